@@ -1,0 +1,111 @@
+#pragma once
+// Fixed-column records as the engines read and write them (Fortran edit rules).
+// Files are CP932; text handed to and from these functions is UTF-8.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// Input that cannot be read: the message names the file, the line and the columns.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One line of a fixed-column file, kept as its CP932 bytes (without CR LF).
+// Columns are 1-based; a line shorter than a field reads as padded with blanks.
+class FixedRecord {
+public:
+    FixedRecord() = default;
+    FixedRecord(std::string bytes, std::string source = {}, int lineNo = 0);
+
+    const std::string& bytes() const { return bytes_; }
+    const std::string& source() const { return source_; }
+    int lineNo() const { return lineNo_; }
+
+    // Field bytes, blank-padded to `width`.
+    std::string raw(int col, int width) const;
+    // Field as UTF-8, blank-padded as in the file (a cut double-byte character reads as '?').
+    std::string text(int col, int width) const;
+    // Field as UTF-8 without trailing blanks.
+    std::string trimmed(int col, int width) const;
+    // From `col` to the end of the line, as UTF-8 without trailing blanks (paths, titles).
+    std::string rest(int col = 1) const;
+    bool isBlank(int col, int width) const;
+
+    // Iw: blanks count as nothing, an all-blank field is 0.
+    int integer(int col, int width) const;
+    // Fw.d: a field without a decimal point carries `implied` decimals.
+    float real(int col, int width, int implied = 0) const;
+    double real8(int col, int width, int implied = 0) const;
+
+    // "<file> line <n>, columns <a>-<b>"
+    std::string where(int col, int width) const;
+
+private:
+    std::string bytes_;
+    std::string source_;
+    int lineNo_ = 0;
+};
+
+// Parses a field by the Fortran rules; throws InputError built from `where` on a bad field.
+long long parseFixedInt(std::string_view field, const std::string& where);
+double parseFixedReal(std::string_view field, int implied, const std::string& where);
+
+// A whole input file read at once.
+class FixedFile {
+public:
+    // Throws InputError naming the file when it cannot be opened.
+    static FixedFile read(const std::string& path);
+
+    const std::string& path() const { return path_; }
+    std::size_t size() const { return records_.size(); }
+    const FixedRecord& operator[](std::size_t i) const { return records_[i]; }
+    const std::vector<FixedRecord>& records() const { return records_; }
+
+    bool atEnd() const { return next_ >= records_.size(); }
+    // The next record; throws InputError naming the file at its end.
+    const FixedRecord& next();
+
+private:
+    std::string path_;
+    std::vector<FixedRecord> records_;
+    std::size_t next_ = 0;
+};
+
+// Output edit descriptors. A value too wide for its field gives `width` asterisks.
+std::string fmtI(long long value, int width);
+// Fw.d; rounds half away from zero on the value's exact decimal expansion. With d = 0
+// the number ends with its decimal point ("620.").
+std::string fmtF(double value, int width, int decimals);
+// Ew.d: ".36000E+04" right-aligned, a minus sign when negative.
+std::string fmtE(double value, int width, int decimals);
+// Aw: the text blank-padded on the right (cut, never inside a character) to `width` CP932 bytes.
+std::string fmtA(std::string_view utf8, int width);
+// Aw as Fortran writes a shorter variable: right-aligned after blanks.
+std::string fmtAR(std::string_view utf8, int width);
+inline std::string fmtX(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// Writes UTF-8 lines as CP932, each ended by CR LF; the file is created or replaced.
+class LineWriter {
+public:
+    LineWriter() = default;
+    explicit LineWriter(const std::string& path);
+    LineWriter(LineWriter&&) noexcept;
+    LineWriter& operator=(LineWriter&&) noexcept;
+    ~LineWriter();
+
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& path() const { return path_; }
+    void line(std::string_view utf8);
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+} // namespace eng

@@ -1,0 +1,100 @@
+#include "fixed.h"
+
+#include "cp932.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using eng::FixedRecord;
+
+TEST(FixedRead, FieldsFollowTheFortranRules)
+{
+    //             I5   I4   F6    F7     F8
+    FixedRecord r("   12 1 2   1.5  12345  -3.0E2", "data721.dat", 4);
+    EXPECT_EQ(r.integer(1, 5), 12);
+    EXPECT_EQ(r.integer(6, 4), 12);             // blanks inside count as nothing
+    EXPECT_FLOAT_EQ(r.real(10, 6), 1.5f);
+    EXPECT_FLOAT_EQ(r.real(16, 7, 3), 12.345f); // no decimal point: three implied decimals
+    EXPECT_FLOAT_EQ(r.real(16, 7, 0), 12345.0f);
+    EXPECT_FLOAT_EQ(r.real(23, 8), -300.0f);
+    EXPECT_EQ(r.integer(40, 10), 0);            // past the end of the line: padded, reads 0
+    EXPECT_FLOAT_EQ(r.real(31, 10), 0.0f);
+    EXPECT_TRUE(r.isBlank(40, 5));
+}
+
+TEST(FixedRead, BadFieldNamesFileLineAndColumns)
+{
+    FixedRecord r("  1x3", "data721.dat", 7);
+    try {
+        r.integer(1, 5);
+        FAIL();
+    } catch (const eng::InputError& e) {
+        EXPECT_STREQ(e.what(), "data721.dat line 7, columns 1-5: \"  1x3\" is not a number");
+    }
+    EXPECT_THROW(r.real(1, 5), eng::InputError);
+    EXPECT_THROW(FixedRecord(" .").real(1, 2), eng::InputError);
+}
+
+TEST(FixedRead, TextFieldsAreCp932Bytes)
+{
+    std::string bytes = cp932::fromUtf8("本川               12.500");
+    FixedRecord r(bytes);
+    EXPECT_EQ(r.raw(1, 19).size(), 19u);
+    EXPECT_EQ(r.trimmed(1, 19), "本川");
+    EXPECT_FLOAT_EQ(r.real(20, 10), 12.5f);
+    EXPECT_EQ(r.text(1, 1), "?"); // half a double-byte character
+}
+
+TEST(FixedWrite, EditDescriptors)
+{
+    struct Case { std::string got, want; } cases[] = {
+        {eng::fmtF(12.3456, 10, 3), "    12.346"},
+        {eng::fmtF(-0.5, 10, 3), "    -0.500"},
+        {eng::fmtF(0.0625, 6, 3), " 0.063"},          // tie rounds away from zero
+        {eng::fmtF(-0.0625, 6, 3), "-0.063"},
+        {eng::fmtF(0.5, 4, 3), ".500"},               // no room for the leading zero
+        {eng::fmtF(-0.0001, 10, 3), "     0.000"},
+        {eng::fmtF(620.0, 10, 0), "      620."},
+        {eng::fmtF(-999.0, 10, 0), "     -999."},
+        {eng::fmtF(1234567.891, 10, 3), "**********"}, // never cut to its right part
+        {eng::fmtF(-99999.0, 8, 3), "********"},
+        {eng::fmtF(99.9996, 8, 3), " 100.000"},
+        {eng::fmtF(std::nan(""), 6, 1), "******"},
+        {eng::fmtI(42, 5), "   42"},
+        {eng::fmtI(-7, 2), "-7"},
+        {eng::fmtI(123456, 5), "*****"},
+        {eng::fmtE(3600.0, 12, 5), "  .36000E+04"},
+        {eng::fmtE(0.55, 10, 4), " .5500E+00"},
+        {eng::fmtE(-0.00012346, 11, 4), " -.1235E-03"},
+        {eng::fmtE(0.0, 10, 4), " .0000E+00"},
+        {eng::fmtE(9.99996, 10, 4), " .1000E+02"},
+        {eng::fmtA("本川", 6), "本川  "},
+        {eng::fmtA("一二三四五六七八九十", 19), "一二三四五六七八九 "},
+        {eng::fmtAR("ab", 4), "  ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
+{
+    auto path = (std::filesystem::temp_directory_path() / "fixed_test_lines.dat").string();
+    {
+        eng::LineWriter w(path);
+        w.line(eng::fmtA("支川", 19) + eng::fmtF(1.25, 10, 3));
+        w.line("");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, cp932::fromUtf8("支川                    1.250") + "\r\n\r\n");
+    eng::FixedFile f = eng::FixedFile::read(path);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].trimmed(1, 19), "支川");
+    EXPECT_FLOAT_EQ(f.next().real(20, 10), 1.25f);
+    f.next();
+    EXPECT_THROW(f.next(), eng::InputError);
+    std::filesystem::remove(path);
+    EXPECT_THROW(eng::FixedFile::read(path), eng::InputError);
+}

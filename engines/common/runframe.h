@@ -1,0 +1,95 @@
+#pragma once
+// How every engine runs: control file, error marker, log, console, stops and the normal end.
+#include "fixed.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class Order { LogFirst, ConsoleFirst };
+
+// What differs between the engines' frames.
+struct EngineTraits {
+    std::string controlFile;           // e.g. "SELMAR.INP"
+    std::string marker;                // e.g. "Selmar.err"; empty when the engine keeps none
+    std::string log;                   // e.g. "Selmar.log"; empty when the engine keeps none
+    bool stopLineAtNormalEnd = true;   // "Stop - Program terminated." as the last output
+};
+
+// Thrown to end a run; runEngine() turns it into the process's exit code.
+struct RunEnd {
+    int exitCode;
+};
+
+// Exit codes of the kinds of end.
+constexpr int kExitNormal = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitAbnormal = 2;
+
+extern const char* const kStopLine;   // "Stop - Program terminated."
+extern const char* const kPausePrompt;
+
+class RunFrame {
+public:
+    // `dir` is the working directory where the control file, marker and log live.
+    RunFrame(EngineTraits traits, std::ostream& console, std::istream& input, std::string dir = ".");
+    ~RunFrame();
+    RunFrame(const RunFrame&) = delete;
+    RunFrame& operator=(const RunFrame&) = delete;
+
+    const EngineTraits& traits() const { return traits_; }
+    // A name in the working directory (relative paths of control lines resolve here too).
+    std::string inDir(const std::string& name) const;
+
+    // Creates or replaces the empty marker and the log.
+    void OpenRunFiles();
+    // Reads `count` lines of the control file, each blank-padded (or cut) to `width` bytes.
+    // A missing control file or a file with fewer lines is an abnormal end naming it.
+    std::vector<FixedRecord> ReadControlLines(int count, int width);
+    // The control file's whole content, for engines that read an optional tail (Ruvane).
+    FixedFile ReadControlFile();
+    // The integer in the first `width` columns, blanks counting as nothing.
+    static int ReadFixedInt(const FixedRecord& line, int width);
+    // A path line: the whole line without trailing blanks, relative to the working directory.
+    std::string PathOf(const FixedRecord& line) const;
+
+    void WriteLogAndConsole(const std::vector<std::string>& lines, Order order);
+    void WriteLog(const std::string& line);
+    void WriteConsole(const std::string& line);
+
+    // Box lines to log and console, the pause, then the stop line; the marker stays.
+    [[noreturn]] void FatalBox(const std::vector<std::string>& lines, Order order = Order::LogFirst);
+    // Message lines already written by the engine: the stop line without a pause.
+    [[noreturn]] void StopAfterLines();
+    // The text as the last console line; the marker stays.
+    [[noreturn]] void StopWithText(const std::string& text);
+    // Closes the log, deletes the marker, writes the stop line where the engine does.
+    [[noreturn]] void FinishRun();
+    // An end that no Part gives a message for: the message on the console, the marker kept.
+    [[noreturn]] void Abort(const std::string& message);
+
+    // Reads one line and ignores it; end of input counts as a blank line.
+    void Pause();
+
+private:
+    void closeLog();
+
+    EngineTraits traits_;
+    std::ostream& console_;
+    std::istream& input_;
+    std::string dir_;
+    LineWriter log_;
+};
+
+// Runs the engine's body in a frame on the process's console, in the current directory,
+// and maps the end of the run to the exit code. InputError and other exceptions end it
+// abnormally with their message, the marker kept.
+int runEngine(const EngineTraits& traits, const std::function<void(RunFrame&)>& body);
+// The same on given streams and directory, for tests.
+int runEngine(const EngineTraits& traits, const std::function<void(RunFrame&)>& body, std::ostream& console,
+              std::istream& input, const std::string& dir);
+
+} // namespace eng

@@ -1,0 +1,126 @@
+#include "runframe.h"
+
+#include "cp932.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+struct ProbeRun {
+    int status;
+    std::string console;
+};
+
+class ProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("frame_probe_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "input.dat") << "a\r\nb\r\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the probe engine in `dir`, feeding `answer` to its pause.
+    ProbeRun run(const std::string& control, const std::string& answer = "")
+    {
+        if (!control.empty())
+            std::ofstream(dir / "PROBE.INP") << control;
+        std::ofstream(dir / "answer.txt") << answer;
+        std::string cmd = "cd '" + dir.string() + "' && " FRAME_PROBE " < answer.txt";
+        ProbeRun r{};
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            r.console += buf;
+        r.status = WEXITSTATUS(pclose(p));
+        return r;
+    }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(ProbeTest, NormalEndKeepsTheLogAndDeletesTheMarker)
+{
+    ProbeRun r = run("0\r\ninput.dat   \r\n"); // the path's trailing blanks are not part of it
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, " 入力 2 行\nStop - Program terminated.\n");
+    EXPECT_FALSE(fs::exists(dir / "Probe.err"));
+    EXPECT_EQ(slurp(dir / "Probe.log"), cp932::fromUtf8(" 入力 2 行") + "\r\n");
+}
+
+TEST_F(ProbeTest, FatalBoxPausesThenStopsKeepingMarkerAndLog)
+{
+    ProbeRun r = run("1\r\ninput.dat\r\n", "\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.console, " 入力 2 行\n*****\n 河川名が不正です\n*****\n"
+                         "Pause - Please enter a blank line (to continue) or a DOS command.\n"
+                         "Stop - Program terminated.\n");
+    EXPECT_TRUE(fs::exists(dir / "Probe.err"));
+    EXPECT_EQ(fs::file_size(dir / "Probe.err"), 0u);
+    EXPECT_EQ(slurp(dir / "Probe.log"),
+              cp932::fromUtf8(" 入力 2 行\r\n *****\r\n  河川名が不正です\r\n *****\r\n"));
+}
+
+TEST_F(ProbeTest, PauseNeverRunsWhatIsTypedAndEndOfInputCountsAsBlank)
+{
+    ProbeRun typed = run("1\r\ninput.dat\r\n", "touch ran.txt\n");
+    EXPECT_FALSE(fs::exists(dir / "ran.txt"));
+    EXPECT_NE(typed.console.find("Stop - Program terminated."), std::string::npos);
+    ProbeRun eof = run("1\r\ninput.dat\r\n", "");
+    EXPECT_NE(eof.console.find("Stop - Program terminated."), std::string::npos);
+}
+
+TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
+{
+    ProbeRun text = run("2\r\ninput.dat\r\n");
+    EXPECT_EQ(text.console, " 入力 2 行\n SUB:INPUT \n");
+    EXPECT_TRUE(fs::exists(dir / "Probe.err"));
+
+    ProbeRun missing = run("0\r\nnone.dat\r\n");
+    EXPECT_EQ(missing.status, eng::kExitAbnormal);
+    EXPECT_NE(missing.console.find("none.dat: file cannot be opened"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "Probe.err"));
+    EXPECT_NE(slurp(dir / "Probe.log").find("none.dat"), std::string::npos);
+
+    ProbeRun badNumber = run("x\r\ninput.dat\r\n");
+    EXPECT_EQ(badNumber.status, eng::kExitAbnormal);
+    EXPECT_NE(badNumber.console.find("PROBE.INP line 1, columns 1-1"), std::string::npos);
+}
+
+TEST_F(ProbeTest, MissingControlFileIsAnAbnormalEnd)
+{
+    fs::remove(dir / "PROBE.INP");
+    ProbeRun r = run("");
+    EXPECT_EQ(r.status, eng::kExitAbnormal);
+    EXPECT_NE(r.console.find("PROBE.INP"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "Probe.err")); // this engine creates its marker first
+}
+
+TEST(RunFrame, ControlLinesArePaddedAndBlankNumbersReadZero)
+{
+    auto dir = fs::temp_directory_path() / ("frame_lines_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "X.INP") << "12\r\n\r\n";
+    std::ostringstream console;
+    std::istringstream input;
+    eng::RunFrame f({"X.INP", "", "", false}, console, input, dir.string());
+    auto lines = f.ReadControlLines(2, 10);
+    EXPECT_EQ(lines[0].bytes(), "12        ");
+    EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[0], 3), 12);
+    EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[1], 10), 0);
+    fs::remove_all(dir);
+}

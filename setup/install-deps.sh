@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing need; does nothing when all are present.
+set -e
+PACKAGES="cmake g++ ninja-build pkg-config ccache qt6-base-dev qt6-svg-dev libqt6svg6-dev libgl-dev \
+libsqlite3-dev sqlite3 liblhasa-dev lhasa libgtest-dev libgmock-dev libbenchmark-dev \
+fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" != 0 ]; then
+    echo "missing packages:$missing (run as root to install them)" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends $missing
