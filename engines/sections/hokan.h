@@ -1,0 +1,17 @@
+#pragma once
+// Linear interpolation and the exchange sort shared by the section table builder and the
+// plot engines (their results must be identical in both).
+#include <span>
+
+namespace sect {
+
+// The ordinate at `x` of the polyline through (X[k], Y[k]); the first segment in point order
+// that holds x wins. Returns false and leaves `y` untouched when no segment holds x (the
+// routine's flag 1); the abscissae need not be sorted.
+bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y);
+
+// Sorts ascending in place with the exchange sort of N(N+1)/2 comparisons; equal values
+// are never exchanged.
+void BSORT(std::span<float> A);
+
+} // namespace sect
