@@ -1,0 +1,94 @@
+// The driver of both builds: control file, files of the run, the steps and the two ends.
+#include "network.h"
+#include "network_texts.h"
+
+#include "files.h"
+#include "runframe.h"
+
+namespace network {
+
+eng::EngineTraits traitsOf(Build build)
+{
+    if (build == Build::Selmar)
+        return {"SELMAR.INP", "Selmar.err", "Selmar.log", false};
+    return {"TOBRIN.INP", "Tobrin.err", "Tobrin.log", true};
+}
+
+namespace {
+
+constexpr int kControlWidth = 255;
+constexpr int kTobrinEntryWidth = 256; // the control entry Tobrin keeps, its last byte blank
+
+std::vector<std::string> failureNotice(Build build, const eng::FixedRecord& checkLine)
+{
+    const std::string pointer =
+        build == Build::Selmar ? std::string(text::kNoticeSelmarLog) : checkLine.text(1, kTobrinEntryWidth);
+    return {text::kNoticeFrame, text::kNoticeError, pointer, text::kNoticeAdvice, text::kNoticeFrame};
+}
+
+void closeDeleting(eng::LineWriter& file)
+{
+    file.close();
+    files::remove(file.path());
+}
+
+} // namespace
+
+void RunNetwork(eng::RunFrame& frame, Build build)
+{
+    const bool selmar = build == Build::Selmar;
+    const std::vector<eng::FixedRecord> control = frame.ReadControlLines(3, kControlWidth);
+    frame.OpenRunFiles();
+    eng::FixedFile conditions = eng::FixedFile::read(frame.PathOf(control[0]));
+    eng::LineWriter work(frame.PathOf(control[1]));
+    eng::LineWriter check(frame.PathOf(control[2]));
+
+    NetworkModel m;
+    m.report = [&](const std::string& line) {
+        check.line(line);
+        if (selmar)
+            frame.WriteLog(line);
+    };
+
+    int inputFlag = 0;
+    try {
+        inputFlag = RED721(m, conditions);
+    } catch (const eng::InputError& e) {
+        // The check file keeps the echo up to the unreadable line and says why it ends there.
+        check.line(std::string(" ") + e.what());
+        check.close();
+        closeDeleting(work);
+        frame.Abort(e.what());
+    }
+    const int checkFlag = CHK721(m);
+    int networkFlag = 0;
+    if (inputFlag == 0 && checkFlag == 0) {
+        networkFlag = NETSET(m);
+        if (networkFlag == 0)
+            for (const std::string& line : NETOUT(m))
+                work.line(line);
+    }
+    if (inputFlag + checkFlag + networkFlag == 0) {
+        work.close();
+        check.close();
+        return; // the normal end deletes the marker
+    }
+
+    const std::vector<std::string> notice = failureNotice(build, control[2]);
+    if (selmar) {
+        for (const std::string& line : notice)
+            frame.WriteConsole(line);
+        closeDeleting(work);
+        check.close();
+    } else {
+        closeDeleting(work);
+        check.close();
+        frame.WriteLogAndConsole(notice, eng::Order::LogFirst);
+    }
+    // A failed check ends the process normally so that the batch goes on; the marker stays.
+    if (frame.traits().stopLineAtNormalEnd)
+        frame.WriteConsole(eng::kStopLine);
+    throw eng::RunEnd{eng::kExitNormal};
+}
+
+} // namespace network

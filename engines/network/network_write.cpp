@@ -1,0 +1,45 @@
+// Lines of the check file echo and records of the work file.
+#include "network.h"
+
+namespace network {
+
+using eng::fmtF;
+using eng::fmtI;
+
+std::string rowLine(const DistributionRow& r)
+{
+    return " " + fmtF(r.FromKm, 10, 3) + fmtF(r.ToKm, 10, 3) + fmtF(r.Discharge, 10, 3) + fmtF(r.WaterLevel, 10, 3);
+}
+
+std::vector<std::string> echoHead(const TributaryCondition& c, int riverNumber)
+{
+    return {
+        "  KASEN" + fmtI(riverNumber, 3),
+        nameText(c.Name) + fmtF(c.AngleMain, 10, 1) + fmtF(c.AngleTributary, 10, 1) + fmtI(c.WeirSwitch, 1) +
+            fmtI(c.PierSwitch, 1) + fmtI(c.SubmergedBridgeSwitch, 1) + fmtI(c.BendSwitch, 1) +
+            fmtI(c.RowCount, 10) + fmtF(c.WidthMainBefore, 10, 1) + fmtF(c.WidthTributaryBefore, 10, 1) +
+            fmtF(c.WidthMainAfter, 10, 1),
+        nameText(c.DownstreamRiver) + fmtF(c.DownstreamKm, 10, 3),
+        nameText(c.UpstreamRiver) + fmtF(c.UpstreamKm, 10, 3),
+    };
+}
+
+std::string sectionRecord(const RiverSection& s)
+{
+    return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + fmtF(s.Discharge, 8, 1) + fmtF(s.StartLevel, 8, 3) +
+           nameText(s.River) + fmtF(s.FromKm, 8, 3) + fmtF(s.ToKm, 8, 3) + nameText(s.DownstreamRiver) +
+           fmtF(s.DownstreamKm, 8, 3) + nameText(s.UpstreamRiver) + fmtF(s.UpstreamKm, 8, 3) +
+           fmtF(s.OwnWidthBefore, 7, 1) + fmtF(s.OtherWidthBefore, 7, 1) + fmtF(s.WidthAfter, 7, 1) +
+           fmtF(s.OwnAngle, 7, 1) + fmtF(s.OtherAngle, 7, 1) + fmtI(s.WeirSwitch, 2) + fmtI(s.PierSwitch, 2) +
+           fmtI(s.SubmergedBridgeSwitch, 2) + fmtI(s.BendSwitch, 2);
+}
+
+std::vector<std::string> NETOUT(const NetworkModel& m)
+{
+    std::vector<std::string> lines{fmtI(m.RiverSectionCount, 5)};
+    for (int p : m.ComputationOrder)
+        lines.push_back(sectionRecord(m.Sections[static_cast<std::size_t>(p)]));
+    return lines;
+}
+
+} // namespace network
