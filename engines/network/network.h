@@ -96,7 +96,10 @@ int RED721(NetworkModel& m, eng::FixedFile& in);
 int CHK721(NetworkModel& m);
 // Builds the river sections, ranks and orders them; returns the network flag.
 int NETSET(NetworkModel& m);
+// The rank of the first section of `river` ending at `km`; a warning when there is none.
 void RNKGET(NetworkModel& m, const std::string& river, float km, int& rank);
+// Numbers the sections of `river` from `base`: mode 1 a branch of the trunk and 3 a side
+// channel (downward, the last level with `base`), mode 2 a tributary (upward from base + 1).
 void RNKSET(NetworkModel& m, int mode, const std::string& river, const std::string& connecting, int base, int n,
             float downstreamKm, float upstreamKm);
 // Sorts `keys` ascending by the exchange rule, carrying `index` along.
