@@ -124,3 +124,11 @@ TEST(RunFrame, ControlLinesArePaddedAndBlankNumbersReadZero)
     EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[1], 10), 0);
     fs::remove_all(dir);
 }
+
+TEST(TestEnvironment, TestsSeeTheSourceAndBinFolders)
+{
+    ASSERT_NE(std::getenv("VALMORA_SOURCE_DIR"), nullptr);
+    EXPECT_TRUE(fs::exists(fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "engines/common"));
+    ASSERT_NE(std::getenv("VALMORA_BIN_DIR"), nullptr);
+    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "offscreen");
+}
