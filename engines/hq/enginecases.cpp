@@ -55,6 +55,12 @@ void RunCase(const fs::path& caseDir, const eng::EngineTraits& traits,
             EXPECT_EQ(console.str(), Slurp(entry.path())) << "console";
             continue;
         }
+        if (name == "absent.txt") {
+            std::istringstream names(Slurp(entry.path()));
+            for (std::string absent; std::getline(names, absent);)
+                EXPECT_FALSE(fs::exists(work / absent)) << absent << " was left behind";
+            continue;
+        }
         ASSERT_TRUE(fs::exists(work / name)) << name << " was not written";
         EXPECT_EQ(Slurp(work / name), Slurp(entry.path())) << name;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-engine tests from folder-per-case fixtures: fixtures/<engine>/<case>/ holds the
 // input files and folders (control file included) and expected/ the files the run must leave, byte
-// for byte; expected/console.txt is what the run shows (UTF-8). An optional stdin.txt
+// for byte; expected/console.txt is what the run shows (UTF-8), expected/absent.txt names
+// files that the run must not leave (one a line). An optional stdin.txt
 // answers the pauses. Shared by the engine tests of the auxiliary engines.
 #include "runframe.h"
 
