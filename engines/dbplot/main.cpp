@@ -1,0 +1,7 @@
+// Wendar: plot work files of the case's database sections, without a flow run.
+#include "wendar.h"
+
+int main()
+{
+    return eng::runEngine(wendar::kTraits, wendar::RunWendar);
+}

@@ -1,0 +1,82 @@
+#include "wendar.h"
+
+#include "messages.h"
+#include "section_read.h"
+
+#include <cmath>
+
+namespace wendar {
+
+const eng::EngineTraits kTraits{"WENDAR.INP", "", "", true};
+
+namespace msg {
+
+std::vector<std::string> sectionLimit(int reading)
+{
+    const std::string stars(35, '*');
+    return {"  " + stars, std::string(" ") + sect::msg::kHeader, "  断面数の制限は" + eng::fmtI(kMaxSections, 5) + "です。",
+            "  読み込み断面数" + eng::fmtI(reading, 5), "  " + stars};
+}
+
+std::vector<std::string> pointLimit(const std::string& river, const std::string& km, int points)
+{
+    return sect::msg::limitBox(" 横断座標数が制限を越えています。MAX=" + eng::fmtI(kMaxPoints, 4) + " " +
+                               eng::fmtA(river, 19) + km + eng::fmtI(points, 5));
+}
+
+} // namespace msg
+
+void FILSET(WendarModel& m, eng::RunFrame& frame)
+{
+    std::vector<eng::FixedRecord> lines = frame.ReadControlLines(7, 255);
+    m.CaseLine = lines[0].text(1, 101);
+    m.SectionKind = eng::RunFrame::ReadFixedInt(lines[1], 1) == 0 ? 'K' : 'G';
+    m.SectionPath = frame.PathOf(lines[m.SectionKind == 'K' ? 2 : 3]);
+    m.OudanPath = frame.PathOf(lines[4]);
+    m.FlowPath = frame.PathOf(lines[5]);
+    m.ListPath = frame.PathOf(lines[6]);
+}
+
+void DREAD(WendarModel& m, eng::FixedFile& sections, eng::RunFrame& frame)
+{
+    m.data = sect::SectionData{};
+    m.FlowArea.clear();
+    sect::SectionRecord rec;
+    while (sect::readSectionRecord(sections, rec)) {
+        const int i = m.data.SectionCount();
+        if (i >= kMaxSections)
+            frame.FatalBox(msg::sectionLimit(i + 1));
+        sect::Section& s = rec.section;
+        if (s.SectionPointCount() > kMaxPoints)
+            frame.FatalBox(msg::pointLimit(rec.RiverName, s.KmLabel, s.SectionPointCount()));
+        // The piles stay as read, in whatever unit the file gives them.
+        if (s.ChannelWidth <= 0.0f) {
+            const float dx = s.PileX[0] - s.PileX[1];
+            const float dy = s.PileY[0] - s.PileY[1];
+            if (dx * dx + dy * dy > 0.0f)
+                s.ChannelWidth = std::sqrt(dx * dx + dy * dy) * 1000.0f;
+        }
+        if (m.SectionKind == 'K')
+            s.CrownHeight[1] = s.CrownHeight[0];
+        sect::noteRiver(m.data, rec.RiverName, i, rec);
+        m.data.sections.push_back(std::move(s));
+        m.FlowArea.push_back(rec.FlowArea);
+    }
+}
+
+void RunWendar(eng::RunFrame& frame)
+{
+    WendarModel m;
+    FILSET(m, frame);
+    eng::FixedFile sections = eng::FixedFile::read(m.SectionPath);
+    eng::LineWriter oudan(m.OudanPath), flow(m.FlowPath), list(m.ListPath);
+    DREAD(m, sections, frame);
+    O_OUT(m, oudan);
+    J_OUT(m, flow);
+    LIST(m, list);
+    oudan.close();
+    flow.close();
+    list.close();
+}
+
+} // namespace wendar

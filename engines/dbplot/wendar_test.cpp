@@ -1,0 +1,100 @@
+#include "enginecases.h"
+#include "wendar.h"
+
+#include "cp932.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace wendar;
+
+TEST(WendarCases, FixtureFolders)
+{
+    for (const fs::path& c : enginecases::Cases("dbplot"))
+        enginecases::RunCase(c, kTraits, RunWendar);
+}
+
+class WendarRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("wendar_run_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "WENDAR.INP", std::ios::binary)
+            << "case\r\n0\r\ndata712.dat\r\ndata713.dat\r\noudan.wrk\r\nflow.dsk\r\ndbinf.dat\r\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // `count` sections of one river, each with `points` points.
+    void writeSections(int count, int points)
+    {
+        std::ofstream out(dir / "data712.dat", std::ios::binary);
+        for (int i = 0; i < count; ++i) {
+            out << "0" << cp932::fromUtf8(eng::fmtA("本川", 19)) << eng::fmtF(0.2 * i, 10, 3) << "\r\n";
+            out << std::string(10, ' ') << eng::fmtF(15.0, 10, 3) << "\r\n";
+            out << eng::fmtF(100.0, 10, 3) << "\r\n";
+            out << std::string(60, ' ') << eng::fmtI(points, 10) << "\r\n";
+            for (int j = 0; j < points; j += 4) {
+                for (int k = j; k < j + 4 && k < points; ++k)
+                    out << " 0" << eng::fmtF(k, 10, 3) << eng::fmtF(10.0, 10, 3) << eng::fmtF(0.03, 10, 3);
+                out << "\r\n";
+            }
+            if (points == 0)
+                out << "\r\n";
+        }
+    }
+    int run(std::string& console)
+    {
+        std::ostringstream out;
+        std::istringstream in; // a hidden batch: nobody answers the pause
+        int status = eng::runEngine(kTraits, RunWendar, out, in, dir.string());
+        console = out.str();
+        return status;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(WendarRun, SectionLimitBox)
+{
+    std::string console;
+    writeSections(kMaxSections, 0);
+    EXPECT_EQ(run(console), eng::kExitNormal);
+    EXPECT_EQ(enginecases::Slurp(dir / "oudan.wrk").substr(0, 10), " 1500    1");
+
+    writeSections(kMaxSections + 1, 0);
+    EXPECT_EQ(run(console), eng::kExitStopped);
+    EXPECT_EQ(console, "  ***********************************\n"
+                       "  RUVANE.EXE のエラー情報\n"
+                       "  断面数の制限は 1500です。\n"
+                       "  読み込み断面数 1501\n"
+                       "  ***********************************\n"
+                       "Pause - Please enter a blank line (to continue) or a DOS command.\n"
+                       "Stop - Program terminated.\n");
+    // The result files of an earlier run do not survive a stopped one.
+    EXPECT_EQ(fs::file_size(dir / "oudan.wrk"), 0u);
+}
+
+TEST_F(WendarRun, PointLimit)
+{
+    std::string console;
+    writeSections(1, kMaxPoints);
+    EXPECT_EQ(run(console), eng::kExitNormal);
+    writeSections(1, kMaxPoints + 1);
+    EXPECT_EQ(run(console), eng::kExitStopped);
+    EXPECT_NE(console.find("横断座標数が制限を越えています。MAX= 300 本川                    0.000  301"),
+              std::string::npos)
+        << console;
+}
+
+TEST_F(WendarRun, MissingSectionFileEndsAbnormally)
+{
+    std::string console;
+    EXPECT_EQ(run(console), eng::kExitAbnormal);
+    EXPECT_NE(console.find("data712.dat: file cannot be opened"), std::string::npos) << console;
+}

@@ -1,0 +1,7 @@
+// Ostrin: bed-material fractions per grain class for the riverbed run.
+#include "ostrin.h"
+
+int main()
+{
+    return eng::runEngine(ostrin::kTraits, ostrin::RunOstrin);
+}

@@ -1,0 +1,122 @@
+#include "ostrin.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+namespace ostrin {
+
+namespace {
+
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// Per-sample values of Dataku.Dat or Datakok.Dat. Lines that carry a river name and a
+// distance mark are matched to the samples by both; a file without them pairs by order.
+// A sample without a line is reported with `missingText` and ends the run.
+std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& file, const char* missingText,
+                                   eng::RunFrame& frame)
+{
+    bool named = false;
+    for (const eng::FixedRecord& r : file.records())
+        named = named || !r.isBlank(2, 19);
+
+    std::map<std::pair<std::string, long long>, float> byPlace;
+    if (named)
+        for (const eng::FixedRecord& r : file.records())
+            byPlace.emplace(std::make_pair(r.trimmed(2, 19), std::llround(r.real8(21, 10) * 1000.0)), r.real(31, 10));
+
+    const std::string fileName = std::filesystem::path(file.path()).filename().string();
+    std::vector<float> values;
+    std::vector<std::string> missing;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(m.SampleCount); ++s) {
+        if (named) {
+            auto it = byPlace.find({rtrim(m.SampleRiver[s]), std::llround(static_cast<double>(m.SampleKm[s]) * 1000.0)});
+            if (it != byPlace.end()) {
+                values.push_back(it->second);
+                continue;
+            }
+        } else if (s < file.size()) {
+            values.push_back(file[s].real(31, 10));
+            continue;
+        }
+        values.push_back(0.0f);
+        missing.push_back(std::string(" ") + missingText + SampleName(m, static_cast<int>(s)) + " (" + fileName + ")");
+    }
+    if (!missing.empty())
+        StopWithReports(frame, missing);
+    return values;
+}
+
+// Mode 1: the uniform value for every sample; mode 2: a value per sample from the file.
+std::vector<float> sampleSetting(const OstrinModel& m, int mode, float uniform, const eng::FixedFile& file,
+                                 const char* modeText, const char* missingText, eng::RunFrame& frame)
+{
+    if (mode == 1)
+        return std::vector<float>(static_cast<std::size_t>(m.SampleCount), uniform);
+    if (mode != 2)
+        StopWithReports(frame, {std::string(" ") + modeText + " " + std::to_string(mode)});
+    return perSampleValues(m, file, missingText, frame);
+}
+
+} // namespace
+
+std::string SampleName(const OstrinModel& m, int s)
+{
+    std::string km = eng::fmtF(m.SampleKm[static_cast<std::size_t>(s)], 10, 3);
+    return " 河川名 " + rtrim(m.SampleRiver[static_cast<std::size_t>(s)]) + " 距離標 " +
+           km.substr(std::min(km.find_first_not_of(' '), km.size()));
+}
+
+void StopWithReports(eng::RunFrame& frame, const std::vector<std::string>& lines)
+{
+    frame.WriteLogAndConsole(lines, eng::Order::LogFirst);
+    frame.StopWithText(kStopText);
+}
+
+void RJYOKEN2(OstrinModel& m, OstrinInputs& in, eng::RunFrame& frame)
+{
+    const eng::FixedRecord& settings = in.conditions.next();
+    m.PorosityMode = settings.integer(1, 1);
+    m.UniformPorosity = settings.real(2, 10);
+    m.ExchangeLayerMode = settings.integer(12, 1);
+    m.UniformExchangeLayer = settings.real(13, 10);
+
+    const eng::FixedRecord& classes = in.conditions.next();
+    m.GrainClassCount = classes.integer(1, 2);
+    if (m.GrainClassCount > kMaxClasses || m.GrainClassCount <= 0)
+        StopWithReports(frame, {std::string(" ") + kClassCountText + " " + std::to_string(m.GrainClassCount)});
+    m.ClassBoundary.clear();
+    for (int j = 0; j <= m.GrainClassCount; ++j)
+        m.ClassBoundary.push_back(classes.real(3 + 10 * j, 10));
+}
+
+void RZAIRYO(OstrinModel& m, OstrinInputs& in, eng::RunFrame& frame)
+{
+    for (const eng::FixedRecord& r : in.samples.records()) {
+        if (static_cast<int>(m.SampleRiver.size()) == kMaxSamples)
+            StopWithReports(frame, {std::string(" ") + kSampleLimitText + " " +
+                                        std::filesystem::path(in.samples.path()).filename().string() + " " +
+                                        std::to_string(r.lineNo()) + " 行目"});
+        m.SampleCode.push_back(r.integer(1, 1));
+        m.SampleRiver.push_back(r.text(2, 19));
+        m.SampleKm.push_back(r.real(21, 10));
+        std::array<float, kCurvePoints> curve{};
+        for (int k = 0; k < kCurvePoints; ++k)
+            curve[static_cast<std::size_t>(k)] = r.real(51 + 10 * k, 10);
+        m.GradingCurve.push_back(curve);
+    }
+    m.SampleCount = static_cast<int>(m.SampleRiver.size());
+
+    m.Porosity = sampleSetting(m, m.PorosityMode, m.UniformPorosity, in.porosity, kPorosityModeText,
+                               kNoPorosityText, frame);
+    m.ExchangeLayerThickness = sampleSetting(m, m.ExchangeLayerMode, m.UniformExchangeLayer, in.exchange,
+                                             kExchangeModeText, kNoExchangeLayerText, frame);
+}
+
+} // namespace ostrin

@@ -1,0 +1,32 @@
+#pragma once
+// The routines of Vistel, in the order the run calls them.
+#include "runframe.h"
+#include "vistel_model.h"
+
+#include <span>
+
+namespace vistel {
+
+extern const eng::EngineTraits kTraits;
+
+// Reads VISTEL.INP, every case's data7311.dat and riv.jkn, and creates hq.dsk and ryuka.dat.
+void DREAD(VistelModel& m, eng::RunFrame& frame);
+// Stops when the cases do not list the same sections in the same order.
+void CheckCases(const VistelModel& m, eng::RunFrame& frame);
+// Fits Q = A (H + B)^2 at every section and the correlation of level and discharge.
+void KEISAN(VistelModel& m, eng::RunFrame& frame);
+// Least squares y = c[0] + c[1] x + ... + c[m-1] x^(m-1) through the points: 0 when
+// computed, 999 when not (fewer points than coefficients, or m outside 2..20), and
+// kLstsqZeroPivot when the elimination meets a zero pivot (the caller stops the run).
+constexpr int kLstsqZeroPivot = 1;
+int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<float> c);
+// Flow capacity of both banks at the evaluation level.
+void QSET(VistelModel& m);
+float CapacityAt(float level, float a, float b);
+void PRINT(VistelModel& m);
+void OUTDSK(VistelModel& m);
+
+// The whole run on a frame.
+void RunVistel(eng::RunFrame& frame);
+
+} // namespace vistel

@@ -1,0 +1,116 @@
+#include "vistel.h"
+
+#include <cmath>
+
+namespace vistel {
+
+namespace {
+
+[[noreturn]] void stopUnsuitable(const VistelModel& m, std::size_t j, eng::RunFrame& frame)
+{
+    frame.WriteConsole(kCasesUnsuitable);
+    frame.WriteConsole(" 断面 " + std::to_string(j + 1) + " 距離標 " + m.KmLabel[j]);
+    frame.StopAfterLines();
+}
+
+} // namespace
+
+int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<float> c)
+{
+    const int n = static_cast<int>(x.size());
+    if (n < m || m < 2 || m > 20)
+        return 999;
+    std::vector<float> power(static_cast<std::size_t>(2 * (m - 1) + 1), 0.0f);
+    power[0] = static_cast<float>(n);
+    for (int k = 1; k <= 2 * (m - 1); ++k)
+        for (int i = 0; i < n; ++i)
+            power[static_cast<std::size_t>(k)] += std::pow(x[static_cast<std::size_t>(i)], static_cast<float>(k));
+    // Normal equations with the right-hand side as column m.
+    std::vector<std::vector<float>> a(static_cast<std::size_t>(m), std::vector<float>(static_cast<std::size_t>(m + 1)));
+    for (int r = 0; r < m; ++r) {
+        for (int s = 0; s < m; ++s)
+            a[r][s] = power[static_cast<std::size_t>(r + s)];
+        float rhs = 0.0f;
+        for (int i = 0; i < n; ++i)
+            rhs += y[static_cast<std::size_t>(i)] * std::pow(x[static_cast<std::size_t>(i)], static_cast<float>(r));
+        a[r][static_cast<std::size_t>(m)] = rhs;
+    }
+    // Gauss-Jordan without pivoting.
+    for (int k = 0; k < m; ++k) {
+        float pivot = a[k][k];
+        if (pivot == 0.0f)
+            return kLstsqZeroPivot;
+        for (int s = k; s <= m; ++s)
+            a[k][s] /= pivot;
+        for (int r = 0; r < m; ++r) {
+            if (r == k)
+                continue;
+            float factor = a[r][k];
+            for (int s = k; s <= m; ++s)
+                a[r][s] -= factor * a[k][s];
+        }
+    }
+    for (int r = 0; r < m; ++r)
+        c[static_cast<std::size_t>(r)] = a[r][static_cast<std::size_t>(m)];
+    return 0;
+}
+
+void KEISAN(VistelModel& m, eng::RunFrame& frame)
+{
+    const std::size_t sections = static_cast<std::size_t>(m.SectionCount);
+    const std::size_t cases = static_cast<std::size_t>(m.CaseCount);
+    m.CurveSlope.assign(sections, kNoFit);
+    m.CurveIntercept.assign(sections, kNoFit);
+    m.CurveA.assign(sections, kNoFit);
+    m.CurveB.assign(sections, kNoFit);
+    m.CurveR.assign(sections, kNoCorrelation);
+
+    std::vector<float> x(cases), y(cases);
+    for (std::size_t j = 0; j < sections; ++j) {
+        float hmax = -9.0e13f, hmin = 9.0e13f;
+        for (std::size_t i = 0; i < cases; ++i) {
+            hmax = std::max(hmax, m.CaseLevel[i][j]);
+            hmin = std::min(hmin, m.CaseLevel[i][j]);
+        }
+        if (std::fabs(hmax - hmin) < 0.001f)
+            continue;
+        for (std::size_t i = 0; i < cases; ++i) {
+            if (m.CaseDischarge[i][j] < 0.0f)
+                stopUnsuitable(m, j, frame); // no curve through a negative discharge
+            x[i] = std::sqrt(m.CaseDischarge[i][j]);
+            y[i] = m.CaseLevel[i][j];
+        }
+        float c[2] = {0.0f, 0.0f};
+        if (LSTSQ(x, y, 2, c) == kLstsqZeroPivot || c[1] == 0.0f)
+            stopUnsuitable(m, j, frame);
+        m.CurveSlope[j] = c[1];
+        m.CurveIntercept[j] = c[0];
+        m.CurveA[j] = 1.0f / (c[1] * c[1]);
+        m.CurveB[j] = -c[0];
+    }
+
+    for (std::size_t j = 0; j < sections; ++j) {
+        if (!(m.CurveSlope[j] > -9000.0f))
+            continue;
+        float hsum = 0.0f, qsum = 0.0f;
+        for (std::size_t i = 0; i < cases; ++i) {
+            hsum += m.CaseLevel[i][j];
+            qsum += m.CaseDischarge[i][j];
+        }
+        const float hm = hsum / static_cast<float>(cases);
+        const float qm = qsum / static_cast<float>(cases);
+        float shh = 0.0f, sqq = 0.0f, shq = 0.0f;
+        for (std::size_t i = 0; i < cases; ++i) {
+            const float dh = m.CaseLevel[i][j] - hm;
+            const float dq = m.CaseDischarge[i][j] - qm;
+            shh += dh * dh;
+            sqq += dq * dq;
+            shq += dh * dq;
+        }
+        if (sqq * shh == 0.0f)
+            stopUnsuitable(m, j, frame);
+        m.CurveR[j] = std::sqrt(shq * shq / (sqq * shh));
+    }
+}
+
+} // namespace vistel

@@ -1,0 +1,59 @@
+#pragma once
+// State of one Vistel run: the cases read, the fitted H-Q curves and the flow capacities.
+#include "fixed.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vistel {
+
+constexpr int kMaxCases = 10;
+constexpr int kMaxSections = 1500;
+constexpr int kMaxRivers = 20;
+
+// No curve fitted at a section.
+constexpr float kNoFit = -99999.0f;
+constexpr float kNoCorrelation = 999.0f;
+// No capacity to report for a bank.
+constexpr float kNoCapacity = -999.0f;
+constexpr float kCapacityLimit = 1.0e8f;
+
+// The stop texts of the engine.
+inline const char* const kCasesUnsuitable = " 選択ケースが不適切です。";
+
+struct VistelModel {
+    // Control file
+    std::vector<eng::FixedRecord> ControlLine;
+    int EvaluationKind = 0; // 0 crown less freeboard, 1 crown, 2 high-water level
+    int CaseCount = 0;
+    std::vector<std::string> CaseTitle;  // 101 characters each
+    std::vector<std::string> CaseFile;   // data7311.dat of each case, for messages
+    std::string HqPath, RyukaPath;
+
+    // Sections of the last case read
+    int SectionCount = 0;
+    std::vector<std::string> KmLabel; // 10 characters each
+    std::vector<float> HighWaterLevel;
+    std::vector<std::array<float, 2>> CrownHeight; // left, right
+    std::vector<float> Freeboard;
+    // Per case: its distance marks (to check that the cases agree), levels and discharges.
+    std::vector<std::vector<std::string>> CaseKmLabel;
+    std::vector<std::vector<float>> CaseLevel;
+    std::vector<std::vector<float>> CaseDischarge;
+
+    // River list of the last case's riv.jkn
+    int SectionTotal = 0;
+    int RiverCount = 0;
+    std::vector<std::string> RiverName;
+    std::vector<int> RiverFirstSection, RiverLastSection;
+
+    // H-Q curves, per section
+    std::vector<float> CurveSlope, CurveIntercept, CurveA, CurveB, CurveR;
+    // Flow capacity, per section
+    std::vector<float> CapacityLeft, CapacityRight;
+
+    eng::LineWriter hqFile, ryukaFile;
+};
+
+} // namespace vistel

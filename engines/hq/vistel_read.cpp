@@ -1,0 +1,157 @@
+#include "vistel.h"
+
+#include <algorithm>
+
+namespace vistel {
+
+const eng::EngineTraits kTraits{"VISTEL.INP", "", "", true};
+
+namespace {
+
+// A list-directed integer: the first item on the line, ended by a blank, a comma or a slash.
+int freeInt(const eng::FixedRecord& line)
+{
+    const std::string& b = line.bytes();
+    std::size_t start = b.find_first_not_of(" \t");
+    std::size_t end = start == std::string::npos ? start : b.find_first_of(" \t,/", start);
+    std::string item = start == std::string::npos ? std::string() : b.substr(start, end - start);
+    if (item.empty())
+        throw eng::InputError(line.source() + " line " + std::to_string(line.lineNo()) + ": a number is expected");
+    return static_cast<int>(eng::parseFixedInt(item, line.source() + " line " + std::to_string(line.lineNo())));
+}
+
+// INP_VISTEL: the control lines, each cut to 255 columns.
+void INP_VISTEL(VistelModel& m, eng::RunFrame& frame)
+{
+    eng::FixedFile control = frame.ReadControlFile();
+    auto lineAt = [&](std::size_t k) {
+        if (k >= control.size())
+            frame.Abort(control.path() + ": line " + std::to_string(k + 1) + " is missing");
+        const eng::FixedRecord& r = control[k];
+        return eng::FixedRecord(r.raw(1, 255), r.source(), r.lineNo());
+    };
+    m.ControlLine = {lineAt(0), lineAt(1)};
+    m.EvaluationKind = freeInt(m.ControlLine[0]);
+    m.CaseCount = freeInt(m.ControlLine[1]);
+    if (m.CaseCount < 1 || m.CaseCount > kMaxCases)
+        frame.Abort(control.path() + " line 2: the number of cases must be 1 to " + std::to_string(kMaxCases) +
+                    ", not " + std::to_string(m.CaseCount));
+    for (std::size_t k = 2; k < static_cast<std::size_t>(2 * m.CaseCount + 4); ++k)
+        m.ControlLine.push_back(lineAt(k));
+}
+
+void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
+{
+    std::vector<std::string>& km = m.CaseKmLabel.emplace_back();
+    std::vector<float>& level = m.CaseLevel.emplace_back();
+    std::vector<float>& discharge = m.CaseDischarge.emplace_back();
+    m.KmLabel.clear();
+    m.HighWaterLevel.clear();
+    m.CrownHeight.clear();
+    m.Freeboard.clear();
+    while (!f.atEnd()) {
+        const eng::FixedRecord& r = f.next();
+        float hwl, left, right, freeboard, caseLevel, caseDischarge;
+        try {
+            hwl = r.real(15, 10);
+            left = r.real(25, 10);
+            right = r.real(35, 10);
+            freeboard = r.real(45, 10);
+            caseLevel = r.real(95, 10);
+            caseDischarge = r.real(105, 10);
+        } catch (const eng::InputError&) {
+            break; // a record that cannot be read ends the case's section list
+        }
+        if (static_cast<int>(km.size()) == kMaxSections)
+            frame.Abort(f.path() + " line " + std::to_string(r.lineNo()) + ": more than " +
+                        std::to_string(kMaxSections) + " sections");
+        km.push_back(r.text(5, 10));
+        m.KmLabel.push_back(km.back());
+        m.HighWaterLevel.push_back(hwl);
+        m.CrownHeight.push_back({left, right});
+        m.Freeboard.push_back(freeboard);
+        level.push_back(caseLevel);
+        discharge.push_back(caseDischarge);
+    }
+    m.SectionCount = static_cast<int>(km.size());
+}
+
+void readRivers(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
+{
+    const eng::FixedRecord& head = f.next();
+    m.SectionTotal = head.integer(1, 5);
+    m.RiverCount = head.integer(6, 5);
+    if (m.RiverCount < 0 || m.RiverCount > kMaxRivers)
+        frame.Abort(head.where(6, 5) + ": the number of rivers must be 0 to " + std::to_string(kMaxRivers) +
+                    ", not " + std::to_string(m.RiverCount));
+    m.RiverName.clear();
+    m.RiverFirstSection.clear();
+    m.RiverLastSection.clear();
+    for (int r = 0; r < m.RiverCount; ++r) {
+        const eng::FixedRecord& rec = f.next();
+        m.RiverName.push_back(rec.text(1, 19));
+        m.RiverFirstSection.push_back(rec.integer(20, 5));
+        m.RiverLastSection.push_back(rec.integer(25, 5));
+    }
+}
+
+} // namespace
+
+void DREAD(VistelModel& m, eng::RunFrame& frame)
+{
+    INP_VISTEL(m, frame);
+    for (int i = 0; i < m.CaseCount; ++i) {
+        const std::size_t line = static_cast<std::size_t>(2 + 2 * i);
+        eng::FixedFile sections = eng::FixedFile::read(frame.PathOf(m.ControlLine[line]));
+        eng::FixedFile rivers = eng::FixedFile::read(frame.PathOf(m.ControlLine[line + 1]));
+        std::string named = m.ControlLine[line].rest(1);
+        m.CaseFile.push_back(named.substr(std::min(named.find_first_not_of(' '), named.size())));
+        m.CaseTitle.push_back(sections.next().text(1, 101));
+        frame.WriteConsole(" " + m.CaseTitle.back());
+        readSections(m, sections, frame);
+        readRivers(m, rivers, frame);
+    }
+    const std::size_t outputs = static_cast<std::size_t>(2 + 2 * m.CaseCount);
+    m.HqPath = frame.PathOf(m.ControlLine[outputs]);
+    m.RyukaPath = frame.PathOf(m.ControlLine[outputs + 1]);
+    m.hqFile = eng::LineWriter(m.HqPath);
+    m.ryukaFile = eng::LineWriter(m.RyukaPath);
+}
+
+void CheckCases(const VistelModel& m, eng::RunFrame& frame)
+{
+    const std::vector<std::string>& last = m.CaseKmLabel.back();
+    for (int i = 0; i + 1 < m.CaseCount; ++i) {
+        const std::vector<std::string>& km = m.CaseKmLabel[static_cast<std::size_t>(i)];
+        std::string problem;
+        if (km.size() != last.size()) {
+            problem = " " + m.CaseFile[static_cast<std::size_t>(i)] + ": 断面数 " + std::to_string(km.size()) +
+                      " (最後のケース " + std::to_string(last.size()) + ")";
+        } else {
+            for (std::size_t j = 0; j < km.size() && problem.empty(); ++j)
+                if (km[j] != last[j])
+                    problem = " " + m.CaseFile[static_cast<std::size_t>(i)] + ": 断面 " + std::to_string(j + 1) +
+                              " 距離標 " + km[j] + " (最後のケース " + last[j] + ")";
+        }
+        if (!problem.empty()) {
+            frame.WriteConsole(kCasesUnsuitable);
+            frame.WriteConsole(problem);
+            frame.StopAfterLines();
+        }
+    }
+}
+
+void RunVistel(eng::RunFrame& frame)
+{
+    VistelModel m;
+    DREAD(m, frame);
+    CheckCases(m, frame);
+    KEISAN(m, frame);
+    QSET(m);
+    PRINT(m);
+    OUTDSK(m);
+    m.ryukaFile.close();
+    m.hqFile.close();
+}
+
+} // namespace vistel

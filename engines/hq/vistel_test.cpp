@@ -1,0 +1,280 @@
+#include "enginecases.h"
+#include "vistel.h"
+
+#include "cp932.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace vistel;
+
+TEST(VistelCases, FixtureFolders)
+{
+    for (const fs::path& c : enginecases::Cases("hq"))
+        enginecases::RunCase(c, kTraits, RunVistel);
+}
+
+// An independent straight-line fit H = c0 + c1 sqrt(Q) in double precision.
+static void referenceFit(const std::vector<double>& h, const std::vector<double>& q, double& c0, double& c1,
+                         double& r)
+{
+    const double n = static_cast<double>(h.size());
+    double sx = 0, sy = 0, sq = 0, sh = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        sx += std::sqrt(q[i]);
+        sy += h[i];
+        sq += q[i];
+        sh += h[i];
+    }
+    double mx = sx / n, my = sy / n, mq = sq / n, mh = sh / n;
+    double sxx = 0, sxy = 0, shh = 0, sqq = 0, shq = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        double dx = std::sqrt(q[i]) - mx;
+        sxx += dx * dx;
+        sxy += dx * (h[i] - my);
+        shh += (h[i] - mh) * (h[i] - mh);
+        sqq += (q[i] - mq) * (q[i] - mq);
+        shq += (h[i] - mh) * (q[i] - mq);
+    }
+    c1 = sxy / sxx;
+    c0 = my - c1 * mx;
+    r = std::fabs(shq) / std::sqrt(shh * sqq);
+}
+
+static VistelModel modelOf(const std::vector<std::vector<float>>& levels,
+                           const std::vector<std::vector<float>>& discharges)
+{
+    VistelModel m;
+    m.CaseCount = static_cast<int>(levels.size());
+    m.SectionCount = static_cast<int>(levels[0].size());
+    m.CaseLevel = levels;
+    m.CaseDischarge = discharges;
+    for (int j = 0; j < m.SectionCount; ++j)
+        m.KmLabel.push_back("     " + std::to_string(j) + ".000");
+    return m;
+}
+
+static int runOn(const std::function<void(eng::RunFrame&)>& body, std::string* console = nullptr)
+{
+    std::ostringstream out;
+    std::istringstream in;
+    int status = eng::runEngine(kTraits, body, out, in, fs::temp_directory_path().string());
+    if (console)
+        *console = out.str();
+    return status;
+}
+
+TEST(Vistel, FitsTheCurveThroughTwoRunsExactly)
+{
+    VistelModel m = modelOf({{12.0f}, {14.0f}}, {{100.0f}, {400.0f}});
+    runOn([&](eng::RunFrame& f) { KEISAN(m, f); });
+    EXPECT_NEAR(m.CurveA[0], 25.0f, 1e-4);
+    EXPECT_NEAR(m.CurveB[0], -10.0f, 1e-5);
+    EXPECT_NEAR(m.CurveR[0], 1.0f, 1e-6);
+}
+
+TEST(Vistel, FitOfSeveralRunsMatchesAnIndependentLeastSquares)
+{
+    std::vector<double> h = {11.2, 12.9, 13.6, 15.1}, q = {80, 260, 390, 700};
+    VistelModel m = modelOf({{11.2f}, {12.9f}, {13.6f}, {15.1f}}, {{80.0f}, {260.0f}, {390.0f}, {700.0f}});
+    runOn([&](eng::RunFrame& f) { KEISAN(m, f); });
+    double c0, c1, r;
+    referenceFit(h, q, c0, c1, r);
+    EXPECT_NEAR(m.CurveIntercept[0], c0, 1e-3);
+    EXPECT_NEAR(m.CurveSlope[0], c1, 1e-5);
+    EXPECT_NEAR(m.CurveA[0], 1.0 / (c1 * c1), 1e-2);
+    EXPECT_NEAR(m.CurveB[0], -c0, 1e-3);
+    EXPECT_NEAR(m.CurveR[0], r, 1e-5);
+}
+
+TEST(Vistel, LevelsWithinAMillimetreGiveNoCurve)
+{
+    VistelModel m = modelOf({{12.0f}, {12.0009f}}, {{100.0f}, {400.0f}});
+    runOn([&](eng::RunFrame& f) { KEISAN(m, f); });
+    EXPECT_EQ(m.CurveA[0], kNoFit);
+    EXPECT_EQ(m.CurveB[0], kNoFit);
+    EXPECT_EQ(m.CurveSlope[0], kNoFit);
+    EXPECT_EQ(m.CurveIntercept[0], kNoFit);
+    EXPECT_EQ(m.CurveR[0], kNoCorrelation);
+}
+
+TEST(Vistel, FallingLevelKeepsAPositiveCorrelation)
+{
+    VistelModel m = modelOf({{14.0f}, {12.0f}}, {{100.0f}, {400.0f}});
+    runOn([&](eng::RunFrame& f) { KEISAN(m, f); });
+    EXPECT_NEAR(m.CurveR[0], 1.0f, 1e-6);
+}
+
+TEST(Vistel, UnsuitableRunsStopNamingTheSection)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::vector<float>> levels, discharges;
+    };
+    const Row rows[] = {
+        {"one discharge, two levels", {{12.0f}, {14.0f}}, {{100.0f}, {100.0f}}},
+        {"negative discharge", {{12.0f}, {14.0f}}, {{-100.0f}, {400.0f}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VistelModel m = modelOf(row.levels, row.discharges);
+        std::string console;
+        EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitStopped);
+        EXPECT_EQ(console, " 選択ケースが不適切です。\n 断面 1 距離標      0.000\nStop - Program terminated.\n");
+    }
+}
+
+TEST(Vistel, LeastSquaresRoutine)
+{
+    // y = 1 + 2x + 3x^2 through three points is recovered exactly.
+    float x[] = {0.0f, 1.0f, 2.0f}, y[] = {1.0f, 6.0f, 17.0f}, c[3] = {-1, -1, -1};
+    ASSERT_EQ(LSTSQ(x, y, 3, c), 0);
+    EXPECT_NEAR(c[0], 1.0f, 1e-4);
+    EXPECT_NEAR(c[1], 2.0f, 1e-4);
+    EXPECT_NEAR(c[2], 3.0f, 1e-4);
+
+    struct Row {
+        int n, m, code;
+    };
+    for (Row row : {Row{2, 3, 999}, Row{3, 1, 999}, Row{3, 21, 999}}) {
+        float untouched[21] = {7.0f};
+        EXPECT_EQ(LSTSQ(std::span<const float>(x, row.n), std::span<const float>(y, row.n), row.m, untouched),
+                  row.code);
+        EXPECT_EQ(untouched[0], 7.0f);
+    }
+    float same[] = {3.0f, 3.0f};
+    EXPECT_EQ(LSTSQ(same, std::span<const float>(y, 2), 2, c), kLstsqZeroPivot);
+}
+
+TEST(Vistel, CapacityAtALevel)
+{
+    struct Row {
+        float level, a, b, capacity;
+    };
+    const Row rows[] = {
+        {15.0f, 2.0f, -10.0f, 50.0f},      // 2 * 5^2
+        {15.3f, 2.0f, -10.0f, 50.0f},      // 56.18 cut down to a multiple of 10
+        {15.0f, 25.0f, -10.0f, 620.0f},    // 625
+        {0.0f, 2.0f, -10.0f, -999.0f},     // no levee height
+        {-1.0f, 2.0f, -10.0f, -999.0f},
+        {999.0f, 2.0f, -10.0f, -999.0f},
+        {998.0f, 2.0f, 0.0f, 1992000.0f},  // 1992008 cut down
+        {8.0f, 25.0f, -10.0f, 0.0f},       // below the curve's zero level
+        {10.0f, 25.0f, -10.0f, 0.0f},      // at it
+        {500.0f, 1000.0f, 0.0f, 1.0e8f},   // 2.5e8 limited
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CapacityAt(row.level, row.a, row.b), row.capacity) << row.level << " " << row.a << " " << row.b;
+}
+
+TEST(Vistel, EvaluationLevelOfEachKind)
+{
+    struct Row {
+        int kind;
+        float hwl, left, right, freeboard;
+        float capLeft, capRight;
+    };
+    // Curve Q = 2 (H - 10)^2.
+    const Row rows[] = {
+        {0, 16.0f, 16.0f, 17.0f, 1.0f, 50.0f, 70.0f},   // crowns less freeboard: 15, 16 (72)
+        {0, 14.0f, 16.0f, 17.0f, 1.0f, 30.0f, 30.0f},                // the lower high-water level wins (32)
+        {1, 14.0f, 15.0f, 0.0f, 1.0f, 50.0f, -999.0f},               // crowns; no right levee
+        {2, 15.0f, 0.0f, 0.0f, 1.0f, 50.0f, 50.0f},                  // high-water level
+    };
+    for (const Row& row : rows) {
+        VistelModel m;
+        m.EvaluationKind = row.kind;
+        m.SectionCount = 1;
+        m.HighWaterLevel = {row.hwl};
+        m.CrownHeight = {{row.left, row.right}};
+        m.Freeboard = {row.freeboard};
+        m.CurveA = {2.0f};
+        m.CurveB = {-10.0f};
+        m.CurveR = {1.0f};
+        QSET(m);
+        EXPECT_EQ(m.CapacityLeft[0], row.capLeft) << row.kind;
+        EXPECT_EQ(m.CapacityRight[0], row.capRight) << row.kind;
+    }
+}
+
+TEST(Vistel, SectionWithoutCurveHasNoCapacity)
+{
+    VistelModel m;
+    m.SectionCount = 1;
+    m.HighWaterLevel = {15.0f};
+    m.CrownHeight = {{16.0f, 16.0f}};
+    m.Freeboard = {1.0f};
+    m.CurveA = {kNoFit};
+    m.CurveB = {kNoFit};
+    m.CurveR = {kNoCorrelation};
+    QSET(m);
+    EXPECT_EQ(m.CapacityLeft[0], kNoCapacity);
+    EXPECT_EQ(m.CapacityRight[0], kNoCapacity);
+}
+
+TEST(Vistel, ReportGroupsSectionsByTwenty)
+{
+    VistelModel m;
+    m.SectionCount = 45;
+    for (int j = 0; j < 45; ++j) {
+        m.KmLabel.push_back(eng::fmtF(j * 0.2, 10, 3));
+        m.CapacityLeft.push_back(100.0f);
+        m.CapacityRight.push_back(100.0f);
+        m.CurveA.push_back(25.0f);
+        m.CurveB.push_back(-12.34f);
+        m.CurveR.push_back(0.5f);
+    }
+    fs::path dir = fs::temp_directory_path();
+    m.ryukaFile = eng::LineWriter((dir / "vistel_ryuka_test.dat").string());
+    m.hqFile = eng::LineWriter((dir / "vistel_hq_test.dsk").string());
+    PRINT(m);
+    OUTDSK(m);
+    m.ryukaFile.close();
+    m.hqFile.close();
+
+    std::vector<std::string> lines;
+    std::istringstream ryuka(enginecases::Slurp(dir / "vistel_ryuka_test.dat"));
+    for (std::string l; std::getline(ryuka, l);)
+        lines.push_back(l);
+    // Title lines none, the blank line, two headers, then blank lines before sections 1, 21, 41.
+    ASSERT_EQ(lines.size(), 1u + 2u + 45u + 3u);
+    for (std::size_t k : {0u, 3u, 24u, 45u})
+        EXPECT_EQ(lines[k], " \r") << k;
+    EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500\r");
+    EXPECT_EQ(enginecases::Slurp(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
+    fs::remove(dir / "vistel_ryuka_test.dat");
+    fs::remove(dir / "vistel_hq_test.dsk");
+}
+
+TEST(Vistel, BadControlFilesEndAbnormally)
+{
+    fs::path dir = fs::temp_directory_path() / ("vistel_control_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Row {
+        const char* control;
+        const char* console;
+    };
+    const Row rows[] = {
+        {"0\r\n11\r\n", " VISTEL.INP line 2: the number of cases must be 1 to 10, not 11\n"},
+        {"0\r\n\r\n", " VISTEL.INP line 2: a number is expected\n"},
+        {"0\r\n1\r\nmissing.dat\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " missing.dat: file cannot be opened\n"},
+    };
+    for (const Row& row : rows) {
+        std::ofstream(dir / "VISTEL.INP", std::ios::binary) << row.control;
+        std::ostringstream out;
+        std::istringstream in;
+        EXPECT_EQ(eng::runEngine(kTraits, RunVistel, out, in, dir.string()), eng::kExitAbnormal);
+        std::string console = out.str();
+        // Paths are named as the run resolved them.
+        for (std::string::size_type p; (p = console.find(dir.string() + "/")) != std::string::npos;)
+            console.erase(p, dir.string().size() + 1);
+        EXPECT_EQ(console, row.console);
+        EXPECT_FALSE(fs::exists(dir / "hq.dsk"));
+    }
+    fs::remove_all(dir);
+}

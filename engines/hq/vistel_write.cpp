@@ -1,0 +1,35 @@
+#include "vistel.h"
+
+namespace vistel {
+
+void PRINT(VistelModel& m)
+{
+    eng::LineWriter& out = m.ryukaFile;
+    for (const std::string& title : m.CaseTitle)
+        out.line(" " + title);
+    out.line(" ");
+    out.line(std::string(" ") + "距離標     流下能力   流下能力     " + "        係数                 相関係数");
+    out.line(std::string(" ") + "   (KM)     左岸 M3/S 右岸 M3/S    " + "       A             B           R    ");
+    for (std::size_t j = 0; j < static_cast<std::size_t>(m.SectionCount); ++j) {
+        if (j % 20 == 0)
+            out.line(" ");
+        out.line(" " + eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
+                 eng::fmtF(m.CapacityRight[j], 10, 0) + eng::fmtX(5) + "Q=" + eng::fmtF(m.CurveA[j], 10, 1) +
+                 "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + eng::fmtF(m.CurveB[j], 8, 2) + ")**2" +
+                 eng::fmtF(m.CurveR[j], 9, 3));
+    }
+}
+
+void OUTDSK(VistelModel& m)
+{
+    eng::LineWriter& out = m.hqFile;
+    out.line(eng::fmtI(m.SectionTotal, 5) + eng::fmtI(m.RiverCount, 5));
+    for (std::size_t r = 0; r < static_cast<std::size_t>(m.RiverCount); ++r)
+        out.line(eng::fmtA(m.RiverName[r], 19) + eng::fmtI(m.RiverFirstSection[r], 5) +
+                 eng::fmtI(m.RiverLastSection[r], 5));
+    for (std::size_t j = 0; j < static_cast<std::size_t>(m.SectionCount); ++j)
+        out.line(eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
+                 eng::fmtF(m.CapacityRight[j], 10, 0));
+}
+
+} // namespace vistel
