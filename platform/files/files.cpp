@@ -8,17 +8,12 @@
 namespace fs = std::filesystem;
 
 namespace files {
-namespace {
-
-// ASCII letters only: Japanese names have no case, and folding them would need a locale.
 bool sameIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-} // namespace
 
 std::string resolve(const std::string& path)
 {

@@ -6,6 +6,9 @@
 
 namespace files {
 
+// ASCII letters only: Japanese names have no case, and folding them would need a locale.
+bool sameIgnoringCase(const std::string& a, const std::string& b);
+
 // The existing path whose components match `path` without regard to case; components
 // that match nothing keep the spelling given, so a new file gets the name its writer chose.
 std::string resolve(const std::string& path);

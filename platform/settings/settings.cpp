@@ -32,15 +32,6 @@ std::string trim(std::string_view s)
     return std::string(s.substr(first, last - first + 1));
 }
 
-// ASCII only: the decoded text is UTF-8, so Japanese bytes are never folded.
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-               return fold(x) == fold(y);
-           });
-}
-
 // The raw CP932 lines of the file (without line ends), kept byte for byte for rewriting.
 std::optional<std::vector<std::string>> readLines(const std::string& path)
 {
@@ -99,7 +90,7 @@ Position locate(const std::vector<std::string>& lines, const std::string& sectio
         if (auto name = sectionName(text)) {
             if (inside)
                 break; // the first section of the name counts
-            inside = sameIgnoringCase(*name, section);
+            inside = files::sameIgnoringCase(*name, section);
             if (inside) {
                 at.section = i;
                 at.sectionEnd = i + 1;
@@ -111,7 +102,7 @@ Position locate(const std::vector<std::string>& lines, const std::string& sectio
         if (!trim(text).empty())
             at.sectionEnd = i + 1;
         if (!at.key)
-            if (auto kv = keyLine(text); kv && sameIgnoringCase(kv->key, key)) {
+            if (auto kv = keyLine(text); kv && files::sameIgnoringCase(kv->key, key)) {
                 at.key = i;
                 at.value = kv->value;
             }
