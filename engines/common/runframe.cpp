@@ -87,12 +87,18 @@ void RunFrame::WriteConsole(const std::string& line)
 
 void RunFrame::WriteLogAndConsole(const std::vector<std::string>& lines, Order order)
 {
+    writeGroup(lines, lines, order);
+}
+
+void RunFrame::writeGroup(const std::vector<std::string>& logLines, const std::vector<std::string>& consoleLines,
+                          Order order)
+{
     auto toLog = [&] {
-        for (const auto& l : lines)
+        for (const auto& l : logLines)
             WriteLog(l);
     };
     auto toConsole = [&] {
-        for (const auto& l : lines)
+        for (const auto& l : consoleLines)
             WriteConsole(l);
     };
     if (order == Order::LogFirst) {
@@ -113,21 +119,10 @@ void RunFrame::Pause()
 
 void RunFrame::FatalBox(const std::vector<std::string>& lines, Order order)
 {
-    auto toLog = [&] {
-        for (const auto& l : lines)
-            WriteLog(" " + l); // box lines reach the log one column further right
-    };
-    auto toConsole = [&] {
-        for (const auto& l : lines)
-            WriteConsole(l);
-    };
-    if (order == Order::LogFirst) {
-        toLog();
-        toConsole();
-    } else {
-        toConsole();
-        toLog();
-    }
+    std::vector<std::string> logLines;
+    for (const auto& l : lines)
+        logLines.push_back(" " + l); // box lines reach the log one column further right
+    writeGroup(logLines, lines, order);
     closeLog();
     Pause();
     WriteConsole(kStopLine);

@@ -75,6 +75,8 @@ public:
     void Pause();
 
 private:
+    void writeGroup(const std::vector<std::string>& logLines, const std::vector<std::string>& consoleLines,
+                    Order order);
     void closeLog();
 
     EngineTraits traits_;
