@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace ruvane;
@@ -456,4 +458,134 @@ TEST(ControlFile, RangeRows)
         }
     }
     fs::remove_all(dir);
+}
+
+namespace {
+
+// Runs `body` on a frame in a fresh directory holding `files`; returns the exit code.
+struct RunResult {
+    int status = 0;
+    std::string console;
+};
+RunResult runIn(const std::vector<std::pair<std::string, std::string>>& files, const std::function<void(eng::RunFrame&)>& body)
+{
+    fs::path dir = fs::temp_directory_path() / ("ruvane_unit_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [name, text] : files)
+        std::ofstream(dir / name, std::ios::binary) << cp932::fromUtf8(text);
+    std::ostringstream console;
+    std::istringstream input;
+    RunResult r;
+    r.status = eng::runEngine(eng::EngineTraits{"RUVANE.INP", "Ruvane.err", "", true},
+                              [&](eng::RunFrame& f) {
+                                  f.OpenRunFiles();
+                                  body(f);
+                              },
+                              console, input, dir.string());
+    r.console = console.str();
+    fs::remove_all(dir);
+    return r;
+}
+
+std::string selmarRecord(const std::string& river, float from, float to, float level, const std::string& down,
+                         float downKm, float width = 0.0f)
+{
+    using eng::fmtA;
+    using eng::fmtF;
+    using eng::fmtI;
+    return fmtI(1, 5) + fmtI(0, 5) + fmtF(100, 8, 1) + fmtF(level, 8, 3) + fmtA(river, 19) + fmtF(from, 8, 3) +
+           fmtF(to, 8, 3) + fmtA(down, 19) + fmtF(downKm, 8, 3) + fmtA("", 19) + fmtF(0, 8, 3) + fmtF(width, 7, 1) +
+           fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + " 0 0 0 0\n";
+}
+
+} // namespace
+
+TEST(CalcSections, NetworkRowsFindTheirSections)
+{
+    Model m;
+    for (const char* km : {"     0.000", "     0.500", "     1.000", "     1.500"})
+        m.data.sections.push_back(makeSection(km, {{0, 5, 0.03f}, {10, 5, 0.03f}}));
+    m.data.rivers = {{eng::fmtA("本川", 19), 0, 3}};
+    m.SelmarPath = "selmar.wrk";
+    auto table = [&](const std::string& selmar) {
+        return runIn({{"selmar.wrk", selmar}}, [&](eng::RunFrame& f) {
+            m.SelmarPath = f.inDir("selmar.wrk");
+            TBLSET(f, m);
+        });
+    };
+    RunResult r = table("    2\n" + selmarRecord("本川", 0, 1, 12.5f, "", 0) + selmarRecord("本川", 1, 1.5f, 0, "本川", 1));
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(m.calc[0].FromSectionRef, (std::array<int, 2>{1, 1}));
+    EXPECT_EQ(m.calc[0].ToSectionRef, (std::array<int, 2>{1, 3}));
+    EXPECT_EQ(m.calc[0].DownstreamLink, (std::array<int, 2>{0, 0})); // it has a starting level
+    EXPECT_EQ(m.calc[1].DownstreamLink, (std::array<int, 2>{1, 2}));
+    EXPECT_EQ(m.calc[1].JunctionLink, (std::array<int, 2>{0, 0}));
+
+    // A km without a section: a message, and the river's last section.
+    r = table("    1\n" + selmarRecord("本川", 0, 1.2f, 12.5f, "", 0));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, "  定義した計算区間に対応する断面データがない。" + eng::fmtA("本川", 19) +
+                             "    1.2000\nStop - Program terminated.\n");
+    EXPECT_EQ(m.calc[0].ToSectionRef, (std::array<int, 2>{1, 4}));
+
+    // No river of the name, or no row ending at the downstream km: the run stops.
+    r = table("    1\n" + selmarRecord("支川", 0, 1, 12.5f, "", 0));
+    EXPECT_EQ(r.status, eng::kExitStopped);
+    EXPECT_NE(r.console.find("定義した計算区間に対応する断面データがない。支川"), std::string::npos);
+    r = table("    1\n" + selmarRecord("本川", 0, 1, 0.0f, "本川", 0.5f));
+    EXPECT_EQ(r.status, eng::kExitStopped);
+
+    std::string many = "  101\n";
+    EXPECT_EQ(table(many).status, eng::kExitStopped);
+}
+
+TEST(Limits, TreeGroupsStripsAndPositionsStopBeforeOverflowing)
+{
+    // 1000 tree groups are read; a 1001st stops with the limit box.
+    std::string row = "1本川                    1.000         0    10.000     5.000    50.000     3.000     1.000 2\n";
+    std::string rows;
+    for (int k = 0; k < kMaxTreeGroups; ++k)
+        rows += row;
+    Model m;
+    auto tread = [&](const std::string& text) {
+        return runIn({{"data715.dat", text}}, [&](eng::RunFrame& f) {
+            m.TreePath = f.inDir("data715.dat");
+            TREAD(f, m);
+        });
+    };
+    EXPECT_EQ(tread(rows).status, 0);
+    EXPECT_EQ(m.trees.size(), 1000u);
+    RunResult r = tread(rows + row);
+    EXPECT_EQ(r.status, eng::kExitStopped);
+    EXPECT_NE(r.console.find("樹木群の数が制限を越えました。MAX=1000"), std::string::npos);
+
+    // 51 groups on one section stop the set-up.
+    m.trees.assign(51, m.trees[0]);
+    m.data.sections = {makeSection("     1.000", {{0, 5, 0.03f}, {100, 5, 0.03f}})};
+    m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
+    r = runIn({}, [&](eng::RunFrame& f) {
+        SectionWork w;
+        SectionTable t;
+        TSET(f, m, 0, 0, w, t);
+    });
+    EXPECT_EQ(r.status, eng::kExitStopped);
+    EXPECT_NE(r.console.find("MAX=50"), std::string::npos);
+
+    // 30 strips are accepted (31 stop: see the strip-limit fixture).
+    std::vector<std::array<float, 3>> pts;
+    for (int k = 0; k <= 30; ++k)
+        pts.push_back({static_cast<float>(k), 5.0f, k % 2 ? 0.04f : 0.03f});
+    m.trees.clear();
+    m.data.sections = {makeSection("     1.000", pts)};
+    r = runIn({}, [&](eng::RunFrame& f) { DANSET(f, m); });
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(m.tables[0].StripCount(), 30);
+
+    // An interval asking for more than 98 new sections stops.
+    m.trees = {{eng::fmtA("本川", 19), "     1.200", 0, 10.0f, 5.0f, 300.0f, 3.0f, 2}};
+    m.ranges = {{eng::fmtA("本川", 19), 0.0f, 2.0f, 1.0f, 0}};
+    r = runIn({}, [&](eng::RunFrame& f) { D_HKN(f, m, eng::fmtA("本川", 19), "     1.000", "     1.200"); });
+    EXPECT_EQ(r.status, eng::kExitStopped);
+    EXPECT_NE(r.console.find("内挿断面の数が制限を越えました。MAX=98"), std::string::npos);
 }
