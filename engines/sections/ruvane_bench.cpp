@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,7 @@ int main()
     double read = 0, setup = 0, write = 0;
     auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
     auto t0 = clock::now();
+    std::clock_t cpu0 = std::clock();
     int status = eng::runEngine(eng::EngineTraits{"RUVANE.INP", "Ruvane.err", "Ruvane.log", true},
                                 [&](eng::RunFrame& f) {
                                     ruvane::Model m;
@@ -88,8 +90,10 @@ int main()
                                 },
                                 console, input, dir.string());
     double seconds = since(t0);
-    std::printf("ruvane: %d sections of %d points in %.3f s (read %.3f, set-up %.3f, write %.3f; exit %d)\n", sections,
-                points, seconds, read, setup, write, status);
+    double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    std::printf("ruvane: %d sections of %d points in %.3f s, %.3f s of processor time (read %.3f, set-up %.3f, "
+                "write %.3f; exit %d)\n",
+                sections, points, seconds, cpu, read, setup, write, status);
     if (status != 0)
         std::fputs(console.str().c_str(), stderr);
     fs::remove_all(dir);
