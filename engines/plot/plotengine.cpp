@@ -1,0 +1,35 @@
+#include "plotengine.h"
+
+#include <cmath>
+
+namespace plot {
+
+std::vector<StructureRecord> readStructures(const std::string& path)
+{
+    eng::FixedFile file = eng::FixedFile::read(path);
+    checkLimit(file.size(), kMaxStructures, path, "lines (structures)");
+    std::vector<StructureRecord> out;
+    for (const eng::FixedRecord& r : file.records())
+        out.push_back({r.text(2, 19), r.text(21, 20), r.raw(41, 10), r});
+    return out;
+}
+
+void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)
+{
+    if (count > limit)
+        throw eng::InputError(file + ": more than " + std::to_string(limit) + " " + what + " (" +
+                              std::to_string(count) + ")");
+}
+
+int truncInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+} // namespace plot

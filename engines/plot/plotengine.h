@@ -1,0 +1,31 @@
+#pragma once
+// What the three plot engines share beyond the drawing routines: the structure file, the
+// limits of their tables and whole-number truncation that never overflows.
+#include "fixed.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace plot {
+
+// One line of the structure file: every line counts, also the parameter line after each
+// structure's header, whose river field never matches a river name.
+struct StructureRecord {
+    std::string river;        // columns 2-20, blank-padded
+    std::string name;         // columns 21-40
+    std::string distanceText; // columns 41-50
+    eng::FixedRecord line;    // for the distance's error position
+};
+
+constexpr std::size_t kMaxStructures = 500;
+
+std::vector<StructureRecord> readStructures(const std::string& path);
+
+// Stops the run naming the file when a table would pass its limit.
+void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
+
+// Truncation toward zero, held to the range of int so that absurd input cannot overflow it.
+int truncInt(double v);
+
+} // namespace plot
