@@ -21,6 +21,14 @@ void checkLimit(std::size_t count, std::size_t limit, const std::string& file, c
                               std::to_string(count) + ")");
 }
 
+void redAndBluePens(PlotWriterState& s, int width)
+{
+    RGB(s, 2, 255, 0, 0);
+    PWIDTH(s, 2, width);
+    RGB(s, 3, 0, 0, 255);
+    PWIDTH(s, 3, width);
+}
+
 int truncInt(double v)
 {
     if (std::isnan(v))

@@ -2,6 +2,7 @@
 // What the three plot engines share beyond the drawing routines: the structure file, the
 // limits of their tables and whole-number truncation that never overflows.
 #include "fixed.h"
+#include "plotcmd.h"
 
 #include <cstddef>
 #include <string>
@@ -24,6 +25,9 @@ std::vector<StructureRecord> readStructures(const std::string& path);
 
 // Stops the run naming the file when a table would pass its limit.
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
+
+// Pen 2 red and pen 3 blue, both of the given width (Ryuka and Yarlow).
+void redAndBluePens(PlotWriterState& s, int width);
 
 // Truncation toward zero, held to the range of int so that absurd input cannot overflow it.
 int truncInt(double v);
