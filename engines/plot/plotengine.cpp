@@ -14,6 +14,22 @@ std::vector<StructureRecord> readStructures(const std::string& path)
     return out;
 }
 
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers)
+{
+    checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), maxRivers, file.path(), "rivers");
+    std::vector<RiverRange> rivers;
+    for (int r = 0; r < riverCount; ++r) {
+        const eng::FixedRecord& l = file.next();
+        RiverRange river{l.text(1, 19), l.integer(20, 5), l.integer(25, 5)};
+        if (river.firstSection <= river.lastSection && (river.firstSection < 1 || river.lastSection > sectionCount))
+            throw eng::InputError(l.where(20, 10) + ": river " + river.name + " has sections " +
+                                  std::to_string(river.firstSection) + "-" + std::to_string(river.lastSection) +
+                                  ", outside 1-" + std::to_string(sectionCount));
+        rivers.push_back(river);
+    }
+    return rivers;
+}
+
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)
 {
     if (count > limit)

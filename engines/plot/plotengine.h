@@ -23,6 +23,17 @@ constexpr std::size_t kMaxStructures = 500;
 
 std::vector<StructureRecord> readStructures(const std::string& path);
 
+// A river of a river list: name in columns 1-19, its first and last section (1-based) in
+// columns 20-24 and 25-29.
+struct RiverRange {
+    std::string name;
+    int firstSection = 0;
+    int lastSection = 0;
+};
+
+// Reads `riverCount` river lines; a river whose sections lie outside 1..sectionCount stops the run.
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers);
+
 // Stops the run naming the file when a table would pass its limit.
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
 

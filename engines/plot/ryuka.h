@@ -16,11 +16,7 @@ constexpr std::size_t kMaxSections = 1500;
 constexpr float kGap = 16.0f;         // band between the graphs, mm
 constexpr float kGraphHeight = 72.0f; // (160 - gap) / 2
 
-struct River {
-    std::string name; // 19 characters
-    int firstSection = 0; // 1-based numbers into the section list
-    int lastSection = 0;
-};
+using River = plot::RiverRange;
 
 struct PrintArea {
     float distanceBegin = 0.0f;

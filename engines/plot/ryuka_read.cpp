@@ -29,17 +29,7 @@ void READHQ(RyukaModel& m, eng::FixedFile& file)
     int sectionCount = counts.integer(1, 5);
     int riverCount = counts.integer(6, 5);
     plot::checkLimit(static_cast<std::size_t>(std::max(sectionCount, 0)), kMaxSections, path, "sections");
-    plot::checkLimit(static_cast<std::size_t>(std::max(riverCount, 0)), kMaxRivers, path, "rivers");
-    m.rivers.clear();
-    for (int r = 0; r < riverCount; ++r) {
-        const eng::FixedRecord& l = file.next();
-        River river{l.text(1, 19), l.integer(20, 5), l.integer(25, 5)};
-        if (river.firstSection <= river.lastSection && (river.firstSection < 1 || river.lastSection > sectionCount))
-            throw eng::InputError(l.where(20, 10) + ": river " + river.name + " has sections " +
-                                  std::to_string(river.firstSection) + "-" + std::to_string(river.lastSection) +
-                                  ", outside 1-" + std::to_string(sectionCount));
-        m.rivers.push_back(river);
-    }
+    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
     m.distances.clear();
     m.leftCapacity.clear();
     m.rightCapacity.clear();
