@@ -83,7 +83,10 @@ TEST_P(PlotFixture, WritesTheExpectedFiles)
             EXPECT_EQ(plot::dumpPlotFile(slurp(plt)), want) << GetParam() << ": " << name;
         } else {
             ASSERT_TRUE(fs::exists(work / name)) << GetParam() << ": " << name << " not written";
-            EXPECT_TRUE(slurp(work / name) == want) << GetParam() << ": " << name << " differs";
+            std::string got = slurp(work / name);
+            EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs";
+            for (const char* bad : {"nan", "NaN", "NAN", "inf", "INF"})
+                EXPECT_EQ(got.find(bad), std::string::npos) << GetParam() << ": " << name << " holds " << bad;
         }
     }
     fs::remove_all(work);

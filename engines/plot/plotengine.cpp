@@ -30,6 +30,38 @@ std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int 
     return rivers;
 }
 
+SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
+                                          std::size_t maxPoints)
+{
+    eng::FixedFile file = eng::FixedFile::read(path);
+    const eng::FixedRecord& counts = file.next();
+    int sectionCount = counts.integer(1, 5);
+    int riverCount = counts.integer(6, 5);
+    checkLimit(static_cast<std::size_t>(sectionCount > 0 ? sectionCount : 0), maxSections, path, "sections");
+    SectionCoordinates c;
+    c.rivers = readRiverList(file, riverCount, sectionCount, maxRivers);
+    for (int i = 0; i < sectionCount; ++i) {
+        SectionShape s;
+        const eng::FixedRecord& header = file.next();
+        s.distanceText = header.text(1, 10);
+        int n = header.integer(15, 5);
+        checkLimit(static_cast<std::size_t>(n > 0 ? n : 0), maxPoints, path, "points at " + header.where(15, 5));
+        s.highWaterLevel = file.next().real(1, 8, 3);
+        file.next(); // dead-water widths, channel width
+        int lines = (n - 1) / 6 + 1; // a section without points still has its (empty) line
+        int j = 0;
+        for (int l = 0; l < lines; ++l) {
+            const eng::FixedRecord& r = file.next();
+            for (int k = 0; k < 6 && j < n; ++k, ++j) {
+                s.x.push_back(r.real(1 + 14 * k, 7, 2));
+                s.z.push_back(r.real(8 + 14 * k, 7, 2));
+            }
+        }
+        c.sections.push_back(std::move(s));
+    }
+    return c;
+}
+
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)
 {
     if (count > limit)

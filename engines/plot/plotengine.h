@@ -34,6 +34,24 @@ struct RiverRange {
 // Reads `riverCount` river lines; a river whose sections lie outside 1..sectionCount stops the run.
 std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers);
 
+// One section of the section coordinate file (oudan.wrk).
+struct SectionShape {
+    std::string distanceText;    // 10 characters
+    float highWaterLevel = 0.0f; // 0 or less: none
+    std::vector<float> x;        // across the section, m
+    std::vector<float> z;        // elevation, m
+};
+
+struct SectionCoordinates {
+    std::vector<RiverRange> rivers;
+    std::vector<SectionShape> sections;
+};
+
+// Reads the section coordinate file: counts (sections, then rivers), the river list, and per
+// section its header, its H.W.L. line, an unused line and its points, six pairs to a line.
+SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
+                                          std::size_t maxPoints);
+
 // Stops the run naming the file when a table would pass its limit.
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
 

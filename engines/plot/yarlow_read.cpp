@@ -72,31 +72,15 @@ void REDHAR(YarlowModel& m, const std::string& path)
 
 void REDXY(YarlowModel& m, const std::string& path)
 {
-    eng::FixedFile file = eng::FixedFile::read(path);
-    const eng::FixedRecord& counts = file.next();
-    int sectionCount = counts.integer(1, 5);
-    int riverCount = counts.integer(6, 5);
-    plot::checkLimit(count(sectionCount), kMaxSections, path, "sections");
-    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
-    m.sections.resize(count(sectionCount)); // a section beyond the stage tables has none
-    for (Section& s : m.sections) {
-        const eng::FixedRecord& header = file.next();
-        s.distanceText = header.text(1, 10);
-        int n = header.integer(15, 5);
-        plot::checkLimit(count(n), kMaxPoints, path, "points at " + header.where(15, 5));
-        s.highWaterLevel = file.next().real(1, 8, 3);
-        file.next(); // dead-water widths, channel width
-        s.x.clear();
-        s.z.clear();
-        int lines = (n - 1) / 6 + 1; // a section without points still has its (empty) line
-        int j = 0;
-        for (int l = 0; l < lines; ++l) {
-            const eng::FixedRecord& r = file.next();
-            for (int k = 0; k < 6 && j < n; ++k, ++j) {
-                s.x.push_back(r.real(1 + 14 * k, 7, 2));
-                s.z.push_back(r.real(8 + 14 * k, 7, 2));
-            }
-        }
+    plot::SectionCoordinates c = plot::readSectionCoordinates(path, kMaxRivers, kMaxSections, kMaxPoints);
+    m.rivers = std::move(c.rivers);
+    m.sections.resize(c.sections.size()); // a section beyond the stage tables has none
+    for (std::size_t i = 0; i < c.sections.size(); ++i) {
+        Section& s = m.sections[i];
+        s.distanceText = c.sections[i].distanceText;
+        s.highWaterLevel = c.sections[i].highWaterLevel;
+        s.x = std::move(c.sections[i].x);
+        s.z = std::move(c.sections[i].z);
     }
 }
 
