@@ -85,8 +85,15 @@ TEST_P(PlotFixture, WritesTheExpectedFiles)
             ASSERT_TRUE(fs::exists(work / name)) << GetParam() << ": " << name << " not written";
             std::string got = slurp(work / name);
             EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs";
-            for (const char* bad : {"nan", "NaN", "NAN", "inf", "INF"})
-                EXPECT_EQ(got.find(bad), std::string::npos) << GetParam() << ": " << name << " holds " << bad;
+            // A position that could not be written (a division by zero, say) shows as asterisks.
+            for (const std::string& line : plot::splitLines(got)) {
+                auto code = plot::recordCode(line);
+                bool position = code == plot::RecordCode::PL || code == plot::RecordCode::SY ||
+                                code == plot::RecordCode::KA || code == plot::RecordCode::PO;
+                if (position && line.size() >= 18) { // PO headers are shorter
+                    EXPECT_EQ(line.substr(2, 16).find('*'), std::string::npos) << GetParam() << ": " << line;
+                }
+            }
         }
     }
     fs::remove_all(work);
