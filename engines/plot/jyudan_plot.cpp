@@ -247,10 +247,8 @@ void VPLOT(JyudanModel& m, const River& river)
         PLOT(s, 240, y, kPenDown);
     }
 
-    int top = truncInt(m.levelSpan) + 1;
-    for (int i = 0; i <= top; ++i) {
-        if (i % 5 != 0)
-            continue;
+    long long top = static_cast<long long>(truncInt(m.levelSpan)) + 1;
+    for (long long i = 0; i <= top; i += 5) { // grid lines and labels every 5 m
         float v = static_cast<float>(i) + m.levelBase;
         float y = static_cast<float>(i) / m.levelSpan * H;
         float from = y >= 110.0f ? 70.0f : -2.0f; // keeps the legend clear
