@@ -1,0 +1,65 @@
+#include "jyudan.h"
+
+#include <gtest/gtest.h>
+
+using namespace jyudan;
+
+TEST(JyudanLabels, DistanceLevelAndGridTexts)
+{
+    struct Case {
+        float v;
+        const char* distance;
+        const char* level;
+        const char* grid;
+    } cases[] = {
+        {-0.5f, " -0.50", "  -.50", "  0 "},   {0.5f, "  0.50", "  0.50", "  0 "},
+        {12.3f, " 12.30", " 12.30", " 12 "},   {-1.25f, " -1.25", " -1.25", " -1 "},
+        {4.996f, "  5.00", "  5.00", "  5 "},  {-5.0f, " -5.00", " -5.00", " -5 "},
+        {1000.0f, "******", "******", "*** "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(distanceLabel(c.v), c.distance) << c.v;
+        EXPECT_EQ(levelLabel(c.v), c.level) << c.v;
+        EXPECT_EQ(gridLabel(c.v), c.grid) << c.v;
+    }
+}
+
+TEST(JyudanScales, AutomaticAndByThePrintArea)
+{
+    struct Case {
+        int scaleFlag;
+        float upper, lower, begin, end;
+        float base, levelSpan, distanceSpan;
+    } cases[] = {
+        // greatest level 14.2, distances 0 to 5: span INT(19.2 / 10) * 10 + 10, INT(5 / 2) * 2 + 2
+        {1, 0, 0, 0, 0, -5.0f, 20.0f, 6.0f},
+        {0, 30.0f, 9.0f, 1.0f, 4.0f, 9.0f, 20.0f, 4.0f}, // INT(21 / 5) * 5; INT(3 / 2) * 2 + 2
+        // a level range under 5 m and a distance range of 0 would give spans of 0
+        {0, 12.0f, 9.0f, 3.0f, 3.0f, 9.0f, 5.0f, 2.0f},
+        {0, 9.0f, 12.0f, 4.0f, 0.0f, 12.0f, 5.0f, 2.0f}, // reversed ranges
+    };
+    for (const Case& c : cases) {
+        JyudanModel m;
+        River r;
+        r.sections = {Section{}, Section{}};
+        r.sections[0].distance = 0.0f;
+        r.sections[0].rightCrown = 14.2f;
+        r.sections[1].distance = 5.0f;
+        r.sections[1].bedHeight = -99.0f;
+        m.rivers = {r};
+        m.area.scaleFlag = c.scaleFlag;
+        m.area.upperLevel = c.upper;
+        m.area.lowerLevel = c.lower;
+        m.area.distanceBegin = c.begin;
+        m.area.distanceEnd = c.end;
+        setScales(m);
+        EXPECT_EQ(m.levelBase, c.base);
+        EXPECT_EQ(m.levelSpan, c.levelSpan);
+        EXPECT_EQ(m.distanceSpan, c.distanceSpan);
+    }
+    JyudanModel empty; // no sections at all: still a usable scale
+    empty.area.scaleFlag = 1;
+    setScales(empty);
+    EXPECT_EQ(empty.levelSpan, 10.0f);
+    EXPECT_EQ(empty.distanceSpan, 2.0f);
+}
