@@ -1,0 +1,175 @@
+// Water levels against independent hand calculations: normal depth in a prismatic channel,
+// weir overflow, and the adaptive time step.
+#include "test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace durnel;
+using namespace durnel::testing;
+
+namespace {
+
+constexpr double kWidth = 50, kRough = 0.03, kSlope = 0.001, kDx = 200, kQ = 200, kBed = 100;
+
+// The profile's friction uses the conveyance of vertical strips, each h^(5/3)·b/n, so in a
+// rectangular channel the normal depth solves Q = B·h^(5/3)·√S / n. Bisection in double.
+double NormalDepth(double q, double b, double n, double s)
+{
+    double lo = 0.001, hi = 50;
+    for (int i = 0; i < 200; ++i) {
+        const double h = (lo + hi) / 2;
+        (b * std::pow(h, 5.0 / 3.0) * std::sqrt(s) / n < q ? lo : hi) = h;
+    }
+    return (lo + hi) / 2;
+}
+
+// Free overflow: Q = 0.35·B·H·√(2gH) with 2g = 19.6.
+double FreeHead(double q, double b)
+{
+    return std::pow(q / (0.35 * b * std::sqrt(19.6)), 2.0 / 3.0);
+}
+
+// A rectangular reach of `n` sections 0.2 km apart; the section `weirAt` (0 for none) carries
+// a weir of crest `crest` and lies, by its reach length, 1 m above its downstream neighbour.
+void WriteReach(const RunFolder& f, int n, double hstart, int weirAt = 0, double crest = 0)
+{
+    std::vector<std::string> sec, ost{" 3" + F(0.5) + F(5.0) + F(50.0)};
+    double km = 0, zb = kBed;
+    for (int i = 1; i <= n; ++i) {
+        const double dx = i == 1 ? 0 : (i == weirAt ? 1 : kDx);
+        km = 0.2 * (i - 1);
+        zb += dx * kSlope;
+        for (const auto& l : SectionLines(km, dx, "SEG1", Rectangle(zb, kWidth, kRough)))
+            sec.push_back(l);
+        for (const auto& l : SampleLines(km, {0.3, 0.5, 0.2}))
+            ost.push_back(l);
+    }
+    f.Write("data713.dat", sec);
+    f.Write("Ostrin.Wrk", ost);
+    f.Write("Tobrin.Wrk", {"    1", I(1, 5) + I(0, 5) + F(0, 8, 1) + F(hstart, 8, 3)});
+    f.Write("Datahy.Dat", HydroLines(km, 2, 1, 60, {kQ, kQ}));
+    f.Write("data716.dat", weirAt ? std::vector<std::string>{"0" + River() + cp932::padRight("堰", 20) +
+                                                              F(0.2 * (weirAt - 1)) + I(1) + F(crest) + F(0) +
+                                                              F(0) + F(0) + F(kWidth)}
+                                  : std::vector<std::string>{});
+}
+
+} // namespace
+
+TEST(Profile, PrismaticChannelStartedAtNormalDepthStaysAtNormalDepth)
+{
+    const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
+    ASSERT_NEAR(hn, 2.2264, 0.001);
+    RunFolder f;
+    WriteReach(f, 30, kBed + hn);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.QS(I) = static_cast<float>(kQ);
+    FUTORU(m);
+    for (int I = 1; I <= m.NSEC; ++I) {
+        SCOPED_TRACE("section " + std::to_string(I));
+        const double bed = kBed + (I - 1) * kDx * kSlope;
+        EXPECT_NEAR(m.HWL(I) - bed, hn, 0.012);
+        EXPECT_EQ(m.IFIX(I), 0);
+        EXPECT_FLOAT_EQ(m.QCH(I), static_cast<float>(kQ));
+    }
+    // The friction velocity of uniform flow: √(g·h·S).
+    EXPECT_NEAR(m.USTJ(1, 15), std::sqrt(9.8 * hn * kSlope), 0.003);
+}
+
+TEST(Profile, WeirSectionStandsAtCrestPlusFreeOverflowHead)
+{
+    const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
+    const double crest = kBed + 5 * kDx * kSlope + 3.0;   // well above the normal level
+    RunFolder f;
+    WriteReach(f, 10, kBed + hn, 7, crest);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    ASSERT_EQ(m.KSEKI(7), 1);
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.QS(I) = static_cast<float>(kQ);
+    FUTORU(m);
+    // One metre of reach leaves no friction loss worth counting between sections 6 and 7.
+    EXPECT_NEAR(m.HWL(7), crest + FreeHead(kQ, kWidth), 0.005);
+    EXPECT_GT(m.HWL(8), m.HWL(7));
+    // The rise is added after the level change of the step was taken.
+    EXPECT_LT(-m.DHWL(7), crest);
+}
+
+TEST(Weir, OverflowHeadFreeAndSubmerged)
+{
+    const double crest = 105, b = 40, q = 300;
+    const double hf = FreeHead(q, b);
+    const auto submerged = [&](double hdc) { return std::pow(q / (0.91 * b * hdc), 2) / 19.6 + hdc; };
+    struct Case {
+        const char* name;
+        double hd;
+        double expectHead;
+    } cases[] = {
+        {"downstream below the crest", crest - 1, hf},
+        {"downstream at the crest", crest, hf},
+        {"deeply submerged", crest + 4, submerged(4)},
+        {"slightly submerged: submergence ratio too small", crest + 0.5, hf},
+    };
+    auto m = std::make_unique<Model>();
+    m->NSTR = 1;
+    m->KSTR(1) = 1;
+    m->PSTR(1, 1) = static_cast<float>(crest);
+    m->PSTR(5, 1) = static_cast<float>(b);
+    m->QS(2) = static_cast<float>(q);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float hu = 0;
+        SEKI1(*m, 2, 1, static_cast<float>(c.hd), hu);
+        EXPECT_NEAR(hu, crest + c.expectHead, 0.002);
+    }
+}
+
+TEST(CourantStep, SubStepsOfTheNextStep)
+{
+    // One examined section whose flux grows by dV while its level rises 1 m: the bed wave
+    // crosses its 100 m reach in 100 / dV seconds; the exchange layer is thick enough not to limit.
+    struct Case {
+        const char* name;
+        int jj, iself, istold;
+        float v0, v1, dhwl;
+        int istp, istoldAfter;
+    } cases[] = {
+        {"no section limits: two hours", 2, 0, 0, 1, 1, -1, 120, 120},
+        {"decreasing flux never limits", 2, 0, 0, 2, 1, -50, 120, 120},
+        {"60 to 119.99 s gives one sub-step", 3, 0, 1, 1, 1 + 100 / 90.0f, -1, 1, 1},
+        {"below 60 s gives 0, taken as 1", 3, 0, 1, 1, 1 + 100 / 50.0f, -1, 1, 1},
+        {"below 60 s at the second step stays 0", 2, 0, 0, 1, 1 + 100 / 50.0f, -1, 0, 0},
+        {"larger estimate grows by a fifth of the rise", 3, 0, 10, 1, 1 + 100 / 1230.0f, -1, 22, 10},
+        {"smaller estimate is taken", 3, 0, 10, 1, 1 + 100 / 450.0f, -1, 7, 7},
+        {"suspended load: 30 after the second step", 2, 1, 0, 1, 1 + 100 / 450.0f, -1, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::make_unique<Model>();
+        m->NSEC = 2;
+        m->MINSTP = 1;
+        m->GRAV = 9.8f;
+        m->ISELF = c.iself;
+        m->JMB1(2) = 1;
+        m->JMB2(2) = 2;
+        m->BJ(1, 2) = m->BMOV(2) = 10;
+        m->AJ(1, 2) = 10;
+        m->REQ(2) = 1;
+        m->DX(2) = 100;
+        m->EM(2) = 1e6f;
+        m->QBJ(1, 2) = c.v0;
+        CFL(*m, 1);
+        EXPECT_EQ(m->ISTP, 1);
+        m->ISTOLD = c.istold;
+        m->QBJ(1, 2) = c.v1;
+        m->DHWL(2) = c.dhwl;
+        CFL(*m, c.jj);
+        EXPECT_EQ(m->ISTP, c.istp);
+        EXPECT_EQ(m->ISTOLD, c.istoldAfter);
+    }
+}
