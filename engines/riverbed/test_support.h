@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,12 +149,12 @@ public:
 // The set-up of a run in a folder, on a frame with a captured console, for tests that
 // then call the routines themselves.
 struct SetUpRun {
-    explicit SetUpRun(const RunFolder& folder)
-        : frame(eng::EngineTraits{"DURNEL.INP", "Durnel.err", "Durnel.log", false}, console, input, folder.dir.string()),
-          m(std::make_unique<Model>())
+    explicit SetUpRun(const RunFolder& folder) : m(std::make_unique<Model>())
     {
-        frame.OpenRunFiles();
-        m->io.frame = &frame;
+        frame.emplace(eng::EngineTraits{"DURNEL.INP", "Durnel.err", "Durnel.log", false}, console, input,
+                      folder.dir.string());
+        frame->OpenRunFiles();
+        m->io.frame = &*frame;
         auto in = [&](const char* name) { return eng::FixedFile::read((folder.dir / name).string()); };
         m->io.tobrin = in("Tobrin.Wrk");
         m->io.ostrin = in("Ostrin.Wrk");
@@ -162,9 +163,15 @@ struct SetUpRun {
         m->io.kouzou = in("data716.dat");
         m->io.hydro = in("Datahy.Dat");
     }
+    // Ends the frame, so that the log is complete on disk.
+    void CloseLog()
+    {
+        m->io.frame = nullptr;
+        frame.reset();
+    }
     std::ostringstream console;
     std::istringstream input;
-    eng::RunFrame frame;
+    std::optional<eng::RunFrame> frame;
     std::unique_ptr<Model> m;
 };
 
