@@ -173,3 +173,45 @@ TEST(CourantStep, SubStepsOfTheNextStep)
         EXPECT_EQ(m->ISTOLD, c.istoldAfter);
     }
 }
+
+TEST(Geometry, SubsectionQuantitiesAtALevel)
+{
+    // A trapezoid of one subsection: bottom 10 m at 100, banks 1:1 up to 105.
+    auto m = std::make_unique<Model>();
+    const float y[] = {0, 5, 15, 20}, z[] = {105, 100, 100, 105};
+    for (int P = 1; P <= 4; ++P) {
+        m->YPT(P, 1) = y[P - 1];
+        m->ZPT(P, 1) = z[P - 1];
+    }
+    m->NSUB(1) = 1;
+    m->IPT(1, 1) = 1;
+    m->IPT(2, 1) = 4;
+    m->JMB1(1) = 1;
+    m->JMB2(1) = 2;
+    m->RNJ(1, 1) = 0.03f;
+
+    CALHAR2(*m, 102, 1, 1);   // 2 m deep: top 14 m, area 24 m², perimeter 10 + 4√2
+    EXPECT_NEAR(m->AJT(1, 1), 24, 1e-4);
+    EXPECT_NEAR(m->BTOT(1), 14, 1e-5);
+    EXPECT_NEAR(m->RJT(1, 1), 24 / (10 + 4 * std::sqrt(2.0)), 1e-5);
+    EXPECT_NEAR(m->HMEAN(1), 24.0 / 14, 1e-5);
+    // Strips: 10 m at 2 m and two banks 2 m wide at a mean depth of 1 m.
+    const double t1 = 10 * std::pow(2.0, 1.66667) + 2 * 2 * 1.0;
+    EXPECT_NEAR(m->REQ(1), std::pow(t1 / 24, 1.5), 1e-4);
+
+    CALHAR1(*m, 102, 1);
+    EXPECT_NEAR(m->ATOT, 24, 1e-4);
+    EXPECT_NEAR(m->BPT(2), 10, 1e-5);
+    EXPECT_NEAR(m->HPT(1), 1, 1e-5);
+
+    // At the lowest channel point the section is dry: token area and radius, widths kept.
+    CALHAR2(*m, 100, 1, 1);
+    EXPECT_FLOAT_EQ(m->AJT(1, 1), 0.001f);
+    EXPECT_FLOAT_EQ(m->RJT(1, 1), 0.001f);
+    EXPECT_NEAR(m->BTOT(1), 14, 1e-5);
+    CALHAR1(*m, 100, 1);
+    EXPECT_FLOAT_EQ(m->ATOT, 0.001f);
+
+    EXPECT_FLOAT_EQ(FUNCXI(24, 1, 0), 0);
+    EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);
+}

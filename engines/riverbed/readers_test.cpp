@@ -298,3 +298,76 @@ TEST(Structures, BedSillStopsAndDropStructureFixesTheChannel)
     for (int P = m.IPT(m.JMB1(6), 6); P <= m.IPT(m.JMB2(6), 6); ++P)
         EXPECT_NEAR(m.ZPT(P, 6), 101.8, 1e-4);
 }
+
+TEST(Sections, ExtrapolatedSectionsAboveTheUpstreamEnd)
+{
+    struct Case {
+        const char* name;
+        double slope;   // bed rise per section
+        float expectRise;
+    } cases[] = {{"bed rising upstream continues its slope", 0.2, 0.2f}, {"bed falling upstream repeats the last section", -0.2, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder f;
+        std::vector<std::string> sec, ost{" 1" + F(1.0)};
+        for (int i = 0; i < 5; ++i) {
+            for (const auto& l : SectionLines(0.2 * i, i ? 200 : 0, "A", Rectangle(100 + c.slope * i, 30, 0.03)))
+                sec.push_back(l);
+            for (const auto& l : SampleLines(0.2 * i, {1.0}))
+                ost.push_back(l);
+        }
+        f.Write("data713.dat", sec);
+        f.Write("Ostrin.Wrk", ost);
+        f.Write("Datahy.Dat", HydroLines(0.8, 2, 1, 60, {10, 10}));
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 1, 0, 1, 1, 2, 2)});
+        SetUpRun run(f);
+        Model& m = *run.m;
+        durnel::SetUp(m);
+        ASSERT_EQ(m.NSEC, 7);
+        EXPECT_EQ(m.IHYD(1), 7);
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_NEAR(m.ZBINI(5 + k), m.ZBINI(5) + k * c.expectRise, 1e-4);
+            EXPECT_NEAR(m.ZPT(2, 5 + k), m.ZPT(2, 5) + k * c.expectRise, 1e-4);
+            EXPECT_NEAR(m.XKM(5 + k), 0.8 + 0.2 * k, 1e-5);
+            EXPECT_EQ(m.IDN(1, 5 + k), 4 + k);
+        }
+        EXPECT_EQ(m.IUP(1, 5), 6);
+        EXPECT_EQ(m.IUP(1, 7), 1001);
+    }
+    // A station below the upstream end cannot be moved up to the extrapolated end.
+    RunFolder f;
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 1, 0, 1, 1, 2, 2)});
+    f.Write("Datahy.Dat", HydroLines(3.6, 2, 1, 60, {10, 10}));
+    SetUpRun run(f);
+    EXPECT_TRUE(SetUpStops(run));
+    run.CloseLog();
+    EXPECT_TRUE(Contains(f.Text("Durnel.log"), " 流量区間判定できず\n"));
+}
+
+TEST(TimeLoop, BedChangeCheck)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> dzsum;
+        std::string lines;
+    } cases[] = {
+        {"no change", {0, 0, 0}, " 河床高変動地点なし\n"},
+        {"degradation only, the downstream end included", {-0.1f, -0.5f, -0.2f},
+         " 最大変動地点(km)     0.200  変動量(低下)(m)    -0.500\n 河床上昇なし\n"},
+        {"both", {0.1f, -0.3f, 0.4f},
+         " 最大変動地点(km)     0.200  変動量(低下)(m)    -0.300\n 最大変動地点(km)     0.400  変動量(上昇)(m)     0.400\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder f;
+        SetUpRun run(f);
+        Model& m = *run.m;
+        m.NSEC = 3;
+        for (int I = 1; I <= 3; ++I) {
+            m.XKM(I) = 0.2f * static_cast<float>(I - 1);
+            m.DZSUM(I) = c.dzsum[static_cast<std::size_t>(I - 1)];
+        }
+        CHECKW(m);
+        EXPECT_EQ(run.console.str(), c.lines);
+    }
+}
