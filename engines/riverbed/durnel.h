@@ -58,17 +58,48 @@ void CFL(Model& m, int JJ);
 void CALCU(Model& m);
 void CHECKW(Model& m);
 
-// Transport and bed change of a step (filled by the sediment routines).
+// Transport modes and critical friction velocities.
+// Mean diameter of the exchange layer: the fractions as they are, not divided by their sum.
+float MeanDiameter(const Model& m, int I);
 void GHANTEI(Model& m);
 void CALUSC(Model& m);
+void SHIELDS(Model& m, float DM, int I);
+void EGIA(Model& m, float DM, int I);
+
+// Bed load of one section by the selected formula.
+void SOURYU(Model& m, int I);
+// No bed load in any channel subsection of section I.
+void ZeroBedLoad(Model& m, int I);
+void SYA(Model& m, int I);
+void SYUSEIAM(Model& m, int I, float DM);
+void ST(Model& m, int I);
+// Velocity coefficient of a rough bed, 6.0 + 5.75·log10(R / ks).
+float RoughLog(float R, float ks);
+
+// Suspended pick-up of one section by the selected formula, and the suspended transport.
+void FUYU(Model& m, int I);
+void LK(Model& m, int I, float DM);
+void AMF(Model& m, int I, float DM);
+float TENKAI2(Model& m, float X);
 void CALCB(Model& m);
+
+// Bed load of the reach, the bed moved by the step's change, the end of the step.
 void CALQB(Model& m);
-void TLQT(Model& m);
+void NEXTDAN(Model& m);
+void SYURYUSYA(Model& m, int I, float ZL);
+void NEXT(Model& m);
+void USM1(Model& m, int JJ, int IEND);
+
+// Bed change and exchange layer.
 void KHENDF(Model& m);
 void KHENDS(Model& m);
 void KHEND(Model& m);
-void NEXT(Model& m);
-void USM1(Model& m, int JJ, int IEND);
+// Ratio of the near-bed to the depth-averaged concentration of class K at section I.
+float BETA(const Model& m, int K, int I);
+
+// Sediment volumes and segment totals.
+void TLQT(Model& m);
+void CALTLQS(Model& m);
 
 // Result files.
 void WTSOL5(Model& m);

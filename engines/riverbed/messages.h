@@ -56,6 +56,16 @@ inline constexpr const char* kPerimeter = " 潤辺 < 0 , SUB:CALHAR1 PMA=";
 inline constexpr const char* kSupercritical = " 射流のため水位修正";
 inline constexpr const char* kNegativeArea = " 小断面の河積が負 SUB:QLMAKE 距離標=";
 
+// Sediment.
+inline constexpr const char* kNoD65 = " 篠原･椿式での掃流砂量が計算できません。";
+inline constexpr const char* kNoD65Stop = " SUB:ST ";
+inline constexpr const char* kTenkaiStop = " SUB:TENKAI2 ";
+inline constexpr const char* kBedLevel = " 計算された河床高変動量に対する平均河床高が";
+inline constexpr const char* kBedLevel2 = "計算できません。";
+inline constexpr const char* kNextStop = " SUB:NEXTST ";
+inline constexpr const char* kHold = " 落差工地点での流砂量の修正ができません。";
+inline constexpr const char* kHoldStop = " SUB:SYURYUSYA ";
+
 // Structures.
 inline constexpr const char* kUnknownStructure = " 河川構造物種不明";
 inline constexpr const char* kUnknownStructureStop = " SUB:KSETTEI ";

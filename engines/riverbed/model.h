@@ -190,7 +190,7 @@ struct Model {
     R1 VOLD{MXSEC};
     int ISTOLD = 0;
     int JLAST = 0;
-    R2 ENJ1{MXSUB, MXSEC}, ENJ2{MXSUB, MXSEC};
+    Arr3<float> ENJ1{MXSUB, MXK, MXSEC}, ENJ2{MXSUB, MXK, MXSEC};
     R2 CKW{MXK, MXSEC};
 };
 
