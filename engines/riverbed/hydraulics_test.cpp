@@ -12,47 +12,10 @@ namespace {
 
 constexpr double kWidth = 50, kRough = 0.03, kSlope = 0.001, kDx = 200, kQ = 200, kBed = 100;
 
-// The profile's friction uses the conveyance of vertical strips, each h^(5/3)·b/n, so in a
-// rectangular channel the normal depth solves Q = B·h^(5/3)·√S / n. Bisection in double.
-double NormalDepth(double q, double b, double n, double s)
-{
-    double lo = 0.001, hi = 50;
-    for (int i = 0; i < 200; ++i) {
-        const double h = (lo + hi) / 2;
-        (b * std::pow(h, 5.0 / 3.0) * std::sqrt(s) / n < q ? lo : hi) = h;
-    }
-    return (lo + hi) / 2;
-}
-
 // Free overflow: Q = 0.35·B·H·√(2gH) with 2g = 19.6.
 double FreeHead(double q, double b)
 {
     return std::pow(q / (0.35 * b * std::sqrt(19.6)), 2.0 / 3.0);
-}
-
-// A rectangular reach of `n` sections 0.2 km apart; the section `weirAt` (0 for none) carries
-// a weir of crest `crest` and lies, by its reach length, 1 m above its downstream neighbour.
-void WriteReach(const RunFolder& f, int n, double hstart, int weirAt = 0, double crest = 0)
-{
-    std::vector<std::string> sec, ost{" 3" + F(0.5) + F(5.0) + F(50.0)};
-    double km = 0, zb = kBed;
-    for (int i = 1; i <= n; ++i) {
-        const double dx = i == 1 ? 0 : (i == weirAt ? 1 : kDx);
-        km = 0.2 * (i - 1);
-        zb += dx * kSlope;
-        for (const auto& l : SectionLines(km, dx, "SEG1", Rectangle(zb, kWidth, kRough)))
-            sec.push_back(l);
-        for (const auto& l : SampleLines(km, {0.3, 0.5, 0.2}))
-            ost.push_back(l);
-    }
-    f.Write("data713.dat", sec);
-    f.Write("Ostrin.Wrk", ost);
-    f.Write("Tobrin.Wrk", {"    1", I(1, 5) + I(0, 5) + F(0, 8, 1) + F(hstart, 8, 3)});
-    f.Write("Datahy.Dat", HydroLines(km, 2, 1, 60, {kQ, kQ}));
-    f.Write("data716.dat", weirAt ? std::vector<std::string>{"0" + River() + cp932::padRight("堰", 20) +
-                                                              F(0.2 * (weirAt - 1)) + I(1) + F(crest) + F(0) +
-                                                              F(0) + F(0) + F(kWidth)}
-                                  : std::vector<std::string>{});
 }
 
 } // namespace
@@ -62,7 +25,7 @@ TEST(Profile, PrismaticChannelStartedAtNormalDepthStaysAtNormalDepth)
     const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
     ASSERT_NEAR(hn, 2.2264, 0.001);
     RunFolder f;
-    WriteReach(f, 30, kBed + hn);
+    Reach{.n = 30}.Write(f);
     SetUpRun run(f);
     Model& m = *run.m;
     durnel::SetUp(m);
@@ -82,10 +45,9 @@ TEST(Profile, PrismaticChannelStartedAtNormalDepthStaysAtNormalDepth)
 
 TEST(Profile, WeirSectionStandsAtCrestPlusFreeOverflowHead)
 {
-    const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
     const double crest = kBed + 5 * kDx * kSlope + 3.0;   // well above the normal level
     RunFolder f;
-    WriteReach(f, 10, kBed + hn, 7, crest);
+    Reach{.n = 10, .weirAt = 7, .crest = crest, .weirDx = 1}.Write(f);
     SetUpRun run(f);
     Model& m = *run.m;
     durnel::SetUp(m);

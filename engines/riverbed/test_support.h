@@ -7,6 +7,7 @@
 #include "fixed.h"
 #include "runframe.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,36 @@ inline std::vector<std::string> SampleLines(double km, const std::vector<double>
     return {a, F(0) + F(0) + F(0) + F(por) + F(em)};
 }
 
+// The profile's friction uses the conveyance of vertical strips, each h^(5/3)·b/n, so in a
+// rectangular channel the normal depth solves Q = B·h^(5/3)·√S / n. Bisection in double.
+inline double NormalDepth(double q, double b, double n, double s)
+{
+    double lo = 0.001, hi = 50;
+    for (int i = 0; i < 200; ++i) {
+        const double h = (lo + hi) / 2;
+        (b * std::pow(h, 5.0 / 3.0) * std::sqrt(s) / n < q ? lo : hi) = h;
+    }
+    return (lo + hi) / 2;
+}
+
+class RunFolder;
+
+// A prismatic rectangular reach of `n` sections 0.2 km apart (reach length `dx` each), one
+// hydrograph station at its upstream end with a steady discharge, started at normal depth.
+struct Reach {
+    int n = 20;
+    double width = 50, rough = 0.03, slope = 0.001, dx = 200, bed = 100, q = 200;
+    double topWidth = 0;                 // width of the upstream end; 0: the same
+    std::vector<double> diametersMm{0.5, 5.0, 50.0};
+    std::vector<double> fractions{0.3, 0.5, 0.2};
+    int hours = 24;                      // length of the hydrograph
+    int weirAt = 0;                      // section of a weir, 0 for none
+    double crest = 0;
+    double weirDx = 0;                   // reach length of the weir section; 0: dx
+
+    void Write(const RunFolder& f) const;
+};
+
 class RunFolder {
 public:
     explicit RunFolder(const std::string& fixture = "main20")
@@ -146,6 +177,33 @@ public:
 
     fs::path dir;
 };
+
+inline void Reach::Write(const RunFolder& f) const
+{
+    std::string head = " " + std::to_string(diametersMm.size());
+    for (double d : diametersMm)
+        head += F(d);
+    std::vector<std::string> sec, ost{head.substr(head.size() - 2 - 10 * diametersMm.size())};
+    double zb = bed;
+    for (int i = 1; i <= n; ++i) {
+        const double reach = i == 1 ? 0 : (i == weirAt && weirDx > 0 ? weirDx : dx);
+        zb += reach * slope;
+        const double b = i == n && topWidth > 0 ? topWidth : width;
+        for (const auto& l : SectionLines(0.2 * (i - 1), reach, "SEG1", Rectangle(zb, b, rough)))
+            sec.push_back(l);
+        for (const auto& l : SampleLines(0.2 * (i - 1), fractions))
+            ost.push_back(l);
+    }
+    f.Write("data713.dat", sec);
+    f.Write("Ostrin.Wrk", ost);
+    f.Write("Tobrin.Wrk", {"    1", I(1, 5) + I(0, 5) + F(0, 8, 1) + F(bed + NormalDepth(q, width, rough, slope), 8, 3)});
+    f.Write("Datahy.Dat", HydroLines(0.2 * (n - 1), 2, 1, 60, std::vector<double>(static_cast<std::size_t>(hours + 1), q)));
+    std::vector<std::string> weir;
+    if (weirAt)
+        weir.push_back("0" + River() + cp932::padRight("堰", 20) + F(0.2 * (weirAt - 1)) + I(1) + F(crest) + F(0) + F(0) +
+                       F(0) + F(width));
+    f.Write("data716.dat", weir);
+}
 
 // The set-up of a run in a folder, on a frame with a captured console, for tests that
 // then call the routines themselves.
