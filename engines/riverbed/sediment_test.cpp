@@ -193,3 +193,133 @@ TEST(Suspended, ReferenceConcentrationOfEachFormula)
     EXPECT_NEAR(TENKAI2(*m, 0), 0.5, 1e-5);
     EXPECT_THROW(TENKAI2(*m, -1), eng::RunEnd);
 }
+
+namespace {
+
+// Section I as a rectangle of width b over the bed zb, banks 5 m high, one channel subsection.
+void Rect(Model& m, int I, float zb, float b)
+{
+    const float y[] = {0, 0, b, b}, z[] = {zb + 5, zb, zb, zb + 5};
+    for (int P = 1; P <= 4; ++P) {
+        m.YPT(P, I) = y[P - 1];
+        m.ZPT(P, I) = z[P - 1];
+    }
+    m.NPT(I) = 4;
+    m.NSUB(I) = 1;
+    m.IPT(1, I) = 1;
+    m.IPT(2, I) = 4;
+    m.JMB1(I) = 1;
+    m.JMB2(I) = 2;
+    m.RNJ(1, I) = 0.03f;
+    m.ZREF(I) = zb + 5;
+    m.ZBINI(I) = m.ZBOLD(I) = m.ZBNEW(I) = zb;
+    m.BJ(1, I) = m.BMOV(I) = m.BTOT(I) = b;
+    m.HWL(I) = zb + 2;
+    m.DX(I) = 100;
+    m.POR(I) = 0.4f;
+    m.EM(I) = 0.5f;
+    m.IUP(1, I) = I + 1;
+    m.IDN(1, I) = I - 1;
+}
+
+std::unique_ptr<Model> TwoSections()
+{
+    auto m = OneSection();
+    m->NSEC = 2;
+    m->NK = 2;
+    m->DT = 600;
+    Rect(*m, 1, 10, 20);
+    Rect(*m, 2, 10.1f, 20);
+    m->IUP(1, 2) = 1001;
+    return m;
+}
+
+} // namespace
+
+TEST(ExchangeLayer, FractionsAreToppedUpOrScaledToOne)
+{
+    struct Case {
+        const char* name;
+        float fold1, fold2, fsub1, fsub2;
+        float fnew1, fnew2;
+    } cases[] = {
+        {"summing to 0.9: topped up with the substrate grading", 0.5f, 0.4f, 0.6f, 0.4f, 0.56f, 0.44f},
+        {"summing to 1.2: divided by 1.2", 0.6f, 0.6f, 0.5f, 0.5f, 0.5f, 0.5f},
+        {"summing to 1: unchanged", 0.3f, 0.7f, 0.5f, 0.5f, 0.3f, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = TwoSections();
+        m->FOLD(1, 1) = c.fold1;
+        m->FOLD(2, 1) = c.fold2;
+        m->FSUB(1, 1) = c.fsub1;
+        m->FSUB(2, 1) = c.fsub2;
+        m->FSUB(1, 2) = -0.1f;   // the upstream end takes the substrate, negatives raised to 0
+        m->FSUB(2, 2) = 1;
+        KHENDS(*m);
+        KHEND(*m);
+        EXPECT_EQ(m->DZ(1), 0);
+        EXPECT_NEAR(m->FNEW(1, 1), c.fnew1, 1e-6);
+        EXPECT_NEAR(m->FNEW(2, 1), c.fnew2, 1e-6);
+        EXPECT_EQ(m->FNEW(1, 2), 0);
+        EXPECT_EQ(m->FNEW(2, 2), 1);
+    }
+}
+
+TEST(BedStepping, WeirHoldsTheBedOnceBuried)
+{
+    auto m = TwoSections();
+    m->NSTR = 1;
+    m->KSTR(1) = 1;
+    m->PSTR(1, 1) = 10.05f;   // crest just above the bed of section 1
+    m->KSEKI(1) = 1;
+    m->NKOZS(1) = 1;
+    m->ZREF(1) = 10.05f + 10;
+    // The bed rises over the crest: the weir is buried, nothing is held in this step.
+    m->DZ(1) = 0.1f;
+    NEXTDAN(*m);
+    EXPECT_EQ(m->KSEKI(1), 2);
+    EXPECT_NEAR(m->ZBNEW(1), 10.1, 1e-5);
+    EXPECT_NEAR(m->DZSUM(1), 0.1, 1e-5);
+    NEXT(*m);
+    // Then it scours 0.2 m from bed load alone: the bed is held at the crest and the bed load
+    // leaving is cut to what the held level allows.
+    m->DZ(1) = m->DZB(1) = -0.2f;
+    m->QBJK(1, 1, 2) = 0.001f;
+    m->FOLD(1, 1) = 1;
+    m->FOLD(2, 1) = 0;
+    NEXTDAN(*m);
+    EXPECT_FLOAT_EQ(m->ZBNEW(1), 10.05f);
+    for (int P = 1; P <= 4; ++P)
+        EXPECT_FLOAT_EQ(m->ZPT(P, 1), 10.05f);
+    const float D = 10.1f - 10.05f;
+    EXPECT_NEAR(m->QBJK(1, 1, 1), 0.001 - (1 - 0.4) * 1 * 100 * D / 600, 1e-7);
+    EXPECT_NEAR(m->DZSUM(1), 0.05, 1e-5);
+}
+
+TEST(BedStepping, SupercriticalSectionPassesOnTheLoadFromUpstream)
+{
+    auto m = TwoSections();
+    m->ISELS = 1;
+    m->KYOKYU = 1;
+    // Section 1 with two channel subsections.
+    m->NSUB(1) = 2;
+    m->IPT(2, 1) = 3;
+    m->IPT(3, 1) = 4;
+    m->JMB2(1) = 3;
+    m->IFIX(1) = 1;
+    m->QBJK(1, 1, 2) = 0.004f;   // what section 2 would carry if it carried anything
+    CALQB(*m);
+    // The upstream end gets nothing without supply, so neither does section 1.
+    EXPECT_EQ(m->QBJK(1, 1, 2), 0);
+    EXPECT_EQ(m->QBJK(1, 1, 1), 0);
+    m->KYOKYU = 2;
+    m->USTJ(1, 2) = 0.3f;
+    m->FOLD(1, 2) = m->FOLD(2, 2) = 0.5f;
+    CALUSC(*m);
+    CALQB(*m);
+    ASSERT_GT(m->QBJK(1, 1, 2), 0);
+    for (int K = 1; K <= 2; ++K)
+        for (int J = 1; J <= 2; ++J)
+            EXPECT_FLOAT_EQ(m->QBJK(J, K, 1), m->QBJK(1, K, 2) / 2);
+}
