@@ -24,53 +24,57 @@ float PickUp(Model& m, Arr3<float>& E, int J, int K, int I, float taum, float ta
     return E(J, K, I);
 }
 
-} // namespace
-
-void LK(Model& m, int I, float DM)
+// Width-weighted pick-up over the channel. `reference` sets CAJK(J,K,I) from the friction
+// velocity and the tractive force of the mean diameter, or returns false to leave the
+// subsection out.
+template <class Reference>
+void ChannelPickUp(Model& m, int I, float DM, Arr3<float>& E, Reference reference)
 {
     const float sg = m.SUBS * m.GRAV;
     for (int K = 1; K <= m.NK; ++K) {
         m.ENTK(K, I) = 0;
-        const float w = m.W0(K);
         for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J) {
-            if (m.AJ(J, I) <= 0 || m.DK(K) <= 0)
-                continue;
             const float us = m.USTJ(J, I);
             const float taum = us * us / (sg * DM);
             const float taucm = m.UCK2(K, I) / (sg * DM);
-            const float X = -(w / us) * (w / us);
-            const float C = X < -30.0f ? 0.0f
-                                       : 5.55f * std::pow(0.5f * (us / w) * std::exp(X), 1.61f) * (100.0f * m.FOLD(K, I));
-            m.CAJK(J, K, I) = C * 1.0E-6f;
-            m.ENTK(K, I) += PickUp(m, m.ENJ1, J, K, I, taum, taucm) * m.BJ(J, I) / m.BMOV(I);
+            if (reference(J, K, us, taum))
+                m.ENTK(K, I) += PickUp(m, E, J, K, I, taum, taucm) * m.BJ(J, I) / m.BMOV(I);
         }
     }
 }
 
+} // namespace
+
+void LK(Model& m, int I, float DM)
+{
+    ChannelPickUp(m, I, DM, m.ENJ1, [&](int J, int K, float us, float) {
+        if (m.AJ(J, I) <= 0 || m.DK(K) <= 0)
+            return false;
+        const float w = m.W0(K);
+        const float X = -(w / us) * (w / us);
+        const float C = X < -30.0f ? 0.0f : 5.55f * std::pow(0.5f * (us / w) * std::exp(X), 1.61f) * (100.0f * m.FOLD(K, I));
+        m.CAJK(J, K, I) = C * 1.0E-6f;
+        return true;
+    });
+}
+
 void AMF(Model& m, int I, float DM)
 {
-    const float sg = m.SUBS * m.GRAV;
-    for (int K = 1; K <= m.NK; ++K) {
-        m.ENTK(K, I) = 0;
+    ChannelPickUp(m, I, DM, m.ENJ2, [&](int J, int K, float, float taum) {
+        m.CAJK(J, K, I) = 0;
+        if (m.AJ(J, I) <= 0)
+            return false;
         const float w = m.W0(K);
-        for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J) {
-            m.CAJK(J, K, I) = 0;
-            if (m.AJ(J, I) <= 0)
-                continue;
-            const float us = m.USTJ(J, I);
-            const float V = m.QJ(J, I) / m.AJ(J, I);
-            const float taum = us * us / (sg * DM);
-            const float taucm = m.UCK2(K, I) / (sg * DM);
-            const float use = V / RoughLog(m.RJ(J, I), (1 + 2 * taum) * DM);
-            const float xi0 = (w / use) / 0.75f;
-            const float G0 = std::exp(-xi0 * xi0 / 2) / std::sqrt(6.2831855f);
-            float T = TENKAI2(m, std::fabs(xi0));
-            if (xi0 < 0)
-                T = 1 - T;
-            m.CAJK(J, K, I) = 0.025f * m.FOLD(K, I) * (G0 / xi0 - T);
-            m.ENTK(K, I) += PickUp(m, m.ENJ2, J, K, I, taum, taucm) * m.BJ(J, I) / m.BMOV(I);
-        }
-    }
+        const float V = m.QJ(J, I) / m.AJ(J, I);
+        const float use = V / RoughLog(m.RJ(J, I), (1 + 2 * taum) * DM);
+        const float xi0 = (w / use) / 0.75f;
+        const float G0 = std::exp(-xi0 * xi0 / 2) / std::sqrt(6.2831855f);
+        float T = TENKAI2(m, std::fabs(xi0));
+        if (xi0 < 0)
+            T = 1 - T;
+        m.CAJK(J, K, I) = 0.025f * m.FOLD(K, I) * (G0 / xi0 - T);
+        return true;
+    });
 }
 
 float TENKAI2(Model& m, float X)
