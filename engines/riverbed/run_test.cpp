@@ -187,3 +187,18 @@ TEST(Run, StepLimitMessageIsTheLastConsoleLine)
     const std::string console = f.Run();
     EXPECT_TRUE(console.ends_with(" JJ,ISTP,IED 2882 2881 1441\nISTP>2*IED ERROR SUB : CALCU\n")) << console;
 }
+
+TEST(Run, MissingFilesEndTheRunKeepingTheMarker)
+{
+    for (const char* missing : {"Datahy.Dat", "DURNEL.INP"}) {
+        SCOPED_TRACE(missing);
+        RunFolder f;
+        fs::remove(f.dir / missing);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitAbnormal);
+        EXPECT_TRUE(Contains(console, missing)) << console;
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(f.Has("Kasyores01.Dat") && !f.Lines("Kasyores01.Dat").empty());
+    }
+}
