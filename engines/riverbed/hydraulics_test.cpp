@@ -177,3 +177,39 @@ TEST(Geometry, SubsectionQuantitiesAtALevel)
     EXPECT_FLOAT_EQ(FUNCXI(24, 1, 0), 0);
     EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);
 }
+
+TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)
+{
+    // Rectangular channel 50 m wide carrying 200 m³/s: the channel Froude number is
+    // Q / (B·h·√(g·h)), 0.95 at h = (Q / (0.95·B·√g))^(2/3).
+    const Reach reach{.n = 3};
+    const double h95 = std::pow(reach.q / (0.95 * reach.width * std::sqrt(9.8)), 2.0 / 3.0);
+    RunFolder f;
+    reach.Write(f);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    m.QS(2) = static_cast<float>(reach.q);
+    const double bed = reach.bed + reach.dx * reach.slope;
+    struct Case {
+        const char* name;
+        double depth, expect;
+        int ifix;
+    } cases[] = {
+        {"shallow and fast: raised", 0.5, h95, 1},
+        {"just supercritical: raised", h95 - 0.01, h95, 1},
+        {"subcritical: kept", 2.0, 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float H = static_cast<float>(bed + c.depth);
+        SHARYU_NEW(m, H, 2);
+        EXPECT_EQ(m.IFIX(2), c.ifix);
+        EXPECT_NEAR(H - bed, c.expect, 2e-4);
+    }
+    // A corrected section has no friction velocity for the transport.
+    m.HWL(2) = static_cast<float>(bed + h95);
+    m.IFIX(2) = 1;
+    FTRSOL(m, 2);
+    EXPECT_EQ(m.USTJ(1, 2), 0);
+}
