@@ -1,0 +1,166 @@
+// The bed moving: sediment continuity, degradation under clear water, aggradation under
+// oversupply, every formula choice run to the end, and the fixture's results kept.
+#include "test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace durnel;
+using namespace durnel::testing;
+
+namespace {
+
+// Column k (0-based) of the ten-column fields after the four-byte label.
+double Field(const std::string& line, int k)
+{
+    return std::stod(line.substr(4 + 10 * static_cast<std::size_t>(k), 10));
+}
+
+// Data lines of the last block of a result file with `perBlock` data lines.
+std::vector<std::string> LastBlock(const RunFolder& f, const std::string& name, std::size_t perBlock)
+{
+    const std::vector<std::string> lines = f.Lines(name);
+    return {lines.end() - static_cast<std::ptrdiff_t>(perBlock), lines.end()};
+}
+
+double MeanDiameter(const std::string& gradingLine, const std::vector<double>& dmm)
+{
+    double dm = 0;
+    for (std::size_t k = 0; k < dmm.size(); ++k)
+        dm += Field(gradingLine, static_cast<int>(k) + 1) * dmm[k];
+    return dm;
+}
+
+} // namespace
+
+TEST(BedChange, VolumeLostFromTheBedLeavesAtTheDownstreamEnd)
+{
+    // Closed reach: no supply at the upstream end, no structures, no suspended load. The bed
+    // sits low so that single-precision levels resolve small changes.
+    RunFolder f;
+    const Reach reach{.bed = 1.0, .q = 400, .hours = 48};
+    reach.Write(f);
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 3, 0, 1, 1, 1)});
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    CALCU(m);
+    ASSERT_GT(m.TOTBO, 1.0f);
+    EXPECT_EQ(m.TOTBI, 0);
+    // Each section's change spreads over the bed between it and its upstream neighbour
+    // (vertical walls: the mean bed moves with the points).
+    double lost = 0;
+    for (int I = 1; I <= m.NSEC - 1; ++I)
+        lost -= m.DZSUM(I) * (1 - m.POR(I)) * reach.width * reach.dx;
+    EXPECT_EQ(m.DZSUM(m.NSEC), 0);
+    EXPECT_NEAR(lost, m.TOTBO, 0.001 * m.TOTBO);
+    EXPECT_NEAR(m.TOTDV, -m.TOTBO, 0.001 * m.TOTBO);
+
+    // The budget file shows the same: inflow 0, the bed-change volume equal to the outflow,
+    // a balance error below 0.1 %.
+    RunFolder whole;
+    reach.Write(whole);
+    whole.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 3, 0, 1, 1, 1)});
+    whole.Run();
+    const std::string all = whole.Lines("Kasyores05.Dat").back();
+    ASSERT_EQ(all.substr(0, 4), " ALL");
+    EXPECT_EQ(Field(all, 0), 0);
+    EXPECT_NEAR(-Field(all, 4), Field(all, 1), 0.001 * Field(all, 1));
+    EXPECT_LE(Field(all, 6), 0.1);
+}
+
+TEST(BedChange, ClearWaterDegradesFromUpstreamAndCoarsensTheLayer)
+{
+    // Gravel of three classes, all moving as bed load at this flow.
+    RunFolder f;
+    const Reach reach{.bed = 1.0, .q = 400, .diametersMm = {5, 15, 50}, .hours = 72};
+    reach.Write(f);
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 3, 0, 1, 1, 1)});
+    int status = -1;
+    f.Run(&status);
+    ASSERT_EQ(status, eng::kExitNormal);
+    const std::vector<std::string> bed = LastBlock(f, "Kasyores01.Dat", 20);
+    const std::vector<std::string> grading = LastBlock(f, "Kasyores02.Dat", 20);
+    // The deepest degradation is just below the upstream end and fades downstream.
+    const double top = Field(bed[18], 3), mid = Field(bed[9], 3);
+    EXPECT_LT(top, -0.005);
+    EXPECT_LT(top, mid);
+    EXPECT_LE(mid, 0);
+    EXPECT_EQ(Field(bed[19], 3), 0);
+    // Where it degrades, the fine class leaves first: the layer coarsens.
+    const double initial = MeanDiameter(grading[19], reach.diametersMm);
+    EXPECT_GT(MeanDiameter(grading[18], reach.diametersMm), initial + 0.1) << grading[18];
+    EXPECT_LT(Field(grading[18], 1), reach.fractions[0] - 0.01);
+}
+
+TEST(BedChange, SupplyAboveCapacityAggrades)
+{
+    // A narrow upstream end carries more than the wide reach below can: it deposits.
+    RunFolder f;
+    const Reach reach{.bed = 1.0, .q = 400, .topWidth = 25, .hours = 72};
+    reach.Write(f);
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 3, 0, 1, 1, 2)});
+    int status = -1;
+    f.Run(&status);
+    ASSERT_EQ(status, eng::kExitNormal);
+    const std::vector<std::string> bed = LastBlock(f, "Kasyores01.Dat", 20);
+    EXPECT_GT(Field(bed[18], 3), 0.005);
+    const std::string all = f.Lines("Kasyores05.Dat").back();
+    EXPECT_GT(Field(all, 0), Field(all, 1));   // more comes in than leaves
+    EXPECT_GT(Field(all, 4), 0);
+}
+
+TEST(BedChange, EveryFormulaChoiceRunsToTheEnd)
+{
+    for (int isels = 1; isels <= 3; ++isels)
+        for (int iself = 0; iself <= 2; ++iself) {
+            SCOPED_TRACE("bed load " + std::to_string(isels) + ", suspended load " + std::to_string(iself));
+            RunFolder f;
+            f.Write("Kasyojou02.Dat", {Conditions(1, isels, iself, 1, 0, 1, 1)});
+            int status = -1;
+            const std::string console = f.Run(&status);
+            ASSERT_EQ(status, eng::kExitNormal) << console;
+            EXPECT_FALSE(f.Has("Durnel.err"));
+            auto anyNonZero = [&](const std::string& name, std::size_t lines, int from, int to) {
+                for (const std::string& l : LastBlock(f, name, lines))
+                    for (int k = from; k <= to; ++k)
+                        if (Field(l, k) != 0)
+                            return true;
+                return false;
+            };
+            EXPECT_TRUE(anyNonZero("Kasyores01.Dat", 20, 3, 3)) << "bed change";
+            EXPECT_TRUE(anyNonZero("Kasyores01.Dat", 20, 6, 8)) << "volumes";
+            EXPECT_TRUE(anyNonZero("Kasyores03.Dat", 20, 1, 3));
+            EXPECT_EQ(anyNonZero("Kasyores04.Dat", 20, 1, 3), iself != 0);
+            EXPECT_TRUE(anyNonZero("Kasyores05.Dat", 3, 0, 5));
+        }
+}
+
+TEST(BedChange, FixtureResultsAsKept)
+{
+    // Kept results of the fixture run; numbers may differ by a unit of their last digit or a
+    // relative 0.2 % (iterated levels in single precision), labels and layout not at all.
+    RunFolder f;
+    f.Run();
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "Kasyores0" + std::to_string(k) + ".Dat";
+        SCOPED_TRACE(name);
+        std::ifstream in(fs::path(VALMORA_FIXTURES) / "riverbed" / "main20-expected" / name, std::ios::binary);
+        std::vector<std::string> expected;
+        for (std::string l; std::getline(in, l);)
+            expected.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
+        const std::vector<std::string> got = f.Lines(name);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].size(), expected[i].size()) << "line " << i + 1;
+            const bool header = got[i].size() == 17;
+            const std::size_t first = header ? 5 : 4, width = header ? 12 : 10;
+            EXPECT_EQ(got[i].substr(0, first), expected[i].substr(0, first)) << "line " << i + 1;
+            for (std::size_t c = first; c < got[i].size(); c += width) {
+                const double a = std::stod(got[i].substr(c, width)), b = std::stod(expected[i].substr(c, width));
+                const double unit = got[i].substr(c, width).find('E') == std::string::npos ? 0.0011 : 0.0;
+                EXPECT_NEAR(a, b, unit + 0.002 * std::fabs(b) + 1e-12) << "line " << i + 1 << " column " << c + 1;
+            }
+        }
+    }
+}

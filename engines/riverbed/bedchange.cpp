@@ -1,0 +1,139 @@
+// Bed change of a step from suspended exchange and bed-load continuity, and the grading
+// of the exchange layer.
+#include "durnel.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace durnel {
+
+namespace {
+
+// The sections upstream of I and their mean reach length and channel width.
+struct Upstream {
+    std::vector<int> U;
+    float SDX = 0, SBM = 0;
+};
+
+Upstream UpstreamOf(const Model& m, int I)
+{
+    Upstream up;
+    for (int L = 1; L <= 2; ++L)
+        if (m.IUP(L, I) != 0)
+            up.U.push_back(m.IUP(L, I));
+    for (int U : up.U) {
+        up.SDX += m.DX(U);
+        up.SBM += m.BMOV(U);
+    }
+    up.SDX /= static_cast<float>(up.U.size());
+    up.SBM /= static_cast<float>(up.U.size());
+    return up;
+}
+
+// Bed load leaving section I over its channel: each subsection's rate times its width,
+// weighted once more by its share of the channel width. K = 0 means all classes.
+float ChannelFlux(const Model& m, int I, int K)
+{
+    float q = 0;
+    for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J) {
+        const float rate = K == 0 ? m.QBJ(J, I) : m.QBJK(J, K, I);
+        q += rate * m.BJ(J, I) * (m.BJ(J, I) / m.BMOV(I));
+    }
+    return q;
+}
+
+float UpstreamFlux(const Model& m, const Upstream& up, int K)
+{
+    float q = 0;
+    for (int U : up.U)
+        q += ChannelFlux(m, U, K);
+    return q / static_cast<float>(up.U.size());
+}
+
+} // namespace
+
+void KHENDF(Model& m)
+{
+    for (int I = m.NSEC; I >= 1; --I) {
+        if (m.IUP(1, I) >= 1000) {
+            m.DZS(I) = 0;
+            continue;
+        }
+        if (m.IFIX(I) == 1) {
+            for (int K = 1; K <= m.NK; ++K)
+                m.DEPK(K, I) = 0;
+            m.DEPNET(I) = m.DEPRT(I) = m.DZS(I) = 0;
+            continue;
+        }
+        float D = 0, E = 0;
+        for (int K = 1; K <= m.NK; ++K) {
+            const float settle = m.CK(K, I) * m.W0(K) * BETA(m, K, I);
+            D += settle;
+            E += m.ENTK(K, I);
+            m.DEPK(K, I) = settle - m.ENTK(K, I);
+        }
+        m.DEPNET(I) = D - E;
+        m.DEPRT(I) = D;
+        m.DZS(I) = m.DEPNET(I) * m.DT / (1 - m.POR(I));
+    }
+}
+
+void KHENDS(Model& m)
+{
+    for (int I = m.NSEC; I >= 1; --I) {
+        if (m.IUP(1, I) >= 1000) {
+            m.DZB(I) = 0;
+            continue;
+        }
+        const Upstream up = UpstreamOf(m, I);
+        const float QU = UpstreamFlux(m, up, 0);
+        const float QI = ChannelFlux(m, I, 0);
+        m.DZB(I) = (QU - QI) * m.DT / ((1 - m.POR(I)) * ((m.BMOV(I) + up.SBM) * 0.5f) * up.SDX);
+    }
+}
+
+void KHEND(Model& m)
+{
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.DZ(I) = m.DZB(I) + m.DZS(I);
+    NEXTDAN(m);
+    for (int I = m.NSEC; I >= 1; --I) {
+        float DMSUB = 0;
+        for (int K = 1; K <= m.NK; ++K)
+            DMSUB += m.FSUB(K, I) * m.DK(K);
+        const float DMOLD = MeanDiameter(m, I);
+        if (m.IUP(1, I) >= 1000) {
+            for (int K = 1; K <= m.NK; ++K)
+                m.FNEW(K, I) = std::max(0.0f, m.FSUB(K, I));
+            continue;
+        }
+        const Upstream up = UpstreamOf(m, I);
+        const float QU = UpstreamFlux(m, up, 0);
+        const float QI = ChannelFlux(m, I, 0);
+        const float A = m.BMOV(I) * m.DX(I);
+        const bool rose = m.ZBOLD(I) - m.ZBNEW(I) < 0;
+        for (int K = 1; K <= m.NK; ++K) {
+            const float QKU = UpstreamFlux(m, up, K);
+            const float QKI = ChannelFlux(m, I, K);
+            const float Fstar = rose || DMOLD < DMSUB ? m.FOLD(K, I) : m.FSUB(K, I);
+            const float f = m.FOLD(K, I) +
+                            m.DT * ((m.DEPK(K, I) * A + (QKU - QKI)) - Fstar * (m.DEPNET(I) * A + (QU - QI))) /
+                                ((1 - m.POR(I)) * m.EM(I) * (m.BMOV(I) + up.SBM) * up.SDX);
+            m.FNEW(K, I) = std::max(0.0f, f);
+        }
+    }
+    for (int I = 1; I <= m.NSEC; ++I) {
+        float S = 0;
+        for (int K = 1; K <= m.NK; ++K)
+            S += m.FNEW(K, I);
+        if (S - 1 < 0) {
+            for (int K = 1; K <= m.NK; ++K)
+                m.FNEW(K, I) += m.FSUB(K, I) * (1 - S);
+        } else if (S - 1 > 0) {
+            for (int K = 1; K <= m.NK; ++K)
+                m.FNEW(K, I) = m.FNEW(K, I) * (1 / S);
+        }
+    }
+}
+
+} // namespace durnel

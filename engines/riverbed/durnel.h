@@ -1,0 +1,111 @@
+#pragma once
+// The riverbed engine's routines. Each takes the model state first; the few arguments
+// beyond it are those the routines pass among themselves.
+#include "model.h"
+
+#include <string>
+
+namespace eng {
+class RunFrame;
+}
+
+namespace durnel {
+
+// Run frame: the whole run on an open frame (control file, inputs, set-up, time loop).
+void RunDurnel(eng::RunFrame& frame);
+// Set-up after the files are open: the readers and fixed settings in their order.
+void SetUp(Model& m);
+
+// Readers.
+void RJYOKEN(Model& m);
+void RDANMEN(Model& m);
+void RKADO(Model& m);
+void RSUIRI(Model& m);
+void FRUBEY(Model& m);
+void RRYURYOU(Model& m);
+void KOUZOU(Model& m);
+
+// Section set-up.
+void KADOSETTEI(Model& m);
+void GAISO(Model& m);
+void RCHK(Model& m);
+// DX(1): the mean of DX(2) .. DX(6), sections beyond NSEC counting as 0.
+float MeanFirstInterval(const Model& m);
+
+// Geometry of a section at a level (section J, the caller picks it).
+void CALHAR2(Model& m, float H, int J, int IOPT);
+void CALHAR1(Model& m, float H, int J);
+float FUNCXI(float A, float R, float RN);
+float FRODNO(const Model& m, float Q, float A, float H);
+
+// Water surface profile.
+void FUTORU(Model& m);
+void FUTIII(Model& m, int I, int L);
+void FTRSOL(Model& m, int I);
+void QLMAKE(Model& m, int I);
+void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S);
+void SHARYU_NEW(Model& m, float& H, int S);
+
+// River structures.
+void KSETTEI(Model& m);
+void STRACT(Model& m, int I, float& DHS);
+void SEKI1(Model& m, int I, int J, float HD, float& HU);
+void PEAR1(Model& m, int I, int J, float& DHS);
+void BRIDGE(Model& m, int I, int J, float AC, float& DHS);
+
+// Time step and time loop.
+void CFL(Model& m, int JJ);
+void CALCU(Model& m);
+void CHECKW(Model& m);
+
+// Transport modes and critical friction velocities.
+// Mean diameter of the exchange layer: the fractions as they are, not divided by their sum.
+float MeanDiameter(const Model& m, int I);
+void GHANTEI(Model& m);
+void CALUSC(Model& m);
+void SHIELDS(Model& m, float DM, int I);
+void EGIA(Model& m, float DM, int I);
+
+// Bed load of one section by the selected formula.
+void SOURYU(Model& m, int I);
+// No bed load in any channel subsection of section I.
+void ZeroBedLoad(Model& m, int I);
+void SYA(Model& m, int I);
+void SYUSEIAM(Model& m, int I, float DM);
+void ST(Model& m, int I);
+// Velocity coefficient of a rough bed, 6.0 + 5.75·log10(R / ks).
+float RoughLog(float R, float ks);
+
+// Suspended pick-up of one section by the selected formula, and the suspended transport.
+void FUYU(Model& m, int I);
+void LK(Model& m, int I, float DM);
+void AMF(Model& m, int I, float DM);
+float TENKAI2(Model& m, float X);
+void CALCB(Model& m);
+
+// Bed load of the reach, the bed moved by the step's change, the end of the step.
+void CALQB(Model& m);
+void NEXTDAN(Model& m);
+void SYURYUSYA(Model& m, int I, float ZL);
+void NEXT(Model& m);
+void USM1(Model& m, int JJ, int IEND);
+
+// Bed change and exchange layer.
+void KHENDF(Model& m);
+void KHENDS(Model& m);
+void KHEND(Model& m);
+// Ratio of the near-bed to the depth-averaged concentration of class K at section I.
+float BETA(const Model& m, int K, int I);
+
+// Sediment volumes and segment totals.
+void TLQT(Model& m);
+void CALTLQS(Model& m);
+
+// Result files.
+void WTSOL5(Model& m);
+void WTSOL6(Model& m);
+void WTSOL2(Model& m);
+void WTSOL3(Model& m);
+void WTSOL4(Model& m);
+
+} // namespace durnel

@@ -1,0 +1,215 @@
+// Water levels against independent hand calculations: normal depth in a prismatic channel,
+// weir overflow, and the adaptive time step.
+#include "test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace durnel;
+using namespace durnel::testing;
+
+namespace {
+
+constexpr double kWidth = 50, kRough = 0.03, kSlope = 0.001, kDx = 200, kQ = 200, kBed = 100;
+
+// Free overflow: Q = 0.35·B·H·√(2gH) with 2g = 19.6.
+double FreeHead(double q, double b)
+{
+    return std::pow(q / (0.35 * b * std::sqrt(19.6)), 2.0 / 3.0);
+}
+
+} // namespace
+
+TEST(Profile, PrismaticChannelStartedAtNormalDepthStaysAtNormalDepth)
+{
+    const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
+    ASSERT_NEAR(hn, 2.2264, 0.001);
+    RunFolder f;
+    Reach{.n = 30}.Write(f);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.QS(I) = static_cast<float>(kQ);
+    FUTORU(m);
+    for (int I = 1; I <= m.NSEC; ++I) {
+        SCOPED_TRACE("section " + std::to_string(I));
+        const double bed = kBed + (I - 1) * kDx * kSlope;
+        EXPECT_NEAR(m.HWL(I) - bed, hn, 0.012);
+        EXPECT_EQ(m.IFIX(I), 0);
+        EXPECT_FLOAT_EQ(m.QCH(I), static_cast<float>(kQ));
+    }
+    // The friction velocity of uniform flow: √(g·h·S).
+    EXPECT_NEAR(m.USTJ(1, 15), std::sqrt(9.8 * hn * kSlope), 0.003);
+}
+
+TEST(Profile, WeirSectionStandsAtCrestPlusFreeOverflowHead)
+{
+    const double crest = kBed + 5 * kDx * kSlope + 3.0;   // well above the normal level
+    RunFolder f;
+    Reach{.n = 10, .weirAt = 7, .crest = crest, .weirDx = 1}.Write(f);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    ASSERT_EQ(m.KSEKI(7), 1);
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.QS(I) = static_cast<float>(kQ);
+    FUTORU(m);
+    // One metre of reach leaves no friction loss worth counting between sections 6 and 7.
+    EXPECT_NEAR(m.HWL(7), crest + FreeHead(kQ, kWidth), 0.005);
+    EXPECT_GT(m.HWL(8), m.HWL(7));
+    // The rise is added after the level change of the step was taken.
+    EXPECT_LT(-m.DHWL(7), crest);
+}
+
+TEST(Weir, OverflowHeadFreeAndSubmerged)
+{
+    const double crest = 105, b = 40, q = 300;
+    const double hf = FreeHead(q, b);
+    const auto submerged = [&](double hdc) { return std::pow(q / (0.91 * b * hdc), 2) / 19.6 + hdc; };
+    struct Case {
+        const char* name;
+        double hd;
+        double expectHead;
+    } cases[] = {
+        {"downstream below the crest", crest - 1, hf},
+        {"downstream at the crest", crest, hf},
+        {"deeply submerged", crest + 4, submerged(4)},
+        {"slightly submerged: submergence ratio too small", crest + 0.5, hf},
+    };
+    auto m = std::make_unique<Model>();
+    m->NSTR = 1;
+    m->KSTR(1) = 1;
+    m->PSTR(1, 1) = static_cast<float>(crest);
+    m->PSTR(5, 1) = static_cast<float>(b);
+    m->QS(2) = static_cast<float>(q);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float hu = 0;
+        SEKI1(*m, 2, 1, static_cast<float>(c.hd), hu);
+        EXPECT_NEAR(hu, crest + c.expectHead, 0.002);
+    }
+}
+
+TEST(CourantStep, SubStepsOfTheNextStep)
+{
+    // One examined section whose flux grows by dV while its level rises 1 m: the bed wave
+    // crosses its 100 m reach in 100 / dV seconds; the exchange layer is thick enough not to limit.
+    struct Case {
+        const char* name;
+        int jj, iself, istold;
+        float v0, v1, dhwl;
+        int istp, istoldAfter;
+    } cases[] = {
+        {"no section limits: two hours", 2, 0, 0, 1, 1, -1, 120, 120},
+        {"decreasing flux never limits", 2, 0, 0, 2, 1, -50, 120, 120},
+        {"60 to 119.99 s gives one sub-step", 3, 0, 1, 1, 1 + 100 / 90.0f, -1, 1, 1},
+        {"below 60 s gives 0, taken as 1", 3, 0, 1, 1, 1 + 100 / 50.0f, -1, 1, 1},
+        {"below 60 s at the second step stays 0", 2, 0, 0, 1, 1 + 100 / 50.0f, -1, 0, 0},
+        {"larger estimate grows by a fifth of the rise", 3, 0, 10, 1, 1 + 100 / 1230.0f, -1, 22, 10},
+        {"smaller estimate is taken", 3, 0, 10, 1, 1 + 100 / 450.0f, -1, 7, 7},
+        {"suspended load: 30 after the second step", 2, 1, 0, 1, 1 + 100 / 450.0f, -1, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::make_unique<Model>();
+        m->NSEC = 2;
+        m->MINSTP = 1;
+        m->GRAV = 9.8f;
+        m->ISELF = c.iself;
+        m->JMB1(2) = 1;
+        m->JMB2(2) = 2;
+        m->BJ(1, 2) = m->BMOV(2) = 10;
+        m->AJ(1, 2) = 10;
+        m->REQ(2) = 1;
+        m->DX(2) = 100;
+        m->EM(2) = 1e6f;
+        m->QBJ(1, 2) = c.v0;
+        CFL(*m, 1);
+        EXPECT_EQ(m->ISTP, 1);
+        m->ISTOLD = c.istold;
+        m->QBJ(1, 2) = c.v1;
+        m->DHWL(2) = c.dhwl;
+        CFL(*m, c.jj);
+        EXPECT_EQ(m->ISTP, c.istp);
+        EXPECT_EQ(m->ISTOLD, c.istoldAfter);
+    }
+}
+
+TEST(Geometry, SubsectionQuantitiesAtALevel)
+{
+    // A trapezoid of one subsection: bottom 10 m at 100, banks 1:1 up to 105.
+    auto m = std::make_unique<Model>();
+    const float y[] = {0, 5, 15, 20}, z[] = {105, 100, 100, 105};
+    for (int P = 1; P <= 4; ++P) {
+        m->YPT(P, 1) = y[P - 1];
+        m->ZPT(P, 1) = z[P - 1];
+    }
+    m->NSUB(1) = 1;
+    m->IPT(1, 1) = 1;
+    m->IPT(2, 1) = 4;
+    m->JMB1(1) = 1;
+    m->JMB2(1) = 2;
+    m->RNJ(1, 1) = 0.03f;
+
+    CALHAR2(*m, 102, 1, 1);   // 2 m deep: top 14 m, area 24 m², perimeter 10 + 4√2
+    EXPECT_NEAR(m->AJT(1, 1), 24, 1e-4);
+    EXPECT_NEAR(m->BTOT(1), 14, 1e-5);
+    EXPECT_NEAR(m->RJT(1, 1), 24 / (10 + 4 * std::sqrt(2.0)), 1e-5);
+    EXPECT_NEAR(m->HMEAN(1), 24.0 / 14, 1e-5);
+    // Strips: 10 m at 2 m and two banks 2 m wide at a mean depth of 1 m.
+    const double t1 = 10 * std::pow(2.0, 1.66667) + 2 * 2 * 1.0;
+    EXPECT_NEAR(m->REQ(1), std::pow(t1 / 24, 1.5), 1e-4);
+
+    CALHAR1(*m, 102, 1);
+    EXPECT_NEAR(m->ATOT, 24, 1e-4);
+    EXPECT_NEAR(m->BPT(2), 10, 1e-5);
+    EXPECT_NEAR(m->HPT(1), 1, 1e-5);
+
+    // At the lowest channel point the section is dry: token area and radius, widths kept.
+    CALHAR2(*m, 100, 1, 1);
+    EXPECT_FLOAT_EQ(m->AJT(1, 1), 0.001f);
+    EXPECT_FLOAT_EQ(m->RJT(1, 1), 0.001f);
+    EXPECT_NEAR(m->BTOT(1), 14, 1e-5);
+    CALHAR1(*m, 100, 1);
+    EXPECT_FLOAT_EQ(m->ATOT, 0.001f);
+
+    EXPECT_FLOAT_EQ(FUNCXI(24, 1, 0), 0);
+    EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);
+}
+
+TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)
+{
+    // Rectangular channel 50 m wide carrying 200 m³/s: the channel Froude number is
+    // Q / (B·h·√(g·h)), 0.95 at h = (Q / (0.95·B·√g))^(2/3).
+    const Reach reach{.n = 3};
+    const double h95 = std::pow(reach.q / (0.95 * reach.width * std::sqrt(9.8)), 2.0 / 3.0);
+    RunFolder f;
+    reach.Write(f);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    m.QS(2) = static_cast<float>(reach.q);
+    const double bed = reach.bed + reach.dx * reach.slope;
+    struct Case {
+        const char* name;
+        double depth, expect;
+        int ifix;
+    } cases[] = {
+        {"shallow and fast: raised", 0.5, h95, 1},
+        {"just supercritical: raised", h95 - 0.01, h95, 1},
+        {"subcritical: kept", 2.0, 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float H = static_cast<float>(bed + c.depth);
+        SHARYU_NEW(m, H, 2);
+        EXPECT_EQ(m.IFIX(2), c.ifix);
+        EXPECT_NEAR(H - bed, c.expect, 2e-4);
+    }
+    // A corrected section has no friction velocity for the transport.
+    m.HWL(2) = static_cast<float>(bed + h95);
+    m.IFIX(2) = 1;
+    FTRSOL(m, 2);
+    EXPECT_EQ(m.USTJ(1, 2), 0);
+}

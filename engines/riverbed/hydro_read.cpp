@@ -1,0 +1,119 @@
+// Discharge hydrographs (Datahy.Dat) turned into hydrograph steps of one minute (or of the
+// input interval in mode 3), and the river structures (data716.dat).
+#include "durnel.h"
+#include "messages.h"
+
+#include <vector>
+
+namespace durnel {
+
+void RRYURYOU(Model& m)
+{
+    eng::FixedFile& f = m.io.hydro;
+    m.MINSTP = 1;
+    int R = 0, D = 0, count = 0, nrec = 0;
+    float kmPrev = -999.0f;
+    int dnPrev = 999;
+    struct Rec {
+        int last, intv, nsubh;
+    };
+    std::vector<Rec> first;
+
+    while (!f.atEnd()) {
+        const eng::FixedRecord& h = f.next();
+        const float KMH = h.real(21, 10);
+        const int IH = h.integer(31, 1);
+        const int DN = h.integer(32, 4);
+        const int INTV = h.integer(54, 10);
+        const int NDATA = h.integer(64, 10);
+        if (IH == 0)
+            break;
+        Say(m, std::string(msg::kHydroHead) + Km(KMH) + eng::fmtI(INTV, 5) + eng::fmtI(NDATA, 5));
+        if (IH != 2) {
+            Say(m, msg::kNotDischarge + Num(IH));
+            Stop(m);
+        }
+        const int NSUBH = m.ISTPJYO == 3 ? 1 : INTV / m.MINSTP;
+        if (NSUBH <= 0 || NDATA <= 0) {
+            Say(m, msg::kBadInterval + Km(KMH) + " INTV=" + Num(INTV) + " NDATA=" + Num(NDATA));
+            Stop(m);
+        }
+        if (KMH != kmPrev) {
+            ++R;
+            CheckLimit(m, R, MXHYD, "流量ハイドロ地点数", h.source() + " line " + std::to_string(h.lineNo()));
+            count = 0;
+            for (int I = 1; I <= m.NSEC && m.IHYD(R) == 0; ++I)
+                if (m.XKM(I) == KMH)
+                    m.IHYD(R) = I;
+            // Such a station feeds no section: say so rather than run on zero flow unnoticed.
+            if (m.IHYD(R) == 0)
+                SayLog(m, msg::kStationNoSection + Km(KMH));
+        }
+        if (R == 1 && DN != dnPrev) {
+            m.IDAYST(D) = count;
+            ++D;
+            CheckLimit(m, D, MXDAY, "ハイドロブロック数", h.source() + " line " + std::to_string(h.lineNo()));
+        }
+
+        std::vector<float> Q(static_cast<std::size_t>(NDATA));
+        for (int j = 0; j < NDATA; j += 10) {
+            const eng::FixedRecord& v = f.next();
+            for (int k = 0; k < 10 && j + k < NDATA; ++k)
+                Q[static_cast<std::size_t>(j + k)] = v.real(1 + 10 * k, 10);
+        }
+        auto step = [&](float q) {
+            ++count;
+            if (count > MXQSTEP - 1) {
+                Say(m, msg::kOver50Days);
+                Stop(m);
+            }
+            m.QHYD(count, R) = q;
+        };
+        for (int J = 0; J + 1 < NDATA; ++J)
+            for (int S = 1; S <= NSUBH; ++S) {
+                const float r = static_cast<float>(S - 1) / NSUBH;
+                step((1 - r) * Q[static_cast<std::size_t>(J)] + r * Q[static_cast<std::size_t>(J + 1)]);
+            }
+        step(Q[static_cast<std::size_t>(NDATA - 1)]);
+
+        if (R == 1) {
+            ++nrec;
+            CheckLimit(m, nrec, MXHREC, "流量ハイドロのレコード数", h.source() + " line " + std::to_string(h.lineNo()));
+            first.push_back({count, INTV, NSUBH});
+        }
+        kmPrev = KMH;
+        dnPrev = DN;
+    }
+
+    int prev = 0;
+    for (const Rec& r : first) {
+        for (int L = prev + 1; L <= r.last; ++L)
+            m.IDTHYD(L) = (r.intv * 60) / r.nsubh;
+        prev = r.last;
+    }
+    m.IDTHYD(1) = 10;
+    m.NHYD = R;
+    m.NQSTEP = count;
+    m.IDAYST(D) = count;
+    if (m.NQSTEP == 0) {
+        Say(m, msg::kNoHydro);
+        Stop(m);
+    }
+    Say(m, msg::kHydroEnd);
+}
+
+void KOUZOU(Model& m)
+{
+    eng::FixedFile& f = m.io.kouzou;
+    while (!f.atEnd()) {
+        const eng::FixedRecord& r = f.next();
+        ++m.NSTR;
+        CheckLimit(m, m.NSTR, MXSTR, "河川構造物数", r.source() + " line " + std::to_string(r.lineNo()));
+        m.XKSTR(m.NSTR) = r.real(41, 10);
+        m.KSTR(m.NSTR) = r.integer(51, 10);
+        for (int P = 1; P <= 7; ++P)
+            m.PSTR(P, m.NSTR) = r.real(61 + 10 * (P - 1), 10);
+    }
+}
+
+} // namespace durnel

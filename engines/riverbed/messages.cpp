@@ -1,0 +1,57 @@
+#include "messages.h"
+
+#include "runframe.h"
+
+namespace durnel {
+
+void SayLog(Model& m, const std::string& line)
+{
+    if (m.io.frame)
+        m.io.frame->WriteLog(line);
+}
+
+void SayConsole(Model& m, const std::string& line)
+{
+    if (m.io.frame)
+        m.io.frame->WriteConsole(line);
+}
+
+void Say(Model& m, const std::string& line)
+{
+    SayLog(m, line);
+    SayConsole(m, line);
+}
+
+void Stop(Model& m, const std::string& text)
+{
+    if (m.io.frame && !text.empty())
+        m.io.frame->StopWithText(text);
+    // A stop without a text of its own shows nothing more; the frame closes the log.
+    throw eng::RunEnd{eng::kExitStopped};
+}
+
+void CheckLimit(Model& m, int count, int limit, const std::string& what, const std::string& where)
+{
+    if (count <= limit)
+        return;
+    Say(m, std::string(msg::kTableLimit) + what + " > " + std::to_string(limit) + " " + where);
+    Stop(m);
+}
+
+std::string Num(int v)
+{
+    return std::to_string(v);
+}
+
+std::string Num(float v)
+{
+    std::string s = eng::fmtF(v, 20, 3);
+    return s.substr(s.find_first_not_of(' '));
+}
+
+std::string Km(float km)
+{
+    return eng::fmtF(km, 10, 3);
+}
+
+} // namespace durnel

@@ -1,0 +1,205 @@
+// Water surface profile of one step: a step method on the friction slope from the
+// downstream end, a channel Froude number held at 0.95, structure rises on top.
+#include "durnel.h"
+#include "messages.h"
+
+#include <cmath>
+
+namespace durnel {
+
+namespace {
+
+// Lowest point of section S among its points 1 .. IPT(NSUB+1).
+float LowestPoint(const Model& m, int S)
+{
+    const int last = m.IPT(m.NSUB(S) + 1, S);
+    float z = m.ZPT(1, S);
+    for (int P = 2; P <= last; ++P)
+        z = std::min(z, m.ZPT(P, S));
+    return z;
+}
+
+float FrictionSlope(float V, float NE, float RE)
+{
+    return (NE * V) * (NE * V) / std::pow(RE, 1.33333f);
+}
+
+float ChannelArea(const Model& m, int S)
+{
+    float a = 0;
+    for (int K = m.JMB1(S); K <= m.JMB2(S) - 1; ++K)
+        a += m.AJT(K, S);
+    return a;
+}
+
+// Froude number of the whole discharge of S in its channel at level H.
+float ChannelFroude(Model& m, float H, int S)
+{
+    CALHAR2(m, H, S, 1);
+    return FRODNO(m, m.QS(S), ChannelArea(m, S), m.REQ(S));
+}
+
+constexpr int kBracketPasses = 1000;   // a bracket is found in a few dozen passes on real data
+
+} // namespace
+
+void FUTORU(Model& m)
+{
+    m.HWL(1) = m.HSTART;
+    FTRSOL(m, 1);
+    for (int I = 2; I <= m.NSEC; ++I)
+        FUTIII(m, I, 1);
+}
+
+void FUTIII(Model& m, int I, int L)
+{
+    const int J = m.IDN(L, I);
+    const float H1 = m.HWL(J);
+    float V1, NE1, RE1;
+    CALIDA(m, H1, V1, NE1, RE1, J);
+    const float If1 = FrictionSlope(V1, NE1, RE1);
+    const float ZLJ = LowestPoint(m, J);
+    const float ZLI = LowestPoint(m, I);
+
+    float dH = 0, EMIN = 999, HBEST = 0, HNEW = 0;
+    bool done = false;
+    for (int trial = 1; trial <= 29 && !done; ++trial) {
+        if (std::fabs(dH) >= 5.0f)
+            dH = std::max(ZLI - ZLJ, 5.0f);
+        const float H2 = H1 + dH;
+        float V2, NE2, RE2;
+        CALIDA(m, H2, V2, NE2, RE2, I);
+        const float dH2 = m.DX(I) * (If1 + FrictionSlope(V2, NE2, RE2)) / 2;
+        const float E = std::fabs(dH - dH2) - 0.00001f;
+        if (E < 0.01f) {
+            HNEW = H1 + dH2;
+            done = true;
+        } else {
+            dH = (dH + dH2) / 2;
+            if (E < EMIN) {
+                EMIN = E;
+                HBEST = H2;
+            }
+        }
+    }
+    if (!done)
+        HNEW = HBEST;
+    SHARYU_NEW(m, HNEW, I);
+    m.DHWL(I) = m.HWL(I) - HNEW;
+    m.HWL(I) = HNEW;
+    float DHS = 0;
+    STRACT(m, I, DHS);
+    m.HWL(I) += DHS;
+    FTRSOL(m, I);
+}
+
+void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S)
+{
+    CALHAR1(m, H, S);
+    if (m.ATOT == 0) {
+        Say(m, msg::kZeroArea + Km(m.XKM(S)));
+        Stop(m, msg::kZeroAreaStop);
+    }
+    V = m.QS(S) / m.ATOT;
+    float S1 = 0, S2 = 0;
+    for (int K = 1; K <= m.NSUB(S); ++K)
+        for (int P = m.IPT(K, S); P <= m.IPT(K + 1, S) - 1; ++P) {
+            const float t = std::pow(m.HPT(P), 1.66667f) * m.BPT(P);
+            S1 += t / m.RNJ(K, S);
+            S2 += t;
+        }
+    if (S1 == 0) {
+        SayLog(m, std::string(msg::kZeroConveyance) + " 距離標=" + Km(m.XKM(S)));
+        Stop(m);
+    }
+    NE = S2 / S1;
+    RE = std::pow(S2 / m.ATOT, 1.5f);
+}
+
+void SHARYU_NEW(Model& m, float& H, int S)
+{
+    m.IFIX(S) = 0;
+    const float H0 = H;
+    float F = ChannelFroude(m, H, S);
+    if (F < 0.95f)
+        return;
+    m.IFIX(S) = 1;
+    float ZB = m.ZPT(m.IPT(m.JMB1(S), S), S);
+    for (int K = m.JMB1(S); K <= m.JMB2(S) - 1; ++K)
+        for (int P = m.IPT(K, S); P <= m.IPT(K + 1, S); ++P)
+            ZB = std::min(ZB, m.ZPT(P, S));
+
+    float HUP = H, HLO = H, Dprev = 0;
+    for (int n = 1;; ++n) {
+        const float D = F - 0.95f;
+        if (n != 1 && D * Dprev < 0)
+            break;
+        if (std::fabs(D) <= 0.0001f)
+            return;
+        if (n > kBracketPasses) {
+            SayLog(m, msg::kBracketCap + Km(m.XKM(S)) + " H=" + Num(H));
+            return;
+        }
+        if (D > 0) {
+            HUP = H;
+            H = ZB + (H - ZB) * 1.1f;
+        } else {
+            HLO = H;
+            H = ZB + (H - ZB) * 0.98f;
+        }
+        F = ChannelFroude(m, H, S);
+        Dprev = D;
+    }
+    for (int n = 1;; ++n) {
+        const float D = F - 0.95f;
+        if (std::fabs(D) <= 0.0001f)
+            return;
+        if (D < 0)
+            HLO = H;
+        else
+            HUP = H;
+        H = (HLO + HUP) / 2;
+        F = ChannelFroude(m, H, S);
+        if (n >= 100) {
+            SayLog(m, std::string(msg::kSupercritical) + Km(m.XKM(S)) + " (km)" + eng::fmtF(H0, 10, 3) + "--->" +
+                          eng::fmtF(H, 10, 3));
+            return;
+        }
+    }
+}
+
+void FTRSOL(Model& m, int I)
+{
+    CALHAR2(m, m.HWL(I), I, 1);
+    QLMAKE(m, I);
+    for (int K = m.JMB1(I); K <= m.JMB2(I) - 1; ++K) {
+        if (m.AJT(K, I) <= 0 || m.RJT(K, I) <= 0) {
+            m.IEJ(K, I) = 0;
+        } else {
+            const float v = m.QJ(K, I) / m.AJT(K, I);
+            m.IEJ(K, I) = v * v * m.RNJ(K, I) * m.RNJ(K, I) / std::pow(m.RJT(K, I), 1.33333f);
+        }
+        m.USTJ(K, I) = m.IFIX(I) == 1 ? 0.0f : std::sqrt(m.IEJ(K, I) * m.RJT(K, I) * m.GRAV);
+    }
+}
+
+void QLMAKE(Model& m, int I)
+{
+    float CK[MXSUB + 1] = {};
+    float sum = 0;
+    for (int K = 1; K <= m.NSUB(I); ++K) {
+        if (m.AJT(K, I) < 0) {
+            Say(m, msg::kNegativeArea + Km(m.XKM(I)));
+            Stop(m);
+        }
+        CK[K] = FUNCXI(m.AJT(K, I), m.RJT(K, I), m.RNJ(K, I));
+        sum += CK[K];
+    }
+    m.QCH(I) = 0;
+    for (int K = 1; K <= m.NSUB(I); ++K)
+        m.QJ(K, I) = sum > 0 ? m.QS(I) * CK[K] / sum : 0.0f;
+    for (int K = m.JMB1(I); K <= m.JMB2(I) - 1; ++K)
+        m.QCH(I) += m.QJ(K, I);
+}
+
+} // namespace durnel

@@ -1,0 +1,204 @@
+// Whole runs of the engine on the fixture: the result files, the log, and each stop.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace durnel;
+using namespace durnel::testing;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Blocks of a result file: their header lines and the widths of their data lines.
+struct Block {
+    std::string loop, sec, num;
+    std::vector<std::size_t> widths;
+};
+
+std::vector<Block> Blocks(const RunFolder& f, const std::string& name)
+{
+    const std::vector<std::string> lines = f.Lines(name);
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i + 2 < lines.size();) {
+        Block b{lines[i], lines[i + 1], lines[i + 2], {}};
+        const int count = std::stoi(b.num.substr(5)) + (b.num.rfind("SNum=", 0) == 0 ? 1 : 0);
+        for (int k = 0; k < count; ++k)
+            b.widths.push_back(lines[i + 3 + static_cast<std::size_t>(k)].size());
+        i += 3 + static_cast<std::size_t>(count);
+        blocks.push_back(b);
+    }
+    return blocks;
+}
+
+} // namespace
+
+TEST(Run, FixtureWritesTheFiveResultFilesAndTheLog)
+{
+    RunFolder f;
+    f.Write("Durnel.err", {"left by an earlier run"});
+    int status = -1;
+    const std::string console = f.Run(&status);
+    EXPECT_EQ(status, eng::kExitNormal);
+    EXPECT_FALSE(f.Has("Durnel.err"));
+    // The title keeps its trailing blanks up to 256 characters.
+    EXPECT_EQ(console.substr(0, console.find('\n', 1) + 1),
+              "\n CASE COMMENT1    : " + cp932::padRight("河床変動 試験ケース", 256) + "\n");
+    EXPECT_TRUE(console.ends_with(" 河床変動計算終了\n"));
+
+    // Two years, one hydrograph block each, output every year.
+    struct File {
+        const char* name;
+        std::size_t width;
+        int blocks;
+        const char* num;
+    } files[] = {
+        {"Kasyores01.Dat", 104, 2, " Num=          20"},
+        {"Kasyores02.Dat", 44, 3, " Num=          20"},
+        {"Kasyores03.Dat", 44, 2, " Num=          20"},
+        {"Kasyores04.Dat", 44, 2, " Num=          20"},
+        {"Kasyores05.Dat", 74, 2, "SNum=           2"},
+    };
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::vector<Block> blocks = Blocks(f, file.name);
+        ASSERT_EQ(static_cast<int>(blocks.size()), file.blocks);
+        const int first = file.blocks == 3 ? 0 : 1;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            EXPECT_EQ(blocks[b].loop, "Loop=" + I(first + static_cast<int>(b), 12));
+            EXPECT_EQ(blocks[b].sec, first + b == 0 ? " Sec=  .00000E+00" : " Sec=  .86400E+05");
+            EXPECT_EQ(blocks[b].num, file.num);
+            for (std::size_t w : blocks[b].widths)
+                EXPECT_EQ(w, file.width);
+        }
+    }
+    const std::vector<std::string> bed = f.Lines("Kasyores01.Dat");
+    // Trapezoidal channel 40 m at the bottom, 50 m at the top, 3 m deep: mean bed 0.3 m up.
+    EXPECT_EQ(bed[3].substr(0, 24), "SEG1     0.000   100.300");
+    EXPECT_EQ(bed[22].substr(0, 14), "SEG2     3.800");
+    EXPECT_EQ(f.Lines("Kasyores02.Dat")[3], "SEG1     0.000     0.300     0.500     0.200");
+    EXPECT_EQ(f.Lines("Kasyores05.Dat")[5].substr(0, 4), " ALL");
+
+    const std::string log = f.Text("Durnel.log");
+    for (const char* echo : {"     *** 計算条件\n", "     河床変動あり\n", "      佐藤・吉川・芦田の式\n",
+                             "     Time Step CFL条件\n", "     ＜ 計算粒径 ＞\n           0.000500\n",
+                             "      セグメント分割数 =    2\n",
+                             "  ハイドロ (距離標, インターバル(分), データ数)     3.800   60   25\n",
+                             " ハイドロデータ READ END \n", " 最大変動地点(km)"})
+        EXPECT_TRUE(Contains(log, echo)) << echo;
+    EXPECT_FALSE(Contains(log, "河床変動計算終了"));
+}
+
+TEST(Run, OutputOnlyInTheYearsOfTheInterval)
+{
+    struct Case {
+        int years, nouty;
+        std::vector<std::string> loops;   // Loop lines of Kasyores01.Dat
+    } cases[] = {{0, 1, {}}, {3, 2, {"Loop=           2"}}, {2, 5, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.years) + " years, output every " + std::to_string(c.nouty));
+        RunFolder f;
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 3, 0, c.years, c.nouty)});
+        int status = -1;
+        f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal);
+        std::vector<std::string> loops;
+        for (const std::string& l : f.Lines("Kasyores01.Dat"))
+            if (l.rfind("Loop=", 0) == 0)
+                loops.push_back(l);
+        EXPECT_EQ(loops, c.loops);
+        EXPECT_EQ(f.Lines("Kasyores02.Dat").size(), 23 * (1 + c.loops.size()));
+    }
+}
+
+TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
+{
+    auto pointsLine = [](int n) {
+        std::vector<Point> p{{2, 0, 106, 0.04}};
+        for (int j = 1; j < n - 1; ++j)
+            p.push_back({0, 2.0 * j, 100, 0.03});
+        p.push_back({3, 2.0 * n, 106, 0});
+        return SectionLines(0, 0, "SEG1", p);
+    };
+    auto withFirstSection = [](const RunFolder& f, const std::vector<std::string>& first) {
+        std::vector<std::string> sec = first;
+        const std::vector<std::string> rest = f.Lines("data713.dat");
+        sec.insert(sec.end(), rest.begin() + 6, rest.end());   // the fixture's sections have six lines
+        f.Write("data713.dat", sec);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const RunFolder&)> change;
+        std::string message;
+        bool inLog;
+    } cases[] = {
+        {"301 points", [&](const RunFolder& f) { withFirstSection(f, pointsLine(301)); },
+         " 河道断面座標数 300 を越えています。 距離標=     0.000", true},
+        {"no low-water channel start",
+         [&](const RunFolder& f) {
+             std::vector<std::string> sec = f.Lines("data713.dat");
+             sec[4].replace(64, 2, " 0");   // third point of the first section
+             f.Write("data713.dat", sec);
+         },
+         " 断面コード2の指定がない, 距離標=      0.000", true},
+        {"hydrograph of kind 1",
+         [](const RunFolder& f) { f.Write("Datahy.Dat", HydroLines(3.8, 1, 1, 60, {100, 100})); },
+         " 流量ハイドロデータでない, IH= 1", true},
+        {"more than 80000 hydrograph steps",
+         [](const RunFolder& f) { f.Write("Datahy.Dat", HydroLines(3.8, 2, 1, 60, std::vector<double>(1335, 100.0))); },
+         " 流量ハイドロデータ50日を越えています。", true},
+        {"a step past twice the block end",
+         [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 172860, 1, 1)}); },
+         "ISTP>2*IED ERROR SUB : CALCU", false},
+        {"fixed step under a minute",
+         [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 30, 1, 1)}); },
+         " 固定時間ステップが 60 秒未満で計算が進みません SUB:CALCU DTFIX=    30.000", true},
+        {"bed sill",
+         [](const RunFolder& f) {
+             f.Write("data716.dat", {"0" + River() + cp932::padRight("床止め", 20) + F(1.0) + I(5) + F(0.5)});
+         },
+         " 河川構造物種不明", true},
+        {"more grain classes than the table holds",
+         [](const RunFolder& f) { f.Write("Ostrin.Wrk", {"21" + F(1.0)}); },
+         " 入力データが上限を越えています 粒径階数 > 20 ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder f;
+        c.change(f);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitStopped);
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_TRUE(Contains(console, c.message)) << console;
+        EXPECT_FALSE(Contains(console, "河床変動計算終了"));
+        ASSERT_TRUE(f.Has("Durnel.log"));
+        EXPECT_EQ(Contains(f.Text("Durnel.log"), c.message), c.inLog);
+    }
+}
+
+TEST(Run, StepLimitMessageIsTheLastConsoleLine)
+{
+    RunFolder f;
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 172860, 1, 1)});
+    const std::string console = f.Run();
+    EXPECT_TRUE(console.ends_with(" JJ,ISTP,IED 2882 2881 1441\nISTP>2*IED ERROR SUB : CALCU\n")) << console;
+}
+
+TEST(Run, MissingFilesEndTheRunKeepingTheMarker)
+{
+    for (const char* missing : {"Datahy.Dat", "DURNEL.INP"}) {
+        SCOPED_TRACE(missing);
+        RunFolder f;
+        fs::remove(f.dir / missing);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitAbnormal);
+        EXPECT_TRUE(Contains(console, missing)) << console;
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(f.Has("Kasyores01.Dat") && !f.Lines("Kasyores01.Dat").empty());
+    }
+}
