@@ -143,6 +143,12 @@ void RunFrame::StopWithText(const std::string& text)
     throw RunEnd{kExitStopped};
 }
 
+void RunFrame::EndKeepingMarker(int exitCode)
+{
+    closeLog();
+    throw RunEnd{exitCode};
+}
+
 void RunFrame::FinishRun()
 {
     closeLog();

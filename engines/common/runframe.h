@@ -66,6 +66,9 @@ public:
     [[noreturn]] void StopAfterLines();
     // The text as the last console line; the marker stays.
     [[noreturn]] void StopWithText(const std::string& text);
+    // Ends with no further console line, the marker kept (a failed input check that lets the
+    // batch go on ends this way with kExitNormal).
+    [[noreturn]] void EndKeepingMarker(int exitCode);
     // Closes the log, deletes the marker, writes the stop line where the engine does.
     [[noreturn]] void FinishRun();
     // An end that no Part gives a message for: the message on the console, the marker kept.

@@ -88,7 +88,7 @@ void RunNetwork(eng::RunFrame& frame, Build build)
     // A failed check ends the process normally so that the batch goes on; the marker stays.
     if (frame.traits().stopLineAtNormalEnd)
         frame.WriteConsole(eng::kStopLine);
-    throw eng::RunEnd{eng::kExitNormal};
+    frame.EndKeepingMarker(eng::kExitNormal);
 }
 
 } // namespace network

@@ -26,7 +26,9 @@ void Stop(Model& m, const std::string& text)
 {
     if (m.io.frame && !text.empty())
         m.io.frame->StopWithText(text);
-    // A stop without a text of its own shows nothing more; the frame closes the log.
+    // A stop without a text of its own shows nothing more.
+    if (m.io.frame)
+        m.io.frame->EndKeepingMarker(eng::kExitStopped);
     throw eng::RunEnd{eng::kExitStopped};
 }
 
