@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace jet {
 
-Error::Error(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
-
 // ---------------------------------------------------------------- values
 
 std::int64_t Value::toLong() const

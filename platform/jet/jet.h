@@ -15,6 +15,8 @@
 // TEXT(n), DATETIME). A SINGLE column is read back rounded to float, and recordset
 // writes round it too, so numbers behave as they did. DATETIME holds text
 // "yyyy/mm/dd hh:nn:ss".
+#include "trapped.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,13 +56,10 @@ enum ErrorCode : int {
     ErrEngine = 3000,             // any other engine failure
 };
 
-class Error : public std::runtime_error {
+// Error handlers read the number back through msg::trappedError().
+class Error : public msg::NumberedError {
 public:
-    Error(int number, const std::string& description);
-    int number() const { return number_; }
-
-private:
-    int number_;
+    Error(int number, const std::string& description) : msg::NumberedError(number, description) {}
 };
 
 // A field value: Null, whole number, real or text.
@@ -169,6 +168,8 @@ public:
     const std::string& sql() const { return sql_; }
     const std::vector<std::string>& parameterNames() const { return parameters_; }
     void setParameter(const std::string& name, const Value& value);
+    // By position, from 0: some callers set "the first parameter".
+    void setParameter(std::size_t index, const Value& value);
     void execute();
     Recordset openRecordset(RecordsetType type = RecordsetType::Dynaset);
     long recordsAffected() const { return affected_; }

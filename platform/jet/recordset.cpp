@@ -464,6 +464,13 @@ void QueryDef::setParameter(const std::string& name, const Value& value)
     values_.push_back(value);
 }
 
+void QueryDef::setParameter(std::size_t index, const Value& value)
+{
+    if (index >= parameters_.size())
+        throw Error(ErrItemNotFound, "パラメータ " + std::to_string(index) + " はこのコレクションにありません。");
+    values_[index] = value;
+}
+
 std::vector<Param> QueryDef::bound() const
 {
     std::vector<Param> params;
