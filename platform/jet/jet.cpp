@@ -415,7 +415,7 @@ long Database::execute(const std::string& sql, const std::vector<Value>& params)
     return affected_;
 }
 
-long Database::execute(const std::string& sql, const std::vector<Param>& params)
+long Database::executeNamed(const std::string& sql, const std::vector<Param>& params)
 {
     try {
         affected_ = runAction(db_, translate(sql), params);

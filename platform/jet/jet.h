@@ -208,13 +208,14 @@ public:
 
     // Runs an action statement (Jet dialect); returns the rows affected.
     long execute(const std::string& sql, const std::vector<Value>& params = {});
-    long execute(const std::string& sql, const std::vector<Param>& params);
+    // With named parameters (:name).
+    long executeNamed(const std::string& sql, const std::vector<Param>& params);
     long recordsAffected() const { return affected_; }
 
     // A SELECT, or a table name (a table-type recordset when type is Table).
     Recordset openRecordset(const std::string& sqlOrTable, RecordsetType type = RecordsetType::Dynaset,
                             const std::vector<Value>& params = {});
-    Recordset openRecordset(const std::string& sql, RecordsetType type, const std::vector<Param>& params);
+    Recordset openRecordsetNamed(const std::string& sql, RecordsetType type, const std::vector<Param>& params);
     // The first column of the first row; Null when there is none.
     Value scalar(const std::string& sql, const std::vector<Value>& params = {});
 
