@@ -7,6 +7,7 @@
 //   SELECT [DISTINCTROW] TOP n -> SELECT ... LIMIT n
 //   INSERT INTO t IN "<file>"  -> the file is attached and the statement targets it
 //   DELETE FROM t IN "<file>"  -> likewise
+//   UPDATE a INNER JOIN b ON c SET b.x = v WHERE w -> UPDATE b SET x = v FROM a WHERE c AND w
 //   INSERT INTO t [IN ..] SELECT * | s.* FROM ...  -> columns named on both sides and
 //                                 matched by name, as Jet matched them
 // Values from people or files are bound as parameters (`?` or `:name`), never spliced.

@@ -272,6 +272,20 @@ TEST_F(JetTest, JetDialectIsTranslated)
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(db->execute("DELETE * FROM 河川 WHERE 支流名 = 'r' AND レコード情報 > 3"), 2);
     EXPECT_EQ(count(*db, "河川"), 3);
+
+    // An update through a join changes the table its assignments name.
+    createTable(*db, "断面", {{"レコード情報", "LONG"}, {"設定", "INTEGER"}, {"幅", "SINGLE"}});
+    db->execute("INSERT INTO 断面 (レコード情報, 設定) VALUES (1, 0), (2, 0), (3, 0)");
+    for (const char* sql :
+         {"UPDATE DISTINCTROW 河川 INNER JOIN 断面 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2, "
+          "[断面].[幅] = 1.5 WHERE 距離標 > 0.6 AND (距離標 < 1.1)",
+          "UPDATE 断面 INNER JOIN 河川 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2 WHERE 距離標 = 1"})
+        EXPECT_EQ(db->execute(sql), 1) << sql;
+    Recordset sections = db->openRecordset("SELECT 設定, 幅 FROM 断面 ORDER BY レコード情報", RecordsetType::Snapshot);
+    std::vector<std::string> seen;
+    for (; !sections.isEOF(); sections.MoveNext())
+        seen.push_back(sections.field(0).toString() + "/" + sections.field(1).toString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/", "4/1.5", "0/"}));
 }
 
 TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)

@@ -106,6 +106,80 @@ std::string stripLiteral(const std::string& s)
     return s;
 }
 
+// UPDATE a INNER JOIN b ON c SET b.x = v, ... [WHERE w]
+//   -> UPDATE b SET x = v, ... FROM a WHERE (c) [AND (w)]
+// The updated table is the one the first assignment names.
+void rewriteUpdateJoin(std::vector<Token>& t, std::size_t update)
+{
+    std::size_t a = nextSolid(t, update + 1);
+    std::size_t aEnd = nameEnd(t, a);
+    std::size_t k = nextSolid(t, aEnd);
+    if (k >= t.size() || !isWord(t[k], "INNER"))
+        return;
+    std::size_t join = nextSolid(t, k + 1);
+    if (join >= t.size() || !isWord(t[join], "JOIN"))
+        return;
+    std::size_t b = nextSolid(t, join + 1);
+    std::size_t bEnd = nameEnd(t, b);
+    std::size_t on = nextSolid(t, bEnd);
+    if (on >= t.size() || !isWord(t[on], "ON"))
+        return;
+    std::size_t set = on + 1, where = t.size();
+    while (set < t.size() && !isWord(t[set], "SET"))
+        ++set;
+    int depth = 0;
+    for (std::size_t i = set; i < t.size(); ++i) {
+        depth += t[i].text == "(" ? 1 : t[i].text == ")" ? -1 : 0;
+        if (depth == 0 && isWord(t[i], "WHERE")) {
+            where = i;
+            break;
+        }
+    }
+    if (set >= t.size())
+        return;
+    const std::string nameA = unquote(joined(t, a, aEnd)), nameB = unquote(joined(t, b, bEnd));
+    // Assignments: drop the table's prefix from each target column.
+    std::string target;
+    bool atTarget = true;
+    depth = 0;
+    for (std::size_t i = set + 1; i < where; ++i) {
+        if (t[i].text == "(")
+            ++depth;
+        else if (t[i].text == ")")
+            --depth;
+        else if (depth == 0 && t[i].text == ",")
+            atTarget = true;
+        else if (atTarget && (t[i].kind == Kind::Word || t[i].kind == Kind::Name)) {
+            std::size_t e = nameEnd(t, i);
+            std::string column = joined(t, i, e);
+            std::size_t dot = column.rfind('.');
+            if (dot != std::string::npos && (column.back() != ']' || column[dot + 1] == '[')) {
+                std::string table = unquote(column.substr(0, dot));
+                if (target.empty())
+                    target = table;
+                for (std::size_t z = i; z < e; ++z)
+                    t[z].text.clear();
+                t[i].text = column.substr(dot + 1);
+            }
+            atTarget = false;
+            i = e - 1;
+        }
+    }
+    if (target.empty())
+        target = nameB;
+    const std::string other = target == nameA ? nameB : nameA;
+    const std::string condition = joined(t, on + 1, set);
+    const std::string filter = where < t.size() ? joined(t, where + 1, t.size()) : "";
+    for (std::size_t z = a; z < t.size(); ++z)
+        if (z < set || z >= where)
+            t[z].text.clear();
+    t[a].text = quoteName(target) + " ";
+    std::string tail = " FROM " + quoteName(other) + " WHERE (" + condition + ")";
+    if (!filter.empty())
+        tail += " AND (" + filter + ")";
+    t.push_back({Kind::Punct, tail});
+}
+
 } // namespace
 
 std::string unquote(const std::string& name)
@@ -243,6 +317,9 @@ std::string translate(const std::string& sql, const TranslateContext& context)
             }
         }
     }
+
+    if (isWord(t[first], "UPDATE"))
+        rewriteUpdateJoin(t, first);
 
     std::string out = joined(t, 0, t.size());
     if (limit) {
