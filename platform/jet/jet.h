@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -261,7 +262,10 @@ private:
     void detachIdle();
     std::string translate(const std::string& sql);
     // Runs an action statement; the attached files are let go when no transaction is open.
-    long run(const std::string& sql, const std::function<void(detail::Statement&)>& bind);
+    long run(const std::string& translated, const std::function<void(detail::Statement&)>& bind);
+    void roundSingles(const std::string& translated, std::vector<Value>* positional, std::vector<Param>* named);
+    const std::vector<std::pair<std::string, bool>>& singleColumns(const std::string& schema, const std::string& table);
+    void forgetSchema();
     void ensureQueryTable();
 
     std::string path_;
@@ -270,6 +274,8 @@ private:
     int depth_ = 0;
     long affected_ = 0;
     std::vector<std::unique_ptr<Attached>> attached_;
+    // Columns of main's tables with whether each is SINGLE ("" holds the last attached one).
+    std::map<std::string, std::vector<std::pair<std::string, bool>>> singles_;
 };
 
 // Transactions that nest (savepoints) over every database opened through the workspace.

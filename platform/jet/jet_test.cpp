@@ -101,15 +101,21 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
         rs.set("距離標", 12.3);
         rs.Update();
     }
+    db->execute("INSERT INTO 河川 VALUES (?, ?, ?, ?, ?)", {4, "c", 12.3, 12.3, ""});
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標) VALUES (5, 0), (6, ?)", {12.3});
+    db->execute("UPDATE 河川 SET 距離標 = ?, 標高 = ? WHERE レコード情報 = ?", {12.3, 12.3, 1});
+    db->executeNamed("UPDATE 河川 SET 距離標 = :km WHERE レコード情報 = 5", {{"km", 12.3}});
     Recordset rs = db->openRecordset("SELECT 距離標, 標高 FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
-    for (int i = 0; i < 3; ++i, rs.MoveNext()) {
+    for (int i = 0; i < 6; ++i, rs.MoveNext()) {
         EXPECT_EQ(rs["距離標"].toDouble(), double(12.3f));
         EXPECT_EQ(rs["距離標"].toString(), "12.3");
     }
     rs.MoveFirst();
     EXPECT_EQ(rs["標高"].toDouble(), 12.3);
-    // Stored rounded through the recordset, so a float key finds it.
-    EXPECT_EQ(db->scalar("SELECT レコード情報 FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 3);
+    // Parameters and recordset writes are stored rounded, so a float key finds them; a
+    // DOUBLE column keeps the double.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 6);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 標高 = ?", {12.3}).toLong(), 2);
     EXPECT_EQ(db->scalar("SELECT typeof(距離標) FROM 河川 WHERE レコード情報 = 3").toString(), "real");
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
 }

@@ -329,6 +329,116 @@ std::string translate(const std::string& sql, const TranslateContext& context)
     return out;
 }
 
+ParameterTargets parameterTargets(const std::string& sql)
+{
+    ParameterTargets out;
+    std::vector<Token> t = tokenize(sql);
+    std::size_t first = nextSolid(t, 0);
+    if (first >= t.size())
+        return out;
+    const bool insert = isWord(t[first], "INSERT"), update = isWord(t[first], "UPDATE");
+    if (!insert && !update)
+        return out;
+    std::size_t n = nextSolid(t, first + 1);
+    if (insert) {
+        if (n >= t.size() || !isWord(t[n], "INTO"))
+            return out;
+        n = nextSolid(t, n + 1);
+    }
+    std::size_t e = nameEnd(t, n);
+    std::string name = joined(t, n, e);
+    // schema.[table]
+    std::size_t dot = name.find(".[");
+    if (dot != std::string::npos && name.front() != '[') {
+        out.schema = name.substr(0, dot);
+        name = name.substr(dot + 1);
+    }
+    out.table = unquote(name);
+    auto record = [&](const Token& tok, const std::string& column, int index) {
+        if (tok.text == "?") {
+            out.positional.push_back(column);
+            out.positionalIndex.push_back(index);
+        } else if (tok.text.size() > 1 && tok.text[0] == ':') {
+            out.named.push_back({tok.text.substr(1), column});
+        }
+    };
+    auto other = [&](const Token& tok) { record(tok, "", -1); };
+    std::size_t k = nextSolid(t, e);
+    if (insert) {
+        std::vector<std::string> columns;
+        if (k < t.size() && t[k].text == "(") {
+            for (k = k + 1; k < t.size() && t[k].text != ")"; ++k)
+                if (t[k].kind == Kind::Word || t[k].kind == Kind::Name)
+                    columns.push_back(unquote(t[k].text));
+            k = nextSolid(t, k + 1);
+        } else {
+            out.allColumns = true;
+        }
+        if (k >= t.size() || !isWord(t[k], "VALUES"))
+            return {};
+        int depth = 0, item = 0;
+        for (std::size_t i = k + 1; i < t.size(); ++i) {
+            const std::string& x = t[i].text;
+            if (x == "(") {
+                if (++depth == 1)
+                    item = 0;
+                continue;
+            }
+            if (x == ")") {
+                --depth;
+                continue;
+            }
+            if (depth == 1 && x == ",") {
+                ++item;
+                continue;
+            }
+            if (t[i].kind == Kind::Space || x.empty())
+                continue;
+            // A whole item: the parameter alone between separators.
+            std::size_t before = i - 1, after = nextSolid(t, i + 1);
+            while (t[before].kind == Kind::Space)
+                --before;
+            bool whole = depth == 1 && (t[before].text == "(" || t[before].text == ",") && after < t.size() &&
+                         (t[after].text == ")" || t[after].text == ",");
+            if (!whole)
+                other(t[i]);
+            else if (out.allColumns)
+                record(t[i], "", item);
+            else
+                record(t[i], item < int(columns.size()) ? columns[item] : "", -1);
+        }
+        return out;
+    }
+    if (k >= t.size() || !isWord(t[k], "SET"))
+        return {};
+    int depth = 0;
+    std::string column;
+    bool inSet = true;
+    for (std::size_t i = k + 1; i < t.size(); ++i) {
+        const std::string& x = t[i].text;
+        depth += x == "(" ? 1 : x == ")" ? -1 : 0;
+        if (depth == 0 && (isWord(t[i], "WHERE") || isWord(t[i], "FROM")))
+            inSet = false;
+        if (t[i].kind == Kind::Space || x.empty())
+            continue;
+        if (inSet && depth == 0 && (t[i].kind == Kind::Word || t[i].kind == Kind::Name) && column.empty()) {
+            column = unquote(x);
+            continue;
+        }
+        if (inSet && depth == 0 && x == ",") {
+            column.clear();
+            continue;
+        }
+        std::size_t before = i - 1, after = nextSolid(t, i + 1);
+        while (t[before].kind == Kind::Space)
+            --before;
+        bool whole = inSet && depth == 0 && t[before].text == "=" &&
+                     (after >= t.size() || t[after].text == "," || isWord(t[after], "WHERE") || isWord(t[after], "FROM"));
+        record(t[i], whole ? column : "", -1);
+    }
+    return out;
+}
+
 RowidSelect withRowid(const std::string& sql)
 {
     std::vector<Token> t = tokenize(sql);
