@@ -508,11 +508,6 @@ QueryDef Database::createQueryDef(const std::string& name, const std::string& sq
     return QueryDef(*this, name, sql, parameters);
 }
 
-QueryDef Database::temporaryQueryDef(const std::string& sql)
-{
-    return QueryDef(*this, "", sql, {});
-}
-
 bool Database::queryDefExists(const std::string& name)
 {
     if (!tableExists(kQueryTable))

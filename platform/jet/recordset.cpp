@@ -149,7 +149,7 @@ namespace {
 
 bool isPlainName(const std::string& s)
 {
-    return s.find_first_of(" \t\r\n") == std::string::npos || (s.front() == '[' && s.back() == ']');
+    return !s.empty() && (s.find_first_of(" \t\r\n") == std::string::npos || (s.front() == '[' && s.back() == ']'));
 }
 
 template <class Params>
