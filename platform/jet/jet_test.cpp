@@ -313,8 +313,9 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     EXPECT_TRUE(rs["平均流速"].isNull());
     // A column list may come before IN; DELETE reaches the other file too.
     source->execute("INSERT INTO 河川 (支流名, レコード情報) IN \"" + work + "\" SELECT 支流名, レコード情報 + 10 FROM 河川");
-    EXPECT_EQ(count(*check, "河川"), 4);
-    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 2);
+    source->execute("INSERT INTO 河川 IN \"" + work + "\" (支流名, レコード情報) SELECT 支流名, レコード情報 + 20 FROM 河川");
+    EXPECT_EQ(count(*check, "河川"), 6);
+    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 4);
     EXPECT_EQ(count(*check, "河川"), 2);
     try {
         source->execute("INSERT INTO 河川 IN \"" + file("none.mdb") + "\" SELECT * FROM 河川");
