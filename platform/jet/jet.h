@@ -298,7 +298,8 @@ void compact(const std::string& path, const std::string& tempPrefix);
 bool isSqliteFile(const std::string& path);
 
 // Creates a table from Jet column definitions, e.g. {"支流名", "TEXT(19)"}; the key
-// columns form the primary key under the constraint name given.
+// columns form the primary key under the constraint name given. Text columns compare
+// without regard to ASCII case, as Jet's did.
 struct ColumnDef {
     std::string name;
     std::string type;

@@ -138,6 +138,8 @@ TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
     EXPECT_EQ(rs["支流名"].toString(), name + "\"");
     EXPECT_EQ(rs["メモ"].toString(), memo);
     EXPECT_TRUE(db->tableExists("河川"));
+    // Text compares without regard to case, as Jet's did.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = ?", {"o'hARE\""}).toInt(), 1);
 }
 
 TEST_F(JetTest, RecordsetMovesAndEdits)
