@@ -158,6 +158,10 @@ public:
     void setIndex(const std::string& name);
     void Seek(const std::string& comparison, const std::vector<Value>& key);
     bool NoMatch() const;
+    // The first (or next after the current) record whose field equals the value, text
+    // compared without regard to ASCII case; sets NoMatch and stays put when none.
+    void FindFirst(const std::string& field, const Value& value);
+    void FindNext(const std::string& field, const Value& value);
 
     void Close();
 

@@ -230,6 +230,20 @@ TEST_F(JetTest, SeekOnPrimaryKey)
     }
     Recordset dyn = db->openRecordset("河川");
     EXPECT_THROW(dyn.setIndex("PrimaryKey"), Error);
+
+    // The first-match find on any recordset.
+    db->execute("UPDATE 河川 SET 支流名 = 'Naruse' WHERE レコード情報 IN (2, 9)");
+    dyn = db->openRecordset("SELECT * FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    dyn.FindFirst("支流名", "NARUSE");
+    EXPECT_FALSE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 2);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_TRUE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindFirst("レコード情報", 4.0);
+    EXPECT_EQ(dyn["支流名"].toString(), "r");
 }
 
 TEST_F(JetTest, SavedQueriesWithParameters)
