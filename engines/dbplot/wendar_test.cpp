@@ -1,4 +1,4 @@
-#include "enginecases.h"
+#include "enginecase.h"
 #include "wendar.h"
 
 #include "cp932.h"
@@ -14,8 +14,8 @@ using namespace wendar;
 
 TEST(WendarCases, FixtureFolders)
 {
-    for (const fs::path& c : enginecases::Cases("dbplot"))
-        enginecases::RunCase(c, kTraits, RunWendar);
+    for (const fs::path& c : enginecase::Cases("dbplot"))
+        enginecase::RunCase(c, enginecase::InProcess(kTraits, RunWendar));
 }
 
 class WendarRun : public ::testing::Test {
@@ -65,7 +65,7 @@ TEST_F(WendarRun, SectionLimitBox)
     std::string console;
     writeSections(kMaxSections, 0);
     EXPECT_EQ(run(console), eng::kExitNormal);
-    EXPECT_EQ(enginecases::Slurp(dir / "oudan.wrk").substr(0, 10), " 1500    1");
+    EXPECT_EQ(enginecase::Slurp(dir / "oudan.wrk").substr(0, 10), " 1500    1");
 
     writeSections(kMaxSections + 1, 0);
     EXPECT_EQ(run(console), eng::kExitStopped);

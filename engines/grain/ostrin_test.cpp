@@ -1,4 +1,4 @@
-#include "enginecases.h"
+#include "enginecase.h"
 #include "ostrin.h"
 
 #include "cp932.h"
@@ -14,8 +14,8 @@ using namespace ostrin;
 
 TEST(OstrinCases, FixtureFolders)
 {
-    for (const fs::path& c : enginecases::Cases("grain"))
-        enginecases::RunCase(c, kTraits, RunOstrin);
+    for (const fs::path& c : enginecase::Cases("grain"))
+        enginecase::RunCase(c, enginecase::InProcess(kTraits, RunOstrin));
 }
 
 static OstrinModel modelOf(std::vector<float> boundaries, std::vector<std::array<float, kCurvePoints>> curves)
@@ -108,7 +108,7 @@ protected:
     std::vector<std::string> work()
     {
         std::vector<std::string> lines;
-        std::istringstream text(cp932::toUtf8(enginecases::Slurp(dir / "Ostrin.Wrk")));
+        std::istringstream text(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.Wrk")));
         for (std::string l; std::getline(text, l);)
             lines.push_back(l.substr(0, l.size() - 1));
         return lines;
@@ -138,7 +138,7 @@ TEST_F(OstrinRun, ModeAndClassReports)
         write("Datakok.Dat", {});
         EXPECT_EQ(run(), eng::kExitStopped);
         EXPECT_EQ(console.str(), std::string(row.report) + "\n SUB:INPUT \n");
-        EXPECT_EQ(cp932::toUtf8(enginecases::Slurp(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
+        EXPECT_EQ(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
         EXPECT_TRUE(fs::exists(dir / "Ostrin.err"));
     }
 }

@@ -1,4 +1,4 @@
-#include "enginecases.h"
+#include "enginecase.h"
 #include "vistel.h"
 
 #include "cp932.h"
@@ -15,8 +15,8 @@ using namespace vistel;
 
 TEST(VistelCases, FixtureFolders)
 {
-    for (const fs::path& c : enginecases::Cases("hq"))
-        enginecases::RunCase(c, kTraits, RunVistel);
+    for (const fs::path& c : enginecase::Cases("hq"))
+        enginecase::RunCase(c, enginecase::InProcess(kTraits, RunVistel));
 }
 
 // An independent straight-line fit H = c0 + c1 sqrt(Q) in double precision.
@@ -238,7 +238,7 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     m.hqFile.close();
 
     std::vector<std::string> lines;
-    std::istringstream ryuka(enginecases::Slurp(dir / "vistel_ryuka_test.dat"));
+    std::istringstream ryuka(enginecase::Slurp(dir / "vistel_ryuka_test.dat"));
     for (std::string l; std::getline(ryuka, l);)
         lines.push_back(l);
     // Title lines none, the blank line, two headers, then blank lines before sections 1, 21, 41.
@@ -246,7 +246,7 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     for (std::size_t k : {0u, 3u, 24u, 45u})
         EXPECT_EQ(lines[k], " \r") << k;
     EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500\r");
-    EXPECT_EQ(enginecases::Slurp(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
+    EXPECT_EQ(enginecase::Slurp(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
     fs::remove(dir / "vistel_ryuka_test.dat");
     fs::remove(dir / "vistel_hq_test.dsk");
 }

@@ -7,9 +7,7 @@ namespace jyudan {
 
 void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
 {
-    auto lines = frame.ReadControlLines(6, 255);
-    for (std::size_t i = 0; i < m.paths.size(); ++i)
-        m.paths[i] = frame.PathOf(lines[i]);
+    plot::readControlPaths(frame, m.paths);
 }
 
 void readProfile(JyudanModel& m)

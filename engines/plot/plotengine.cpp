@@ -1,5 +1,7 @@
 #include "plotengine.h"
 
+#include "runframe.h"
+
 #include <cmath>
 
 namespace plot {
@@ -60,6 +62,13 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
         c.sections.push_back(std::move(s));
     }
     return c;
+}
+
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths)
+{
+    const auto lines = frame.ReadControlLines(static_cast<int>(paths.size()), 255);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        paths[i] = frame.PathOf(lines[i]);
 }
 
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)

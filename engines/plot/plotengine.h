@@ -5,10 +5,18 @@
 #include "plotcmd.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
+namespace eng {
+class RunFrame;
+}
+
 namespace plot {
+
+// The control file's first lines, one a path, as many as `paths` holds.
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths);
 
 // One line of the structure file: every line counts, also the parameter line after each
 // structure's header, whose river field never matches a river name.

@@ -33,6 +33,24 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A number field after its leading blanks and sign, as the C library's readers take it.
+struct SignedField {
+    std::string_view rest;
+    bool negative = false;
+};
+
+SignedField signedField(std::string_view line, int col, int width)
+{
+    std::string_view f = field(line, col, width);
+    std::size_t i = 0;
+    while (i < f.size() && isSpace(f[i]))
+        ++i;
+    bool negative = false;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-'))
+        negative = f[i++] == '-';
+    return {f.substr(i), negative};
+}
+
 // Text from column `col` up to, and without, the last character of the line.
 void takeText(PlotRecord& r, std::string_view line, int col)
 {
@@ -69,14 +87,8 @@ const char* codeName(RecordCode code)
 
 double fieldReal(std::string_view line, int col, int width)
 {
-    std::string_view f = field(line, col, width);
+    const auto [f, negative] = signedField(line, col, width);
     std::size_t i = 0;
-    while (i < f.size() && isSpace(f[i]))
-        ++i;
-    bool negative = false;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-'))
-        negative = f[i++] == '-';
-    std::size_t start = i;
     bool digits = false;
     while (i < f.size() && isDigit(f[i])) {
         ++i;
@@ -103,7 +115,7 @@ double fieldReal(std::string_view line, int col, int width)
         }
     }
     double v = 0.0;
-    auto [ptr, ec] = std::from_chars(f.data() + start, f.data() + end, v, std::chars_format::general);
+    auto [ptr, ec] = std::from_chars(f.data(), f.data() + end, v, std::chars_format::general);
     (void)ptr;
     if (ec == std::errc::result_out_of_range)
         v = std::numeric_limits<double>::max(); // the C library gives HUGE_VAL; keep it finite
@@ -114,15 +126,9 @@ double fieldReal(std::string_view line, int col, int width)
 
 long fieldInt(std::string_view line, int col, int width)
 {
-    std::string_view f = field(line, col, width);
-    std::size_t i = 0;
-    while (i < f.size() && isSpace(f[i]))
-        ++i;
-    bool negative = false;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-'))
-        negative = f[i++] == '-';
+    const auto [f, negative] = signedField(line, col, width);
     long long v = 0;
-    for (; i < f.size() && isDigit(f[i]); ++i) {
+    for (std::size_t i = 0; i < f.size() && isDigit(f[i]); ++i) {
         v = v * 10 + (f[i] - '0');
         if (v > std::numeric_limits<long>::max())
             v = std::numeric_limits<long>::max();

@@ -4,9 +4,7 @@ namespace ryuka {
 
 void INP_RYU(RyukaModel& m, eng::RunFrame& frame)
 {
-    auto lines = frame.ReadControlLines(4, 255);
-    for (std::size_t i = 0; i < m.paths.size(); ++i)
-        m.paths[i] = frame.PathOf(lines[i]);
+    plot::readControlPaths(frame, m.paths);
 }
 
 void readPrintArea(RyukaModel& m)

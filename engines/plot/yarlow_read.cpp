@@ -26,9 +26,7 @@ std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int 
 
 void INP_YARLOW(YarlowModel& m, eng::RunFrame& frame)
 {
-    auto lines = frame.ReadControlLines(4, 255);
-    for (std::size_t i = 0; i < m.paths.size(); ++i)
-        m.paths[i] = frame.PathOf(lines[i]);
+    plot::readControlPaths(frame, m.paths);
 }
 
 void readPrintArea(YarlowModel& m)

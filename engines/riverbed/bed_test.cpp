@@ -2,6 +2,8 @@
 // oversupply, every formula choice run to the end, and the fixture's results kept.
 #include "test_support.h"
 
+#include "enginecase.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -140,16 +142,12 @@ TEST(BedChange, FixtureResultsAsKept)
 {
     // Kept results of the fixture run; numbers may differ by a unit of their last digit or a
     // relative 0.2 % (iterated levels in single precision), labels and layout not at all.
-    RunFolder f;
-    f.Run();
-    for (int k = 1; k <= 5; ++k) {
-        const std::string name = "Kasyores0" + std::to_string(k) + ".Dat";
+    enginecase::Options options;
+    options.compare = [](const fs::path& expectedFile, const fs::path& work) {
+        const std::string name = expectedFile.filename().string();
         SCOPED_TRACE(name);
-        std::ifstream in(fs::path(VALMORA_FIXTURES) / "riverbed" / "main20-expected" / name, std::ios::binary);
-        std::vector<std::string> expected;
-        for (std::string l; std::getline(in, l);)
-            expected.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
-        const std::vector<std::string> got = f.Lines(name);
+        ASSERT_TRUE(fs::exists(work / name));
+        const std::vector<std::string> expected = FileLines(expectedFile), got = FileLines(work / name);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             ASSERT_EQ(got[i].size(), expected[i].size()) << "line " << i + 1;
@@ -162,5 +160,7 @@ TEST(BedChange, FixtureResultsAsKept)
                 EXPECT_NEAR(a, b, unit + 0.002 * std::fabs(b) + 1e-12) << "line " << i + 1 << " column " << c + 1;
             }
         }
-    }
+    };
+    enginecase::RunCase(enginecase::FixtureDir("riverbed") / "main20", enginecase::InProcess(kTraits, RunDurnel),
+                        options);
 }

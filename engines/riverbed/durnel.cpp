@@ -9,6 +9,8 @@
 
 namespace durnel {
 
+const eng::EngineTraits kTraits{"DURNEL.INP", "Durnel.err", "Durnel.log", false};
+
 void SetUp(Model& m)
 {
     RJYOKEN(m);

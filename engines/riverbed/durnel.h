@@ -5,11 +5,12 @@
 
 #include <string>
 
-namespace eng {
-class RunFrame;
-}
+#include "runframe.h"
 
 namespace durnel {
+
+// Control file, error marker and log of a run.
+extern const eng::EngineTraits kTraits;
 
 // Run frame: the whole run on an open frame (control file, inputs, set-up, time loop).
 void RunDurnel(eng::RunFrame& frame);

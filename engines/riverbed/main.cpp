@@ -5,8 +5,7 @@
 
 int main()
 {
-    const eng::EngineTraits traits{"DURNEL.INP", "Durnel.err", "Durnel.log", false};
     // A stop ends with status 0 too, so that the batch goes on.
-    const int status = eng::runEngine(traits, durnel::RunDurnel);
+    const int status = eng::runEngine(durnel::kTraits, durnel::RunDurnel);
     return status == eng::kExitStopped ? eng::kExitNormal : status;
 }

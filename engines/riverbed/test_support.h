@@ -104,6 +104,19 @@ inline double NormalDepth(double q, double b, double n, double s)
     return (lo + hi) / 2;
 }
 
+// A CP932 file's lines as UTF-8, without CR LF.
+inline std::vector<std::string> FileLines(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        out.push_back(cp932::toUtf8(l));
+    }
+    return out;
+}
+
 class RunFolder;
 
 // A prismatic rectangular reach of `n` sections 0.2 km apart (reach length `dx` each), one
@@ -132,7 +145,8 @@ public:
         fs::create_directories(dir);
         if (!fixture.empty())
             for (const auto& e : fs::directory_iterator(fs::path(VALMORA_FIXTURES) / "riverbed" / fixture))
-                fs::copy_file(e.path(), dir / e.path().filename());
+                if (e.is_regular_file()) // not the expected results
+                    fs::copy_file(e.path(), dir / e.path().filename());
     }
     ~RunFolder() { fs::remove_all(dir); }
 
@@ -143,17 +157,7 @@ public:
             out << cp932::fromUtf8(l) << "\r\n";
     }
     // The file's lines as UTF-8, without CR LF.
-    std::vector<std::string> Lines(const std::string& name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r')
-                l.pop_back();
-            out.push_back(cp932::toUtf8(l));
-        }
-        return out;
-    }
+    std::vector<std::string> Lines(const std::string& name) const { return FileLines(dir / name); }
     std::string Text(const std::string& name) const
     {
         std::string all;
@@ -168,8 +172,7 @@ public:
     {
         std::ostringstream console;
         std::istringstream input;
-        const eng::EngineTraits traits{"DURNEL.INP", "Durnel.err", "Durnel.log", false};
-        const int s = eng::runEngine(traits, RunDurnel, console, input, dir.string());
+        const int s = eng::runEngine(kTraits, RunDurnel, console, input, dir.string());
         if (status)
             *status = s;
         return console.str();
@@ -210,8 +213,7 @@ inline void Reach::Write(const RunFolder& f) const
 struct SetUpRun {
     explicit SetUpRun(const RunFolder& folder) : m(std::make_unique<Model>())
     {
-        frame.emplace(eng::EngineTraits{"DURNEL.INP", "Durnel.err", "Durnel.log", false}, console, input,
-                      folder.dir.string());
+        frame.emplace(kTraits, console, input, folder.dir.string());
         frame->OpenRunFiles();
         m->io.frame = &*frame;
         auto in = [&](const char* name) { return eng::FixedFile::read((folder.dir / name).string()); };

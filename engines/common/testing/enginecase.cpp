@@ -1,0 +1,134 @@
+#include "enginecase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace enginecase {
+
+fs::path FixtureDir(const std::string& engine)
+{
+    return fs::path(VALMORA_SOURCE_ROOT) / "fixtures" / engine;
+}
+
+std::vector<fs::path> Cases(const std::string& engine)
+{
+    std::vector<fs::path> cases;
+    for (const auto& entry : fs::directory_iterator(FixtureDir(engine)))
+        if (entry.is_directory())
+            cases.push_back(entry.path());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<fs::path>& info)
+{
+    std::string name = info.param.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFrame&)> body)
+{
+    return [traits, body = std::move(body)](const fs::path& work, const std::string& input) {
+        std::ostringstream console;
+        std::istringstream in(input);
+        Outcome out;
+        out.status = eng::runEngine(traits, body, console, in, work.string());
+        out.console = console.str();
+        return out;
+    };
+}
+
+Engine Program(const fs::path& exe)
+{
+    return [exe](const fs::path& work, const std::string& input) {
+        // The answers sit beside the run folder, so that the run sees only its inputs.
+        const fs::path answers = work.string() + ".stdin";
+        std::ofstream(answers, std::ios::binary) << input;
+        const std::string cmd =
+            "cd '" + work.string() + "' && '" + exe.string() + "' < '" + answers.string() + "' 2>&1";
+        Outcome out;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) {
+            ADD_FAILURE() << "cannot start " << exe;
+            return out;
+        }
+        char buf[512];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.console.append(buf, n);
+        out.status = WEXITSTATUS(pclose(p));
+        fs::remove(answers);
+        return out;
+    };
+}
+
+void ExpectSameBytes(const fs::path& expected, const fs::path& work)
+{
+    const fs::path got = work / expected.filename();
+    ASSERT_TRUE(fs::exists(got)) << expected.filename() << " was not written";
+    EXPECT_TRUE(Slurp(got) == Slurp(expected)) << expected.filename() << " differs";
+}
+
+void RunCase(const fs::path& caseDir, const Engine& engine, const Options& options)
+{
+    const std::string engineName = caseDir.parent_path().filename().string();
+    SCOPED_TRACE(engineName + "/" + caseDir.filename().string());
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    const fs::path work = fs::temp_directory_path() / ("enginecase_" + engineName + "_" +
+                                                       caseDir.filename().string() + "_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path inputs = options.inputs.empty() ? caseDir : caseDir / options.inputs;
+    for (const auto& entry : fs::directory_iterator(inputs)) {
+        const fs::path name = entry.path().filename();
+        if (!options.inputs.empty() || (name != "expected" && name != "stdin.txt"))
+            fs::copy(entry.path(), work / name, fs::copy_options::recursive);
+    }
+
+    const Outcome outcome = engine(work, Slurp(caseDir / "stdin.txt"));
+    if (options.afterRun)
+        options.afterRun(caseDir, outcome, work);
+
+    const fs::path expected = caseDir / "expected";
+    ASSERT_TRUE(fs::is_directory(expected)) << expected;
+    const int status = fs::exists(expected / "exit") ? std::stoi(Slurp(expected / "exit")) : 0;
+    EXPECT_EQ(outcome.status, status) << "exit status";
+    for (const auto& entry : fs::directory_iterator(expected)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "exit")
+            continue;
+        if (name == "console.txt") {
+            EXPECT_EQ(outcome.console, Slurp(entry.path())) << "console";
+        } else if (name == "absent.txt") {
+            std::istringstream names(Slurp(entry.path()));
+            for (std::string absent; std::getline(names, absent);)
+                EXPECT_FALSE(fs::exists(work / absent)) << absent << " was left behind";
+        } else if (options.compare) {
+            options.compare(entry.path(), work);
+        } else {
+            ExpectSameBytes(entry.path(), work);
+        }
+    }
+    if (result.total_part_count() > partsBefore)
+        ADD_FAILURE() << "the run's folder is kept in " << work;
+    else
+        fs::remove_all(work);
+}
+
+} // namespace enginecase
