@@ -1,0 +1,42 @@
+#include "msg.h"
+
+#include <stdexcept>
+
+namespace msg {
+namespace {
+Service* current = nullptr;
+std::string& titleStore()
+{
+    static std::string title = "Valmora";
+    return title;
+}
+} // namespace
+
+Service& service()
+{
+    if (!current)
+        throw std::logic_error("no message service installed");
+    return *current;
+}
+
+Service* install(Service* service)
+{
+    Service* previous = current;
+    current = service;
+    return previous;
+}
+
+void setProgramTitle(const std::string& title) { titleStore() = title; }
+const std::string& programTitle() { return titleStore(); }
+
+Answer box(const std::string& prompt, std::int32_t style, const std::optional<std::string>& title)
+{
+    return service().box(Box{prompt, title.value_or(programTitle()), style});
+}
+
+std::string inputBox(const std::string& prompt, const std::optional<std::string>& title, const std::string& defaultText)
+{
+    return service().input(Input{prompt, title.value_or(programTitle()), defaultText});
+}
+
+} // namespace msg

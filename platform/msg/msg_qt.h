@@ -1,0 +1,22 @@
+#pragma once
+// The desktop backend of the message service: modal QMessageBox and QInputDialog.
+#include "msg.h"
+
+class QWidget;
+
+namespace msg {
+
+class QtMessages : public Service {
+public:
+    // Boxes are centred over the parent when one is given (the main window).
+    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    Answer box(const Box& box) override;
+    std::string input(const Input& input) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace msg

@@ -1,0 +1,50 @@
+#pragma once
+// Test backend of the message service: records every box and input box shown and answers
+// from a script (first in, first out). A plain OK box needs no answer. A question with no
+// answer left, or an answer that is not one of the box's buttons, fails the running test
+// and is answered with the cancelling button; nothing ever waits for a person.
+#include "msg.h"
+
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace msg {
+
+class ScriptedMessages : public Service {
+public:
+    struct Shown {
+        bool isInput = false;
+        std::string prompt;
+        std::string title;
+        std::int32_t style = OkOnly;
+        std::string defaultText;
+    };
+
+    // Installs itself for its lifetime and puts the previous service back afterwards.
+    ScriptedMessages();
+    ~ScriptedMessages() override; // answers never asked for fail the test
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    ScriptedMessages& answer(Answer button);
+    ScriptedMessages& type(std::string text);
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    std::vector<std::string> prompts() const;
+    const Shown& last() const; // fails the test when nothing was shown
+
+    Answer box(const Box& box) override;
+    std::string input(const Input& input) override;
+
+private:
+    Service* previous_;
+    std::deque<std::variant<Answer, std::string>> script_;
+    std::vector<Shown> shown_;
+};
+
+// The buttons a style shows, in order.
+std::vector<Answer> buttonsFor(std::int32_t style);
+
+} // namespace msg

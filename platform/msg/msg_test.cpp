@@ -1,0 +1,95 @@
+#include "msg_script.h"
+#include "trapped.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+TEST(Messages, RecordsTextsAndResolvesTheProgramTitle)
+{
+    msg::ScriptedMessages script;
+    EXPECT_EQ(msg::box("該当データがありません。"), msg::Ok);
+    EXPECT_EQ(msg::box("x", msg::Exclamation, std::string("  ")), msg::Ok);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].title, "Valmora");
+    EXPECT_EQ(script.shown()[1].title, "  "); // a title of blanks is not "no title"
+    EXPECT_EQ(script.shown()[1].style, msg::Exclamation);
+}
+
+TEST(Messages, AnswersQuestionsAndInputsInScriptOrder)
+{
+    msg::ScriptedMessages script;
+    script.answer(msg::No).type("12").answer(msg::Yes);
+    EXPECT_EQ(msg::box("削除しますか？", 260, std::string("確認")), msg::No);
+    EXPECT_EQ(msg::inputBox("ケース番号", std::string("入力"), "3"), "12");
+    EXPECT_EQ(msg::box("q2", msg::YesNoCancel), msg::Yes);
+    EXPECT_TRUE(script.shown()[1].isInput);
+    EXPECT_EQ(script.shown()[1].defaultText, "3");
+}
+
+TEST(Messages, StyleFlagsDecode)
+{
+    EXPECT_EQ(msg::buttonsOf(260), msg::YesNo);
+    EXPECT_EQ(msg::defaultButtonOf(260), 1);
+    EXPECT_EQ(msg::iconOf(36), msg::Question);
+    EXPECT_EQ(msg::iconOf(48 + 1), msg::Exclamation);
+    EXPECT_EQ(msg::buttonsFor(3), (std::vector<msg::Answer>{msg::Yes, msg::No, msg::Cancel}));
+}
+
+// An unscripted question or a wrong answer fails the test and never blocks.
+TEST(Messages, UnscriptedQuestionsFailWithTheCancellingAnswer)
+{
+    msg::Answer got = msg::Ok;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            msg::ScriptedMessages s;
+            got = msg::box("続けますか？", 36);
+        },
+        "unscripted question: 続けますか？");
+    EXPECT_EQ(got, msg::No);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            msg::ScriptedMessages s;
+            s.answer(msg::Yes);
+            got = msg::box("q", msg::OkCancel);
+        },
+        "not a button");
+    EXPECT_EQ(got, msg::Cancel);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            msg::ScriptedMessages s;
+            EXPECT_EQ(msg::inputBox("名前"), "");
+        },
+        "unscripted input box");
+    EXPECT_NONFATAL_FAILURE({ msg::ScriptedMessages s; s.answer(msg::Yes); }, "never asked for");
+}
+
+TEST(Messages, NoServiceIsAnErrorNotASilentAnswer)
+{
+    EXPECT_THROW(msg::box("x"), std::logic_error);
+    {
+        msg::ScriptedMessages outer;
+        {
+            msg::ScriptedMessages inner;
+            msg::box("inner");
+        }
+        msg::box("outer");
+        EXPECT_EQ(outer.prompts(), std::vector<std::string>{"outer"});
+    }
+}
+
+TEST(Messages, TrappedErrorReadsTheHandledException)
+{
+    EXPECT_FALSE(msg::trappedError().pending());
+    try {
+        throw msg::NumberedError(3021, "カレント レコードがありません。");
+    } catch (...) {
+        const msg::TrappedError e = msg::trappedError();
+        EXPECT_EQ(e.number, 3021);
+        EXPECT_EQ(e.description, "カレント レコードがありません。");
+    }
+    try {
+        throw std::runtime_error("disk full");
+    } catch (...) {
+        EXPECT_EQ(msg::trappedError().number, msg::GeneralErrorNumber);
+    }
+}

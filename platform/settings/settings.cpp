@@ -1,0 +1,235 @@
+#include "settings.h"
+
+#include "cp932.h"
+#include "files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace settings {
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+std::string trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// ASCII only: the decoded text is UTF-8, so Japanese bytes are never folded.
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The raw CP932 lines of the file (without line ends), kept byte for byte for rewriting.
+std::optional<std::vector<std::string>> readLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::optional<std::string> sectionName(const std::string& utf8Line)
+{
+    const std::string t = trim(utf8Line);
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    const auto close = t.find(']');
+    return trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+struct KeyLine {
+    std::string key;
+    std::string value;
+};
+
+std::optional<KeyLine> keyLine(const std::string& utf8Line)
+{
+    const auto eq = utf8Line.find('=');
+    if (eq == std::string::npos || trim(utf8Line).front() == ';')
+        return std::nullopt;
+    std::string value = trim(std::string_view(utf8Line).substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return KeyLine{trim(std::string_view(utf8Line).substr(0, eq)), value};
+}
+
+// Where a section and a key lie in the file's lines.
+struct Position {
+    std::optional<std::size_t> section; // line of the header
+    std::size_t sectionEnd = 0;         // one past its last non-blank line
+    std::optional<std::size_t> key;
+    std::string value;
+};
+
+Position locate(const std::vector<std::string>& lines, const std::string& section, const std::string& key)
+{
+    Position at;
+    bool inside = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string text = cp932::toUtf8(lines[i]);
+        if (auto name = sectionName(text)) {
+            if (inside)
+                break; // the first section of the name counts
+            inside = sameIgnoringCase(*name, section);
+            if (inside) {
+                at.section = i;
+                at.sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (!trim(text).empty())
+            at.sectionEnd = i + 1;
+        if (!at.key)
+            if (auto kv = keyLine(text); kv && sameIgnoringCase(kv->key, key)) {
+                at.key = i;
+                at.value = kv->value;
+            }
+    }
+    return at;
+}
+
+bool writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string temp = path + ".new" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        for (const std::string& line : lines)
+            out << line << "\r\n";
+        out.close();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string windowsDirectory()
+{
+    if (const char* dir = std::getenv("VALMORA_WINDIR"); dir && *dir)
+        return dir;
+    const std::string config = envOr("XDG_CONFIG_HOME", envOr("HOME", ".") + "/.config");
+    return config + "/valmora";
+}
+
+std::string profilePath(const std::string& file)
+{
+    if (file.find('/') == std::string::npos)
+        return files::resolve(windowsDirectory() + "/" + file);
+    return files::resolve(file);
+}
+
+std::string readString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& defaultValue, std::size_t bufferBytes)
+{
+    std::string value = defaultValue;
+    if (auto lines = readLines(profilePath(file))) {
+        const Position at = locate(*lines, section, key);
+        if (at.key)
+            value = at.value;
+    }
+    if (bufferBytes != Unbuffered)
+        value = cp932::leftBytes(value, bufferBytes - 1);
+    return value;
+}
+
+bool writeString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value)
+{
+    if (file.find('/') == std::string::npos)
+        files::makeDirectories(windowsDirectory());
+    const std::string path = profilePath(file);
+    std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
+    const Position at = locate(lines, section, key);
+    if (at.key) {
+        // Keep the key as the file spells it.
+        const std::string& old = lines[*at.key];
+        lines[*at.key] = trim(std::string_view(old).substr(0, old.find('='))) + "=" + cp932::fromUtf8(value);
+    } else if (at.section) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.sectionEnd), cp932::fromUtf8(key + "=" + value));
+    } else {
+        lines.push_back(cp932::fromUtf8("[" + section + "]"));
+        lines.push_back(cp932::fromUtf8(key + "=" + value));
+    }
+    return writeLines(path, lines);
+}
+
+std::string tempFolder()
+{
+    std::string dir = envOr("TMPDIR", "/tmp");
+    if (dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+std::string tempFileName(const std::string& folder, const std::string& prefix, unsigned unique)
+{
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    base += prefix.substr(0, std::min<std::size_t>(3, prefix.size()));
+    const auto nameFor = [&base](unsigned number) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", number & 0xFFFFu);
+        return base + hex + ".tmp";
+    };
+    if (unique != 0)
+        return nameFor(unique);
+    // Start from a number that differs between processes, then take the first free one.
+    const unsigned start = static_cast<unsigned>(::getpid() * 7919u + static_cast<unsigned>(std::time(nullptr)));
+    for (unsigned i = 0; i < 0x10000u; ++i) {
+        const unsigned number = (start + i) & 0xFFFFu;
+        if (number == 0)
+            continue;
+        const std::string name = nameFor(number);
+        const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+} // namespace settings

@@ -1,0 +1,143 @@
+#include "settings.h"
+
+#include "cp932.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("vsettings_" + std::to_string(::getpid()));
+        fs::create_directories(root / "win");
+        ::setenv("VALMORA_WINDIR", (root / "win").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VALMORA_WINDIR");
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, WrittenFileReadsBackInAnotherProcess)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ok = settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", "/home/u/Corlenta") &&
+                        settings::writeString("davidaz.ini", "RyukaRyuryo", "河川名", "第一川");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", ""), "/home/u/Corlenta");
+    EXPECT_EQ(settings::readString("davidaz.ini", "ryukaryuryo", "河川名", ""), "第一川");
+    EXPECT_EQ(slurp(root / "win/davidaz.ini"),
+              cp932::fromUtf8("[DUZOZ]\r\nROOT_DIR=/home/u/Corlenta\r\n[RyukaRyuryo]\r\n河川名=第一川\r\n"));
+}
+
+TEST_F(SettingsTest, ReadsWithoutRegardToCaseAndFallsBackToTheDefault)
+{
+    spit(root / "win/Viewer.INI",
+         cp932::fromUtf8("; 設定\n[Print]\n  Scale = 2.5  \nTitle=\"  縦断図 \"\nEmpty=\n;Hidden=1\n[print]\nScale=9\n"));
+    const std::string fullPath = (root / "WIN/viewer.ini").string();
+    struct Case {
+        const char *file, *section, *key, *def, *expected;
+    } cases[] = {
+        {"viewer.ini", "PRINT", "scale", "x", "2.5"},          // first section of the name wins
+        {"VIEWER.ini", "Print", "TITLE", "", "  縦断図 "},       // quotes keep the blanks inside
+        {"viewer.ini", "Print", "Empty", "d", ""},              // present but empty is not absent
+        {"viewer.ini", "Print", "Hidden", "d", "d"},            // comment lines hold no keys
+        {"viewer.ini", "Print", "Absent", "d", "d"},
+        {"viewer.ini", "Other", "Scale", "d", "d"},
+        {"missing.ini", "Print", "Scale", "d", "d"},
+        {fullPath.c_str(), "print", "Scale", "", "2.5"}, // a full path, case-blind
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(settings::readString(c.file, c.section, c.key, c.def), c.expected) << c.section << "." << c.key;
+}
+
+TEST_F(SettingsTest, WriteKeepsEveryOtherLine)
+{
+    const std::string before = cp932::fromUtf8("; 河道の設定\r\n[A]\r\nkey1=1\r\nKey2=old\r\n\r\n[B]\r\nx=1\r\n");
+    spit(root / "win/s.ini", before);
+    EXPECT_TRUE(settings::writeString("s.ini", "a", "KEY2", "新しい値"));
+    EXPECT_TRUE(settings::writeString("s.ini", "A", "key3", "3"));
+    EXPECT_TRUE(settings::writeString("s.ini", "C", "y", ""));
+    EXPECT_EQ(slurp(root / "win/s.ini"),
+              cp932::fromUtf8("; 河道の設定\r\n[A]\r\nkey1=1\r\nKey2=新しい値\r\nkey3=3\r\n\r\n[B]\r\nx=1\r\n[C]\r\ny=\r\n"));
+}
+
+TEST_F(SettingsTest, BufferCutsLongValuesWithoutHalvingACharacter)
+{
+    const std::string ascii(300, 'a');
+    ASSERT_TRUE(settings::writeString("s.ini", "S", "ascii", ascii));
+    EXPECT_EQ(settings::readString("s.ini", "S", "ascii", "", 255), std::string(254, 'a'));
+    EXPECT_EQ(settings::readString("s.ini", "S", "ascii", ""), ascii);
+    std::string wide = "a";
+    for (int i = 0; i < 150; ++i)
+        wide += "川"; // 1 + 300 bytes: byte 254 would split a character
+    ASSERT_TRUE(settings::writeString("s.ini", "S", "wide", wide));
+    const std::string got = settings::readString("s.ini", "S", "wide", "", 255);
+    EXPECT_EQ(cp932::byteWidth(got), 253u);
+    EXPECT_EQ(settings::readString("s.ini", "S", "absent", std::string(260, 'd'), 255).size(), 254u);
+}
+
+TEST_F(SettingsTest, WindowsDirectoryAndFailedWrites)
+{
+    EXPECT_EQ(settings::windowsDirectory(), (root / "win").string());
+    ::unsetenv("VALMORA_WINDIR");
+    ::setenv("XDG_CONFIG_HOME", (root / "cfg").c_str(), 1);
+    EXPECT_EQ(settings::windowsDirectory(), (root / "cfg/valmora").string());
+    EXPECT_TRUE(settings::writeString("davidaz.ini", "S", "k", "v")); // the folder is made for it
+    EXPECT_TRUE(fs::exists(root / "cfg/valmora/davidaz.ini"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(settings::windowsDirectory(), std::string(std::getenv("HOME")) + "/.config/valmora");
+    EXPECT_FALSE(settings::writeString((root / "no/such/dir/x.ini").string(), "S", "k", "v"));
+}
+
+TEST_F(SettingsTest, TemporaryFileNames)
+{
+    const std::string folder = root.string();
+    const std::string a = settings::tempFileName(folder, "qdtmp", 0);
+    const std::string b = settings::tempFileName(folder, "qdtmp", 0);
+    EXPECT_NE(a, b);
+    for (const std::string& name : {a, b}) {
+        EXPECT_EQ(fs::path(name).filename().string().substr(0, 2), "qd");
+        EXPECT_TRUE(fs::exists(name));
+        EXPECT_EQ(fs::file_size(name), 0u);
+    }
+    EXPECT_EQ(settings::tempFileName(folder, "qd", 0x1B3B0), folder + "/qdB3B0.tmp");
+    EXPECT_FALSE(fs::exists(folder + "/qdB3B0.tmp"));
+    EXPECT_EQ(settings::tempFileName(folder + "/absent", "qd", 0), "");
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    EXPECT_EQ(settings::tempFolder(), folder + "/");
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(settings::tempFolder(), "/tmp/");
+}
