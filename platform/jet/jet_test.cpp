@@ -120,7 +120,7 @@ TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
     const std::string name = "O'Hare";
     const std::string memo = "x'; DROP TABLE 河川; --";
     addRiver(*db, 1, name, 0.0);
-    db->execute("UPDATE 河川 SET メモ = :memo WHERE 支流名 = :river", std::vector<Param>{{"memo", memo}, {"river", name}});
+    db->executeNamed("UPDATE 河川 SET メモ = :memo WHERE 支流名 = :river",{{"memo", memo}, {"river", name}});
     {
         Recordset rs = db->openRecordset("SELECT * FROM 河川 WHERE 支流名 = ?", RecordsetType::Dynaset, {name});
         ASSERT_FALSE(rs.isEOF());

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <functional>
-#include <optional>
 #include <strings.h>
 #include <unordered_map>
 
@@ -41,7 +40,8 @@ struct Recordset::Impl {
     std::unordered_map<std::int64_t, std::size_t> byRowid;
     long pos = 0;
     Editing editing = Editing::None;
-    std::vector<std::optional<Value>> buffer;
+    std::vector<Value> buffer;
+    std::vector<bool> changed;
     std::vector<std::string> keyColumns; // index set by setIndex
     bool noMatch = false;
 
@@ -201,7 +201,7 @@ Recordset Database::openRecordset(const std::string& sqlOrTable, RecordsetType t
     return openAny(*this, sqlOrTable, type, params, [this](const std::string& s) { return translate(s); });
 }
 
-Recordset Database::openRecordset(const std::string& sql, RecordsetType type, const std::vector<Param>& params)
+Recordset Database::openRecordsetNamed(const std::string& sql, RecordsetType type, const std::vector<Param>& params)
 {
     return openAny(*this, sql, type, params, [this](const std::string& s) { return translate(s); });
 }
@@ -285,8 +285,8 @@ bool Recordset::hasField(const std::string& name) const
 Value Recordset::field(int index) const
 {
     fieldName(index);
-    if (d->editing != Impl::Editing::None && d->buffer[index])
-        return *d->buffer[index];
+    if (d->editing != Impl::Editing::None && d->changed[index])
+        return d->buffer[index];
     if (d->editing == Impl::Editing::Adding)
         return Value();
     return d->current().values[index];
@@ -307,7 +307,8 @@ void Recordset::AddNew()
     if (!updatable())
         throw Error(ErrNotUpdatable, "更新できません。データベースまたはオブジェクトは読み取り専用です。");
     d->editing = Impl::Editing::Adding;
-    d->buffer.assign(d->names.size(), std::nullopt);
+    d->buffer.assign(d->names.size(), Value());
+    d->changed.assign(d->names.size(), false);
 }
 
 void Recordset::Edit()
@@ -316,7 +317,8 @@ void Recordset::Edit()
         throw Error(ErrNotUpdatable, "更新できません。データベースまたはオブジェクトは読み取り専用です。");
     d->current();
     d->editing = Impl::Editing::Changing;
-    d->buffer.assign(d->names.size(), std::nullopt);
+    d->buffer.assign(d->names.size(), Value());
+    d->changed.assign(d->names.size(), false);
 }
 
 void Recordset::set(const std::string& name, const Value& value)
@@ -330,12 +332,14 @@ void Recordset::set(const std::string& name, const Value& value)
     if (d->single[i] && (v.isReal() || v.isInteger()))
         v = Value(v.toSingle());
     d->buffer[i] = v;
+    d->changed[i] = true;
 }
 
 void Recordset::CancelUpdate()
 {
     d->editing = Impl::Editing::None;
     d->buffer.clear();
+    d->changed.clear();
 }
 
 void Recordset::Update()
@@ -345,9 +349,9 @@ void Recordset::Update()
     std::vector<Value> values;
     std::string columns, marks, sets;
     for (std::size_t i = 0; i < d->buffer.size(); ++i) {
-        if (!d->buffer[i])
+        if (!d->changed[i])
             continue;
-        values.push_back(*d->buffer[i]);
+        values.push_back(d->buffer[i]);
         std::string c = quoteName(d->origins[i]);
         columns += (columns.empty() ? "" : ", ") + c;
         marks += marks.empty() ? "?" : ", ?";
@@ -369,7 +373,7 @@ void Recordset::Update()
     } else {
         Impl::Row& row = d->rows[d->pos];
         if (!sets.empty()) {
-            values.push_back(Value(static_cast<long long>(row.rowid)));
+            values.emplace_back(static_cast<long long>(row.rowid));
             Statement s(h, "UPDATE " + quoteName(d->table) + " SET " + sets + " WHERE rowid = ?");
             s.bind(values);
             s.step();
@@ -481,12 +485,12 @@ std::vector<Param> QueryDef::bound() const
 
 void QueryDef::execute()
 {
-    affected_ = db_->execute(sql_, bound());
+    affected_ = db_->executeNamed(sql_, bound());
 }
 
 Recordset QueryDef::openRecordset(RecordsetType type)
 {
-    return db_->openRecordset(sql_, type, bound());
+    return db_->openRecordsetNamed(sql_, type, bound());
 }
 
 } // namespace jet

@@ -1,6 +1,7 @@
 #include "msg_qt.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -33,12 +34,20 @@ QMessageBox::Icon icon(std::int32_t style)
     }
 }
 
+// Texts keep the old CR LF line breaks; the box shows them as plain text, so a path
+// such as "<root>" is never taken for markup.
+QString plain(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 } // namespace
 
 Answer QtMessages::box(const Box& box)
 {
-    QMessageBox dialog(icon(box.style), QString::fromStdString(box.title), QString::fromStdString(box.prompt),
-                       QMessageBox::NoButton, parent_);
+    QMessageBox dialog(icon(box.style), QString::fromStdString(box.title), plain(box.prompt), QMessageBox::NoButton,
+                       parent_);
+    dialog.setTextFormat(Qt::PlainText);
     const auto set = buttons(box.style);
     for (const auto& [answer, standard] : set)
         dialog.addButton(standard);
@@ -57,11 +66,13 @@ Answer QtMessages::box(const Box& box)
 
 std::string QtMessages::input(const Input& input)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, QString::fromStdString(input.title),
-                                               QString::fromStdString(input.prompt), QLineEdit::Normal,
-                                               QString::fromStdString(input.defaultText), &ok);
-    return ok ? text.toStdString() : std::string();
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QString::fromStdString(input.title));
+    dialog.setLabelText(plain(input.prompt));
+    dialog.setTextValue(QString::fromStdString(input.defaultText));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().toStdString() : std::string();
 }
 
 } // namespace msg

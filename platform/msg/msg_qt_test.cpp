@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -44,6 +45,18 @@ TEST(QtMessages, EnterPressesTheDefaultButtonOfTheStyle)
         EXPECT_EQ(msg::box("本文", c.style, std::string("確認")), c.enter) << c.style;
         EXPECT_EQ(title, QString::fromUtf8("確認"));
     }
+    QString shown;
+    bool plainText = false;
+    whenModal([&shown, &plainText](QWidget* w) {
+        shown = static_cast<QMessageBox*>(w)->text();
+        for (QLabel* label : w->findChildren<QLabel*>())
+            plainText = plainText || (label->text() == shown && label->textFormat() == Qt::PlainText);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    msg::box("指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します");
+    EXPECT_EQ(shown, QString::fromUtf8("指定ディレクトリ：<root> が存在しません\n\nValmoraを終了します"));
+    EXPECT_TRUE(plainText); // "<root>" is not markup
+
     whenModal([](QWidget* w) {
         auto* edit = w->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
