@@ -1,5 +1,6 @@
 #include "neighbours.h"
 
+#include "dbaccess.h"
 #include "numbers.h"
 #include "shell.h"
 
@@ -50,19 +51,19 @@ void Fm15_Init(NeighbourForms& forms)
     forms.form15Kind = 0;
 }
 
-void Fm17_Init(jet::Database& index) { RunTemporaryQuery(index, "Delete Grid1", "DELETE * FROM 一覧表テーブル"); }
+void Fm17_Init(jet::Database& index) { mdlDb::ExecuteNamedQuery(index, "Delete Grid1", "DELETE * FROM 一覧表テーブル"); }
 
-void Fm25_Init(jet::Database& index) { RunTemporaryQuery(index, "Delete Grid1", "DELETE * FROM 水位編集テーブル"); }
+void Fm25_Init(jet::Database& index) { mdlDb::ExecuteNamedQuery(index, "Delete Grid1", "DELETE * FROM 水位編集テーブル"); }
 
 void Fm13_Init(NeighbourForms& forms, jet::Database& index)
 {
-    RunTemporaryQuery(index, "Delete Grid2", "DELETE * FROM 計画座標編集テーブル");
+    mdlDb::ExecuteNamedQuery(index, "Delete Grid2", "DELETE * FROM 計画座標編集テーブル");
     forms.form13PointCode = {PointCodes, ""};
 }
 
 void Fm14_Init(NeighbourForms& forms, jet::Database& index)
 {
-    RunTemporaryQuery(index, "Delete Grid2", "DELETE * FROM 現況座標編集テーブル");
+    mdlDb::ExecuteNamedQuery(index, "Delete Grid2", "DELETE * FROM 現況座標編集テーブル");
     forms.form14PointCode = {PointCodes, ""};
 }
 

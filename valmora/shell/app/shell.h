@@ -3,6 +3,7 @@
 // databases, the shell's flags, the menus, and the fixed choices of the forms that the
 // start-up prepares. One instance, owned by main().
 #include "apppaths.h"
+#include "dbaccess.h"
 #include "jet.h"
 #include "menus.h"
 #include "neighbours.h"
@@ -20,6 +21,10 @@ struct Shell {
     SectionEditorButtons editorButtons;
     NeighbourForms forms;
 
+    // The default workspace: the four databases are opened through it, so that its
+    // transactions span them.
+    jet::Workspace gwsMain;
+    clsWorkspace1 workspace1;
     std::shared_ptr<jet::Database> gdbMaster, gdbWork, dbIndex, dbResult;
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
@@ -62,7 +67,3 @@ namespace fmdiMainRules {
 // result databases closed and compacted) and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);
 } // namespace fmdiMainRules
-
-// Runs SQL through a named query that is created, executed and deleted (as the old
-// programs did for every action statement).
-void RunTemporaryQuery(jet::Database& db, const std::string& name, const std::string& sql);

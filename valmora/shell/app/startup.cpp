@@ -1,7 +1,9 @@
+#include "dbaccess.h"
 #include "files.h"
 #include "messages.h"
 #include "settings.h"
 #include "shell.h"
+#include "workmdb.h"
 
 #include <ctime>
 #include <functional>
@@ -39,41 +41,12 @@ bool guarded(Step step)
     return true;
 }
 
-std::shared_ptr<jet::Database> openDatabase(const std::string& path)
-{
-    return jet::Database::open(files::resolve(path));
-}
-
 void endingBox(const std::string& first)
 {
     msg::box(first + CrLf + CrLf + "Valmoraを終了します", msg::Exclamation | msg::OkOnly, std::string("警告"));
 }
 
-// The column 植生 of the tributary conditions came with a later release.
-void AddPlantField(jet::Database& work)
-{
-    const std::string table = "支流条件テーブル";
-    if (!work.tableExists(table))
-        return;
-    for (const auto& field : work.fields(table))
-        if (field.name == "植生")
-            return;
-    work.addColumn(table, "植生", "BYTE");
-}
-
 } // namespace
-
-void RunTemporaryQuery(jet::Database& db, const std::string& name, const std::string& sql)
-{
-    jet::QueryDef query = db.createQueryDef(name, sql);
-    try {
-        query.execute();
-    } catch (...) {
-        db.deleteQueryDef(name);
-        throw;
-    }
-    db.deleteQueryDef(name);
-}
 
 namespace KadoComm {
 
@@ -101,6 +74,7 @@ Started Main(Shell& shell, StartupHost& host)
     if (!guarded([&] { root = KadoComm::ReadIni(); }))
         return Started::Ended;
     if (!guarded([&] {
+            shell.workspace1.setWs(&shell.gwsMain);
             shell.folders = mdlZvCommon::FillFolders(root);
             shell.gclsApp = std::make_unique<clsApp>(shell.folders);
             clsKadoCommMenus::Initialize(shell.menus);
@@ -123,13 +97,13 @@ Started Main(Shell& shell, StartupHost& host)
         {&shell.dbResult, KadoComm::GetResultMdbPath(root)},
     };
     for (const auto& [handle, path] : databases)
-        if (!guarded([&] { *handle = openDatabase(path); }))
+        if (!guarded([&] { *handle = shell.gwsMain.openDatabase(files::resolve(path)); }))
             return Started::Ended;
 
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
     NeighbourForms& forms = shell.forms;
     const std::function<void()> steps[] = {
-        [&] { RunTemporaryQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
+        [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
         [&] { host.SetBusy(true); },
@@ -159,7 +133,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { NeighbourInit::Fm13_Init(forms, index()); },
         [&] { NeighbourInit::Fm14_Init(forms, index()); },
         [&] { NeighbourInit::Fm12_Init(forms); },
-        [&] { AddPlantField(need(shell.gdbWork)); },
+        [&] { Module3::AddPlantField(need(shell.gdbWork)); },
         [&] { host.SetBusy(false); },
     };
     for (const auto& step : steps)
@@ -184,14 +158,9 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
         db->reset();
     }
     const std::string root = shell.gstrRootDir();
-    for (const std::string& path : {KadoComm::GetIndexMdbPath(root), KadoComm::GetResultMdbPath(root)}) {
-        try {
-            jet::compact(files::resolve(path), shell.gclsApp->FileName_TmpPrefix);
-        } catch (const std::exception&) {
-            // The file stays as it was; say so and compact the next one.
-            mdlMsgBox::MsgWarning(path + " を最適化できませんでした。");
-        }
-    }
+    // A compaction that fails is reported there and leaves its file as it was.
+    for (const std::string& path : {KadoComm::GetIndexMdbPath(root), KadoComm::GetResultMdbPath(root)})
+        mdlDb::DB_Compact(files::resolve(path), shell.gclsApp->FileName_TmpPrefix);
     return true;
 }
 

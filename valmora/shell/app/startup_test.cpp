@@ -69,6 +69,10 @@ TEST(Startup, WithoutSettingsFileTheRootIsTheDefault)
 TEST(Startup, OpensTheDatabasesAndPreparesTheShell)
 {
     TestRoot root("main");
+    // A work database of an older release, without the column 植生.
+    const std::string workPath = files::resolve(KadoComm::GetWorkMdbPath(root.root.string()));
+    std::filesystem::remove(workPath);
+    jet::createTable(*jet::Database::create(workPath), "支流条件テーブル", {{"支流名", "TEXT(19)"}});
     std::ofstream(files::resolve(root.path("河道データ/WorkData/SimEnd.DAT"))) << "end";
     msg::ScriptedMessages messages;
     Shell shell;
@@ -188,7 +192,7 @@ TEST(Quit, ACompactionThatFailsIsReportedAndTheFileKept)
     EXPECT_TRUE(fmdiMainRules::ConfirmQuit(shell, host));
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.last().title, "警告");
-    EXPECT_NE(messages.last().prompt.find("result.MDB を最適化できませんでした。"), std::string::npos);
+    EXPECT_EQ(messages.last().prompt.rfind("mdlDb.DB_Compact\r\n3045 : ", 0), 0u) << messages.last().prompt;
     other.reset();
     std::ifstream after(resultPath, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
