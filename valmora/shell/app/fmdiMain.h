@@ -70,6 +70,8 @@ public:
     void showScreen(std::int32_t code) override;
 
     QAction* Item(const std::string& id) const;
+    // The caption after a reach (master) or a case was loaded or saved.
+    void CaptionSet(bool master, const CaptionFacts& facts) { setWindowTitle(QString::fromStdString(CaptionText(master, facts))); }
     // Runs a menu item's command as a click does, then shows the new menu state.
     void RunCommand(const std::string& id);
     // Shows the enabled state of every item as the shell holds it.
