@@ -71,6 +71,9 @@ TEST(MainWindow, StartsWithEveryMenuAndTheNothingLoadedState)
     EXPECT_FALSE(s.window.IndexMap()->isEnabled());
 
     // A picture of the window for a person to look at: the captions must be in a real font.
+    s.window.RunCommand("mnuNewMenu");
+    s.window.TreeMenu()->Node("ファイル")->setExpanded(true);
+    s.window.TreeMenu()->Node("その他")->setExpanded(true);
     QApplication::processEvents();
     QPixmap shot;
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && QGuiApplication::platformName() == "xcb")
