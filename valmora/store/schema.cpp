@@ -297,6 +297,7 @@ const std::vector<TableLayout>& tableLayouts(DbKind kind)
     static const std::map<DbKind, std::vector<TableLayout>> all = {
         {DbKind::Master, masterTables()}, {DbKind::Work, workTables()},   {DbKind::Index, indexTables()},
         {DbKind::Result, resultTables()}, {DbKind::Kasen, kasenTables()}, {DbKind::ZvC, zvcTables()},
+        {DbKind::Exchange, {table("漢字河川名テーブル", columns("ローマ字 TEXT(19), 漢字 TEXT(19), 本流名 TEXT(19)"))}},
     };
     return all.at(kind);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The installed databases: every table with its columns in stored order, Jet types and
 // keys, and the saved parameter queries, for the master, work, index and result
-// databases and the templates Kasen.mdb and ZvC.mdb.
+// databases, the templates Kasen.mdb and ZvC.mdb, and the data program's Exchange.mdb.
 #include "jet.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace store {
 
-enum class DbKind { Master, Work, Index, Result, Kasen, ZvC };
+enum class DbKind { Master, Work, Index, Result, Kasen, ZvC, Exchange };
 
 struct TableLayout {
     std::string name;
