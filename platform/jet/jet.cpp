@@ -24,12 +24,12 @@ namespace jet {
 
 std::int64_t Value::toLong() const
 {
-    switch (v_.index()) {
-    case 1:
-        return std::get<1>(v_);
-    case 2:
-        return std::int64_t(std::nearbyint(std::get<2>(v_)));
-    case 3:
+    switch (kind_) {
+    case Kind::Integer:
+        return i_;
+    case Kind::Real:
+        return std::int64_t(std::nearbyint(d_));
+    case Kind::Text:
         return std::int64_t(std::nearbyint(toDouble()));
     default:
         return 0;
@@ -38,14 +38,13 @@ std::int64_t Value::toLong() const
 
 double Value::toDouble() const
 {
-    switch (v_.index()) {
-    case 1:
-        return double(std::get<1>(v_));
-    case 2:
-        return std::get<2>(v_);
-    case 3: {
-        const std::string& s = std::get<3>(v_);
-        const char* b = s.c_str();
+    switch (kind_) {
+    case Kind::Integer:
+        return double(i_);
+    case Kind::Real:
+        return d_;
+    case Kind::Text: {
+        const char* b = s_.c_str();
         while (*b == ' ')
             ++b;
         char* end = nullptr;
@@ -62,18 +61,17 @@ double Value::toDouble() const
 std::string Value::toString() const
 {
     char buf[64];
-    switch (v_.index()) {
-    case 1:
-        return std::to_string(std::get<1>(v_));
-    case 2: {
-        double d = std::get<2>(v_);
+    switch (kind_) {
+    case Kind::Integer:
+        return std::to_string(i_);
+    case Kind::Real: {
         // A SINGLE value prints as the float it is: 12.3, not 12.300000190734863.
-        float f = float(d);
-        auto r = double(f) == d ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, d);
+        float f = float(d_);
+        auto r = double(f) == d_ ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, d_);
         return std::string(buf, r.ptr);
     }
-    case 3:
-        return std::get<3>(v_);
+    case Kind::Text:
+        return s_;
     default:
         return {};
     }
@@ -127,18 +125,16 @@ Statement::~Statement()
 void Statement::bindValue(int index, const Value& v)
 {
     int rc;
-    switch (v.v_.index()) {
-    case 1:
-        rc = sqlite3_bind_int64(stmt_, index, std::get<1>(v.v_));
+    switch (v.kind_) {
+    case Value::Kind::Integer:
+        rc = sqlite3_bind_int64(stmt_, index, v.i_);
         break;
-    case 2:
-        rc = sqlite3_bind_double(stmt_, index, std::get<2>(v.v_));
+    case Value::Kind::Real:
+        rc = sqlite3_bind_double(stmt_, index, v.d_);
         break;
-    case 3: {
-        const std::string& s = std::get<3>(v.v_);
-        rc = sqlite3_bind_text(stmt_, index, s.data(), int(s.size()), SQLITE_TRANSIENT);
+    case Value::Kind::Text:
+        rc = sqlite3_bind_text(stmt_, index, v.s_.data(), int(v.s_.size()), SQLITE_TRANSIENT);
         break;
-    }
     default:
         rc = sqlite3_bind_null(stmt_, index);
     }

@@ -22,7 +22,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -67,20 +66,20 @@ class Value {
 public:
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(int v) : v_(std::int64_t(v)) {}
-    Value(long v) : v_(std::int64_t(v)) {}
-    Value(long long v) : v_(std::int64_t(v)) {}
-    Value(bool v) : v_(std::int64_t(v ? -1 : 0)) {}
-    Value(double v) : v_(v) {}
+    Value(int v) : kind_(Kind::Integer), i_(v) {}
+    Value(long v) : kind_(Kind::Integer), i_(v) {}
+    Value(long long v) : kind_(Kind::Integer), i_(v) {}
+    Value(bool v) : kind_(Kind::Integer), i_(v ? -1 : 0) {}
+    Value(double v) : kind_(Kind::Real), d_(v) {}
     // A float is stored as the double of the float, the SINGLE value exactly.
-    Value(float v) : v_(double(v)) {}
-    Value(std::string v) : v_(std::move(v)) {}
-    Value(const char* v) : v_(std::string(v)) {}
+    Value(float v) : kind_(Kind::Real), d_(double(v)) {}
+    Value(std::string v) : kind_(Kind::Text), s_(std::move(v)) {}
+    Value(const char* v) : kind_(Kind::Text), s_(v) {}
 
-    bool isNull() const { return v_.index() == 0; }
-    bool isInteger() const { return v_.index() == 1; }
-    bool isReal() const { return v_.index() == 2; }
-    bool isText() const { return v_.index() == 3; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool isInteger() const { return kind_ == Kind::Integer; }
+    bool isReal() const { return kind_ == Kind::Real; }
+    bool isText() const { return kind_ == Kind::Text; }
     // Conversions as Visual Basic made them: Null gives 0 / "", text that is a number
     // converts, other text gives 0.
     std::int64_t toLong() const;
@@ -88,11 +87,18 @@ public:
     double toDouble() const;
     float toSingle() const { return float(toDouble()); }
     std::string toString() const;
-    bool operator==(const Value& o) const { return v_ == o.v_; }
+    bool operator==(const Value& o) const
+    {
+        return kind_ == o.kind_ && i_ == o.i_ && (d_ == o.d_ || (d_ != d_ && o.d_ != o.d_)) && s_ == o.s_;
+    }
 
 private:
     friend class detail::Statement;
-    std::variant<std::monostate, std::int64_t, double, std::string> v_;
+    enum class Kind : unsigned char { Null, Integer, Real, Text };
+    Kind kind_ = Kind::Null;
+    std::int64_t i_ = 0;
+    double d_ = 0;
+    std::string s_;
 };
 
 // A named parameter and its value (the name without the colon).

@@ -1,11 +1,11 @@
 #include "dbaccess.h"
 
-#include "boxes.h"
+#include "basString2.h"
+#include "messages.h"
+#include "numbers.h"
 #include "cp932.h"
 #include "files.h"
 
-#include <cmath>
-#include <cstdio>
 
 void clsWorkspace1::TransBegin()
 {
@@ -50,7 +50,7 @@ bool DB_Compact(const std::string& path, const std::string& tempPrefix)
         jet::compact(path, tempPrefix);
         return true;
     } catch (...) {
-        store::warningBox("mdlDb.DB_Compact");
+        mdlMsgBox::MsgWarning("mdlDb.DB_Compact");
         return false;
     }
 }
@@ -153,7 +153,7 @@ std::int16_t IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
                                                 jet::RecordsetType::Snapshot, {caseNo});
         return std::int16_t(rs["断面種類"].toLong());
     } catch (...) {
-        store::warningBox("IdxDanmenKindInt.IdxDanmenKindInt");
+        mdlMsgBox::MsgWarning("IdxDanmenKindInt.IdxDanmenKindInt");
         return 0;
     }
 }
@@ -189,33 +189,13 @@ namespace Module3 {
 
 namespace {
 
-std::size_t characters(const std::string& utf8)
-{
-    std::size_t n = 0;
-    for (unsigned char c : utf8)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-std::string alignRight(const std::string& s, std::size_t width)
-{
-    std::size_t n = characters(s);
-    return n >= width ? s : std::string(width - n, ' ') + s;
-}
-
+// Left-aligned in `width` characters; a longer text whole.
 std::string alignLeft(const std::string& s, std::size_t width)
 {
-    std::size_t n = characters(s);
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
     return n >= width ? s : s + std::string(width - n, ' ');
-}
-
-// "0.0", halves away from zero as the format function rounds.
-std::string oneDecimal(float v)
-{
-    char buf[32];
-    double rounded = std::round(double(v) * 10.0) / 10.0;
-    std::snprintf(buf, sizeof buf, "%.1f", rounded == 0 ? 0.0 : rounded);
-    return buf;
 }
 
 } // namespace
@@ -230,13 +210,14 @@ std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, co
     int limit = measure("河川河川河川河川");
     while (measure(name + " ") <= limit)
         name = " " + name;
-    std::string s = alignRight(std::to_string(line.caseNo), 4) + "  ";
-    s += alignRight(line.created, 10);
-    s += alignRight(line.surveyYear, 6) + "  ";
+    using basString2::AlignRight;
+    std::string s = AlignRight(std::to_string(line.caseNo), 4) + "  ";
+    s += AlignRight(line.created, 10);
+    s += AlignRight(line.surveyYear, 6) + "  ";
     s += name + std::string(8, ' ');
-    s += alignRight(oneDecimal(line.start), 5) + "  ";
-    s += alignRight(oneDecimal(line.end), 5) + "   ";
-    s += alignRight(line.kind == 0 ? "計画" : "現況", 4) + "    ";
+    s += AlignRight(numbers::Format(line.start, "0.0"), 5) + "  ";
+    s += AlignRight(numbers::Format(line.end, "0.0"), 5) + "   ";
+    s += AlignRight(line.kind == 0 ? "計画" : "現況", 4) + "    ";
     s += files::exists(caseFolder + "/Data7311.dat") ? "○ " : "   ";
     s += files::exists(caseFolder + "/hq.dsk") ? "○  " : "    ";
     s += alignLeft(line.memo, 23);

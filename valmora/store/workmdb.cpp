@@ -1,6 +1,7 @@
 #include "workmdb.h"
 
-#include "boxes.h"
+#include "basString2.h"
+#include "messages.h"
 #include "cp932.h"
 #include "dbaccess.h"
 
@@ -20,7 +21,7 @@ bool upkeep(const char* tag, Missing missing, Change change)
         change();
         return true;
     } catch (...) {
-        store::errorBox(tag);
+        clszvErr().MsgBox_ErrMsg(tag);
         return false;
     }
 }
@@ -88,7 +89,7 @@ bool WKZokuseiUpdate(jet::Database& db, const std::string& key, const std::strin
         db.execute("update 属性テーブル set [Value] = ? where [Key] = ?", {value, key});
         return false;
     } catch (...) {
-        store::warningBox("ErrorHandler_WKZokuseiUpdate");
+        mdlMsgBox::MsgWarning("ErrorHandler_WKZokuseiUpdate");
         return true;
     }
 }
@@ -135,7 +136,7 @@ std::int16_t WKTableSyaryuNaisoInsert(jet::Database& db, std::int32_t id)
     try {
         db.execute(" insert into [射流内挿テーブル]  values(  ?,  0,  0,  -1  ) ", {id});
     } catch (...) {
-        store::errorBox("ErrorHandler_WKTableSyaryuNaisoInsert");
+        clszvErr().MsgBox_ErrMsg("ErrorHandler_WKTableSyaryuNaisoInsert");
     }
     return 0;
 }
@@ -145,7 +146,7 @@ std::int16_t WKTableSyaryuNaisoDelete(jet::Database& db, std::int32_t id)
     try {
         db.execute(" delete from [射流内挿テーブル]  where  [レコード情報] =  ? ", {id});
     } catch (...) {
-        store::errorBox("ErrorHandler_WKTableSyaryuNaisoDelete");
+        clszvErr().MsgBox_ErrMsg("ErrorHandler_WKTableSyaryuNaisoDelete");
     }
     return 0;
 }
@@ -212,6 +213,18 @@ CodeRanges ZahyoCodeRanges(jet::Database& db, const std::string& table, std::int
     default: r = {-1, -1, -1, -1, -1, -1, "座標コードの順番が未対応です。"};
     }
     return r;
+}
+
+void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out)
+{
+    jet::Recordset rs = db.openRecordset("select * from [断面内挿区間テーブル]", jet::RecordsetType::Snapshot);
+    auto line = [&](const std::string& utf8) { out << cp932::fromUtf8(utf8) << "\r\n"; };
+    line(std::to_string(rs.RecordCount()));
+    for (; !rs.isEOF(); rs.MoveNext())
+        line(cp932::leftBytes(rs["河川名"].toString() + std::string(19, ' '), 19) +
+             basString2::Format10Col3(rs["区間始め"].toDouble()) + basString2::Format10Col3(rs["区間終わり"].toDouble()) +
+             basString2::Format10Col3(rs["内挿距離"].toDouble()) +
+             basString2::AlignRight(std::to_string(rs["死水域を考慮する"].toLong()), 10));
 }
 
 } // namespace mdlWorkMdb
