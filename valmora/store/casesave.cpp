@@ -87,6 +87,8 @@ Form6Rules::Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writer
 void Form6Rules::StatusSet(const std::string& text)
 {
     f.Label17 = text;
+    if (onStatus)
+        onStatus(text);
 }
 
 std::string Form6Rules::StatusGet() const

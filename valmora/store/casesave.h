@@ -33,6 +33,8 @@ public:
 
     Form6Fields f;
     std::int16_t CaseNo = 1; // the dialog's number
+    // Called with each new status text, so that the form repaints it at once.
+    std::function<void(const std::string&)> onStatus;
 
     // Fills the dialog; false after "データが読み込まれていません。" (nothing loaded).
     bool Fm6_Disp();
