@@ -4,6 +4,7 @@
 #include "formrules.h"
 #include "forms.h"
 #include "hardcopy.h"
+#include "msg.h"
 #include "treemenu.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -42,12 +44,32 @@ void Form3::SetSize(const QSize& client)
     Pic1->setGeometry(0, 0, client.width(), client.height());
 }
 
+void Form3::GetIdxMax()
+{
+    if (shell_.gdbWork)
+        KadoComm::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                            Pic1->height() * TwipsPerPixel, transform_);
+}
+
 void Form3::DrawIdx()
 {
     QPixmap picture(Pic1->size().expandedTo(QSize(1, 1)));
     picture.fill(Qt::white);
+    drawing_ = {};
+    if (shell_.dbIndex && shell_.gdbWork)
+        drawing_ = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
+                                     shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
+                                     Pic1->height() * TwipsPerPixel, transform_);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    auto p = [](double twips) { return twips / TwipsPerPixel; };
+    for (const auto& l : drawing_.lines)
+        painter.drawLine(QPointF(p(l.x1), p(l.y1)), QPointF(p(l.x2), p(l.y2)));
+    const QFontMetrics metrics(painter.font());
+    for (const auto& t : drawing_.texts)
+        painter.drawText(QPointF(p(t.x), p(t.y) + metrics.ascent()), QString::fromStdString(t.text));
+    painter.end();
     Pic1->setPixmap(picture);
-    (void)shell_;
 }
 
 frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run)
@@ -141,6 +163,9 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
     }
     RefreshMenus();
 }
+
+// The screens go before the members that their closing touches.
+fmdiMain::~fmdiMain() { delete takeCentralWidget(); }
 
 QAction* fmdiMain::Item(const std::string& id) const
 {
@@ -268,4 +293,54 @@ void fmdiMain::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void fmdiMain::RegisterScreen(std::int32_t code, std::function<QWidget*()> make) { screenMakers_[code] = std::move(make); }
+
+QWidget* fmdiMain::Screen(std::int32_t code) const
+{
+    auto it = screens_.find(code);
+    return it == screens_.end() ? nullptr : it->second->widget();
+}
+
+void fmdiMain::hideScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end())
+        it->second->hide();
+}
+
+void fmdiMain::unloadScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end()) {
+        QMdiSubWindow* sub = it->second;
+        screens_.erase(it);
+        mdi_->removeSubWindow(sub);
+        delete sub;
+    }
+}
+
+void fmdiMain::showScreen(std::int32_t code)
+{
+    auto maker = screenMakers_.find(code);
+    if (maker == screenMakers_.end()) {
+        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
+        return;
+    }
+    QMdiSubWindow*& sub = screens_[code];
+    if (!sub) {
+        QWidget* screen = maker->second();
+        screen->setObjectName(u(ScreenForm(code)));
+        sub = mdi_->addSubWindow(screen);
+        // Closed by its own close box: made afresh at the next showing.
+        connect(sub, &QObject::destroyed, this, [this, code, sub] {
+            if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
+                screens_.erase(it);
+        });
+    }
+    sub->adjustSize();
+    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
+    sub->move(px(place.left), px(place.top));
+    sub->show();
+    sub->raise();
 }
