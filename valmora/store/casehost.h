@@ -3,9 +3,11 @@
 // shell holds, the shared case state, the case data writers, and the open document and
 // calculation controller. The save and open rules see only these, so tests drive them
 // with a data root and small stand-ins.
+#include "casefiles.h"
 #include "jet.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,31 +31,50 @@ struct CaseShared {
     std::int16_t& DanmenKind; // clsApp.DanmenKind: 1 planned, 2 present
 };
 
-// The save dialog's status line; the section writers show their progress in it.
-class StatusLine {
-public:
-    virtual ~StatusLine() = default;
-    virtual void StatusSet(const std::string& text) = 0;
-    virtual std::string StatusGet() const = 0;
-};
-
 // The eleven case data writers. Each writes one file of the case folder from the work
-// database, shows its own box when it fails and returns nonzero; a writer that throws
-// has met an error it did not trap.
+// database and shows its own box when it fails; a writer that throws has met an error it
+// did not trap.
 class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
-    virtual int Put711WithCase(std::int16_t caseNo) = 0;
-    virtual int Put712WithCase(std::int16_t caseNo, StatusLine& progress) = 0;
-    virtual int Put713WithCase(std::int16_t caseNo, StatusLine& progress) = 0;
-    virtual int Put714(std::int16_t caseNo) = 0;
-    virtual int Put715(std::int16_t caseNo) = 0;
-    virtual int Put716(std::int16_t caseNo) = 0;
-    virtual int Put717(std::int16_t caseNo) = 0;
-    virtual int Put718(std::int16_t caseNo) = 0;
-    virtual int Put721(std::int16_t caseNo) = 0;
-    virtual int Put722(std::int16_t caseNo) = 0;
-    virtual int Put71WithCase(std::int16_t caseNo) = 0;
+    virtual void Put711WithCase(std::int16_t caseNo) = 0;
+    virtual void Put712WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual void Put713WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual void Put714(std::int16_t caseNo) = 0;
+    virtual void Put715(std::int16_t caseNo) = 0;
+    virtual void Put716(std::int16_t caseNo) = 0;
+    virtual void Put717(std::int16_t caseNo) = 0;
+    virtual void Put718(std::int16_t caseNo) = 0;
+    virtual void Put721(std::int16_t caseNo) = 0;
+    virtual void Put722(std::int16_t caseNo) = 0;
+    virtual void Put71WithCase(std::int16_t caseNo) = 0;
+};
+
+// The writers of KadoComm::CaseFiles on the work database of the moment (the save closes
+// and reopens it); the document's database is the work database while a case is saved.
+class WorkCaseWriters : public CaseWriters {
+public:
+    // `appKind` and `docKind`: the application's and the document's section kinds.
+    WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
+                    std::function<int()> docKind);
+    void Put711WithCase(std::int16_t n) override { files().Put711WithCase(n); }
+    void Put712WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put712WithCase(n, &p, appKind_()); }
+    void Put713WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put713WithCase(n, &p, appKind_()); }
+    void Put714(std::int16_t n) override { files().Put714(n); }
+    void Put715(std::int16_t n) override { files().Put715(n); }
+    void Put716(std::int16_t n) override { files().Put716(n); }
+    void Put717(std::int16_t n) override { files().Put717(n); }
+    void Put718(std::int16_t n) override { files().Put718(n); }
+    void Put721(std::int16_t n) override { files().Put721(n); }
+    void Put722(std::int16_t n) override { files().Put722(n); }
+    void Put71WithCase(std::int16_t n) override { files().Put71WithCase(n, work_(), docKind_()); }
+
+private:
+    KadoComm::CaseFiles files() { return KadoComm::CaseFiles(work_(), rootDir_); }
+    std::function<jet::Database&()> work_;
+    std::string rootDir_;
+    std::function<int()> appKind_;
+    std::function<int()> docKind_;
 };
 
 // The open document and the calculation controller, as a save and an open use them.

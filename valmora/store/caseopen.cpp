@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "fixed.h"
 #include "filecopy.h"
+#include "zvcommon.h"
 #include "files.h"
 #include "kasen.h"
 #include "messages.h"
@@ -77,8 +78,8 @@ void fdlgOpenBkupRules::Fm5_GDisp()
             row[5] = SingleText(rs["区間終点"].toSingle());
             row[6] = rs["断面種類"].toLong() == 0 ? "計画" : "現況";
             row[7] = rs["メモ"].toString();
-            row[8] = casefiles::FileExists(folder + "/Data7311.dat") ? "○" : "";
-            row[9] = casefiles::FileExists(folder + "/hq.dsk") ? "○" : "";
+            row[8] = mdlZvCommon::FileExists(folder + "/Data7311.dat") ? "○" : "";
+            row[9] = mdlZvCommon::FileExists(folder + "/hq.dsk") ? "○" : "";
             filled.push_back(row);
         }
         listed = int(filled.size());
@@ -104,9 +105,9 @@ int fdlgOpenBkupRules::WokRestor()
 {
     const std::int16_t n = shared_.gintSelCaseNo;
     std::string source = KadoComm::GetCaseMdbPath(db_.rootDir, n);
-    if (!casefiles::FileExists(source))
+    if (!mdlZvCommon::FileExists(source))
         source = KadoComm::GetCondMdbPath(db_.rootDir, n);
-    if (!casefiles::FileExists(source)) {
+    if (!mdlZvCommon::FileExists(source)) {
         msg::box("保存ＤＢが存在しません。", msg::OkOnly);
         return 1;
     }
@@ -115,7 +116,7 @@ int fdlgOpenBkupRules::WokRestor()
     int result = 0;
     try {
         // The copy replaces work.MDB whole or not at all.
-        casefiles::copyOver(source, workPath);
+        filecopy::copyOver(source, workPath);
     } catch (...) {
         mdlMsgBox::RunErrorBox("WokRestor", "警告");
         result = 1;
@@ -156,7 +157,7 @@ bool fdlgOpenBkupRules::Ok()
     try {
         ranges = readAll(db_.index, "計算区間測量年度テーブル");
         db_.work->close();
-        casefiles::copyOver(workPath, before);
+        filecopy::copyOver(workPath, before);
         db_.work = db_.workspace.openDatabase(workPath);
     } catch (...) {
         if (!db_.work->isOpen())
@@ -180,7 +181,7 @@ bool fdlgOpenBkupRules::Ok()
         const msg::TrappedError err = msg::trappedError();
         try {
             db_.work->close();
-            casefiles::copyOver(before, workPath);
+            filecopy::copyOver(before, workPath);
         } catch (...) {
         }
         db_.work = db_.workspace.openDatabase(workPath);

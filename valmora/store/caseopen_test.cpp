@@ -26,7 +26,7 @@ protected:
     CaseDocument* doc_or_make()
     {
         if (!doc)
-            doc = std::make_unique<casetest::Document>(env(), *index);
+            doc = std::make_unique<casetest::Document>(env(), *index, root);
         return doc.get();
     }
     // Reads the fixture reach (present, 2010) and saves it as the case.
@@ -52,6 +52,7 @@ protected:
     bool open(std::int16_t n)
     {
         dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+        doc->calls.clear();
         dialog->Fm5_GDisp();
         for (int row = 0; row < dialog->listed; ++row)
             if (dialog->rows[row][0] == std::to_string(n))

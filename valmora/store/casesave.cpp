@@ -4,6 +4,7 @@
 #include "casefolder.h"
 #include "dbaccess.h"
 #include "filecopy.h"
+#include "zvcommon.h"
 #include "files.h"
 #include "kasen.h"
 #include "messages.h"
@@ -77,6 +78,12 @@ struct Form6Rules::Undo {
     std::optional<casefolder::Stage> folder;
 };
 
+WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
+                                 std::function<int()> docKind)
+    : work_(std::move(work)), rootDir_(std::move(rootDir)), appKind_(std::move(appKind)), docKind_(std::move(docKind))
+{
+}
+
 Form6Rules::Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writers, CaseDocument& doc, std::string tempPrefix,
                        std::function<std::string()> today)
     : db_(std::move(dbs)), shared_(shared), writers_(writers), doc_(doc), tempPrefix_(std::move(tempPrefix)),
@@ -91,7 +98,7 @@ void Form6Rules::StatusSet(const std::string& text)
         onStatus(text);
 }
 
-std::string Form6Rules::StatusGet() const
+std::string Form6Rules::StatusGet()
 {
     return f.Label17;
 }
@@ -244,7 +251,7 @@ void Form6Rules::CopyWorkDatabase(std::int16_t n)
     db_.work->close();
     std::exception_ptr failed;
     try {
-        casefiles::copyOver(workPath, KadoComm::GetCaseMdbPath(db_.rootDir, n));
+        filecopy::copyOver(workPath, KadoComm::GetCaseMdbPath(db_.rootDir, n));
     } catch (...) {
         failed = std::current_exception();
     }
@@ -258,7 +265,7 @@ void Form6Rules::FullSave(std::int16_t n)
 {
     StatusSet("保存先を作成しています...");
     // WokBackup's clearing happens when the save completes (Stage::Commit).
-    const std::pair<const char*, std::function<int()>> writers[] = {
+    const std::pair<const char*, std::function<void()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
         {"計画河道断面を保存しています...", [&] { return writers_.Put712WithCase(n, *this); }},
         {"現況河道断面を保存しています...", [&] { return writers_.Put713WithCase(n, *this); }},
@@ -302,8 +309,8 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
     const std::string from = KadoComm::GetCaseDir(db_.rootDir, source) + "/";
     const std::string to = KadoComm::GetCaseDir(db_.rootDir, target) + "/";
     for (const char* name : kRiverFiles)
-        step([&] { casefiles::copyOver(from + name, to + name); });
-    step([&] { casefiles::copyOver(from + "Kasen.mdb", to + "Kasen.mdb"); });
+        step([&] { filecopy::copyOver(from + name, to + name); });
+    step([&] { filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb"); });
     step([&] { writers_.Put721(target); });
     step([&] { writers_.Put722(target); });
     step([&] { writers_.Put715(target); });

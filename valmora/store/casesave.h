@@ -25,7 +25,7 @@ struct Form6Fields {
     std::string Label17; // status line
 };
 
-class Form6Rules : public StatusLine {
+class Form6Rules : public KadoComm::Progress {
 public:
     // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).
     Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writers, CaseDocument& doc,
@@ -48,7 +48,7 @@ public:
     Outcome Ok();
 
     void StatusSet(const std::string& text) override;
-    std::string StatusGet() const override;
+    std::string StatusGet() override;
 
 private:
     struct Undo;

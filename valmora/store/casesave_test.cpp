@@ -236,7 +236,7 @@ TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
     EXPECT_TRUE(fs::exists(caseDir(7) + "/data_07.MDB"));
     EXPECT_EQ(registry(7).at(0), "7");
     EXPECT_EQ(doc->calls.back(), "CaseSave 7");
-    EXPECT_EQ(doc->caseNumber, 7);
+    EXPECT_EQ(doc->document->CaseNumber(), 7);
 }
 
 TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
@@ -272,6 +272,6 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(target.at("Data721.dat"), "Data721.dat of case 5\r\n");
     EXPECT_EQ(target.count("data_05.MDB"), 1u);
     EXPECT_EQ(doc->calls.back(), "CaseSave 5");
-    EXPECT_EQ(doc->caseNumber, 5);
+    EXPECT_EQ(doc->document->CaseNumber(), 5);
     EXPECT_EQ(registry(5).back(), "conditions");
 }

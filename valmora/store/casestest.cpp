@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace casetest {
 
-int Writers::put(int step, std::int16_t n, const std::string& name)
+void Writers::put(int step, std::int16_t n, const std::string& name)
 {
     calls.push_back(name + " " + std::to_string(n));
     if (hook)
@@ -20,70 +20,60 @@ int Writers::put(int step, std::int16_t n, const std::string& name)
     if (step == throwAt)
         throw std::runtime_error("writer stopped");
     std::ofstream(KadoComm::GetCaseDir(root_, n) + "/" + name, std::ios::binary) << name << " of case " << n << "\r\n";
-    return 0;
 }
 
-Document::Document(ProgramEnv env, jet::Database& indexDb) : index(indexDb), env_(std::move(env))
+Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir)
+    : env_(std::move(env)), index_(index), rootDir_(std::move(rootDir))
 {
-    kasen = std::make_unique<clsKasenMaster>(env_);
-    auto rs = index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-    if (!rs.isEOF()) {
-        kasen->HonryuName(rs["支流河川名"].toString());
-        kasen->KukanMin(rs["区間始点"].toSingle());
-        kasen->KukanMax(rs["区間終点"].toSingle());
-    }
+}
+
+void Document::Make(std::int16_t caseNo, std::int16_t danmenKind)
+{
+    // The replaced document ends before the new one loads its river database.
+    document.reset();
+    document = std::make_unique<clsDoc>(index_, rootDir_, std::make_shared<clsKasenMasterMdb>(env_));
+    document->DanmenKind = danmenKind;
+    document->SerializeIn(caseNo);
 }
 
 std::int16_t Document::SerializeOut(std::int16_t n)
 {
     calls.push_back("SerializeOut " + std::to_string(n));
-    const std::int16_t result = kasen->DBSave(n);
-    caseNumber = n;
-    return result;
+    return document->SerializeOut(n);
 }
 
 void Document::SaveRunOptions(std::int16_t n)
 {
     calls.push_back("SaveRunOptions " + std::to_string(n));
-    std::ofstream(KadoComm::GetCaseDir(env_.folders.gstrRootDir, n) + "/Result.prm", std::ios::binary) << "0\r\n1\r\n0\r\n1\r\n0\r\n";
+    document->Result.SerializeOut2();
 }
 
 void Document::SetCaseNumber(std::int16_t n)
 {
     calls.push_back("SetCaseNumber " + std::to_string(n));
-    caseNumber = n;
+    document->setCaseNumber(n);
 }
 
 void Document::Caption()
 {
-    auto rs = index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-    CaptionFacts facts;
-    facts.caseNo = caseNumber;
-    facts.danmenKindText = danmenKind == 1 ? "計画" : danmenKind == 2 ? "現況" : "";
-    facts.year = rs["測量年度"].toString();
-    facts.mainRiver = rs["支流河川名"].toString();
-    facts.begin = rs["区間始点"].toDouble();
-    facts.end = rs["区間終点"].toDouble();
-    caption = CaptionText(false, facts);
+    std::string river;
+    float start = 0, end = 0;
+    std::int16_t year = 0;
+    clsDoc::Honryu(index_, river, start, end, year);
+    caption = CaptionText(false, {document->CaseNumber(), document->DanmenKindString(), std::to_string(year), river, start, end});
 }
 
 void Document::CaseSave(std::int16_t n)
 {
     calls.push_back("CaseSave " + std::to_string(n));
-    caseNumber = n;
+    document->setCaseNumber(n);
     Caption();
 }
 
 void Document::CaseOpen(std::int16_t n)
 {
     calls.push_back("CaseOpen " + std::to_string(n));
-    // The replaced document ends before the new one loads its river database.
-    kasen.reset();
-    Document fresh(env_, index);
-    kasen = std::move(fresh.kasen);
-    kasen->DBLoad(n);
-    caseNumber = n;
-    danmenKind = mdlIndexMdb::IdxDanmenKindInt(index, n) == 0 ? 1 : 2;
+    Make(n, 0);
     Caption();
 }
 
@@ -128,10 +118,9 @@ void CaseTest::readReach(int year, int kind, bool mainOnly)
     danmenKind = state.danmenKind;
     dataLoaded = state.dataLoaded;
     caseOpened = 0;
-    doc.reset();
-    doc = std::make_unique<Document>(env(), *index);
-    doc->danmenKind = danmenKind;
-    ASSERT_EQ(doc->kasen->DBLoad(0), 0);
+    if (!doc)
+        doc = std::make_unique<Document>(env(), *index, root);
+    doc->Make(0, danmenKind);
 }
 
 void CaseTest::touch(const std::string& path)

@@ -25,37 +25,36 @@ public:
     std::vector<std::string> calls;
     int throwAt = 0;
     std::function<void(int, std::int16_t)> hook;
-    int Put711WithCase(std::int16_t n) override { return put(1, n, "Data711.dat"); }
-    int Put712WithCase(std::int16_t n, StatusLine& s) override
+    void Put711WithCase(std::int16_t n) override { put(1, n, "Data711.dat"); }
+    void Put712WithCase(std::int16_t n, KadoComm::Progress& s) override
     {
         s.StatusSet(s.StatusGet() + " 50 %");
-        return put(2, n, "data712.dat");
+        put(2, n, "data712.dat");
     }
-    int Put713WithCase(std::int16_t n, StatusLine&) override { return put(3, n, "data713.dat"); }
-    int Put714(std::int16_t n) override { return put(4, n, "Data714.dat"); }
-    int Put715(std::int16_t n) override { return put(5, n, "Data715.dat"); }
-    int Put716(std::int16_t n) override { return put(6, n, "Data716.dat"); }
-    int Put717(std::int16_t n) override { return put(7, n, "Data717.dat"); }
-    int Put718(std::int16_t n) override { return put(8, n, "Data718.dat"); }
-    int Put721(std::int16_t n) override { return put(9, n, "Data721.dat"); }
-    int Put722(std::int16_t n) override { return put(10, n, "Data722.dat"); }
-    int Put71WithCase(std::int16_t n) override { return put(11, n, "data71.dat"); }
+    void Put713WithCase(std::int16_t n, KadoComm::Progress&) override { put(3, n, "data713.dat"); }
+    void Put714(std::int16_t n) override { put(4, n, "Data714.dat"); }
+    void Put715(std::int16_t n) override { put(5, n, "Data715.dat"); }
+    void Put716(std::int16_t n) override { put(6, n, "Data716.dat"); }
+    void Put717(std::int16_t n) override { put(7, n, "Data717.dat"); }
+    void Put718(std::int16_t n) override { put(8, n, "Data718.dat"); }
+    void Put721(std::int16_t n) override { put(9, n, "Data721.dat"); }
+    void Put722(std::int16_t n) override { put(10, n, "Data722.dat"); }
+    void Put71WithCase(std::int16_t n) override { put(11, n, "data71.dat"); }
 
 private:
-    int put(int step, std::int16_t n, const std::string& name);
+    void put(int step, std::int16_t n, const std::string& name);
     std::string root_;
 };
 
-// The open document and the controller: the river database of sediment inputs is real,
-// the rest is recorded.
+// The calculation controller's part in a save and an open, around a real open document
+// with its river database of sediment inputs and run options; calls are recorded.
 class Document : public CaseDocument {
 public:
-    Document(ProgramEnv env, jet::Database& index);
-    std::unique_ptr<clsKasenMaster> kasen;
-    jet::Database& index;
+    Document(ProgramEnv env, jet::Database& index, std::string rootDir);
+    // A new open document on the reach of the index database, loaded as `caseNo`.
+    void Make(std::int16_t caseNo, std::int16_t danmenKind);
+    std::unique_ptr<clsDoc> document;
     std::vector<std::string> calls;
-    std::int16_t caseNumber = 0;
-    std::int16_t danmenKind = 0;
     std::string caption;
 
     std::int16_t SerializeOut(std::int16_t n) override;
@@ -70,6 +69,8 @@ public:
 private:
     void Caption();
     ProgramEnv env_;
+    jet::Database& index_;
+    std::string rootDir_;
 };
 
 class CaseTest : public ::testing::Test {
