@@ -275,3 +275,29 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(doc->document->CaseNumber(), 5);
     EXPECT_EQ(registry(5).back(), "conditions");
 }
+
+TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
+{
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
+                         [this] { return int(doc->document->DanmenKind); });
+    Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(withReal.Fm6_Disp());
+    withReal.Text1Changed("3");
+    ASSERT_EQ(withReal.Ok(), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.prompts().size(), 1u) << boxes.prompts().back();
+
+    // The same files as the writers' own full sequence writes into another folder.
+    fs::create_directories(caseDir(9));
+    KadoComm::CaseFiles(*work, root).PutAll(9, *work, doc->document->DanmenKind, nullptr);
+    const auto saved = tree(caseDir(3));
+    const auto direct = tree(caseDir(9));
+    for (const auto& [name, bytes] : direct) {
+        ASSERT_EQ(saved.count(name), 1u) << name;
+        EXPECT_EQ(saved.at(name), bytes) << name;
+    }
+    EXPECT_EQ(direct.size(), 11u);
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(saved.count(name), 1u) << name;
+}
