@@ -2,6 +2,7 @@
 
 #include "formrules.h"
 #include "profile.h"
+#include "screens.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -39,11 +40,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+        QTimer::singleShot(0, this, [this] { basControlTool::TextSelectAll(this); });
     }
 };
 
 } // namespace
+
+namespace basControlTool {
+void TextSelectAll(QLineEdit* box) { box->setSelection(0, int(box->text().size())); }
+} // namespace basControlTool
 
 fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
 {
@@ -55,8 +60,8 @@ fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
     Option1[0]->setChecked(true);
     frameLayout->addWidget(Option1[0]);
     frameLayout->addWidget(Option1[1]);
-    auto* ok = new QPushButton(u("OK"), this);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttonRow(ok, cancel));
@@ -85,8 +90,8 @@ frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw)
         options->addWidget(optPitch[i]);
     }
     optPitch[frmPitchRules::OptionOf(view.KyoriPitch())]->setChecked(true);
-    auto* ok = new QPushButton(u("OK"), this);
-    auto* cancel = new QPushButton(u("キャンセル"), this);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("キャンセル"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(buttonRow(ok, cancel));
@@ -159,7 +164,17 @@ ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void ListEditForm::Load() { Text1->setText(Grd_Txt); }
+void ListEditForm::Load()
+{
+    if (parentWidget()) {
+        const QWidget* main = parentWidget()->window();
+        adjustSize();
+        const auto place = KadoComm::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
+                                                 height() * TwipsPerPixel, width() * TwipsPerPixel);
+        move(main->geometry().topLeft() + QPoint(place.left / TwipsPerPixel, place.top / TwipsPerPixel));
+    }
+    Text1->setText(Grd_Txt);
+}
 
 void ListEditForm::Accept()
 {

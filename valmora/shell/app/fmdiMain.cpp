@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString u(const std::string& text) { return QString::fromStdString(text); }
@@ -210,8 +212,9 @@ void fmdiMain::ShowIndexMap()
 
 void fmdiMain::DisableIndexMap()
 {
-    if (form3_)
-        form3_->setEnabled(false);
+    // Its frame too: a click on the map must not raise it over the screens.
+    if (form3Window_)
+        form3Window_->setEnabled(false);
 }
 
 void fmdiMain::SetBusy(bool busy)
@@ -258,6 +261,9 @@ void fmdiMain::ShowTreeMenu()
         treeMenuWindow_ =
             mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        treeMenuWindow_->show();
+        const int frame = treeMenuWindow_->height() - treeMenu_->height();
+        treeMenuWindow_->resize(treeMenuWindow_->width(), std::min(mdi_->viewport()->height(), px(6000) + frame));
     }
     treeMenuWindow_->move(0, 0);
     treeMenuWindow_->show();
