@@ -101,15 +101,21 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
         rs.set("距離標", 12.3);
         rs.Update();
     }
+    db->execute("INSERT INTO 河川 VALUES (?, ?, ?, ?, ?)", {4, "c", 12.3, 12.3, ""});
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標) VALUES (5, 0), (6, ?)", {12.3});
+    db->execute("UPDATE 河川 SET 距離標 = ?, 標高 = ? WHERE レコード情報 = ?", {12.3, 12.3, 1});
+    db->executeNamed("UPDATE 河川 SET 距離標 = :km WHERE レコード情報 = 5", {{"km", 12.3}});
     Recordset rs = db->openRecordset("SELECT 距離標, 標高 FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
-    for (int i = 0; i < 3; ++i, rs.MoveNext()) {
+    for (int i = 0; i < 6; ++i, rs.MoveNext()) {
         EXPECT_EQ(rs["距離標"].toDouble(), double(12.3f));
         EXPECT_EQ(rs["距離標"].toString(), "12.3");
     }
     rs.MoveFirst();
     EXPECT_EQ(rs["標高"].toDouble(), 12.3);
-    // Stored rounded through the recordset, so a float key finds it.
-    EXPECT_EQ(db->scalar("SELECT レコード情報 FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 3);
+    // Parameters and recordset writes are stored rounded, so a float key finds them; a
+    // DOUBLE column keeps the double.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 6);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 標高 = ?", {12.3}).toLong(), 2);
     EXPECT_EQ(db->scalar("SELECT typeof(距離標) FROM 河川 WHERE レコード情報 = 3").toString(), "real");
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
 }
@@ -132,6 +138,8 @@ TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
     EXPECT_EQ(rs["支流名"].toString(), name + "\"");
     EXPECT_EQ(rs["メモ"].toString(), memo);
     EXPECT_TRUE(db->tableExists("河川"));
+    // Text compares without regard to case, as Jet's did.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = ?", {"o'hARE\""}).toInt(), 1);
 }
 
 TEST_F(JetTest, RecordsetMovesAndEdits)
@@ -222,6 +230,20 @@ TEST_F(JetTest, SeekOnPrimaryKey)
     }
     Recordset dyn = db->openRecordset("河川");
     EXPECT_THROW(dyn.setIndex("PrimaryKey"), Error);
+
+    // The first-match find on any recordset.
+    db->execute("UPDATE 河川 SET 支流名 = 'Naruse' WHERE レコード情報 IN (2, 9)");
+    dyn = db->openRecordset("SELECT * FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    dyn.FindFirst("支流名", "NARUSE");
+    EXPECT_FALSE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 2);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_TRUE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindFirst("レコード情報", 4.0);
+    EXPECT_EQ(dyn["支流名"].toString(), "r");
 }
 
 TEST_F(JetTest, SavedQueriesWithParameters)
@@ -272,6 +294,20 @@ TEST_F(JetTest, JetDialectIsTranslated)
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(db->execute("DELETE * FROM 河川 WHERE 支流名 = 'r' AND レコード情報 > 3"), 2);
     EXPECT_EQ(count(*db, "河川"), 3);
+
+    // An update through a join changes the table its assignments name.
+    createTable(*db, "断面", {{"レコード情報", "LONG"}, {"設定", "INTEGER"}, {"幅", "SINGLE"}});
+    db->execute("INSERT INTO 断面 (レコード情報, 設定) VALUES (1, 0), (2, 0), (3, 0)");
+    for (const char* sql :
+         {"UPDATE DISTINCTROW 河川 INNER JOIN 断面 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2, "
+          "[断面].[幅] = 1.5 WHERE 距離標 > 0.6 AND (距離標 < 1.1)",
+          "UPDATE 断面 INNER JOIN 河川 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2 WHERE 距離標 = 1"})
+        EXPECT_EQ(db->execute(sql), 1) << sql;
+    Recordset sections = db->openRecordset("SELECT 設定, 幅 FROM 断面 ORDER BY レコード情報", RecordsetType::Snapshot);
+    std::vector<std::string> seen;
+    for (; !sections.isEOF(); sections.MoveNext())
+        seen.push_back(sections.field(0).toString() + "/" + sections.field(1).toString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/", "4/1.5", "0/"}));
 }
 
 TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
@@ -293,8 +329,9 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     EXPECT_TRUE(rs["平均流速"].isNull());
     // A column list may come before IN; DELETE reaches the other file too.
     source->execute("INSERT INTO 河川 (支流名, レコード情報) IN \"" + work + "\" SELECT 支流名, レコード情報 + 10 FROM 河川");
-    EXPECT_EQ(count(*check, "河川"), 4);
-    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 2);
+    source->execute("INSERT INTO 河川 IN \"" + work + "\" (支流名, レコード情報) SELECT 支流名, レコード情報 + 20 FROM 河川");
+    EXPECT_EQ(count(*check, "河川"), 6);
+    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 4);
     EXPECT_EQ(count(*check, "河川"), 2);
     try {
         source->execute("INSERT INTO 河川 IN \"" + file("none.mdb") + "\" SELECT * FROM 河川");
