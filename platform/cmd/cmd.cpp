@@ -1,0 +1,503 @@
+#include "cmd.h"
+
+#include "cp932.h"
+#include "files.h"
+#include "process.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fnmatch.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace cmd {
+namespace {
+
+constexpr int NotRecognised = 9009;
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimLeft(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// Takes the first word off `rest` (quotes group and are dropped) and leaves the remainder.
+std::string takeWord(std::string& rest)
+{
+    rest = trimLeft(rest);
+    std::string word;
+    bool quoted = false;
+    std::size_t i = 0;
+    for (; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == ' ' || c == '\t'))
+            break;
+        else
+            word += c;
+    }
+    rest = rest.substr(i);
+    return word;
+}
+
+bool hasBatchExtension(const std::string& name)
+{
+    std::string l = lower(name);
+    return l.size() > 4 && (l.ends_with(".bat") || l.ends_with(".cmd"));
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool isFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string currentDir()
+{
+    std::error_code ec;
+    return fs::current_path(ec).string();
+}
+
+bool isFlag(const std::string& word) { return word.size() >= 2 && word[0] == '/'; }
+
+std::vector<std::string> withoutFlags(const std::vector<std::string>& words)
+{
+    std::vector<std::string> out;
+    for (const auto& w : words)
+        if (!isFlag(w))
+            out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string rest = text;
+    while (!trimLeft(rest).empty())
+        words.push_back(takeWord(rest));
+    return words;
+}
+
+std::string binFolderFor(const std::string& batchPath)
+{
+    if (const char* root = std::getenv("VALMORA_ROOT"); root && *root)
+        return files::resolve(std::string(root) + "/Bin");
+    fs::path batch = fs::absolute(batchPath.empty() ? fs::path("x") : fs::path(batchPath));
+    return files::resolve((batch.parent_path().parent_path() / "Bin").string());
+}
+
+Interpreter::Interpreter(std::ostream& out, std::ostream& err, std::string binDir)
+    : out_(out), err_(err), binDir_(std::move(binDir))
+{
+}
+
+std::string Interpreter::pathOf(const std::string& name) const
+{
+    fs::path p(name);
+    return files::resolve(p.is_absolute() ? name : (fs::path(currentDir()) / p).string());
+}
+
+std::string Interpreter::expand(const std::string& line, const Frame* frame) const
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '%' || i + 1 == line.size()) {
+            out += line[i];
+            continue;
+        }
+        char next = line[i + 1];
+        if (next == '%') {
+            out += '%';
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(next))) {
+            std::size_t n = std::size_t(next - '0');
+            if (frame && n < frame->arguments.size())
+                out += frame->arguments[n];
+            ++i;
+        } else {
+            std::size_t close = line.find('%', i + 1);
+            if (close == std::string::npos) {
+                out += line[i];
+                continue;
+            }
+            const char* value = std::getenv(line.substr(i + 1, close - i - 1).c_str());
+            out += value ? value : "";
+            i = close;
+        }
+    }
+    return out;
+}
+
+bool Interpreter::runBatch(const std::string& path, const std::vector<std::string>& arguments)
+{
+    std::string file = pathOf(path);
+    if (!isFile(file) && !hasBatchExtension(path) && isFile(pathOf(path + ".bat")))
+        file = pathOf(path + ".bat");
+    std::ifstream in(file, std::ios::binary);
+    if (!isFile(file) || !in)
+        return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Frame frame;
+    frame.arguments.push_back(path);
+    frame.arguments.insert(frame.arguments.end(), arguments.begin(), arguments.end());
+    std::istringstream lines(cp932::toUtf8(text));
+    std::string line;
+    while (!exit_ && !frame.leave && std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string command = trimLeft(line);
+        bool quiet = !command.empty() && command[0] == '@';
+        if (quiet)
+            command = trimLeft(command.substr(1));
+        if (command.empty())
+            continue;
+        if (echo_ && !quiet)
+            out_ << "\n" << currentDir() << ">" << command << "\n";
+        execute(expand(command, &frame), &frame);
+    }
+    return true;
+}
+
+void Interpreter::runLine(const std::string& line)
+{
+    std::string command = trimLeft(line);
+    if (!command.empty() && command[0] == '@')
+        command = trimLeft(command.substr(1));
+    execute(expand(command, nullptr), nullptr);
+}
+
+void Interpreter::prompt(std::istream& in)
+{
+    std::string line;
+    while (!exit_) {
+        out_ << "\n" << currentDir() << ">" << std::flush;
+        if (!std::getline(in, line))
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        runLine(line);
+    }
+    out_ << "\n";
+}
+
+void Interpreter::execute(const std::string& line, Frame* frame)
+{
+    std::string rest = trimLeft(line);
+    if (rest.empty() || rest[0] == ':')
+        return; // labels and "::" comments
+    std::string lowered = lower(rest);
+    if (lowered.starts_with("echo.")) {
+        out_ << rest.substr(5) << "\n";
+        return;
+    }
+    std::size_t end = rest.find_first_of(" \t");
+    std::string name = lower(rest.substr(0, end));
+    std::string tail = end == std::string::npos ? std::string() : rest.substr(end + 1);
+    auto args = [&] { return splitWords(tail); };
+
+    if (name == "rem")
+        return;
+    if (name == "echo") {
+        std::string what = lower(trimLeft(tail));
+        while (!what.empty() && what.back() == ' ')
+            what.pop_back();
+        if (what == "off" || what == "on")
+            echo_ = what == "on";
+        else if (trimLeft(tail).empty())
+            out_ << (echo_ ? "ECHO is on." : "ECHO is off.") << "\n";
+        else
+            out_ << tail << "\n";
+    } else if (name == "cd" || name == "chdir") {
+        changeDir(args());
+    } else if (name == "copy") {
+        copy(args());
+    } else if (name == "del" || name == "erase") {
+        del(args());
+    } else if (name == "md" || name == "mkdir") {
+        makeDir(args());
+    } else if (name == "rd" || name == "rmdir") {
+        removeDir(args());
+    } else if (name == "set") {
+        set(tail);
+    } else if (name == "call") {
+        runProgram(args(), frame, true);
+    } else if (name == "exit") {
+        exit_ = true;
+    } else if (name == "if") {
+        std::string condition = tail;
+        std::string word = takeWord(condition);
+        bool negate = lower(word) == "not";
+        if (negate)
+            word = takeWord(condition);
+        if (lower(word) != "exist") {
+            err_ << "The syntax of the command is incorrect: if " << tail << "\n";
+            errorLevel_ = 1;
+            return;
+        }
+        std::string target = takeWord(condition);
+        bool found = false;
+        std::error_code ec;
+        fs::path p(pathOf(target));
+        if (target.find_first_of("*?") != std::string::npos) {
+            for (const auto& entry : fs::directory_iterator(p.parent_path(), ec))
+                found = found || ::fnmatch(p.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0;
+        } else {
+            found = fs::exists(p, ec);
+        }
+        if (found != negate)
+            execute(condition, frame);
+    } else {
+        runProgram(splitWords(rest), frame, false);
+    }
+}
+
+std::string Interpreter::findProgram(const std::string& name) const
+{
+    if (name.find('/') != std::string::npos) {
+        std::string p = pathOf(name);
+        return isExecutableFile(p) ? p : std::string();
+    }
+    std::vector<std::string> names = {name};
+    if (lower(name).ends_with(".exe"))
+        names.push_back(name.substr(0, name.size() - 4));
+    for (const auto& n : names) {
+        if (std::string p = pathOf(n); isExecutableFile(p))
+            return p;
+        if (!binDir_.empty())
+            if (std::string p = files::resolve(binDir_ + "/" + n); isExecutableFile(p))
+                return p;
+    }
+    for (const auto& n : names)
+        if (std::string p = process::findOnPath(n); !p.empty())
+            return p;
+    return {};
+}
+
+void Interpreter::runProgram(const std::vector<std::string>& words, Frame* frame, bool call)
+{
+    if (words.empty())
+        return;
+    const std::string& name = words.front();
+    std::vector<std::string> arguments(words.begin() + 1, words.end());
+    std::string batch = pathOf(name);
+    if (!isFile(batch))
+        batch = !hasBatchExtension(name) && isFile(pathOf(name + ".bat")) ? pathOf(name + ".bat") : std::string();
+    if (!batch.empty() && hasBatchExtension(batch)) {
+        runBatch(batch, arguments);
+        // Without call, a batch started from a batch does not return to it.
+        if (!call && frame)
+            frame->leave = true;
+        return;
+    }
+    std::string program = findProgram(name);
+    if (program.empty()) {
+        err_ << "'" << name << "' is not recognized as an internal or external command,\n"
+             << "operable program or batch file.\n";
+        errorLevel_ = NotRecognised;
+        return;
+    }
+    out_.flush();
+    err_.flush();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) < 0) {
+        err_ << "Could not start " << program << "\n";
+        errorLevel_ = 1;
+        return;
+    }
+    errorLevel_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void Interpreter::copy(const std::vector<std::string>& words)
+{
+    auto args = withoutFlags(words);
+    if (args.empty()) {
+        err_ << "The syntax of the command is incorrect.\n";
+        errorLevel_ = 1;
+        return;
+    }
+    fs::path source(pathOf(args[0]));
+    std::vector<fs::path> sources;
+    std::error_code ec;
+    if (args[0].find_first_of("*?") != std::string::npos) {
+        for (const auto& entry : fs::directory_iterator(source.parent_path(), ec))
+            if (entry.is_regular_file() &&
+                ::fnmatch(source.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0)
+                sources.push_back(entry.path());
+    } else if (fs::is_regular_file(source, ec)) {
+        sources.push_back(source);
+    }
+    if (sources.empty()) {
+        err_ << "The system cannot find the file specified.\n" << args[0] << "\n";
+        errorLevel_ = 1;
+        return;
+    }
+    fs::path target(args.size() > 1 ? pathOf(args[1]) : currentDir());
+    bool intoFolder = fs::is_directory(target, ec);
+    int copied = 0;
+    for (const auto& s : sources) {
+        fs::path to = intoFolder ? target / s.filename() : target;
+        if (fs::copy_file(s, to, fs::copy_options::overwrite_existing, ec))
+            ++copied;
+        else
+            err_ << "Could not copy " << s.string() << " to " << to.string() << "\n";
+    }
+    out_ << "        " << copied << " file(s) copied.\n";
+    errorLevel_ = copied == int(sources.size()) ? 0 : 1;
+}
+
+void Interpreter::del(const std::vector<std::string>& words)
+{
+    errorLevel_ = 0;
+    for (const auto& arg : withoutFlags(words)) {
+        fs::path p(pathOf(arg));
+        std::error_code ec;
+        bool any = false;
+        if (arg.find_first_of("*?") != std::string::npos) {
+            std::vector<fs::path> matches;
+            for (const auto& entry : fs::directory_iterator(p.parent_path(), ec))
+                if (entry.is_regular_file() &&
+                    ::fnmatch(p.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0)
+                    matches.push_back(entry.path());
+            for (const auto& m : matches)
+                any = fs::remove(m, ec) || any;
+        } else if (fs::is_regular_file(p, ec)) {
+            any = fs::remove(p, ec);
+        }
+        if (!any) {
+            err_ << "Could Not Find " << p.string() << "\n";
+            errorLevel_ = 1;
+        }
+    }
+}
+
+void Interpreter::changeDir(const std::vector<std::string>& words)
+{
+    auto args = withoutFlags(words);
+    if (args.empty()) {
+        out_ << currentDir() << "\n";
+        return;
+    }
+    std::error_code ec;
+    fs::current_path(pathOf(args[0]), ec);
+    if (ec) {
+        err_ << "The system cannot find the path specified.\n";
+        errorLevel_ = 1;
+    }
+}
+
+void Interpreter::makeDir(const std::vector<std::string>& words)
+{
+    for (const auto& arg : withoutFlags(words)) {
+        std::string p = pathOf(arg);
+        if (files::exists(p)) {
+            err_ << "A subdirectory or file " << arg << " already exists.\n";
+            errorLevel_ = 1;
+        } else if (!files::makeDirectories(p)) {
+            err_ << "The system cannot find the path specified.\n";
+            errorLevel_ = 1;
+        }
+    }
+}
+
+void Interpreter::removeDir(const std::vector<std::string>& words)
+{
+    bool tree = std::any_of(words.begin(), words.end(), [](const std::string& w) { return lower(w) == "/s"; });
+    for (const auto& arg : withoutFlags(words)) {
+        std::error_code ec;
+        fs::path p(pathOf(arg));
+        if (!fs::is_directory(p, ec)) {
+            err_ << "The system cannot find the file specified.\n";
+            errorLevel_ = 1;
+        } else if (tree) {
+            fs::remove_all(p, ec);
+        } else if (!fs::remove(p, ec)) {
+            err_ << "The directory is not empty.\n";
+            errorLevel_ = 1;
+        }
+    }
+}
+
+void Interpreter::set(const std::string& rest)
+{
+    std::string text = trimLeft(rest);
+    std::size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        std::vector<std::string> lines;
+        for (char** e = environ; *e; ++e)
+            if (lower(*e).starts_with(lower(text)))
+                lines.push_back(*e);
+        std::sort(lines.begin(), lines.end());
+        for (const auto& l : lines)
+            out_ << l << "\n";
+        return;
+    }
+    std::string name = text.substr(0, eq);
+    std::string value = text.substr(eq + 1);
+    if (value.empty())
+        ::unsetenv(name.c_str());
+    else
+        ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    if (args.empty() || (lower(args[0]) != "/c" && lower(args[0]) != "/k")) {
+        err << "usage: vcmd /c|/k [batch [arguments...]]\n";
+        return 2;
+    }
+    bool keep = lower(args[0]) == "/k";
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // "vcmd /c "x.bat a b"": a single argument holding a whole command line.
+    if (rest.size() == 1 && rest[0].find(' ') != std::string::npos)
+        rest = splitWords(rest[0]);
+    Interpreter interpreter(out, err, binFolderFor(rest.empty() ? std::string() : rest[0]));
+    if (!rest.empty()) {
+        std::vector<std::string> arguments(rest.begin() + 1, rest.end());
+        std::string line;
+        for (const auto& w : rest)
+            line += (line.empty() ? "" : " ") + (w.find(' ') != std::string::npos ? "\"" + w + "\"" : w);
+        interpreter.runLine(line);
+    }
+    if (keep)
+        interpreter.prompt(in);
+    out.flush();
+    return interpreter.errorLevel();
+}
+
+} // namespace cmd

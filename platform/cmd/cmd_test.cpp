@@ -1,0 +1,192 @@
+#include "cmd.h"
+
+#include "cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CmdTest : public ::testing::Test {
+protected:
+    fs::path root;
+    fs::path saved;
+    void SetUp() override
+    {
+        saved = fs::current_path();
+        root = fs::temp_directory_path() /
+               ("cmd_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "simulate");
+        fs::create_directories(root / "Bin");
+        ::unsetenv("VALMORA_ROOT");
+        // A program of the Bin folder that writes its arguments, one a line, into args.txt.
+        write(root / "Bin" / "hello", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n");
+        fs::permissions(root / "Bin" / "hello", fs::perms::owner_all);
+    }
+    void TearDown() override
+    {
+        fs::current_path(saved);
+        fs::remove_all(root);
+    }
+    static void write(const fs::path& p, const std::string& text)
+    {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // A batch file as the programs write them: CP932 with CR LF.
+    void batch(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const auto& l : lines)
+            text += cp932::fromUtf8(l) + "\r\n";
+        write(root / "simulate" / name, text);
+    }
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+// Runs the built program in a folder, its output into files; returns its exit status.
+int runVcmd(const fs::path& dir, const std::vector<std::string>& args, const fs::path& outFile)
+{
+    std::string program = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vcmd";
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(126);
+        FILE* out = std::fopen(outFile.c_str(), "w");
+        ::dup2(fileno(out), 1);
+        ::dup2(fileno(out), 2);
+        std::vector<char*> argv{program.data()};
+        std::vector<std::string> copy = args;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CmdTest, SlashCRunsBatchWithCopyDelCallIfExistAndBinProgram)
+{
+    write(root / "simulate" / "input.txt", "data\n");
+    write(root / "simulate" / "old.wrk", "stale\n");
+    batch("Flowbat.bat", {
+                             "@echo off",
+                             "rem 不等流計算",
+                             "echo 計算開始 %1",
+                             "md out",
+                             "copy input.txt copied.txt",
+                             "call SUB.BAT old.wrk",
+                             "if exist copied.txt HELLO \"a b\" %1",
+                             "if not exist copied.txt copy input.txt wrong.txt",
+                             "if exist missing.txt del input.txt",
+                             "nosuchprogram x",
+                             "copy *.TXT out",
+                             "echo 終了",
+                         });
+    batch("sub.bat", {"@echo off", "del %1", "echo sub %1"});
+
+    fs::path log = root / "log.txt";
+    ASSERT_EQ(runVcmd(root / "simulate", {"/c", "flowbat.bat", "case1"}, log), 0);
+    std::string output = read(log);
+
+    EXPECT_NE(output.find("計算開始 case1"), std::string::npos) << output;
+    EXPECT_NE(output.find("sub old.wrk"), std::string::npos) << output;
+    EXPECT_NE(output.find("'nosuchprogram' is not recognized"), std::string::npos) << output;
+    EXPECT_NE(output.find("終了"), std::string::npos) << "the batch goes on after an unknown command";
+    EXPECT_EQ(output.find("rem"), std::string::npos) << "echo off hides the commands";
+    EXPECT_EQ(read(root / "simulate" / "copied.txt"), "data\n");
+    EXPECT_FALSE(fs::exists(root / "simulate" / "old.wrk"));
+    EXPECT_FALSE(fs::exists(root / "simulate" / "wrong.txt"));
+    EXPECT_TRUE(fs::exists(root / "simulate" / "input.txt"));
+    EXPECT_EQ(read(root / "simulate" / "args.txt"), "a b\ncase1\n") << "arguments reach the program as a list";
+    EXPECT_TRUE(fs::exists(root / "simulate" / "out" / "input.txt"));
+    EXPECT_TRUE(fs::exists(root / "simulate" / "out" / "copied.txt"));
+}
+
+TEST_F(CmdTest, MissingBatchIsReportedAndFails)
+{
+    fs::path log = root / "log.txt";
+    EXPECT_NE(runVcmd(root / "simulate", {"/c", "none.bat"}, log), 0);
+    EXPECT_NE(read(log).find("not recognized"), std::string::npos);
+}
+
+TEST_F(CmdTest, SlashKKeepsAPromptUntilEndOfInput)
+{
+    fs::current_path(root / "simulate");
+    batch("a.bat", {"@echo off", "set VCMD_TEST_NAME=river"});
+    std::istringstream in("echo typed %VCMD_TEST_NAME%\r\nexit\necho never\n");
+    std::ostringstream out, err;
+    cmd::run({"/k", "a.bat"}, in, out, err);
+    EXPECT_NE(out.str().find("typed river"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("never"), std::string::npos);
+    ::unsetenv("VCMD_TEST_NAME");
+}
+
+TEST_F(CmdTest, ExpansionAndEcho)
+{
+    fs::current_path(root / "simulate");
+    struct Case {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"echo %1-%2", "one-two"},
+        {"echo [%5]", "[]"},
+        {"echo 100%%", "100%"},
+        {"echo.", ""},
+        {"echo", "ECHO is off."},
+        {"echo %0", "t.bat"},
+    };
+    for (const auto& c : cases) {
+        batch("t.bat", {"@echo off", c.line});
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(out, err, "");
+        ASSERT_TRUE(interpreter.runBatch("t.bat", {"one", "two"}));
+        EXPECT_EQ(out.str(), c.shown + "\n") << c.line;
+    }
+}
+
+TEST_F(CmdTest, EchoOnShowsEachCommandAndBatchWithoutCallDoesNotReturn)
+{
+    fs::current_path(root / "simulate");
+    batch("first.bat", {"echo one", "second.bat", "@echo not reached"});
+    batch("second.bat", {"@echo two"});
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(out, err, "");
+    ASSERT_TRUE(interpreter.runBatch("first.bat", {}));
+    EXPECT_NE(out.str().find(">echo one\none\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("two"), std::string::npos);
+    EXPECT_EQ(out.str().find("not reached"), std::string::npos);
+}
+
+TEST_F(CmdTest, FoldersAndDeletes)
+{
+    fs::current_path(root / "simulate");
+    batch("f.bat", {"@echo off", "md a/b", "md work", "cd Work", "copy ../../Bin/hello .", "del nothing.txt",
+                    "cd ..", "rd a", "rd /s /q work"});
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(out, err, "");
+    ASSERT_TRUE(interpreter.runBatch("f.bat", {}));
+    EXPECT_NE(err.str().find("Could Not Find"), std::string::npos);
+    EXPECT_NE(err.str().find("not empty"), std::string::npos) << "rd without /s keeps a folder that holds one";
+    EXPECT_TRUE(fs::exists(root / "simulate" / "a"));
+    EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
+}
+
+} // namespace

@@ -1,0 +1,691 @@
+#include "jet.h"
+
+#include "files.h"
+#include "jet_internal.h"
+#include "translate.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace jet {
+
+// ---------------------------------------------------------------- values
+
+std::int64_t Value::toLong() const
+{
+    switch (kind_) {
+    case Kind::Integer:
+        return i_;
+    case Kind::Real:
+        return std::int64_t(std::nearbyint(d_));
+    case Kind::Text:
+        return std::int64_t(std::nearbyint(toDouble()));
+    default:
+        return 0;
+    }
+}
+
+double Value::toDouble() const
+{
+    switch (kind_) {
+    case Kind::Integer:
+        return double(i_);
+    case Kind::Real:
+        return d_;
+    case Kind::Text: {
+        const char* b = s_.c_str();
+        while (*b == ' ')
+            ++b;
+        char* end = nullptr;
+        double d = std::strtod(b, &end);
+        while (end && *end == ' ')
+            ++end;
+        return (end && *end == 0 && end != b) ? d : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+std::string Value::toString() const
+{
+    char buf[64];
+    switch (kind_) {
+    case Kind::Integer:
+        return std::to_string(i_);
+    case Kind::Real: {
+        // A SINGLE value prints as the float it is: 12.3, not 12.300000190734863.
+        float f = float(d_);
+        auto r = double(f) == d_ ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, d_);
+        return std::string(buf, r.ptr);
+    }
+    case Kind::Text:
+        return s_;
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace detail {
+
+bool isSingleType(const char* declared)
+{
+    return declared && strncasecmp(declared, "SINGLE", 6) == 0;
+}
+
+Error engineError(sqlite3* db, int rc, const std::string& context)
+{
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (db)
+        rc = sqlite3_extended_errcode(db);
+    int primary = rc & 0xff;
+    int number = ErrEngine;
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+        number = ErrDuplicateKey;
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        number = ErrLocked;
+    else if (primary == SQLITE_READONLY)
+        number = ErrNotUpdatable;
+    else if (primary == SQLITE_NOTADB)
+        number = ErrNotADatabase;
+    else if (message.rfind("no such table", 0) == 0)
+        number = ErrTableNotFound;
+    else if (message.rfind("no such column", 0) == 0)
+        number = ErrTooFewParameters;
+    else if (message.find("syntax error") != std::string::npos)
+        number = ErrSyntax;
+    return Error(number, message + (context.empty() ? "" : " (" + context + ")"));
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db_(db)
+{
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throw engineError(db, rc, sql);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bindValue(int index, const Value& v)
+{
+    int rc;
+    switch (v.kind_) {
+    case Value::Kind::Integer:
+        rc = sqlite3_bind_int64(stmt_, index, v.i_);
+        break;
+    case Value::Kind::Real:
+        rc = sqlite3_bind_double(stmt_, index, v.d_);
+        break;
+    case Value::Kind::Text:
+        rc = sqlite3_bind_text(stmt_, index, v.s_.data(), int(v.s_.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt_, index);
+    }
+    if (rc != SQLITE_OK)
+        throw engineError(db_, rc, "bind");
+}
+
+void Statement::bind(const std::vector<Value>& values)
+{
+    int count = sqlite3_bind_parameter_count(stmt_);
+    if (int(values.size()) < count)
+        throw Error(ErrTooFewParameters, "パラメータが少なすぎます。" + std::to_string(count) + " を指定してください。");
+    for (int i = 0; i < count; ++i)
+        bindValue(i + 1, values[i]);
+}
+
+void Statement::bind(const std::vector<Param>& params)
+{
+    int count = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+        std::string name = raw ? raw + 1 : "";
+        auto it = std::find_if(params.begin(), params.end(),
+                               [&](const Param& p) { return strcasecmp(p.name.c_str(), name.c_str()) == 0; });
+        if (it == params.end())
+            throw Error(ErrTooFewParameters, "パラメータが少なすぎます。" + name + " を指定してください。");
+        bindValue(i, it->value);
+    }
+}
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw engineError(db_, rc, sqlite3_sql(stmt_));
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+std::string Statement::columnName(int i) const
+{
+    const char* n = sqlite3_column_name(stmt_, i);
+    return n ? n : "";
+}
+
+Value Statement::column(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: {
+        double d = sqlite3_column_double(stmt_, i);
+        if (isSingleType(sqlite3_column_decltype(stmt_, i)))
+            return Value(float(d));
+        return Value(d);
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                 std::size_t(sqlite3_column_bytes(stmt_, i))));
+    default:
+        return Value();
+    }
+}
+
+std::string Statement::originName(int i) const
+{
+    const char* n = sqlite3_column_origin_name(stmt_, i);
+    return n ? n : "";
+}
+
+} // namespace detail
+
+using detail::Statement;
+
+// ---------------------------------------------------------------- files and locks
+
+namespace {
+
+const char* kQueryTable = "jet_querydefs";
+
+// A shared or exclusive advisory lock held for as long as the file is open here; a
+// compaction needs the file to itself. Returns -1 when the lock is taken elsewhere.
+int lockFile(const std::string& path, bool exclusive)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(ErrCannotOpen, "ファイル '" + path + "' を開けません。");
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void checkDatabaseFile(const std::string& path)
+{
+    if (!fs::is_regular_file(path))
+        throw Error(ErrFileNotFound, "ファイル '" + path + "' が見つかりません。");
+    if (!isSqliteFile(path))
+        throw Error(ErrNotADatabase, "データベース形式 '" + path + "' を認識できません。");
+}
+
+Error inUse(const std::string& path)
+{
+    return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。");
+}
+
+} // namespace
+
+bool isSqliteFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+std::string quoteName(const std::string& name)
+{
+    return "[" + name + "]";
+}
+
+// ---------------------------------------------------------------- database
+
+struct Database::Attached {
+    std::string file;
+    std::string alias;
+    int fd;
+};
+
+Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd) {}
+
+Database::~Database()
+{
+    close();
+}
+
+std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
+{
+    std::string file = files::resolve(path);
+    checkDatabaseFile(file);
+    int fd = lockFile(file, mode == Mode::Exclusive);
+    if (fd < 0)
+        throw inUse(file);
+    sqlite3* db = nullptr;
+    int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        ::close(fd);
+        throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
+    }
+    sqlite3_busy_timeout(db, 2000);
+    return std::shared_ptr<Database>(new Database(file, db, fd));
+}
+
+std::shared_ptr<Database> Database::create(const std::string& path)
+{
+    std::string file = files::resolve(path);
+    if (fs::exists(file))
+        throw Error(ErrDatabaseExists, "データベース '" + file + "' は既に存在します。");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw Error(ErrCannotOpen, "データベース '" + file + "' を作成できません。");
+    }
+    int fd = lockFile(file, false);
+    auto database = std::shared_ptr<Database>(new Database(file, db, fd));
+    database->ensureQueryTable();
+    return database;
+}
+
+void Database::close()
+{
+    if (!db_)
+        return;
+    for (auto& a : attached_)
+        ::close(a->fd);
+    attached_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+std::string Database::attach(const std::string& file)
+{
+    std::string resolved = files::resolve(file);
+    std::error_code ec;
+    std::string key = fs::weakly_canonical(resolved, ec).string();
+    for (auto& a : attached_)
+        if (a->file == key)
+            return a->alias;
+    if (key == fs::weakly_canonical(path_, ec).string())
+        return "main";
+    checkDatabaseFile(resolved);
+    int fd = lockFile(resolved, false);
+    if (fd < 0)
+        throw inUse(resolved);
+    std::string alias = "jet_in" + std::to_string(attached_.size() + 1);
+    try {
+        Statement s(db_, "ATTACH DATABASE ? AS " + alias);
+        s.bind(std::vector<Value>{Value(resolved)});
+        s.step();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    attached_.push_back(std::make_unique<Attached>(Attached{key, alias, fd}));
+    return alias;
+}
+
+// Attached files stay attached until the outermost transaction ends: SQLite cannot detach
+// a file that a transaction is writing.
+void Database::detachIdle()
+{
+    if (depth_ > 0 || !sqlite3_get_autocommit(db_))
+        return;
+    for (auto& a : attached_) {
+        sqlite3_exec(db_, ("DETACH DATABASE " + a->alias).c_str(), nullptr, nullptr, nullptr);
+        ::close(a->fd);
+    }
+    attached_.clear();
+}
+
+std::string Database::translate(const std::string& sql)
+{
+    detail::TranslateContext context;
+    context.attach = [this](const std::string& file) { return attach(file); };
+    context.columns = [this](const std::string& schema, const std::string& table) {
+        std::vector<std::string> names;
+        if (table.empty())
+            return names;
+        Statement s(db_, "PRAGMA " + schema + ".table_info(" + quoteName(table) + ")");
+        while (s.step())
+            names.push_back(s.column(1).toString());
+        return names;
+    };
+    return detail::translate(sql, context);
+}
+
+namespace {
+
+template <class Params>
+long runAction(sqlite3* db, const std::string& translated, const Params& params)
+{
+    Statement s(db, translated);
+    s.bind(params);
+    while (s.step()) {
+    }
+    return long(sqlite3_changes(db));
+}
+
+} // namespace
+
+long Database::execute(const std::string& sql, const std::vector<Value>& params)
+{
+    try {
+        affected_ = runAction(db_, translate(sql), params);
+    } catch (...) {
+        detachIdle();
+        throw;
+    }
+    detachIdle();
+    return affected_;
+}
+
+long Database::executeNamed(const std::string& sql, const std::vector<Param>& params)
+{
+    try {
+        affected_ = runAction(db_, translate(sql), params);
+    } catch (...) {
+        detachIdle();
+        throw;
+    }
+    detachIdle();
+    return affected_;
+}
+
+Value Database::scalar(const std::string& sql, const std::vector<Value>& params)
+{
+    Statement s(db_, translate(sql));
+    s.bind(params);
+    Value v = s.step() ? s.column(0) : Value();
+    return v;
+}
+
+void Database::ensureQueryTable()
+{
+    std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + kQueryTable +
+                      " (Name TEXT PRIMARY KEY, SQL TEXT NOT NULL, Parameters TEXT NOT NULL DEFAULT '')";
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string message = err ? err : "";
+        sqlite3_free(err);
+        throw Error(ErrEngine, message);
+    }
+}
+
+QueryDef Database::createQueryDef(const std::string& name, const std::string& sql, const std::vector<std::string>& parameters)
+{
+    if (name.empty())
+        return QueryDef(*this, name, sql, parameters);
+    ensureQueryTable();
+    if (queryDefExists(name))
+        throw Error(ErrObjectExists, "オブジェクト '" + name + "' は既に存在します。");
+    std::string joinedNames;
+    for (const auto& p : parameters)
+        joinedNames += (joinedNames.empty() ? "" : ";") + p;
+    Statement s(db_, std::string("INSERT INTO ") + kQueryTable + " (Name, SQL, Parameters) VALUES (?, ?, ?)");
+    s.bind(std::vector<Value>{name, sql, joinedNames});
+    s.step();
+    return QueryDef(*this, name, sql, parameters);
+}
+
+QueryDef Database::temporaryQueryDef(const std::string& sql)
+{
+    return QueryDef(*this, "", sql, {});
+}
+
+bool Database::queryDefExists(const std::string& name)
+{
+    if (!tableExists(kQueryTable))
+        return false;
+    return !scalar(std::string("SELECT 1 FROM ") + kQueryTable + " WHERE Name = ?", {name}).isNull();
+}
+
+QueryDef Database::queryDef(const std::string& name)
+{
+    if (tableExists(kQueryTable)) {
+        Statement s(db_, std::string("SELECT SQL, Parameters FROM ") + kQueryTable + " WHERE Name = ?");
+        s.bind(std::vector<Value>{name});
+        if (s.step()) {
+            std::vector<std::string> parameters;
+            std::string list = s.column(1).toString();
+            std::size_t start = 0;
+            while (start < list.size()) {
+                std::size_t end = list.find(';', start);
+                if (end == std::string::npos)
+                    end = list.size();
+                parameters.push_back(list.substr(start, end - start));
+                start = end + 1;
+            }
+            return QueryDef(*this, name, s.column(0).toString(), parameters);
+        }
+    }
+    throw Error(ErrItemNotFound, "クエリ '" + name + "' はこのコレクションにありません。");
+}
+
+void Database::deleteQueryDef(const std::string& name)
+{
+    if (!queryDefExists(name))
+        throw Error(ErrItemNotFound, "クエリ '" + name + "' はこのコレクションにありません。");
+    Statement s(db_, std::string("DELETE FROM ") + kQueryTable + " WHERE Name = ?");
+    s.bind(std::vector<Value>{name});
+    s.step();
+}
+
+std::vector<std::string> Database::queryDefNames()
+{
+    std::vector<std::string> names;
+    if (!tableExists(kQueryTable))
+        return names;
+    Statement s(db_, std::string("SELECT Name FROM ") + kQueryTable + " ORDER BY rowid");
+    while (s.step())
+        names.push_back(s.column(0).toString());
+    return names;
+}
+
+std::vector<std::string> Database::tableNames()
+{
+    std::vector<std::string> names;
+    Statement s(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                     "AND name <> ? ORDER BY rowid");
+    s.bind(std::vector<Value>{kQueryTable});
+    while (s.step())
+        names.push_back(s.column(0).toString());
+    return names;
+}
+
+bool Database::tableExists(const std::string& name)
+{
+    return !scalar("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {name}).isNull();
+}
+
+std::vector<FieldInfo> Database::fields(const std::string& table)
+{
+    std::vector<FieldInfo> out;
+    Statement s(db_, "PRAGMA table_info(" + quoteName(table) + ")");
+    while (s.step())
+        out.push_back({s.column(1).toString(), s.column(2).toString(), s.column(5).toLong() > 0});
+    if (out.empty())
+        throw Error(ErrTableNotFound, "入力テーブル '" + table + "' が見つかりません。");
+    return out;
+}
+
+void Database::addColumn(const std::string& table, const std::string& column, const std::string& jetType)
+{
+    execute("ALTER TABLE " + quoteName(table) + " ADD COLUMN " + quoteName(column) + " " + jetType);
+}
+
+void Database::beginTrans()
+{
+    ++depth_;
+    execute("SAVEPOINT jet_trans" + std::to_string(depth_));
+}
+
+void Database::commitTrans()
+{
+    if (depth_ == 0)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    execute("RELEASE jet_trans" + std::to_string(depth_));
+    --depth_;
+    detachIdle();
+}
+
+void Database::rollback()
+{
+    if (depth_ == 0)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    std::string name = "jet_trans" + std::to_string(depth_);
+    execute("ROLLBACK TO " + name);
+    execute("RELEASE " + name);
+    --depth_;
+    detachIdle();
+}
+
+// ---------------------------------------------------------------- workspace
+
+std::shared_ptr<Database> Workspace::openDatabase(const std::string& path, Database::Mode mode)
+{
+    auto db = Database::open(path, mode);
+    databases_.push_back(db);
+    return db;
+}
+
+void Workspace::beginTrans()
+{
+    for (auto& weak : databases_)
+        if (auto db = weak.lock(); db && db->isOpen())
+            db->beginTrans();
+    ++depth_;
+}
+
+void Workspace::commitTrans()
+{
+    if (depth_ == 0)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    for (auto& weak : databases_)
+        if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0)
+            db->commitTrans();
+    --depth_;
+}
+
+void Workspace::rollback()
+{
+    if (depth_ == 0)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    for (auto& weak : databases_)
+        if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0)
+            db->rollback();
+    --depth_;
+}
+
+// ---------------------------------------------------------------- schema helper
+
+void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,
+                 const std::vector<std::string>& primaryKey, const std::string& constraint)
+{
+    std::string sql = "CREATE TABLE " + quoteName(table) + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + quoteName(columns[i].name) + " " + columns[i].type;
+    if (!primaryKey.empty()) {
+        sql += ", CONSTRAINT " + constraint + " PRIMARY KEY (";
+        for (std::size_t i = 0; i < primaryKey.size(); ++i)
+            sql += (i ? ", " : "") + quoteName(primaryKey[i]);
+        sql += ")";
+    }
+    sql += ")";
+    db.execute(sql);
+}
+
+// ---------------------------------------------------------------- compaction
+
+void compact(const std::string& path, const std::string& tempPrefix)
+{
+    std::string file = files::resolve(path);
+    checkDatabaseFile(file);
+    int fd = lockFile(file, true);
+    if (fd < 0)
+        throw inUse(file);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/" + tempPrefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    int tfd = ::mkstemp(name.data());
+    std::string temp = tfd >= 0 ? name.data() : "";
+    std::string beside = file + ".compact~";
+    auto cleanUp = [&] {
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        ::unlink(beside.c_str());
+        ::close(fd);
+    };
+    if (tfd < 0) {
+        cleanUp();
+        throw Error(ErrCannotOpen, "一時ファイルを作成できません。");
+    }
+    ::close(tfd);
+    try {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
+        }
+        try {
+            Statement s(db, "VACUUM INTO ?");
+            s.bind(std::vector<Value>{Value(temp)});
+            s.step();
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+        sqlite3_close(db);
+        // The temporary folder may be on another file system: copy beside the file, then
+        // rename over it, so that the file is either the old one or the new one.
+        fs::copy_file(temp, beside, fs::copy_options::overwrite_existing);
+        int bfd = ::open(beside.c_str(), O_RDONLY | O_CLOEXEC);
+        if (bfd >= 0) {
+            ::fsync(bfd);
+            ::close(bfd);
+        }
+        fs::rename(beside, file);
+    } catch (const Error&) {
+        cleanUp();
+        throw;
+    } catch (const std::exception& e) {
+        cleanUp();
+        throw Error(ErrEngine, e.what());
+    }
+    cleanUp();
+}
+
+} // namespace jet

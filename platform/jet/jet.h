@@ -1,0 +1,304 @@
+#pragma once
+// A small DAO-like layer on SQLite 3: databases opened by path, recordsets, saved
+// queries, nested transactions and compaction, with the engine's error numbers.
+//
+// SQL is the Jet dialect the programs were written in, translated where SQLite differs:
+//   DELETE * FROM t            -> DELETE FROM t
+//   SELECT [DISTINCTROW] TOP n -> SELECT ... LIMIT n
+//   INSERT INTO t IN "<file>"  -> the file is attached and the statement targets it
+//   DELETE FROM t IN "<file>"  -> likewise
+//   INSERT INTO t [IN ..] SELECT * | s.* FROM ...  -> columns named on both sides and
+//                                 matched by name, as Jet matched them
+// Values from people or files are bound as parameters (`?` or `:name`), never spliced.
+//
+// Column types keep their Jet names in the schema (LONG, INTEGER, SINGLE, DOUBLE, BYTE,
+// TEXT(n), DATETIME). A SINGLE column is read back rounded to float, and recordset
+// writes round it too, so numbers behave as they did. DATETIME holds text
+// "yyyy/mm/dd hh:nn:ss".
+#include "trapped.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+namespace detail {
+class Statement;
+}
+
+// Error numbers of the original engine, kept because callers test them.
+enum ErrorCode : int {
+    ErrObjectExists = 3012,       // a saved query or table of that name exists
+    ErrNoCurrentRecord = 3021,
+    ErrDuplicateKey = 3022,
+    ErrFileNotFound = 3024,
+    ErrFileInUse = 3045,          // file open elsewhere (or exclusively)
+    ErrCannotOpen = 3051,
+    ErrTooFewParameters = 3061,
+    ErrTableNotFound = 3078,
+    ErrSyntax = 3075,
+    ErrRecordDeleted = 3167,
+    ErrLocked = 3186,             // locked by another user
+    ErrDatabaseExists = 3204,
+    ErrNotUpdatable = 3027,
+    ErrNoTransaction = 3034,
+    ErrNotEditing = 3020,
+    ErrNotSupported = 3251,
+    ErrIndexNotFound = 3800,
+    ErrItemNotFound = 3265,       // no field, index or saved query of that name
+    ErrNotADatabase = 3343,       // not an SQLite file
+    ErrEngine = 3000,             // any other engine failure
+};
+
+// Error handlers read the number back through msg::trappedError().
+class Error : public msg::NumberedError {
+public:
+    Error(int number, const std::string& description) : msg::NumberedError(number, description) {}
+};
+
+// A field value: Null, whole number, real or text.
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(int v) : kind_(Kind::Integer), i_(v) {}
+    Value(long v) : kind_(Kind::Integer), i_(v) {}
+    Value(long long v) : kind_(Kind::Integer), i_(v) {}
+    Value(bool v) : kind_(Kind::Integer), i_(v ? -1 : 0) {}
+    Value(double v) : kind_(Kind::Real), d_(v) {}
+    // A float is stored as the double of the float, the SINGLE value exactly.
+    Value(float v) : kind_(Kind::Real), d_(double(v)) {}
+    Value(std::string v) : kind_(Kind::Text), s_(std::move(v)) {}
+    Value(const char* v) : kind_(Kind::Text), s_(v) {}
+
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool isInteger() const { return kind_ == Kind::Integer; }
+    bool isReal() const { return kind_ == Kind::Real; }
+    bool isText() const { return kind_ == Kind::Text; }
+    // Conversions as Visual Basic made them: Null gives 0 / "", text that is a number
+    // converts, other text gives 0.
+    std::int64_t toLong() const;
+    int toInt() const { return int(toLong()); }
+    double toDouble() const;
+    float toSingle() const { return float(toDouble()); }
+    std::string toString() const;
+    bool operator==(const Value& o) const
+    {
+        return kind_ == o.kind_ && i_ == o.i_ && (d_ == o.d_ || (d_ != d_ && o.d_ != o.d_)) && s_ == o.s_;
+    }
+
+private:
+    friend class detail::Statement;
+    enum class Kind : unsigned char { Null, Integer, Real, Text };
+    Kind kind_ = Kind::Null;
+    std::int64_t i_ = 0;
+    double d_ = 0;
+    std::string s_;
+};
+
+// A named parameter and its value (the name without the colon).
+struct Param {
+    std::string name;
+    Value value;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string type;   // the declared Jet type, "LONG", "TEXT(19)", ...
+    bool primaryKey = false;
+};
+
+enum class RecordsetType { Table, Dynaset, Snapshot };
+
+class Database;
+
+// Rows are read when the recordset opens; a table-type or single-table dynaset writes
+// each Update and Delete through at once.
+class Recordset {
+public:
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    ~Recordset();
+
+    bool isBOF() const;
+    bool isEOF() const;
+    long RecordCount() const;
+    long AbsolutePosition() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    int fieldCount() const;
+    std::string fieldName(int index) const;
+    // Field of the current record by name (without regard to ASCII case) or index.
+    Value field(const std::string& name) const;
+    Value field(int index) const;
+    Value operator[](const std::string& name) const { return field(name); }
+    bool hasField(const std::string& name) const;
+
+    // Editing: AddNew or Edit, set fields, Update. CancelUpdate drops the buffer.
+    void AddNew();
+    void Edit();
+    void set(const std::string& name, const Value& value);
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    bool updatable() const;
+
+    // Table-type recordsets: the index is "PrimaryKey"; Seek compares the key columns
+    // with "=", ">=", ">", "<=" or "<" and sets NoMatch.
+    void setIndex(const std::string& name);
+    void Seek(const std::string& comparison, const std::vector<Value>& key);
+    bool NoMatch() const;
+
+    void Close();
+
+    // Made by Database::openRecordset.
+    struct Impl;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// A saved (or unnamed) query with its parameters.
+class QueryDef {
+public:
+    const std::string& name() const { return name_; }
+    const std::string& sql() const { return sql_; }
+    const std::vector<std::string>& parameterNames() const { return parameters_; }
+    void setParameter(const std::string& name, const Value& value);
+    // By position, from 0: some callers set "the first parameter".
+    void setParameter(std::size_t index, const Value& value);
+    void execute();
+    Recordset openRecordset(RecordsetType type = RecordsetType::Dynaset);
+    long recordsAffected() const { return affected_; }
+
+private:
+    friend class Database;
+    QueryDef(Database& db, std::string name, std::string sql, std::vector<std::string> parameters);
+    std::vector<Param> bound() const;
+    Database* db_;
+    std::string name_;
+    std::string sql_;
+    std::vector<std::string> parameters_;
+    std::vector<Value> values_;
+    long affected_ = 0;
+};
+
+class Workspace;
+
+class Database {
+public:
+    enum class Mode { Shared, Exclusive, ReadOnly };
+
+    // Opens an existing SQLite file; a missing file (3024), one that is not SQLite
+    // (3343, nothing written to it) or one in use exclusively elsewhere (3045) fails
+    // with a message naming the file.
+    static std::shared_ptr<Database> open(const std::string& path, Mode mode = Mode::Shared);
+    // Creates a new empty database file; an existing file fails (3204).
+    static std::shared_ptr<Database> create(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const { return path_; }
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Runs an action statement (Jet dialect); returns the rows affected.
+    long execute(const std::string& sql, const std::vector<Value>& params = {});
+    // With named parameters (:name).
+    long executeNamed(const std::string& sql, const std::vector<Param>& params);
+    long recordsAffected() const { return affected_; }
+
+    // A SELECT, or a table name (a table-type recordset when type is Table).
+    Recordset openRecordset(const std::string& sqlOrTable, RecordsetType type = RecordsetType::Dynaset,
+                            const std::vector<Value>& params = {});
+    Recordset openRecordsetNamed(const std::string& sql, RecordsetType type, const std::vector<Param>& params);
+    // The first column of the first row; Null when there is none.
+    Value scalar(const std::string& sql, const std::vector<Value>& params = {});
+
+    // Saved queries, kept in a table of the layer's own.
+    QueryDef createQueryDef(const std::string& name, const std::string& sql,
+                            const std::vector<std::string>& parameters = {});
+    QueryDef queryDef(const std::string& name);
+    bool queryDefExists(const std::string& name);
+    void deleteQueryDef(const std::string& name);
+    std::vector<std::string> queryDefNames();
+    // A query that is not saved: runs the SQL with the given parameters.
+    QueryDef temporaryQueryDef(const std::string& sql);
+
+    // Schema.
+    std::vector<std::string> tableNames();
+    bool tableExists(const std::string& name);
+    std::vector<FieldInfo> fields(const std::string& table);
+    void addColumn(const std::string& table, const std::string& column, const std::string& jetType);
+
+    // Transactions of this database alone; a Workspace spans its databases.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    friend class Recordset;
+    friend class QueryDef;
+    friend class Workspace;
+    Database(std::string path, sqlite3* db, int lockFd);
+    struct Attached;
+    std::string attach(const std::string& file);
+    void detachIdle();
+    std::string translate(const std::string& sql);
+    void ensureQueryTable();
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    int lockFd_ = -1;
+    int depth_ = 0;
+    long affected_ = 0;
+    std::vector<std::unique_ptr<Attached>> attached_;
+};
+
+// Transactions that nest (savepoints) over every database opened through the workspace.
+class Workspace {
+public:
+    std::shared_ptr<Database> openDatabase(const std::string& path, Database::Mode mode = Database::Mode::Shared);
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int depth() const { return depth_; }
+
+private:
+    std::vector<std::weak_ptr<Database>> databases_;
+    int depth_ = 0;
+};
+
+// Compacts a closed database: VACUUM INTO a file of the temporary folder named with the
+// prefix, then an atomic replace. A file open elsewhere fails (3045) and stays as it was.
+void compact(const std::string& path, const std::string& tempPrefix);
+
+// True when the file starts with the SQLite header.
+bool isSqliteFile(const std::string& path);
+
+// Creates a table from Jet column definitions, e.g. {"支流名", "TEXT(19)"}; the key
+// columns form the primary key under the constraint name given.
+struct ColumnDef {
+    std::string name;
+    std::string type;
+};
+void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,
+                 const std::vector<std::string>& primaryKey = {}, const std::string& constraint = "PrimaryKey");
+
+// Quotes a name for SQL: [name].
+std::string quoteName(const std::string& name);
+
+} // namespace jet

@@ -1,0 +1,35 @@
+#pragma once
+// Pieces shared by the layer's sources; not part of its interface.
+#include "jet.h"
+
+struct sqlite3_stmt;
+
+namespace jet::detail {
+
+bool isSingleType(const char* declared);
+Error engineError(sqlite3* db, int rc, const std::string& context);
+
+// One prepared statement; errors become jet::Error with the engine's numbers.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void bind(const std::vector<Value>& values);
+    void bind(const std::vector<Param>& params);
+    void bindValue(int index, const Value& v);
+    bool step();
+    int columnCount() const;
+    std::string columnName(int i) const;
+    // The value, a SINGLE column's rounded to float.
+    Value column(int i) const;
+    // The table column a result column comes from; empty for an expression.
+    std::string originName(int i) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace jet::detail

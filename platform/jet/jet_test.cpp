@@ -1,0 +1,396 @@
+#include "jet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace jet;
+
+namespace {
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class JetTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("jet_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    // A river table in Jet types: id key, name, a SINGLE distance, a DOUBLE and a memo.
+    std::shared_ptr<Database> riverDb(const std::string& name)
+    {
+        auto db = Database::create(file(name));
+        createTable(*db, "河川",
+                    {{"レコード情報", "LONG"}, {"支流名", "TEXT(19)"}, {"距離標", "SINGLE"}, {"標高", "DOUBLE"},
+                     {"メモ", "TEXT(255)"}},
+                    {"レコード情報"});
+        return db;
+    }
+    void addRiver(Database& db, int id, const std::string& name, double km)
+    {
+        db.execute("INSERT INTO 河川 (レコード情報, 支流名, 距離標) VALUES (?, ?, ?)", {id, name, km});
+    }
+    long count(Database& db, const std::string& table)
+    {
+        return long(db.scalar("SELECT COUNT(*) FROM " + quoteName(table)).toLong());
+    }
+};
+
+} // namespace
+
+TEST_F(JetTest, RefusesFilesThatAreNotSqliteAndLeavesThemAlone)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int number;
+    };
+    for (const Case& c : {Case{"jet.mdb", std::string("\0\1\0\0Standard Jet DB\0", 19), ErrNotADatabase},
+                          Case{"empty.mdb", "", ErrNotADatabase},
+                          Case{"text.mdb", "SQLite format 2\n", ErrNotADatabase}}) {
+        std::string path = file(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        auto before = fs::last_write_time(path);
+        try {
+            Database::open(path);
+            FAIL() << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(slurp(path), c.bytes);
+        EXPECT_EQ(fs::last_write_time(path), before);
+        EXPECT_FALSE(fs::exists(path + "-journal"));
+    }
+    try {
+        Database::open(file("missing.mdb"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrFileNotFound);
+        EXPECT_NE(std::string(e.what()).find("missing.mdb"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(file("missing.mdb")));
+}
+
+TEST_F(JetTest, SingleColumnsHoldFloatValues)
+{
+    auto db = riverDb("a.mdb");
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標, 標高) VALUES (1, 12.3, 12.3)");
+    addRiver(*db, 2, "b", 12.3);
+    {
+        Recordset rs = db->openRecordset("河川", RecordsetType::Table);
+        rs.AddNew();
+        rs.set("レコード情報", 3);
+        rs.set("距離標", 12.3);
+        rs.Update();
+    }
+    Recordset rs = db->openRecordset("SELECT 距離標, 標高 FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    for (int i = 0; i < 3; ++i, rs.MoveNext()) {
+        EXPECT_EQ(rs["距離標"].toDouble(), double(12.3f));
+        EXPECT_EQ(rs["距離標"].toString(), "12.3");
+    }
+    rs.MoveFirst();
+    EXPECT_EQ(rs["標高"].toDouble(), 12.3);
+    // Stored rounded through the recordset, so a float key finds it.
+    EXPECT_EQ(db->scalar("SELECT レコード情報 FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 3);
+    EXPECT_EQ(db->scalar("SELECT typeof(距離標) FROM 河川 WHERE レコード情報 = 3").toString(), "real");
+    EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
+}
+
+TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
+{
+    auto db = riverDb("a.mdb");
+    const std::string name = "O'Hare";
+    const std::string memo = "x'; DROP TABLE 河川; --";
+    addRiver(*db, 1, name, 0.0);
+    db->executeNamed("UPDATE 河川 SET メモ = :memo WHERE 支流名 = :river",{{"memo", memo}, {"river", name}});
+    {
+        Recordset rs = db->openRecordset("SELECT * FROM 河川 WHERE 支流名 = ?", RecordsetType::Dynaset, {name});
+        ASSERT_FALSE(rs.isEOF());
+        rs.Edit();
+        rs.set("支流名", name + "\"");
+        rs.Update();
+    }
+    Recordset rs = db->openRecordset("河川");
+    EXPECT_EQ(rs["支流名"].toString(), name + "\"");
+    EXPECT_EQ(rs["メモ"].toString(), memo);
+    EXPECT_TRUE(db->tableExists("河川"));
+}
+
+TEST_F(JetTest, RecordsetMovesAndEdits)
+{
+    auto db = riverDb("a.mdb");
+    {
+        Recordset rs = db->openRecordset("河川");
+        EXPECT_TRUE(rs.isBOF());
+        EXPECT_TRUE(rs.isEOF());
+        EXPECT_EQ(rs.RecordCount(), 0);
+        EXPECT_THROW(rs.MoveFirst(), Error);
+        try {
+            rs["支流名"];
+            FAIL();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), ErrNoCurrentRecord);
+        }
+        for (int id : {30, 10, 20}) {
+            rs.AddNew();
+            rs.set("レコード情報", id);
+            rs.set("支流名", "r" + std::to_string(id));
+            rs.Update();
+        }
+        EXPECT_EQ(rs.RecordCount(), 3);
+    }
+    // Stored order is insertion order, not key order.
+    Recordset rs = db->openRecordset("河川", RecordsetType::Dynaset);
+    std::vector<int> ids;
+    for (; !rs.isEOF(); rs.MoveNext())
+        ids.push_back(rs["レコード情報"].toInt());
+    EXPECT_EQ(ids, (std::vector<int>{30, 10, 20}));
+    EXPECT_THROW(rs.MoveNext(), Error);
+    rs.MoveLast();
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    rs.MovePrevious();
+    rs.Delete();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    try {
+        rs["支流名"];
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrRecordDeleted);
+    }
+    rs.MovePrevious();
+    EXPECT_EQ(rs["レコード情報"].toInt(), 30);
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.isBOF());
+    EXPECT_EQ(count(*db, "河川"), 2);
+    try {
+        rs.MoveFirst();
+        rs["無い列"];
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrItemNotFound);
+    }
+    // A join is read-only; a duplicate key is 3022.
+    Recordset join = db->openRecordset("SELECT a.支流名 FROM 河川 a, 河川 b WHERE a.レコード情報 = b.レコード情報");
+    EXPECT_FALSE(join.updatable());
+    EXPECT_THROW(join.AddNew(), Error);
+    try {
+        addRiver(*db, 30, "dup", 0);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrDuplicateKey);
+    }
+}
+
+TEST_F(JetTest, SeekOnPrimaryKey)
+{
+    auto db = riverDb("a.mdb");
+    for (int id : {1, 2, 4, 9})
+        addRiver(*db, id, "r", 0);
+    Recordset rs = db->openRecordset("河川", RecordsetType::Table);
+    rs.setIndex("PrimaryKey");
+    struct Case {
+        const char* op;
+        int key;
+        bool found;
+        int at;
+    };
+    for (const Case& c : {Case{"=", 4, true, 4}, Case{"=", 3, false, 0}, Case{">=", 3, true, 4}, Case{">", 4, true, 9},
+                          Case{"<=", 8, true, 4}, Case{"<", 1, false, 0}}) {
+        rs.Seek(c.op, {c.key});
+        EXPECT_EQ(!rs.NoMatch(), c.found) << c.op << c.key;
+        if (c.found) {
+            EXPECT_EQ(rs["レコード情報"].toInt(), c.at) << c.op << c.key;
+        }
+    }
+    Recordset dyn = db->openRecordset("河川");
+    EXPECT_THROW(dyn.setIndex("PrimaryKey"), Error);
+}
+
+TEST_F(JetTest, SavedQueriesWithParameters)
+{
+    auto db = riverDb("a.mdb");
+    addRiver(*db, 1, "本川", 1.0);
+    addRiver(*db, 2, "本川", 2.0);
+    addRiver(*db, 3, "支川", 1.5);
+    db->createQueryDef("Q_距離BY河川", "SELECT * FROM 河川 WHERE 支流名 = :kasenmei AND 距離標 <= :kyori ORDER BY 距離標",
+                       {"kasenmei", "kyori"});
+    try {
+        db->createQueryDef("Q_距離BY河川", "SELECT 1");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrObjectExists);
+    }
+    QueryDef q = db->queryDef("Q_距離BY河川");
+    EXPECT_EQ(q.parameterNames(), (std::vector<std::string>{"kasenmei", "kyori"}));
+    q.setParameter("kasenmei", "本川");
+    q.setParameter("kyori", 1.5);
+    Recordset rs = q.openRecordset(RecordsetType::Snapshot);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs["レコード情報"].toInt(), 1);
+    // A named action query: append, execute, delete.
+    QueryDef del = db->createQueryDef("Delete Tbl1", "DELETE * FROM 河川 WHERE 支流名 = '支川'");
+    del.execute();
+    EXPECT_EQ(del.recordsAffected(), 1);
+    EXPECT_TRUE(db->queryDefExists("Delete Tbl1"));
+    db->deleteQueryDef("Delete Tbl1");
+    EXPECT_FALSE(db->queryDefExists("Delete Tbl1"));
+    EXPECT_EQ(db->queryDefNames(), std::vector<std::string>{"Q_距離BY河川"});
+    try {
+        db->deleteQueryDef("Delete Tbl1");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrItemNotFound);
+    }
+    EXPECT_EQ(db->tableNames(), std::vector<std::string>{"河川"});
+}
+
+TEST_F(JetTest, JetDialectIsTranslated)
+{
+    auto db = riverDb("a.mdb");
+    for (int id = 1; id <= 5; ++id)
+        addRiver(*db, id, "r", id * 0.5);
+    EXPECT_EQ(db->scalar("SELECT DISTINCTROW TOP 1 レコード情報 FROM [河川] WHERE [距離標] < 2 ORDER BY 距離標 DESC").toInt(), 3);
+    Recordset rs = db->openRecordset("select top 2 * from 河川 order by レコード情報 desc");
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(db->execute("DELETE * FROM 河川 WHERE 支流名 = 'r' AND レコード情報 > 3"), 2);
+    EXPECT_EQ(count(*db, "河川"), 3);
+}
+
+TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
+{
+    auto target = Database::create(file("work.mdb"));
+    // Other column order, a column the source lacks, and one of the source's missing.
+    createTable(*target, "河川", {{"支流名", "TEXT(19)"}, {"平均流速", "SINGLE"}, {"レコード情報", "LONG"}, {"距離標", "SINGLE"}});
+    target->close();
+    auto source = riverDb("master.mdb");
+    addRiver(*source, 1, "本川", 1.25);
+    addRiver(*source, 2, "支川", 2.5);
+    std::string work = file("work.mdb");
+    EXPECT_EQ(source->execute("INSERT INTO 河川 IN \"" + work + "\" SELECT * FROM 河川 WHERE 支流名 = ?", {"本川"}), 1);
+    EXPECT_EQ(source->execute("INSERT INTO 河川 IN '" + work + "' SELECT 河川.* FROM 河川 WHERE レコード情報 = 2"), 1);
+    auto check = Database::open(work);
+    Recordset rs = check->openRecordset("SELECT * FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    EXPECT_EQ(rs["支流名"].toString(), "本川");
+    EXPECT_EQ(rs["距離標"].toDouble(), 1.25);
+    EXPECT_TRUE(rs["平均流速"].isNull());
+    // A column list may come before IN; DELETE reaches the other file too.
+    source->execute("INSERT INTO 河川 (支流名, レコード情報) IN \"" + work + "\" SELECT 支流名, レコード情報 + 10 FROM 河川");
+    EXPECT_EQ(count(*check, "河川"), 4);
+    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 2);
+    EXPECT_EQ(count(*check, "河川"), 2);
+    try {
+        source->execute("INSERT INTO 河川 IN \"" + file("none.mdb") + "\" SELECT * FROM 河川");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrFileNotFound);
+    }
+}
+
+TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    riverDb("c.mdb")->close();
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = ws.openDatabase(file("b.mdb"));
+    std::string c = file("c.mdb");
+    ws.beginTrans();
+    addRiver(*a, 1, "kept", 0);
+    addRiver(*b, 1, "kept", 0);
+    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
+    ws.beginTrans();
+    EXPECT_EQ(ws.depth(), 2);
+    addRiver(*a, 2, "dropped", 0);
+    addRiver(*b, 3, "dropped", 0);
+    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
+    ws.rollback();
+    addRiver(*b, 4, "kept", 0);
+    ws.commitTrans();
+    EXPECT_EQ(ws.depth(), 0);
+    EXPECT_THROW(ws.commitTrans(), Error);
+    EXPECT_EQ(count(*a, "河川"), 1);
+    EXPECT_EQ(count(*b, "河川"), 2);
+    EXPECT_EQ(b->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = 'dropped'").toInt(), 0);
+    EXPECT_EQ(count(*Database::open(c), "河川"), 1);
+
+    // A rollback of the outer transaction takes the inner committed work with it.
+    a->beginTrans();
+    addRiver(*a, 5, "gone", 0);
+    a->beginTrans();
+    addRiver(*a, 6, "gone", 0);
+    a->commitTrans();
+    a->rollback();
+    EXPECT_EQ(count(*a, "河川"), 1);
+}
+
+TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
+{
+    std::string path = file("index.mdb");
+    {
+        auto db = riverDb("index.mdb");
+        db->beginTrans();
+        for (int id = 1; id <= 2000; ++id)
+            addRiver(*db, id, std::string(100, 'x'), id);
+        db->commitTrans();
+        db->execute("DELETE FROM 河川 WHERE レコード情報 > 10");
+        db->createQueryDef("Q_kept", "SELECT * FROM 河川");
+    }
+    std::string tmp = file("tmp");
+    fs::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    {
+        auto open = Database::open(path);
+        std::string before = slurp(path);
+        try {
+            compact(path, "qd");
+            FAIL();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), ErrFileInUse);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+        }
+        EXPECT_EQ(slurp(path), before);
+        EXPECT_EQ(count(*open, "河川"), 10);
+    }
+    auto size = fs::file_size(path);
+    compact(path, "qd");
+    EXPECT_LT(fs::file_size(path), size);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(fs::exists(path + ".compact~"));
+    auto db = Database::open(path);
+    EXPECT_EQ(count(*db, "河川"), 10);
+    EXPECT_TRUE(db->queryDefExists("Q_kept"));
+    ::unsetenv("TMPDIR");
+}
+
+TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)
+{
+    riverDb("m.mdb")->close();
+    auto first = Database::open(file("m.mdb"), Database::Mode::Exclusive);
+    try {
+        Database::open(file("m.mdb"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrFileInUse);
+    }
+    first->close();
+    EXPECT_NO_THROW(Database::open(file("m.mdb")));
+}

@@ -1,0 +1,294 @@
+#include "translate.h"
+
+#include "jet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace jet::detail {
+namespace {
+
+enum class Kind { Space, Word, Name, String, Punct };
+
+struct Token {
+    Kind kind;
+    std::string text;
+};
+
+bool isWordByte(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c == '$' || c == ':' || c == '?' || c == '.' || c >= 0x80;
+}
+
+// Splits SQL so that nothing inside quotes or brackets is ever rewritten.
+std::vector<Token> tokenize(const std::string& sql)
+{
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        unsigned char c = sql[i];
+        std::size_t j = i + 1;
+        Kind kind;
+        if (std::isspace(c)) {
+            while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+                ++j;
+            kind = Kind::Space;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            char close = c == '[' ? ']' : char(c);
+            while (j < sql.size()) {
+                if (sql[j] == close) {
+                    if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            kind = c == '\'' ? Kind::String : Kind::Name;
+        } else if (isWordByte(c)) {
+            // A word may run into a quoted part: T.[x], [a].[b] are split at the quotes.
+            while (j < sql.size() && isWordByte(static_cast<unsigned char>(sql[j])))
+                ++j;
+            kind = Kind::Word;
+        } else {
+            kind = Kind::Punct;
+        }
+        out.push_back({kind, sql.substr(i, j - i)});
+        i = j;
+    }
+    return out;
+}
+
+std::string upper(const std::string& s)
+{
+    std::string u = s;
+    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return u;
+}
+
+bool isWord(const Token& t, const char* word)
+{
+    return t.kind == Kind::Word && upper(t.text) == word;
+}
+
+// Index of the next token that is not blank (nor already removed), from i on.
+std::size_t nextSolid(const std::vector<Token>& t, std::size_t i)
+{
+    while (i < t.size() && (t[i].kind == Kind::Space || t[i].text.empty()))
+        ++i;
+    return i;
+}
+
+// A name is adjacent word and quoted tokens: T.[x], [a].[b], schema.table.
+std::size_t nameEnd(const std::vector<Token>& t, std::size_t i)
+{
+    std::size_t j = i;
+    while (j < t.size() && (t[j].kind == Kind::Word || t[j].kind == Kind::Name))
+        ++j;
+    return j;
+}
+
+std::string joined(const std::vector<Token>& t, std::size_t from, std::size_t to)
+{
+    std::string s;
+    for (std::size_t k = from; k < to && k < t.size(); ++k)
+        s += t[k].text;
+    return s;
+}
+
+std::string stripLiteral(const std::string& s)
+{
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\''))
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+} // namespace
+
+std::string unquote(const std::string& name)
+{
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"') ||
+                             (name.front() == '`' && name.back() == '`')))
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+std::string translate(const std::string& sql, const TranslateContext& context)
+{
+    std::vector<Token> t = tokenize(sql);
+    std::size_t first = nextSolid(t, 0);
+    if (first >= t.size())
+        return sql;
+
+    // DISTINCTROW: the tables the programs use it on have keys, so it changes nothing.
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (isWord(t[i], "DISTINCTROW")) {
+            t[i].text.clear();
+            std::size_t n = i + 1;
+            if (n < t.size() && t[n].kind == Kind::Space)
+                t[n].text.clear();
+        }
+
+    // SELECT [DISTINCT] TOP n  ->  ... LIMIT n at the end.
+    std::optional<std::string> limit;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!isWord(t[i], "SELECT"))
+            continue;
+        std::size_t k = nextSolid(t, i + 1);
+        if (k < t.size() && isWord(t[k], "DISTINCT"))
+            k = nextSolid(t, k + 1);
+        if (k < t.size() && isWord(t[k], "TOP")) {
+            std::size_t n = nextSolid(t, k + 1);
+            if (n < t.size() && t[n].kind == Kind::Word) {
+                limit = t[n].text;
+                for (std::size_t z = k; z <= n; ++z)
+                    t[z].text.clear();
+            }
+        }
+        break;
+    }
+
+    // DELETE * FROM
+    if (isWord(t[first], "DELETE")) {
+        std::size_t k = nextSolid(t, first + 1);
+        if (k < t.size() && t[k].text == "*")
+            t[k].text.clear();
+    }
+
+    // Target of INSERT INTO / DELETE FROM, with an optional IN "<file>".
+    std::size_t targetAt = t.size();
+    if (isWord(t[first], "INSERT")) {
+        std::size_t k = nextSolid(t, first + 1);
+        if (k < t.size() && isWord(t[k], "INTO"))
+            targetAt = nextSolid(t, k + 1);
+    } else if (isWord(t[first], "DELETE")) {
+        std::size_t k = nextSolid(t, first + 1);
+        if (k < t.size() && isWord(t[k], "FROM"))
+            targetAt = nextSolid(t, k + 1);
+    }
+    if (targetAt < t.size()) {
+        std::size_t targetEnd = nameEnd(t, targetAt);
+        std::string target = unquote(joined(t, targetAt, targetEnd));
+        std::string schema = "main";
+        // An optional column list may stand between the name and IN.
+        std::size_t k = nextSolid(t, targetEnd);
+        if (k < t.size() && t[k].text == "(") {
+            while (k < t.size() && t[k].text != ")")
+                ++k;
+            k = nextSolid(t, k + 1);
+        }
+        if (k < t.size() && isWord(t[k], "IN")) {
+            std::size_t f = nextSolid(t, k + 1);
+            if (f < t.size() && (t[f].kind == Kind::Name || t[f].kind == Kind::String) && t[f].text.front() != '[') {
+                schema = context.attach(stripLiteral(t[f].text));
+                for (std::size_t z = k; z <= f; ++z)
+                    t[z].text.clear();
+                t[f] = {Kind::Space, " "};
+            }
+        }
+        for (std::size_t z = targetAt; z < targetEnd; ++z)
+            t[z].text.clear();
+        t[targetAt].text = (schema == "main" ? "" : schema + ".") + quoteName(target);
+
+        // INSERT INTO t SELECT * | s.* FROM ...: name the columns, matched by name.
+        std::size_t s = nextSolid(t, targetEnd);
+        if (isWord(t[first], "INSERT") && s < t.size() && isWord(t[s], "SELECT")) {
+            std::size_t star = nextSolid(t, s + 1);
+            std::string source;
+            std::size_t starEnd = star + 1;
+            bool starList = false;
+            if (star < t.size() && t[star].text == "*") {
+                starList = true;
+            } else if (star < t.size()) {
+                std::size_t e = nameEnd(t, star);
+                std::string whole = joined(t, star, e);
+                if (e < t.size() && t[e].text == "*" && whole.size() > 1 && whole.back() == '.') {
+                    source = unquote(whole.substr(0, whole.size() - 1));
+                    starList = true;
+                    starEnd = e + 1;
+                }
+            }
+            if (starList) {
+                std::size_t from = nextSolid(t, starEnd);
+                if (source.empty() && from < t.size() && isWord(t[from], "FROM")) {
+                    std::size_t n = nextSolid(t, from + 1);
+                    std::size_t e = nameEnd(t, n);
+                    std::size_t after = nextSolid(t, e);
+                    if (after >= t.size() || t[after].text != ",")
+                        source = unquote(joined(t, n, e));
+                }
+                std::vector<std::string> targetColumns = context.columns(schema, target);
+                std::vector<std::string> sourceColumns = context.columns("main", source);
+                if (!source.empty() && !targetColumns.empty() && !sourceColumns.empty()) {
+                    std::string into = "(", list;
+                    for (const auto& c : targetColumns) {
+                        if (std::find(sourceColumns.begin(), sourceColumns.end(), c) == sourceColumns.end())
+                            continue;
+                        if (into.size() > 1) {
+                            into += ", ";
+                            list += ", ";
+                        }
+                        into += quoteName(c);
+                        list += quoteName(source) + "." + quoteName(c);
+                    }
+                    into += ") ";
+                    for (std::size_t z = star; z < starEnd; ++z)
+                        t[z].text.clear();
+                    t[star].text = list;
+                    t[targetAt].text += " " + into;
+                }
+            }
+        }
+    }
+
+    std::string out = joined(t, 0, t.size());
+    if (limit) {
+        std::size_t end = out.find_last_not_of(" \t\r\n;");
+        out = out.substr(0, end + 1) + " LIMIT " + *limit;
+    }
+    return out;
+}
+
+RowidSelect withRowid(const std::string& sql)
+{
+    std::vector<Token> t = tokenize(sql);
+    std::size_t s = nextSolid(t, 0);
+    if (s >= t.size() || !isWord(t[s], "SELECT"))
+        return {};
+    std::size_t k = nextSolid(t, s + 1);
+    if (k < t.size() && (isWord(t[k], "DISTINCT") || isWord(t[k], "ALL")))
+        return {};
+    // Find FROM at depth 0.
+    int depth = 0;
+    std::size_t from = t.size();
+    for (std::size_t i = k; i < t.size(); ++i) {
+        if (t[i].text == "(")
+            ++depth;
+        else if (t[i].text == ")")
+            --depth;
+        else if (depth == 0 && isWord(t[i], "FROM")) {
+            from = i;
+            break;
+        }
+    }
+    if (from >= t.size())
+        return {};
+    std::size_t n = nextSolid(t, from + 1);
+    std::size_t e = nameEnd(t, n);
+    if (e == n)
+        return {};
+    std::size_t after = nextSolid(t, e);
+    if (after < t.size() && !isWord(t[after], "WHERE") && !isWord(t[after], "ORDER") && t[after].text != ";")
+        return {};
+    for (std::size_t i = after; i < t.size(); ++i)
+        if (isWord(t[i], "GROUP") || isWord(t[i], "UNION") || isWord(t[i], "JOIN") || isWord(t[i], "LIMIT"))
+            return {};
+    std::string table = unquote(joined(t, n, e));
+    t[s].text += " " + quoteName(table) + ".rowid,";
+    return {table, joined(t, 0, t.size())};
+}
+
+} // namespace jet::detail

@@ -1,0 +1,189 @@
+#include "process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace process {
+namespace {
+
+SystemLauncher& systemLauncher()
+{
+    static SystemLauncher instance;
+    return instance;
+}
+
+Launcher* current = nullptr;
+
+bool isExecutable(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Runs in the detached grandchild: only async-signal-safe calls until exec.
+[[noreturn]] void execInChild(const std::vector<std::string>& argv, const Command& command, int reportFd)
+{
+    if (!command.workingDir.empty() && ::chdir(command.workingDir.c_str()) != 0) {
+        int err = errno;
+        writeAll(reportFd, &err, sizeof err);
+        ::_exit(127);
+    }
+    int in = ::open("/dev/null", O_RDONLY);
+    if (in >= 0) {
+        ::dup2(in, 0);
+        ::close(in);
+    }
+    const bool quiet = command.window == Window::Hidden || command.console;
+    if (quiet && argv.front() == command.program) {
+        int out = command.logFile.empty() ? ::open("/dev/null", O_WRONLY)
+                                          : ::open(command.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::close(out);
+        }
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    int err = errno;
+    writeAll(reportFd, &err, sizeof err);
+    ::_exit(127);
+}
+
+} // namespace
+
+std::string findOnPath(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return isExecutable(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (isExecutable(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string terminalEmulator()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return {};
+    for (const char* name : {"x-terminal-emulator", "xterm"}) {
+        std::string found = findOnPath(name);
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
+std::vector<std::string> commandLine(const Command& command, const std::string& terminal)
+{
+    std::vector<std::string> argv;
+    if (command.console && command.window == Window::Normal && !terminal.empty())
+        argv = {terminal, "-e"};
+    argv.push_back(command.program);
+    argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
+    return argv;
+}
+
+std::int64_t SystemLauncher::start(const Command& command)
+{
+    if (command.program.empty())
+        return 0;
+    const std::vector<std::string> argv = commandLine(command, command.console ? terminalEmulator() : std::string());
+
+    // Two pipes: the grandchild's pid comes back on one, an exec failure on the other
+    // (closed on exec, so an empty read means the program runs).
+    int pidPipe[2];
+    int errPipe[2];
+    if (::pipe2(pidPipe, O_CLOEXEC) != 0)
+        return 0;
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ::close(pidPipe[0]);
+        ::close(pidPipe[1]);
+        return 0;
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        pid_t grandchild = ::fork();
+        if (grandchild == 0)
+            execInChild(argv, command, errPipe[1]);
+        std::int64_t id = grandchild > 0 ? grandchild : 0;
+        writeAll(pidPipe[1], &id, sizeof id);
+        ::_exit(0);
+    }
+    ::close(pidPipe[1]);
+    ::close(errPipe[1]);
+    std::int64_t id = 0;
+    if (child > 0) {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        if (::read(pidPipe[0], &id, sizeof id) != ssize_t(sizeof id))
+            id = 0;
+        int err = 0;
+        ssize_t n;
+        while ((n = ::read(errPipe[0], &err, sizeof err)) < 0 && errno == EINTR) {
+        }
+        if (n > 0)
+            id = 0;
+    }
+    ::close(pidPipe[0]);
+    ::close(errPipe[0]);
+    return id;
+}
+
+std::int64_t RecordingLauncher::start(const Command& command)
+{
+    started_.push_back(command);
+    if (failNext_) {
+        failNext_ = false;
+        return 0;
+    }
+    return std::int64_t(started_.size());
+}
+
+Launcher& launcher() { return current ? *current : systemLauncher(); }
+
+Launcher* install(Launcher* launcher)
+{
+    Launcher* previous = current;
+    current = launcher;
+    return previous;
+}
+
+} // namespace process

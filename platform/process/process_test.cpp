@@ -1,0 +1,90 @@
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const char* name)
+{
+    fs::path dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string waitForText(const fs::path& file)
+{
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (!text.empty() && text.back() == '\n')
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+process::Command cmd(std::string program, std::vector<std::string> args = {}, std::string dir = {})
+{
+    process::Command c;
+    c.program = std::move(program);
+    c.arguments = std::move(args);
+    c.workingDir = std::move(dir);
+    return c;
+}
+
+} // namespace
+
+TEST(Process, StartsInTheFolderWithoutWaitingAndLogsHiddenOutput)
+{
+    fs::path dir = freshDir("vprocess_folder");
+    process::Command c = cmd("/bin/sh", {"-c", "sleep 0.2; pwd"}, dir.string());
+    c.window = process::Window::Hidden;
+    c.logFile = (dir / "out.log").string();
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_GT(process::SystemLauncher().start(c), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));
+    EXPECT_EQ(waitForText(dir / "out.log"), fs::canonical(dir).string() + "\n");
+}
+
+TEST(Process, AProgramThatCannotStartGivesZero)
+{
+    fs::path dir = freshDir("vprocess_missing");
+    process::SystemLauncher system;
+    EXPECT_EQ(system.start(cmd("no-such-program-of-valmora", {}, dir.string())), 0);
+    EXPECT_EQ(system.start(cmd("/bin/true", {}, (dir / "absent").string())), 0);
+}
+
+TEST(Process, VisibleConsoleProgramsRunInATerminal)
+{
+    process::Command console = cmd("vcmd", {"/k", "Flowbat.bat"}, "/x");
+    console.console = true;
+    EXPECT_EQ(process::commandLine(console, "/usr/bin/xterm"),
+              (std::vector<std::string>{"/usr/bin/xterm", "-e", "vcmd", "/k", "Flowbat.bat"}));
+    EXPECT_EQ(process::commandLine(console, ""), (std::vector<std::string>{"vcmd", "/k", "Flowbat.bat"}));
+    console.window = process::Window::Hidden;
+    EXPECT_EQ(process::commandLine(console, "/usr/bin/xterm").front(), "vcmd");
+    EXPECT_EQ(process::commandLine(cmd("xdg-open", {"/r/simulate/Selmar.Log"}, "/r/simulate"), "/usr/bin/xterm").front(), "xdg-open");
+}
+
+TEST(Process, RecordingLauncherKeepsCommandsAndIsInstalledForCallers)
+{
+    process::RecordingLauncher rec;
+    process::Launcher* previous = process::install(&rec);
+    EXPECT_EQ(process::launcher().start(cmd("a", {"1"}, "/d")), 1);
+    rec.failNext();
+    EXPECT_EQ(process::launcher().start(cmd("b")), 0);
+    EXPECT_EQ(process::launcher().start(cmd("c")), 3);
+    process::install(previous);
+    ASSERT_EQ(rec.started().size(), 3u);
+    EXPECT_EQ(rec.started()[0].workingDir, "/d");
+    EXPECT_EQ(rec.started()[0].arguments, std::vector<std::string>{"1"});
+}

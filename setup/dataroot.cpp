@@ -1,0 +1,116 @@
+#include "dataroot.h"
+
+#include "files.h"
+#include "schema.h"
+#include "settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+namespace {
+
+struct Key {
+    const char* name;
+    const char* value;
+};
+
+// Keys with the values a fresh installation starts from.
+const Key kViewerIni[] = {{"AutoScale", "1"},   {"RyuuryouMax", "9999"}, {"RyuuryouMin", "0"},       {"KeisanSuii", "1"},
+                          {"KeikakuDakaSuii", "1"}, {"SaganGY", "1"},    {"SaganG", "1"},            {"UganGY", "1"},
+                          {"UganG", "1"},       {"KasyouDaka", "1"},     {"EnergyKoubai", "1"},      {"KonsekiSuii", "1"},
+                          {"Syokusei", "1"},    {"KouzoubutuMeisyou", "1"}};
+const Key kViewerPrm[] = {{"DistBeginMax", "2000.0"}, {"DistBeginMin", "0.0"}, {"DistEndMax", "2000.0"},
+                          {"DistEndMin", "0.0"},      {"DistBegin", "0.0"},    {"DistEnd", "0.0"}};
+const Key kSampleRatios[] = {{"RYURYO_RATE_NUM", "5"}, {"RYURYO_RATE", "80,90,100,110,120"}};
+const Key kSampleSettings[] = {{"PitchUpper", "10"}, {"CaseNumUpper", "2"}, {"PitchLower", "10"}, {"CaseNumLower", "2"}};
+
+bool hasKey(const std::string& file, const std::string& section, const std::string& key)
+{
+    const std::string absent = "\x01";
+    return settings::readString(file, section, key, absent) != absent;
+}
+
+template <std::size_t N>
+void addMissingKeys(const std::string& file, const std::string& section, const Key (&keys)[N],
+                    std::vector<std::string>& report)
+{
+    for (const Key& k : keys)
+        if (!hasKey(file, section, k.name)) {
+            if (!settings::writeString(file, section, k.name, k.value))
+                throw std::runtime_error("cannot write " + file);
+            report.push_back(file + " [" + section + "] " + k.name + "=" + k.value);
+        }
+}
+
+void makeFolder(const std::string& path)
+{
+    if (!files::makeDirectories(path))
+        throw std::runtime_error("cannot make the folder " + path);
+}
+
+std::string contents(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+std::vector<std::string> layOut(const Options& o)
+{
+    std::vector<std::string> report;
+    const std::string root = o.root;
+    const std::string master = root + "/Master";
+    const std::string work = root + "/河道データ/WorkData";
+    const std::string bin = root + "/Bin";
+    for (const std::string& folder : {master, work, root + "/simulate", bin})
+        makeFolder(folder);
+
+    const std::pair<std::string, store::DbKind> databases[] = {
+        {master + "/Master.MDB", store::DbKind::Master}, {master + "/Kasen.mdb", store::DbKind::Kasen},
+        {master + "/ZvC.mdb", store::DbKind::ZvC},       {master + "/Exchange.mdb", store::DbKind::Exchange},
+        {work + "/work.MDB", store::DbKind::Work},       {work + "/index.MDB", store::DbKind::Index},
+        {work + "/result.MDB", store::DbKind::Result},
+    };
+    for (const auto& [path, kind] : databases)
+        if (!files::exists(path)) {
+            store::createDatabase(kind, files::resolve(path));
+            report.push_back("created " + path);
+        }
+
+    addMissingKeys(files::resolve(bin + "/Quillet.ini"), "HyoujiKoumoku", kViewerIni, report);
+    addMissingKeys(files::resolve(bin + "/Quillet.prm"), "Parameter", kViewerPrm, report);
+    addMissingKeys(files::resolve(root + "/tarnel.ini"), "DUZOZ", kSampleRatios, report);
+
+    makeFolder(o.windowsDirectory);
+    const std::string davidaz = files::resolve(o.windowsDirectory + "/davidaz.ini");
+    if (settings::readString(davidaz, "DUZOZ", "ROOT_DIR", "") != root) {
+        if (!settings::writeString(davidaz, "DUZOZ", "ROOT_DIR", root))
+            throw std::runtime_error("cannot write " + davidaz);
+        report.push_back(davidaz + " [DUZOZ] ROOT_DIR=" + root);
+    }
+    addMissingKeys(davidaz, "RyukaRyuryo", kSampleSettings, report);
+
+    if (!o.programs.empty()) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(o.programs, ec)) {
+            const fs::path from = entry.path();
+            if (!entry.is_regular_file() || from.filename() == "valmora-setup")
+                continue;
+            const fs::path to = fs::path(bin) / from.filename();
+            if (fs::exists(to) && contents(to) == contents(from))
+                continue;
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+            report.push_back("installed " + to.string());
+        }
+    }
+    return report;
+}
+
+} // namespace setup

@@ -1,0 +1,122 @@
+#include "dataroot.h"
+#include "schema.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SetupTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("setup_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "win");
+        ::setenv("VALMORA_WINDIR", (dir / "win").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+std::map<std::string, std::string> snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            files[e.path().string()] = s.str();
+        }
+    return files;
+}
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    if (p)
+        ::pclose(p);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SetupTest, ProgramLaysOutARootAndChangesNothingOnASecondRun)
+{
+    const std::string program = SETUP_PROGRAM;
+    const fs::path root = dir / "r";
+    ASSERT_EQ(std::system((program + " " + root.string() + " > /dev/null").c_str()), 0);
+    for (const char* folder : {"Master", "河道データ/WorkData", "simulate", "Bin"})
+        EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+
+    // Each database opens in the sqlite3 shell with its tables and columns in order.
+    const std::pair<const char*, store::DbKind> databases[] = {
+        {"Master/Master.MDB", store::DbKind::Master},        {"Master/Kasen.mdb", store::DbKind::Kasen},
+        {"Master/ZvC.mdb", store::DbKind::ZvC},              {"Master/Exchange.mdb", store::DbKind::Exchange},
+        {"河道データ/WorkData/work.MDB", store::DbKind::Work}, {"河道データ/WorkData/index.MDB", store::DbKind::Index},
+        {"河道データ/WorkData/result.MDB", store::DbKind::Result}};
+    for (const auto& [file, kind] : databases) {
+        std::string expected;
+        for (const auto& t : store::tableLayouts(kind))
+            for (const auto& c : t.columns)
+                expected += t.name + "|" + c.name + "|" + c.type + "\n";
+        std::string listed = run("sqlite3 '" + (root / file).string() +
+                                 "' \"SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table' AND m.name NOT LIKE 'jet%' ORDER BY m.rowid, p.cid\"");
+        EXPECT_EQ(listed, expected) << file;
+    }
+    EXPECT_EQ(run("sqlite3 '" + (root / "河道データ/WorkData/index.MDB").string() +
+                  "' \"SELECT Name FROM jet_querydefs WHERE Name = 'Q_ケースから断面種類'\""),
+              "Q_ケースから断面種類\n");
+
+    const std::string ini = (root / "Bin/Quillet.ini").string();
+    EXPECT_EQ(settings::readString(ini, "HyoujiKoumoku", "RyuuryouMax", ""), "9999");
+    EXPECT_EQ(settings::readString(ini, "HyoujiKoumoku", "KouzoubutuMeisyou", ""), "1");
+    EXPECT_EQ(settings::readString((root / "Bin/Quillet.prm").string(), "Parameter", "DistEndMax", ""), "2000.0");
+    EXPECT_EQ(settings::readString((root / "tarnel.ini").string(), "DUZOZ", "RYURYO_RATE", ""), "80,90,100,110,120");
+    const std::string davidaz = (dir / "win/davidaz.ini").string();
+    EXPECT_EQ(settings::readString(davidaz, "DUZOZ", "ROOT_DIR", ""), root.string());
+    EXPECT_EQ(settings::readString(davidaz, "RyukaRyuryo", "CaseNumLower", ""), "2");
+
+    // A changed value and a used database survive the second run untouched.
+    settings::writeString(ini, "HyoujiKoumoku", "AutoScale", "0");
+    ASSERT_EQ(std::system(("sqlite3 '" + (root / "河道データ/WorkData/work.MDB").string() +
+                           "' \"INSERT INTO 係数テーブル (項目1) VALUES (0.05)\"")
+                              .c_str()),
+              0);
+    auto before = snapshot(dir);
+    ASSERT_EQ(std::system((program + " " + root.string() + " > /dev/null").c_str()), 0);
+    EXPECT_TRUE(before == snapshot(dir));
+}
+
+TEST_F(SetupTest, ProgramsAreInstalledIntoBinWhenTheyDiffer)
+{
+    fs::create_directories(dir / "built");
+    std::ofstream(dir / "built/Pavlek") << "engine";
+    std::ofstream(dir / "built/valmora-setup") << "self";
+    setup::Options o{(dir / "r").string(), (dir / "built").string(), (dir / "win").string()};
+    setup::layOut(o);
+    EXPECT_TRUE(fs::exists(dir / "r/Bin/Pavlek"));
+    EXPECT_FALSE(fs::exists(dir / "r/Bin/valmora-setup"));
+    auto second = setup::layOut(o);
+    EXPECT_TRUE(second.empty());
+    std::ofstream(dir / "built/Pavlek") << "engine 2";
+    EXPECT_EQ(setup::layOut(o), std::vector<std::string>{"installed " + (dir / "r/Bin/Pavlek").string()});
+}

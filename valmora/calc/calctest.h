@@ -1,0 +1,49 @@
+#pragma once
+// A data root per test: Master with the Kasen.mdb and ZvC.mdb templates, WorkData with an
+// installed work database, and the program environment on it.
+#include "apppaths.h"
+#include "files.h"
+#include "kasen.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace calctest {
+
+class RootTest : public ::testing::Test {
+protected:
+    std::filesystem::path root;
+    mdlZvCommon::Folders folders;
+    std::unique_ptr<clsApp> app;
+    std::shared_ptr<jet::Database> work;
+
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() /
+               ("calc_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        folders = mdlZvCommon::FillFolders(root.string());
+        std::filesystem::create_directories(folders.gstrMasterDir);
+        std::filesystem::create_directories(folders.gstrWorkDataDir);
+        store::createDatabase(store::DbKind::Kasen, folders.gstrMasterDir + "/Kasen.mdb");
+        store::createDatabase(store::DbKind::ZvC, folders.gstrMasterDir + "/ZvC.mdb");
+        const std::string workPath = files::resolve(KadoComm::GetWorkMdbPath(root.string()));
+        store::createDatabase(store::DbKind::Work, workPath);
+        work = jet::Database::open(workPath);
+        app = std::make_unique<clsApp>(folders);
+    }
+    void TearDown() override
+    {
+        work.reset();
+        std::filesystem::remove_all(root);
+    }
+    ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
+    std::string caseDir(std::int16_t n) const { return KadoComm::GetCaseDir(root.string(), n); }
+    static void touch(const std::string& path) { std::ofstream(path) << "x\r\n"; }
+};
+
+} // namespace calctest

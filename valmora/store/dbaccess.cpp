@@ -1,0 +1,227 @@
+#include "dbaccess.h"
+
+#include "basString2.h"
+#include "messages.h"
+#include "numbers.h"
+#include "cp932.h"
+#include "files.h"
+
+
+void clsWorkspace1::TransBegin()
+{
+    ws_->beginTrans();
+    ++depth_;
+}
+
+void clsWorkspace1::TransCommit()
+{
+    ws_->commitTrans();
+    --depth_;
+}
+
+void clsWorkspace1::TransRollback()
+{
+    ws_->rollback();
+    --depth_;
+}
+
+namespace mdlDb {
+
+long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::string& sql,
+                       const std::vector<jet::Value>& params)
+{
+    jet::QueryDef q = db.createQueryDef(name, sql);
+    long affected = db.execute(q.sql(), params);
+    db.deleteQueryDef(name);
+    return affected;
+}
+
+bool DeleteQueryIfExists(jet::Database& db, const std::string& name)
+{
+    if (!db.queryDefExists(name))
+        return false;
+    db.deleteQueryDef(name);
+    return true;
+}
+
+bool DB_Compact(const std::string& path, const std::string& tempPrefix)
+{
+    try {
+        jet::compact(path, tempPrefix);
+        return true;
+    } catch (...) {
+        mdlMsgBox::MsgWarning("mdlDb.DB_Compact");
+        return false;
+    }
+}
+
+namespace {
+
+// The search of both variants: `taken` tells whether a candidate is in use.
+template <class Taken>
+std::int32_t freeId(std::int32_t start, std::int32_t lowest, std::int32_t highest, Taken taken)
+{
+    try {
+        std::int32_t candidate = start;
+        while (taken(candidate)) {
+            candidate = candidate < highest ? candidate + 1 : lowest;
+            if (candidate == start)
+                return lowest - 1;
+        }
+        return candidate;
+    } catch (...) {
+        return lowest - 1;
+    }
+}
+
+} // namespace
+
+std::int32_t FreeIdBySeek(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                          const std::string& table)
+{
+    try {
+        jet::Recordset rs = db.openRecordset(table, jet::RecordsetType::Table);
+        if (rs.isBOF() && rs.isEOF())
+            return start;
+        rs.setIndex("PrimaryKey");
+        return freeId(start, lowest, highest, [&](std::int32_t id) {
+            rs.Seek("=", {id});
+            return !rs.NoMatch();
+        });
+    } catch (...) {
+        return lowest - 1;
+    }
+}
+
+std::int32_t FreeIdBySql(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                         const std::string& table, const std::string& field)
+{
+    std::string sql = "select " + field + " from " + table + " where " + field + " = ?";
+    return freeId(start, lowest, highest, [&](std::int32_t id) { return !db.scalar(sql, {id}).isNull(); });
+}
+
+bool TableExists(jet::Database& db, const std::string& table)
+{
+    try {
+        return db.tableExists(table);
+    } catch (...) {
+        return false;
+    }
+}
+
+void DropTableIfExists(jet::Database& db, const std::string& table)
+{
+    try {
+        if (db.tableExists(table))
+            db.execute("drop TABLE " + jet::quoteName(table));
+    } catch (...) {
+    }
+}
+
+long RecordCount(jet::Recordset& rs)
+{
+    if (rs.isBOF() && rs.isEOF())
+        return 0;
+    rs.MoveLast();
+    return rs.RecordCount();
+}
+
+std::string FieldNames(const jet::Recordset& rs)
+{
+    std::string s;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        s += rs.fieldName(i) + "\t";
+    return s;
+}
+
+std::string FieldValues(const jet::Recordset& rs)
+{
+    std::string s;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        s += rs.field(i).toString() + "\t";
+    return s;
+}
+
+} // namespace mdlDb
+
+namespace mdlIndexMdb {
+
+std::int16_t IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
+{
+    try {
+        jet::Recordset rs = index.openRecordset("select 断面種類 from バックアップテーブル where ケース番号 = ?",
+                                                jet::RecordsetType::Snapshot, {caseNo});
+        return std::int16_t(rs["断面種類"].toLong());
+    } catch (...) {
+        mdlMsgBox::MsgWarning("IdxDanmenKindInt.IdxDanmenKindInt");
+        return 0;
+    }
+}
+
+bool CaseExists(jet::Database& index, std::int16_t caseNo)
+{
+    return !index.scalar("select * from [バックアップテーブル] where [ケース番号] = ?", {caseNo}).isNull();
+}
+
+namespace {
+
+float rangeOf(jet::Database& index, const std::string& column, const std::string& river)
+{
+    return index.scalar("select [" + column + "] from 計算区間測量年度テーブル where 支流河川名 = ? ORDER BY rowid", {river})
+        .toSingle();
+}
+
+} // namespace
+
+float IdxDistBegin(jet::Database& index, const std::string& river)
+{
+    return rangeOf(index, "区間始点", river);
+}
+
+float IdxDistEnd(jet::Database& index, const std::string& river)
+{
+    return rangeOf(index, "区間終点", river);
+}
+
+} // namespace mdlIndexMdb
+
+namespace Module3 {
+
+namespace {
+
+// Left-aligned in `width` characters; a longer text whole.
+std::string alignLeft(const std::string& s, std::size_t width)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n >= width ? s : s + std::string(width - n, ' ');
+}
+
+} // namespace
+
+std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width)
+{
+    TextWidth measure = width ? width : [](const std::string& s) { return int(cp932::byteWidth(s)); };
+    std::string name = line.mainRiver;
+    std::size_t bytes = cp932::byteWidth(name);
+    if (bytes < 16)
+        name = std::string(16 - bytes, ' ') + name;
+    int limit = measure("河川河川河川河川");
+    while (measure(name + " ") <= limit)
+        name = " " + name;
+    using basString2::AlignRight;
+    std::string s = AlignRight(std::to_string(line.caseNo), 4) + "  ";
+    s += AlignRight(line.created, 10);
+    s += AlignRight(line.surveyYear, 6) + "  ";
+    s += name + std::string(8, ' ');
+    s += AlignRight(numbers::Format(line.start, "0.0"), 5) + "  ";
+    s += AlignRight(numbers::Format(line.end, "0.0"), 5) + "   ";
+    s += AlignRight(line.kind == 0 ? "計画" : "現況", 4) + "    ";
+    s += files::exists(caseFolder + "/Data7311.dat") ? "○ " : "   ";
+    s += files::exists(caseFolder + "/hq.dsk") ? "○  " : "    ";
+    s += alignLeft(line.memo, 23);
+    return s;
+}
+
+} // namespace Module3

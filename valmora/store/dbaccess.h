@@ -1,0 +1,86 @@
+#pragma once
+// The shared ways the screens reach the databases: the workspace with its transaction
+// depth, named temporary queries, the free-identifier search, table tests, compaction,
+// small readers of the index database and the case list line of the case pickers.
+#include "jet.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// One for the whole run; Depth only counts, the workspace nests the transactions.
+class clsWorkspace1 {
+public:
+    clsWorkspace1() = default;
+    int Depth() const { return depth_; }
+    jet::Workspace* ws() const { return ws_; }
+    void setWs(jet::Workspace* ws) { ws_ = ws; }
+    void TransRollback();
+    void TransCommit();
+    void TransBegin();
+
+private:
+    int depth_ = 0;
+    jet::Workspace* ws_ = nullptr;
+};
+
+namespace mdlDb {
+
+// Runs one action statement as a named temporary query: append under the step's fixed
+// name, execute, delete. A failing statement leaves the query behind, as an interrupted
+// step did; callers that may meet one delete it first.
+long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::string& sql,
+                       const std::vector<jet::Value>& params = {});
+// Deletes a leftover saved query of that name; true when there was one.
+bool DeleteQueryIfExists(jet::Database& db, const std::string& name);
+
+// Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
+bool DB_Compact(const std::string& path, const std::string& tempPrefix);
+
+// The first identifier from `start` on that the table does not hold, turning from
+// `highest` back to `lowest`; lowest − 1 when all are taken or on any error.
+std::int32_t FreeIdBySeek(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                          const std::string& table);
+std::int32_t FreeIdBySql(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                         const std::string& table, const std::string& field);
+
+bool TableExists(jet::Database& db, const std::string& table);
+void DropTableIfExists(jet::Database& db, const std::string& table);
+long RecordCount(jet::Recordset& rs);
+// Names or values of the fields, each followed by a tab.
+std::string FieldNames(const jet::Recordset& rs);
+std::string FieldValues(const jet::Recordset& rs);
+
+} // namespace mdlDb
+
+namespace mdlIndexMdb {
+
+std::int16_t IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
+bool CaseExists(jet::Database& index, std::int16_t caseNo);
+float IdxDistBegin(jet::Database& index, const std::string& river);
+float IdxDistEnd(jet::Database& index, const std::string& river);
+
+} // namespace mdlIndexMdb
+
+namespace Module3 {
+
+// Width of a text as the case picture box shows it; the default counts CP932 bytes, as
+// a fixed-pitch font does.
+using TextWidth = std::function<int(const std::string&)>;
+
+struct CaseLine {
+    std::int16_t caseNo = 0;
+    std::string created;   // 'yyyy/mm/dd'
+    std::string surveyYear;
+    std::string mainRiver;
+    float start = 0;
+    float end = 0;
+    std::int16_t kind = 0; // 0 planned, other present
+    std::string memo;
+};
+
+// `caseFolder` is the case's data_NN folder, looked into for Data7311.dat and hq.dsk.
+std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});
+
+} // namespace Module3

@@ -1,0 +1,81 @@
+#pragma once
+// Reading a reach of one river system from the master database into the work database:
+// the rules of the reach dialog (fdlgOpenMaster) without its widgets. For every river of
+// the reach, per record kind and distance, the latest survey not after the chosen year
+// is copied with its kind rows; then the calculation conditions are seeded and the work
+// database's layout brought up to date.
+#include "jet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace reach {
+
+// The shell's state that a reach read sets.
+struct ShellState {
+    std::int16_t danmenKind = 0;      // clsApp.DanmenKind: 1 planned, 2 present
+    std::int16_t dataLoaded = 0;      // gintDataLoaded: the main river brought rows
+    std::int16_t caseOpened = 0;      // gintCaseOpened
+    std::int16_t insertMode = 0;      // DanmenInsertMode
+    std::int16_t insertDone = 0;      // DanmenInsertDone
+    float mainStart = 0, mainEnd = 0; // the main river's range
+};
+
+struct Databases {
+    jet::Database& master;
+    jet::Database& work;
+    jet::Database& index;
+    jet::Database* result = nullptr; // 本川計算区間テーブル, emptied when a river is chosen
+};
+
+// One row of the range grid.
+struct RangeRow {
+    std::string river;
+    float start = 0, end = 0;
+    int selected = 0;
+};
+
+class OpenMaster {
+public:
+    OpenMaster(Databases dbs, ShellState& state, int currentYear);
+
+    // The dialog's values.
+    std::string river;          // DBList1's text
+    std::string yearText;       // Text3
+    int kindOption = 0;         // 0 neither, 1 "計画", 2 "現況"
+    int year = 0;
+
+    // Once at start-up: empties the ranges, the year becomes the current year.
+    void Fm1_Init();
+    // Before the dialog shows: main range 0 to 0, no river chosen.
+    void BeforeShow();
+    // Text3_Change and the spin button.
+    void YearTextChanged(const std::string& text);
+    void SpinUp();
+    void SpinDown();
+
+    // Choosing a river fills 計算区間テーブル with the present-section range of each river
+    // of the system (all selected); false after the registration warning when none has any.
+    bool FillRanges(const std::string& chosen);
+    // The range dialog's OK for one river: from == to takes the river out of the reach.
+    void SetRange(const std::string& riverName, float from, float to);
+    std::vector<RangeRow> Ranges() const;
+
+    // ＯＫ: the checks, then the copy. True when the reach was read (the dialog hides and the
+    // shell announces the new reach); false leaves the dialog open.
+    bool Ok();
+    // 本川のみ: every other river leaves the reach, then ＯＫ.
+    bool MainRiverOnly();
+
+private:
+    bool Checks(bool& tributary);
+    bool Copy(bool tributary);
+    template <class F> void Step(F&& f);
+
+    Databases db_;
+    ShellState& state_;
+    int currentYear_;
+};
+
+} // namespace reach

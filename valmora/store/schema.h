@@ -1,0 +1,40 @@
+#pragma once
+// The installed databases: every table with its columns in stored order, Jet types and
+// keys, and the saved parameter queries, for the master, work, index and result
+// databases, the templates Kasen.mdb and ZvC.mdb, and the data program's Exchange.mdb.
+#include "jet.h"
+
+#include <string>
+#include <vector>
+
+namespace store {
+
+enum class DbKind { Master, Work, Index, Result, Kasen, ZvC, Exchange };
+
+struct TableLayout {
+    std::string name;
+    std::vector<jet::ColumnDef> columns;
+    std::vector<std::string> key;
+    std::string constraint = "PrimaryKey";
+    std::vector<std::vector<std::string>> indexes; // further, non-unique
+};
+
+struct SavedQuery {
+    std::string name;
+    std::string sql;
+    std::vector<std::string> parameters;
+};
+
+const std::vector<TableLayout>& tableLayouts(DbKind kind);
+const std::vector<SavedQuery>& savedQueries(DbKind kind);
+// The layout of one table of a database; throws when the database has no such table.
+const TableLayout& tableLayout(DbKind kind, const std::string& table);
+
+// Creates the database file with its tables, saved queries and fixed rows.
+void createDatabase(DbKind kind, const std::string& path);
+// Adds the tables, indexes and saved queries of the kind to an open database.
+void createSchema(jet::Database& db, DbKind kind);
+
+extern const char* const kMasterTable; // 河川マスターテーブル
+
+} // namespace store
