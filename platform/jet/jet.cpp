@@ -385,42 +385,30 @@ std::string Database::translate(const std::string& sql)
     return detail::translate(sql, context);
 }
 
-namespace {
-
-template <class Params>
-long runAction(sqlite3* db, const std::string& translated, const Params& params)
-{
-    Statement s(db, translated);
-    s.bind(params);
-    while (s.step()) {
-    }
-    return long(sqlite3_changes(db));
-}
-
-} // namespace
-
-long Database::execute(const std::string& sql, const std::vector<Value>& params)
+long Database::run(const std::string& sql, const std::function<void(detail::Statement&)>& bind)
 {
     try {
-        affected_ = runAction(db_, translate(sql), params);
+        Statement s(db_, translate(sql));
+        bind(s);
+        while (s.step()) {
+        }
+        affected_ = long(sqlite3_changes(db_));
     } catch (...) {
         detachIdle();
         throw;
     }
     detachIdle();
     return affected_;
+}
+
+long Database::execute(const std::string& sql, const std::vector<Value>& params)
+{
+    return run(sql, [&](Statement& s) { s.bind(params); });
 }
 
 long Database::executeNamed(const std::string& sql, const std::vector<Param>& params)
 {
-    try {
-        affected_ = runAction(db_, translate(sql), params);
-    } catch (...) {
-        detachIdle();
-        throw;
-    }
-    detachIdle();
-    return affected_;
+    return run(sql, [&](Statement& s) { s.bind(params); });
 }
 
 Value Database::scalar(const std::string& sql, const std::vector<Value>& params)

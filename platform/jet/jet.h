@@ -18,6 +18,7 @@
 #include "trapped.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -258,6 +259,8 @@ private:
     std::string attach(const std::string& file);
     void detachIdle();
     std::string translate(const std::string& sql);
+    // Runs an action statement; the attached files are let go when no transaction is open.
+    long run(const std::string& sql, const std::function<void(detail::Statement&)>& bind);
     void ensureQueryTable();
 
     std::string path_;
