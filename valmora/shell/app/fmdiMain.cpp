@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -42,12 +43,32 @@ void Form3::SetSize(const QSize& client)
     Pic1->setGeometry(0, 0, client.width(), client.height());
 }
 
+void Form3::GetIdxMax()
+{
+    if (shell_.gdbWork)
+        KadoComm::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                            Pic1->height() * TwipsPerPixel, transform_);
+}
+
 void Form3::DrawIdx()
 {
     QPixmap picture(Pic1->size().expandedTo(QSize(1, 1)));
     picture.fill(Qt::white);
+    drawing_ = {};
+    if (shell_.dbIndex && shell_.gdbWork)
+        drawing_ = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
+                                     shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
+                                     Pic1->height() * TwipsPerPixel, transform_);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    auto p = [](double twips) { return twips / TwipsPerPixel; };
+    for (const auto& l : drawing_.lines)
+        painter.drawLine(QPointF(p(l.x1), p(l.y1)), QPointF(p(l.x2), p(l.y2)));
+    const QFontMetrics metrics(painter.font());
+    for (const auto& t : drawing_.texts)
+        painter.drawText(QPointF(p(t.x), p(t.y) + metrics.ascent()), QString::fromStdString(t.text));
+    painter.end();
     Pic1->setPixmap(picture);
-    (void)shell_;
 }
 
 frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run)

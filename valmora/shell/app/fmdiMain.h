@@ -2,6 +2,7 @@
 // The main window: the multiple-document frame with the menu bar, the index map and the
 // tree menu. Its commands and rules live in MainCommands and the rule classes beside it.
 #include "commands.h"
+#include "indexmap.h"
 
 #include <QMainWindow>
 
@@ -22,11 +23,16 @@ public:
     QLabel* Pic1;
     // Sizes the form and its picture to the main window's client area.
     void SetSize(const QSize& client);
-    // Clears the picture; the rivers are drawn once a reach is loaded.
+    // Extents of the planned sections' piles (after a reach or case was opened).
+    void GetIdxMax();
+    // Redraws the rivers of the calculation range.
     void DrawIdx();
+    const IndexMapDrawing& Drawing() const { return drawing_; }
 
 private:
     Shell& shell_;
+    IndexMapTransform transform_;
+    IndexMapDrawing drawing_;
 };
 
 // "補助メニュー": the tree of the main window's menus.
