@@ -1,0 +1,6 @@
+# The result lists of the non-uniform flow run.
+add_library(vflowlist STATIC ${CMAKE_CURRENT_LIST_DIR}/futoulist.cpp ${CMAKE_CURRENT_LIST_DIR}/FormKekkaFutou.cpp)
+target_include_directories(vflowlist PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(vflowlist PUBLIC vshellgrid vshellapp vshellcommon vfiles)
+
+valmora_test(test_flowlist SOURCES ${CMAKE_CURRENT_LIST_DIR}/futoulist_test.cpp LIBS vflowlist vmsgtest)
