@@ -4,3 +4,10 @@ target_include_directories(vflowlist PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(vflowlist PUBLIC vshellgrid vshellapp vshellcommon vfiles)
 
 valmora_test(test_flowlist SOURCES ${CMAKE_CURRENT_LIST_DIR}/futoulist_test.cpp LIBS vflowlist vmsgtest)
+
+# The engines' control files and the riverbed condition files.
+add_library(vrunfiles STATIC ${CMAKE_CURRENT_LIST_DIR}/runfiles.cpp)
+target_include_directories(vrunfiles PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(vrunfiles PUBLIC vsediment vstore vshellcommon vjet vfiles)
+
+valmora_test(test_runfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/runfiles_test.cpp LIBS vrunfiles vmsgtest)
