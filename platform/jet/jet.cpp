@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -385,10 +386,15 @@ std::string Database::translate(const std::string& sql)
     return detail::translate(sql, context);
 }
 
-long Database::run(const std::string& sql, const std::function<void(detail::Statement&)>& bind)
+long Database::run(const std::string& translated, const std::function<void(detail::Statement&)>& bind)
 {
+    // A changed table layout invalidates the kept column types.
+    const std::size_t start = std::min(translated.size(), translated.find_first_not_of(" \t\r\n"));
+    for (const char* word : {"ALTER", "DROP", "CREATE"})
+        if (strncasecmp(translated.c_str() + start, word, std::strlen(word)) == 0)
+            forgetSchema();
     try {
-        Statement s(db_, translate(sql));
+        Statement s(db_, translated);
         bind(s);
         while (s.step()) {
         }
@@ -401,14 +407,69 @@ long Database::run(const std::string& sql, const std::function<void(detail::Stat
     return affected_;
 }
 
+const std::vector<std::pair<std::string, bool>>& Database::singleColumns(const std::string& schema, const std::string& table)
+{
+    // Aliases of attached files change meaning; only main's tables are kept.
+    const std::string key = schema == "main" ? table : "";
+    if (!key.empty())
+        if (auto it = singles_.find(key); it != singles_.end())
+            return it->second;
+    std::vector<std::pair<std::string, bool>> columns;
+    Statement s(db_, "PRAGMA " + schema + ".table_info(" + quoteName(table) + ")");
+    while (s.step())
+        columns.push_back({s.column(1).toString(), detail::isSingleType(s.column(2).toString().c_str())});
+    return singles_[key] = std::move(columns);
+}
+
+// Values written into SINGLE columns are stored rounded to float, as they read back.
+void Database::roundSingles(const std::string& translated, std::vector<Value>* positional, std::vector<Param>* named)
+{
+    const bool anyReal = positional ? std::any_of(positional->begin(), positional->end(), [](const Value& v) { return v.isReal(); })
+                                    : std::any_of(named->begin(), named->end(), [](const Param& p) { return p.value.isReal(); });
+    if (!anyReal)
+        return;
+    detail::ParameterTargets targets = detail::parameterTargets(translated);
+    if (targets.table.empty())
+        return;
+    const auto& columns = singleColumns(targets.schema, targets.table);
+    auto isSingle = [&](const std::string& column, int index) {
+        if (index >= 0)
+            return index < int(columns.size()) && columns[index].second;
+        for (const auto& [name, single] : columns)
+            if (name == column)
+                return single;
+        return false;
+    };
+    auto round = [](Value& v) {
+        if (v.isReal())
+            v = Value(v.toSingle());
+    };
+    if (positional)
+        for (std::size_t i = 0; i < targets.positional.size() && i < positional->size(); ++i) {
+            if (isSingle(targets.positional[i], targets.positionalIndex[i]))
+                round((*positional)[i]);
+        }
+    if (named)
+        for (const auto& [param, column] : targets.named)
+            for (auto& p : *named)
+                if (strcasecmp(p.name.c_str(), param.c_str()) == 0 && isSingle(column, -1))
+                    round(p.value);
+}
+
 long Database::execute(const std::string& sql, const std::vector<Value>& params)
 {
-    return run(sql, [&](Statement& s) { s.bind(params); });
+    std::string translated = translate(sql);
+    std::vector<Value> values = params;
+    roundSingles(translated, &values, nullptr);
+    return run(translated, [&](Statement& s) { s.bind(values); });
 }
 
 long Database::executeNamed(const std::string& sql, const std::vector<Param>& params)
 {
-    return run(sql, [&](Statement& s) { s.bind(params); });
+    std::string translated = translate(sql);
+    std::vector<Param> values = params;
+    roundSingles(translated, nullptr, &values);
+    return run(translated, [&](Statement& s) { s.bind(values); });
 }
 
 Value Database::scalar(const std::string& sql, const std::vector<Value>& params)
@@ -526,6 +587,11 @@ std::vector<FieldInfo> Database::fields(const std::string& table)
     if (out.empty())
         throw Error(ErrTableNotFound, "入力テーブル '" + table + "' が見つかりません。");
     return out;
+}
+
+void Database::forgetSchema()
+{
+    singles_.clear();
 }
 
 void Database::addColumn(const std::string& table, const std::string& column, const std::string& jetType)

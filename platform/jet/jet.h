@@ -7,6 +7,7 @@
 //   SELECT [DISTINCTROW] TOP n -> SELECT ... LIMIT n
 //   INSERT INTO t IN "<file>"  -> the file is attached and the statement targets it
 //   DELETE FROM t IN "<file>"  -> likewise
+//   UPDATE a INNER JOIN b ON c SET b.x = v WHERE w -> UPDATE b SET x = v FROM a WHERE c AND w
 //   INSERT INTO t [IN ..] SELECT * | s.* FROM ...  -> columns named on both sides and
 //                                 matched by name, as Jet matched them
 // Values from people or files are bound as parameters (`?` or `:name`), never spliced.
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -260,7 +262,10 @@ private:
     void detachIdle();
     std::string translate(const std::string& sql);
     // Runs an action statement; the attached files are let go when no transaction is open.
-    long run(const std::string& sql, const std::function<void(detail::Statement&)>& bind);
+    long run(const std::string& translated, const std::function<void(detail::Statement&)>& bind);
+    void roundSingles(const std::string& translated, std::vector<Value>* positional, std::vector<Param>* named);
+    const std::vector<std::pair<std::string, bool>>& singleColumns(const std::string& schema, const std::string& table);
+    void forgetSchema();
     void ensureQueryTable();
 
     std::string path_;
@@ -269,6 +274,8 @@ private:
     int depth_ = 0;
     long affected_ = 0;
     std::vector<std::unique_ptr<Attached>> attached_;
+    // Columns of main's tables with whether each is SINGLE ("" holds the last attached one).
+    std::map<std::string, std::vector<std::pair<std::string, bool>>> singles_;
 };
 
 // Transactions that nest (savepoints) over every database opened through the workspace.

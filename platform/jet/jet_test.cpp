@@ -101,15 +101,21 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
         rs.set("距離標", 12.3);
         rs.Update();
     }
+    db->execute("INSERT INTO 河川 VALUES (?, ?, ?, ?, ?)", {4, "c", 12.3, 12.3, ""});
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標) VALUES (5, 0), (6, ?)", {12.3});
+    db->execute("UPDATE 河川 SET 距離標 = ?, 標高 = ? WHERE レコード情報 = ?", {12.3, 12.3, 1});
+    db->executeNamed("UPDATE 河川 SET 距離標 = :km WHERE レコード情報 = 5", {{"km", 12.3}});
     Recordset rs = db->openRecordset("SELECT 距離標, 標高 FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
-    for (int i = 0; i < 3; ++i, rs.MoveNext()) {
+    for (int i = 0; i < 6; ++i, rs.MoveNext()) {
         EXPECT_EQ(rs["距離標"].toDouble(), double(12.3f));
         EXPECT_EQ(rs["距離標"].toString(), "12.3");
     }
     rs.MoveFirst();
     EXPECT_EQ(rs["標高"].toDouble(), 12.3);
-    // Stored rounded through the recordset, so a float key finds it.
-    EXPECT_EQ(db->scalar("SELECT レコード情報 FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 3);
+    // Parameters and recordset writes are stored rounded, so a float key finds them; a
+    // DOUBLE column keeps the double.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 6);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 標高 = ?", {12.3}).toLong(), 2);
     EXPECT_EQ(db->scalar("SELECT typeof(距離標) FROM 河川 WHERE レコード情報 = 3").toString(), "real");
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
 }
@@ -272,6 +278,20 @@ TEST_F(JetTest, JetDialectIsTranslated)
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(db->execute("DELETE * FROM 河川 WHERE 支流名 = 'r' AND レコード情報 > 3"), 2);
     EXPECT_EQ(count(*db, "河川"), 3);
+
+    // An update through a join changes the table its assignments name.
+    createTable(*db, "断面", {{"レコード情報", "LONG"}, {"設定", "INTEGER"}, {"幅", "SINGLE"}});
+    db->execute("INSERT INTO 断面 (レコード情報, 設定) VALUES (1, 0), (2, 0), (3, 0)");
+    for (const char* sql :
+         {"UPDATE DISTINCTROW 河川 INNER JOIN 断面 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2, "
+          "[断面].[幅] = 1.5 WHERE 距離標 > 0.6 AND (距離標 < 1.1)",
+          "UPDATE 断面 INNER JOIN 河川 ON 河川.レコード情報 = 断面.レコード情報 SET 断面.設定 = 断面.設定 + 2 WHERE 距離標 = 1"})
+        EXPECT_EQ(db->execute(sql), 1) << sql;
+    Recordset sections = db->openRecordset("SELECT 設定, 幅 FROM 断面 ORDER BY レコード情報", RecordsetType::Snapshot);
+    std::vector<std::string> seen;
+    for (; !sections.isEOF(); sections.MoveNext())
+        seen.push_back(sections.field(0).toString() + "/" + sections.field(1).toString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/", "4/1.5", "0/"}));
 }
 
 TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)

@@ -106,6 +106,80 @@ std::string stripLiteral(const std::string& s)
     return s;
 }
 
+// UPDATE a INNER JOIN b ON c SET b.x = v, ... [WHERE w]
+//   -> UPDATE b SET x = v, ... FROM a WHERE (c) [AND (w)]
+// The updated table is the one the first assignment names.
+void rewriteUpdateJoin(std::vector<Token>& t, std::size_t update)
+{
+    std::size_t a = nextSolid(t, update + 1);
+    std::size_t aEnd = nameEnd(t, a);
+    std::size_t k = nextSolid(t, aEnd);
+    if (k >= t.size() || !isWord(t[k], "INNER"))
+        return;
+    std::size_t join = nextSolid(t, k + 1);
+    if (join >= t.size() || !isWord(t[join], "JOIN"))
+        return;
+    std::size_t b = nextSolid(t, join + 1);
+    std::size_t bEnd = nameEnd(t, b);
+    std::size_t on = nextSolid(t, bEnd);
+    if (on >= t.size() || !isWord(t[on], "ON"))
+        return;
+    std::size_t set = on + 1, where = t.size();
+    while (set < t.size() && !isWord(t[set], "SET"))
+        ++set;
+    int depth = 0;
+    for (std::size_t i = set; i < t.size(); ++i) {
+        depth += t[i].text == "(" ? 1 : t[i].text == ")" ? -1 : 0;
+        if (depth == 0 && isWord(t[i], "WHERE")) {
+            where = i;
+            break;
+        }
+    }
+    if (set >= t.size())
+        return;
+    const std::string nameA = unquote(joined(t, a, aEnd)), nameB = unquote(joined(t, b, bEnd));
+    // Assignments: drop the table's prefix from each target column.
+    std::string target;
+    bool atTarget = true;
+    depth = 0;
+    for (std::size_t i = set + 1; i < where; ++i) {
+        if (t[i].text == "(")
+            ++depth;
+        else if (t[i].text == ")")
+            --depth;
+        else if (depth == 0 && t[i].text == ",")
+            atTarget = true;
+        else if (atTarget && (t[i].kind == Kind::Word || t[i].kind == Kind::Name)) {
+            std::size_t e = nameEnd(t, i);
+            std::string column = joined(t, i, e);
+            std::size_t dot = column.rfind('.');
+            if (dot != std::string::npos && (column.back() != ']' || column[dot + 1] == '[')) {
+                std::string table = unquote(column.substr(0, dot));
+                if (target.empty())
+                    target = table;
+                for (std::size_t z = i; z < e; ++z)
+                    t[z].text.clear();
+                t[i].text = column.substr(dot + 1);
+            }
+            atTarget = false;
+            i = e - 1;
+        }
+    }
+    if (target.empty())
+        target = nameB;
+    const std::string other = target == nameA ? nameB : nameA;
+    const std::string condition = joined(t, on + 1, set);
+    const std::string filter = where < t.size() ? joined(t, where + 1, t.size()) : "";
+    for (std::size_t z = a; z < t.size(); ++z)
+        if (z < set || z >= where)
+            t[z].text.clear();
+    t[a].text = quoteName(target) + " ";
+    std::string tail = " FROM " + quoteName(other) + " WHERE (" + condition + ")";
+    if (!filter.empty())
+        tail += " AND (" + filter + ")";
+    t.push_back({Kind::Punct, tail});
+}
+
 } // namespace
 
 std::string unquote(const std::string& name)
@@ -244,10 +318,123 @@ std::string translate(const std::string& sql, const TranslateContext& context)
         }
     }
 
+    if (isWord(t[first], "UPDATE"))
+        rewriteUpdateJoin(t, first);
+
     std::string out = joined(t, 0, t.size());
     if (limit) {
         std::size_t end = out.find_last_not_of(" \t\r\n;");
         out = out.substr(0, end + 1) + " LIMIT " + *limit;
+    }
+    return out;
+}
+
+ParameterTargets parameterTargets(const std::string& sql)
+{
+    ParameterTargets out;
+    std::vector<Token> t = tokenize(sql);
+    std::size_t first = nextSolid(t, 0);
+    if (first >= t.size())
+        return out;
+    const bool insert = isWord(t[first], "INSERT"), update = isWord(t[first], "UPDATE");
+    if (!insert && !update)
+        return out;
+    std::size_t n = nextSolid(t, first + 1);
+    if (insert) {
+        if (n >= t.size() || !isWord(t[n], "INTO"))
+            return out;
+        n = nextSolid(t, n + 1);
+    }
+    std::size_t e = nameEnd(t, n);
+    std::string name = joined(t, n, e);
+    // schema.[table]
+    std::size_t dot = name.find(".[");
+    if (dot != std::string::npos && name.front() != '[') {
+        out.schema = name.substr(0, dot);
+        name = name.substr(dot + 1);
+    }
+    out.table = unquote(name);
+    auto record = [&](const Token& tok, const std::string& column, int index) {
+        if (tok.text == "?") {
+            out.positional.push_back(column);
+            out.positionalIndex.push_back(index);
+        } else if (tok.text.size() > 1 && tok.text[0] == ':') {
+            out.named.push_back({tok.text.substr(1), column});
+        }
+    };
+    auto other = [&](const Token& tok) { record(tok, "", -1); };
+    std::size_t k = nextSolid(t, e);
+    if (insert) {
+        std::vector<std::string> columns;
+        if (k < t.size() && t[k].text == "(") {
+            for (k = k + 1; k < t.size() && t[k].text != ")"; ++k)
+                if (t[k].kind == Kind::Word || t[k].kind == Kind::Name)
+                    columns.push_back(unquote(t[k].text));
+            k = nextSolid(t, k + 1);
+        } else {
+            out.allColumns = true;
+        }
+        if (k >= t.size() || !isWord(t[k], "VALUES"))
+            return {};
+        int depth = 0, item = 0;
+        for (std::size_t i = k + 1; i < t.size(); ++i) {
+            const std::string& x = t[i].text;
+            if (x == "(") {
+                if (++depth == 1)
+                    item = 0;
+                continue;
+            }
+            if (x == ")") {
+                --depth;
+                continue;
+            }
+            if (depth == 1 && x == ",") {
+                ++item;
+                continue;
+            }
+            if (t[i].kind == Kind::Space || x.empty())
+                continue;
+            // A whole item: the parameter alone between separators.
+            std::size_t before = i - 1, after = nextSolid(t, i + 1);
+            while (t[before].kind == Kind::Space)
+                --before;
+            bool whole = depth == 1 && (t[before].text == "(" || t[before].text == ",") && after < t.size() &&
+                         (t[after].text == ")" || t[after].text == ",");
+            if (!whole)
+                other(t[i]);
+            else if (out.allColumns)
+                record(t[i], "", item);
+            else
+                record(t[i], item < int(columns.size()) ? columns[item] : "", -1);
+        }
+        return out;
+    }
+    if (k >= t.size() || !isWord(t[k], "SET"))
+        return {};
+    int depth = 0;
+    std::string column;
+    bool inSet = true;
+    for (std::size_t i = k + 1; i < t.size(); ++i) {
+        const std::string& x = t[i].text;
+        depth += x == "(" ? 1 : x == ")" ? -1 : 0;
+        if (depth == 0 && (isWord(t[i], "WHERE") || isWord(t[i], "FROM")))
+            inSet = false;
+        if (t[i].kind == Kind::Space || x.empty())
+            continue;
+        if (inSet && depth == 0 && (t[i].kind == Kind::Word || t[i].kind == Kind::Name) && column.empty()) {
+            column = unquote(x);
+            continue;
+        }
+        if (inSet && depth == 0 && x == ",") {
+            column.clear();
+            continue;
+        }
+        std::size_t before = i - 1, after = nextSolid(t, i + 1);
+        while (t[before].kind == Kind::Space)
+            --before;
+        bool whole = inSet && depth == 0 && t[before].text == "=" &&
+                     (after >= t.size() || t[after].text == "," || isWord(t[after], "WHERE") || isWord(t[after], "FROM"));
+        record(t[i], whole ? column : "", -1);
     }
     return out;
 }

@@ -26,4 +26,17 @@ RowidSelect withRowid(const std::string& sql);
 
 std::string unquote(const std::string& name);
 
+// The columns that the parameters of an INSERT ... VALUES or UPDATE ... SET are written
+// into: per `?` in order (empty where a parameter is not a whole value of a column), and
+// per `:name`. The table's schema is "main" or an alias.
+struct ParameterTargets {
+    std::string schema = "main";
+    std::string table;
+    bool allColumns = false; // INSERT INTO t VALUES (...): positions are the table's columns
+    std::vector<std::string> positional;
+    std::vector<int> positionalIndex; // with allColumns: the column's position, -1 none
+    std::vector<std::pair<std::string, std::string>> named;
+};
+ParameterTargets parameterTargets(const std::string& translatedSql);
+
 } // namespace jet::detail

@@ -2,17 +2,17 @@
 
 #include "files.h"
 #include "trapped.h"
+#include "zvcommon.h"
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
-namespace casefiles {
+namespace filecopy {
 
 void copyOver(const std::string& from, const std::string& to)
 {
     const std::string source = files::resolve(from);
-    if (!FileExists(source))
+    if (!mdlZvCommon::FileExists(source))
         throw msg::NumberedError(53, "ファイルが見つかりません。 " + from);
     const std::string target = files::resolve(to);
     const std::string part = target + ".part" + std::to_string(::getpid());
@@ -24,15 +24,4 @@ void copyOver(const std::string& from, const std::string& to)
     }
 }
 
-bool FileExists(std::string path)
-{
-    if (!path.empty() && path.back() == '/')
-        path.pop_back();
-    const std::string resolved = files::resolve(path);
-    if (files::isDirectory(resolved))
-        return false;
-    std::ifstream in(resolved, std::ios::binary);
-    return bool(in);
-}
-
-} // namespace casefiles
+} // namespace filecopy

@@ -2,6 +2,7 @@
 
 #include "dbaccess.h"
 #include "filecopy.h"
+#include "zvcommon.h"
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
@@ -351,56 +352,56 @@ std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs)
 
 } // namespace mdlKugekiritu
 
-clsKasenMaster::clsKasenMaster(ProgramEnv env) : env_(std::move(env)) {}
+clsKasenMasterMdb::clsKasenMasterMdb(ProgramEnv env) : env_(std::move(env)) {}
 
-clsKasenMaster::~clsKasenMaster()
+clsKasenMasterMdb::~clsKasenMasterMdb()
 {
     DBClose();
     files::remove(env_.app.Path_Kasen());
 }
 
-std::string clsKasenMaster::caseFile(std::int16_t caseNo, const std::string& name) const
+std::string clsKasenMasterMdb::caseFile(std::int16_t caseNo, const std::string& name) const
 {
     return KadoComm::GetCaseDir(env_.folders.gstrRootDir, caseNo) + "/" + name;
 }
 
-std::string clsKasenMaster::CasePath(std::int16_t caseNo) const
+std::string clsKasenMasterMdb::CasePath(std::int16_t caseNo) const
 {
     return caseFile(caseNo, env_.app.FileName_Kasen);
 }
 
-std::string clsKasenMaster::Path_DatahyDat(std::int16_t caseNo) const
+std::string clsKasenMasterMdb::Path_DatahyDat(std::int16_t caseNo) const
 {
     return caseFile(caseNo, "Datahy.Dat");
 }
 
-std::string clsKasenMaster::Path_DatakokDat(std::int16_t caseNo) const
+std::string clsKasenMasterMdb::Path_DatakokDat(std::int16_t caseNo) const
 {
     return caseFile(caseNo, "Datakok.Dat");
 }
 
-std::string clsKasenMaster::Path_DatakuDat(std::int16_t caseNo) const
+std::string clsKasenMasterMdb::Path_DatakuDat(std::int16_t caseNo) const
 {
     return caseFile(caseNo, "Dataku.Dat");
 }
 
-jet::Database& clsKasenMaster::DBOpen()
+jet::Database& clsKasenMasterMdb::DBOpen()
 {
     db_ = jet::Database::open(files::resolve(env_.app.Path_Kasen()));
     return *db_;
 }
 
-void clsKasenMaster::DBClose()
+void clsKasenMasterMdb::DBClose()
 {
     if (db_)
         db_->close();
     db_.reset();
 }
 
-std::int16_t clsKasenMaster::DBNew()
+std::int16_t clsKasenMasterMdb::DBNew()
 {
     try {
-        casefiles::copyOver(env_.app.Path_KasenMaster(), env_.app.Path_Kasen());
+        filecopy::copyOver(env_.app.Path_KasenMaster(), env_.app.Path_Kasen());
         jet::Database& db = DBOpen();
         auto rivers = env_.workDb().openRecordset("SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名",
                                                   jet::RecordsetType::Snapshot);
@@ -416,11 +417,11 @@ std::int16_t clsKasenMaster::DBNew()
     }
 }
 
-std::int16_t clsKasenMaster::DBLoad(std::int16_t caseNo)
+std::int16_t clsKasenMasterMdb::DBLoad(std::int16_t caseNo)
 {
     try {
-        if (caseNo != 0 && casefiles::FileExists(CasePath(caseNo)))
-            casefiles::copyOver(CasePath(caseNo), env_.app.Path_Kasen());
+        if (caseNo != 0 && mdlZvCommon::FileExists(CasePath(caseNo)))
+            filecopy::copyOver(CasePath(caseNo), env_.app.Path_Kasen());
         else
             DBNew(); // a failure shows in the open below
         jet::Database& db = DBOpen();
@@ -465,7 +466,7 @@ std::string dateText(const jet::Value& v)
 
 } // namespace
 
-std::int16_t clsKasenMaster::HydroInport(clsHydro& hydro)
+std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
 {
     try {
         jet::Database& db = *db_;
@@ -486,7 +487,7 @@ std::int16_t clsKasenMaster::HydroInport(clsHydro& hydro)
         hydro.DataNum = std::int32_t(rows["データ数"].toLong());
         mdlHydro::HydroUpdate(hydro, hydro, db);
 
-        float lower = kukanMin_;
+        float lower = KukanMin;
         for (; !rows.isEOF(); rows.MoveNext()) {
             clsHydroKukan kukan;
             kukan.HydroID = hydro.ID;
@@ -524,11 +525,11 @@ std::int16_t clsKasenMaster::HydroInport(clsHydro& hydro)
     }
 }
 
-std::int16_t clsKasenMaster::DBSave(std::int16_t caseNo)
+std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo)
 {
     try {
         DBClose();
-        casefiles::copyOver(env_.app.Path_Kasen(), CasePath(caseNo));
+        filecopy::copyOver(env_.app.Path_Kasen(), CasePath(caseNo));
         if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen()), env_.app.FileName_TmpPrefix))
             return -1;
         updated_ = 0;
@@ -538,28 +539,28 @@ std::int16_t clsKasenMaster::DBSave(std::int16_t caseNo)
     }
 }
 
-std::string clsKasenMaster::SeekKasenmei(std::int32_t kasenId)
+std::string clsKasenMasterMdb::SeekKasenmei(std::int32_t kasenId)
 {
     return db_->scalar("SELECT 河川名 FROM 河川名 WHERE ID = ?", {kasenId}).toString();
 }
 
-std::int32_t clsKasenMaster::SeekKasenID(const std::string& name)
+std::int32_t clsKasenMasterMdb::SeekKasenID(const std::string& name)
 {
     jet::Value id = db_->scalar("SELECT ID FROM 河川名 WHERE 河川名 = ?", {name});
     return id.isNull() ? -1 : std::int32_t(id.toLong());
 }
 
-std::int32_t clsKasenMaster::HonryuID()
+std::int32_t clsKasenMasterMdb::HonryuID()
 {
     try {
-        return SeekKasenID(honryuName_);
+        return SeekKasenID(HonryuName);
     } catch (...) {
         errorBox("ErrorHandler_HonryuID");
         return -1;
     }
 }
 
-std::int32_t clsKasenMaster::HydroID(const std::string& name)
+std::int32_t clsKasenMasterMdb::HydroID(const std::string& name)
 {
     auto rs = db_->openRecordset("SELECT ID FROM ハイドロ WHERE 河川ID = ? ORDER BY rowid", jet::RecordsetType::Snapshot,
                                  {SeekKasenID(name)});

@@ -3,6 +3,7 @@
 // discharge series, exchange-layer thickness and porosity by distance range. One working
 // copy in WorkData serves the open document; a case keeps its own copy in its folder.
 #include "apppaths.h"
+#include "doc.h"
 #include "jet.h"
 
 #include <cstdint>
@@ -126,21 +127,18 @@ std::int16_t KugekirituLoad(clsKugekiritu& k, jet::Database& db);
 std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs);
 } // namespace mdlKugekiritu
 
-// Creates, loads and saves the working copy for the open document.
-class clsKasenMaster {
+// The open document's river database of sediment inputs: creates, loads and saves the
+// working copy in WorkData (the document sets HonryuName, KukanMin and KukanMax).
+class clsKasenMasterMdb : public clsKasenMaster {
 public:
-    explicit clsKasenMaster(ProgramEnv env);
+    explicit clsKasenMasterMdb(ProgramEnv env);
     // Deletes the working copy: the document that made it has ended.
-    ~clsKasenMaster();
-    clsKasenMaster(const clsKasenMaster&) = delete;
-    clsKasenMaster& operator=(const clsKasenMaster&) = delete;
+    ~clsKasenMasterMdb() override;
+    clsKasenMasterMdb(const clsKasenMasterMdb&) = delete;
+    clsKasenMasterMdb& operator=(const clsKasenMasterMdb&) = delete;
 
-    void KukanMin(float km) { kukanMin_ = km; }
-    void KukanMax(float km) { kukanMax_ = km; }
-    std::int16_t Updated() const { return updated_; }
+    bool Updated() const override { return updated_ != 0; }
     void Updated(std::int16_t flag) { updated_ = flag; }
-    const std::string& HonryuName() const { return honryuName_; }
-    void HonryuName(const std::string& name) { honryuName_ = name; }
 
     // The riverbed engine's inputs that the riverbed run writes into the case folder.
     std::string Path_DatahyDat(std::int16_t caseNo) const;
@@ -153,15 +151,16 @@ public:
 
     std::int32_t HonryuID();
     // 0 or -1. Case 0, or a case folder without Kasen.mdb, makes a fresh working copy.
-    std::int16_t DBLoad(std::int16_t caseNo);
+    std::int16_t DBLoad(std::int16_t caseNo) override;
     std::int16_t HydroInport(clsHydro& hydro);
     // Copies the working copy into the case folder, then compacts the working copy.
-    std::int16_t DBSave(std::int16_t caseNo);
+    std::int16_t DBSave(std::int16_t caseNo) override;
     std::string SeekKasenmei(std::int32_t kasenId);
     std::int32_t SeekKasenID(const std::string& name);
     // Throws when the river has no hydrograph.
     std::int32_t HydroID(const std::string& name);
 
+    // The case's copy (clsCaseNo.Path_Kasen).
     std::string CasePath(std::int16_t caseNo) const;
 
 private:
@@ -170,8 +169,5 @@ private:
 
     ProgramEnv env_;
     std::shared_ptr<jet::Database> db_;
-    std::string honryuName_;
-    float kukanMin_ = 0;
-    float kukanMax_ = 0;
     std::int16_t updated_ = 0;
 };

@@ -57,7 +57,7 @@ TEST_F(KasenTest, FreshCopyHasOneRiverRowAndHydrographPerRiver)
     addRiver("白沢川");
     addRiver("黒石川", false); // not in the conditions: a hydrograph without sections
     addHydrograph("黒石川", 1.0f, 3, 3, 60, "2004/10/20 09:00:00");
-    clsKasenMaster kasen(env());
+    clsKasenMasterMdb kasen(env());
     ASSERT_EQ(kasen.DBLoad(0), 0);
     jet::Database& db = kasen.DBOpen();
     EXPECT_EQ(count(db, "河川名"), 3);
@@ -77,10 +77,10 @@ TEST_F(KasenTest, ImportBuildsContiguousSectionsFromTheRangeStart)
     // interval (30.5 rounds to the even 30) and date.
     addHydrograph("青葉川", 12.4f, 24, 24, 45, "2004/10/21 00:00:00");
     addHydrograph("青葉川", 10.2f, 24, 24, 30.5, "98/04/17 17:05:21");
-    clsKasenMaster kasen(env());
-    kasen.HonryuName("青葉川");
-    kasen.KukanMin(8.0f);
-    kasen.KukanMax(14.0f);
+    clsKasenMasterMdb kasen(env());
+    kasen.HonryuName = "青葉川";
+    kasen.KukanMin = 8.0f;
+    kasen.KukanMax = 14.0f;
     ASSERT_EQ(kasen.DBLoad(0), 0);
     jet::Database& db = kasen.DBOpen();
     EXPECT_EQ(rows(db, "SELECT ID, ハイドロID, [From(km)], [To(km)] FROM ハイドロ区間 ORDER BY [From(km)]"),
@@ -110,8 +110,8 @@ TEST_F(KasenTest, SeriesOfAnotherLengthRollsThatRiverBack)
     addHydrograph("青葉川", 10.2f, 24, 24, 60, "2004/10/20 09:00:00");
     addHydrograph("青葉川", 12.4f, 25, 24, 60, "2004/10/20 09:00:00");
     msg::ScriptedMessages boxes;
-    clsKasenMaster kasen(env());
-    kasen.KukanMin(8.0f);
+    clsKasenMasterMdb kasen(env());
+    kasen.KukanMin = 8.0f;
     EXPECT_EQ(kasen.DBLoad(0), -1);
     const auto prompts = boxes.prompts();
     ASSERT_EQ(prompts.size(), 3u);
@@ -129,7 +129,7 @@ TEST_F(KasenTest, SeriesOfAnotherLengthRollsThatRiverBack)
 TEST_F(KasenTest, FreedSectionIdentifiersAreUsedAgain)
 {
     addRiver("青葉川");
-    clsKasenMaster kasen(env());
+    clsKasenMasterMdb kasen(env());
     ASSERT_EQ(kasen.DBLoad(0), 0);
     jet::Database& db = kasen.DBOpen();
     std::vector<clsHydroKukan> sections(3);
@@ -164,7 +164,7 @@ TEST_F(KasenTest, FreedSectionIdentifiersAreUsedAgain)
 TEST_F(KasenTest, TextsWithQuotesAndRangeTables)
 {
     addRiver("O'Neil川");
-    clsKasenMaster kasen(env());
+    clsKasenMasterMdb kasen(env());
     ASSERT_EQ(kasen.DBLoad(0), 0);
     jet::Database& db = kasen.DBOpen();
     const std::int32_t river = kasen.SeekKasenID("O'Neil川");
@@ -221,7 +221,7 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
     addRiver("青葉川");
     {
         // Case 4 has no Kasen.mdb: a fresh copy as for case 0.
-        clsKasenMaster kasen(env());
+        clsKasenMasterMdb kasen(env());
         ASSERT_EQ(kasen.DBLoad(4), 0);
         jet::Database& db = kasen.DBOpen();
         EXPECT_EQ(count(db, "河川名"), 1);
@@ -239,7 +239,7 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
     // The document ended: its working copy is gone.
     EXPECT_FALSE(std::filesystem::exists(app->Path_Kasen()));
 
-    clsKasenMaster reopened(env());
+    clsKasenMasterMdb reopened(env());
     ASSERT_EQ(reopened.DBLoad(4), 0);
     EXPECT_EQ(count(reopened.DBOpen(), "交換層厚"), 1);
     reopened.DBClose();

@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "profile.h"
-#include "tmpdir.h"
+#include "zvcommon.h"
 
 #include <cmath>
 #include <cstdio>
@@ -190,7 +190,7 @@ void clsKasyoCond::SetPathSrc(const std::string& path)
 std::int16_t clsKasyoCond::DBNew()
 {
     try {
-        casefiles::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_);
+        filecopy::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_);
         return 0;
     } catch (...) {
         return -1;
@@ -200,7 +200,7 @@ std::int16_t clsKasyoCond::DBNew()
 std::int16_t clsKasyoCond::DBLoad(const std::string& path)
 {
     try {
-        casefiles::copyOver(path, PathWork_);
+        filecopy::copyOver(path, PathWork_);
         SetPathSrc(path);
         UpgradeRyukei();
         return 0;
@@ -212,7 +212,7 @@ std::int16_t clsKasyoCond::DBLoad(const std::string& path)
 std::int16_t clsKasyoCond::SaveAs(const std::string& target)
 {
     try {
-        casefiles::copyOver(PathWork_, target);
+        filecopy::copyOver(PathWork_, target);
         SetPathSrc(target);
         return 0;
     } catch (...) {
@@ -270,7 +270,7 @@ std::int16_t clsKasyoCond::ResultExist()
 {
     std::int16_t mask = 0;
     for (int i = 1; i <= 5; ++i)
-        if (!DirSrc_.empty() && casefiles::FileExists(Path_KasyoresDat(i)))
+        if (!DirSrc_.empty() && mdlZvCommon::FileExists(Path_KasyoresDat(i)))
             mask |= std::int16_t(1 << (i - 1));
     return mask;
 }

@@ -1,7 +1,6 @@
 #include "calctest.h"
 #include "kasyocond.h"
 #include "msg_script.h"
-#include "tmpdir.h"
 
 #include <filesystem>
 
@@ -14,7 +13,6 @@ protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        mdlZvCommon::ResetTmpDirCounter();
         std::filesystem::create_directories(caseDir(2));
     }
     // A set saved as a new set of case 2 under a title.
@@ -45,7 +43,7 @@ TEST_F(KasyoCondTest, NewSetLiesInTheFirstNumberedFolder)
     EXPECT_EQ(opened.Major(), 1);
     EXPECT_EQ(opened.RyukeiNum(), 11);
 
-    // Folders in use are skipped: the next set of the run takes number 3.
+    // Folders in use are skipped: the next set of the run takes the number after.
     std::filesystem::create_directories(caseDir(2) + "/ZvC00002");
     auto second = newSet("T2");
     EXPECT_EQ(second->DirSrc(), caseDir(2) + "/ZvC00003/");
@@ -125,17 +123,18 @@ TEST_F(KasyoCondTest, ResultsAndDeletion)
     EXPECT_EQ(set->ResultExist(), 1 + 4 + 16);
 
     // Saving under another title leaves both sets.
+    const std::string firstPath = set->PathSrc();
     ASSERT_EQ(set->Title("T2"), 0);
     ASSERT_EQ(set->DBSaveNew(2), 0);
-    EXPECT_EQ(set->DirSrc(), caseDir(2) + "/ZvC00002/");
-    EXPECT_TRUE(std::filesystem::exists(caseDir(2) + "/ZvC00001/ZvC.mdb"));
+    EXPECT_NE(set->PathSrc(), firstPath);
+    EXPECT_TRUE(std::filesystem::exists(firstPath));
 
     clsKasyoCond first(env());
-    ASSERT_EQ(first.DBLoad(caseDir(2) + "/ZvC00001/ZvC.mdb"), 0);
+    ASSERT_EQ(first.DBLoad(firstPath), 0);
     EXPECT_EQ(first.Title(), "T1");
     ASSERT_EQ(first.Delete(), 0);
-    EXPECT_FALSE(std::filesystem::exists(caseDir(2) + "/ZvC00001"));
-    EXPECT_TRUE(std::filesystem::exists(caseDir(2) + "/ZvC00002/ZvC.mdb"));
+    EXPECT_FALSE(std::filesystem::exists(first.DirSrc()));
+    EXPECT_TRUE(std::filesystem::exists(set->PathSrc()));
 
     // A set never loaded or saved has no folder to delete.
     const auto shown = boxes.shown().size();

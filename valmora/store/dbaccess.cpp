@@ -185,6 +185,37 @@ float IdxDistEnd(jet::Database& index, const std::string& river)
 
 } // namespace mdlIndexMdb
 
+namespace store {
+
+namespace {
+
+SectionRef sectionBetween(jet::Database& db, const std::string& river, int flag, double low, double high)
+{
+    const std::string kind = flag == 2 ? "計画河道断面テーブル" : "現況河道断面テーブル";
+    jet::Recordset rs = db.openRecordset(
+        "SELECT TOP 1 河川マスターテーブル.レコード情報, 距離標 FROM 河川マスターテーブル INNER JOIN " + kind +
+            " ON 河川マスターテーブル.レコード情報 = " + kind + ".レコード情報 WHERE 支流名 = ? AND 情報管理フラグ = ? "
+            "AND 距離標 BETWEEN ? AND ? ORDER BY 距離標 DESC",
+        jet::RecordsetType::Snapshot, {river, flag, low, high});
+    if (rs.isEOF())
+        return {};
+    return {std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle()};
+}
+
+} // namespace
+
+SectionRef SectionAtDistance(jet::Database& db, const std::string& river, int flag, float km)
+{
+    return sectionBetween(db, river, flag, km + 0.001 - 1, km + 0.001);
+}
+
+SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int flag, float km)
+{
+    return sectionBetween(db, river, flag, km - 0.0001, km + 0.0001);
+}
+
+} // namespace store
+
 namespace Module3 {
 
 namespace {

@@ -63,6 +63,22 @@ float IdxDistEnd(jet::Database& index, const std::string& river);
 
 } // namespace mdlIndexMdb
 
+namespace store {
+
+// A section of a river: its record id and distance mark.
+struct SectionRef {
+    std::int32_t id = -1;
+    float km = 0;
+    bool found() const { return id >= 0; }
+};
+// The nearest section of the kind (情報管理フラグ 2 or 3) at or below km + 0.001 within
+// one kilometre, as the screens look a section up by distance.
+SectionRef SectionAtDistance(jet::Database& db, const std::string& river, int flag, float km);
+// The section within ±0.0001 km of the distance.
+SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int flag, float km);
+
+} // namespace store
+
 namespace Module3 {
 
 // Width of a text as the case picture box shows it; the default counts CP932 bytes, as

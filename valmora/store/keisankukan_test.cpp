@@ -1,3 +1,4 @@
+#include "dbaccess.h"
 #include "msg_script.h"
 #include "rangetest.h"
 
@@ -106,4 +107,22 @@ TEST_F(RangeTest, EditingARange)
     ranges->Command2_Click();
     EXPECT_FALSE(ranges->dialogVisible);
     EXPECT_EQ(ranges->selection().first, clsKeisanKukan::kParkColumn);
+}
+
+TEST_F(RangeTest, SectionAtADistance)
+{
+    struct Case {
+        int flag;
+        float km;
+        float found; // -1: none
+    };
+    for (const Case& c : {Case{2, 2.3f, 2.0f}, Case{2, 2.0f, 2.0f}, Case{2, 1.9995f, 2.0f}, Case{2, 10.9f, 10.0f},
+                          Case{2, 11.5f, -1.0f}, Case{3, 10.6f, 10.5f}, Case{2, -0.5f, -1.0f}}) {
+        store::SectionRef s = store::SectionAtDistance(*master, fixture::kMainRiver, c.flag, c.km);
+        EXPECT_EQ(s.found() ? s.km : -1.0f, c.found) << c.km;
+    }
+    EXPECT_TRUE(store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.5f).found());
+    EXPECT_FALSE(store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.501f).found());
+    store::SectionRef s = store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.49995f);
+    EXPECT_EQ(master->scalar("SELECT 距離標 FROM 河川マスターテーブル WHERE レコード情報 = ?", {s.id}).toSingle(), 1.5f);
 }

@@ -61,6 +61,7 @@ void MainCommands::Run(const std::string& itemId)
     const std::map<std::string, std::function<void()>> commands = {
         {"menuRead",
          [&] {
+             shell_.state.SectionEditMode = -1;
              const int choice = host_.OpenSelect();
              if (choice == 0) {
                  shell_.forms.reachBegin = 0;
@@ -103,6 +104,7 @@ void MainCommands::PositionSearch(const std::string& itemId)
         mdlMsgBox::MsgWarning(command.message, 0, {});
         return;
     }
+    shell_.state.SectionEditMode = -1;
     // The position search dialog opens the editor or view of this kind once it exists.
     NotAvailable(itemId);
 }

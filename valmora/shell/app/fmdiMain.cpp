@@ -4,6 +4,7 @@
 #include "formrules.h"
 #include "forms.h"
 #include "hardcopy.h"
+#include "msg.h"
 #include "treemenu.h"
 
 #include <QAction>
@@ -163,6 +164,9 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
     RefreshMenus();
 }
 
+// The screens go before the members that their closing touches.
+fmdiMain::~fmdiMain() { delete takeCentralWidget(); }
+
 QAction* fmdiMain::Item(const std::string& id) const
 {
     auto it = actions_.find(id);
@@ -289,4 +293,54 @@ void fmdiMain::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void fmdiMain::RegisterScreen(std::int32_t code, std::function<QWidget*()> make) { screenMakers_[code] = std::move(make); }
+
+QWidget* fmdiMain::Screen(std::int32_t code) const
+{
+    auto it = screens_.find(code);
+    return it == screens_.end() ? nullptr : it->second->widget();
+}
+
+void fmdiMain::hideScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end())
+        it->second->hide();
+}
+
+void fmdiMain::unloadScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end()) {
+        QMdiSubWindow* sub = it->second;
+        screens_.erase(it);
+        mdi_->removeSubWindow(sub);
+        delete sub;
+    }
+}
+
+void fmdiMain::showScreen(std::int32_t code)
+{
+    auto maker = screenMakers_.find(code);
+    if (maker == screenMakers_.end()) {
+        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
+        return;
+    }
+    QMdiSubWindow*& sub = screens_[code];
+    if (!sub) {
+        QWidget* screen = maker->second();
+        screen->setObjectName(u(ScreenForm(code)));
+        sub = mdi_->addSubWindow(screen);
+        // Closed by its own close box: made afresh at the next showing.
+        connect(sub, &QObject::destroyed, this, [this, code, sub] {
+            if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
+                screens_.erase(it);
+        });
+    }
+    sub->adjustSize();
+    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
+    sub->move(px(place.left), px(place.top));
+    sub->show();
+    sub->raise();
 }

@@ -3,6 +3,7 @@
 // tree menu. Its commands and rules live in MainCommands and the rule classes beside it.
 #include "commands.h"
 #include "indexmap.h"
+#include "screens.h"
 
 #include <QMainWindow>
 
@@ -54,11 +55,23 @@ private:
     class QPushButton* cmdQuit;
 };
 
-class fmdiMain : public QMainWindow, public CommandHost {
+class fmdiMain : public QMainWindow, public CommandHost, public ScreenHost {
 public:
     explicit fmdiMain(Shell& shell);
+    ~fmdiMain() override;
+
+    // The screens of the switcher: each registers how it is made (its object name is its
+    // form name); the switcher shows, hides and unloads them inside the window.
+    void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
+    void ShowScreen(std::int32_t code) { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
+    QWidget* Screen(std::int32_t code) const;
+    void hideScreen(std::int32_t code) override;
+    void unloadScreen(std::int32_t code) override;
+    void showScreen(std::int32_t code) override;
 
     QAction* Item(const std::string& id) const;
+    // The caption after a reach (master) or a case was loaded or saved.
+    void CaptionSet(bool master, const CaptionFacts& facts) { setWindowTitle(QString::fromStdString(CaptionText(master, facts))); }
     // Runs a menu item's command as a click does, then shows the new menu state.
     void RunCommand(const std::string& id);
     // Shows the enabled state of every item as the shell holds it.
@@ -96,6 +109,8 @@ private:
     frmTvwMenu* treeMenu_ = nullptr;
     QMdiSubWindow* treeMenuWindow_ = nullptr;
     std::map<std::string, QAction*> actions_;
+    std::map<std::int32_t, std::function<QWidget*()>> screenMakers_;
+    std::map<std::int32_t, QMdiSubWindow*> screens_;
     bool quitting_ = false;
 };
 

@@ -18,9 +18,9 @@ struct MapDatabases {
     std::shared_ptr<jet::Database> index, work;
     int nextId = 1;
 
-    MapDatabases()
+    explicit MapDatabases(const std::string& name)
     {
-        const auto dir = std::filesystem::temp_directory_path() / "valmora_shell_indexmap";
+        const auto dir = std::filesystem::temp_directory_path() / ("valmora_shell_indexmap_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         store::createDatabase(store::DbKind::Index, (dir / "index.MDB").string());
@@ -64,7 +64,7 @@ std::vector<std::string> labels(const IndexMapDrawing& d)
 
 TEST(IndexMap, ExtentsScaleAndBankLines)
 {
-    MapDatabases db;
+    MapDatabases db("lines");
     IndexMapTransform t;
     t.s = 7; // kept while the table has no piles
     KadoComm::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
@@ -99,7 +99,7 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
 
 TEST(IndexMap, NameMovesLeftNearTheRightEdgeAndOneVerticalLineScalesToZero)
 {
-    MapDatabases db;
+    MapDatabases db("vertical");
     db.range("本川");
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 0}, {1, 500, 300, 500, 200}});
     IndexMapTransform t;
@@ -120,7 +120,7 @@ TEST(IndexMap, NameMovesLeftNearTheRightEdgeAndOneVerticalLineScalesToZero)
 
 TEST(IndexMap, AnEmptyPileEndsTheDrawingWithTheErrorBox)
 {
-    MapDatabases db;
+    MapDatabases db("nullpile");
     db.range("本川");
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 1000, 1000, 2000, 1000}});
     db.work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (99, '本川', 1, 2)");

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -170,4 +171,40 @@ TEST(MainWindow, HardCopyWithoutABinFolderShowsItsErrorBox)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().prompt.rfind("実行中にエラー (No.5) が発生しました。ScrCapture Form_load\r\n", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST(MainWindow, SwitcherHidesOnlyTheScreensThatGiveWay)
+{
+    Started s("switcher");
+    ASSERT_TRUE(s.ok);
+    int made525 = 0;
+    for (std::int32_t code : {5411, 5261})
+        s.window.RegisterScreen(code, [] { return new QLabel("screen"); });
+    s.window.RegisterScreen(525, [&made525] {
+        ++made525;
+        return new QLabel("position");
+    });
+    s.window.ShowScreen(5411);
+    EXPECT_TRUE(s.window.IsVisible("frmCondSelect"));
+    s.window.ShowScreen(5261);
+    EXPECT_FALSE(s.window.IsVisible("frmCondSelect"));
+    EXPECT_TRUE(s.window.IsVisible("fdlgDanmenKeikakuEdit"));
+    s.window.ShowScreen(5411);
+    EXPECT_TRUE(s.window.IsVisible("fdlgDanmenKeikakuEdit")); // an editor stays open
+    EXPECT_TRUE(s.window.IsVisible("frmCondSelect"));
+    s.window.ShowScreen(525);
+    s.window.ShowScreen(525);
+    EXPECT_EQ(made525, 2); // unloaded and made afresh
+    EXPECT_EQ(s.shell.state.CurScreenCode, 525);
+    s.window.Screen(525)->parentWidget()->close(); // its own close box
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s.window.Screen(525));
+    s.window.ShowScreen(525);
+    EXPECT_EQ(made525, 3);
+    {
+        msg::ScriptedMessages messages;
+        s.window.ShowScreen(541); // not built yet
+        EXPECT_EQ(messages.last().prompt, NotAvailableText("Form26"));
+    }
 }

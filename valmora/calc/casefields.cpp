@@ -1,0 +1,131 @@
+#include "casefields.h"
+
+#include "basString2.h"
+#include "cp932.h"
+#include "numbers.h"
+#include "trapped.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace KadoComm {
+
+double singleValue(const jet::Value& v)
+{
+    if (!v.isReal())
+        return v.toDouble();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", double(float(v.toDouble())));
+    return std::strtod(text, nullptr);
+}
+
+const jet::Value& required(const jet::Value& v, const char* field)
+{
+    if (v.isNull())
+        throw msg::NumberedError(NullValueError, std::string("Null の使い方が不正です。") + field);
+    return v;
+}
+
+void LineFields::setRow(std::string river, double distance)
+{
+    river_ = std::move(river);
+    distance_ = distance;
+}
+
+std::string LineFields::take()
+{
+    std::string out;
+    out.swap(line_);
+    return out;
+}
+
+LineFields& LineFields::fitted(const std::string& text, int width, const char* field)
+{
+    if (int(text.size()) > width)
+        throw msg::NumberedError(FieldOverflowError, std::string(field) + " の値 " + text + " が " + std::to_string(width) +
+                                                         " 桁に収まりません。河川 " + river_ + " 距離標 " +
+                                                         numbers::Format(distance_, "0.000"));
+    line_ += std::string(std::size_t(width) - text.size(), ' ') + text;
+    return *this;
+}
+
+LineFields& LineFields::F(const jet::Value& v, const char* field)
+{
+    return fitted(numbers::Format(singleValue(v), "#####0.000"), 10, field);
+}
+
+LineFields& LineFields::N(const jet::Value& v, const char* field)
+{
+    return fitted(numbers::Format(singleValue(v), "#########0"), 10, field);
+}
+
+LineFields& LineFields::D(const jet::Value& v)
+{
+    line_ += numbers::Format(singleValue(v), "0");
+    return *this;
+}
+
+LineFields& LineFields::C3(const jet::Value& v, const char* field)
+{
+    line_ += basString2::Format10Col3(singleValue(required(v, field)));
+    return *this;
+}
+
+LineFields& LineFields::C5(const jet::Value& v, const char* field)
+{
+    line_ += basString2::Format10Col5(singleValue(required(v, field)));
+    return *this;
+}
+
+LineFields& LineFields::C8(const jet::Value& v, const char* field)
+{
+    line_ += basString2::Format10Col8(singleValue(required(v, field)));
+    return *this;
+}
+
+LineFields& LineFields::R(const jet::Value& v, int width, const char* field)
+{
+    line_ += basString2::AlignRight(required(v, field).toString(), width);
+    return *this;
+}
+
+LineFields& LineFields::P19(const jet::Value& v, const char* field)
+{
+    line_ += basString2::PadLeftAnsi(required(v, field).toString(), 19);
+    return *this;
+}
+
+LineFields& LineFields::K(const jet::Value& v, int bytes)
+{
+    line_ += cp932::padRight(v.isNull() ? std::string(" ") : v.toString(), std::size_t(bytes));
+    return *this;
+}
+
+LineFields& LineFields::T12(const jet::Value& v)
+{
+    if (v.isNull())
+        return Blank(12);
+    // Stored as "yyyy/mm/dd hh:nn:ss": its digits up to the minutes.
+    std::string digits;
+    for (char c : v.toString())
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (digits.size() == 8)
+        digits += "0000"; // a date without a time is midnight
+    line_ += cp932::padRight(digits.substr(0, 12), 12);
+    return *this;
+}
+
+LineFields& LineFields::Blank(int width)
+{
+    line_ += std::string(std::size_t(width), ' ');
+    return *this;
+}
+
+LineFields& LineFields::Text(const std::string& text)
+{
+    line_ += text;
+    return *this;
+}
+
+} // namespace KadoComm

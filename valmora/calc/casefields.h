@@ -1,0 +1,51 @@
+#pragma once
+// The field rules of the case data files. A line is built field by field; a number that
+// does not fit its field is never cut: it raises an error naming the field, the river
+// and the distance, and the writer reports it and ends.
+#include "jet.h"
+
+#include <string>
+
+namespace KadoComm {
+
+// VB's "Overflow", raised for a number too wide for its field.
+constexpr int FieldOverflowError = 6;
+// VB's "Invalid use of Null", raised for a field that must hold a value.
+constexpr int NullValueError = 94;
+
+// A SINGLE column's value as the old runtime formatted it: to its 7 significant digits,
+// so 12.3 stays 12.3 and not 12.3000001907.
+double singleValue(const jet::Value& v);
+
+class LineFields {
+public:
+    // The row the line describes, named in overflow messages.
+    void setRow(std::string river, double distance);
+
+    LineFields& F(const jet::Value& v, const char* field);      // "#####0.000", right in 10
+    LineFields& N(const jet::Value& v, const char* field);      // "#########0", right in 10
+    LineFields& D(const jet::Value& v);                          // "0"
+    LineFields& C3(const jet::Value& v, const char* field);     // Format10Col3 (value required)
+    LineFields& C5(const jet::Value& v, const char* field);
+    LineFields& C8(const jet::Value& v, const char* field);
+    LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)
+    LineFields& P19(const jet::Value& v, const char* field);    // text padded to 19 bytes, longer kept whole
+    LineFields& K(const jet::Value& v, int bytes);               // text cut or padded to n bytes
+    LineFields& T12(const jet::Value& v);                        // yyyymmddhhnn, or 12 blanks
+    LineFields& Blank(int width);
+    LineFields& Text(const std::string& text);
+
+    const std::string& line() const { return line_; }
+    std::string take();
+
+private:
+    LineFields& fitted(const std::string& text, int width, const char* field);
+    std::string line_;
+    std::string river_;
+    double distance_ = 0;
+};
+
+// Throws the Null error naming the field when the value is Null.
+const jet::Value& required(const jet::Value& v, const char* field);
+
+} // namespace KadoComm

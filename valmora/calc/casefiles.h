@@ -1,0 +1,57 @@
+#pragma once
+// The eleven case data files through which the engines and the plot engines receive the
+// reach: fixed-column CP932 text with CR LF, written into a case folder at a case save.
+// A failing writer reports in its box and ends; the save goes on with the next writer.
+#include "jet.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace KadoComm {
+
+// What the section writers report their progress to (the save dialog's status text).
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual std::string StatusGet() = 0;
+    virtual void StatusSet(const std::string& text) = 0;
+};
+
+class CaseFiles {
+public:
+    // `work`: the work database; `root`: the data root whose case folders receive the files.
+    CaseFiles(jet::Database& work, std::string root) : work_(work), root_(std::move(root)) {}
+
+    // Supercritical-interpolation flags of the sections of the document's kind, read from
+    // the document's database.
+    void Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind);
+    void Put711WithCase(std::int16_t caseNo);
+    // The section writers rebuild the interpolation output tables first; `appKind` is the
+    // application's section kind.
+    void Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind);
+    void Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind);
+    void Put714(std::int16_t caseNo);
+    void Put715(std::int16_t caseNo);
+    void Put716(std::int16_t caseNo);
+    void Put717(std::int16_t caseNo);
+    void Put718(std::int16_t caseNo);
+    void Put721(std::int16_t caseNo);
+    void Put722(std::int16_t caseNo);
+
+    // The full save's order: Data711 to Data722, then data71.
+    void PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress);
+
+private:
+    void PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind);
+    void PutKindRows(std::int16_t caseNo, int flag);
+    std::string in(std::int16_t caseNo, const char* name) const;
+
+    jet::Database& work_;
+    std::string root_;
+};
+
+// Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
+int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);
+
+} // namespace KadoComm

@@ -1,0 +1,117 @@
+#include "runoptions.h"
+
+#include "apppaths.h"
+#include "files.h"
+#include "messages.h"
+#include "trapped.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+std::int16_t readValue(std::istream& in)
+{
+    std::string line;
+    if (!std::getline(in, line))
+        throw msg::NumberedError(62, "ファイルにこれ以上データがありません。");
+    std::size_t b = line.find_first_not_of(" \t\r");
+    std::size_t e = line.find_last_not_of(" \t\r");
+    std::string text = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < -32768 || v > 32767)
+        throw msg::NumberedError(13, "型が一致しません。" + text);
+    return std::int16_t(v);
+}
+
+void writeValue(std::ostream& out, std::int16_t v) { out << v << "\r\n"; }
+
+} // namespace
+
+void clsFutoParam::SerializeIn(std::istream& in)
+{
+    AdjustQuantity = readValue(in);
+    PlantDeadAreaEnabled = readValue(in);
+}
+
+void clsFutoParam::SerializeOut(std::ostream& out) const
+{
+    writeValue(out, AdjustQuantity);
+    writeValue(out, PlantDeadAreaEnabled);
+}
+
+void clsRyukaUnitParam::SerializeIn(std::istream& in)
+{
+    HyokaTakasa = readValue(in);
+    FutoParam.SerializeIn(in);
+}
+
+void clsRyukaUnitParam::SerializeOut(std::ostream& out) const
+{
+    writeValue(out, HyokaTakasa);
+    FutoParam.SerializeOut(out);
+}
+
+void clsResult::SerializeIn(std::istream& in)
+{
+    FutoParam.SerializeIn(in);
+    RyukaUnitParam.SerializeIn(in);
+}
+
+void clsResult::SerializeOut(std::ostream& out) const
+{
+    FutoParam.SerializeOut(out);
+    RyukaUnitParam.SerializeOut(out);
+}
+
+void clsResult::SerializeOut2() const
+{
+    try {
+        const std::string path = files::resolve(Path());
+        const std::string temp = path + ".tmp";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            SerializeOut(out);
+            out.close();
+            if (!out)
+                throw msg::NumberedError(75, "パス名が無効です。" + Path());
+        }
+        if (!files::rename(temp, path))
+            throw msg::NumberedError(75, "パス名が無効です。" + Path());
+    } catch (...) {
+        mdlMsgBox::MsgWarning("clsResult.SerializeOut2");
+    }
+}
+
+std::string clsResult::inCase(const std::string& name) const
+{
+    return KadoComm::GetCaseDir(Parent->RootDir(), Parent->CaseNumber()) + "/" + name;
+}
+
+std::string clsResult::Path() const { return inCase("Result.prm"); }
+std::string clsResult::PathData7311Dat() const { return inCase("Data7311.Dat"); }
+std::string clsResult::PathData7312Dat() const { return inCase("Data7312.Dat"); }
+std::string clsResult::PathData7313Dat() const { return inCase("Data7313.Dat"); }
+
+FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists) : result_(result)
+{
+    const auto& p = result.FutoParam;
+    Check1 = p.AdjustQuantity;
+    // The box asks the opposite: ignore the dead water below vegetation.
+    Check2 = p.PlantDeadAreaEnabled == 0 ? 1 : p.PlantDeadAreaEnabled == 1 ? 0 : p.PlantDeadAreaEnabled;
+    Check2Enabled = plantZeroExists;
+}
+
+void FutouParamDialog::Ok()
+{
+    auto& p = result_.FutoParam;
+    p.AdjustQuantity = std::int16_t(Check1);
+    p.PlantDeadAreaEnabled = std::int16_t(Check2 == 0 ? 1 : Check2 == 1 ? 0 : Check2);
+    result_.SerializeOut2();
+    blnOK = true;
+}
+
+void FutouParamDialog::Cancel() { blnOK = false; }

@@ -1,0 +1,73 @@
+#pragma once
+// The run options of a case, kept in Result.prm of its case folder: the two switches of
+// the non-uniform flow run and the options of the flow-capacity run.
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+
+// What the options ask of the document that owns them.
+class CaseOwner {
+public:
+    virtual ~CaseOwner() = default;
+    virtual std::int16_t CaseNumber() const = 0;
+    virtual const std::string& RootDir() const = 0;
+};
+
+class clsFutoParam {
+public:
+    std::int16_t AdjustQuantity = 0;       // flow adjustment: 0 off, 1 on
+    std::int16_t PlantDeadAreaEnabled = 1; // dead water below vegetation counted: 1 yes, 0 no
+    void SerializeIn(std::istream& in);
+    void SerializeOut(std::ostream& out) const;
+};
+
+// The flow-capacity options that Result.prm carries.
+class clsRyukaUnitParam {
+public:
+    std::int16_t HyokaTakasa = 0;
+    clsFutoParam FutoParam;
+    void SerializeIn(std::istream& in);
+    void SerializeOut(std::ostream& out) const;
+};
+
+class clsResult {
+public:
+    const CaseOwner* Parent = nullptr;
+    clsFutoParam FutoParam;
+    clsRyukaUnitParam RyukaUnitParam;
+
+    // Five values, one a line; fewer, or one that is not a whole number, throws.
+    void SerializeIn(std::istream& in);
+    void SerializeOut(std::ostream& out) const;
+    // Writes Result.prm of the case; a failure shows "clsResult.SerializeOut2" and keeps
+    // the options in memory.
+    void SerializeOut2() const;
+
+    std::string Path() const;
+    std::string PathData7311Dat() const;
+    std::string PathData7312Dat() const;
+    std::string PathData7313Dat() const;
+
+private:
+    std::string inCase(const std::string& name) const;
+};
+
+// The flow options dialog's rules: fill from the document, OK writes Result.prm.
+class FutouParamDialog {
+public:
+    // `plantZeroExists`: a tributary condition row has 植生 0 (the second box is usable).
+    FutouParamDialog(clsResult& result, bool plantZeroExists);
+
+    // Check box values as the old controls held them: 0 unchecked, 1 checked, 2 greyed.
+    int Check1 = 0;
+    int Check2 = 0;
+    bool Check2Enabled = false;
+    bool blnOK = false;
+
+    void Ok();
+    void Cancel();
+
+private:
+    clsResult& result_;
+};

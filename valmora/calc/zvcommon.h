@@ -1,0 +1,68 @@
+#pragma once
+// Starting the engine and plot batches, the choice of the command interpreter, the case
+// line of the engine control files and the paths of the data files of a case folder.
+// No program is ever waited for.
+#include "jet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mdlZvCommon {
+
+// Window styles of a start.
+constexpr int WindowHidden = 0;
+constexpr int WindowNormal = 1;
+
+// The command interpreter: the project's vcmd beside the running program, else on PATH;
+// "" when there is none (a start through it then fails in ShellInDir).
+std::string GetCmdShell();
+
+// Starts a program with its arguments in a folder without waiting, through the installed
+// launcher; a batch file is run by the interpreter ("/c"). The interpreter with "/k" in a
+// normal window runs in a terminal when a display is there, else detached with its output
+// appended to "<batch>.log" beside the batch. Returns the task identifier, 0 after the
+// error box "mdlZvCommon.ShellInDir" when the folder or the program is missing.
+std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowStyle, const std::string& folder);
+
+// True when the file can be opened for reading; one trailing "/" is dropped first.
+bool FileExists(const std::string& path);
+
+// The case line heading two engine control files; "" after the error box.
+std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
+
+// A new numbered folder parent/prefix<n>, n counting on from the previous call of the run;
+// `start` receives the counter at entry. "" when every number is taken or on error.
+std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest);
+
+std::string BatCopyLine(const std::string& source, const std::string& destination);
+std::string BatMoveLine(const std::string& source, const std::string& destination);
+std::string BatDelLine(const std::string& path);
+
+// Files of a case folder <root>/河道データ/data_NN.
+std::string Path_Data71Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data712Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data713Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data714Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data715Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data716Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data717Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7311Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7312Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7313Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_OudanWrk(const std::string& root, std::int16_t caseNo);
+std::string Path_PavlekWrk(const std::string& root, std::int16_t caseNo);
+std::string Path_FlowDsk(const std::string& root, std::int16_t caseNo);
+std::string Path_RyukaDat(const std::string& root, std::int16_t caseNo);
+std::string Path_Hyouka(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig1Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig2Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig3Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig4Plt(const std::string& root, std::int16_t caseNo);
+// Case -1 means the current multi-case set, whose hq.dsk the caller names.
+std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::string& currentSetHqDsk = {});
+// <root>/simulate/hq.dsk
+std::string Path_SimHqDsk(const std::string& root);
+std::int16_t CaseDanmenKind(jet::Database& index, std::int16_t caseNo);
+
+} // namespace mdlZvCommon

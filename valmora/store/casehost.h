@@ -1,0 +1,99 @@
+#pragma once
+// What saving and opening a case need of the rest of the main program: the databases the
+// shell holds, the shared case state, the case data writers, and the open document and
+// calculation controller. The save and open rules see only these, so tests drive them
+// with a data root and small stand-ins.
+#include "casefiles.h"
+#include "jet.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The shell's databases. The work database is closed and reopened through the workspace
+// when it is copied, and the shell's handle replaced.
+struct CaseDatabases {
+    jet::Workspace& workspace;
+    std::shared_ptr<jet::Database>& work;
+    jet::Database& index;
+    std::string rootDir;
+};
+
+// The shared state that the two dialogs read and set, wherever it lives.
+struct CaseShared {
+    std::int16_t& gintSelCaseNo;
+    std::int16_t& gintCaseOpened;
+    std::int16_t& gintOpenedCaseNo;
+    std::int16_t& gintDataLoaded;
+    std::int16_t& DanmenInsertDone;
+    std::int16_t& DanmenInsertMode;
+    std::int16_t& DanmenKind; // clsApp.DanmenKind: 1 planned, 2 present
+};
+
+// The eleven case data writers. Each writes one file of the case folder from the work
+// database and shows its own box when it fails; a writer that throws has met an error it
+// did not trap.
+class CaseWriters {
+public:
+    virtual ~CaseWriters() = default;
+    virtual void Put711WithCase(std::int16_t caseNo) = 0;
+    virtual void Put712WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual void Put713WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual void Put714(std::int16_t caseNo) = 0;
+    virtual void Put715(std::int16_t caseNo) = 0;
+    virtual void Put716(std::int16_t caseNo) = 0;
+    virtual void Put717(std::int16_t caseNo) = 0;
+    virtual void Put718(std::int16_t caseNo) = 0;
+    virtual void Put721(std::int16_t caseNo) = 0;
+    virtual void Put722(std::int16_t caseNo) = 0;
+    virtual void Put71WithCase(std::int16_t caseNo) = 0;
+};
+
+// The writers of KadoComm::CaseFiles on the work database of the moment (the save closes
+// and reopens it); the document's database is the work database while a case is saved.
+class WorkCaseWriters : public CaseWriters {
+public:
+    // `appKind` and `docKind`: the application's and the document's section kinds.
+    WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
+                    std::function<int()> docKind);
+    void Put711WithCase(std::int16_t n) override { files().Put711WithCase(n); }
+    void Put712WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put712WithCase(n, &p, appKind_()); }
+    void Put713WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put713WithCase(n, &p, appKind_()); }
+    void Put714(std::int16_t n) override { files().Put714(n); }
+    void Put715(std::int16_t n) override { files().Put715(n); }
+    void Put716(std::int16_t n) override { files().Put716(n); }
+    void Put717(std::int16_t n) override { files().Put717(n); }
+    void Put718(std::int16_t n) override { files().Put718(n); }
+    void Put721(std::int16_t n) override { files().Put721(n); }
+    void Put722(std::int16_t n) override { files().Put722(n); }
+    void Put71WithCase(std::int16_t n) override { files().Put71WithCase(n, work_(), docKind_()); }
+
+private:
+    KadoComm::CaseFiles files() { return KadoComm::CaseFiles(work_(), rootDir_); }
+    std::function<jet::Database&()> work_;
+    std::string rootDir_;
+    std::function<int()> appKind_;
+    std::function<int()> docKind_;
+};
+
+// The open document and the calculation controller, as a save and an open use them.
+class CaseDocument {
+public:
+    virtual ~CaseDocument() = default;
+    // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
+    // folder; 0 or nonzero.
+    virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
+    // Writes the document's run options into the case folder (Result.prm).
+    virtual void SaveRunOptions(std::int16_t caseNo) = 0;
+    // The conditions-only save moves the document to the target number.
+    virtual void SetCaseNumber(std::int16_t caseNo) = 0;
+    // clsKadoComm.CaseSave and CaseOpen: the case becomes current, menus and caption
+    // follow; CaseOpen makes a new open document loaded for the case.
+    virtual void CaseSave(std::int16_t caseNo) = 0;
+    virtual void CaseOpen(std::int16_t caseNo) = 0;
+    // GetIdxMax and DrawIdx of the index map, then the menu state.
+    virtual void RedrawIndexMap() = 0;
+    virtual void SetMenuState() = 0;
+    virtual void SetBusy(bool busy) = 0;
+};

@@ -1,0 +1,222 @@
+#include "caseopen.h"
+#include "cp932.h"
+#include "casesave.h"
+#include "casestest.h"
+#include "files.h"
+#include "msg_script.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using casetest::CaseTest;
+
+namespace {
+
+class CaseOpen : public CaseTest {
+protected:
+    std::unique_ptr<fdlgOpenBkupRules> dialog;
+    std::map<std::string, std::vector<std::string>> savedWork, savedIndex;
+
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc_or_make());
+    }
+    CaseDocument* doc_or_make()
+    {
+        if (!doc)
+            doc = std::make_unique<casetest::Document>(env(), *index, root);
+        return doc.get();
+    }
+    // Reads the fixture reach (present, 2010) and saves it as the case.
+    void saveCase(std::int16_t n, const std::string& memo = "")
+    {
+        readReach(2010, 2);
+        Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.Text1Changed(std::to_string(n));
+        save.f.Text2 = memo;
+        ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
+        savedWork = tables(*work);
+        savedIndex = indexTables();
+    }
+    std::map<std::string, std::vector<std::string>> indexTables()
+    {
+        auto all = tables(*index);
+        return {{"計算区間測量年度テーブル", all["計算区間測量年度テーブル"]}, {"バックアップテーブル", all["バックアップテーブル"]}};
+    }
+    // The dialog over the document of the moment (the reach read replaced it).
+    bool open(std::int16_t n)
+    {
+        dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+        doc->calls.clear();
+        dialog->Fm5_GDisp();
+        for (int row = 0; row < dialog->listed; ++row)
+            if (dialog->rows[row][0] == std::to_string(n))
+                dialog->SelChange(row);
+        return dialog->Ok();
+    }
+};
+
+} // namespace
+
+TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
+{
+    saveCase(3, "it's saved");
+    // Another reach: planned sections of 2004, main river only.
+    readReach(2004, 1, true);
+    ASSERT_NE(tables(*work), savedWork);
+    ASSERT_NE(indexTables(), savedIndex);
+    EXPECT_EQ(caseOpened, 0);
+
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    const auto restored = tables(*work);
+    for (const auto& [table, rows] : savedWork)
+        EXPECT_EQ(restored.at(table), rows) << table;
+    EXPECT_EQ(indexTables(), savedIndex);
+    EXPECT_EQ(caseOpened, -1);
+    EXPECT_EQ(openedCaseNo, 3);
+    EXPECT_EQ(danmenKind, 2);
+    EXPECT_EQ(dataLoaded, 1);
+    EXPECT_EQ(insertDone, -1); // nothing inserted and nothing pending
+    EXPECT_EQ(insertMode, 3);
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"RedrawIndexMap", "SetMenuState", "CaseOpen 3"}));
+    EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
+    EXPECT_TRUE(fs::exists(app->Path_Kasen()));
+}
+
+TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
+{
+    saveCase(3);
+    saveCase(4);
+    readReach(2004, 1, true);
+    const auto workBefore = tables(*work);
+    const auto indexBefore = indexTables();
+    const auto kind = danmenKind;
+
+    // No database in the case folder.
+    fs::remove(files::resolve(KadoComm::GetCaseMdbPath(root, 3)));
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(open(3));
+        EXPECT_EQ(boxes.last().prompt, "保存ＤＢが存在しません。");
+    }
+    // A database that cannot take the case: its ranges table is gone.
+    {
+        auto broken = jet::Database::open(files::resolve(KadoComm::GetCaseMdbPath(root, 4)));
+        broken->execute("DROP TABLE 計算区間測量年度テーブル");
+    }
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(open(4));
+        EXPECT_NE(boxes.last().prompt.find("fdlgOpenBkup.Command1_Click"), std::string::npos);
+    }
+    EXPECT_EQ(tables(*work), workBefore);
+    EXPECT_EQ(indexTables(), indexBefore);
+    EXPECT_EQ(caseOpened, 0);
+    EXPECT_EQ(danmenKind, kind);
+    EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
+}
+
+TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)
+{
+    saveCase(3);
+    fs::rename(files::resolve(KadoComm::GetCaseMdbPath(root, 3)), KadoComm::GetCondMdbPath(root, 3));
+    readReach(2004, 1, true);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    EXPECT_EQ(tables(*work).at("河川マスターテーブル"), savedWork.at("河川マスターテーブル"));
+}
+
+TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
+{
+    saveCase(2);
+    saveCase(5);
+    touch(caseDir(5) + "/data7311.dat");
+    touch(caseDir(2) + "/hq.dsk");
+    dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+    dialog->Fm5_GDisp();
+    ASSERT_EQ(dialog->rows.size(), 10u);
+    EXPECT_EQ(dialog->listed, 2);
+    EXPECT_EQ(dialog->rows[0][0], "2");
+    EXPECT_EQ(dialog->rows[1][6], "現況");
+    EXPECT_EQ(dialog->rows[1][8], "○");
+    EXPECT_EQ(dialog->rows[1][9], "");
+    EXPECT_EQ(dialog->rows[0][9], "○");
+    EXPECT_EQ(dialog->rows[5][0], "");
+    EXPECT_EQ(selCaseNo, -1);
+
+    // OK before any choice does nothing.
+    EXPECT_FALSE(dialog->Ok());
+    EXPECT_EQ(caseOpened, 0);
+    dialog->SelChange(1);
+    EXPECT_EQ(selCaseNo, 5);
+    dialog->SelChange(7);
+    EXPECT_EQ(selCaseNo, 5);
+    EXPECT_EQ(dialog->chosenRow, 1);
+
+    for (int n = 6; n <= 16; ++n)
+        index->execute("INSERT INTO バックアップテーブル VALUES (?, '2026/12/13', 2010, 'x', 0, 1, 0, '')", {n});
+    dialog->Fm5_GDisp();
+    EXPECT_EQ(dialog->rows.size(), 13u);
+    EXPECT_EQ(dialog->listed, 13);
+}
+
+TEST_F(CaseOpen, PickerListsCasesOrSaysThereAreNone)
+{
+    msg::ScriptedMessages boxes;
+    fdlgBkupSelRules empty(*index, root);
+    EXPECT_FALSE(empty.Load());
+    EXPECT_EQ(boxes.last().prompt, "バックアップデータベースケースがありません。");
+
+    saveCase(3, "memo");
+    fdlgBkupSelRules picker(*index, root);
+    ASSERT_TRUE(picker.Load());
+    ASSERT_EQ(picker.lines.size(), 1u);
+    EXPECT_EQ(picker.lines[0].substr(0, 4), "   3");
+    std::int16_t chosen = 0;
+    EXPECT_FALSE(picker.Ok(-1, chosen));
+    EXPECT_EQ(boxes.last().prompt, "選択されていません。");
+    ASSERT_TRUE(picker.Ok(0, chosen));
+    EXPECT_EQ(chosen, 3);
+}
+
+TEST_F(CaseOpen, RiverInformationOfAnOlderCaseIsRebuilt)
+{
+    saveCase(3);
+    {
+        auto older = jet::Database::open(files::resolve(KadoComm::GetCaseMdbPath(root, 3)));
+        older->execute("DROP TABLE 河川情報テーブル");
+        older->execute("DELETE FROM 支流条件流量配分テーブル");
+        older->execute("INSERT INTO 支流条件流量配分テーブル (支流名) VALUES (?)", {fixture::kTributary});
+    }
+    // Two river blocks; the tributary has one distribution line.
+    std::ofstream out(caseDir(3) + "/Data721.dat", std::ios::binary);
+    const auto line = [&](const std::string& river, const std::string& point) {
+        out << cp932::fromUtf8(cp932::padRight(river, 19) + point) << "\r\n";
+    };
+    line(fixture::kMainRiver, "");
+    line("", "       0.0");
+    line("", "      10.5");
+    line(fixture::kTributary, "");
+    line(fixture::kMainRiver, "       6.0");
+    line("", "       3.0");
+    line(fixture::kTributary, "     200.0");
+    out.close();
+    readReach(2004, 1, true);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    auto rs = work->openRecordset("SELECT * FROM 河川情報テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+    std::vector<std::string> rows;
+    for (; !rs.isEOF(); rs.MoveNext())
+        rows.push_back(mdlDb::FieldValues(rs));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        fixture::kMainRiver + "\t" + fixture::kMainRiver + "\t0\t1\t\t0\t\t10.5\t",
+                        fixture::kTributary + "\t" + fixture::kMainRiver + "\t0\t1\t" + fixture::kMainRiver + "\t6\t\t3\t",
+                    }));
+}

@@ -1,0 +1,303 @@
+#include "casesave.h"
+#include "casestest.h"
+#include "jet.h"
+#include "msg_script.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using casetest::CaseTest;
+
+namespace {
+
+class CaseSave : public CaseTest {
+protected:
+    std::unique_ptr<Form6Rules> dialog;
+
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        readReach(2010, 2);
+        dialog = std::make_unique<Form6Rules>(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix,
+                                              [] { return std::string("2026/12/13"); });
+    }
+    // The dialog as the menu command shows it, the number and memo typed, OK answered Yes.
+    Form6Rules::Outcome save(const std::string& number, const std::string& memo = "", bool conditionsOnly = false)
+    {
+        EXPECT_TRUE(dialog->Fm6_Disp());
+        dialog->Form_Activate();
+        dialog->Text1Changed(number);
+        dialog->f.Text2 = memo;
+        dialog->f.CalcCheck = conditionsOnly;
+        return dialog->Ok();
+    }
+    std::vector<std::string> registry(std::int16_t n)
+    {
+        auto rs = index->openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?", jet::RecordsetType::Snapshot, {n});
+        std::vector<std::string> row;
+        for (int i = 0; !rs.isEOF() && i < rs.fieldCount(); ++i)
+            row.push_back(rs.field(i).toString());
+        return row;
+    }
+    long indexCaseNo() { return long(index->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル ORDER BY rowid").toLong()); }
+};
+
+const char* const kCaseFiles[] = {"data_03.MDB", "Data711.dat", "data712.dat", "data713.dat", "Data714.dat",
+                                  "Data715.dat", "Data716.dat", "Data717.dat", "Data718.dat", "Data721.dat",
+                                  "Data722.dat", "data71.dat",  "Result.prm",  "Kasen.mdb"};
+
+} // namespace
+
+TEST_F(CaseSave, FixtureReachSavedAsCase3)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(dialog->Fm6_Disp());
+    EXPECT_EQ(dialog->f.Text1, "1");
+    EXPECT_EQ(dialog->f.Label7, "2026/12/13");
+    EXPECT_EQ(dialog->f.Label8, "2010");
+    EXPECT_EQ(dialog->f.Label9, fixture::kMainRiver);
+    EXPECT_EQ(dialog->f.Label16, "現況");
+    dialog->Form_Activate();
+    EXPECT_FALSE(dialog->f.CalcCheckEnabled); // a reach read from the master database
+
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "it's the 2010 survey"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"この情報を保存しますか？"});
+    EXPECT_EQ(boxes.last().title, "確認");
+
+    const auto files = tree(caseDir(3));
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(files.count(name), 1u) << name;
+    EXPECT_EQ(files.size(), std::size(kCaseFiles));
+    const std::string caseDb = caseDir(3) + "/data_03.MDB";
+    EXPECT_EQ(std::system(("sqlite3 '" + caseDb + "' 'PRAGMA integrity_check' > /dev/null").c_str()), 0);
+    EXPECT_EQ(jet::Database::open(caseDb)->scalar("PRAGMA freelist_count").toLong(), 0);
+    EXPECT_EQ(tables(*jet::Database::open(caseDb)), tables(*work));
+
+    // Writers in their order, then the database copy, the river database and the controller.
+    EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data711.dat 3", "data712.dat 3", "data713.dat 3", "Data714.dat 3",
+                                                        "Data715.dat 3", "Data716.dat 3", "Data717.dat 3", "Data718.dat 3",
+                                                        "Data721.dat 3", "Data722.dat 3", "data71.dat 3"}));
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"SerializeOut 3", "SaveRunOptions 3", "CaseSave 3"}));
+    EXPECT_EQ(registry(3), (std::vector<std::string>{"3", "2026/12/13", "2010", fixture::kMainRiver, "0", "10.5", "1",
+                                                     "it's the 2010 survey"}));
+    EXPECT_EQ(indexCaseNo(), 3);
+    EXPECT_EQ(work->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toLong(), 3);
+    EXPECT_EQ(selCaseNo, 3);
+    EXPECT_EQ(dialog->f.Label17, "");
+    EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
+    EXPECT_TRUE(work->isOpen());
+    EXPECT_GT(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+
+    // The dialog shown again fills from the saved case; saving as 3 again asks first.
+    ASSERT_TRUE(dialog->Fm6_Disp());
+    EXPECT_EQ(dialog->f.Text1, "3");
+    EXPECT_EQ(dialog->f.Text2, "it's the 2010 survey");
+    boxes.answer(msg::Yes).answer(msg::No);
+    EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
+    EXPECT_EQ(boxes.last().prompt, "ケース番号3は既に存在します。\r\n上書きしますか ?");
+    EXPECT_EQ(boxes.last().title, "選択");
+    EXPECT_EQ(boxes.last().style, msg::YesNo | msg::Question | msg::DefaultButton2);
+    EXPECT_EQ(tree(caseDir(3)), files);
+}
+
+TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "ケース番号は １～３０ までです。"},
+        {"31", "ケース番号は １～３０ までです。"},
+        {"", "ケース番号は １～３０ までです。"},
+        {"ab", "ケース番号 数値チェックエラー"},
+    };
+    for (const auto& [number, message] : cases) {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        EXPECT_EQ(save(number), Form6Rules::Outcome::StaysOpen) << number;
+        EXPECT_EQ(boxes.last().prompt, message) << number;
+        EXPECT_EQ(boxes.last().title, "エラー");
+        EXPECT_EQ(msg::iconOf(boxes.last().style), msg::Exclamation);
+    }
+    EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM バックアップテーブル").toLong(), 0);
+    EXPECT_TRUE(writers->calls.empty());
+
+    // No at the first question hides the dialog and saves nothing.
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::No);
+    EXPECT_EQ(save("3"), Form6Rules::Outcome::Hidden);
+    EXPECT_FALSE(fs::exists(caseDir(3)));
+}
+
+TEST_F(CaseSave, SpinButtonStaysInsideTheRange)
+{
+    struct Case {
+        std::string typed;
+        bool up;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {{"1", false, "1"}, {"1", true, "2"}, {"29", true, "30"}, {"30", true, "30"},
+                                     {"2", false, "1"}, {"ab", true, "1"}, {"7.6", false, "7"}};
+    for (const auto& c : cases) {
+        dialog->Text1Changed(c.typed);
+        c.up ? dialog->SpinUp() : dialog->SpinDown();
+        EXPECT_EQ(dialog->f.Text1, c.shown) << c.typed;
+    }
+}
+
+TEST_F(CaseSave, ASaveKilledBetweenStepsDamagesNothing)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    touch(caseDir(3) + "/Data7311.dat");
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+
+    for (int step : {1, 5, 11}) {
+        writers->throwAt = step;
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen) << step;
+        EXPECT_EQ(boxes.last().prompt, "実行中にエラー (No.5) が発生しました。Fm6 Cmd1\r\nwriter stopped");
+        EXPECT_EQ(registry(3), registered) << step;
+        EXPECT_EQ(tree(caseDir(3)), before) << step;
+        EXPECT_EQ(indexCaseNo(), 3);
+        EXPECT_TRUE(work->isOpen());
+    }
+
+    // A new number: neither a registry row nor a folder remains, the ranges keep case 3.
+    writers->throwAt = 4;
+    boxes.answer(msg::Yes);
+    EXPECT_EQ(save("4"), Form6Rules::Outcome::StaysOpen);
+    EXPECT_TRUE(registry(4).empty());
+    EXPECT_FALSE(fs::exists(caseDir(4)));
+    EXPECT_EQ(indexCaseNo(), 3);
+    EXPECT_EQ(work->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toLong(), 3);
+    EXPECT_EQ(doc->calls.back(), "CaseSave 3");
+}
+
+TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    for (const char* old : {"Data7311.dat", "info.dat", "hq.dsk"})
+        touch(caseDir(3) + "/" + old);
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    ASSERT_EQ(save("3", "again"), Form6Rules::Outcome::Saved);
+    const auto files = tree(caseDir(3));
+    EXPECT_EQ(files.count("ZvC00001/ZvC.mdb"), 1u);
+    for (const char* old : {"Data7311.dat", "info.dat", "hq.dsk"})
+        EXPECT_EQ(files.count(old), 0u) << old;
+    EXPECT_EQ(files.size(), std::size(kCaseFiles) + 1);
+    EXPECT_EQ(registry(3).back(), "again");
+    // No folder of an earlier save is left beside the case.
+    for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir))
+        EXPECT_TRUE(e.path().filename() == "WorkData" || e.path().filename() == "data_03") << e.path();
+}
+
+TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
+{
+    // The last writer leaves a folder where the database copy has to go.
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 11)
+            fs::create_directories(KadoComm::GetCaseMdbPath(root, n));
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    EXPECT_EQ(save("6"), Form6Rules::Outcome::StaysOpen);
+    EXPECT_NE(boxes.last().prompt.find("Fm6 Cmd1"), std::string::npos);
+    ASSERT_TRUE(work->isOpen());
+    EXPECT_GT(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+    EXPECT_TRUE(registry(6).empty());
+    EXPECT_FALSE(fs::exists(caseDir(6)));
+}
+
+TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
+{
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous ? previous : "";
+    ::setenv("TMPDIR", (base / "no such folder").c_str(), 1);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    const auto outcome = save("7");
+    previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
+    const auto prompts = boxes.prompts();
+    ASSERT_EQ(prompts.size(), 4u);
+    EXPECT_EQ(prompts[1].substr(0, 16), "mdlDb.DB_Compact"); // the case database
+    EXPECT_EQ(prompts[2].substr(0, 16), "mdlDb.DB_Compact"); // the working river database
+    EXPECT_EQ(prompts[3].substr(0, 14), "Form6.CaseSave");
+    EXPECT_TRUE(fs::exists(caseDir(7) + "/Kasen.mdb"));
+    EXPECT_TRUE(fs::exists(caseDir(7) + "/data_07.MDB"));
+    EXPECT_EQ(registry(7).at(0), "7");
+    EXPECT_EQ(doc->calls.back(), "CaseSave 7");
+    EXPECT_EQ(doc->document->CaseNumber(), 7);
+}
+
+TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    // As after opening case 3.
+    caseOpened = -1;
+    openedCaseNo = 3;
+    const auto registered = registry(3);
+    writers->calls.clear();
+
+    // Refused to the opened case's own number, before anything is written.
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    dialog->Fm6_Disp();
+    dialog->Form_Activate();
+    EXPECT_TRUE(dialog->f.CalcCheckEnabled);
+    dialog->f.CalcCheck = true;
+    dialog->f.Text2 = "changed";
+    EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
+    EXPECT_EQ(boxes.last().prompt, "このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。");
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_TRUE(writers->calls.empty());
+
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "conditions", true), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data721.dat 5", "Data722.dat 5", "Data715.dat 5"}));
+    const auto source = tree(caseDir(3));
+    const auto target = tree(caseDir(5));
+    for (const char* name : {"Data711.dat", "data712.dat", "Data718.dat", "data71.dat", "Kasen.mdb"})
+        EXPECT_EQ(target.at(name), source.at(name)) << name;
+    EXPECT_EQ(target.at("Data721.dat"), "Data721.dat of case 5\r\n");
+    EXPECT_EQ(target.count("data_05.MDB"), 1u);
+    EXPECT_EQ(doc->calls.back(), "CaseSave 5");
+    EXPECT_EQ(doc->document->CaseNumber(), 5);
+    EXPECT_EQ(registry(5).back(), "conditions");
+}
+
+TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
+{
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
+                         [this] { return int(doc->document->DanmenKind); });
+    Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(withReal.Fm6_Disp());
+    withReal.Text1Changed("3");
+    ASSERT_EQ(withReal.Ok(), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.prompts().size(), 1u) << boxes.prompts().back();
+
+    // The same files as the writers' own full sequence writes into another folder.
+    fs::create_directories(caseDir(9));
+    KadoComm::CaseFiles(*work, root).PutAll(9, *work, doc->document->DanmenKind, nullptr);
+    const auto saved = tree(caseDir(3));
+    const auto direct = tree(caseDir(9));
+    for (const auto& [name, bytes] : direct) {
+        ASSERT_EQ(saved.count(name), 1u) << name;
+        EXPECT_EQ(saved.at(name), bytes) << name;
+    }
+    EXPECT_EQ(direct.size(), 11u);
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(saved.count(name), 1u) << name;
+}
