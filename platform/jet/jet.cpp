@@ -508,11 +508,6 @@ QueryDef Database::createQueryDef(const std::string& name, const std::string& sq
     return QueryDef(*this, name, sql, parameters);
 }
 
-QueryDef Database::temporaryQueryDef(const std::string& sql)
-{
-    return QueryDef(*this, "", sql, {});
-}
-
 bool Database::queryDefExists(const std::string& name)
 {
     if (!tableExists(kQueryTable))
@@ -668,8 +663,12 @@ void createTable(Database& db, const std::string& table, const std::vector<Colum
                  const std::vector<std::string>& primaryKey, const std::string& constraint)
 {
     std::string sql = "CREATE TABLE " + quoteName(table) + " (";
-    for (std::size_t i = 0; i < columns.size(); ++i)
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         sql += (i ? ", " : "") + quoteName(columns[i].name) + " " + columns[i].type;
+        // Jet compared, sorted and keyed text without regard to case.
+        if (columns[i].type.find("TEXT") != std::string::npos)
+            sql += " COLLATE NOCASE";
+    }
     if (!primaryKey.empty()) {
         sql += ", CONSTRAINT " + constraint + " PRIMARY KEY (";
         for (std::size_t i = 0; i < primaryKey.size(); ++i)

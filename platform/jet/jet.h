@@ -13,16 +13,15 @@
 // Values from people or files are bound as parameters (`?` or `:name`), never spliced.
 //
 // Column types keep their Jet names in the schema (LONG, INTEGER, SINGLE, DOUBLE, BYTE,
-// TEXT(n), DATETIME). A SINGLE column is read back rounded to float, and recordset
-// writes round it too, so numbers behave as they did. DATETIME holds text
-// "yyyy/mm/dd hh:nn:ss".
+// TEXT(n), DATETIME). A SINGLE column is read back rounded to float, and reals written
+// into it as parameters or through a recordset are stored rounded, so numbers behave as
+// they did. DATETIME holds text "yyyy/mm/dd hh:nn:ss".
 #include "trapped.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,7 +120,7 @@ enum class RecordsetType { Table, Dynaset, Snapshot };
 class Database;
 
 // Rows are read when the recordset opens; a table-type or single-table dynaset writes
-// each Update and Delete through at once.
+// each Update and Delete through at once. A recordset must not outlive its database.
 class Recordset {
 public:
     Recordset(Recordset&&) noexcept;
@@ -159,6 +158,10 @@ public:
     void setIndex(const std::string& name);
     void Seek(const std::string& comparison, const std::vector<Value>& key);
     bool NoMatch() const;
+    // The first (or next after the current) record whose field equals the value, text
+    // compared without regard to ASCII case; sets NoMatch and stays put when none.
+    void FindFirst(const std::string& field, const Value& value);
+    void FindNext(const std::string& field, const Value& value);
 
     void Close();
 
@@ -228,15 +231,14 @@ public:
     // The first column of the first row; Null when there is none.
     Value scalar(const std::string& sql, const std::vector<Value>& params = {});
 
-    // Saved queries, kept in a table of the layer's own.
+    // Saved queries, kept in a table of the layer's own. An empty name makes a query that
+    // is not saved.
     QueryDef createQueryDef(const std::string& name, const std::string& sql,
                             const std::vector<std::string>& parameters = {});
     QueryDef queryDef(const std::string& name);
     bool queryDefExists(const std::string& name);
     void deleteQueryDef(const std::string& name);
     std::vector<std::string> queryDefNames();
-    // A query that is not saved: runs the SQL with the given parameters.
-    QueryDef temporaryQueryDef(const std::string& sql);
 
     // Schema.
     std::vector<std::string> tableNames();
@@ -300,7 +302,8 @@ void compact(const std::string& path, const std::string& tempPrefix);
 bool isSqliteFile(const std::string& path);
 
 // Creates a table from Jet column definitions, e.g. {"支流名", "TEXT(19)"}; the key
-// columns form the primary key under the constraint name given.
+// columns form the primary key under the constraint name given. Text columns compare
+// without regard to ASCII case, as Jet's did.
 struct ColumnDef {
     std::string name;
     std::string type;

@@ -138,6 +138,8 @@ TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
     EXPECT_EQ(rs["支流名"].toString(), name + "\"");
     EXPECT_EQ(rs["メモ"].toString(), memo);
     EXPECT_TRUE(db->tableExists("河川"));
+    // Text compares without regard to case, as Jet's did.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = ?", {"o'hARE\""}).toInt(), 1);
 }
 
 TEST_F(JetTest, RecordsetMovesAndEdits)
@@ -228,6 +230,20 @@ TEST_F(JetTest, SeekOnPrimaryKey)
     }
     Recordset dyn = db->openRecordset("河川");
     EXPECT_THROW(dyn.setIndex("PrimaryKey"), Error);
+
+    // The first-match find on any recordset.
+    db->execute("UPDATE 河川 SET 支流名 = 'Naruse' WHERE レコード情報 IN (2, 9)");
+    dyn = db->openRecordset("SELECT * FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    dyn.FindFirst("支流名", "NARUSE");
+    EXPECT_FALSE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 2);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindNext("支流名", "naruse");
+    EXPECT_TRUE(dyn.NoMatch());
+    EXPECT_EQ(dyn["レコード情報"].toInt(), 9);
+    dyn.FindFirst("レコード情報", 4.0);
+    EXPECT_EQ(dyn["支流名"].toString(), "r");
 }
 
 TEST_F(JetTest, SavedQueriesWithParameters)
@@ -313,8 +329,9 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     EXPECT_TRUE(rs["平均流速"].isNull());
     // A column list may come before IN; DELETE reaches the other file too.
     source->execute("INSERT INTO 河川 (支流名, レコード情報) IN \"" + work + "\" SELECT 支流名, レコード情報 + 10 FROM 河川");
-    EXPECT_EQ(count(*check, "河川"), 4);
-    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 2);
+    source->execute("INSERT INTO 河川 IN \"" + work + "\" (支流名, レコード情報) SELECT 支流名, レコード情報 + 20 FROM 河川");
+    EXPECT_EQ(count(*check, "河川"), 6);
+    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN \"" + work + "\" WHERE レコード情報 > 10"), 4);
     EXPECT_EQ(count(*check, "河川"), 2);
     try {
         source->execute("INSERT INTO 河川 IN \"" + file("none.mdb") + "\" SELECT * FROM 河川");

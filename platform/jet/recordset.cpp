@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <strings.h>
 #include <unordered_map>
@@ -149,7 +150,7 @@ namespace {
 
 bool isPlainName(const std::string& s)
 {
-    return s.find_first_of(" \t\r\n") == std::string::npos || (s.front() == '[' && s.back() == ']');
+    return !s.empty() && (s.find_first_of(" \t\r\n") == std::string::npos || (s.front() == '[' && s.back() == ']'));
 }
 
 template <class Params>
@@ -440,6 +441,43 @@ void Recordset::Seek(const std::string& comparison, const std::vector<Value>& ke
 bool Recordset::NoMatch() const
 {
     return d->noMatch;
+}
+
+namespace {
+
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (a.isText() || b.isText())
+        return strcasecmp(a.toString().c_str(), b.toString().c_str()) == 0;
+    return a.toDouble() == b.toDouble();
+}
+
+} // namespace
+
+void Recordset::FindFirst(const std::string& field, const Value& value)
+{
+    const int column = d->requireColumn(field);
+    d->noMatch = true;
+    for (std::size_t i = 0; i < d->rows.size(); ++i)
+        if (!d->rows[i].deleted && sameValue(d->rows[i].values[column], value)) {
+            d->pos = long(i);
+            d->noMatch = false;
+            return;
+        }
+}
+
+void Recordset::FindNext(const std::string& field, const Value& value)
+{
+    const int column = d->requireColumn(field);
+    d->noMatch = true;
+    for (std::size_t i = std::size_t(std::max(0L, d->pos + 1)); i < d->rows.size(); ++i)
+        if (!d->rows[i].deleted && sameValue(d->rows[i].values[column], value)) {
+            d->pos = long(i);
+            d->noMatch = false;
+            return;
+        }
 }
 
 void Recordset::Close()

@@ -146,3 +146,22 @@ void MainCommands::ShowLog(const std::string& path)
     if (process::launcher().start(viewer) == 0)
         mdlMsgBox::MsgWarning("ﾌｧｲﾙ : '" + path + "' を表示できません。", 0, {});
 }
+
+std::optional<NaisoSource> NaisoSourceOf(const ShellState& state)
+{
+    if ((state.OpenViewFlags & OpenView::PlannedEditor) && state.ActiveSectionEditor == 1)
+        return NaisoSource{"fdlgDanmenKeikakuEdit", "計画河道断面テーブル", "内挿断面－計画河道", 2};
+    if ((state.OpenViewFlags & OpenView::PresentEditor) && state.ActiveSectionEditor == 2)
+        return NaisoSource{"fdlgDanmenGenkyoEdit", "現況河道断面テーブル", "内挿断面－現況河道", 3};
+    return std::nullopt;
+}
+
+void MainCommands::menuNaiso_Make()
+{
+    shell_.state.SectionEditMode = 0;
+    const auto source = NaisoSourceOf(shell_.state);
+    if (!source)
+        return;
+    // The tool reads the section at the editor's river and distance once it exists.
+    msg::box(NotAvailableText(source->caption), msg::Information);
+}

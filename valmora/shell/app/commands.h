@@ -4,7 +4,9 @@
 // yet" box instead of doing nothing.
 #include "shell.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
@@ -23,6 +25,16 @@ public:
     virtual void EndProgram() = 0;
 };
 
+// What the interpolated-section tool is opened on: the section of the editor that was
+// activated last, when that editor is open.
+struct NaisoSource {
+    std::string editorForm;
+    std::string table;
+    std::string caption;
+    std::int16_t flag = 0;
+};
+std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
+
 class MainCommands {
 public:
     MainCommands(Shell& shell, CommandHost& host) : shell_(shell), host_(host) {}
@@ -32,6 +44,8 @@ public:
 
     bool ConfirmQuit();
     void ShowLog(const std::string& path);
+    // The section editors' button that opens the interpolated-section tool.
+    void menuNaiso_Make();
 
 private:
     void PositionSearch(const std::string& itemId);

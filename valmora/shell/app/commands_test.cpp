@@ -205,3 +205,33 @@ TEST(Commands, QuitAnsweredNoKeepsTheProgramRunning)
     f.commands.Run("menuQuit");
     EXPECT_EQ(f.host.calls, (std::vector<std::string>{"unload", "end"}));
 }
+
+TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
+{
+    struct Row {
+        std::int32_t flags;
+        std::int16_t active;
+        std::string caption; // "" : nothing happens
+    } rows[] = {
+        {0x1, 1, "内挿断面－計画河道"}, {0x2, 2, "内挿断面－現況河道"}, {0x3, 2, "内挿断面－現況河道"},
+        {0x2, 1, ""},                   {0x1, 2, ""},                   {0, 0, ""},
+    };
+    Fixture f("naiso");
+    for (const auto& r : rows) {
+        f.shell.state.OpenViewFlags = r.flags;
+        f.shell.state.ActiveSectionEditor = r.active;
+        f.shell.state.SectionEditMode = -1;
+        msg::ScriptedMessages messages;
+        f.commands.menuNaiso_Make();
+        EXPECT_EQ(f.shell.state.SectionEditMode, 0);
+        if (r.caption.empty())
+            EXPECT_TRUE(messages.shown().empty()) << r.flags << " " << r.active;
+        else
+            EXPECT_EQ(messages.last().prompt, NotAvailableText(r.caption));
+    }
+    EXPECT_EQ(NaisoSourceOf(f.shell.state), std::nullopt);
+    f.shell.state.OpenViewFlags = 0x1;
+    f.shell.state.ActiveSectionEditor = 1;
+    EXPECT_EQ(NaisoSourceOf(f.shell.state)->table, "計画河道断面テーブル");
+    EXPECT_EQ(NaisoSourceOf(f.shell.state)->flag, 2);
+}

@@ -39,11 +39,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+        QTimer::singleShot(0, this, [this] { basControlTool::TextSelectAll(this); });
     }
 };
 
 } // namespace
+
+namespace basControlTool {
+void TextSelectAll(QLineEdit* box) { box->setSelection(0, int(box->text().size())); }
+} // namespace basControlTool
 
 fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
 {
@@ -55,8 +59,8 @@ fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
     Option1[0]->setChecked(true);
     frameLayout->addWidget(Option1[0]);
     frameLayout->addWidget(Option1[1]);
-    auto* ok = new QPushButton(u("OK"), this);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttonRow(ok, cancel));
@@ -85,8 +89,8 @@ frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw)
         options->addWidget(optPitch[i]);
     }
     optPitch[frmPitchRules::OptionOf(view.KyoriPitch())]->setChecked(true);
-    auto* ok = new QPushButton(u("OK"), this);
-    auto* cancel = new QPushButton(u("キャンセル"), this);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("キャンセル"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(buttonRow(ok, cancel));

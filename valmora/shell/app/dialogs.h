@@ -7,8 +7,14 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class clsView;
+
+namespace basControlTool {
+// Selects the whole text, so that typing replaces the value (called when a box gets the focus).
+void TextSelectAll(QLineEdit* box);
+} // namespace basControlTool
 
 // "読み込み": read a reach from the river database (0) or a saved case (1).
 class fdlgOpenSelect : public QDialog {
@@ -17,6 +23,8 @@ public:
     std::int16_t Ok = 0;
     std::int16_t Selected = 0;
     QRadioButton* Option1[2];
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 };
 
 // "距離ピッチ": the distance-mark pitch of the index map.
@@ -25,6 +33,8 @@ public:
     // On OK the pitch is stored in the view and `redraw` runs.
     frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw);
     QRadioButton* optPitch[5];
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 };
 
 // "入力": one real number.

@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString u(const std::string& text) { return QString::fromStdString(text); }
@@ -258,6 +260,9 @@ void fmdiMain::ShowTreeMenu()
         treeMenuWindow_ =
             mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        treeMenuWindow_->show();
+        const int frame = treeMenuWindow_->height() - treeMenu_->height();
+        treeMenuWindow_->resize(treeMenuWindow_->width(), std::min(mdi_->viewport()->height(), px(6000) + frame));
     }
     treeMenuWindow_->move(0, 0);
     treeMenuWindow_->show();

@@ -5,6 +5,9 @@
 #include "files.h"
 #include "jet.h"
 
+#include <QApplication>
+#include <QFont>
+
 #include <cstdlib>
 
 namespace fs = std::filesystem;
@@ -27,4 +30,15 @@ TestRoot::TestRoot(const std::string& name, Databases databases)
     auto index = jet::Database::open(files::resolve(KadoComm::GetIndexMdbPath(r)));
     index->execute("INSERT INTO 計算区間テーブル (支流河川名, 区間始点) VALUES (?, ?)", {"本川", 1.5});
     index->execute("INSERT INTO 一覧表テーブル (支流名) VALUES (?)", {"本川"});
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_shellapp";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        auto* app = new QApplication(argc, argv);
+        app->setFont(QFont("IPAPGothic", 10));
+    }
 }

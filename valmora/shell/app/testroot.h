@@ -10,3 +10,6 @@ struct TestRoot {
     std::filesystem::path windir, root;
     std::string path(const std::string& below) const { return (root / below).string(); }
 };
+
+// The one application object of a test program (Japanese captions in IPA P Gothic).
+void EnsureApplication();

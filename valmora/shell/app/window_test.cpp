@@ -20,19 +20,6 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_shellwindow";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        auto* a = new QApplication(argc, argv);
-        a->setFont(QFont("IPAPGothic", 10));
-        return a;
-    }();
-    return *instance;
-}
-
 std::string firstBytes(const std::string& path, std::size_t n)
 {
     std::ifstream in(path, std::ios::binary);
@@ -42,7 +29,7 @@ std::string firstBytes(const std::string& path, std::size_t n)
 }
 
 struct AppFirst {
-    AppFirst() { app(); }
+    AppFirst() { EnsureApplication(); }
 };
 
 struct Started : AppFirst {
@@ -84,6 +71,9 @@ TEST(MainWindow, StartsWithEveryMenuAndTheNothingLoadedState)
     EXPECT_FALSE(s.window.IndexMap()->isEnabled());
 
     // A picture of the window for a person to look at: the captions must be in a real font.
+    s.window.RunCommand("mnuNewMenu");
+    s.window.TreeMenu()->Node("ファイル")->setExpanded(true);
+    s.window.TreeMenu()->Node("その他")->setExpanded(true);
     QApplication::processEvents();
     QPixmap shot;
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && QGuiApplication::platformName() == "xcb")
