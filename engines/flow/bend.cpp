@@ -43,7 +43,7 @@ int GLU(double* A, int n, int lda, double* b, double eps, int* pivots)
         if (std::fabs(a(p, k)) <= eps)
             return 1;
         if (p != k)
-            for (int j = 1; j <= n; ++j)
+            for (int j = k; j <= n; ++j)
                 std::swap(a(p, j), a(k, j));
         for (int i = k + 1; i <= n; ++i) {
             a(i, k) = -a(i, k) / a(k, k);
