@@ -200,9 +200,9 @@ void DREAD(PavlekModel& m, FixedFile& in)
     for (int j = 1; j <= 4; ++j)
         k.MixingCoefficient[static_cast<std::size_t>(j)] = c.real(1 + 8 * j, 8, 3);
     for (int j = 1; j <= 3; ++j)
-        k.TreeBoundaryCoefficient[static_cast<std::size_t>(j)] = c.real(33 + 8 * (j - 1), 8, 3);
+        k.TreeBoundaryCoefficient[static_cast<std::size_t>(j)] = c.real(41 + 8 * (j - 1), 8, 3);
     for (int j = 1; j <= 2; ++j)
-        k.DiscountRate[static_cast<std::size_t>(j)] = c.real(57 + 8 * (j - 1), 8, 3);
+        k.DiscountRate[static_cast<std::size_t>(j)] = c.real(65 + 8 * (j - 1), 8, 3);
     if (k.DiscountRate[1] > 0.0f || k.DiscountRate[2] > 0.0f)
         stopAfter(m, {text::kDiscountPositive, std::string(text::kDiscountBetween) + freeReal(k.DiscountRate[1]),
                       std::string(text::kDiscountSubmerged) + freeReal(k.DiscountRate[2])});
