@@ -128,3 +128,42 @@ TEST(Distribution, AnAcceptedSplitStaysAndTheCommonSectionSeesItsBranch)
     const double E2 = HU + energy(HU - m.sec(6).StageLevel[1], 100, -1, X);
     EXPECT_NEAR(E1, E2, 0.01);
 }
+
+TEST(Confluence, TributaryStartsFromTheJunctionSection)
+{
+    const std::vector<kit::StripSpec> strips = {{20, 1.0f, 0.04f, true}, {30, 0, 0.03f}, {20, 1.0f, 0.04f, false, true}};
+    PavlekModel m = kit::makeChannel(10, 200.0f, 0.001f, strips, 300.0f, 3.5f);
+    for (int i = 7; i <= 10; ++i) // the tributary's sections start level with the junction
+        m.sec(i) = kit::makeSection(m.sec(i - 4).KmLabel, 200.0f, strips);
+    m.RiverCount = 2;
+    m.rivers = {River{}, {eng::fmtA("本川", 19), 1, 6}, {eng::fmtA("支川", 19), 7, 10}};
+    m.ReachCount = 3;
+    m.ReachTable.assign(4, Reach{});
+    auto& main1 = m.ReachTable[1];
+    main1 = {1, 0, 1, 1, 3, 0, 0, 0, 0, 0, 300.0f, 3.5f};
+    auto& main2 = m.ReachTable[2];
+    main2 = {2, 0, 1, 4, 6, 1, 3, 3, 0, 0, 200.0f, 0};
+    main2.JunctionWidth = {0, 70, 50, 70};
+    main2.JunctionAngle = {0, 0, 45};
+    auto& trib = m.ReachTable[3];
+    trib = {3, 0, 2, 7, 10, 1, 3, 2, 0, 0, 100.0f, 0};
+    trib.JunctionWidth = {0, 50, 70, 70};
+    trib.JunctionAngle = {0, 45, 0};
+    kit::Frame f("tributary");
+    m.frame = &f.frame;
+    checkReachTable(m);
+    CALC(m);
+    EXPECT_NE(f.console.str().find(text::kLevelFromBelow), std::string::npos);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_TRUE(std::isfinite(m.sec(i).SectionLevel)) << i;
+        EXPECT_GT(m.sec(i).SectionLevel, m.sec(i).StageLevel[1]) << i;
+    }
+    EXPECT_NEAR(m.sec(7).SectionLevel, m.sec(3).SectionLevel, 0.3f);
+    // The junction section now shows the conveyance split of the downstream discharge.
+    const Section& j = m.sec(3);
+    const float depth = j.SectionLevel - j.StageLevel[1];
+    const double side = 20 * (depth - 1), rSide = side / (20 + depth - 1), main = 30 * depth, rMain = depth;
+    const double K = 2 * side * std::pow(rSide, 2.0 / 3) / 0.04 + main * std::pow(rMain, 2.0 / 3) / 0.03;
+    EXPECT_NEAR(j.StripVelocity[2], 300 * std::pow(rMain, 2.0 / 3) / 0.03 / K, 0.01);
+    EXPECT_NEAR(j.StripVelocity[1], 300 * std::pow(rSide, 2.0 / 3) / 0.04 / K, 0.01);
+}
