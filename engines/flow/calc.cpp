@@ -102,10 +102,10 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
                            (ref.frictionSlope + ref.treeSlope) * m.sec(d + 1).IntervalDistance * 0.5f;
 
         float bestResidual = 100.0f;
-        float bestLevel = 0.0f;
         StripRow bestVelocity{};
         bool converged = false;
         H = below.SectionLevel + 0.5f;
+        float bestLevel = std::max(H, s.StageLevel[1] + 0.0001f);
         for (int k = 1; k <= 50; ++k) {
             if (s.StageLevel[1] >= H)
                 H = s.StageLevel[1] + 0.0001f;
@@ -132,6 +132,8 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
             H = bestLevel;
             for (int k = 1; k <= N; ++k)
                 s.StripVelocity[static_cast<std::size_t>(k)] = bestVelocity[static_cast<std::size_t>(k)];
+            if (bestResidual == 100.0f) // no trial gave a usable head
+                SETU0(m, i, Qr, H);
         }
 
         if (first && x.PartnerReach != 0) {

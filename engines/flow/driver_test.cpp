@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace pavlek;
@@ -38,8 +39,9 @@ public:
             w.line(l);
     }
     // Work files of `m`, the structures and flags given, and the control file.
+    // `alter` may replace any of the files before the run.
     RunResult run(const PavlekModel& m, const std::vector<std::string>& structures = {},
-            const std::vector<std::string>& flags = {}) const
+                  const std::vector<std::string>& flags = {}, const std::function<void(const Case&)>& alter = {}) const
     {
         kit::writeTableWrk(m, path("table.wrk"));
         kit::writePavlekWrk(m, path("pavlek.wrk"));
@@ -47,6 +49,8 @@ public:
         write("data71.dat", flags);
         write("PAVLEK.INP", {path("table.wrk"), "data716.dat", "pavlek.wrk  ", "data7311.dat", "flow.dsk",
                              "data7312.dat", "data7313.dat", "data71.dat", "         1"});
+        if (alter)
+            alter(*this);
         std::ostringstream console;
         std::istringstream input;
         RunResult r;
@@ -231,4 +235,32 @@ TEST(ResultFiles, BankCodeNoteAndBendRise)
     EXPECT_EQ(line.substr(94, 10), "    10.250");
     EXPECT_EQ(c.lines("flow.dsk")[4].substr(60, 10), "    10.250");
     EXPECT_EQ(c.lines("flow.dsk")[4].substr(10, 10), "    10.000");
+}
+
+TEST(Run, CountsPastTheTableLimitsStop)
+{
+    struct Limit {
+        const char* file;
+        std::vector<std::string> lines;
+    } limits[] = {
+        {"pavlek.wrk", {"ケース", "K", "    1 1502"}},
+        {"pavlek.wrk", {"ケース", "K", "  101    5"}},
+        {"table.wrk", {"    0", "  101"}},
+    };
+    for (const auto& l : limits) {
+        Case c("limit");
+        RunResult r = c.run(channel(), {}, {}, [&](const Case& k) { k.write(l.file, l.lines); });
+        EXPECT_EQ(r.exitCode, eng::kExitStopped) << l.lines.back();
+        EXPECT_NE(r.console.find(text::kLimitExceeded), std::string::npos) << r.console;
+        EXPECT_TRUE(c.exists("Pavlek.err"));
+    }
+}
+
+TEST(Run, MissingInputEndsAbnormallyWithTheMarker)
+{
+    Case c("missing");
+    RunResult r = c.run(channel(), {}, {}, [](const Case& k) { fs::remove(k.path("data71.dat")); });
+    EXPECT_EQ(r.exitCode, eng::kExitAbnormal);
+    EXPECT_TRUE(c.exists("Pavlek.err"));
+    EXPECT_NE(r.console.find("data71.dat"), std::string::npos);
 }
