@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -61,12 +62,18 @@ std::string FixedRecord::where(int col, int width) const
     return s.str();
 }
 
+// The place of a field is only worked out for a bad one: reading stays fast on big files.
 int FixedRecord::integer(int col, int width) const
 {
-    std::string w = where(col, width);
-    long long v = parseFixedInt(raw(col, width), w);
+    std::string field = raw(col, width);
+    long long v = 0;
+    try {
+        v = parseFixedInt(field, {});
+    } catch (const InputError&) {
+        parseFixedInt(field, where(col, width));
+    }
     if (v > 2147483647LL || v < -2147483648LL)
-        throw InputError(w + ": integer out of range");
+        throw InputError(where(col, width) + ": integer out of range");
     return static_cast<int>(v);
 }
 
@@ -77,7 +84,12 @@ float FixedRecord::real(int col, int width, int implied) const
 
 double FixedRecord::real8(int col, int width, int implied) const
 {
-    return parseFixedReal(raw(col, width), implied, where(col, width));
+    std::string field = raw(col, width);
+    try {
+        return parseFixedReal(field, implied, {});
+    } catch (const InputError&) {
+        return parseFixedReal(field, implied, where(col, width));
+    }
 }
 
 namespace {
@@ -122,8 +134,61 @@ long long parseFixedInt(std::string_view field, const std::string& where)
     return negative ? -v : v;
 }
 
+namespace {
+
+// Plain fields ("  -12.345", "1250") without building strings: at most 15 digits and a small
+// scale are exact in a double, so one multiplication or division rounds correctly. Anything
+// else is left to the general reader.
+bool parseSimpleReal(std::string_view field, int implied, double& out)
+{
+    std::size_t i = 0, n = field.size();
+    while (i < n && field[i] == ' ')
+        ++i;
+    if (i == n)
+        return false;
+    bool negative = false;
+    if (field[i] == '+' || field[i] == '-') {
+        negative = field[i] == '-';
+        ++i;
+    }
+    unsigned long long mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; i < n && field[i] != ' '; ++i) {
+        char c = field[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    for (; i < n; ++i)
+        if (field[i] != ' ')
+            return false; // blanks inside a number count as nothing: the general reader's case
+    if (digits == 0)
+        return false;
+    int scale = point ? fraction : implied;
+    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (scale < 0 || scale > 15)
+        return false;
+    double v = static_cast<double>(mantissa) / kPow10[scale];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 double parseFixedReal(std::string_view field, int implied, const std::string& where)
 {
+    double simple = 0.0;
+    if (parseSimpleReal(field, implied, simple))
+        return simple;
     std::string s = withoutBlanks(field);
     if (s.empty())
         return 0.0;
@@ -182,12 +247,22 @@ FixedFile FixedFile::read(const std::string& path)
         throw InputError(path + ": file cannot be opened");
     FixedFile f;
     f.path_ = path;
-    std::string line;
+    std::string all;
+    in.seekg(0, std::ios::end);
+    all.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0, std::ios::beg);
+    in.read(all.data(), static_cast<std::streamsize>(all.size()));
+    f.records_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     int n = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        f.records_.emplace_back(std::move(line), path, ++n);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\n', start);
+        std::size_t next = end == std::string::npos ? all.size() : end + 1;
+        if (end == std::string::npos)
+            end = all.size();
+        if (end > start && all[end - 1] == '\r')
+            --end;
+        f.records_.emplace_back(all.substr(start, end - start), path, ++n);
+        start = next;
     }
     // A final line ended by an end-of-file character (0x1A) is not a record.
     if (!f.records_.empty() && f.records_.back().bytes() == "\x1a")
@@ -212,10 +287,42 @@ std::string fmtI(long long value, int width)
 
 namespace {
 
+// The same digits by integer arithmetic when the scaled value is small: the product with
+// 10^decimals is split exactly into hi + lo (fma), so ties are still those of the exact value.
+bool roundedFixedFast(double magnitude, int decimals, std::string& out)
+{
+    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    double p = kPow10[decimals];
+    double hi = magnitude * p;
+    if (!(hi < 1099511627776.0)) // 2^40: lo stays far below the rounding unit
+        return false;
+    double lo = std::fma(magnitude, p, -hi);
+    double whole = std::floor(hi);
+    unsigned long long n = static_cast<unsigned long long>(whole);
+    if ((hi - whole - 0.5) + lo >= 0.0)
+        ++n;
+    unsigned long long scale = static_cast<unsigned long long>(p);
+    out = std::to_string(n / scale);
+    if (decimals > 0) {
+        std::string frac = std::to_string(n % scale);
+        out += '.';
+        out.append(static_cast<std::size_t>(decimals) - frac.size(), '0');
+        out += frac;
+    } else {
+        out += '.';
+    }
+    return true;
+}
+
 // Digits of |value| rounded half away from zero to `decimals` places, from the exact
 // binary value (so that 0.125 gives 0.13 and 2.675f gives what it holds).
 std::string roundedFixed(double magnitude, int decimals)
 {
+    std::string fast;
+    if (roundedFixedFast(magnitude, decimals, fast))
+        return fast;
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.*f", decimals + 30, magnitude);
     std::string s = buf;

@@ -47,6 +47,32 @@ TEST(FixedRead, TextFieldsAreCp932Bytes)
     EXPECT_EQ(r.text(1, 1), "?"); // half a double-byte character
 }
 
+// Fw.d against the exact decimal expansion of the binary value, over small and large values
+// (small ones take the integer path, large ones the long expansion).
+TEST(FixedWrite, RoundsTheExactBinaryValue)
+{
+    auto exact = [](double v, int d) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.60f", std::fabs(v));
+        std::string s = buf;
+        std::size_t dot = s.find('.');
+        std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<std::size_t>(d));
+        bool up = s[dot + 1 + static_cast<std::size_t>(d)] >= '5';
+        unsigned long long n = std::stoull(digits) + (up ? 1 : 0);
+        std::string whole = std::to_string(n / static_cast<unsigned long long>(std::pow(10, d)));
+        std::string frac = d ? std::to_string(n % static_cast<unsigned long long>(std::pow(10, d))) : "";
+        frac = std::string(static_cast<std::size_t>(d) - frac.size(), '0') + frac;
+        return (v < 0 && n != 0 ? "-" : "") + whole + "." + frac;
+    };
+    for (int k = -20000; k <= 20000; k += 7)
+        for (double v : {k * 0.0005, static_cast<double>(static_cast<float>(k * 0.001f)), k * 0.125, k * 123.4567,
+                         k * 1.0e7 + 0.5})
+            for (int d : {0, 1, 2, 3}) {
+                std::string got = eng::fmtF(v, 30, d);
+                EXPECT_EQ(got.substr(got.find_first_not_of(' ')), exact(v, d)) << v << " " << d;
+            }
+}
+
 TEST(FixedWrite, EditDescriptors)
 {
     struct Case { std::string got, want; } cases[] = {

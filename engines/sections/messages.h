@@ -1,0 +1,29 @@
+#pragma once
+// Every message and stop text of the section table builder (its boxes are shared with the
+// section reader of the plot work file engine).
+#include <string>
+#include <vector>
+
+namespace sect::msg {
+
+using Lines = std::vector<std::string>;
+
+// Box header of every error box.
+extern const char* const kHeader; // " RUVANE.EXE のエラー情報"
+
+Lines sectionLimit();                                            // more than 1501 sections
+Lines compressionNote(const std::string& km, int raw, int kept);
+Lines pointLimit(const std::string& river, const std::string& km, int kept);
+Lines intervalNotice(const std::string& river, const std::string& km, float interval);
+Lines treeGroupLimit();                                          // more than 1000 tree groups
+Lines missingRoughness(const std::string& river, const std::string& km);
+Lines stripLimit(const std::string& km, int strips);
+std::string badStripRoughness(const std::string& km, int strip);
+std::string cross1Log();
+std::string cross1Console(int count);
+std::string progress(const std::string& river, const std::string& firstKm, const std::string& lastKm);
+std::string noSectionForCalc(const std::string& river, float km);
+// Limits the input could pass unchecked: a box naming the limit and the object.
+Lines limitBox(const std::string& what);
+
+} // namespace sect::msg

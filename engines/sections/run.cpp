@@ -1,0 +1,21 @@
+#include "ruvane.h"
+#include "section_read.h"
+
+namespace ruvane {
+
+void run(eng::RunFrame& frame, Model& m)
+{
+    frame.OpenRunFiles();
+    FILSET(frame, m);
+    sect::DREAD(frame, m.data, m.SectionPath, m.SectionKind);
+    TREAD(frame, m);
+    PREAD(m);
+    SISUI(m);
+    T_DAN(frame, m);
+    DANSET(frame, m);
+    TBLSET(frame, m);
+    TBLOUT(m);
+    AROUT(m);
+}
+
+} // namespace ruvane
