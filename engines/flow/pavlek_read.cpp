@@ -107,24 +107,11 @@ void REDTBL(PavlekModel& m, FixedFile& in)
 
 namespace {
 
-// A labelled row: `count` values of `width` columns from column 5. The stage tables are most
-// of the input, so the place of a field is spelled out only when the field is bad.
+// A labelled row: `count` values of `width` columns from column 5.
 void readRow(const FixedRecord& l, float* to, int count, int width, int decimals)
 {
-    const std::string& bytes = l.bytes();
-    std::string field;
-    for (int k = 1; k <= count; ++k) {
-        const int col = 5 + width * (k - 1);
-        const auto from = static_cast<std::size_t>(col - 1);
-        field.assign(static_cast<std::size_t>(width), ' ');
-        for (std::size_t b = 0; b < field.size() && from + b < bytes.size(); ++b)
-            field[b] = bytes[from + b];
-        try {
-            to[k] = static_cast<float>(eng::parseFixedReal(field, decimals, {}));
-        } catch (const eng::InputError& e) {
-            throw eng::InputError(l.where(col, width) + e.what());
-        }
-    }
+    for (int k = 1; k <= count; ++k)
+        to[k] = l.real(5 + width * (k - 1), width, decimals);
 }
 
 void readSection(PavlekModel& m, FixedFile& in, Section& s)
