@@ -212,3 +212,50 @@ TEST(Sweep, SkipsPivotsBelowTheThresholdAndUsesOneAtIt)
     EXPECT_FLOAT_EQ(X[2], 0.0f);
     EXPECT_FLOAT_EQ(X[3], 1.0f);
 }
+
+TEST(StripTables, TreeFacesAndDeadWater)
+{
+    // Strip 2 holds a tree group whose tops stand at `tree`; strips 1 and 3 are open. All beds 0.
+    Coefficients c = kit::noExchange();
+    c.MixingCoefficient = {0, 0.5f, 0.11f, 0.22f, 0.33f};
+    c.TreeBoundaryCoefficient = {0, 1.1f, 1.2f, 1.3f};
+    struct Case {
+        float tree, H;
+        float rightTree, rightOpen; // of strip 1, facing the trees
+    } cases[] = {
+        {5.0f, 3.0f, 3.0f, 0.0f}, // emergent: tree face over the whole depth
+        {2.0f, 3.0f, 2.0f, 1.0f}, // submerged: tree face up to the tops, open above
+        {2.0f, 2.0f, 2.0f, 0.0f}, // tops at the level: tree face up to them, nothing open
+    };
+    for (const auto& k : cases) {
+        PavlekModel m = oneSection({{20, 0, 0.03f}, {20, 0, 0.05f, false, false, 2, k.tree}, {20, 0, 0.03f}}, c);
+        kit::Frame f("trees");
+        m.frame = &f.frame;
+        PARAM(m, 1, k.H, 3);
+        const StripTable& t = m.SolverStripTable;
+        EXPECT_FLOAT_EQ(t.RightTreeFaceHeight[1], k.rightTree) << k.tree << " " << k.H;
+        EXPECT_FLOAT_EQ(t.RightOpenFaceHeight[1], k.rightOpen) << k.tree << " " << k.H;
+        // The trees' own strip faces open water on both sides, above its own tops only.
+        EXPECT_FLOAT_EQ(t.LeftTreeFaceHeight[2], 0.0f);
+        // Tree strip 2 is inner (kind 2): its neighbours use the between-flows coefficient.
+        EXPECT_FLOAT_EQ(t.RightTreeFaceCoefficient[1], 1.2f);
+        EXPECT_FLOAT_EQ(t.LeftTreeFaceCoefficient[3], 1.2f);
+        EXPECT_FLOAT_EQ(t.LeftMixingCoefficient[2], 1.3f);
+    }
+    // Equal tree levels on both sides of a boundary: open face only.
+    PavlekModel m = oneSection({{20, 0, 0.03f, false, false, 2, 1.0f}, {20, 0, 0.05f, false, false, 2, 1.0f}}, c);
+    kit::Frame f("equal");
+    m.frame = &f.frame;
+    PARAM(m, 1, 3.0f, 2);
+    EXPECT_FLOAT_EQ(m.SolverStripTable.RightTreeFaceHeight[1], 0.0f);
+    EXPECT_FLOAT_EQ(m.SolverStripTable.RightOpenFaceHeight[1], 2.0f);
+    // A dead-water zone at the left bank: the first strip's left side is open from the boundary
+    // tree level (here its bed) to the level, with the expansion coefficient.
+    PavlekModel d = oneSection({{20, 0.5f, 0.03f}, {20, 0, 0.03f}}, c);
+    d.sec(1).DeadWaterFlag[1] = 1;
+    d.frame = &f.frame;
+    PARAM(d, 1, 3.0f, 2);
+    EXPECT_FLOAT_EQ(d.SolverStripTable.LeftOpenFaceHeight[1], 3.0f - 0.0f);
+    EXPECT_FLOAT_EQ(d.SolverStripTable.LeftMixingCoefficient[1], 0.5f);
+    EXPECT_FLOAT_EQ(d.SolverStripTable.LeftOpenFaceHeight[2], 3.0f);
+}
