@@ -259,3 +259,25 @@ TEST(StripTables, TreeFacesAndDeadWater)
     EXPECT_FLOAT_EQ(d.SolverStripTable.LeftMixingCoefficient[1], 0.5f);
     EXPECT_FLOAT_EQ(d.SolverStripTable.LeftOpenFaceHeight[2], 3.0f);
 }
+
+TEST(Froude, LevelOfTheFroudeLimitAndASectionWithoutOne)
+{
+    PavlekModel m = oneSection({{50, 0, 0.03f, true, true}});
+    kit::Frame f("fr2h");
+    m.frame = &f.frame;
+    // From a shallow level the depth grows by tenths until the target is bracketed.
+    float H = 0.5f;
+    FR2H(m, 1, 1, 0.95f, 500.0f, H);
+    EXPECT_NEAR(FROUDE(m, 1, 1, H, 500.0f).Fr, 0.95f, 1e-4);
+    // From a deep level it shrinks by 2 % a step.
+    H = 20.0f;
+    FR2H(m, 1, 1, 0.95f, 500.0f, H);
+    EXPECT_NEAR(FROUDE(m, 1, 1, H, 500.0f).Fr, 0.95f, 1e-4);
+    // A section without area has no such level: the search ends and the level stays defined.
+    for (auto& row : m.sec(1).StripArea)
+        row.fill(0.0f);
+    H = 3.0f;
+    FR2H(m, 1, 1, 0.95f, 500.0f, H);
+    EXPECT_FLOAT_EQ(H, 3.0f);
+    EXPECT_EQ(FROUDE(m, 1, 1, H, 500.0f).Fr, 0.0f);
+}
