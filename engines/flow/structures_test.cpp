@@ -202,3 +202,19 @@ TEST(Structures, WeirWithoutWidthStops)
     EXPECT_NE(f.console.str().find(text::kWeirWidth), std::string::npos);
     EXPECT_NE(f.log().find(text::kWeirWidth), std::string::npos);
 }
+
+TEST(Structures, DropStructureWithoutWidthEndsOnItsOwnText)
+{
+    PavlekModel m = kit::makeChannel(2, 100.0f, 0.0f, {{50, 0, 0.03f, true, true}}, 300.0f, 3.0f);
+    kit::Frame f("drop");
+    m.frame = &f.frame;
+    m.structures = {structure(4, {0, 1.5f, 0})};
+    EXPECT_THROW(STRACT(m, 2, m.rivers[1].RiverName, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, {0, 0, 0, 0}),
+                 eng::RunEnd);
+    const std::string console = f.console.str();
+    EXPECT_EQ(console.substr(console.size() - std::string(text::kDropData).size() - 1),
+              std::string(text::kDropData) + "\n");
+    EXPECT_EQ(console.find("Stop - Program terminated."), std::string::npos);
+    EXPECT_EQ(f.log().find(text::kDropData), std::string::npos);
+    EXPECT_NE(f.log().find(text::kDrop), std::string::npos);
+}
