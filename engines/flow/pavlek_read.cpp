@@ -215,6 +215,9 @@ void REDSTR(PavlekModel& m, FixedFile& in)
 {
     m.structures.clear();
     while (!in.atEnd()) {
+        if (static_cast<int>(m.structures.size()) == kMaxStructures)
+            m.frame->FatalBox({text::kStructureLimitRule, text::kStructureLimit + eng::fmtI(kMaxStructures, 5),
+                               text::kStructureLimitRule});
         const FixedRecord& l = in.next();
         Structure s;
         try {
@@ -223,9 +226,6 @@ void REDSTR(PavlekModel& m, FixedFile& in)
         } catch (const eng::InputError&) {
             break; // a record that cannot be read ends the list
         }
-        if (static_cast<int>(m.structures.size()) == kMaxStructures)
-            m.frame->FatalBox({text::kStructureLimitRule, text::kStructureLimit + eng::fmtI(kMaxStructures, 5),
-                               text::kStructureLimitRule});
         s.river = l.text(2, 19);
         s.structureName = l.text(21, 20);
         const int reals = s.kind == 1 || s.kind == 4 ? 5 : s.kind == 2 ? 4 : s.kind == 3 ? 6 : 0;
