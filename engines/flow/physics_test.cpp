@@ -116,3 +116,17 @@ TEST(Physics, StripsOfEqualRoughnessWithoutExchangeGiveTheLevelOfOneStrip)
                              0.01, 50);
     EXPECT_NEAR(depthAt(whole, 40), hn, 0.02);
 }
+
+TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
+{
+    const double hn = normalDepth(50, 0.03, 0.02, 500);
+    const double hLimit = froudeDepth(50, 500, 0.95);
+    PavlekModel m = kit::makeChannel(2, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f, static_cast<float>(hn));
+    kit::Frame f("start");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_NEAR(depthAt(m, 1), hLimit, 0.005);
+    const std::string console = f.console.str();
+    EXPECT_EQ(console.find(std::string(text::kSupercritical) + " " + m.sec(1).KmLabel), std::string::npos);
+    EXPECT_NE(console.find(std::string(text::kSupercritical) + " " + m.sec(2).KmLabel), std::string::npos);
+}
