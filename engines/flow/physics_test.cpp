@@ -130,3 +130,15 @@ TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
     EXPECT_EQ(console.find(std::string(text::kSupercritical) + " " + m.sec(1).KmLabel), std::string::npos);
     EXPECT_NE(console.find(std::string(text::kSupercritical) + " " + m.sec(2).KmLabel), std::string::npos);
 }
+
+TEST(Physics, StepUpIsPassedAtTheFroudeLimit)
+{
+    // Section 3 stands 5 m above section 2: the flow passes it near critical depth.
+    PavlekModel m = kit::makeChannel(3, 100.0f, 0.001f, {{50, 0, 0.03f, true, true}}, 200.0f, 3.0f);
+    m.sec(3) = kit::makeSection("0.200", 100.0f, {{50, 5.2f, 0.03f, true, true}});
+    kit::Frame f("step");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_NEAR(depthAt(m, 3), froudeDepth(50, 200, 0.95), 0.005);
+    EXPECT_NE(f.log().find(text::kComputedLevel), std::string::npos);
+}

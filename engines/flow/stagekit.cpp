@@ -205,8 +205,12 @@ Frame::~Frame()
     std::filesystem::remove_all(dir, ec);
 }
 
-std::string Frame::log() const
+std::string Frame::log()
 {
+    try {
+        frame.StopAfterLines();
+    } catch (const eng::RunEnd&) {
+    }
     std::ifstream in(std::filesystem::path(dir) / "Pavlek.log", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

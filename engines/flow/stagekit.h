@@ -43,7 +43,8 @@ struct Frame {
     std::ostringstream console;
     std::istringstream input;
     eng::RunFrame frame;
-    std::string log() const; // what the log holds, as UTF-8
+    // What the log holds, as UTF-8; the log is closed first (the run cannot go on after).
+    std::string log();
 };
 
 } // namespace pavlek::kit
