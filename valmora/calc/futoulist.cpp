@@ -6,6 +6,7 @@
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
+#include "runoptions.h"
 
 #include <QColor>
 
@@ -331,4 +332,9 @@ std::int16_t KekkaFutou3List::Data7313Dat_Seek(const std::string& path)
         clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_Data7313Dat_Seek");
         return -1;
     }
+}
+
+FutouResultPaths FutouResultPathsOf(const clsResult& result)
+{
+    return {result.PathData7311Dat(), result.PathData7312Dat(), result.PathData7313Dat()};
 }

@@ -80,3 +80,7 @@ private:
 
 // The page header of a printed list: caption, CR LF, "タイトル : <title>", CR LF.
 std::string ListPageHeader(const std::string& caption, const std::string& title);
+
+class clsResult;
+// The result files named by a case's run options.
+FutouResultPaths FutouResultPathsOf(const clsResult& result);

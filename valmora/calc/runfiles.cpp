@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "cp932.h"
+#include "doc.h"
 #include "files.h"
 #include "kasen.h"
 #include "kasyocond.h"
@@ -110,7 +111,7 @@ std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
     }
 }
 
-void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMaster& kasen)
+void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMasterMdb& kasen)
 {
     const std::string simulate = run.simulateDir + "/";
     const std::string caseDir = run.caseDir + "/";
@@ -157,13 +158,13 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
     }
 }
 
-std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMaster& kasen,
+std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen,
                                   jet::Database& work, int kind, const std::string& path)
 {
     const std::string table = kind == 0 ? "空隙率" : "交換層厚";
     try {
         jet::Database& river = kasen.DBOpen();
-        const std::string name = kasen.HonryuName();
+        const std::string name = kasen.HonryuName;
         const int flag = run.sectionKind == 0 ? 2 : 3;
         jet::Recordset sections = work.openRecordset(
             "select distinct 支流名, 距離標 from 河川マスターテーブル where 支流名 = ? and 情報管理フラグ = ?",
@@ -199,13 +200,12 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
     }
 }
 
-std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMaster& kasen, jet::Database& work)
+std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work)
 {
     try {
         jet::Database& river = kasen.DBOpen();
-        const std::string name = kasen.HonryuName();
-        // 0 when no section of the reach names the main river as its main river.
-        const int joined = work.scalar("select count(*) from 河川マスターテーブル where 本流名 = ?", {name}).toLong() > 0;
+        const std::string name = kasen.HonryuName;
+        const int joined = clsDoc::Honsen(work, name) ? 0 : 1;
         clsHydro hydro;
         hydro.ID = kasen.HydroID(name);
         if (mdlHydro::HydroLoad(hydro, river) != 0)
@@ -251,7 +251,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMaster& kasen,
     }
 }
 
-std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMaster& kasen, jet::Database& work)
+std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work)
 {
     std::int16_t result = KasyoCalcReady_Layer(run, cond, kasen, work, 0, kasen.Path_DatakuDat(run.caseNo));
     if (result == 0)

@@ -7,7 +7,7 @@
 #include <string>
 
 class clsKasyoCond;
-class clsKasenMaster;
+class clsKasenMasterMdb;
 
 namespace runfiles {
 
@@ -42,15 +42,15 @@ struct RiverbedRun {
 
 // TOBRIN.INP, OSTRIN.INP, DURNEL.INP, Kasyojou01.Dat and Kasyojou02.Dat in that order;
 // errors reach the caller.
-void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMaster& kasen);
+void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMasterMdb& kasen);
 
 // Kind 0 porosity into Dataku.Dat, kind 1 exchange-layer thickness into Datakok.Dat: one
 // line per distinct distance mark of the main river's sections. 0, or -1 after the box.
-std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMaster& kasen,
+std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen,
                                   jet::Database& work, int kind, const std::string& path);
 // The main river's hydrograph into Datahy.Dat. 0, or -1 after the box.
-std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMaster& kasen, jet::Database& work);
+std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work);
 // The three in order, each only after the previous one succeeded.
-std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMaster& kasen, jet::Database& work);
+std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work);
 
 } // namespace runfiles

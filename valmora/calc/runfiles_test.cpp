@@ -98,8 +98,8 @@ protected:
             work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 情報管理フラグ) VALUES (?, ?, ?, ?, ?)",
                           {id++, river, "鳴瀬川", km, flag});
         work->execute("INSERT INTO 支流条件テーブル (支流河川名) VALUES ('鳴瀬川')");
-        kasen = std::make_unique<clsKasenMaster>(env());
-        kasen->HonryuName("鳴瀬川");
+        kasen = std::make_unique<clsKasenMasterMdb>(env());
+        kasen->HonryuName = "鳴瀬川";
         ASSERT_EQ(kasen->DBLoad(0), 0);
         cond = std::make_unique<clsKasyoCond>(env());
         ASSERT_EQ(cond->DBNew(), 0);
@@ -120,7 +120,7 @@ protected:
         kasen->DBClose();
     }
 
-    std::unique_ptr<clsKasenMaster> kasen;
+    std::unique_ptr<clsKasenMasterMdb> kasen;
     std::unique_ptr<clsKasyoCond> cond;
 };
 
