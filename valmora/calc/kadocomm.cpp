@@ -243,7 +243,7 @@ void clsKadoComm::MasterOpen()
     gclsDoc->DanmenKind = host_.AppDanmenKind();
     gclsDoc->SerializeIn(0);
     clsKadoCommMenus::MenuEnabled_Master(host_.Menus(), true);
-    host_.CaptionSet(true);
+    host_.CaptionSet(true, 0);
 }
 
 void clsKadoComm::CaseOpen(std::int16_t caseNo)
@@ -253,7 +253,7 @@ void clsKadoComm::CaseOpen(std::int16_t caseNo)
     gclsDoc->SerializeIn(caseNo);
     gintCurCaseNo = caseNo;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
-    host_.CaptionSet(false);
+    host_.CaptionSet(false, gintCurCaseNo);
 }
 
 void clsKadoComm::CaseSave(std::int16_t caseNo)
@@ -265,7 +265,7 @@ void clsKadoComm::CaseSave(std::int16_t caseNo)
         gclsDoc->db = host_.Work();
         gclsDoc->setCaseNumber(caseNo);
     }
-    host_.CaptionSet(false);
+    host_.CaptionSet(false, gintCurCaseNo);
 }
 
 void clsKadoComm::MenuEnabled_KasyoCond(bool enabled) { clsKadoCommMenus::MenuEnabled_KasyoCond(host_.Menus(), enabled); }

@@ -19,7 +19,7 @@ public:
     virtual ~KadoCommHost() = default;
     virtual MenuItems& Menus() = 0;
     // The main window's caption in its master (reach) or case form.
-    virtual void CaptionSet(bool master) = 0;
+    virtual void CaptionSet(bool master, std::int16_t caseNo) = 0;
     virtual jet::Database& Index() = 0;
     // The work database of the moment (a case save closes and reopens it).
     virtual std::shared_ptr<jet::Database> Work() = 0;

@@ -2,9 +2,11 @@
 
 #include "MSFlexGrid.h"
 #include "basString2.h"
+#include "FormKekkaFutou.h"
 #include "casesave.h"
 #include "casestest.h"
 #include "cp932.h"
+#include "flowcommands.h"
 #include "futoulist.h"
 #include "kasyocond.h"
 #include "msg_script.h"
@@ -61,7 +63,10 @@ protected:
     }
 
     MenuItems& Menus() override { return menus; }
-    void CaptionSet(bool master) override { captions.push_back(master ? "master" : "case"); }
+    void CaptionSet(bool master, std::int16_t caseNo) override
+    {
+        captions.push_back(master ? "master" : "case " + std::to_string(caseNo));
+    }
     jet::Database& Index() override { return *index; }
     std::shared_ptr<jet::Database> Work() override { return work; }
     const std::string& RootDir() const override { return root; }
@@ -121,7 +126,7 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
     for (const char* item : {"menuWrite", "menuCalcFlow", "mnuCalcKasyo"})
         EXPECT_FALSE(menus.Enabled(item)) << item;
     readAndSave(2);
-    EXPECT_EQ(captions, (std::vector<std::string>{"master", "case"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"master", "case 2"}));
     EXPECT_EQ(comm->gintCurCaseNo, 2);
     EXPECT_EQ(comm->Valid_CurCaseNo(), "");
     for (const char* item : {"menuWrite", "menuCalcFlow", "menuKekaFutou", "mnuCondKasyoFNew"})
@@ -202,7 +207,7 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     ASSERT_EQ(comm->Valid_CurCaseNo(), "");
     {
         msg::ScriptedMessages boxes;
-        ASSERT_EQ(comm->FutouCalc(1, *comm->gclsDoc), 0);
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
         EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
     }
     EXPECT_EQ(comm->gintFutoCaseNo, 1);
@@ -223,7 +228,7 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
         EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker;
 
-    ASSERT_EQ(comm->DispFutouList(1), 0);
+    FlowCommands::menuKekaFutou(*comm, 2);
     ASSERT_EQ(listsShown, std::vector<int>{2});
     ASSERT_EQ(grid.Cols(), 19);
 
@@ -244,6 +249,61 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     }
     EXPECT_GT(row, 5);
     EXPECT_EQ(row, grid.Rows() - 1);
+
+    // The grid exported and printed: one CSV line a row; landscape PDF pages.
+    const std::string csv = caseDir1 + "/list.csv";
+    ASSERT_EQ(list->Grid.SerializeOutCSV(csv), 0);
+    std::ifstream csvIn(csv, std::ios::binary);
+    int csvLines = 0;
+    for (std::string l; std::getline(csvIn, l);)
+        ++csvLines;
+    EXPECT_EQ(csvLines, grid.Rows());
+    const std::string pdf = caseDir1 + "/list.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    list->Grid.PageHeader = ListPageHeader("不等流計算結果リスト", list->Title);
+    list->Grid.ColWidth = 12;
+    list->Grid.Print1();
+    ::unsetenv("VALMORA_PRINT_TO");
+    std::ifstream pdfIn(pdf, std::ios::binary);
+    const std::string pdfBytes((std::istreambuf_iterator<char>(pdfIn)), {});
+    EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdfBytes.find("/Type /Page\n"), std::string::npos);
+
+    // A picture of the list form on these results, when one is asked for.
+    if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
+        FormKekkaFutou2 form(nullptr);
+        form.resize(1900, 560);
+        form.DocToView(nullptr, FutouResultPathsIn(caseDir1));
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(picture));
+    }
+}
+
+TEST_F(KadoCommTest, FlowMenuCommandsRefuseWithoutACaseOrARun)
+{
+    readReach(2010, 2);
+    comm->MasterOpen();
+    msg::ScriptedMessages boxes;
+    bool asked = false;
+    EXPECT_FALSE(FlowCommands::menuCalcFlow(*comm, [&](clsDoc&) { return asked = true; }));
+    EXPECT_FALSE(asked);
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"バックアップデータベースから読み込まれていません。",
+                                                         "不等流計算を行っていません。"}));
+    EXPECT_EQ(boxes.last().style, msg::Exclamation);
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_TRUE(listsShown.empty());
+}
+
+TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
+{
+    readAndSave(6);
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return false; }));
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(fs::path(root) / "simulate/SELMAR.INP"));
+    EXPECT_EQ(comm->gintFutoCaseNo, 0);
 }
 
 } // namespace

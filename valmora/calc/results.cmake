@@ -13,11 +13,11 @@ target_link_libraries(vrunfiles PUBLIC vsediment vstore vshellcommon vjet vfiles
 valmora_test(test_runfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/runfiles_test.cpp LIBS vrunfiles vmsgtest)
 
 # The calculation controller.
-add_library(vkadocomm STATIC ${CMAKE_CURRENT_LIST_DIR}/kadocomm.cpp)
+add_library(vkadocomm STATIC ${CMAKE_CURRENT_LIST_DIR}/kadocomm.cpp ${CMAKE_CURRENT_LIST_DIR}/flowcommands.cpp)
 target_include_directories(vkadocomm PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(vkadocomm PUBLIC vrunfiles vreach vcalc vsediment vshellapp vstore vfiles)
+target_link_libraries(vkadocomm PUBLIC vrunfiles vflowlist vreach vcalc vsediment vshellapp vstore vfiles)
 
 valmora_test(test_kadocomm
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/kadocomm_test.cpp ${CMAKE_SOURCE_DIR}/valmora/store/casestest.cpp
-    LIBS vkadocomm vflowlist vcases vsetup fixture_river vmsgtest)
+    LIBS vkadocomm vcases vsetup fixture_river vmsgtest)
 add_dependencies(test_kadocomm vcmd selmar ruvane pavlek)
