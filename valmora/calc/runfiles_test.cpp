@@ -3,7 +3,6 @@
 #include "kasyocond.h"
 #include "msg_script.h"
 #include "runfiles.h"
-#include "tmpdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,7 +85,6 @@ protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        mdlZvCommon::ResetTmpDirCounter();
         fs::create_directories(folders.gstrSimulateDir);
         fs::create_directories(caseDir(3));
         // Planned sections of the main river at 10.0, 12.4 and 14.0 km (12.4 twice: one
