@@ -125,11 +125,15 @@ KekkaFutou2List::KekkaFutou2List(MSFlexGrid& grid) : grid_(grid)
 
 void KekkaFutou2List::DocToView(const FutouResultPaths& paths)
 {
-    headGrid(grid_, kHeadings2, FutouCol::Count);
-    Data7311Dat_Seek(paths.data7311);
-    Data7312Dat_Seek(paths.data7312);
-    Data7313Dat_Seek(paths.data7313);
-    MarkFroude();
+    try {
+        headGrid(grid_, kHeadings2, FutouCol::Count);
+        Data7311Dat_Seek(paths.data7311);
+        Data7312Dat_Seek(paths.data7312);
+        Data7313Dat_Seek(paths.data7313);
+        MarkFroude();
+    } catch (const std::exception&) {
+        mdlMsgBox::MsgWarning("ErrorHandler_DocToView");
+    }
 }
 
 std::int16_t KekkaFutou2List::Data7311Dat_Seek(const std::string& path)
@@ -302,8 +306,12 @@ KekkaFutou3List::KekkaFutou3List(MSFlexGrid& grid) : grid_(grid)
 
 void KekkaFutou3List::DocToView(const std::string& data7313)
 {
-    headGrid(grid_, kHeadings3, 6);
-    Data7313Dat_Seek(data7313);
+    try {
+        headGrid(grid_, kHeadings3, 6);
+        Data7313Dat_Seek(data7313);
+    } catch (const std::exception&) {
+        mdlMsgBox::MsgWarning("ErrorHandler_DocToView");
+    }
 }
 
 std::int16_t KekkaFutou3List::Data7313Dat_Seek(const std::string& path)

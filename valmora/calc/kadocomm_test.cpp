@@ -306,4 +306,39 @@ TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
     EXPECT_EQ(comm->gintFutoCaseNo, 0);
 }
 
+// The riverbed run on the saved case: checks pass on the fixture's bed material and
+// hydrographs, the condition files are written and the riverbed batch is started.
+TEST_F(KadoCommTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
+{
+    readAndSave(2);
+    auto cond = std::make_shared<clsKasyoCond>(env());
+    ASSERT_EQ(cond->DBNew(), 0);
+    ASSERT_EQ(cond->DBSaveNew(2), 0);
+    comm->gclsDoc->KasyoCond = cond;
+    comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->KasyoCalcValid(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+    ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+    EXPECT_TRUE(boxes.shown().empty());
+    for (const std::string& file : {root + "/simulate/TOBRIN.INP", root + "/simulate/OSTRIN.INP",
+                                    root + "/simulate/DURNEL.INP", cond->Path_Kasyojou01Dat(), cond->Path_Kasyojou02Dat(),
+                                    caseDir(2) + "/Dataku.Dat", caseDir(2) + "/Datakok.Dat", caseDir(2) + "/Datahy.Dat"})
+        EXPECT_GT(fs::file_size(file), 0u) << file;
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const process::Command& started = launcher.started()[0];
+    ASSERT_EQ(started.arguments.size(), 2u);
+    EXPECT_EQ(started.arguments[0], "/k");
+    EXPECT_EQ(fs::path(started.arguments[1]).filename(), "Kasyo.Bat");
+    EXPECT_EQ(comm->gintFutoCaseNo, 0) << "a riverbed run records no case";
+
+    // The engines accept what was written: the batch runs to Durnel's results.
+    for (const char* engine : {"tobrin", "ostrin", "durnel"})
+        fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / engine, fs::path(root) / "Bin" / engine,
+                      fs::copy_options::overwrite_existing);
+    const std::string simulate = root + "/simulate";
+    const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(cond->ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+}
+
 } // namespace

@@ -20,4 +20,4 @@ target_link_libraries(vkadocomm PUBLIC vrunfiles vflowlist vreach vcalc vsedimen
 valmora_test(test_kadocomm
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/kadocomm_test.cpp ${CMAKE_SOURCE_DIR}/valmora/store/casestest.cpp
     LIBS vkadocomm vcases vsetup fixture_river vmsgtest)
-add_dependencies(test_kadocomm vcmd selmar ruvane pavlek)
+add_dependencies(test_kadocomm vcmd selmar ruvane pavlek tobrin ostrin durnel)
