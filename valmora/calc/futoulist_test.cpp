@@ -1,11 +1,15 @@
 #include "futoulist.h"
 
+#include "FormKekkaFutou.h"
+
 #include "MSFlexGrid.h"
 #include "basString2.h"
 #include "cp932.h"
 #include "msg_script.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -218,6 +222,23 @@ TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
     EXPECT_EQ(cp932::toUtf8(csv[0]).rfind("ｾｸﾞﾒﾝﾄ,距離標(km),計画高水位(m),", 0), 0u);
     EXPECT_EQ(csv[2], "S1,0.200,10.600,11.900,12.000,1.000,9.200,3.100,6.600,6.100,100.000,500.000,0.041,0.000,9.241,"
                       "500.000,250.000,2.000,0.950");
+}
+
+TEST_F(FlowListTest, FormsShowTheTitleAndTheirButtons)
+{
+    FormKekkaFutou2 flow(nullptr);
+    flow.DocToView(nullptr, paths);
+    EXPECT_EQ(flow.windowTitle().toStdString(), "不等流計算結果リスト");
+    EXPECT_EQ(flow.Label1->text().trimmed().toStdString(), "ケース01 計画断面 不等流計算 テスト");
+    EXPECT_EQ(flow.MSFlexGrid1->Rows(), 6);
+    EXPECT_FALSE(flow.cmdSave->isHidden());
+
+    FormKekkaFutou3 velocities(nullptr);
+    velocities.DocToView(nullptr, paths.data7313);
+    EXPECT_EQ(velocities.windowTitle().toStdString(), "断面流速リスト");
+    EXPECT_TRUE(velocities.cmdSave->isHidden());
+    EXPECT_EQ(velocities.MSFlexGrid1->Cols(), 6);
+    EXPECT_EQ(velocities.cmdCancel->text().toStdString(), "閉じる");
 }
 
 } // namespace

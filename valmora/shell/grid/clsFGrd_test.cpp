@@ -5,6 +5,7 @@
 #include "msg_script.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -139,6 +140,18 @@ TEST_F(GridTest, PrintWritesLandscapePagesAndKeepsThePrinterSettings)
     EXPECT_EQ(after.PaperSize, 11);
     EXPECT_EQ(after.FontName, "ＭＳ ゴシック");
     EXPECT_EQ(after.FontSize, 11);
+}
+
+TEST_F(GridTest, WithoutAPrinterNothingIsPrinted)
+{
+    ::unsetenv("VALMORA_PRINT_TO");
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    Printer() = PrinterObject{};
+    msg::ScriptedMessages boxes;
+    fgrd.Print1();
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ﾌﾟﾘﾝﾀが存在しません。"});
+    EXPECT_EQ(Printer().Orientation, 1);
 }
 
 } // namespace
