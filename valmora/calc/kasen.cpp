@@ -469,7 +469,7 @@ std::string dateText(const jet::Value& v)
 std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
 {
     try {
-        jet::Database& db = *db_;
+        jet::Database& db = kept();
         jet::Database& work = env_.workDb();
         auto rows = work.openRecordset(
             "SELECT DISTINCT m.支流名, m.距離標, o.* FROM (河川マスターテーブル AS m INNER JOIN "
@@ -539,14 +539,21 @@ std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo)
     }
 }
 
+jet::Database& clsKasenMasterMdb::kept()
+{
+    if (!db_)
+        throw jet::Error(jet::ErrEngine, "河川データベースが開かれていません。 " + env_.app.Path_Kasen());
+    return *db_;
+}
+
 std::string clsKasenMasterMdb::SeekKasenmei(std::int32_t kasenId)
 {
-    return db_->scalar("SELECT 河川名 FROM 河川名 WHERE ID = ?", {kasenId}).toString();
+    return kept().scalar("SELECT 河川名 FROM 河川名 WHERE ID = ?", {kasenId}).toString();
 }
 
 std::int32_t clsKasenMasterMdb::SeekKasenID(const std::string& name)
 {
-    jet::Value id = db_->scalar("SELECT ID FROM 河川名 WHERE 河川名 = ?", {name});
+    jet::Value id = kept().scalar("SELECT ID FROM 河川名 WHERE 河川名 = ?", {name});
     return id.isNull() ? -1 : std::int32_t(id.toLong());
 }
 
@@ -562,7 +569,7 @@ std::int32_t clsKasenMasterMdb::HonryuID()
 
 std::int32_t clsKasenMasterMdb::HydroID(const std::string& name)
 {
-    auto rs = db_->openRecordset("SELECT ID FROM ハイドロ WHERE 河川ID = ? ORDER BY rowid", jet::RecordsetType::Snapshot,
+    auto rs = kept().openRecordset("SELECT ID FROM ハイドロ WHERE 河川ID = ? ORDER BY rowid", jet::RecordsetType::Snapshot,
                                  {SeekKasenID(name)});
     if (rs.isEOF())
         throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");

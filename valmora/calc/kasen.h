@@ -165,6 +165,8 @@ public:
 
 private:
     std::int16_t DBNew();
+    // The connection kept between DBOpen and DBClose; throws when there is none.
+    jet::Database& kept();
     std::string caseFile(std::int16_t caseNo, const std::string& name) const;
 
     ProgramEnv env_;

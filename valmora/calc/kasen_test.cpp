@@ -246,3 +246,19 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
     // A case folder that does not exist: nothing to save into.
     EXPECT_EQ(reopened.DBSave(9), -1);
 }
+
+TEST_F(KasenTest, LookupsNeedTheOpenWorkingCopy)
+{
+    addRiver("青葉川");
+    msg::ScriptedMessages boxes;
+    clsKasenMasterMdb kasen(env());
+    kasen.HonryuName = "青葉川";
+    ASSERT_EQ(kasen.DBLoad(0), 0);
+    EXPECT_EQ(kasen.HonryuID(), -1); // closed: the box, not a crash
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_HonryuID"), std::string::npos);
+    EXPECT_THROW(kasen.HydroID("青葉川"), jet::Error);
+    kasen.DBOpen();
+    EXPECT_EQ(kasen.HonryuID(), 1);
+    EXPECT_EQ(kasen.HydroID("青葉川"), 1);
+    EXPECT_THROW(kasen.HydroID("無い川"), jet::Error);
+}

@@ -28,6 +28,11 @@ public:
     std::string Path_OstrinWrk() const { return DirSrc_ + env_.app.FileName_OstrinWrk; }
     // i from 1 to 5.
     std::string Path_KasyoresDat(int i) const;
+    std::string Path_Kasyores01Dat() const { return Path_KasyoresDat(1); }
+    std::string Path_Kasyores02Dat() const { return Path_KasyoresDat(2); }
+    std::string Path_Kasyores03Dat() const { return Path_KasyoresDat(3); }
+    std::string Path_Kasyores04Dat() const { return Path_KasyoresDat(4); }
+    std::string Path_Kasyores05Dat() const { return Path_KasyoresDat(5); }
     std::string Path_Kasyojou01Dat() const { return DirSrc_ + "Kasyojou01.Dat"; }
     std::string Path_Kasyojou02Dat() const { return DirSrc_ + "Kasyojou02.Dat"; }
 

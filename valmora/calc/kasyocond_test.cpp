@@ -28,6 +28,7 @@ protected:
 
 } // namespace
 
+// The run's first numbered folder: ctest runs each test in a process of its own.
 TEST_F(KasyoCondTest, NewSetLiesInTheFirstNumberedFolder)
 {
     auto set = newSet("T1");
@@ -35,7 +36,9 @@ TEST_F(KasyoCondTest, NewSetLiesInTheFirstNumberedFolder)
     EXPECT_EQ(set->DirSrc(), caseDir(2) + "/ZvC00001/");
     EXPECT_TRUE(std::filesystem::exists(set->PathSrc()));
     EXPECT_EQ(set->Path_OstrinWrk(), caseDir(2) + "/ZvC00001/Ostrin.Wrk");
-    EXPECT_EQ(set->Path_KasyoresDat(3), caseDir(2) + "/ZvC00001/Kasyores03.Dat");
+    EXPECT_EQ(set->Path_Kasyores03Dat(), caseDir(2) + "/ZvC00001/Kasyores03.Dat");
+    EXPECT_EQ(set->Path_Kasyojou02Dat(), caseDir(2) + "/ZvC00001/Kasyojou02.Dat");
+    EXPECT_EQ(set->Path_TobrinChk(), caseDir(2) + "/ZvC00001/Tobrin.Chk");
 
     clsKasyoCond opened(env());
     ASSERT_EQ(opened.DBLoad(set->PathSrc()), 0);

@@ -97,3 +97,19 @@ public:
     virtual void SetMenuState() = 0;
     virtual void SetBusy(bool busy) = 0;
 };
+
+class clsDoc;
+
+// The open document's part in a save, over the document of the moment; the controller's
+// part (CaseSave, CaseOpen, the index map, the menus, the pointer) stays with the caller.
+class DocumentCase : public CaseDocument {
+public:
+    explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
+    std::int16_t SerializeOut(std::int16_t caseNo) override;
+    // After SerializeOut the document's case number is the saved one, which names the folder.
+    void SaveRunOptions(std::int16_t caseNo) override;
+    void SetCaseNumber(std::int16_t caseNo) override;
+
+private:
+    std::function<clsDoc*()> document_;
+};

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "casefolder.h"
 #include "dbaccess.h"
+#include "doc.h"
 #include "filecopy.h"
 #include "zvcommon.h"
 #include "files.h"
@@ -82,6 +83,23 @@ WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::stri
                                  std::function<int()> docKind)
     : work_(std::move(work)), rootDir_(std::move(rootDir)), appKind_(std::move(appKind)), docKind_(std::move(docKind))
 {
+}
+
+std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo)
+{
+    return document_()->SerializeOut(caseNo);
+}
+
+void DocumentCase::SaveRunOptions(std::int16_t caseNo)
+{
+    clsDoc* doc = document_();
+    doc->setCaseNumber(caseNo);
+    doc->Result.SerializeOut2();
+}
+
+void DocumentCase::SetCaseNumber(std::int16_t caseNo)
+{
+    document_()->setCaseNumber(caseNo);
 }
 
 Form6Rules::Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writers, CaseDocument& doc, std::string tempPrefix,

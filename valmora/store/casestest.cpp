@@ -23,7 +23,7 @@ void Writers::put(int step, std::int16_t n, const std::string& name)
 }
 
 Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir)
-    : env_(std::move(env)), index_(index), rootDir_(std::move(rootDir))
+    : DocumentCase([this] { return document.get(); }), env_(std::move(env)), index_(index), rootDir_(std::move(rootDir))
 {
 }
 
@@ -39,19 +39,19 @@ void Document::Make(std::int16_t caseNo, std::int16_t danmenKind)
 std::int16_t Document::SerializeOut(std::int16_t n)
 {
     calls.push_back("SerializeOut " + std::to_string(n));
-    return document->SerializeOut(n);
+    return DocumentCase::SerializeOut(n);
 }
 
 void Document::SaveRunOptions(std::int16_t n)
 {
     calls.push_back("SaveRunOptions " + std::to_string(n));
-    document->Result.SerializeOut2();
+    DocumentCase::SaveRunOptions(n);
 }
 
 void Document::SetCaseNumber(std::int16_t n)
 {
     calls.push_back("SetCaseNumber " + std::to_string(n));
-    document->setCaseNumber(n);
+    DocumentCase::SetCaseNumber(n);
 }
 
 void Document::Caption()

@@ -48,7 +48,7 @@ private:
 
 // The calculation controller's part in a save and an open, around a real open document
 // with its river database of sediment inputs and run options; calls are recorded.
-class Document : public CaseDocument {
+class Document : public DocumentCase {
 public:
     Document(ProgramEnv env, jet::Database& index, std::string rootDir);
     // A new open document on the reach of the index database, loaded as `caseNo`.

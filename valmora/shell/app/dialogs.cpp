@@ -2,6 +2,7 @@
 
 #include "formrules.h"
 #include "profile.h"
+#include "screens.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -163,7 +164,17 @@ ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void ListEditForm::Load() { Text1->setText(Grd_Txt); }
+void ListEditForm::Load()
+{
+    if (parentWidget()) {
+        const QWidget* main = parentWidget()->window();
+        adjustSize();
+        const auto place = KadoComm::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
+                                                 height() * TwipsPerPixel, width() * TwipsPerPixel);
+        move(main->geometry().topLeft() + QPoint(place.left / TwipsPerPixel, place.top / TwipsPerPixel));
+    }
+    Text1->setText(Grd_Txt);
+}
 
 void ListEditForm::Accept()
 {

@@ -212,8 +212,9 @@ void fmdiMain::ShowIndexMap()
 
 void fmdiMain::DisableIndexMap()
 {
-    if (form3_)
-        form3_->setEnabled(false);
+    // Its frame too: a click on the map must not raise it over the screens.
+    if (form3Window_)
+        form3Window_->setEnabled(false);
 }
 
 void fmdiMain::SetBusy(bool busy)

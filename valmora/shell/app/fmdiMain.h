@@ -2,6 +2,7 @@
 // The main window: the multiple-document frame with the menu bar, the index map and the
 // tree menu. Its commands and rules live in MainCommands and the rule classes beside it.
 #include "commands.h"
+#include "formrules.h"
 #include "indexmap.h"
 #include "screens.h"
 
@@ -113,6 +114,3 @@ private:
     std::map<std::int32_t, QMdiSubWindow*> screens_;
     bool quitting_ = false;
 };
-
-// Twips of the forms' sizes on the screen.
-constexpr int TwipsPerPixel = 15;

@@ -183,7 +183,6 @@ PrintSize FitOnPage(double pageWidth, double pageHeight, double pictureWidth, do
 
 ScreenRect MainWindowPlacement(const ScreenRect& available)
 {
-    constexpr double TwipsPerPixel = 15;
     auto px = [](double twips) { return int(std::lround(twips / TwipsPerPixel)); };
     return {available.x + px(10), available.y + px(10), available.width - px(20), available.height - px(370)};
 }

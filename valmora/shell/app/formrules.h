@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+// Twips of the forms' sizes on the screen (the usual 96 dots to the inch).
+constexpr int TwipsPerPixel = 15;
+
 // Integer spinner: whole numbers kept as reals between limits.
 class clsZvSpbInt {
 public:
