@@ -10,13 +10,16 @@
 
 namespace KadoComm {
 
+double singleValue(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", double(v));
+    return std::strtod(text, nullptr);
+}
+
 double singleValue(const jet::Value& v)
 {
-    if (!v.isReal())
-        return v.toDouble();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(float(v.toDouble())));
-    return std::strtod(text, nullptr);
+    return v.isReal() ? singleValue(float(v.toDouble())) : v.toDouble();
 }
 
 const jet::Value& required(const jet::Value& v, const char* field)
@@ -65,16 +68,37 @@ LineFields& LineFields::D(const jet::Value& v)
     return *this;
 }
 
+const std::string& LineFields::formatted(int rule, double v)
+{
+    auto& cache = cache_[rule == 3 ? 0 : 1];
+    if (cache.size() > 100000)
+        cache.clear();
+    auto [it, added] = cache.try_emplace(v);
+    if (added)
+        it->second = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+    return it->second;
+}
+
+LineFields& LineFields::C3(double v)
+{
+    line_ += formatted(3, v);
+    return *this;
+}
+
+LineFields& LineFields::C5(double v)
+{
+    line_ += formatted(5, v);
+    return *this;
+}
+
 LineFields& LineFields::C3(const jet::Value& v, const char* field)
 {
-    line_ += basString2::Format10Col3(singleValue(required(v, field)));
-    return *this;
+    return C3(singleValue(required(v, field)));
 }
 
 LineFields& LineFields::C5(const jet::Value& v, const char* field)
 {
-    line_ += basString2::Format10Col5(singleValue(required(v, field)));
-    return *this;
+    return C5(singleValue(required(v, field)));
 }
 
 LineFields& LineFields::C8(const jet::Value& v, const char* field)

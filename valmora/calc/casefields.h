@@ -5,6 +5,7 @@
 #include "jet.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace KadoComm {
 
@@ -16,6 +17,7 @@ constexpr int NullValueError = 94;
 // A SINGLE column's value as the old runtime formatted it: to its 7 significant digits,
 // so 12.3 stays 12.3 and not 12.3000001907.
 double singleValue(const jet::Value& v);
+double singleValue(float v);
 
 class LineFields {
 public:
@@ -28,6 +30,9 @@ public:
     LineFields& C3(const jet::Value& v, const char* field);     // Format10Col3 (value required)
     LineFields& C5(const jet::Value& v, const char* field);
     LineFields& C8(const jet::Value& v, const char* field);
+    // The same for a value already taken as singleValue() gives it.
+    LineFields& C3(double v);
+    LineFields& C5(double v);
     LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)
     LineFields& P19(const jet::Value& v, const char* field);    // text padded to 19 bytes, longer kept whole
     LineFields& K(const jet::Value& v, int bytes);               // text cut or padded to n bytes
@@ -39,6 +44,10 @@ public:
     std::string take();
 
 private:
+    // Section files format hundreds of thousands of coordinates, most of them repeated
+    // (offsets, roughness): each distinct value is formatted once per rule.
+    const std::string& formatted(int rule, double v);
+    std::unordered_map<double, std::string> cache_[2];
     LineFields& fitted(const std::string& text, int width, const char* field);
     std::string line_;
     std::string river_;
