@@ -6,6 +6,7 @@
 #include "trapped.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace KadoComm {
@@ -68,24 +69,26 @@ LineFields& LineFields::D(const jet::Value& v)
     return *this;
 }
 
-const std::string& LineFields::formatted(int rule, double v)
+const std::string& LineFields::formatted(int rule, float v)
 {
     auto& cache = cache_[rule == 3 ? 0 : 1];
     if (cache.size() > 100000)
         cache.clear();
-    auto [it, added] = cache.try_emplace(v);
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    auto [it, added] = cache.try_emplace(bits);
     if (added)
-        it->second = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+        it->second = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
     return it->second;
 }
 
-LineFields& LineFields::C3(double v)
+LineFields& LineFields::C3(float v)
 {
     line_ += formatted(3, v);
     return *this;
 }
 
-LineFields& LineFields::C5(double v)
+LineFields& LineFields::C5(float v)
 {
     line_ += formatted(5, v);
     return *this;
@@ -93,12 +96,14 @@ LineFields& LineFields::C5(double v)
 
 LineFields& LineFields::C3(const jet::Value& v, const char* field)
 {
-    return C3(singleValue(required(v, field)));
+    line_ += basString2::Format10Col3(singleValue(required(v, field)));
+    return *this;
 }
 
 LineFields& LineFields::C5(const jet::Value& v, const char* field)
 {
-    return C5(singleValue(required(v, field)));
+    line_ += basString2::Format10Col5(singleValue(required(v, field)));
+    return *this;
 }
 
 LineFields& LineFields::C8(const jet::Value& v, const char* field)

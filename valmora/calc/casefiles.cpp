@@ -113,24 +113,14 @@ public:
         return rc == SQLITE_ROW;
     }
     bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-    // A SINGLE column's value as singleValue() gives it; Null as 0.
-    double single(int i)
-    {
-        if (sqlite3_column_type(stmt_, i) != SQLITE_FLOAT)
-            return double(sqlite3_column_int64(stmt_, i));
-        const float f = float(sqlite3_column_double(stmt_, i));
-        auto [it, added] = singles_.try_emplace(f);
-        if (added)
-            it->second = singleValue(f);
-        return it->second;
-    }
+    // A SINGLE column's value as stored; Null as 0.
+    float single(int i) const { return float(sqlite3_column_double(stmt_, i)); }
     std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
 
 private:
     [[noreturn]] void fail() { throw jet::Error(jet::ErrEngine, sqlite3_errmsg(db_)); }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::unordered_map<float, double> singles_;
 };
 
 } // namespace
@@ -235,8 +225,8 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             return;
         // A point's values as the file takes them; a Null marks a value that must be there.
         struct Point {
-            std::int64_t id, order;
-            double code, x, z, n;
+            std::int64_t id, order, code;
+            float x, z, n;
             const char* missing; // the first Null field, or nullptr
         };
         std::unordered_set<std::int64_t> wanted;
@@ -251,7 +241,7 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             const std::int64_t id = pts.integer(0);
             if (!wanted.count(id))
                 continue;
-            Point p{id, pts.integer(1), pts.single(2), pts.single(3), pts.single(4), pts.single(5), nullptr};
+            Point p{id, pts.integer(1), pts.integer(2), pts.single(3), pts.single(4), pts.single(5), nullptr};
             for (auto [column, name] : {std::pair{3, "距離"}, std::pair{4, "高さ"}, std::pair{5, "粗度係数"}})
                 if (!p.missing && pts.isNull(column))
                     p.missing = name;
@@ -271,6 +261,7 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             total += it == pointRange.end() ? 1 : it->second.second;
         }
         const std::string status = progress ? progress->StatusGet() : std::string();
+        static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
         LineFields f;
         long position = 0;
         for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
@@ -295,7 +286,10 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
                 const Point& p = pointRows[std::size_t(it->second.first + i)];
                 if (p.missing)
                     required(jet::Value(), p.missing);
-                f.Text(basString2::AlignRight(std::to_string(std::int64_t(p.code)), 2)).C3(p.x).C3(p.z).C5(p.n);
+                f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
+                    .C3(p.x)
+                    .C3(p.z)
+                    .C5(p.n);
                 if (i % 4 == 3)
                     out->line(f.take());
             }
