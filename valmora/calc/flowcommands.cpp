@@ -1,9 +1,11 @@
 #include "flowcommands.h"
 
 #include "FormKekkaFutou.h"
+#include "fdlgFutouParam.h"
 #include "kasen.h"
 #include "msg.h"
 #include "shell.h"
+#include "workmdb.h"
 
 namespace FlowCommands {
 
@@ -36,6 +38,24 @@ void menuKekaFutou(clsKadoComm& comm, int list)
         comm.DispFutouDanmenRyusokuList(comm.gintFutoCaseNo);
     else
         comm.DispFutouList(comm.gintFutoCaseNo);
+}
+
+bool AskFlowOptions(QWidget* owner, clsDoc& doc)
+{
+    return fdlgFutouParam::ShowModal(owner, doc.Result, doc.db && mdlWorkMdb::ExistsPlantZero(*doc.db));
+}
+
+bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
+{
+    if (itemId == "menuCalcFlow")
+        menuCalcFlow(comm, [owner](clsDoc& doc) { return AskFlowOptions(owner, doc); });
+    else if (itemId == "menuKekaFutou")
+        menuKekaFutou(comm, 2);
+    else if (itemId == "menuKekaFutouDanmenRyusoku")
+        menuKekaFutou(comm, 3);
+    else
+        return false;
+    return true;
 }
 
 } // namespace FlowCommands

@@ -15,6 +15,11 @@ namespace FlowCommands {
 bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
 // 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of the last flow run.
 void menuKekaFutou(clsKadoComm& comm, int list);
+// The run options dialog over `owner` on the document; false when cancelled.
+bool AskFlowOptions(QWidget* owner, clsDoc& doc);
+// Runs "menuCalcFlow", "menuKekaFutou" or "menuKekaFutouDanmenRyusoku" as a click does;
+// false for any other item.
+bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner);
 
 } // namespace FlowCommands
 

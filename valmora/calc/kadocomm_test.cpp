@@ -288,7 +288,8 @@ TEST_F(KadoCommTest, FlowMenuCommandsRefuseWithoutACaseOrARun)
     bool asked = false;
     EXPECT_FALSE(FlowCommands::menuCalcFlow(*comm, [&](clsDoc&) { return asked = true; }));
     EXPECT_FALSE(asked);
-    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_TRUE(FlowCommands::Run("menuKekaFutouDanmenRyusoku", *comm, nullptr));
+    EXPECT_FALSE(FlowCommands::Run("menuRead", *comm, nullptr));
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"バックアップデータベースから読み込まれていません。",
                                                          "不等流計算を行っていません。"}));
     EXPECT_EQ(boxes.last().style, msg::Exclamation);

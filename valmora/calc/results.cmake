@@ -15,7 +15,7 @@ valmora_test(test_runfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/runfiles_test.cpp L
 # The calculation controller.
 add_library(vkadocomm STATIC ${CMAKE_CURRENT_LIST_DIR}/kadocomm.cpp ${CMAKE_CURRENT_LIST_DIR}/flowcommands.cpp)
 target_include_directories(vkadocomm PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(vkadocomm PUBLIC vrunfiles vflowlist vreach vcalc vsediment vshellapp vstore vfiles)
+target_link_libraries(vkadocomm PUBLIC vrunfiles vflowlist vreach vcalc vcalcforms vsediment vshellapp vstore vfiles)
 
 valmora_test(test_kadocomm
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/kadocomm_test.cpp ${CMAKE_SOURCE_DIR}/valmora/store/casestest.cpp
