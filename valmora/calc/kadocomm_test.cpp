@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -268,6 +269,10 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     const std::string pdfBytes((std::istreambuf_iterator<char>(pdfIn)), {});
     EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
     EXPECT_NE(pdfBytes.find("/Type /Page\n"), std::string::npos);
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(pdfBytes, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+))")));
+    EXPECT_GT(std::stod(box[1]), std::stod(box[2])) << "landscape";
+    EXPECT_NE(pdfBytes.find("IPAMincho"), std::string::npos) << "the grid's text in the mapped font";
 
     // A picture of the list form on these results, when one is asked for.
     if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
