@@ -40,7 +40,7 @@ bool writeAll(int fd, const void* data, std::size_t size)
 }
 
 // Runs in the detached grandchild: only async-signal-safe calls until exec.
-[[noreturn]] void execInChild(const std::vector<std::string>& argv, const Command& command, int reportFd)
+[[noreturn]] void execInChild(char* const* argv, bool ownOutput, const Command& command, int reportFd)
 {
     if (!command.workingDir.empty() && ::chdir(command.workingDir.c_str()) != 0) {
         int err = errno;
@@ -52,8 +52,7 @@ bool writeAll(int fd, const void* data, std::size_t size)
         ::dup2(in, 0);
         ::close(in);
     }
-    const bool quiet = command.window == Window::Hidden || command.console;
-    if (quiet && argv.front() == command.program) {
+    if (ownOutput) {
         int out = command.logFile.empty() ? ::open("/dev/null", O_WRONLY)
                                           : ::open(command.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
@@ -62,11 +61,7 @@ bool writeAll(int fd, const void* data, std::size_t size)
             ::close(out);
         }
     }
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
+    ::execvp(argv[0], argv);
     int err = errno;
     writeAll(reportFd, &err, sizeof err);
     ::_exit(127);
@@ -125,6 +120,14 @@ std::int64_t SystemLauncher::start(const Command& command)
     if (command.program.empty())
         return 0;
     const std::vector<std::string> argv = commandLine(command, command.console ? terminalEmulator() : std::string());
+    // Hidden programs, and console programs without a terminal, write to the log (or nowhere).
+    const bool ownOutput =
+        (command.window == Window::Hidden || command.console) && argv.front() == command.program;
+    // Everything the children need is made before fork: after it only async-signal-safe calls.
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
 
     // Two pipes: the grandchild's pid comes back on one, an exec failure on the other
     // (closed on exec, so an empty read means the program runs).
@@ -142,7 +145,7 @@ std::int64_t SystemLauncher::start(const Command& command)
         ::setsid();
         pid_t grandchild = ::fork();
         if (grandchild == 0)
-            execInChild(argv, command, errPipe[1]);
+            execInChild(args.data(), ownOutput, command, errPipe[1]);
         std::int64_t id = grandchild > 0 ? grandchild : 0;
         writeAll(pidPipe[1], &id, sizeof id);
         ::_exit(0);

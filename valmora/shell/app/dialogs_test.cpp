@@ -1,0 +1,94 @@
+#include "dialogs.h"
+#include "testroot.h"
+
+#include "msg_script.h"
+#include "profile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+
+TEST(Dialogs, OpenSelectCancelledLeavesOkZero)
+{
+    EnsureApplication();
+    fdlgOpenSelect dialog(nullptr);
+    dialog.Option1[1]->setChecked(true);
+    EXPECT_FALSE(dialog.Option1[0]->isChecked()); // one option clears the other
+    dialog.cmdCancel->click();
+    EXPECT_EQ(dialog.Ok, 0);
+    dialog.cmdOK->click();
+    EXPECT_EQ(dialog.Ok, -1);
+    EXPECT_EQ(dialog.Selected, 1);
+}
+
+TEST(Dialogs, PitchFourShowsOneAndOkKeepsOne)
+{
+    EnsureApplication();
+    clsView view;
+    view.KyoriPitch(4);
+    int redrawn = 0;
+    frmPitch dialog(nullptr, view, [&] { ++redrawn; });
+    EXPECT_TRUE(dialog.optPitch[0]->isChecked());
+    dialog.cmdOK->click();
+    EXPECT_EQ(view.KyoriPitch(), 1);
+    EXPECT_EQ(redrawn, 1);
+    dialog.optPitch[4]->setChecked(true);
+    dialog.cmdCancel->click();
+    EXPECT_EQ(view.KyoriPitch(), 1);
+    dialog.cmdOK->click();
+    EXPECT_EQ(view.KyoriPitch(), 10);
+}
+
+TEST(Dialogs, DoubleInputStaysOpenOnLetters)
+{
+    EnsureApplication();
+    fdlgDbl dialog(nullptr);
+    dialog.Label1->setText("x");
+    dialog.Text1->setText(QString::fromStdString("abc"));
+    dialog.show();
+    dialog.Accept();
+    EXPECT_EQ(dialog.blnOK, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.Text1->setText("2.25");
+    dialog.Accept();
+    EXPECT_EQ(dialog.blnOK, -1);
+    EXPECT_EQ(dialog.mDoc1, 2.25);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Dialogs, ListEditWritesOnlyColumnsThreeAndFour)
+{
+    EnsureApplication();
+    std::vector<std::tuple<int, int, QString>> written;
+    auto write = [&](int row, int col, const QString& text) { written.emplace_back(row, col, text); };
+    {
+        auto* form = new ListEditForm(nullptr, write);
+        form->Col_Pos = 2;
+        form->Text1->setText("5");
+        form->Accept();
+        EXPECT_TRUE(written.empty());
+    }
+    auto* form = new ListEditForm(nullptr, write);
+    form->Col_Pos = 4;
+    form->StartRow_Pos = 2;
+    form->EndRow_Pos = 4;
+    form->Grd_Txt = "1.5";
+    form->Load();
+    form->Accept();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0], std::make_tuple(2, 4, QString("1.5")));
+    EXPECT_EQ(written[2], std::make_tuple(4, 4, QString("1.5")));
+    msg::ScriptedMessages messages;
+    auto* bad = new ListEditForm(nullptr, write);
+    bad->Col_Pos = 3;
+    bad->Text1->setText("x");
+    bad->Accept();
+    EXPECT_EQ(messages.last().prompt, "数値を入力してください。");
+    EXPECT_EQ(messages.last().title, "警告");
+    EXPECT_EQ(written.size(), 3u);
+}

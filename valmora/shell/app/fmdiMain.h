@@ -1,0 +1,116 @@
+#pragma once
+// The main window: the multiple-document frame with the menu bar, the index map and the
+// tree menu. Its commands and rules live in MainCommands and the rule classes beside it.
+#include "commands.h"
+#include "formrules.h"
+#include "indexmap.h"
+#include "screens.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The index map: a picture filling the main window's client area.
+class Form3 : public QWidget {
+public:
+    Form3(QWidget* parent, Shell& shell);
+    QLabel* Pic1;
+    // Sizes the form and its picture to the main window's client area.
+    void SetSize(const QSize& client);
+    // Extents of the planned sections' piles (after a reach or case was opened).
+    void GetIdxMax();
+    // Redraws the rivers of the calculation range.
+    void DrawIdx();
+    const IndexMapDrawing& Drawing() const { return drawing_; }
+
+private:
+    Shell& shell_;
+    IndexMapTransform transform_;
+    IndexMapDrawing drawing_;
+};
+
+// "補助メニュー": the tree of the main window's menus.
+class frmTvwMenu : public QWidget {
+public:
+    frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run);
+    QTreeWidget* tvwMenu;
+    QTreeWidgetItem* Node(const std::string& key) const;
+    // As a double click on the node does.
+    void DoubleClick(const std::string& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const MenuItems& items_;
+    std::function<void(const std::string&)> run_;
+    std::map<std::string, QTreeWidgetItem*> nodes_;
+    class QPushButton* cmdQuit;
+};
+
+class fmdiMain : public QMainWindow, public CommandHost, public ScreenHost {
+public:
+    explicit fmdiMain(Shell& shell);
+    ~fmdiMain() override;
+
+    // The screens of the switcher: each registers how it is made (its object name is its
+    // form name); the switcher shows, hides and unloads them inside the window.
+    void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
+    void ShowScreen(std::int32_t code) { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
+    QWidget* Screen(std::int32_t code) const;
+    void hideScreen(std::int32_t code) override;
+    void unloadScreen(std::int32_t code) override;
+    void showScreen(std::int32_t code) override;
+
+    QAction* Item(const std::string& id) const;
+    // The caption after a reach (master) or a case was loaded or saved.
+    void CaptionSet(bool master, const CaptionFacts& facts) { setWindowTitle(QString::fromStdString(CaptionText(master, facts))); }
+    // Runs a menu item's command as a click does, then shows the new menu state.
+    void RunCommand(const std::string& id);
+    // Shows the enabled state of every item as the shell holds it.
+    void RefreshMenus();
+
+    MainCommands& Commands() { return commands_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    Form3* IndexMap() const { return form3_; }
+    frmTvwMenu* TreeMenu() const { return treeMenu_; }
+
+    // CommandHost
+    void PlaceAndShowMainWindow() override;
+    void ShowIndexMap() override;
+    void DisableIndexMap() override;
+    void SetBusy(bool busy) override;
+    void UnloadAllForms() override;
+    bool IsVisible(const std::string& form) override;
+    bool HasPrinter() override;
+    void HardCopy() override;
+    int OpenSelect() override;
+    void ShowTreeMenu() override;
+    void ShowPitch() override;
+    void ShowAbout() override;
+    void EndProgram() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Shell& shell_;
+    MainCommands commands_;
+    QMdiArea* mdi_;
+    Form3* form3_ = nullptr;
+    QMdiSubWindow* form3Window_ = nullptr;
+    frmTvwMenu* treeMenu_ = nullptr;
+    QMdiSubWindow* treeMenuWindow_ = nullptr;
+    std::map<std::string, QAction*> actions_;
+    std::map<std::int32_t, std::function<QWidget*()>> screenMakers_;
+    std::map<std::int32_t, QMdiSubWindow*> screens_;
+    bool quitting_ = false;
+};

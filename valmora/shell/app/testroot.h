@@ -1,0 +1,15 @@
+#pragma once
+// A data root for the shell's tests: the folders, the four databases with the tables that
+// start-up touches, and davidaz.ini naming it in a Windows directory of its own.
+#include <filesystem>
+#include <string>
+
+struct TestRoot {
+    enum Databases { All, NoMaster, NoWork };
+    explicit TestRoot(const std::string& name, Databases databases = All);
+    std::filesystem::path windir, root;
+    std::string path(const std::string& below) const { return (root / below).string(); }
+};
+
+// The one application object of a test program (Japanese captions in IPA P Gothic).
+void EnsureApplication();
