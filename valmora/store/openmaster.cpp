@@ -7,6 +7,8 @@
 #include "numbers.h"
 #include "workmdb.h"
 
+#include <algorithm>
+
 namespace reach {
 namespace {
 
