@@ -1,5 +1,7 @@
 #include "dataroot.h"
 
+#include "batchfiles.h"
+
 #include "files.h"
 #include "schema.h"
 #include "settings.h"
@@ -83,6 +85,8 @@ std::vector<std::string> layOut(const Options& o)
             store::createDatabase(kind, files::resolve(path));
             report.push_back("created " + path);
         }
+
+    installBatchFiles(files::resolve(root + "/simulate"), report);
 
     addMissingKeys(files::resolve(bin + "/Quillet.ini"), "HyoujiKoumoku", kViewerIni, report);
     addMissingKeys(files::resolve(bin + "/Quillet.prm"), "Parameter", kViewerPrm, report);

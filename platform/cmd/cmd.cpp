@@ -483,8 +483,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     bool keep = lower(args[0]) == "/k";
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    // "vcmd /c "x.bat a b"": a single argument holding a whole command line.
-    if (rest.size() == 1 && rest[0].find(' ') != std::string::npos)
+    // "vcmd /c "x.bat a b"": a single argument holding a whole command line (a batch whose
+    // path holds a blank stays one word).
+    std::error_code ec;
+    if (rest.size() == 1 && rest[0].find(' ') != std::string::npos && !fs::exists(rest[0], ec))
         rest = splitWords(rest[0]);
     Interpreter interpreter(out, err, binFolderFor(rest.empty() ? std::string() : rest[0]));
     if (!rest.empty()) {

@@ -120,6 +120,22 @@ TEST_F(CmdTest, SlashCRunsBatchWithCopyDelCallIfExistAndBinProgram)
     EXPECT_TRUE(fs::exists(root / "simulate" / "out" / "copied.txt"));
 }
 
+TEST_F(CmdTest, ACommandLineInOneArgumentAndABatchWithABlankInItsPath)
+{
+    std::filesystem::create_directories(root / "simulate" / "河道 データ");
+    write(root / "simulate" / "河道 データ" / "b.bat", "@echo off\r\necho in %1\r\n");
+    batch("a.bat", {"@echo off", "echo got %1 %2"});
+    fs::current_path(root / "simulate");
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::run({"/c", "a.bat x y"}, none, out, err);
+    EXPECT_EQ(out.str(), "got x y\n");
+    std::ostringstream out2;
+    cmd::run({"/c", (root / "simulate" / "河道 データ" / "b.bat").string(), "z"}, none, out2, err);
+    EXPECT_EQ(out2.str(), "in z\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(CmdTest, MissingBatchIsReportedAndFails)
 {
     fs::path log = root / "log.txt";

@@ -6,17 +6,21 @@
 #include "trapped.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace KadoComm {
 
+double singleValue(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", double(v));
+    return std::strtod(text, nullptr);
+}
+
 double singleValue(const jet::Value& v)
 {
-    if (!v.isReal())
-        return v.toDouble();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(float(v.toDouble())));
-    return std::strtod(text, nullptr);
+    return v.isReal() ? singleValue(float(v.toDouble())) : v.toDouble();
 }
 
 const jet::Value& required(const jet::Value& v, const char* field)
@@ -62,6 +66,31 @@ LineFields& LineFields::N(const jet::Value& v, const char* field)
 LineFields& LineFields::D(const jet::Value& v)
 {
     line_ += numbers::Format(singleValue(v), "0");
+    return *this;
+}
+
+const std::string& LineFields::formatted(int rule, float v)
+{
+    auto& cache = cache_[rule == 3 ? 0 : 1];
+    if (cache.size() > 100000)
+        cache.clear();
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    auto [it, added] = cache.try_emplace(bits);
+    if (added)
+        it->second = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
+    return it->second;
+}
+
+LineFields& LineFields::C3(float v)
+{
+    line_ += formatted(3, v);
+    return *this;
+}
+
+LineFields& LineFields::C5(float v)
+{
+    line_ += formatted(5, v);
     return *this;
 }
 

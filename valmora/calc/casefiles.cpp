@@ -12,8 +12,11 @@
 #include "workmdb.h"
 
 #include <cmath>
+#include <sqlite3.h>
 #include <optional>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace KadoComm {
@@ -91,6 +94,35 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
     }
 }
 
+// A forward-only read of a plain SELECT.
+class PointReader {
+public:
+    PointReader(jet::Database& db, const std::string& sql) : db_(db.handle())
+    {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~PointReader() { sqlite3_finalize(stmt_); }
+    PointReader(const PointReader&) = delete;
+    PointReader& operator=(const PointReader&) = delete;
+    bool step()
+    {
+        int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        return rc == SQLITE_ROW;
+    }
+    bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    // A SINGLE column's value as stored; Null as 0.
+    float single(int i) const { return float(sqlite3_column_double(stmt_, i)); }
+    std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    [[noreturn]] void fail() { throw jet::Error(jet::ErrEngine, sqlite3_errmsg(db_)); }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
 } // namespace
 
 std::string CaseFiles::in(std::int16_t caseNo, const char* name) const
@@ -165,8 +197,12 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
     timer.TickCount();
     const std::string label = kind == 1 ? "Put712" : "Put713";
     AutoDanmen::App_DeleteQueryDefs(work_);
-    if (!AutoDanmen::App_ClearDBTable(work_, kind) || !AutoDanmen::App_SetOutputMasterDB(work_, appKind) ||
-        !AutoDanmen::App_SetOutputDanmenDB(work_, kind))
+    // One commit for the rebuild: the output tables hold every point of the reach.
+    work_.beginTrans();
+    const bool rebuilt = AutoDanmen::App_ClearDBTable(work_, kind) && AutoDanmen::App_SetOutputMasterDB(work_, appKind) &&
+                         AutoDanmen::App_SetOutputDanmenDB(work_, kind);
+    work_.commitTrans();
+    if (!rebuilt)
         return;
     auto out = open(in(caseNo, kind == 1 ? "data712.dat" : "data713.dat"), label);
     if (!out)
@@ -187,21 +223,37 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
                                       jet::RecordsetType::Snapshot, {flag});
         if (rs.isEOF())
             return;
-        auto pts = work_.openRecordset("SELECT DISTINCT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + points +
-                                           " WHERE レコード情報 IN (SELECT " + sections + ".レコード情報" + from +
-                                           ") ORDER BY レコード情報, 順序",
-                                       jet::RecordsetType::Snapshot, {flag});
+        // A point's values as the file takes them; a Null marks a value that must be there.
         struct Point {
-            jet::Value code, x, z, n;
+            std::int64_t id, order, code;
+            float x, z, n;
+            const char* missing; // the first Null field, or nullptr
         };
+        std::unordered_set<std::int64_t> wanted;
+        for (; !rs.isEOF(); rs.MoveNext())
+            wanted.insert(rs["レコード情報"].toLong());
+        // The points stream straight from the engine in stored order and are sorted here:
+        // a reach holds hundreds of thousands, more than a recordset or an index walk
+        // reads quickly. Only the sections written take part.
         std::vector<Point> pointRows;
+        PointReader pts(work_, "SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + points);
+        while (pts.step()) {
+            const std::int64_t id = pts.integer(0);
+            if (!wanted.count(id))
+                continue;
+            Point p{id, pts.integer(1), pts.integer(2), pts.single(3), pts.single(4), pts.single(5), nullptr};
+            for (auto [column, name] : {std::pair{3, "距離"}, std::pair{4, "高さ"}, std::pair{5, "粗度係数"}})
+                if (!p.missing && pts.isNull(column))
+                    p.missing = name;
+            pointRows.push_back(p);
+        }
+        std::stable_sort(pointRows.begin(), pointRows.end(),
+                         [](const Point& a, const Point& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
         std::unordered_map<std::int64_t, std::pair<long, long>> pointRange; // id -> first row, count
-        for (long i = 0; !pts.isEOF(); pts.MoveNext(), ++i) {
-            pointRows.push_back({pts["座標コード"], pts["距離"], pts["高さ"], pts["粗度係数"]});
-            auto [it, added] = pointRange.try_emplace(pts["レコード情報"].toLong(), i, 0);
+        for (long i = 0; i < long(pointRows.size()); ++i) {
+            auto [it, added] = pointRange.try_emplace(pointRows[std::size_t(i)].id, i, 0);
             ++it->second.second;
         }
-        pts.Close();
         // Progress counts the joined rows: a section with its points, or alone.
         long total = 0;
         for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
@@ -209,6 +261,7 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             total += it == pointRange.end() ? 1 : it->second.second;
         }
         const std::string status = progress ? progress->StatusGet() : std::string();
+        static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
         LineFields f;
         long position = 0;
         for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
@@ -231,7 +284,12 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             }
             for (long i = 0; i < it->second.second; ++i) {
                 const Point& p = pointRows[std::size_t(it->second.first + i)];
-                f.R(p.code.isNull() ? jet::Value(0) : p.code, 2, "座標コード").C3(p.x, "距離").C3(p.z, "高さ").C5(p.n, "粗度係数");
+                if (p.missing)
+                    required(jet::Value(), p.missing);
+                f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
+                    .C3(p.x)
+                    .C3(p.z)
+                    .C5(p.n);
                 if (i % 4 == 3)
                     out->line(f.take());
             }

@@ -7,6 +7,8 @@
 #include "numbers.h"
 #include "workmdb.h"
 
+#include <algorithm>
+
 namespace reach {
 namespace {
 
@@ -64,9 +66,32 @@ OpenMaster::OpenMaster(Databases dbs, ShellState& state, int currentYear)
 {
 }
 
-template <class F> void OpenMaster::Step(F&& f)
+void OpenMaster::Use(jet::Database& db)
+{
+    if (open_ == &db)
+        return;
+    CommitOpen();
+    db.beginTrans();
+    open_ = &db;
+}
+
+void OpenMaster::CommitOpen()
+{
+    if (!open_)
+        return;
+    jet::Database* db = open_;
+    open_ = nullptr;
+    try {
+        db->commitTrans();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Command1_Click", "警告");
+    }
+}
+
+template <class F> void OpenMaster::Step(jet::Database& db, F&& f)
 {
     try {
+        Use(db);
         f();
     } catch (...) {
         mdlMsgBox::RunErrorBox("Command1_Click", "警告");
@@ -252,20 +277,22 @@ bool OpenMaster::Copy(bool tributary)
     const std::string work = quotedPath(db_.work);
     state_.caseOpened = 0;
 
-    Step([&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
-    Step([&] { named(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
+    Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
+    Step(db_.index, [&] { named(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
     const char* names = "3456789ABCDEFGH";
     int n = 0;
     for (const char* table : kWorkTablesEmptied) {
-        Step([&] { named(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
+        Step(db_.work, [&] { named(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
         ++n;
     }
-    Step([&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
+    Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
 
     // The interpolation's save tables go with the old reach.
     auto clear = [&](const std::string& table, const std::string& query) {
+        Use(db_.work);
         if (AutoDanmen::App_ClearTable(table, query, db_.work))
             return true;
+        CommitOpen();
         msg::box(table + "のクリアに失敗しました", msg::Exclamation, "エラー");
         return false;
     };
@@ -286,25 +313,25 @@ bool OpenMaster::Copy(bool tributary)
     state_.insertDone = 0;
 
     // The main river.
-    Step([&] {
+    Step(db_.master, [&] {
         named(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
               " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
               {river, year, state_.mainStart, state_.mainEnd});
     });
-    Step([&] { state_.dataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
-    Step([&] {
+    Step(db_.master, [&] { state_.dataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
+    Step(db_.master, [&] {
         named(db_.master, "Insert Tbl2",
               "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
               " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + std::string(kMatchSurvey),
               {river, otherFlag});
     });
     if (tributary)
-        Step([&] {
+        Step(db_.master, [&] {
             db_.master.execute("UPDATE 選択後河川マスター SET 本流名 = 支流名, 下流端接続河川名 = NULL, 上流端接続河川名 = NULL,"
                                " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
         });
-    Step([&] {
+    Step(db_.index, [&] {
         named(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
               {river, state_.mainStart, state_.mainEnd, year, kind - 1});
     });
@@ -312,32 +339,32 @@ bool OpenMaster::Copy(bool tributary)
     // The tributaries bring both section kinds into the selection; only the chosen kind
     // reaches the work database below.
     std::vector<RangeRow> tributaries;
-    Step([&] {
+    Step(db_.index, [&] {
         for (const auto& r : Ranges())
             if (r.selected == 1)
                 tributaries.push_back(r);
     });
     for (const auto& t : tributaries) {
-        Step([&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
-        Step([&] {
+        Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
+        Step(db_.master, [&] {
             named(db_.master, "Insert Tbl3",
                   "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標,"
                   " MAX(測量年度) FROM 河川マスターテーブル WHERE 本流名 = ? AND 支流名 = ?" + std::string(kLatestSurvey),
                   {river, t.river, year, t.start, t.end});
         });
-        Step([&] {
+        Step(db_.master, [&] {
             named(db_.master, "Insert Tbl4",
                   "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
                   " WHERE 本流名 = ? AND 支流名 = ?" + std::string(kMatchSurvey),
                   {river, t.river});
         });
-        Step([&] {
+        Step(db_.index, [&] {
             named(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
                   {t.river, t.start, t.end, year, kind - 1});
         });
     }
 
-    Step([&] {
+    Step(db_.master, [&] {
         named(db_.master, "Insert Tbl5",
               "INSERT INTO 河川マスターテーブル IN " + work + " SELECT * FROM 選択後河川マスター WHERE 選択後河川マスター.情報管理フラグ <> ?",
               {otherFlag});
@@ -346,20 +373,20 @@ bool OpenMaster::Copy(bool tributary)
         if (t.onlyForKind != 0 && t.onlyForKind != kind)
             continue;
         const std::string table = jet::quoteName(t.name);
-        Step([&] {
+        Step(db_.master, [&] {
             named(db_.master, t.query,
                   "INSERT INTO " + table + " IN " + work + " SELECT " + table + ".* FROM 選択後河川マスター, " + table +
                       " WHERE 選択後河川マスター.レコード情報 = " + table + ".レコード情報 AND 情報管理フラグ = ?",
                   {t.flag});
         });
         if (tributary && t.hasSide)
-            Step([&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
+            Step(db_.work, [&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
     }
 
     // Conditions of each river of the reach.
     std::vector<RangeRow> reachRivers;
     std::vector<std::pair<int, int>> yearsAndCases;
-    Step([&] {
+    Step(db_.index, [&] {
         auto rs = db_.index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         for (; !rs.isEOF(); rs.MoveNext()) {
             reachRivers.push_back({rs["支流河川名"].toString(), rs["区間始点"].toSingle(), rs["区間終点"].toSingle(), 0});
@@ -373,17 +400,18 @@ bool OpenMaster::Copy(bool tributary)
         const auto& r = reachRivers[i];
         long distributions = 0;
         try {
+            Use(db_.work);
             distributions = long(db_.work.scalar("SELECT COUNT(*)" + distributionJoin, {r.river}).toLong());
         } catch (...) {
             distributions = 0;
         }
-        Step([&] {
+        Step(db_.work, [&] {
             if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {r.river}).toLong() == 0)
                 named(db_.work, "Insert 1",
                       "INSERT INTO 支流条件テーブル VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
                       {r.river, r.start, r.end, yearsAndCases[i].first, yearsAndCases[i].second, distributions});
         });
-        Step([&] {
+        Step(db_.work, [&] {
             if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {r.river}).toLong() == 0)
                 named(db_.work, "Insert 1",
                       "INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) SELECT 河川マスターテーブル.支流名,"
@@ -392,26 +420,27 @@ bool OpenMaster::Copy(bool tributary)
                       {r.river});
         });
     }
-    Step([&] {
+    Step(db_.work, [&] {
         if (db_.work.scalar("SELECT COUNT(*) FROM 係数テーブル").toLong() == 0)
             named(db_.work, "Insert 1",
                   "INSERT INTO 係数テーブル VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.10, 1.2, -15, -30)");
     });
 
     // The work database's layout and version.
-    Step([&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
-    Step([&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
-    Step([&] {
+    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
+    Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
+    Step(db_.master, [&] {
         db_.master.execute("INSERT INTO 河川情報テーブル IN " + work +
                                " SELECT DISTINCTROW * FROM 河川情報テーブル WHERE [本流名] = ? OR [支流名] = ?",
                            {river, river});
     });
-    Step([&] { mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work); });
-    Step([&] { mdlWorkMdb::WKZokuseiVersion(db_.work, -1); });
-    Step([&] { mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work); });
-    Step([&] { db_.work.execute("UPDATE 断面内挿区間テーブル SET 死水域を考慮する = 1"); });
-    Step([&] { mdlDb::DropTableIfExists(db_.work, "射流内挿テーブル"); });
-    Step([&] { mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(db_.work, kind); });
+    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work); });
+    Step(db_.work, [&] { mdlWorkMdb::WKZokuseiVersion(db_.work, -1); });
+    Step(db_.work, [&] { mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work); });
+    Step(db_.work, [&] { db_.work.execute("UPDATE 断面内挿区間テーブル SET 死水域を考慮する = 1"); });
+    Step(db_.work, [&] { mdlDb::DropTableIfExists(db_.work, "射流内挿テーブル"); });
+    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(db_.work, kind); });
+    CommitOpen();
     return true;
 }
 

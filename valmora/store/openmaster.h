@@ -71,7 +71,13 @@ public:
 private:
     bool Checks(bool& tributary);
     bool Copy(bool tributary);
-    template <class F> void Step(F&& f);
+    // Each step runs on one database; consecutive steps on the same database share a
+    // transaction, committed before another database is used (and at the end), so that a
+    // reach of thousands of sections is not written one commit per statement.
+    template <class F> void Step(jet::Database& db, F&& f);
+    void Use(jet::Database& db);
+    void CommitOpen();
+    jet::Database* open_ = nullptr;
 
     Databases db_;
     ShellState& state_;

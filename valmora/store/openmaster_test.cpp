@@ -161,6 +161,21 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
 }
 
+TEST_F(ReachRead, AFailingStepIsReportedAndTheCopyGoesOn)
+{
+    work->execute("DROP TABLE 植生テーブル");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().front().prompt.rfind("実行中にエラー (No.", 0), 0u);
+    EXPECT_NE(boxes.shown().front().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos);
+    EXPECT_EQ(boxes.shown().front().title, "警告");
+    // The steps before and after the failing ones stand.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 29);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件テーブル"), 2);
+}
+
 TEST_F(ReachRead, ChecksStopWithTheirMessage)
 {
     struct Case {

@@ -221,7 +221,9 @@ void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out)
     auto line = [&](const std::string& utf8) { out << cp932::fromUtf8(utf8) << "\r\n"; };
     line(std::to_string(rs.RecordCount()));
     for (; !rs.isEOF(); rs.MoveNext())
-        line(cp932::leftBytes(rs["河川名"].toString() + std::string(19, ' '), 19) +
+        // A name cut before a double-byte character is padded back to 19 bytes, so the
+        // distance fields stay in the columns that Ruvane reads.
+        line(cp932::padRight(rs["河川名"].toString(), 19) +
              basString2::Format10Col3(rs["区間始め"].toDouble()) + basString2::Format10Col3(rs["区間終わり"].toDouble()) +
              basString2::Format10Col3(rs["内挿距離"].toDouble()) +
              basString2::AlignRight(std::to_string(rs["死水域を考慮する"].toLong()), 10));

@@ -168,5 +168,5 @@ TEST_F(DbTest, InsertionIntervalsForTheControlFile)
     EXPECT_EQ(out.str(), "3\r\n"
                          "ABCDEFGHIJKLMNOPQRS     1.500     4.250     0.200         1\r\n" +
                              cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n") +
-                             cp932::fromUtf8("あいうえおかきくけ     0.000    12.000     0.050         0\r\n"));
+                             cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n"));
 }

@@ -1,0 +1,83 @@
+// Ruvane then Pavlek on the reach fixture: the four result files against their golden copies.
+// Layouts are compared byte for byte; numbers that come out of an iteration may differ by two
+// units of their last decimal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> lines(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::string> out;
+    std::string l;
+    while (std::getline(in, l))
+        out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> tokens(const std::string& line)
+{
+    std::istringstream s(line);
+    std::vector<std::string> out;
+    for (std::string t; s >> t;)
+        out.push_back(t);
+    return out;
+}
+
+// Two units of the last decimal of `t` when it is a plain number, else -1.
+double tolerance(const std::string& t)
+{
+    char* end = nullptr;
+    std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size())
+        return -1;
+    auto point = t.find('.');
+    int decimals = point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+    return 2.0 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+void expectSameFile(const fs::path& expected, const fs::path& got)
+{
+    const auto want = lines(expected), have = lines(got);
+    ASSERT_EQ(want.size(), have.size()) << got;
+    for (std::size_t n = 0; n < want.size(); ++n) {
+        EXPECT_EQ(want[n].size(), have[n].size()) << got.filename() << " line " << n + 1;
+        const auto a = tokens(want[n]), b = tokens(have[n]);
+        ASSERT_EQ(a.size(), b.size()) << got.filename() << " line " << n + 1;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (a[k] == b[k])
+                continue;
+            const double tol = tolerance(a[k]);
+            EXPECT_TRUE(tol > 0 && tolerance(b[k]) > 0 && std::fabs(std::stod(a[k]) - std::stod(b[k])) <= tol)
+                << got.filename() << " line " << n + 1 << ": " << a[k] << " vs " << b[k];
+        }
+    }
+}
+
+} // namespace
+
+TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
+{
+    const fs::path fixtures = fs::path(VALMORA_SOURCE_FALLBACK) / "fixtures";
+    const fs::path work = fs::temp_directory_path() / ("pavlek_chain_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::copy(fixtures / "sections" / "reach" / "input", work, fs::copy_options::recursive);
+    fs::copy(fixtures / "flow" / "reach" / "input", work, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string cd = "cd '" + work.string() + "' && ";
+    ASSERT_EQ(std::system((cd + RUVANE_EXE " < /dev/null > ruvane.txt").c_str()), 0);
+    ASSERT_EQ(std::system((cd + PAVLEK_EXE " < /dev/null > console.txt").c_str()), 0);
+    EXPECT_FALSE(fs::exists(work / "Pavlek.err"));
+    for (const char* name : {"flow.dsk", "data7311.dat", "data7312.dat", "data7313.dat"})
+        expectSameFile(fixtures / "flow" / "reach" / "expected" / name, work / name);
+    if (!HasFailure())
+        fs::remove_all(work);
+}

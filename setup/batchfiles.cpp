@@ -1,0 +1,50 @@
+#include "batchfiles.h"
+
+#include "files.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace setup {
+
+namespace {
+
+std::string crlf(std::initializer_list<const char*> lines)
+{
+    std::string text;
+    for (const char* l : lines)
+        text += std::string(l) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+const std::vector<BatchFile>& installedBatchFiles()
+{
+    // Each engine reads its control file from the working folder (simulate) and leaves
+    // its own log and error marker; an engine that failed lets the next one report it.
+    static const std::vector<BatchFile> batches = {
+        {"Flowbat.bat", crlf({"@echo off", "rem Non-uniform flow: network, section tables, water levels", "selmar",
+                              "ruvane", "pavlek"})},
+        {"Kasyo.Bat", crlf({"@echo off", "rem Riverbed variation: network, grain classes, bed evolution", "tobrin",
+                            "ostrin", "durnel"})},
+    };
+    return batches;
+}
+
+void installBatchFiles(const std::string& simulateDir, std::vector<std::string>& report)
+{
+    for (const BatchFile& b : installedBatchFiles()) {
+        const std::string path = simulateDir + "/" + b.name;
+        if (files::exists(path))
+            continue;
+        std::ofstream out(path, std::ios::binary);
+        out << b.text;
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+        report.push_back("installed " + path);
+    }
+}
+
+} // namespace setup

@@ -1,0 +1,148 @@
+#include "FormKekkaFutou.h"
+
+#include "MSFlexGrid.h"
+#include "dialogs.h"
+#include "messages.h"
+#include "numbers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The hourglass over a window while a list is built or written.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+FormKekkaFutouBase::FormKekkaFutouBase(QWidget* parent, const QString& caption) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    resize(1100, 600);
+    auto* title = new QHBoxLayout;
+    title->addWidget(new QLabel(u("タイトル:"), this));
+    Label1 = new QLabel(this);
+    title->addWidget(Label1, 1);
+    MSFlexGrid1 = new MSFlexGrid(this);
+    cmdCSV = new QPushButton(u("CSV 形式出力"), this);
+    cmdSave = new QPushButton(u("保存"), this);
+    cmdPrint = new QPushButton(u("印刷"), this);
+    cmdCancel = new QPushButton(u("閉じる"), this);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(cmdCSV);
+    strip->addStretch(1);
+    strip->addWidget(cmdSave);
+    strip->addWidget(cmdPrint);
+    strip->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addWidget(MSFlexGrid1, 1);
+    layout->addLayout(strip);
+    connect(cmdCancel, &QPushButton::clicked, this, &FormKekkaFutouBase::Close);
+}
+
+void FormKekkaFutouBase::Close()
+{
+    Ok = 0;
+    hide();
+    reject(); // Esc lands here too
+}
+
+void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
+{
+    const QString ext = QString::fromUtf8("csv");
+    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                      u("ﾌｧｲﾙ(*.") + ext + ")(*." + ext + ")");
+    if (path.isEmpty())
+        return;
+    repaint();
+    Hourglass wait;
+    grid.SerializeOutCSV(path.toStdString());
+}
+
+void FormKekkaFutouBase::PrintList(clsFGrd& grid)
+{
+    Hourglass wait;
+    grid.PageHeader = ListPageHeader(windowTitle().toStdString(), Label1->text().toStdString());
+    grid.ColWidth = 12;
+    try {
+        grid.Print1();
+    } catch (const std::exception&) {
+        mdlMsgBox::RunErrorBox("cmdPrint_Click", "警告");
+    }
+}
+
+FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
+    : FormKekkaFutouBase(parent, u("不等流計算結果リスト")), List(*MSFlexGrid1)
+{
+    connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        Hourglass wait;
+        List.Save(paths_);
+    });
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            EditCell(row + 1, col);
+    });
+}
+
+void FormKekkaFutou2::DocToView(QWidget* owner, const FutouResultPaths& paths)
+{
+    paths_ = paths;
+    Hourglass wait;
+    (void)owner;
+    List.DocToView(paths);
+    Label1->setText(QString::fromStdString(List.Title));
+    MSFlexGrid1->resizeColumnsToContents();
+}
+
+void FormKekkaFutou2::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
+{
+    DocToView(owner, paths);
+    exec();
+}
+
+void FormKekkaFutou2::EditCell(int row, int col)
+{
+    if (!KekkaFutou2List::Editable(col))
+        return;
+    fdlgDbl dialog(this);
+    dialog.ShowModal(numbers::Val(MSFlexGrid1->TextMatrix(row, col)),
+                     QString::fromStdString(MSFlexGrid1->TextMatrix(0, col)));
+    if (dialog.blnOK == 0)
+        return;
+    List.Edit(row, col, dialog.mDoc1);
+}
+
+FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, u("断面流速リスト")), List(*MSFlexGrid1)
+{
+    cmdSave->hide();
+    connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
+}
+
+void FormKekkaFutou3::DocToView(QWidget* owner, const std::string& data7313)
+{
+    Hourglass wait;
+    (void)owner;
+    List.DocToView(data7313);
+    Label1->setText(QString::fromStdString(List.Title));
+    MSFlexGrid1->resizeColumnsToContents();
+}
+
+void FormKekkaFutou3::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
+{
+    DocToView(owner, paths.data7313);
+    exec();
+}

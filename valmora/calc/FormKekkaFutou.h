@@ -1,0 +1,55 @@
+#pragma once
+// The two result list forms of a non-uniform flow run. Thin: the rules are in futoulist.h.
+#include "futoulist.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class MSFlexGrid;
+class QLabel;
+class QPushButton;
+
+class FormKekkaFutouBase : public QDialog {
+public:
+    QLabel* Label1;
+    MSFlexGrid* MSFlexGrid1;
+    QPushButton* cmdCSV;
+    QPushButton* cmdSave;
+    QPushButton* cmdPrint;
+    QPushButton* cmdCancel;
+    std::int16_t Ok = 0;
+
+protected:
+    FormKekkaFutouBase(QWidget* parent, const QString& caption);
+    // Asks for the CSV file and writes the grid.
+    void ExportCsv(clsFGrd& grid);
+    void PrintList(clsFGrd& grid);
+    void Close();
+};
+
+// "不等流計算結果リスト"
+class FormKekkaFutou2 : public FormKekkaFutouBase {
+public:
+    explicit FormKekkaFutou2(QWidget* parent);
+    // Builds the list from the case's result files and shows it modally.
+    void ShowModal2(QWidget* owner, const FutouResultPaths& paths);
+    void DocToView(QWidget* owner, const FutouResultPaths& paths);
+    // The edit of a pressed cell: asks for the value and recomputes the row.
+    void EditCell(int row, int col);
+
+    KekkaFutou2List List;
+
+private:
+    FutouResultPaths paths_;
+};
+
+// "断面流速リスト"
+class FormKekkaFutou3 : public FormKekkaFutouBase {
+public:
+    explicit FormKekkaFutou3(QWidget* parent);
+    void ShowModal2(QWidget* owner, const FutouResultPaths& paths);
+    void DocToView(QWidget* owner, const std::string& data7313);
+
+    KekkaFutou3List List;
+};
