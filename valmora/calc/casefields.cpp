@@ -38,8 +38,8 @@ void LineFields::setRow(std::string river, double distance)
 
 std::string LineFields::take()
 {
-    std::string out;
-    out.swap(line_);
+    std::string out = line_;
+    line_.clear(); // keeps its room for the next line
     return out;
 }
 
@@ -72,7 +72,7 @@ LineFields& LineFields::D(const jet::Value& v)
 const std::string& LineFields::formatted(int rule, float v)
 {
     auto& cache = cache_[rule == 3 ? 0 : 1];
-    if (cache.size() > 100000)
+    if (cache.size() > 1000000)
         cache.clear();
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);

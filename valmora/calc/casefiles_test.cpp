@@ -3,6 +3,7 @@
 #include "casefields.h"
 #include "cp932.h"
 #include "msg_script.h"
+#include "keisankukan.h"
 #include "openmaster.h"
 #include "river.h"
 #include "testdb.h"
@@ -64,10 +65,12 @@ protected:
         work = make(store::DbKind::Work, "work.MDB");
         index = make(store::DbKind::Index, "index.MDB");
         reach::ShellState state;
-        reach::OpenMaster dialog({*master, *work, *index, nullptr}, state, 2026);
+        auto result = make(store::DbKind::Result, "result.MDB");
+        reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
+        clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
         msg::ScriptedMessages boxes;
         dialog.river = kMainRiver;
-        dialog.FillRanges(kMainRiver);
+        ranges.DBList1_Click(kMainRiver);
         dialog.YearTextChanged("2010");
         dialog.kindOption = 2;
         EXPECT_TRUE(dialog.Ok());

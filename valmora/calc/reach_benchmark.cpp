@@ -1,6 +1,7 @@
 // Reads a reach of 1,500 present sections with 300 points each from the master database
 // into the work database, then writes its eleven case data files; prints both times.
 #include "casefiles.h"
+#include "keisankukan.h"
 #include "msg.h"
 #include "openmaster.h"
 #include "river.h"
@@ -32,7 +33,7 @@ public:
 
 struct Root {
     fs::path dir = fs::temp_directory_path() / ("reach_benchmark_" + std::to_string(::getpid()));
-    std::shared_ptr<jet::Database> master, work, index;
+    std::shared_ptr<jet::Database> master, work, index, result;
     NoBoxes boxes;
     Root()
     {
@@ -42,6 +43,8 @@ struct Root {
         store::createDatabase(store::DbKind::Master, (dir / "Master.MDB").string());
         store::createDatabase(store::DbKind::Work, (dir / "work.MDB").string());
         store::createDatabase(store::DbKind::Index, (dir / "index.MDB").string());
+        store::createDatabase(store::DbKind::Result, (dir / "result.MDB").string());
+        result = jet::Database::open((dir / "result.MDB").string());
         master = jet::Database::open((dir / "Master.MDB").string());
         work = jet::Database::open((dir / "work.MDB").string());
         index = jet::Database::open((dir / "index.MDB").string());
@@ -57,9 +60,10 @@ struct Root {
     void read()
     {
         reach::ShellState state;
-        reach::OpenMaster dialog({*master, *work, *index, nullptr}, state, 2026);
+        reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
+        clsKeisanKukan ranges({master.get(), index.get(), result.get(), (dir / "index.MDB").string()});
         dialog.river = kRiver;
-        dialog.FillRanges(kRiver);
+        ranges.DBList1_Click(kRiver);
         dialog.YearTextChanged("2026");
         dialog.kindOption = 2;
         if (!dialog.Ok() || work->scalar("SELECT COUNT(*) FROM 現況横断面図座標テーブル").toLong() != kSections * kPoints)

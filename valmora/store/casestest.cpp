@@ -3,6 +3,7 @@
 #include "dataroot.h"
 #include "dbaccess.h"
 #include "files.h"
+#include "keisankukan.h"
 #include "river.h"
 
 #include <fstream>
@@ -107,11 +108,13 @@ void CaseTest::TearDown()
 void CaseTest::readReach(int year, int kind, bool mainOnly)
 {
     reach::ShellState state;
-    reach::OpenMaster dialog({*master, *work, *index, result.get()}, state, 2026);
+    reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
+    clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get(),
+                                                    files::resolve(KadoComm::GetIndexMdbPath(root))});
     dialog.Fm1_Init();
     dialog.BeforeShow();
     dialog.river = fixture::kMainRiver;
-    dialog.FillRanges(fixture::kMainRiver);
+    ranges.DBList1_Click(fixture::kMainRiver);
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());

@@ -1,6 +1,6 @@
 #include "fdlgOpenMaster.h"
 
-#include "numbers.h"
+#include "fdlgKeisanKukan.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -14,14 +14,17 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, jet::Database& master)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules), master_(master)
+fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules), ranges_(ranges),
+      master_(master)
 {
     setWindowTitle("河道データベースより読み込み");
     DBList1 = new QListWidget;
     Grid1 = new QTableWidget(8, 3);
     Grid1->setHorizontalHeaderLabels({"河川名", "ＦＲＯＭ", "ＴＯ"});
     Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setColumnWidth(0, 160);
     Text3 = new QLineEdit;
     Text3->setMaxLength(4);
@@ -63,7 +66,7 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, jet::Da
         DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
 
     connect(DBList1, &QListWidget::itemClicked, this, [this] { chooseRiver(); });
-    connect(Grid1, &QTableWidget::cellChanged, this, [this](int r, int c) { rangeEdited(r, c); });
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int r, int) { rowClicked(r); });
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
     connect(SpinUp, &QPushButton::clicked, this, [this] {
         rules_.SpinUp();
@@ -98,33 +101,29 @@ void fdlgOpenMaster::chooseRiver()
     if (!DBList1->currentItem())
         return;
     rules_.river = DBList1->currentItem()->text().toStdString();
-    rules_.FillRanges(rules_.river);
+    ranges_.DBList1_Click(rules_.river);
     showRanges();
 }
 
 void fdlgOpenMaster::showRanges()
 {
-    filling_ = true;
-    auto rows = rules_.Ranges();
     Grid1->clearContents();
-    Grid1->setRowCount(std::max<int>(8, int(rows.size())));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        auto* name = new QTableWidgetItem(QString::fromStdString(rows[i].river));
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        Grid1->setItem(i, 0, name);
-        Grid1->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(numbers::Format(rows[i].start, "####0.0"))));
-        Grid1->setItem(i, 2, new QTableWidgetItem(QString::fromStdString(numbers::Format(rows[i].end, "####0.0"))));
-    }
-    filling_ = false;
+    Grid1->setRowCount(ranges_.rowCount());
+    for (int r = 0; r < ranges_.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(ranges_.cell(r, c))));
 }
 
-// The range of a river is typed into its FROM and TO cells.
-void fdlgOpenMaster::rangeEdited(int row, int column)
+// A click on a river's row opens its range dialog.
+void fdlgOpenMaster::rowClicked(int row)
 {
-    if (filling_ || column == 0 || !Grid1->item(row, 0) || !Grid1->item(row, 1) || !Grid1->item(row, 2))
-        return;
-    rules_.SetRange(Grid1->item(row, 0)->text().toStdString(), float(numbers::Val(Grid1->item(row, 1)->text().toStdString())),
-                    float(numbers::Val(Grid1->item(row, 2)->text().toStdString())));
+    if (ranges_.Grid1_SelChange(row)) {
+        Grid1->setEnabled(false);
+        fdlgKeisanKukan dialog(ranges_, this);
+        dialog.ShowModal();
+        Grid1->setEnabled(true);
+    }
+    showRanges();
 }
 
 void fdlgOpenMaster::gather()

@@ -1,5 +1,6 @@
 #pragma once
 // The reach dialog "河道データベースより読み込み": a thin form over reach::OpenMaster.
+#include "keisankukan.h"
 #include "openmaster.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@ class QTableWidget;
 
 class fdlgOpenMaster : public QDialog {
 public:
-    fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, jet::Database& master);
+    fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master);
 
     // Resets the range and the river, shows the dialog modally; true when a reach was read
     // (the shell then redraws the index map, the menus and the caption).
@@ -32,11 +33,11 @@ public:
 private:
     void chooseRiver();
     void showRanges();
-    void rangeEdited(int row, int column);
+    void rowClicked(int row);
     void gather();
     void finish(bool read);
 
     reach::OpenMaster& rules_;
+    clsKeisanKukan& ranges_;
     jet::Database& master_;
-    bool filling_ = false;
 };

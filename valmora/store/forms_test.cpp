@@ -34,10 +34,12 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     auto master = jet::Database::open(file("Master.MDB"));
     auto work = make(store::DbKind::Work, "work.MDB");
     auto index = make(store::DbKind::Index, "index.MDB");
+    auto result = make(store::DbKind::Result, "result.MDB");
     reach::ShellState state;
-    reach::OpenMaster rules({*master, *work, *index, nullptr}, state, 2026);
+    reach::OpenMaster rules({*master, *work, *index}, state, 2026);
+    clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
     rules.Fm1_Init();
-    fdlgOpenMaster dialog(nullptr, rules, *master);
+    fdlgOpenMaster dialog(nullptr, rules, ranges, *master);
     ASSERT_EQ(dialog.DBList1->count(), 2);
     msg::ScriptedMessages boxes;
     bool read = false;
@@ -46,7 +48,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
         dialog.DBList1->setCurrentItem(item);
         emit dialog.DBList1->itemClicked(item);
         EXPECT_EQ(dialog.Grid1->item(0, 0)->text().toStdString(), fixture::kTributary);
-        dialog.Grid1->item(0, 2)->setText("2.0"); // the tributary up to 2.0 km
+        EXPECT_EQ(dialog.Grid1->rowCount(), 8);
         dialog.Text3->setText("2010");
         dialog.Option2->setChecked(true);
         dialog.Command1->click();
@@ -55,7 +57,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     EXPECT_TRUE(read);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(state.danmenKind, 2);
-    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 = 1").toLong(), 5);
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 = 1").toLong(), 7);
 }
 
 TEST_F(Forms, TheFlowOptionsDialogShowsTheInverseAndWrites)

@@ -138,42 +138,6 @@ void OpenMaster::SpinDown()
         YearTextChanged(std::to_string(int(numbers::Val(yearText)) - 1));
 }
 
-bool OpenMaster::FillRanges(const std::string& chosen)
-{
-    if (chosen.empty())
-        return true;
-    auto guarded = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("DBlist_Click", "警告");
-        }
-    };
-    if (db_.result)
-        guarded([&] { named(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル "); });
-    guarded([&] { named(db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル"); });
-    guarded([&] {
-        named(db_.master, "Insert Grid1",
-              "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点) IN " + quotedPath(db_.index) +
-                  " SELECT 支流名 ,Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE (本流名 = ? OR 支流名 = ?)"
-                  " AND 情報管理フラグ = 3 GROUP BY 支流名 ORDER BY 支流名",
-              {chosen, chosen});
-    });
-    guarded([&] { db_.index.execute("UPDATE 計算区間テーブル SET 選択 = 1"); });
-    if (Ranges().empty()) {
-        warn(chosen + "の現況河道断面データを\r河道データベースに登録してください。");
-        return false;
-    }
-    return true;
-}
-
-void OpenMaster::SetRange(const std::string& riverName, float from, float to)
-{
-    db_.index.execute("UPDATE 計算区間テーブル SET 区間始点 = ?, 区間終点 = ?, 選択 = ? WHERE rowid = "
-                      "(SELECT MIN(rowid) FROM 計算区間テーブル WHERE 支流河川名 = ?)",
-                      {from, to, from != to ? 1 : 0, riverName});
-}
-
 std::vector<RangeRow> OpenMaster::Ranges() const
 {
     std::vector<RangeRow> rows;

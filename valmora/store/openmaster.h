@@ -26,7 +26,6 @@ struct Databases {
     jet::Database& master;
     jet::Database& work;
     jet::Database& index;
-    jet::Database* result = nullptr; // 本川計算区間テーブル, emptied when a river is chosen
 };
 
 // One row of the range grid.
@@ -55,11 +54,7 @@ public:
     void SpinUp();
     void SpinDown();
 
-    // Choosing a river fills 計算区間テーブル with the present-section range of each river
-    // of the system (all selected); false after the registration warning when none has any.
-    bool FillRanges(const std::string& chosen);
-    // The range dialog's OK for one river: from == to takes the river out of the reach.
-    void SetRange(const std::string& riverName, float from, float to);
+    // The rows of 計算区間テーブル (clsKeisanKukan fills them when a river is chosen).
     std::vector<RangeRow> Ranges() const;
 
     // ＯＫ: the checks, then the copy. True when the reach was read (the dialog hides and the

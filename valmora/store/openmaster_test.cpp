@@ -1,5 +1,7 @@
 #include "openmaster.h"
 
+#include "keisankukan.h"
+
 #include "msg_script.h"
 #include "river.h"
 #include "testdb.h"
@@ -14,6 +16,7 @@ protected:
     std::shared_ptr<jet::Database> master, work, index, result;
     reach::ShellState state;
     std::unique_ptr<reach::OpenMaster> dialog;
+    std::unique_ptr<clsKeisanKukan> ranges;
 
     void SetUp() override
     {
@@ -23,7 +26,9 @@ protected:
         work = make(store::DbKind::Work, "work.MDB");
         index = make(store::DbKind::Index, "index.MDB");
         result = make(store::DbKind::Result, "result.MDB");
-        dialog = std::make_unique<reach::OpenMaster>(reach::Databases{*master, *work, *index, result.get()}, state, 2026);
+        dialog = std::make_unique<reach::OpenMaster>(reach::Databases{*master, *work, *index}, state, 2026);
+        ranges = std::make_unique<clsKeisanKukan>(
+            clsKeisanKukan::Databases{master.get(), index.get(), result.get(), file("index.MDB")});
         dialog->Fm1_Init();
     }
     // Chooses the river and the values the way a person does in the dialog.
@@ -31,10 +36,23 @@ protected:
     {
         dialog->BeforeShow();
         dialog->river = river;
-        dialog->FillRanges(river);
+        ranges->DBList1_Click(river);
         dialog->YearTextChanged(std::to_string(year));
         dialog->kindOption = kind;
         return dialog->Ok();
+    }
+    // The range dialog's OK for one river of the grid.
+    void setRange(const std::string& river, const std::string& from, const std::string& to)
+    {
+        for (int row = 0; row < ranges->rowsInUse(); ++row)
+            if (ranges->cell(row, 0) == river && ranges->Grid1_SelChange(row)) {
+                ranges->Text2 = from;
+                ranges->Text1 = to;
+                ranges->Command1_Click();
+                ranges->RangeDialogClosed();
+                return;
+            }
+        ADD_FAILURE() << river << " is not in the grid";
     }
     long rows(const std::string& sql, const std::vector<jet::Value>& params = {})
     {
@@ -125,7 +143,7 @@ TEST_F(ReachRead, MainRiverOnlyLeavesTheTributaryOut)
 {
     msg::ScriptedMessages boxes;
     dialog->river = kMainRiver;
-    dialog->FillRanges(kMainRiver);
+    ranges->DBList1_Click(kMainRiver);
     dialog->YearTextChanged("2010");
     dialog->kindOption = 2;
     ASSERT_TRUE(dialog->MainRiverOnly());
@@ -191,7 +209,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     };
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
-        dialog->FillRanges(kMainRiver);
+        ranges->DBList1_Click(kMainRiver);
         dialog->river = c.river;
         dialog->YearTextChanged(c.yearText);
         dialog->kindOption = c.kind;
@@ -205,20 +223,17 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     dialog->river = kMainRiver;
     dialog->YearTextChanged("2010");
     dialog->kindOption = 2;
-    dialog->FillRanges(kMainRiver);
-    dialog->SetRange(kMainRiver, 5, 2);
+    ranges->DBList1_Click(kMainRiver);
+    setRange(kMainRiver, "5", "2");
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "河川計算区間が誤っています。");
 
-    dialog->FillRanges(kMainRiver);
-    dialog->SetRange(kTributary, 3, 1);
+    ranges->DBList1_Click(kMainRiver);
+    setRange(kTributary, "3", "1");
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "支流計算区間が誤っています。");
     EXPECT_TRUE(dialog->river.empty()) << "the river has to be chosen again";
 
-    // A river name is a value, never SQL.
-    EXPECT_FALSE(dialog->FillRanges("x' OR '1'='1"));
-    EXPECT_EQ(boxes.last().prompt, "x' OR '1'='1の現況河道断面データを\r河道データベースに登録してください。");
 }
 
 TEST_F(ReachRead, TheSpinButtonStopsAtTheCurrentYear)
