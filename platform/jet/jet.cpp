@@ -273,7 +273,12 @@ struct Database::Attached {
     int fd;
 };
 
-Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd) {}
+Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd)
+{
+    // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
+    // secrets, and emptying a reach's tables would cost several times more.
+    sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+}
 
 Database::~Database()
 {

@@ -45,14 +45,9 @@ struct Recordset::Impl {
     std::vector<bool> changed;
     std::vector<std::string> keyColumns; // index set by setIndex
     bool noMatch = false;
+    long liveRows = 0; // rows not deleted; kept as rows change so that moves stay O(1)
 
-    long live() const
-    {
-        long n = 0;
-        for (const auto& r : rows)
-            n += !r.deleted;
-        return n;
-    }
+    long live() const { return liveRows; }
     bool atRow() const { return pos >= 0 && pos < long(rows.size()); }
     const Row& current() const
     {
@@ -111,6 +106,7 @@ struct Recordset::Impl {
                 byRowid[r.rowid] = rows.size();
             rows.push_back(std::move(r));
         }
+        liveRows = long(rows.size());
         firstLive();
         if (table.empty())
             return;
@@ -369,6 +365,7 @@ void Recordset::Update()
         bool atEnd = d->pos >= long(d->rows.size());
         d->byRowid[rowid] = d->rows.size();
         d->rows.push_back({rowid, d->reread(rowid), false});
+        ++d->liveRows;
         if (atEnd)
             d->pos = long(d->rows.size());
     } else {
@@ -393,6 +390,7 @@ void Recordset::Delete()
     s.bind(std::vector<Value>{Value(static_cast<long long>(row.rowid))});
     s.step();
     d->rows[d->pos].deleted = true;
+    --d->liveRows;
 }
 
 void Recordset::setIndex(const std::string& name)
@@ -484,6 +482,7 @@ void Recordset::Close()
 {
     d->rows.clear();
     d->byRowid.clear();
+    d->liveRows = 0;
     d->pos = 0;
 }
 
