@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "files.h"
+#include "flowcommands.h"
 #include "messages.h"
 #include "process.h"
 
@@ -53,6 +54,8 @@ void MainCommands::NotAvailable(const std::string& itemId)
 
 void MainCommands::Run(const std::string& itemId)
 {
+    if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
+        return;
     if (positionSearchCommands().count(itemId)) {
         PositionSearch(itemId);
         return;
@@ -66,10 +69,15 @@ void MainCommands::Run(const std::string& itemId)
              if (choice == 0) {
                  shell_.forms.reachBegin = 0;
                  shell_.forms.reachEnd = 0;
+                 host_.ReadMaster();
+             } else if (choice == 1) {
+                 host_.ReadCase();
              }
-             if (choice >= 0)
-                 NotAvailable(itemId);
          }},
+        {"menuWrite", [&] { host_.SaveCase(); }},
+        {"menuEditEnd", [&] { host_.SaveCase(); }},
+        {"mnuFutoList", [&] { PickedFutouList(2); }},
+        {"mnuFutoDanmenRyusokuList", [&] { PickedFutouList(3); }},
         {"menuQuit", [&] { ConfirmQuit(); }},
         {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
         {"mnuCheckDanmen(2)", [&] { CheckDanmen(2); }},
@@ -123,6 +131,17 @@ void MainCommands::CheckDanmen(int item)
         error("現在の断面種類は現況です。", "計画断面の確認はできません。");
     else
         NotAvailable("mnuCheckDanmen(" + std::to_string(item) + ")");
+}
+
+void MainCommands::PickedFutouList(int list)
+{
+    std::int16_t caseNo = 0;
+    if (!host_.PickCase(caseNo) || !shell_.gclsKadoComm)
+        return;
+    if (list == 3)
+        shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo);
+    else
+        shell_.gclsKadoComm->DispFutouList(caseNo);
 }
 
 bool MainCommands::ConfirmQuit()

@@ -1,12 +1,15 @@
 #pragma once
 // The main window's menu commands: each command's checks and messages, then the screen or
-// procedure it starts. Screens of subsystems not built yet answer with a "not available
-// yet" box instead of doing nothing.
+// procedure it starts; the flow calculation's commands go to the calculation controller.
+// Screens of subsystems not built yet answer with a "not available yet" box instead of
+// doing nothing.
 #include "shell.h"
 
 #include <optional>
 #include <string>
 #include <utility>
+
+class QWidget;
 
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
@@ -23,6 +26,16 @@ public:
     virtual void ShowAbout() = 0;
     // Ends the event loop after ConfirmQuit said yes.
     virtual void EndProgram() = 0;
+    // The owner of the controller's dialogs and lists.
+    virtual QWidget* Window() = 0;
+    // The reach dialog over the master database; after a read the open document follows.
+    virtual void ReadMaster() = 0;
+    // The saved cases dialog; the chosen case becomes the open document.
+    virtual void ReadCase() = 0;
+    // The save dialog, filled, as its screen.
+    virtual void SaveCase() = 0;
+    // The case picker, modal: false when cancelled or no case is saved.
+    virtual bool PickCase(std::int16_t& caseNo) = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -50,6 +63,8 @@ public:
 private:
     void PositionSearch(const std::string& itemId);
     void CheckDanmen(int item);
+    // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
+    void PickedFutouList(int list);
     void NotAvailable(const std::string& itemId);
 
     Shell& shell_;

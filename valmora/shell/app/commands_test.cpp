@@ -34,6 +34,15 @@ struct FakeHost : CommandHost {
     void ShowPitch() override { calls.push_back("pitch"); }
     void ShowAbout() override { calls.push_back("about"); }
     void EndProgram() override { calls.push_back("end"); }
+    QWidget* Window() override { return nullptr; }
+    void ReadMaster() override { calls.push_back("read master"); }
+    void ReadCase() override { calls.push_back("read case"); }
+    void SaveCase() override { calls.push_back("save case"); }
+    bool PickCase(std::int16_t&) override
+    {
+        calls.push_back("pick case");
+        return false;
+    }
 };
 
 struct Fixture {

@@ -4,6 +4,7 @@
 #include "formrules.h"
 #include "forms.h"
 #include "hardcopy.h"
+#include "maindocument.h"
 #include "msg.h"
 #include "treemenu.h"
 
@@ -133,7 +134,8 @@ void frmTvwMenu::resizeEvent(QResizeEvent* event)
     cmdQuit->setGeometry(px(layout.buttonLeft), px(layout.buttonTop), px(1695), px(375));
 }
 
-fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
+fmdiMain::fmdiMain(Shell& shell)
+    : shell_(shell), commands_(shell, *this), document_(std::make_unique<MainDocument>(shell, *this))
 {
     setObjectName("fmdiMain");
     setWindowTitle("Valmora");
@@ -163,11 +165,17 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
         action->setObjectName(u(node.id));
         actions_[node.id] = action;
     }
+    RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
     RefreshMenus();
 }
 
-// The screens go before the members that their closing touches.
-fmdiMain::~fmdiMain() { delete takeCentralWidget(); }
+// The controller works through this window, and the screens' closing touches its members:
+// both go first.
+fmdiMain::~fmdiMain()
+{
+    shell_.gclsKadoComm.reset();
+    delete takeCentralWidget();
+}
 
 QAction* fmdiMain::Item(const std::string& id) const
 {
@@ -293,6 +301,13 @@ void fmdiMain::EndProgram()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
+void fmdiMain::ReadMaster() { document_->ReadMaster(); }
+void fmdiMain::ReadCase() { document_->ReadCase(); }
+void fmdiMain::SaveCase() { document_->SaveCase(); }
+bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
+std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
+void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
+
 void fmdiMain::closeEvent(QCloseEvent* event)
 {
     if (quitting_ || commands_.ConfirmQuit())
@@ -325,13 +340,11 @@ void fmdiMain::unloadScreen(std::int32_t code)
     }
 }
 
-void fmdiMain::showScreen(std::int32_t code)
+QWidget* fmdiMain::LoadScreen(std::int32_t code)
 {
     auto maker = screenMakers_.find(code);
-    if (maker == screenMakers_.end()) {
-        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
-        return;
-    }
+    if (maker == screenMakers_.end())
+        return nullptr;
     QMdiSubWindow*& sub = screens_[code];
     if (!sub) {
         QWidget* screen = maker->second();
@@ -342,7 +355,18 @@ void fmdiMain::showScreen(std::int32_t code)
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
                 screens_.erase(it);
         });
+        sub->hide();
     }
+    return sub->widget();
+}
+
+void fmdiMain::showScreen(std::int32_t code)
+{
+    if (!LoadScreen(code)) {
+        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
+        return;
+    }
+    QMdiSubWindow* sub = screens_.at(code);
     sub->adjustSize();
     const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
                                              sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -17,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
+class MainDocument;
 
 // The index map: a picture filling the main window's client area.
 class Form3 : public QWidget {
@@ -66,6 +68,8 @@ public:
     void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
     void ShowScreen(std::int32_t code) { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
     QWidget* Screen(std::int32_t code) const;
+    // The screen's form, made (hidden) when it is not loaded yet.
+    QWidget* LoadScreen(std::int32_t code);
     void hideScreen(std::int32_t code) override;
     void unloadScreen(std::int32_t code) override;
     void showScreen(std::int32_t code) override;
@@ -97,6 +101,13 @@ public:
     void ShowPitch() override;
     void ShowAbout() override;
     void EndProgram() override;
+    QWidget* Window() override { return this; }
+    void ReadMaster() override;
+    void ReadCase() override;
+    void SaveCase() override;
+    bool PickCase(std::int16_t& caseNo) override;
+    std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
+    void InitReadDialogs() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,4 +124,5 @@ private:
     std::map<std::int32_t, std::function<QWidget*()>> screenMakers_;
     std::map<std::int32_t, QMdiSubWindow*> screens_;
     bool quitting_ = false;
+    std::unique_ptr<MainDocument> document_;
 };

@@ -46,7 +46,7 @@ struct ShellState {
     std::int16_t SectionEditMode = -1;
     std::int16_t DanmenInsertDone = 0;
     std::int16_t DanmenInsertMode = 0;
-    std::int16_t gintSelCaseNo = -1;
+    // The selected case number lives in the shared case state, caseState().gintSelCaseNo.
     std::int16_t gintCurrentYear = 0;
 };
 

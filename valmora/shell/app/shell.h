@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class clsKadoComm;
+
 struct Shell {
     mdlZvCommon::Folders folders;
     std::unique_ptr<clsApp> gclsApp;
@@ -26,6 +28,9 @@ struct Shell {
     jet::Workspace gwsMain;
     clsWorkspace1 workspace1;
     std::shared_ptr<jet::Database> gdbMaster, gdbWork, dbIndex, dbResult;
+    // The calculation controller, which holds the open document; last, so that it goes
+    // before the menus and databases it works on.
+    std::shared_ptr<clsKadoComm> gclsKadoComm;
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
     std::int16_t GetDanmenKind() const { return gclsApp ? gclsApp->DanmenKind : 0; }
@@ -41,6 +46,15 @@ public:
     virtual void DisableIndexMap() = 0;
     virtual void SetBusy(bool busy) = 0;
     virtual void UnloadAllForms() = 0;
+    // The calculation controller over the main window; its making switches the menu groups
+    // off. Without a window there is no controller, only that menu state.
+    virtual std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell)
+    {
+        clsKadoCommMenus::Initialize(shell.menus);
+        return nullptr;
+    }
+    // The fixed state of the reach and case dialogs, once the databases are open.
+    virtual void InitReadDialogs() {}
 };
 
 namespace KadoComm {
@@ -63,7 +77,8 @@ std::int16_t StoreCurrentYear();
 } // namespace mdlKadoMain
 
 namespace fmdiMainRules {
-// Asks "Valmoraを終了しますか ?"; on Yes ends the program's work (forms unloaded, index and
-// result databases closed and compacted) and returns true. Any other answer changes nothing.
+// Asks "Valmoraを終了しますか ?"; on Yes ends the program's work (the open document and the
+// controller released, forms unloaded, index and result databases closed and compacted)
+// and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);
 } // namespace fmdiMainRules

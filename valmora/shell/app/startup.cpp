@@ -77,7 +77,7 @@ Started Main(Shell& shell, StartupHost& host)
             shell.workspace1.setWs(&shell.gwsMain);
             shell.folders = mdlZvCommon::FillFolders(root);
             shell.gclsApp = std::make_unique<clsApp>(shell.folders);
-            clsKadoCommMenus::Initialize(shell.menus);
+            shell.gclsKadoComm = host.MakeKadoComm(shell);
             shell.gclsView = clsView();
         }))
         return Started::Ended;
@@ -121,6 +121,7 @@ Started Main(Shell& shell, StartupHost& host)
         },
         [&] { shell.SetMenuState(); },
         [&] { host.DisableIndexMap(); },
+        [&] { host.InitReadDialogs(); },
         [&] { NeighbourInit::Fm7_Init(forms, shell.state); },
         [&] { NeighbourInit::Fm10_Init(forms); },
         [&] { NeighbourInit::Fm8_Init(forms); },
@@ -151,6 +152,8 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     if (mdlMsgBox::MsgQuestion("Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
+    // The controller's release closes its open document first.
+    shell.gclsKadoComm.reset();
     host.UnloadAllForms();
     for (auto* db : {&shell.dbIndex, &shell.dbResult}) {
         if (*db)
