@@ -3,7 +3,10 @@
 #include "doc.h"
 #include "fdlgOpenMaster.h"
 #include "flowcommands.h"
+#include "apppaths.h"
+#include "files.h"
 #include "fmdiMain.h"
+#include "keisankukan.h"
 
 namespace {
 
@@ -73,8 +76,7 @@ void MainDocument::InitReadDialogs()
     if (!shell_.gdbMaster || !shell_.gdbWork || !shell_.dbIndex)
         return;
     reach::ShellState state;
-    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex, shell_.dbResult.get()}, state,
-                            shell_.state.gintCurrentYear);
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, state, shell_.state.gintCurrentYear);
     rules.Fm1_Init();
     reach_ = {rules.yearText, rules.year, rules.kindOption};
 }
@@ -93,12 +95,13 @@ void MainDocument::ReadMaster()
                             flags.DanmenInsertDone,
                             float(shell_.forms.reachBegin),
                             float(shell_.forms.reachEnd)};
-    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex, shell_.dbResult.get()}, state,
-                            flags.gintCurrentYear);
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, state, flags.gintCurrentYear);
+    clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get(),
+                           files::resolve(KadoComm::GetIndexMdbPath(shell_.gstrRootDir()))});
     rules.yearText = reach_.yearText;
     rules.year = reach_.year;
     rules.kindOption = reach_.kindOption;
-    fdlgOpenMaster dialog(&window_, rules, *shell_.gdbMaster);
+    fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
     const bool read = dialog.ShowModal();
     reach_ = {rules.yearText, rules.year, rules.kindOption};
     danmenKind = state.danmenKind;
