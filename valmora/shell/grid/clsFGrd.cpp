@@ -3,8 +3,8 @@
 #include "MSFlexGrid.h"
 #include "basString2.h"
 #include "cp932.h"
-#include "hardcopy.h"
 #include "messages.h"
+#include "printtarget.h"
 
 #include <QFont>
 #include <QFontMetricsF>
