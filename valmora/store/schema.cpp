@@ -11,10 +11,10 @@ const char* const kMasterTable = "河川マスターテーブル";
 namespace {
 
 // "name TYPE, name TYPE, ..." -> columns. Names hold no blanks; types may: "TEXT(19)".
-std::vector<jet::ColumnDef> columns(const std::string& spec)
+std::vector<jet::ColumnDef> columns(const std::string& list)
 {
     std::vector<jet::ColumnDef> out;
-    std::stringstream in(spec);
+    std::stringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
         std::size_t b = item.find_first_not_of(' ');
