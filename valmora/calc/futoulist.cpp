@@ -105,6 +105,43 @@ void headGrid(MSFlexGrid& grid, const char* const* headings, int count)
 
 float cellValue(const MSFlexGrid& grid, int row, int col) { return float(numbers::Val(grid.TextMatrix(row, col))); }
 
+// A result file: a title line, then a line a section, each split into `widths` and handed to
+// `row` with its line number. An error shows the box tagged with `tag`.
+template <class Title, class Row>
+std::int16_t readResultFile(const std::string& path, const std::vector<int>& widths, const char* tag, Title title,
+                            Row row)
+{
+    try {
+        LineReader in(path);
+        std::string line;
+        if (in.next(line))
+            title(line);
+        while (in.next(line))
+            row(splitFields(line, widths), in.number);
+        return 0;
+    } catch (const std::exception&) {
+        clsDebug::Shared().MsgBox_ErrMsg(tag);
+        return -1;
+    }
+}
+
+// data7313.dat is missing from results older than the file.
+bool hasData7313(const std::string& path)
+{
+    if (files::exists(path))
+        return true;
+    mdlMsgBox::MsgWarning("計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
+    return false;
+}
+
+// The grid row of a file line that adds to rows already listed.
+int listedRow(const MSFlexGrid& grid, const std::string& path, int lineNo)
+{
+    if (lineNo - 1 >= grid.Rows())
+        throw msg::NumberedError(30009, "行番号が不正です。 " + path + " " + std::to_string(lineNo) + " 行");
+    return lineNo - 1;
+}
+
 } // namespace
 
 FutouResultPaths FutouResultPathsIn(const std::string& caseDir)
@@ -139,89 +176,60 @@ void KekkaFutou2List::DocToView(const FutouResultPaths& paths)
 std::int16_t KekkaFutou2List::Data7311Dat_Seek(const std::string& path)
 {
     grid_.Redraw(false);
-    try {
-        LineReader in(path);
-        std::string line;
-        if (in.next(line)) {
+    const std::int16_t result = readResultFile(
+        path, kFields7311, "ErrorHandler_Data7311Dat_Seek",
+        [&](const std::string& line) {
             Title = cp932::toUtf8(line);
             Dat7311 = {{line}};
-        }
-        while (in.next(line)) {
-            auto fields = splitFields(line, kFields7311);
+        },
+        [&](std::vector<std::string>&& fields, int lineNo) {
             std::vector<std::string> cells(FutouCol::Count);
             cells[FutouCol::Segment] = trimmedText(fields[0]);
             const int columnOfField[15] = {0,  FutouCol::Km, 2,  3,  4,  5,  6,  7,
                                            12, 13,           14, 15, 16, 17, 18};
             for (int f = 1; f <= 14; ++f)
-                cells[std::size_t(columnOfField[f])] = shown(fields[std::size_t(f)], path, in.number);
+                cells[std::size_t(columnOfField[f])] = shown(fields[std::size_t(f)], path, lineNo);
             const int row = grid_.Rows();
             grid_.Rows(row + 1);
             for (int c = 0; c < FutouCol::Count; ++c)
                 if (!cells[std::size_t(c)].empty())
                     grid_.TextMatrix(row, c, cells[std::size_t(c)]);
             Dat7311.push_back(std::move(fields));
-        }
-        grid_.Redraw(true);
-        return 0;
-    } catch (const std::exception&) {
-        grid_.Redraw(true);
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_Data7311Dat_Seek");
-        return -1;
-    }
+        });
+    grid_.Redraw(true);
+    return result;
 }
 
 std::int16_t KekkaFutou2List::Data7312Dat_Seek(const std::string& path)
 {
-    try {
-        LineReader in(path);
-        std::string line;
-        if (in.next(line)) {
+    return readResultFile(
+        path, kFields7312, "ErrorHandler_Data7312Dat_Seek",
+        [&](const std::string& line) {
             Title = cp932::toUtf8(line);
             Dat7312 = {{line}};
-        }
-        while (in.next(line)) {
-            auto fields = splitFields(line, kFields7312);
-            const int row = in.number - 1;
-            if (row >= grid_.Rows())
-                throw msg::NumberedError(30009, "行番号が不正です。 " + path + " " + std::to_string(in.number) + " 行");
-            single(fields[1], path, in.number);
-            grid_.TextMatrix(row, FutouCol::Width, shown(fields[2], path, in.number));
-            grid_.TextMatrix(row, FutouCol::Radius, shown(fields[3], path, in.number));
-            grid_.TextMatrix(row, FutouCol::Froude, shown(fields[4], path, in.number));
+        },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            const int row = listedRow(grid_, path, lineNo);
+            single(fields[1], path, lineNo);
+            grid_.TextMatrix(row, FutouCol::Width, shown(fields[2], path, lineNo));
+            grid_.TextMatrix(row, FutouCol::Radius, shown(fields[3], path, lineNo));
+            grid_.TextMatrix(row, FutouCol::Froude, shown(fields[4], path, lineNo));
             Dat7312.push_back(std::move(fields));
-        }
-        return 0;
-    } catch (const std::exception&) {
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_Data7312Dat_Seek");
-        return -1;
-    }
+        });
 }
 
 std::int16_t KekkaFutou2List::Data7313Dat_Seek(const std::string& path)
 {
-    if (!files::exists(path)) {
-        mdlMsgBox::MsgWarning("計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
+    if (!hasData7313(path))
         return -1;
-    }
-    try {
-        LineReader in(path);
-        std::string line;
-        if (in.next(line))
-            Dat7313 = {{line}};
-        while (in.next(line)) {
-            auto fields = splitFields(line, kFields7313);
-            const int row = in.number - 1;
-            if (row >= grid_.Rows())
-                throw msg::NumberedError(30009, "行番号が不正です。 " + path + " " + std::to_string(in.number) + " 行");
-            grid_.TextMatrix(row, FutouCol::MeanBed, shown(fields[7], path, in.number));
-            grid_.TextMatrix(row, FutouCol::DeepestBed, shown(fields[8], path, in.number));
+    return readResultFile(
+        path, kFields7313, "ErrorHandler_Data7313Dat_Seek", [&](const std::string& line) { Dat7313 = {{line}}; },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            const int row = listedRow(grid_, path, lineNo);
+            grid_.TextMatrix(row, FutouCol::MeanBed, shown(fields[7], path, lineNo));
+            grid_.TextMatrix(row, FutouCol::DeepestBed, shown(fields[8], path, lineNo));
             Dat7313.push_back(std::move(fields));
-        }
-        return 0;
-    } catch (const std::exception&) {
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_Data7313Dat_Seek");
-        return -1;
-    }
+        });
 }
 
 void KekkaFutou2List::MarkFroude()
@@ -316,30 +324,19 @@ void KekkaFutou3List::DocToView(const std::string& data7313)
 
 std::int16_t KekkaFutou3List::Data7313Dat_Seek(const std::string& path)
 {
-    if (!files::exists(path)) {
-        mdlMsgBox::MsgWarning("計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
+    if (!hasData7313(path))
         return -1;
-    }
-    try {
-        LineReader in(path);
-        std::string line;
-        if (in.next(line))
-            Title = cp932::toUtf8(line);
-        while (in.next(line)) {
-            const auto fields = splitFields(line, kFields7313);
+    return readResultFile(
+        path, kFields7313, "ErrorHandler_Data7313Dat_Seek", [&](const std::string& line) { Title = cp932::toUtf8(line); },
+        [&](std::vector<std::string>&& fields, int lineNo) {
             std::vector<std::string> cells = {trimmedText(fields[1])};
             for (int f = 2; f <= 6; ++f)
-                cells.push_back(shown(fields[std::size_t(f)], path, in.number));
+                cells.push_back(shown(fields[std::size_t(f)], path, lineNo));
             const int row = grid_.Rows();
             grid_.Rows(row + 1);
             for (int c = 0; c < 6; ++c)
                 grid_.TextMatrix(row, c, cells[std::size_t(c)]);
-        }
-        return 0;
-    } catch (const std::exception&) {
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_Data7313Dat_Seek");
-        return -1;
-    }
+        });
 }
 
 FutouResultPaths FutouResultPathsOf(const clsResult& result)
