@@ -14,6 +14,18 @@
 
 namespace {
 
+// 0 when `step` runs through, -1 when it fails: the condition set's procedures report no more.
+template <class Step>
+std::int16_t statusOf(Step step)
+{
+    try {
+        step();
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 std::string ryukeiName(int index)
 {
     char buffer[8];
@@ -189,35 +201,24 @@ void clsKasyoCond::SetPathSrc(const std::string& path)
 
 std::int16_t clsKasyoCond::DBNew()
 {
-    try {
-        filecopy::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    return statusOf([&] { filecopy::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_); });
 }
 
 std::int16_t clsKasyoCond::DBLoad(const std::string& path)
 {
-    try {
+    return statusOf([&] {
         filecopy::copyOver(path, PathWork_);
         SetPathSrc(path);
         UpgradeRyukei();
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 std::int16_t clsKasyoCond::SaveAs(const std::string& target)
 {
-    try {
+    return statusOf([&] {
         filecopy::copyOver(PathWork_, target);
         SetPathSrc(target);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 std::int16_t clsKasyoCond::DBSave()
