@@ -7,6 +7,8 @@
 #include "cp932.h"
 #include "msg_script.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -22,25 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> linesOf(const fs::path& p)
 {
     std::vector<std::string> lines;
-    std::string all = readFile(p);
+    std::string all = testapp::ReadFile(p);
     for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
         lines.push_back(all.substr(at, end - at));
     return lines;
@@ -71,7 +60,7 @@ protected:
 
     fs::path dir;
     FutouResultPaths paths;
-    QApplication& application = app();
+    QApplication& application = testapp::Application();
     MSFlexGrid grid;
 };
 
@@ -141,7 +130,7 @@ TEST_F(FlowListTest, EditingRadiusOrSandbarRecomputesBendAndLevel)
 TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
 {
     const auto before7311 = linesOf(dir / "data7311.dat");
-    const auto before7313 = readFile(dir / "data7313.dat");
+    const auto before7313 = testapp::ReadFile(dir / "data7313.dat");
     KekkaFutou2List list(grid);
     list.DocToView(paths);
     ASSERT_TRUE(list.Edit(2, FutouCol::Radius, 250));
@@ -162,7 +151,7 @@ TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
     EXPECT_EQ(after7312[2].substr(39, 10), "   250.000");
     EXPECT_EQ(after7312[2].size(), 59u);
     EXPECT_EQ(cp932::toUtf8(after7312[2].substr(0, 19)), basString2::PadLeftAnsi("鳴瀬川", 19));
-    EXPECT_EQ(readFile(dir / "data7313.dat"), before7313);
+    EXPECT_EQ(testapp::ReadFile(dir / "data7313.dat"), before7313);
 
     MSFlexGrid again;
     KekkaFutou2List reread(again);

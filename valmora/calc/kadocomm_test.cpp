@@ -13,6 +13,8 @@
 #include "numbers.h"
 #include "process.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -24,14 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& qtApp()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 // A data root with the fixture system, the controller on it, and the main program's part
 // played by the test: menus, caption, databases, and the result list shown headless.
@@ -40,7 +34,7 @@ protected:
     MenuItems menus;
     std::vector<std::string> captions;
     std::vector<int> listsShown;
-    QApplication& application = qtApp();
+    QApplication& application = testapp::Application();
     MSFlexGrid grid;
     std::unique_ptr<KekkaFutou2List> list;
     std::unique_ptr<clsKadoComm> comm;

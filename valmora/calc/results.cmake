@@ -3,7 +3,7 @@ add_library(vflowlist STATIC ${CMAKE_CURRENT_LIST_DIR}/futoulist.cpp ${CMAKE_CUR
 target_include_directories(vflowlist PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(vflowlist PUBLIC vshellgrid vshellapp vshellcommon vcalc vfiles)
 
-valmora_test(test_flowlist SOURCES ${CMAKE_CURRENT_LIST_DIR}/futoulist_test.cpp LIBS vflowlist vmsgtest)
+valmora_test(test_flowlist SOURCES ${CMAKE_CURRENT_LIST_DIR}/futoulist_test.cpp LIBS vtestapp vflowlist vmsgtest)
 
 # The engines' control files and the riverbed condition files.
 add_library(vrunfiles STATIC ${CMAKE_CURRENT_LIST_DIR}/runfiles.cpp)
@@ -19,5 +19,5 @@ target_link_libraries(vkadocomm PUBLIC vrunfiles vflowlist vreach vcalc vcalcfor
 
 valmora_test(test_kadocomm
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/kadocomm_test.cpp ${CMAKE_SOURCE_DIR}/valmora/store/casestest.cpp
-    LIBS vkadocomm vcases vsetup fixture_river vmsgtest)
+    LIBS vtestapp vkadocomm vcases vsetup fixture_river vmsgtest)
 add_dependencies(test_kadocomm vcmd selmar ruvane pavlek tobrin ostrin durnel)

@@ -2,6 +2,8 @@
 #include "casestest.h"
 #include "msg_script.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -16,10 +18,7 @@ using casetest::CaseTest;
 
 TEST_F(CaseTest, FormsSaveOpenAndPickACase)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name};
-    QApplication qapp(argc, argv);
+    testapp::Application();
     readReach(2010, 2);
     msg::ScriptedMessages boxes;
 

@@ -2,6 +2,8 @@
 #include "msg_script.h"
 #include "rangetest.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,10 +14,7 @@ using storetest::RangeTest;
 
 TEST_F(RangeTest, RangeDialogFormDrivesTheRanges)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name};
-    QApplication app(argc, argv);
+    testapp::Application();
     ranges->DBList1_Click(fixture::kMainRiver);
     ASSERT_TRUE(ranges->Grid1_SelChange(1));
     fdlgKeisanKukan dialog(*ranges);

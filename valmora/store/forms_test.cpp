@@ -5,6 +5,8 @@
 #include "river.h"
 #include "testdb.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,20 +18,12 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 class Forms : public storetest::DbTest {};
 
 TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
 {
-    app();
+    testapp::Application();
     fixture::createRiverMaster(file("Master.MDB"));
     auto master = jet::Database::open(file("Master.MDB"));
     auto work = make(store::DbKind::Work, "work.MDB");
@@ -62,7 +56,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
 
 TEST_F(Forms, TheFlowOptionsDialogShowsTheInverseAndWrites)
 {
-    app();
+    testapp::Application();
     struct Owner : CaseOwner {
         std::string root;
         std::int16_t CaseNumber() const override { return 1; }

@@ -15,7 +15,7 @@
 
 TEST(Dialogs, OpenSelectCancelledLeavesOkZero)
 {
-    EnsureApplication();
+    testapp::Application();
     fdlgOpenSelect dialog(nullptr);
     dialog.Option1[1]->setChecked(true);
     EXPECT_FALSE(dialog.Option1[0]->isChecked()); // one option clears the other
@@ -28,7 +28,7 @@ TEST(Dialogs, OpenSelectCancelledLeavesOkZero)
 
 TEST(Dialogs, PitchFourShowsOneAndOkKeepsOne)
 {
-    EnsureApplication();
+    testapp::Application();
     clsView view;
     view.KyoriPitch(4);
     int redrawn = 0;
@@ -46,7 +46,7 @@ TEST(Dialogs, PitchFourShowsOneAndOkKeepsOne)
 
 TEST(Dialogs, DoubleInputStaysOpenOnLetters)
 {
-    EnsureApplication();
+    testapp::Application();
     fdlgDbl dialog(nullptr);
     dialog.Label1->setText("x");
     dialog.Text1->setText(QString::fromStdString("abc"));
@@ -63,7 +63,7 @@ TEST(Dialogs, DoubleInputStaysOpenOnLetters)
 
 TEST(Dialogs, ListEditWritesOnlyColumnsThreeAndFour)
 {
-    EnsureApplication();
+    testapp::Application();
     std::vector<std::tuple<int, int, QString>> written;
     auto write = [&](int row, int col, const QString& text) { written.emplace_back(row, col, text); };
     {

@@ -112,7 +112,7 @@ void readMainRiver(ModalScript& script)
 
 TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
 {
-    EnsureApplication();
+    testapp::Application();
     TestRoot root("mainflow");
     const std::string r = root.root.string();
     {

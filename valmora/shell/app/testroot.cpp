@@ -5,8 +5,6 @@
 #include "files.h"
 #include "jet.h"
 
-#include <QApplication>
-#include <QFont>
 
 #include <cstdlib>
 
@@ -32,13 +30,3 @@ TestRoot::TestRoot(const std::string& name, Databases databases)
     index->execute("INSERT INTO 一覧表テーブル (支流名) VALUES (?)", {"本川"});
 }
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_shellapp";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        auto* app = new QApplication(argc, argv);
-        app->setFont(QFont("IPAPGothic", 10));
-    }
-}

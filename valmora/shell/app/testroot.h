@@ -1,6 +1,8 @@
 #pragma once
 // A data root for the shell's tests: the folders, the four databases with the tables that
 // start-up touches, and davidaz.ini naming it in a Windows directory of its own.
+#include "testapp.h"
+
 #include <filesystem>
 #include <string>
 
@@ -11,5 +13,3 @@ struct TestRoot {
     std::string path(const std::string& below) const { return (root / below).string(); }
 };
 
-// The one application object of a test program (Japanese captions in IPA P Gothic).
-void EnsureApplication();

@@ -29,7 +29,7 @@ std::string firstBytes(const std::string& path, std::size_t n)
 }
 
 struct AppFirst {
-    AppFirst() { EnsureApplication(); }
+    AppFirst() { testapp::Application(); }
 };
 
 struct Started : AppFirst {

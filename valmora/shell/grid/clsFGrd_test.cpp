@@ -4,6 +4,8 @@
 #include "cp932.h"
 #include "msg_script.h"
 
+#include "testapp.h"
+
 #include <QApplication>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
@@ -17,20 +19,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
-std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class GridTest : public ::testing::Test {
 protected:
@@ -47,7 +36,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
-    QApplication& application = app();
+    QApplication& application = testapp::Application();
     MSFlexGrid grid;
     clsFGrd fgrd;
 };
@@ -60,7 +49,7 @@ TEST_F(GridTest, CsvRowsAreTrimmedCellsJoinedByCommasInCp932)
     const auto path = dir / "out.csv";
     std::ofstream(path) << "old content that is replaced\n";
     ASSERT_EQ(fgrd.SerializeOutCSV(path.string()), 0);
-    EXPECT_EQ(readFile(path), cp932::fromUtf8("距離標(km),B,C\r\n1.000,a,b,x\r\n2,,y\r\n"));
+    EXPECT_EQ(testapp::ReadFile(path), cp932::fromUtf8("距離標(km),B,C\r\n1.000,a,b,x\r\n2,,y\r\n"));
 }
 
 TEST_F(GridTest, CsvIntoAMissingFolderWarnsAndFails)
@@ -125,7 +114,7 @@ TEST_F(GridTest, PrintWritesLandscapePagesAndKeepsThePrinterSettings)
     for (int r = 0; r < 5; ++r)
         fgrd.GridAdd({std::to_string(r), "x", "y"});
     fgrd.Print1();
-    const PdfPages few = pagesOf(readFile(pdf));
+    const PdfPages few = pagesOf(testapp::ReadFile(pdf));
     EXPECT_EQ(few.count, 1);
     EXPECT_TRUE(few.landscape);
 
@@ -133,7 +122,7 @@ TEST_F(GridTest, PrintWritesLandscapePagesAndKeepsThePrinterSettings)
         fgrd.GridAdd({std::to_string(r), "x", "y"});
     fgrd.Print1();
     ::unsetenv("VALMORA_PRINT_TO");
-    EXPECT_GT(pagesOf(readFile(pdf)).count, 3);
+    EXPECT_GT(pagesOf(testapp::ReadFile(pdf)).count, 3);
 
     const PrinterObject& after = Printer();
     EXPECT_EQ(after.Orientation, 1);

@@ -1,0 +1,29 @@
+#include "testapp.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <fstream>
+#include <iterator>
+
+namespace testapp {
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "valmora_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        auto* app = new QApplication(argc, argv);
+        app->setFont(QFont("IPAPGothic", 10));
+    }
+    return *qApp;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace testapp
