@@ -147,7 +147,7 @@ std::vector<RangeRow> OpenMaster::Ranges() const
     return rows;
 }
 
-bool OpenMaster::MainRiverOnly()
+bool OpenMaster::RiverAndKindChosen() const
 {
     if (river.empty()) {
         warn("河川名が選択されていません。");
@@ -157,6 +157,13 @@ bool OpenMaster::MainRiverOnly()
         warn("計画／現況を選択して下さい。");
         return false;
     }
+    return true;
+}
+
+bool OpenMaster::MainRiverOnly()
+{
+    if (!RiverAndKindChosen())
+        return false;
     db_.index.execute("UPDATE 計算区間テーブル SET 区間始点 = 0, 区間終点 = 0, 選択 = 0 WHERE 支流河川名 <> ?", {river});
     return Ok();
 }
@@ -174,14 +181,8 @@ bool OpenMaster::Checks(bool& tributary)
         return false;
     }
     year = int(numbers::Val(yearText));
-    if (river.empty()) {
-        warn("河川名が選択されていません。");
+    if (!RiverAndKindChosen())
         return false;
-    }
-    if (kindOption == 0) {
-        warn("計画／現況を選択して下さい。");
-        return false;
-    }
     state_.danmenKind = std::int16_t(kindOption);
     auto rows = Ranges();
     if (rows.empty()) {

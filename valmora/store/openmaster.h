@@ -64,6 +64,8 @@ public:
     bool MainRiverOnly();
 
 private:
+    // The river and the section kind are chosen; otherwise the warning that says which is not.
+    bool RiverAndKindChosen() const;
     bool Checks(bool& tributary);
     bool Copy(bool tributary);
     // Each step runs on one database; consecutive steps on the same database share a
