@@ -1,5 +1,7 @@
 #include "kasen.h"
 
+#include "calcstatus.h"
+
 #include "dbaccess.h"
 #include "filecopy.h"
 #include "zvcommon.h"
@@ -15,17 +17,7 @@ namespace {
 
 constexpr std::int32_t kHighest = 2147483647;
 
-// Every table operation traps its own failure into -1.
-template <class Body>
-std::int16_t trapped(Body body)
-{
-    try {
-        body();
-        return 0;
-    } catch (...) {
-        return -1;
-    }
-}
+using calc::trapped;
 
 void warnTrapped(const std::string& tag)
 {

@@ -1,5 +1,7 @@
 #include "kasyocond.h"
 
+#include "calcstatus.h"
+
 #include "apppaths.h"
 #include "filecopy.h"
 #include "files.h"
@@ -13,18 +15,6 @@
 #include <filesystem>
 
 namespace {
-
-// 0 when `step` runs through, -1 when it fails: the condition set's procedures report no more.
-template <class Step>
-std::int16_t statusOf(Step step)
-{
-    try {
-        step();
-        return 0;
-    } catch (...) {
-        return -1;
-    }
-}
 
 std::string ryukeiName(int index)
 {
@@ -201,12 +191,12 @@ void clsKasyoCond::SetPathSrc(const std::string& path)
 
 std::int16_t clsKasyoCond::DBNew()
 {
-    return statusOf([&] { filecopy::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_); });
+    return calc::trapped([&] { filecopy::copyOver(env_.app.Path_KasyoCondMaster(), PathWork_); });
 }
 
 std::int16_t clsKasyoCond::DBLoad(const std::string& path)
 {
-    return statusOf([&] {
+    return calc::trapped([&] {
         filecopy::copyOver(path, PathWork_);
         SetPathSrc(path);
         UpgradeRyukei();
@@ -215,7 +205,7 @@ std::int16_t clsKasyoCond::DBLoad(const std::string& path)
 
 std::int16_t clsKasyoCond::SaveAs(const std::string& target)
 {
-    return statusOf([&] {
+    return calc::trapped([&] {
         filecopy::copyOver(PathWork_, target);
         SetPathSrc(target);
     });
