@@ -397,8 +397,10 @@ std::int16_t clsKasenMasterMdb::DBNew()
         jet::Database& db = DBOpen();
         auto rivers = env_.workDb().openRecordset("SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名",
                                                   jet::RecordsetType::Snapshot);
+        db.beginTrans();
         for (; !rivers.isEOF(); rivers.MoveNext())
             db.execute("INSERT INTO 河川名 (河川名) VALUES (?)", {rivers["支流名"]});
+        db.commitTrans();
         DBClose();
         updated_ = 0;
         return 0;

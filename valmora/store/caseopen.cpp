@@ -32,14 +32,22 @@ Rows readAll(jet::Database& db, const std::string& table)
     return rows;
 }
 
+// The table's rows put back in one transaction: all of them or none.
 void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
 {
-    db.execute("DELETE FROM " + table);
-    for (const auto& row : rows) {
-        std::string marks;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            marks += i ? ", ?" : "?";
-        db.execute("INSERT INTO " + table + " VALUES (" + marks + ")", row);
+    db.beginTrans();
+    try {
+        db.execute("DELETE FROM " + table);
+        for (const auto& row : rows) {
+            std::string marks;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                marks += i ? ", ?" : "?";
+            db.execute("INSERT INTO " + table + " VALUES (" + marks + ")", row);
+        }
+        db.commitTrans();
+    } catch (...) {
+        db.rollback();
+        throw;
     }
 }
 
