@@ -259,8 +259,7 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     list->Grid.ColWidth = 12;
     list->Grid.Print1();
     ::unsetenv("VALMORA_PRINT_TO");
-    std::ifstream pdfIn(pdf, std::ios::binary);
-    const std::string pdfBytes((std::istreambuf_iterator<char>(pdfIn)), {});
+    const std::string pdfBytes = testapp::ReadFile(pdf);
     EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
     EXPECT_NE(pdfBytes.find("/Type /Page\n"), std::string::npos);
     std::smatch box;
