@@ -67,7 +67,7 @@ void expectSameFile(const fs::path& expected, const fs::path& got)
 
 TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
 {
-    const fs::path fixtures = fs::path(VALMORA_SOURCE_FALLBACK) / "fixtures";
+    const fs::path fixtures = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures";
     const fs::path work = fs::temp_directory_path() / ("pavlek_chain_" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::copy(fixtures / "sections" / "reach" / "input", work, fs::copy_options::recursive);

@@ -8,6 +8,7 @@
 #include "runframe.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -144,7 +145,7 @@ public:
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (!fixture.empty())
-            for (const auto& e : fs::directory_iterator(fs::path(VALMORA_FIXTURES) / "riverbed" / fixture))
+            for (const auto& e : fs::directory_iterator(fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures" / "riverbed" / fixture))
                 if (e.is_regular_file()) // not the expected results
                     fs::copy_file(e.path(), dir / e.path().filename());
     }

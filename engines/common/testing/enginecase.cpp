@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -14,7 +15,7 @@ namespace enginecase {
 
 fs::path FixtureDir(const std::string& engine)
 {
-    return fs::path(VALMORA_SOURCE_ROOT) / "fixtures" / engine;
+    return fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures" / engine;
 }
 
 std::vector<fs::path> Cases(const std::string& engine)
