@@ -1,0 +1,33 @@
+#pragma once
+// What every test program shares, without Qt: scratch folders of their own and whole-file
+// reads for comparison.
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A new empty folder below the temporary folder, unique to this process and this object
+// (two builds testing at once never share one); removed with everything in it on
+// destruction unless VALMORA_KEEP_SCRATCH is set.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "valmora");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The file's bytes, "" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+// Writes the bytes as they are (no line-end translation), making the folders on the way.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace testsupport
