@@ -434,12 +434,13 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
 
     // QuillotDataInit
     lib.paperWidth = lib.paperHeight = 0;
+    const std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code error;
-    const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
-    if (error)
+    if (!std::filesystem::exists(file, error))
         return 0; // a missing file fails without a message
+    const auto size = std::filesystem::file_size(file, error);
     plot::PlotReader reader(path, plot::DeviceTransform{scale, offsetX, offsetY, textScale});
-    if (!reader.isOpen()) {
+    if (error || !reader.isOpen()) {
         PrintErrMsg("QuillotDataInit:ERROR");
         return 0;
     }

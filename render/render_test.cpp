@@ -6,6 +6,9 @@
 #include "msg_script.h"
 #include "scratch.h"
 
+#include <QPrinter>
+#include <QPrinterInfo>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -362,9 +365,66 @@ TEST_F(Drawing, FailuresReturnZeroAndThePaperIsThatOfTheReference)
     EXPECT_EQ(height, 0);
     EXPECT_TRUE(messages.shown().empty()) << "a missing file fails quietly";
 
+    EXPECT_EQ(quillet::DrawPlot(reference, device, dir.str(), {}, 0, 0, 10, 10), 0);
+    EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"QuillotDataInit:ERROR"})) << "a folder is no plot file";
+
     printer.refuseStart = true;
     EXPECT_EQ(print(threePages()), 0);
-    EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"InitPrinting:  StartDoc FAILED", "印刷は失敗しました。"}));
+    EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"QuillotDataInit:ERROR", "InitPrinting:  StartDoc FAILED",
+                                                            "印刷は失敗しました。"}));
+}
+
+TEST_F(Drawing, NegativePenCodesMoveTheOriginToThePoint)
+{
+    // After the move the point is the device's lower-left corner, for the stroke too.
+    ASSERT_EQ(display(PL(30, 35, -3) + PL(40, 35, 2) + PL(40, 45, 3) + PL(50, 45, 2) + kEnd), -1);
+    const std::vector<Line> drawn = polylines(recorder);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].points, (std::vector<QPointF>{{0, 2100}, {100, 2100}}));
+    EXPECT_EQ(drawn[1].points, (std::vector<QPointF>{{100, 2000}, {200, 2000}}));
+}
+
+TEST_F(Drawing, PrintingRoutinesStartAndEndTheJob)
+{
+    EXPECT_EQ(quillet::InitPrinting(printer, "doc"), 1);
+    EXPECT_EQ(quillet::AbortProc(), 1);
+    quillet::TermPrinting(printer);
+    EXPECT_EQ(printer.log, (std::vector<std::string>{"start doc", "end"}));
+
+    printer.log.clear();
+    EXPECT_EQ(quillet::InitPrinting(printer, "doc"), 1);
+    quillet::CancelPrinting(); // the progress dialog's button
+    EXPECT_EQ(quillet::AbortProc(), 0);
+    quillet::TermPrinting(printer);
+    EXPECT_EQ(printer.log, (std::vector<std::string>{"start doc", "abort"}));
+
+    printer.refuseStart = true;
+    EXPECT_EQ(quillet::InitPrinting(printer, "doc"), 0);
+    EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"InitPrinting:  StartDoc FAILED"}));
+    EXPECT_EQ(quillet::AbortProc(), 1) << "a new job forgets the cancel";
+}
+
+TEST_F(Drawing, ThePrinterDeviceIsThePrintTarget)
+{
+    const auto pdf = dir / "target.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    std::unique_ptr<quillet::PrinterDevice> target = quillet::GetPrinterDC();
+    ::unsetenv("VALMORA_PRINT_TO");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->printer().outputFileName().toStdString(), pdf.string());
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_FALSE(quillet::GetPrinterDC()) << "no printer, no device";
+        EXPECT_FALSE(quillet::GetDefaultPrinter());
+        EXPECT_TRUE(quillet::EnumerateAllPrinters().empty());
+        // The reference device is then an A4 PDF printer with fixed margins, landscape.
+        quillet::ReferencePrinter reference;
+        const quillet::Paper paper = reference.device().paper();
+        EXPECT_NEAR(paper.width, 297, 0.5);
+        EXPECT_NEAR(paper.height, 210, 0.5);
+        EXPECT_TRUE(paper.landscape);
+        EXPECT_NEAR(paper.leftOffset, 5, 0.01);
+        EXPECT_NEAR(paper.bottomMargin, 5, 0.01);
+    }
 }
 
 } // namespace
