@@ -215,7 +215,8 @@ TEST_F(Output, PagesLookLikeTheirReferencePictures)
     for (const auto& kind : kKinds) {
         SCOPED_TRACE(kind[0]);
         const QImage image = displayImage(fixtures() / kind[1]);
-        const QString reference = QString::fromStdString((fixtures() / "render" / (std::string(kind[0]) + ".png")).string());
+        const fs::path picture = fixtures() / "render" / (std::string(kind[0]) + ".png");
+        const QString reference = QString::fromStdString(picture.string());
         if (update) {
             fs::create_directories(fixtures() / "render");
             ASSERT_TRUE(image.save(reference));
@@ -240,11 +241,11 @@ TEST_F(Output, TheExportsAreBoundByName)
 {
     void* library = dlopen(QUILLET32_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : {"DrawPlot", "PrintPlot", "Quillot2MetaFile", "QuillotMetaFileBits", "QuillotDeleteMetaFile",
-                             "QuillotStatus", "QuillotCancel", "GetPlotMaxXY", "hDC_StartDoc", "hDC_EndDoc",
-                             "RetCtrlWindows", "GetPrinterDC", "DeleteDC", "GetDefaultPrinter", "EnumerateAllPrinters",
-                             "InitPrinting", "TermPrinting", "AbortProc", "PrintErrMsg", "DebugWindow", "DebugFrmOut",
-                             "DebugMsgBox", "WEP"})
+    for (const char* name :
+         {"DrawPlot", "PrintPlot", "Quillot2MetaFile", "QuillotMetaFileBits", "QuillotDeleteMetaFile", "QuillotStatus",
+          "QuillotCancel", "GetPlotMaxXY", "hDC_StartDoc", "hDC_EndDoc", "RetCtrlWindows", "GetPrinterDC", "DeleteDC",
+          "GetDefaultPrinter", "EnumerateAllPrinters", "InitPrinting", "TermPrinting", "AbortProc", "PrintErrMsg",
+          "DebugWindow", "DebugFrmOut", "DebugMsgBox", "WEP"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const auto drawPlot = reinterpret_cast<decltype(&::DrawPlot)>(dlsym(library, "DrawPlot"));

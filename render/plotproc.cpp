@@ -287,7 +287,7 @@ Flow execute(PageState& s, const plot::PlotCommand& c)
     const plot::PlotRecord& r = c.record;
     switch (r.code) {
     case RecordCode::CL:
-        changePen(s, r.i1, [&](Pen& pen) { pen.colour = QColor(int(r.i2 & 0xFF), int(r.i3 & 0xFF), int(r.i4 & 0xFF)); });
+        changePen(s, r.i1, [&](Pen& pen) { pen.colour = QColor(r.i2 & 0xFF, r.i3 & 0xFF, r.i4 & 0xFF); });
         break;
     case RecordCode::NP:
         changePen(s, r.i1, [&](Pen& pen) { s.pen = &pen; });
