@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,36 @@ QImage displayImage(const fs::path& plt)
     quillet::ImageDevice device(image);
     EXPECT_EQ(quillet::DrawPlot(reference, device, plt.string(), {}, 0, 0, 6, 6), -1);
     return image;
+}
+
+// Pixels dark in both images (the display's grey paper is not dark).
+int darkInBoth(const QImage& a, const QImage& b)
+{
+    int both = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            both += qGray(a.pixel(x, y)) < 128 && qGray(b.pixel(x, y)) < 128;
+    return both;
+}
+
+TEST_F(Output, AMetafileIsDrawnTheRightWayUp)
+{
+    const fs::path plt = fixtures() / kKinds[0][1];
+    const std::optional<QByteArray> svg = quillet::Quillot2MetaFile({}, plt.string(), 1, 6, 6);
+    ASSERT_TRUE(svg);
+    QSvgRenderer renderer(*svg);
+    ASSERT_TRUE(renderer.isValid());
+    // The display at the same scale: its paper is 297 x 210 mm at 6/10 of true size.
+    const QImage display = displayImage(plt);
+    QImage metafile(qRound(297 * 0.6 / 25.4 * display.logicalDpiX()), qRound(210 * 0.6 / 25.4 * display.logicalDpiY()),
+                    QImage::Format_RGB32);
+    metafile.fill(Qt::white);
+    QPainter painter(&metafile);
+    renderer.render(&painter);
+    painter.end();
+    const int upright = darkInBoth(display, metafile);
+    EXPECT_GT(upright, 2 * darkInBoth(display, metafile.mirrored(false, true)));
+    EXPECT_GT(upright, 500);
 }
 
 TEST_F(Output, PagesLookLikeTheirReferencePictures)
