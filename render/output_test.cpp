@@ -246,10 +246,10 @@ TEST_F(Output, PagesLookLikeTheirReferencePictures)
     for (const auto& kind : kKinds) {
         SCOPED_TRACE(kind[0]);
         const QImage image = displayImage(fixtures() / kind[1]);
-        const fs::path picture = fixtures() / "render" / (std::string(kind[0]) + ".png");
+        // Beside the engine cases, not in a folder of its own (every folder there is a case).
+        const fs::path picture = fixtures() / ("render-" + std::string(kind[0]) + ".png");
         const QString reference = QString::fromStdString(picture.string());
         if (update) {
-            fs::create_directories(fixtures() / "render");
             ASSERT_TRUE(image.save(reference));
             continue;
         }
