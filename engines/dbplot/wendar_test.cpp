@@ -61,7 +61,7 @@ TEST_F(WendarRun, SectionLimitBox)
     std::string console;
     writeSections(kMaxSections, 0);
     EXPECT_EQ(run(console), eng::kExitNormal);
-    EXPECT_EQ(enginecase::Slurp(dir / "oudan.wrk").substr(0, 10), " 1500    1");
+    EXPECT_EQ(testsupport::ReadFile(dir / "oudan.wrk").substr(0, 10), " 1500    1");
 
     writeSections(kMaxSections + 1, 0);
     EXPECT_EQ(run(console), eng::kExitStopped);
@@ -111,9 +111,9 @@ TEST_F(WendarRun, ChannelWidthFromPilesInMetresOrKilometres)
         testsupport::WriteFile(dir / "data712.dat", text + "\r\n");
         std::string console;
         ASSERT_EQ(run(console), eng::kExitNormal) << console;
-        std::string list = enginecase::Slurp(dir / "dbinf.dat");
+        std::string list = testsupport::ReadFile(dir / "dbinf.dat");
         std::string section = list.substr(list.find("\r\n") + 2);
         EXPECT_EQ(section.substr(90, 10), "   100.000") << section;
-        EXPECT_NE(enginecase::Slurp(dir / "oudan.wrk").find("   0.000   0.000 100.000\r\n"), std::string::npos);
+        EXPECT_NE(testsupport::ReadFile(dir / "oudan.wrk").find("   0.000   0.000 100.000\r\n"), std::string::npos);
     }
 }

@@ -104,7 +104,7 @@ protected:
     std::vector<std::string> work()
     {
         std::vector<std::string> lines;
-        std::istringstream text(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.Wrk")));
+        std::istringstream text(cp932::toUtf8(testsupport::ReadFile(dir / "Ostrin.Wrk")));
         for (std::string l; std::getline(text, l);)
             lines.push_back(l.substr(0, l.size() - 1));
         return lines;
@@ -135,7 +135,7 @@ TEST_F(OstrinRun, ModeAndClassReports)
         write("Datakok.Dat", {});
         EXPECT_EQ(run(), eng::kExitStopped);
         EXPECT_EQ(console.str(), std::string(row.report) + "\n SUB:INPUT \n");
-        EXPECT_EQ(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
+        EXPECT_EQ(cp932::toUtf8(testsupport::ReadFile(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
         EXPECT_TRUE(fs::exists(dir / "Ostrin.err"));
     }
 }

@@ -239,7 +239,7 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     }
 
     std::vector<std::string> lines;
-    std::istringstream ryuka(enginecase::Slurp(dir / "vistel_ryuka_test.dat"));
+    std::istringstream ryuka(testsupport::ReadFile(dir / "vistel_ryuka_test.dat"));
     for (std::string l; std::getline(ryuka, l);)
         lines.push_back(l);
     // Title lines none, the blank line, two headers, then blank lines before sections 1, 21, 41.
@@ -247,7 +247,7 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     for (std::size_t k : {0u, 3u, 24u, 45u})
         EXPECT_EQ(lines[k], " \r") << k;
     EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500\r");
-    EXPECT_EQ(enginecase::Slurp(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
     fs::remove(dir / "vistel_ryuka_test.dat");
     fs::remove(dir / "vistel_hq_test.dsk");
 }
