@@ -562,7 +562,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     // path holds a blank stays one word). Otherwise the words are taken as they are.
     std::error_code ec;
     bool commandLine = rest.size() == 1 && rest[0].find(' ') != std::string::npos && !fs::exists(rest[0], ec);
-    Interpreter interpreter(in, out, err, binFolderFor(commandLine ? splitWords(rest[0])[0] : rest.empty() ? std::string() : rest[0]));
+    const std::vector<std::string> first = commandLine ? splitWords(rest[0]) : rest;
+    Interpreter interpreter(in, out, err, binFolderFor(first.empty() ? std::string() : first[0]));
     if (commandLine)
         interpreter.runLine(rest[0]);
     else if (!rest.empty())

@@ -126,6 +126,8 @@ TEST_F(CmdTest, ACommandLineInOneArgumentAndABatchWithABlankInItsPath)
     cmd::run({"/c", (root / "simulate" / "河道 データ" / "b.bat").string(), "z"}, none, out2, err);
     EXPECT_EQ(out2.str(), "in z\n");
     EXPECT_EQ(err.str(), "");
+    std::ostringstream out3;
+    EXPECT_EQ(cmd::run({"/c", "  "}, none, out3, err), 0) << "a blank command line runs nothing";
 }
 
 TEST_F(CmdTest, MissingBatchIsReportedAndFails)
