@@ -11,6 +11,31 @@
 
 namespace eng {
 
+namespace {
+
+std::string withoutBlanks(std::string_view field)
+{
+    std::string s;
+    for (char c : field)
+        if (c != ' ' && c != '\t' && c != '\0')
+            s += c;
+    return s;
+}
+
+[[noreturn]] void badField(std::string_view field, const std::string& where)
+{
+    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" is not a number");
+}
+
+// A value beyond the range of its type would be carried on as infinity and only show up as
+// asterisks in the results: it is bad input.
+[[noreturn]] void outOfRange(std::string_view field, const std::string& where)
+{
+    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" is out of range");
+}
+
+} // namespace
+
 FixedRecord::FixedRecord(std::string bytes, std::string source, int lineNo)
     : bytes_(std::move(bytes)), source_(std::move(source)), lineNo_(lineNo)
 {
@@ -66,20 +91,20 @@ std::string FixedRecord::where(int col, int width) const
 int FixedRecord::integer(int col, int width) const
 {
     std::string field = raw(col, width);
-    long long v = 0;
     try {
-        v = parseFixedInt(field, {});
+        return parseFixedInt32(field, {});
     } catch (const InputError&) {
-        parseFixedInt(field, where(col, width));
+        return parseFixedInt32(field, where(col, width));
     }
-    if (v > 2147483647LL || v < -2147483648LL)
-        throw InputError(where(col, width) + ": integer out of range");
-    return static_cast<int>(v);
 }
 
 float FixedRecord::real(int col, int width, int implied) const
 {
-    return static_cast<float>(real8(col, width, implied));
+    double v = real8(col, width, implied);
+    float f = static_cast<float>(v);
+    if (!std::isfinite(f))
+        outOfRange(raw(col, width), where(col, width));
+    return f;
 }
 
 double FixedRecord::real8(int col, int width, int implied) const
@@ -91,24 +116,6 @@ double FixedRecord::real8(int col, int width, int implied) const
         return parseFixedReal(field, implied, where(col, width));
     }
 }
-
-namespace {
-
-std::string withoutBlanks(std::string_view field)
-{
-    std::string s;
-    for (char c : field)
-        if (c != ' ' && c != '\t' && c != '\0')
-            s += c;
-    return s;
-}
-
-[[noreturn]] void badField(std::string_view field, const std::string& where)
-{
-    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" is not a number");
-}
-
-} // namespace
 
 long long parseFixedInt(std::string_view field, const std::string& where)
 {
@@ -132,6 +139,14 @@ long long parseFixedInt(std::string_view field, const std::string& where)
         v = v * 10 + (s[i] - '0');
     }
     return negative ? -v : v;
+}
+
+int parseFixedInt32(std::string_view field, const std::string& where)
+{
+    long long v = parseFixedInt(field, where);
+    if (v > 2147483647LL || v < -2147483648LL)
+        outOfRange(field, where);
+    return static_cast<int>(v);
 }
 
 namespace {
@@ -224,7 +239,8 @@ double parseFixedReal(std::string_view field, int implied, const std::string& wh
         std::string rest = s.substr(e);
         if (rest.empty() || rest == "+" || rest == "-")
             badField(field, where);
-        exponent = static_cast<int>(parseFixedInt(rest, where));
+        // Beyond any double either way; the range check below reports it.
+        exponent = static_cast<int>(std::clamp(parseFixedInt(rest, where), -100000LL, 100000LL));
     }
     if (digits.empty()) {
         if (point)
@@ -236,6 +252,8 @@ double parseFixedReal(std::string_view field, int implied, const std::string& wh
     // Built from the decimal text so that the value is the correctly rounded one.
     std::string text = digits + "e" + std::to_string(exponent - fractionDigits);
     double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v))
+        outOfRange(field, where);
     return negative ? -v : v;
 }
 

@@ -51,8 +51,11 @@ private:
     int lineNo_ = 0;
 };
 
-// Parses a field by the Fortran rules; throws InputError built from `where` on a bad field.
+// Parses a field by the Fortran rules; throws InputError built from `where` on a bad field
+// (not a number, or not a finite number).
 long long parseFixedInt(std::string_view field, const std::string& where);
+// An integer field as an int; a value beyond int is out of range.
+int parseFixedInt32(std::string_view field, const std::string& where);
 double parseFixedReal(std::string_view field, int implied, const std::string& where);
 
 // A whole input file read at once.

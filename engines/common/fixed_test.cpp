@@ -1,10 +1,10 @@
 #include "fixed.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 using eng::FixedRecord;
@@ -35,6 +35,42 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
     }
     EXPECT_THROW(r.real(1, 5), eng::InputError);
     EXPECT_THROW(FixedRecord(" .").real(1, 2), eng::InputError);
+}
+
+// A value that is not finite in its type is bad input, never an infinity carried on.
+TEST(FixedRead, ValuesBeyondTheirTypeAreInputErrors)
+{
+    struct Case {
+        const char* field;
+        bool asFloat;
+        const char* message;
+    } cases[] = {
+        {"     1E999", false, "f.dat line 3, columns 1-10: \"     1E999\" is out of range"},
+        {"    -1E999", false, "f.dat line 3, columns 1-10: \"    -1E999\" is out of range"},
+        {"    1E+400", false, "f.dat line 3, columns 1-10: \"    1E+400\" is out of range"},
+        {"1E99999999", false, "f.dat line 3, columns 1-10: \"1E99999999\" is out of range"},
+        {"     1E039", true, "f.dat line 3, columns 1-10: \"     1E039\" is out of range"},
+        {"    -4E+38", true, "f.dat line 3, columns 1-10: \"    -4E+38\" is out of range"},
+    };
+    for (const Case& c : cases) {
+        FixedRecord r(c.field, "f.dat", 3);
+        try {
+            if (c.asFloat)
+                r.real(1, 10);
+            else
+                r.real8(1, 10);
+            ADD_FAILURE() << c.field;
+        } catch (const eng::InputError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // The edges of the range still read.
+    EXPECT_DOUBLE_EQ(FixedRecord("     1E308").real8(1, 10), 1e308);
+    EXPECT_FLOAT_EQ(FixedRecord("   3.4E+38").real(1, 10), 3.4e38f);
+    EXPECT_EQ(FixedRecord("  1E-99999").real8(1, 10), 0.0);
+    EXPECT_EQ(FixedRecord("2147483647").integer(1, 10), 2147483647);
+    EXPECT_THROW(FixedRecord("2147483648").integer(1, 10), eng::InputError);
+    EXPECT_THROW(eng::parseFixedInt32("4294967297", "VISTEL.INP line 2"), eng::InputError);
 }
 
 TEST(FixedRead, TextFieldsAreCp932Bytes)
@@ -106,15 +142,14 @@ TEST(FixedWrite, EditDescriptors)
 
 TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
 {
-    auto path = (std::filesystem::temp_directory_path() / "fixed_test_lines.dat").string();
+    testsupport::ScratchDir scratch("fixed");
+    auto path = (scratch / "lines.dat").string();
     {
         eng::LineWriter w(path);
         w.line(eng::fmtA("支川", 19) + eng::fmtF(1.25, 10, 3));
         w.line("");
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, cp932::fromUtf8("支川                    1.250") + "\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadFile(path), cp932::fromUtf8("支川                    1.250") + "\r\n\r\n");
     eng::FixedFile f = eng::FixedFile::read(path);
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].trimmed(1, 19), "支川");

@@ -71,7 +71,8 @@ public:
     [[noreturn]] void EndKeepingMarker(int exitCode);
     // Closes the log, deletes the marker, writes the stop line where the engine does.
     [[noreturn]] void FinishRun();
-    // An end that no Part gives a message for: the message on the console, the marker kept.
+    // An end the engine has no message of its own for (a file that cannot be read, say):
+    // the message on the console, the marker kept.
     [[noreturn]] void Abort(const std::string& message);
 
     // Reads one line and ignores it; end of input counts as a blank line.

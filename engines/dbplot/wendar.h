@@ -16,7 +16,7 @@ void O_OUT(const WendarModel& m, eng::LineWriter& out); // oudan.wrk
 void J_OUT(const WendarModel& m, eng::LineWriter& out); // flow.dsk
 void LIST(const WendarModel& m, eng::LineWriter& out);  // dbinf.dat
 
-// The whole run on a frame.
+// The whole run on a frame, in wendar_run.cpp.
 void RunWendar(eng::RunFrame& frame);
 
 namespace msg {

@@ -3,7 +3,7 @@
 #include "messages.h"
 #include "section_read.h"
 
-#include <cmath>
+#include <array>
 
 namespace wendar {
 
@@ -42,6 +42,7 @@ void DREAD(WendarModel& m, eng::FixedFile& sections, eng::RunFrame& frame)
     m.data = sect::SectionData{};
     m.FlowArea.clear();
     sect::SectionRecord rec;
+    float factor = 1.0f;
     while (sect::readSectionRecord(sections, rec)) {
         const int i = m.data.SectionCount();
         if (i >= kMaxSections)
@@ -49,12 +50,15 @@ void DREAD(WendarModel& m, eng::FixedFile& sections, eng::RunFrame& frame)
         sect::Section& s = rec.section;
         if (s.SectionPointCount() > kMaxPoints)
             frame.FatalBox(msg::pointLimit(rec.RiverName, s.KmLabel, s.SectionPointCount()));
-        // The piles stay as read, in whatever unit the file gives them.
+        // The piles stay as read; a missing width comes from them in the unit the section
+        // table builder finds for the file, so that both give one width.
+        if (i == 0)
+            factor = sect::pileUnitFactor(s);
         if (s.ChannelWidth <= 0.0f) {
-            const float dx = s.PileX[0] - s.PileX[1];
-            const float dy = s.PileY[0] - s.PileY[1];
-            if (dx * dx + dy * dy > 0.0f)
-                s.ChannelWidth = std::sqrt(dx * dx + dy * dy) * 1000.0f;
+            std::array<float, 2> x{s.PileX[0] * factor, s.PileX[1] * factor};
+            std::array<float, 2> y{s.PileY[0] * factor, s.PileY[1] * factor};
+            if (sect::widthOfPiles(x, y) > 0.0f)
+                s.ChannelWidth = sect::widthOfPiles(x, y);
         }
         if (m.SectionKind == 'K')
             s.CrownHeight[1] = s.CrownHeight[0];
@@ -62,21 +66,6 @@ void DREAD(WendarModel& m, eng::FixedFile& sections, eng::RunFrame& frame)
         m.data.sections.push_back(std::move(s));
         m.FlowArea.push_back(rec.FlowArea);
     }
-}
-
-void RunWendar(eng::RunFrame& frame)
-{
-    WendarModel m;
-    FILSET(m, frame);
-    eng::FixedFile sections = eng::FixedFile::read(m.SectionPath);
-    eng::LineWriter oudan(m.OudanPath), flow(m.FlowPath), list(m.ListPath);
-    DREAD(m, sections, frame);
-    O_OUT(m, oudan);
-    J_OUT(m, flow);
-    LIST(m, list);
-    oudan.close();
-    flow.close();
-    list.close();
 }
 
 } // namespace wendar

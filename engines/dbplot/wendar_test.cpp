@@ -2,11 +2,12 @@
 #include "wendar.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -22,13 +23,9 @@ class WendarRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("wendar_run_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "WENDAR.INP", std::ios::binary)
-            << "case\r\n0\r\ndata712.dat\r\ndata713.dat\r\noudan.wrk\r\nflow.dsk\r\ndbinf.dat\r\n";
+        testsupport::WriteFile(dir / "WENDAR.INP",
+                               "case\r\n0\r\ndata712.dat\r\ndata713.dat\r\noudan.wrk\r\nflow.dsk\r\ndbinf.dat\r\n");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // `count` sections of one river, each with `points` points.
     void writeSections(int count, int points)
@@ -44,8 +41,6 @@ protected:
                     out << " 0" << eng::fmtF(k, 10, 3) << eng::fmtF(10.0, 10, 3) << eng::fmtF(0.03, 10, 3);
                 out << "\r\n";
             }
-            if (points == 0)
-                out << "\r\n";
         }
     }
     int run(std::string& console)
@@ -57,7 +52,8 @@ protected:
         return status;
     }
 
-    fs::path dir;
+    testsupport::ScratchDir scratch{"wendar_run"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(WendarRun, SectionLimitBox)
@@ -65,7 +61,7 @@ TEST_F(WendarRun, SectionLimitBox)
     std::string console;
     writeSections(kMaxSections, 0);
     EXPECT_EQ(run(console), eng::kExitNormal);
-    EXPECT_EQ(enginecase::Slurp(dir / "oudan.wrk").substr(0, 10), " 1500    1");
+    EXPECT_EQ(testsupport::ReadFile(dir / "oudan.wrk").substr(0, 10), " 1500    1");
 
     writeSections(kMaxSections + 1, 0);
     EXPECT_EQ(run(console), eng::kExitStopped);
@@ -97,4 +93,27 @@ TEST_F(WendarRun, MissingSectionFileEndsAbnormally)
     std::string console;
     EXPECT_EQ(run(console), eng::kExitAbnormal);
     EXPECT_NE(console.find("data712.dat: file cannot be opened"), std::string::npos) << console;
+}
+
+// A blank channel width comes from the piles in the unit the section table builder finds for
+// the file: piles 100 m apart give 100 m whether the file holds them in metres or in km.
+TEST_F(WendarRun, ChannelWidthFromPilesInMetresOrKilometres)
+{
+    for (std::array<double, 4> piles : {std::array<double, 4>{0, 100, 100, 100}, std::array<double, 4>{0, 0.1, 0.1, 0.1}}) {
+        SCOPED_TRACE(piles[2]);
+        std::string text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3) + eng::fmtF(0.0, 10, 3);
+        for (double p : piles)
+            text += eng::fmtF(p, 10, 3);
+        text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3) + "\r\n\r\n" + std::string(60, ' ') +
+                eng::fmtI(2, 10) + "\r\n";
+        for (double x : {0.0, 100.0})
+            text += " 0" + eng::fmtF(x, 10, 3) + eng::fmtF(10.0, 10, 3) + eng::fmtF(0.03, 10, 3);
+        testsupport::WriteFile(dir / "data712.dat", text + "\r\n");
+        std::string console;
+        ASSERT_EQ(run(console), eng::kExitNormal) << console;
+        std::string list = testsupport::ReadFile(dir / "dbinf.dat");
+        std::string section = list.substr(list.find("\r\n") + 2);
+        EXPECT_EQ(section.substr(90, 10), "   100.000") << section;
+        EXPECT_NE(testsupport::ReadFile(dir / "oudan.wrk").find("   0.000   0.000 100.000\r\n"), std::string::npos);
+    }
 }

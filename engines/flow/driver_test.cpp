@@ -3,6 +3,7 @@
 #include "stagekit.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ struct RunResult {
 
 class Case {
 public:
-    explicit Case(const std::string& name) : dir_(fs::temp_directory_path() / ("pavlek_run_" + name))
-    {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~Case() { fs::remove_all(dir_); }
+    explicit Case(const std::string& name) : scratch_("pavlek_run_" + name), dir_(scratch_.path()) {}
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::vector<std::string>& lines) const
@@ -54,7 +50,7 @@ public:
         std::ostringstream console;
         std::istringstream input;
         RunResult r;
-        r.exitCode = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, runPavlek, console, input,
+        r.exitCode = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, RunPavlek, console, input,
                                     dir_.string());
         r.console = console.str();
         return r;
@@ -62,10 +58,7 @@ public:
     bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
     std::vector<std::string> lines(const std::string& name) const
     {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::string bytes = s.str();
+        std::string bytes = testsupport::ReadFile(dir_ / name);
         std::vector<std::string> out;
         for (std::size_t at = 0, cr; (cr = bytes.find("\r\n", at)) != std::string::npos; at = cr + 2)
             out.push_back(bytes.substr(at, cr - at)); // CP932 bytes: column counts are byte counts
@@ -80,6 +73,7 @@ public:
     }
 
 private:
+    testsupport::ScratchDir scratch_;
     fs::path dir_;
 };
 
@@ -149,6 +143,18 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
         EXPECT_NE(c.text("Pavlek.log").find(check.message), std::string::npos) << check.name;
         EXPECT_FALSE(c.exists("flow.dsk")) << check.name;
     }
+}
+
+// The stop line stays as it is; the reach it concerns goes to the log on a line of its own.
+TEST(Run, TheDischargeStopLogsItsReachOnALineOfItsOwn)
+{
+    Case c("discharge_line");
+    PavlekModel m = channel();
+    m.ReachTable[1].ReachDischarge = 0.04f;
+    RunResult r = c.run(m);
+    EXPECT_TRUE(r.console.ends_with(std::string(text::kDischargeTooSmall) + "\nStop - Program terminated.\n")) << r.console;
+    EXPECT_NE(c.text("Pavlek.log").find(std::string(text::kDischargeTooSmall) + "\n 計算区間 1\n"), std::string::npos)
+        << c.text("Pavlek.log");
 }
 
 TEST(Run, BorderlineInputsPass)

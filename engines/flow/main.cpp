@@ -3,5 +3,5 @@
 
 int main()
 {
-    return eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::runPavlek);
+    return eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::RunPavlek);
 }

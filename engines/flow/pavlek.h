@@ -191,10 +191,13 @@ void REDSTR(PavlekModel& m, eng::FixedFile& in);
 void RSHARYU(PavlekModel& m, eng::FixedFile& in);
 // Stops on reach rows whose section numbers cannot be computed.
 void checkReachTable(PavlekModel& m);
-void runPavlek(eng::RunFrame& frame);
+void RunPavlek(eng::RunFrame& frame);
 
 // Stage tables and strips.
-float HOKAN(const float* X, const float* Y, int N, float x, int& flag);
+// The stage-table interpolation: unlike the section builder's HOKAN, which gives nothing
+// outside its table, it answers outside too (flag 1): the lowest row below the table, the
+// last segment extended above it with the top value as a floor.
+float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag);
 StripValues GETARS(const PavlekModel& m, int i, int j, float H);
 void SETU0(PavlekModel& m, int i, float Q, float H);
 BoundaryTable GETPTN(const PavlekModel& m, int i, int N);

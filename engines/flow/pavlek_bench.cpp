@@ -42,7 +42,7 @@ void BM_PavlekRun(benchmark::State& state)
     for (auto _ : state) {
         std::ostringstream console;
         std::istringstream input;
-        int code = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::runPavlek, console, input,
+        int code = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::RunPavlek, console, input,
                                   dir.string());
         if (code != eng::kExitNormal)
             state.SkipWithError("Pavlek did not end normally");

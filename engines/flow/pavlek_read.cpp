@@ -101,8 +101,11 @@ void REDTBL(PavlekModel& m, FixedFile& in)
         x.BendSwitch = l.integer(104, 2);
     }
     for (int r = 1; r <= m.ReachCount; ++r)
-        if (m.reach(r).ReachDischarge < 0.1f)
-            stopAfter(m, {std::string(text::kDischargeTooSmall) + " 計算区間 " + std::to_string(r)});
+        if (m.reach(r).ReachDischarge < 0.1f) {
+            say(m, {text::kDischargeTooSmall});
+            logLine(m, " 計算区間 " + std::to_string(r)); // which reach, for the log reader
+            m.frame->StopAfterLines();
+        }
 }
 
 namespace {

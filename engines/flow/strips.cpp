@@ -7,7 +7,7 @@
 
 namespace pavlek {
 
-float HOKAN(const float* X, const float* Y, int N, float x, int& flag)
+float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag)
 {
     flag = 0;
     for (int k = 2; k <= N; ++k) {
@@ -41,7 +41,7 @@ float transferBoundary(const Section& s, int k)
 float lookup(const Section& s, const LevelRow& row, float H)
 {
     int flag = 0;
-    return HOKAN(s.StageLevel.data(), row.data(), kLevels, H, flag);
+    return HOKANExtended(s.StageLevel.data(), row.data(), kLevels, H, flag);
 }
 
 } // namespace

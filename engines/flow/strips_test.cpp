@@ -38,12 +38,12 @@ TEST(Hokan, InsideAtAboveAndBelowTheTable)
     };
     for (const auto& c : cases) {
         int flag = -1;
-        EXPECT_FLOAT_EQ(HOKAN(X, Y, 3, c.x, flag), c.y) << c.x;
+        EXPECT_FLOAT_EQ(HOKANExtended(X, Y, 3, c.x, flag), c.y) << c.x;
         EXPECT_EQ(flag, c.flag) << c.x;
     }
     const float Yfalling[] = {0, 10, 20, 15};
     int flag = 0;
-    EXPECT_FLOAT_EQ(HOKAN(X, Yfalling, 3, 4.0f, flag), 15.0f); // extension never below the top value
+    EXPECT_FLOAT_EQ(HOKANExtended(X, Yfalling, 3, 4.0f, flag), 15.0f); // extension never below the top value
 }
 
 TEST(Setu0, OneStripCarriesTheDischargeAtMeanVelocity)

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <utility>
 
 namespace ostrin {
 
@@ -16,9 +14,13 @@ std::string rtrim(std::string s)
     return s;
 }
 
-// Per-sample values of Dataku.Dat or Datakok.Dat. Lines that carry a river name and a
-// distance mark are matched to the samples by both; a file without them pairs by order.
-// A sample without a line is reported with `missingText` and ends the run.
+// Per-sample values of Dataku.Dat or Datakok.Dat. The main program writes one line per
+// section mark of the main river, the value of the km range that holds the mark whatever the
+// river; a file without river names pairs its lines with the samples by order. A sample takes
+// the line of its own river and mark; failing that, the line of the nearest mark of its river
+// (a sample between section marks), and a river without lines (a tributary) the line of the
+// nearest mark of any river, as the ranges apply by km alone. Only a file without any line
+// for a sample is reported, with `missingText`, and ends the run.
 std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& file, const char* missingText,
                                    eng::RunFrame& frame)
 {
@@ -26,19 +28,37 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
     for (const eng::FixedRecord& r : file.records())
         named = named || !r.isBlank(2, 19);
 
-    std::map<std::pair<std::string, long long>, float> byPlace;
+    struct Place {
+        std::string river;
+        double km;
+        float value;
+    };
+    std::vector<Place> places;
     if (named)
         for (const eng::FixedRecord& r : file.records())
-            byPlace.emplace(std::make_pair(r.trimmed(2, 19), std::llround(r.real8(21, 10) * 1000.0)), r.real(31, 10));
+            places.push_back({r.trimmed(2, 19), r.real8(21, 10), r.real(31, 10)});
+
+    // The nearest line among those `take` accepts; the first of equally near ones.
+    auto nearest = [&](double km, auto take) -> const Place* {
+        const Place* best = nullptr;
+        for (const Place& p : places)
+            if (take(p) && (!best || std::fabs(p.km - km) < std::fabs(best->km - km)))
+                best = &p;
+        return best;
+    };
 
     const std::string fileName = std::filesystem::path(file.path()).filename().string();
     std::vector<float> values;
     std::vector<std::string> missing;
     for (std::size_t s = 0; s < static_cast<std::size_t>(m.SampleCount); ++s) {
         if (named) {
-            auto it = byPlace.find({rtrim(m.SampleRiver[s]), std::llround(static_cast<double>(m.SampleKm[s]) * 1000.0)});
-            if (it != byPlace.end()) {
-                values.push_back(it->second);
+            const std::string river = rtrim(m.SampleRiver[s]);
+            const double km = static_cast<double>(m.SampleKm[s]);
+            const Place* p = nearest(km, [&](const Place& q) { return q.river == river; });
+            if (!p)
+                p = nearest(km, [](const Place&) { return true; });
+            if (p) {
+                values.push_back(p->value);
                 continue;
             }
         } else if (s < file.size()) {

@@ -2,11 +2,11 @@
 #include "ostrin.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -75,12 +75,8 @@ class OstrinRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("ostrin_run_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         write("OSTRIN.INP", {"Kasyojou01.Dat", "data714.dat", "Dataku.Dat", "Datakok.Dat", "Ostrin.Wrk"});
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void write(const std::string& name, const std::vector<std::string>& lines)
     {
@@ -108,13 +104,14 @@ protected:
     std::vector<std::string> work()
     {
         std::vector<std::string> lines;
-        std::istringstream text(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.Wrk")));
+        std::istringstream text(cp932::toUtf8(testsupport::ReadFile(dir / "Ostrin.Wrk")));
         for (std::string l; std::getline(text, l);)
             lines.push_back(l.substr(0, l.size() - 1));
         return lines;
     }
 
-    fs::path dir;
+    testsupport::ScratchDir scratch{"ostrin_run"};
+    fs::path dir = scratch.path();
     std::ostringstream console;
 };
 
@@ -138,7 +135,7 @@ TEST_F(OstrinRun, ModeAndClassReports)
         write("Datakok.Dat", {});
         EXPECT_EQ(run(), eng::kExitStopped);
         EXPECT_EQ(console.str(), std::string(row.report) + "\n SUB:INPUT \n");
-        EXPECT_EQ(cp932::toUtf8(enginecase::Slurp(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
+        EXPECT_EQ(cp932::toUtf8(testsupport::ReadFile(dir / "Ostrin.log")), std::string(row.report) + "\r\n");
         EXPECT_TRUE(fs::exists(dir / "Ostrin.err"));
     }
 }
@@ -180,6 +177,31 @@ TEST_F(OstrinRun, FilesWithoutPlacesPairByOrder)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2], "     0.000     0.000     0.000     0.350     0.500");
     EXPECT_EQ(lines[4], "     0.000     0.000     0.000     0.370     0.600");
+}
+
+// The lines stand at the main river's section marks; samples elsewhere take the nearest.
+TEST_F(OstrinRun, SamplesWithoutALineOfTheirOwnTakeTheNearestMark)
+{
+    write("Kasyojou01.Dat", {"2     0.0002     0.000", " 2     0.100     1.000    10.000"});
+    write("data714.dat", {sample("本川", "     1.200"), sample("本川", "     1.350"), sample("支川", "     0.500"),
+                          sample("支川", "     9.000")});
+    write("Dataku.Dat", {place("本川", "     1.000", "     0.350"), place("本川", "     1.200", "     0.360"),
+                         place("本川", "     1.400", "     0.370")});
+    write("Datakok.Dat", {place("本川", "     1.000", "     0.500"), place("本川", "     1.200", "     0.600"),
+                          place("本川", "     1.400", "     0.700")});
+    ASSERT_EQ(run(), eng::kExitNormal) << console.str();
+    std::vector<std::string> lines = work();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[2], "     0.000     0.000     0.000     0.360     0.600"); // its own mark
+    EXPECT_EQ(lines[4], "     0.000     0.000     0.000     0.370     0.700"); // between marks: the nearer
+    EXPECT_EQ(lines[6], "     0.000     0.000     0.000     0.350     0.500"); // a tributary: the nearest km
+    EXPECT_EQ(lines[8], "     0.000     0.000     0.000     0.370     0.700");
+
+    // A file without any line still stops, naming the sample.
+    write("Dataku.Dat", {});
+    EXPECT_EQ(run(), eng::kExitStopped);
+    EXPECT_NE(console.str().find(" 試料の空隙率がありません。 河川名 本川 距離標 1.200 (Dataku.Dat)"), std::string::npos)
+        << console.str();
 }
 
 TEST_F(OstrinRun, SampleOutsideTheClassesIsReported)

@@ -9,7 +9,8 @@ namespace vistel {
 
 extern const eng::EngineTraits kTraits;
 
-// Reads VISTEL.INP, every case's data7311.dat and riv.jkn, and creates hq.dsk and ryuka.dat.
+// Reads VISTEL.INP and every case's data7311.dat and riv.jkn; takes the paths of hq.dsk and
+// ryuka.dat.
 void DREAD(VistelModel& m, eng::RunFrame& frame);
 // Stops when the cases do not list the same sections in the same order.
 void CheckCases(const VistelModel& m, eng::RunFrame& frame);
@@ -23,10 +24,10 @@ int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<f
 // Flow capacity of both banks at the evaluation level.
 void QSET(VistelModel& m);
 float CapacityAt(float level, float a, float b);
-void PRINT(VistelModel& m);
-void OUTDSK(VistelModel& m);
+void PRINT(const VistelModel& m, eng::LineWriter& out);  // ryuka.dat
+void OUTDSK(const VistelModel& m, eng::LineWriter& out); // hq.dsk
 
-// The whole run on a frame.
+// The whole run on a frame, in vistel_run.cpp.
 void RunVistel(eng::RunFrame& frame);
 
 } // namespace vistel

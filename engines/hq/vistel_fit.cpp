@@ -6,10 +6,11 @@ namespace vistel {
 
 namespace {
 
-[[noreturn]] void stopUnsuitable(const VistelModel& m, std::size_t j, eng::RunFrame& frame)
+// The one line the user knows from every stop of the fit; Vistel keeps no log to name the
+// section in.
+[[noreturn]] void stopUnsuitable(eng::RunFrame& frame)
 {
     frame.WriteConsole(kCasesUnsuitable);
-    frame.WriteConsole(" 断面 " + std::to_string(j + 1) + " 距離標 " + m.KmLabel[j]);
     frame.StopAfterLines();
 }
 
@@ -76,13 +77,13 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
             continue;
         for (std::size_t i = 0; i < cases; ++i) {
             if (m.CaseDischarge[i][j] < 0.0f)
-                stopUnsuitable(m, j, frame); // no curve through a negative discharge
+                stopUnsuitable(frame); // no curve through a negative discharge
             x[i] = std::sqrt(m.CaseDischarge[i][j]);
             y[i] = m.CaseLevel[i][j];
         }
         float c[2] = {0.0f, 0.0f};
         if (LSTSQ(x, y, 2, c) == kLstsqZeroPivot || c[1] == 0.0f)
-            stopUnsuitable(m, j, frame);
+            stopUnsuitable(frame);
         m.CurveSlope[j] = c[1];
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);
@@ -108,7 +109,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
             shq += dh * dq;
         }
         if (sqq * shh == 0.0f)
-            stopUnsuitable(m, j, frame);
+            stopUnsuitable(frame);
         m.CurveR[j] = std::sqrt(shq * shq / (sqq * shh));
     }
 }

@@ -52,8 +52,6 @@ struct VistelModel {
     std::vector<float> CurveSlope, CurveIntercept, CurveA, CurveB, CurveR;
     // Flow capacity, per section
     std::vector<float> CapacityLeft, CapacityRight;
-
-    eng::LineWriter hqFile, ryukaFile;
 };
 
 } // namespace vistel

@@ -17,7 +17,7 @@ int freeInt(const eng::FixedRecord& line)
     std::string item = start == std::string::npos ? std::string() : b.substr(start, end - start);
     if (item.empty())
         throw eng::InputError(line.source() + " line " + std::to_string(line.lineNo()) + ": a number is expected");
-    return static_cast<int>(eng::parseFixedInt(item, line.source() + " line " + std::to_string(line.lineNo())));
+    return eng::parseFixedInt32(item, line.source() + " line " + std::to_string(line.lineNo()));
 }
 
 // INP_VISTEL: the control lines, each cut to 255 columns.
@@ -114,8 +114,6 @@ void DREAD(VistelModel& m, eng::RunFrame& frame)
     const std::size_t outputs = static_cast<std::size_t>(2 + 2 * m.CaseCount);
     m.HqPath = frame.PathOf(m.ControlLine[outputs]);
     m.RyukaPath = frame.PathOf(m.ControlLine[outputs + 1]);
-    m.hqFile = eng::LineWriter(m.HqPath);
-    m.ryukaFile = eng::LineWriter(m.RyukaPath);
 }
 
 void CheckCases(const VistelModel& m, eng::RunFrame& frame)
@@ -139,19 +137,6 @@ void CheckCases(const VistelModel& m, eng::RunFrame& frame)
             frame.StopAfterLines();
         }
     }
-}
-
-void RunVistel(eng::RunFrame& frame)
-{
-    VistelModel m;
-    DREAD(m, frame);
-    CheckCases(m, frame);
-    KEISAN(m, frame);
-    QSET(m);
-    PRINT(m);
-    OUTDSK(m);
-    m.ryukaFile.close();
-    m.hqFile.close();
 }
 
 } // namespace vistel

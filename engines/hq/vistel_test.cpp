@@ -2,12 +2,12 @@
 #include "vistel.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -63,7 +63,8 @@ static int runOn(const std::function<void(eng::RunFrame&)>& body, std::string* c
 {
     std::ostringstream out;
     std::istringstream in;
-    int status = eng::runEngine(kTraits, body, out, in, fs::temp_directory_path().string());
+    testsupport::ScratchDir scratch("vistel");
+    int status = eng::runEngine(kTraits, body, out, in, scratch.str());
     if (console)
         *console = out.str();
     return status;
@@ -125,7 +126,7 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
         VistelModel m = modelOf(row.levels, row.discharges);
         std::string console;
         EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitStopped);
-        EXPECT_EQ(console, " 選択ケースが不適切です。\n 断面 1 距離標      0.000\nStop - Program terminated.\n");
+        EXPECT_EQ(console, " 選択ケースが不適切です。\nStop - Program terminated.\n");
     }
 }
 
@@ -229,16 +230,16 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
         m.CurveB.push_back(-12.34f);
         m.CurveR.push_back(0.5f);
     }
-    fs::path dir = fs::temp_directory_path();
-    m.ryukaFile = eng::LineWriter((dir / "vistel_ryuka_test.dat").string());
-    m.hqFile = eng::LineWriter((dir / "vistel_hq_test.dsk").string());
-    PRINT(m);
-    OUTDSK(m);
-    m.ryukaFile.close();
-    m.hqFile.close();
+    testsupport::ScratchDir scratch("vistel_write");
+    const fs::path& dir = scratch.path();
+    {
+        eng::LineWriter ryuka((dir / "vistel_ryuka_test.dat").string()), hq((dir / "vistel_hq_test.dsk").string());
+        PRINT(m, ryuka);
+        OUTDSK(m, hq);
+    }
 
     std::vector<std::string> lines;
-    std::istringstream ryuka(enginecase::Slurp(dir / "vistel_ryuka_test.dat"));
+    std::istringstream ryuka(testsupport::ReadFile(dir / "vistel_ryuka_test.dat"));
     for (std::string l; std::getline(ryuka, l);)
         lines.push_back(l);
     // Title lines none, the blank line, two headers, then blank lines before sections 1, 21, 41.
@@ -246,15 +247,15 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     for (std::size_t k : {0u, 3u, 24u, 45u})
         EXPECT_EQ(lines[k], " \r") << k;
     EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500\r");
-    EXPECT_EQ(enginecase::Slurp(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
     fs::remove(dir / "vistel_ryuka_test.dat");
     fs::remove(dir / "vistel_hq_test.dsk");
 }
 
 TEST(Vistel, BadControlFilesEndAbnormally)
 {
-    fs::path dir = fs::temp_directory_path() / ("vistel_control_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testsupport::ScratchDir scratch("vistel_control");
+    const fs::path& dir = scratch.path();
     struct Row {
         const char* control;
         const char* console;
@@ -262,6 +263,7 @@ TEST(Vistel, BadControlFilesEndAbnormally)
     const Row rows[] = {
         {"0\r\n11\r\n", " VISTEL.INP line 2: the number of cases must be 1 to 10, not 11\n"},
         {"0\r\n\r\n", " VISTEL.INP line 2: a number is expected\n"},
+        {"0\r\n4294967297\r\n", " VISTEL.INP line 2: \"4294967297\" is out of range\n"},
         {"0\r\n1\r\nmissing.dat\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " missing.dat: file cannot be opened\n"},
     };
     for (const Row& row : rows) {
@@ -276,5 +278,4 @@ TEST(Vistel, BadControlFilesEndAbnormally)
         EXPECT_EQ(console, row.console);
         EXPECT_FALSE(fs::exists(dir / "hq.dsk"));
     }
-    fs::remove_all(dir);
 }

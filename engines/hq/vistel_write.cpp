@@ -2,9 +2,8 @@
 
 namespace vistel {
 
-void PRINT(VistelModel& m)
+void PRINT(const VistelModel& m, eng::LineWriter& out)
 {
-    eng::LineWriter& out = m.ryukaFile;
     for (const std::string& title : m.CaseTitle)
         out.line(" " + title);
     out.line(" ");
@@ -20,9 +19,8 @@ void PRINT(VistelModel& m)
     }
 }
 
-void OUTDSK(VistelModel& m)
+void OUTDSK(const VistelModel& m, eng::LineWriter& out)
 {
-    eng::LineWriter& out = m.hqFile;
     out.line(eng::fmtI(m.SectionTotal, 5) + eng::fmtI(m.RiverCount, 5));
     for (std::size_t r = 0; r < static_cast<std::size_t>(m.RiverCount); ++r)
         out.line(eng::fmtA(m.RiverName[r], 19) + eng::fmtI(m.RiverFirstSection[r], 5) +

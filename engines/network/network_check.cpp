@@ -19,7 +19,7 @@ void rowsBlock(NetworkModel& m, const TributaryCondition& c, const char* heading
     m.report(heading);
     m.report(text::kTargetRiver + nameText(c.Name));
     for (const DistributionRow& r : c.Rows)
-        m.report(rowLine(r));
+        m.report(" " + rowLine(r));
 }
 
 const TributaryCondition* findRiver(const NetworkModel& m, const std::string& name)
@@ -98,7 +98,7 @@ int CHK721(NetworkModel& m)
         const DistributionRow first = c.Rows.empty() ? DistributionRow{} : c.Rows.front();
         if (first.WaterLevel == 0) {
             m.report(" ");
-            m.report(text::kStartingLevel + nameText(c.Name) + rowLine(first).substr(1));
+            m.report(text::kStartingLevel + nameText(c.Name) + rowLine(first));
             flag = 1;
         }
     }

@@ -2,11 +2,11 @@
 #include "network.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace network {
 namespace {
@@ -323,7 +323,6 @@ TEST(WorkFile, NoRiverGivesTheCountLineAlone)
 
 class ReadConditions : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path); }
     // Reads the lines as data721.dat; returns the input flag.
     int read(const std::vector<std::string>& lines)
     {
@@ -335,7 +334,8 @@ protected:
         t.m.report = [this](const std::string& l) { t.lines.push_back(l); };
         return RED721(t.m, in);
     }
-    std::string path = (std::filesystem::temp_directory_path() / ("data721_" + std::to_string(::getpid()))).string();
+    testsupport::ScratchDir scratch{"data721"};
+    std::string path = (scratch / "data721.dat").string();
     Model t{{}};
 };
 
@@ -364,7 +364,7 @@ TEST_F(ReadConditions, EchoTidiesNamesAndReadsImpliedDecimals)
                            "  KASEN  1",
                            fmtA("本川", 19) + "      45.0       4.50101         1      30.0       0.0       0.0",
                            fmtA("支川", 19) + "     1.000", fmtA(" 派川", 19) + "     2.500",
-                           "      1.000     2.000    10.000     5.000"}));
+                           "     1.000     2.000    10.000     5.000"})); // the row as laid out in the input, 40 columns
 }
 
 TEST_F(ReadConditions, TwentyRiversOfFiftyRowsPassAndOneMoreOfEitherStops)

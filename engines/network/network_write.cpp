@@ -8,7 +8,7 @@ using eng::fmtI;
 
 std::string rowLine(const DistributionRow& r)
 {
-    return " " + fmtF(r.FromKm, 10, 3) + fmtF(r.ToKm, 10, 3) + fmtF(r.Discharge, 10, 3) + fmtF(r.WaterLevel, 10, 3);
+    return fmtF(r.FromKm, 10, 3) + fmtF(r.ToKm, 10, 3) + fmtF(r.Discharge, 10, 3) + fmtF(r.WaterLevel, 10, 3);
 }
 
 std::vector<std::string> echoHead(const TributaryCondition& c, int riverNumber)

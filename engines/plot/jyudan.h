@@ -15,6 +15,7 @@ constexpr std::size_t kMaxTraces = 1500;
 constexpr float kMissing = -90.0f; // a level at or below this is no value
 constexpr float W = 240.0f;        // plotting area, mm
 constexpr float H = 150.0f;
+constexpr float kMaxLevelSpan = 10000.0f; // m: more than any two levels of a river lie apart
 
 struct Section {
     std::string distanceText; // 10 characters
@@ -94,7 +95,8 @@ void PPLOT(JyudanModel& m, const River& river, const std::vector<float>& values,
 void S_PLOT(JyudanModel& m, const River& river, float origin);
 void K_PLOT(JyudanModel& m, const River& river, float origin);
 void CENTER(JyudanModel& m, float x, float y, float d, int kind);
-void run(JyudanModel& m, eng::RunFrame& frame);
+// The whole run on a frame, in jyudan_run.cpp.
+void RunJyudan(eng::RunFrame& frame);
 
 // Label texts.
 std::string distanceLabel(float distance); // F6.2 with a zero before the point

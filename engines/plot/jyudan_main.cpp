@@ -2,8 +2,5 @@
 
 int main()
 {
-    return eng::runEngine({"JYUDAN.INP", "", "", true}, [](eng::RunFrame& frame) {
-        jyudan::JyudanModel m;
-        jyudan::run(m, frame);
-    });
+    return eng::runEngine({"JYUDAN.INP", "", "", true}, jyudan::RunJyudan);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace jyudan {
 
@@ -45,6 +46,21 @@ float yOf(const JyudanModel& m, float level)
 bool inWindow(const JyudanModel& m, float distance)
 {
     return m.area.automatic() || m.area.inside(distance);
+}
+
+// INT(range / step) × step + extra, worked in double: the placeholders of a run without
+// sections (±1.0E10) and absurd ranges must not overflow an int.
+float spanOf(double range, double step, double extra)
+{
+    const double span = std::trunc(range / step) * step + extra;
+    const double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(span, -most, most));
+}
+
+std::string metres(float v)
+{
+    std::string s = eng::fmtF(v, 20, 3);
+    return s.substr(s.find_first_not_of(' '));
 }
 
 std::vector<float> seriesOf(const River& river, Item item)
@@ -104,17 +120,26 @@ void setScales(JyudanModel& m)
     // take the least span each formula gives for sound input.
     if (m.area.automatic()) {
         m.levelBase = -5.0f;
-        m.levelSpan = static_cast<float>(truncInt((greatestLevel - (-5.0f)) / 10.0f) * 10 + 10);
+        m.levelSpan = spanOf(static_cast<double>(greatestLevel) - (-5.0), 10.0, 10.0);
         m.levelSpan = std::max(m.levelSpan, 10.0f);
-        m.distanceSpan = static_cast<float>(truncInt((greatestDistance - leastDistance) / 2.0f) * 2 + 2);
+        m.distanceSpan = spanOf(static_cast<double>(greatestDistance) - leastDistance, 2.0, 2.0);
     } else {
         m.levelBase = m.area.lowerLevel;
-        m.levelSpan = static_cast<float>(truncInt((m.area.upperLevel - m.area.lowerLevel) / 5.0f) * 5);
+        m.levelSpan = spanOf(static_cast<double>(m.area.upperLevel) - m.area.lowerLevel, 5.0, 0.0);
         m.levelSpan = std::max(m.levelSpan, 5.0f);
-        m.distanceSpan =
-            static_cast<float>(truncInt((m.area.distanceEnd - m.area.distanceBegin) / 2.0f) * 2 + 2);
+        m.distanceSpan = spanOf(static_cast<double>(m.area.distanceEnd) - m.area.distanceBegin, 2.0, 2.0);
     }
     m.distanceSpan = std::max(m.distanceSpan, 2.0f);
+    // The level grid draws a line every 5 m: a span no river has would fill the disk with
+    // lines that no page can show.
+    if (m.levelSpan > kMaxLevelSpan) {
+        if (m.area.automatic())
+            throw eng::InputError(m.paths[0] + ": levels up to " + metres(greatestLevel) + " m lie more than " +
+                                  metres(kMaxLevelSpan) + " m above the base of the plot (-5 m); no page can show them");
+        throw eng::InputError(m.paths[5] + ": the levels " + metres(m.area.lowerLevel) + " to " +
+                              metres(m.area.upperLevel) + " m span more than " + metres(kMaxLevelSpan) +
+                              " m; no page can show them");
+    }
 }
 
 void PENSET(JyudanModel& m)
@@ -297,27 +322,6 @@ void VPLOT(JyudanModel& m, const River& river)
         NEWPEN(s, 1);
         K_PLOT(m, river, origin);
     }
-}
-
-void run(JyudanModel& m, eng::RunFrame& frame)
-{
-    INP_JYU(m, frame);
-    PLOTS(m.plot, m.paths[2], 1, 1, 1, 0);
-    readProfile(m);
-    readResults(m);
-    readPrintArea(m);
-    readStructuresAndTraces(m);
-    setScales(m);
-    for (const River& river : m.rivers) {
-        PENSET(m);
-        PLOT(m.plot, 30, 35, -3);
-        SYMBOL(m.plot, 5.0f, 153.0f, 3.5f, m.title, 0.0f, 100);
-        SYMBOL(m.plot, 5.0f, 145.0f, 3.5f, river.name, 0.0f, 19);
-        VPLOT(m, river);
-        PLOT(m.plot, 0, 0, kOriginReset);
-        PLOT(m.plot, 0, 0, kPageBreak);
-    }
-    PLOT(m.plot, 0, 0, kEndOfPlot);
 }
 
 } // namespace jyudan

@@ -1,5 +1,6 @@
 #include "jyudan.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace jyudan;
@@ -62,4 +63,38 @@ TEST(JyudanScales, AutomaticAndByThePrintArea)
     setScales(empty);
     EXPECT_EQ(empty.levelSpan, 10.0f);
     EXPECT_EQ(empty.distanceSpan, 2.0f);
+}
+
+// The level grid has a line every 5 m: a span no page can show is refused before any is
+// drawn; absurd distances only make the page narrow.
+TEST(JyudanScales, SpansNoPageCanShow)
+{
+    struct Case {
+        int scaleFlag;
+        float upper, lower, begin, end, level;
+        bool refused;
+    } cases[] = {
+        {0, 99999999.0f, 0.0f, 0.0f, 4.0f, 14.0f, true},
+        {0, 3.0e38f, -3.0e38f, 0.0f, 4.0f, 14.0f, true},
+        {0, 9995.0f, 0.0f, -3.0e38f, 3.0e38f, 14.0f, false},
+        {1, 0.0f, 0.0f, 0.0f, 0.0f, 1.0e6f, true},
+        {1, 0.0f, 0.0f, 0.0f, 0.0f, 9000.0f, false},
+    };
+    for (const Case& c : cases) {
+        JyudanModel m;
+        m.paths[0] = "flow.dsk";
+        m.paths[5] = "prnarea1.dat";
+        River r;
+        r.sections = {Section{}};
+        r.sections[0].leftCrown = c.level;
+        m.rivers = {r};
+        m.area = {c.begin, c.end, c.upper, c.lower, {}, c.scaleFlag};
+        if (c.refused) {
+            EXPECT_THROW(setScales(m), eng::InputError) << c.upper << " " << c.level;
+            continue;
+        }
+        setScales(m);
+        EXPECT_LE(m.levelSpan, kMaxLevelSpan);
+        EXPECT_TRUE(std::isfinite(m.distanceSpan));
+    }
 }

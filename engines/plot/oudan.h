@@ -41,6 +41,7 @@ void readPrintArea(OudanModel& m);
 void readWaterLevels(OudanModel& m);
 
 void drawPanel(OudanModel& m, const plot::SectionShape& section, float waterLevel);
-void run(OudanModel& m, eng::RunFrame& frame);
+// The whole run on a frame, in oudan_run.cpp.
+void RunOudan(eng::RunFrame& frame);
 
 } // namespace oudan

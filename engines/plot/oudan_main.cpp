@@ -2,8 +2,5 @@
 
 int main()
 {
-    return eng::runEngine({"oudan.inp", "", "", true}, [](eng::RunFrame& frame) {
-        oudan::OudanModel m;
-        oudan::run(m, frame);
-    });
+    return eng::runEngine({"oudan.inp", "", "", true}, oudan::RunOudan);
 }

@@ -3,20 +3,15 @@
 // reviewer reads). VALMORA_UPDATE_GOLDEN=1 rewrites expected/ from the run.
 #include "enginecase.h"
 #include "plotfile.h"
+#include "scratch.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void spit(const fs::path& p, const std::string& content)
-{
-    std::ofstream(p, std::ios::binary) << content;
-}
 
 void updateGolden(const fs::path& caseDir, const enginecase::Outcome& outcome, const fs::path& work)
 {
@@ -24,13 +19,13 @@ void updateGolden(const fs::path& caseDir, const enginecase::Outcome& outcome, c
         return;
     const fs::path expected = caseDir / "expected";
     fs::create_directories(expected);
-    spit(expected / "console.txt", outcome.console);
+    testsupport::WriteFile(expected / "console.txt", outcome.console);
     for (const auto& e : fs::directory_iterator(work)) {
         if (e.path().extension() != ".plt")
             continue;
-        const std::string plt = enginecase::Slurp(e.path());
-        spit(expected / e.path().filename(), plt);
-        spit(expected / (e.path().filename().string() + ".dump"), plot::dumpPlotFile(plt));
+        const std::string plt = testsupport::ReadFile(e.path());
+        testsupport::WriteFile(expected / e.path().filename(), plt);
+        testsupport::WriteFile(expected / (e.path().filename().string() + ".dump"), plot::dumpPlotFile(plt));
     }
 }
 
@@ -39,12 +34,12 @@ void updateGolden(const fs::path& caseDir, const enginecase::Outcome& outcome, c
 void comparePlotFile(const fs::path& expected, const fs::path& work)
 {
     if (expected.extension() == ".dump") {
-        EXPECT_EQ(plot::dumpPlotFile(enginecase::Slurp(work / expected.stem())), enginecase::Slurp(expected))
+        EXPECT_EQ(plot::dumpPlotFile(testsupport::ReadFile(work / expected.stem())), testsupport::ReadFile(expected))
             << expected.filename();
         return;
     }
     enginecase::ExpectSameBytes(expected, work);
-    for (const std::string& line : plot::splitLines(enginecase::Slurp(work / expected.filename()))) {
+    for (const std::string& line : plot::splitLines(testsupport::ReadFile(work / expected.filename()))) {
         auto code = plot::recordCode(line);
         bool position = code == plot::RecordCode::PL || code == plot::RecordCode::SY ||
                         code == plot::RecordCode::KA || code == plot::RecordCode::PO;
@@ -60,7 +55,7 @@ class PlotFixture : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(PlotFixture, WritesTheExpectedFiles)
 {
-    std::string program = enginecase::Slurp(GetParam() / "program");
+    std::string program = testsupport::ReadFile(GetParam() / "program");
     program.erase(program.find_last_not_of(" \r\n") + 1);
     enginecase::Options options;
     options.inputs = "input";

@@ -68,7 +68,8 @@ void GRAF(RyukaModel& m, const River& river, const std::vector<float>& capacity,
           float base, int mirror);
 void WAKU(RyukaModel& m, const River& river);
 void STRACT(RyukaModel& m, const River& river);
-void run(RyukaModel& m, eng::RunFrame& frame);
+// The whole run on a frame, in ryuka_run.cpp.
+void RunRyuka(eng::RunFrame& frame);
 
 std::string distanceLabel(float distance); // "12/345"
 

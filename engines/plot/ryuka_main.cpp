@@ -2,8 +2,5 @@
 
 int main()
 {
-    return eng::runEngine({"RYUKA.INP", "", "", true}, [](eng::RunFrame& frame) {
-        ryuka::RyukaModel m;
-        ryuka::run(m, frame);
-    });
+    return eng::runEngine({"RYUKA.INP", "", "", true}, ryuka::RunRyuka);
 }

@@ -68,6 +68,7 @@ void PENSET(YarlowModel& m);
 void HANREI(YarlowModel& m, float x0, float y0);
 void DANMEN(YarlowModel& m, const Section& s);
 void HARPLT(YarlowModel& m, const Section& s);
-void run(YarlowModel& m, eng::RunFrame& frame);
+// The whole run on a frame, in yarlow_run.cpp.
+void RunYarlow(eng::RunFrame& frame);
 
 } // namespace yarlow

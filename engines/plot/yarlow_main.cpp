@@ -2,8 +2,5 @@
 
 int main()
 {
-    return eng::runEngine({"YARLOW.INP", "", "", true}, [](eng::RunFrame& frame) {
-        yarlow::YarlowModel m;
-        yarlow::run(m, frame);
-    });
+    return eng::runEngine({"YARLOW.INP", "", "", true}, yarlow::RunYarlow);
 }

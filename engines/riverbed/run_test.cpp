@@ -1,4 +1,5 @@
 // Whole runs of the engine on the fixture: the result files, the log, and each stop.
+#include "enginecase.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -200,5 +201,29 @@ TEST(Run, MissingFilesEndTheRunKeepingTheMarker)
         EXPECT_TRUE(Contains(console, missing)) << console;
         EXPECT_TRUE(f.Has("Durnel.err"));
         EXPECT_FALSE(f.Has("Kasyores01.Dat") && !f.Lines("Kasyores01.Dat").empty());
+    }
+}
+
+// Work files cut short by their writer: the run must not start from a level of 0.
+TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
+{
+    struct Case {
+        const char* fixture;
+        const char* message;
+    } cases[] = {
+        {"Tobrin-truncated.Wrk", "Tobrin.Wrk line 2, columns 19-26: the record ends before the starting water level"},
+        {"Tobrin-short.Wrk", "Tobrin.Wrk: line 1 announces 3 river sections, the file holds 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        RunFolder f;
+        fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / c.fixture, f.dir / "Tobrin.Wrk",
+                      fs::copy_options::overwrite_existing);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitAbnormal);
+        EXPECT_TRUE(Contains(console, c.message)) << console;
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(Contains(console, "河床変動計算終了"));
     }
 }

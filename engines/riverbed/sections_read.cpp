@@ -188,8 +188,18 @@ float MeanFirstInterval(const Model& m)
 
 void RKADO(Model& m)
 {
-    m.io.tobrin.next();
-    m.HSTART = m.io.tobrin.next().real(19, 8);
+    // Only the starting level is used, but a work file cut short (its writer stopped) must
+    // not start the run from a level of 0.
+    eng::FixedFile& file = m.io.tobrin;
+    const int announced = file.next().integer(1, 5);
+    const int held = static_cast<int>(file.size()) - 1;
+    if (announced < 1 || held < announced)
+        throw eng::InputError(file.path() + ": line 1 announces " + std::to_string(announced) +
+                              " river sections, the file holds " + std::to_string(held) + "; the work file is incomplete");
+    const eng::FixedRecord& first = file.next();
+    if (first.bytes().size() < 26)
+        throw eng::InputError(first.where(19, 8) + ": the record ends before the starting water level; the work file is incomplete");
+    m.HSTART = first.real(19, 8);
 }
 
 } // namespace durnel

@@ -2,6 +2,8 @@
 #include "messages.h"
 #include "ruvane.h"
 
+#include <filesystem>
+
 namespace ruvane {
 
 namespace {
@@ -39,13 +41,15 @@ std::array<int, 2> GETIRD(eng::RunFrame& frame, const Model& m, const std::strin
     return found;
 }
 
-// The 1-based row of the table whose river ends at the km; none stops the run.
-int GETKKN(eng::RunFrame& frame, const Model& m, const std::string& name, float km)
+// The 1-based row of the table whose river ends at the km; none stops the run, naming the
+// row (0-based `row`) of the network work file that asks for it.
+int GETKKN(eng::RunFrame& frame, const Model& m, const std::string& name, float km, int row)
 {
     for (int j = 0; j < static_cast<int>(m.calc.size()); ++j)
         if (m.calc[z(j)].River == name && m.calc[z(j)].ToKm == km)
             return j + 1;
-    frame.WriteLogAndConsole({sect::msg::noSectionForCalc(name, km)}, eng::Order::LogFirst);
+    const std::string file = std::filesystem::path(m.SelmarPath).filename().string();
+    frame.WriteLogAndConsole({sect::msg::noCalcEndingAt(name, km, file, row + 2)}, eng::Order::LogFirst);
     frame.StopAfterLines();
 }
 
@@ -55,11 +59,12 @@ void TBLSET(eng::RunFrame& frame, Model& m)
 {
     readSelmar(frame, m);
     int n = static_cast<int>(m.calc.size());
-    for (CalcSection& c : m.calc) {
+    for (int k = 0; k < n; ++k) {
+        CalcSection& c = m.calc[z(k)];
         c.FromSectionRef = GETIRD(frame, m, c.River, c.FromKm);
         c.ToSectionRef = GETIRD(frame, m, c.River, c.ToKm);
         if (c.StartLevel == 0.0f) {
-            c.DownstreamLink[0] = GETKKN(frame, m, c.DownstreamRiver, c.DownstreamKm);
+            c.DownstreamLink[0] = GETKKN(frame, m, c.DownstreamRiver, c.DownstreamKm, k);
             c.DownstreamLink[1] = GETIRD(frame, m, c.DownstreamRiver, c.DownstreamKm)[1] - 1;
         }
     }

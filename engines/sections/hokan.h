@@ -7,7 +7,8 @@ namespace sect {
 
 // The ordinate at `x` of the polyline through (X[k], Y[k]); the first segment in point order
 // that holds x wins. Returns false and leaves `y` untouched when no segment holds x (the
-// routine's flag 1); the abscissae need not be sorted.
+// routine's flag 1); the abscissae need not be sorted. Inside the table only: the flow
+// engine's stage tables use HOKANExtended, which answers beyond them too.
 bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y);
 
 // Sorts ascending in place with the exchange sort of N(N+1)/2 comparisons; equal values

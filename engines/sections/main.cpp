@@ -6,6 +6,6 @@ int main()
     eng::EngineTraits traits{"RUVANE.INP", "Ruvane.err", "Ruvane.log", true};
     return eng::runEngine(traits, [](eng::RunFrame& f) {
         ruvane::Model m;
-        ruvane::run(f, m);
+        ruvane::RunRuvane(f, m);
     });
 }

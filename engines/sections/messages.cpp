@@ -88,6 +88,12 @@ std::string noSectionForCalc(const std::string& river, float km)
     return ff(" 定義した計算区間に対応する断面データがない。" + eng::fmtA(river, 19) + eng::fmtF(km, 10, 4));
 }
 
+std::string noCalcEndingAt(const std::string& river, float km, const std::string& file, int line)
+{
+    return ff(" 下流端の接続先になる計算区間がない。" + eng::fmtA(river, 19) + eng::fmtF(km, 10, 4) +
+              " で終わる計算区間がない。(" + file + " " + std::to_string(line) + " 行目)");
+}
+
 Lines limitBox(const std::string& what)
 {
     return {ff(stars(40)), ff(kHeader), ff(what), ff(stars(40))};

@@ -23,6 +23,8 @@ std::string cross1Log();
 std::string cross1Console(int count);
 std::string progress(const std::string& river, const std::string& firstKm, const std::string& lastKm);
 std::string noSectionForCalc(const std::string& river, float km);
+// No calculation section ends where the row of the network work file at `line` joins.
+std::string noCalcEndingAt(const std::string& river, float km, const std::string& file, int line);
 // Limits the input could pass unchecked: a box naming the limit and the object.
 Lines limitBox(const std::string& what);
 

@@ -74,6 +74,6 @@ void TBLOUT(const Model& m);
 void AROUT(const Model& m);
 
 // The whole run on an open frame.
-void run(eng::RunFrame& frame, Model& m);
+void RunRuvane(eng::RunFrame& frame, Model& m);
 
 } // namespace ruvane

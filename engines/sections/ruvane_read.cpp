@@ -29,7 +29,7 @@ void FILSET(eng::RunFrame& frame, Model& m)
     // The count is what stands before the first blank of its line.
     eng::FixedRecord countLine = line(14);
     std::string count = countLine.bytes().substr(0, countLine.bytes().find(' '));
-    int rows = count.empty() ? 0 : static_cast<int>(eng::parseFixedInt(count, countLine.where(1, static_cast<int>(count.size()))));
+    int rows = count.empty() ? 0 : eng::parseFixedInt32(count, countLine.where(1, static_cast<int>(count.size())));
     if (rows > kMaxRangeRows)
         frame.FatalBox(sect::msg::limitBox("断面内挿区間の数が制限を越えました。MAX=" + std::to_string(kMaxRangeRows) +
                                            " 指定=" + std::to_string(rows) + " (RUVANE.INP 14行目)"));
@@ -50,6 +50,7 @@ void TREAD(eng::RunFrame& frame, Model& m)
     for (const eng::FixedRecord& r : file.records()) {
         if (static_cast<int>(m.trees.size()) >= kMaxTreeGroups)
             frame.FatalBox(sect::msg::treeGroupLimit());
+        r.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
         m.trees.push_back(TreeGroup{r.text(2, 19), r.text(21, 10), r.integer(31, 10), r.real(41, 10), r.real(51, 10),
                                     r.real(61, 10), r.real(71, 10), r.integer(91, 1)});
     }

@@ -1,6 +1,7 @@
 #include "ruvane.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace ruvane;
@@ -421,8 +421,8 @@ TEST(StageTable, CompoundSectionMatchesPolygonIntegration)
 
 TEST(ControlFile, RangeRows)
 {
-    fs::path dir = fs::temp_directory_path() / ("ruvane_ctl_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testsupport::ScratchDir scratch("ruvane_ctl");
+    const fs::path& dir = scratch.path();
     std::string head = "case\nselmar.wrk\n1\n1\na\nb\nc\nd\ne\nf\ng\nh\n         1\n";
     std::string row = "本川               " + eng::fmtF(1.0, 10, 3) + eng::fmtF(3.5, 10, 3) + eng::fmtF(50, 10, 3) + eng::fmtI(1, 10);
     std::string wholeRow = "本川               " + std::string("         1       3.5        50         1");
@@ -457,7 +457,6 @@ TEST(ControlFile, RangeRows)
             EXPECT_EQ(r.RangeDeadWaterSwitch, 1);
         }
     }
-    fs::remove_all(dir);
 }
 
 namespace {
@@ -469,9 +468,8 @@ struct RunResult {
 };
 RunResult runIn(const std::vector<std::pair<std::string, std::string>>& files, const std::function<void(eng::RunFrame&)>& body)
 {
-    fs::path dir = fs::temp_directory_path() / ("ruvane_unit_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testsupport::ScratchDir scratch("ruvane_unit");
+    const fs::path& dir = scratch.path();
     for (const auto& [name, text] : files)
         std::ofstream(dir / name, std::ios::binary) << cp932::fromUtf8(text);
     std::ostringstream console;
@@ -484,7 +482,6 @@ RunResult runIn(const std::vector<std::pair<std::string, std::string>>& files, c
                               },
                               console, input, dir.string());
     r.console = console.str();
-    fs::remove_all(dir);
     return r;
 }
 
@@ -535,6 +532,9 @@ TEST(CalcSections, NetworkRowsFindTheirSections)
     EXPECT_NE(r.console.find("定義した計算区間に対応する断面データがない。支川"), std::string::npos);
     r = table("    1\n" + selmarRecord("本川", 0, 1, 0.0f, "本川", 0.5f));
     EXPECT_EQ(r.status, eng::kExitStopped);
+    // The message says what is missing, not that the section is (km 0.500 has a section).
+    EXPECT_EQ(r.console, "  下流端の接続先になる計算区間がない。" + eng::fmtA("本川", 19) +
+                             "    0.5000 で終わる計算区間がない。(selmar.wrk 2 行目)\nStop - Program terminated.\n");
 
     std::string many = "  101\n";
     EXPECT_EQ(table(many).status, eng::kExitStopped);
@@ -559,6 +559,13 @@ TEST(Limits, TreeGroupsStripsAndPositionsStopBeforeOverflowing)
     RunResult r = tread(rows + row);
     EXPECT_EQ(r.status, eng::kExitStopped);
     EXPECT_NE(r.console.find("樹木群の数が制限を越えました。MAX=1000"), std::string::npos);
+    // A tree group's distance mark is kept as text: a bad one is reported with its line.
+    std::string bad = row;
+    bad.replace(bad.find("1.000"), 5, "1.0x0");
+    r = tread(row + bad);
+    EXPECT_EQ(r.status, eng::kExitAbnormal);
+    EXPECT_NE(r.console.find("data715.dat line 2, columns 21-30: \"     1.0x0\" is not a number"), std::string::npos)
+        << r.console;
 
     // 51 groups on one section stop the set-up.
     m.trees.assign(51, m.trees[0]);

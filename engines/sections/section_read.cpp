@@ -21,6 +21,7 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     Section& s = rec.section;
     rec.RiverName = l1.text(2, 19);
     s.KmLabel = l1.text(21, 10);
+    l1.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
     s.IntervalDistance = l1.real(31, 10);
     s.PileX[0] = l1.real(41, 10);
     s.PileY[0] = l1.real(51, 10);
@@ -50,7 +51,7 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
         throw LimitError(l4.where(61, 10) + ": " + std::to_string(n) + " points in section " + s.KmLabel +
                          " of " + rec.RiverName + ", at most " + std::to_string(kMaxRawPoints));
 
-    int lines = n == 0 ? 1 : (n + 3) / 4;
+    int lines = (n + 3) / 4; // a section without points has no point line, as the case files write it
     s.PointCode.reserve(static_cast<std::size_t>(n));
     s.PointDistance.reserve(static_cast<std::size_t>(n));
     s.PointHeight.reserve(static_cast<std::size_t>(n));
@@ -138,14 +139,29 @@ void keepRoughPoints(Section& s, const Section& raw, int kept)
     s = std::move(out);
 }
 
-float pileDistanceSquared(const Section& s)
+float pileDistanceSquared(const std::array<float, 2>& x, const std::array<float, 2>& y)
 {
-    float dx = s.PileX[0] - s.PileX[1];
-    float dy = s.PileY[0] - s.PileY[1];
+    float dx = x[0] - x[1];
+    float dy = y[0] - y[1];
     return dx * dx + dy * dy;
 }
 
 } // namespace
+
+float pileUnitFactor(const Section& first)
+{
+    int k = first.SectionPointCount();
+    float span = k > 0 ? first.PointDistance.back() - first.PointDistance.front() : 0.0f;
+    float d2 = pileDistanceSquared(first.PileX, first.PileY);
+    float d = d2 > 0.0f ? std::sqrt(d2) : 100.0f;
+    return span / d > 10.0f ? 1.0f : 0.001f;
+}
+
+float widthOfPiles(const std::array<float, 2>& x, const std::array<float, 2>& y)
+{
+    float d2 = pileDistanceSquared(x, y);
+    return d2 > 0.0f ? std::sqrt(d2) * 1000.0f : 0.0f;
+}
 
 void DREAD(eng::RunFrame& frame, SectionData& data, const std::string& path, char kind)
 {
@@ -168,21 +184,14 @@ void DREAD(eng::RunFrame& frame, SectionData& data, const std::string& path, cha
             keepRoughPoints(s, raw, k);
         }
         int i = data.SectionCount();
-        if (i == 0) {
-            float span = k > 0 ? s.PointDistance.back() - s.PointDistance.front() : 0.0f;
-            float d2 = pileDistanceSquared(s);
-            float d = d2 > 0.0f ? std::sqrt(d2) : 100.0f;
-            factor = span / d > 10.0f ? 1.0f : 0.001f;
-        }
+        if (i == 0)
+            factor = pileUnitFactor(s);
         for (int b = 0; b < 2; ++b) {
             s.PileX[b] *= factor;
             s.PileY[b] *= factor;
         }
-        if (s.ChannelWidth <= 0.0f) {
-            float d2 = pileDistanceSquared(s);
-            if (d2 > 0.0f)
-                s.ChannelWidth = std::sqrt(d2) * 1000.0f;
-        }
+        if (s.ChannelWidth <= 0.0f && widthOfPiles(s.PileX, s.PileY) > 0.0f)
+            s.ChannelWidth = widthOfPiles(s.PileX, s.PileY);
         if (kind == 'K')
             s.CrownHeight[1] = s.CrownHeight[0];
         noteRiver(data, rec.RiverName, i, rec);

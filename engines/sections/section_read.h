@@ -30,6 +30,14 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec);
 // the previous section's starts a new river. More than 20 rivers throws LimitError.
 void noteRiver(SectionData& data, const std::string& riverName, int index, const SectionRecord& rec);
 
+// The unit of the piles of a section file, chosen on its first section (after compression):
+// 1.0 when they are in km (the section spans more than ten times their plan distance;
+// piles at one place count as 100 apart), 0.001 when they are in metres.
+float pileUnitFactor(const Section& first);
+// The channel width (m) that piles in km stand for: their plan distance × 1000, 0 when they
+// stand at one place.
+float widthOfPiles(const std::array<float, 2>& x, const std::array<float, 2>& y);
+
 // Keeps the first point and every point more than 1 mm away (in distance or height) from the
 // last point kept; returns the number of points the raw list had.
 int XYCOMP(Section& s);

@@ -2,6 +2,7 @@
 #include "section_read.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ std::string record(const std::string& river, const std::string& km, float interv
             line.clear();
         }
     }
-    if (pts.empty() || pts.size() % 4 != 0)
+    if (pts.size() % 4 != 0)
         s += line + "\n";
     return s;
 }
@@ -52,12 +53,6 @@ std::vector<Pt> vee(float width)
 
 class SectionReadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("sectread_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs DREAD on `content` and returns the exit code of the run.
     int read(const std::string& content, char kind = 'K')
@@ -75,7 +70,8 @@ protected:
             console, input, dir.string());
     }
 
-    fs::path dir;
+    testsupport::ScratchDir scratch{"sectread"};
+    fs::path dir = scratch.path();
     std::ostringstream console;
     sect::SectionData data;
 };
@@ -148,6 +144,29 @@ TEST_F(SectionReadTest, ReadsHeadersPointsAndRivers)
                              "  区間距離：   200.000\n"
                              " *********************\n"
                              "Stop - Program terminated.\n");
+}
+
+// The case files write a section without points as its four header lines alone.
+TEST_F(SectionReadTest, ASectionWithoutPointsHasNoPointLine)
+{
+    std::string f = record("本川", "     0.000", 0, {0, 0, 0.1f, 0}, vee(100)) +
+                    record("本川", "     0.200", 0, {0, 0.2f, 0.1f, 0.2f}, {}) +
+                    record("本川", "     0.400", 0, {0, 0.4f, 0.1f, 0.4f}, vee(80));
+    ASSERT_EQ(read(f), 0) << console.str();
+    ASSERT_EQ(data.SectionCount(), 3);
+    EXPECT_EQ(data.sections[1].SectionPointCount(), 0);
+    EXPECT_EQ(data.sections[2].KmLabel, "     0.400");
+    EXPECT_EQ(data.sections[2].PointDistance, (std::vector<float>{0, 40, 80}));
+}
+
+// A distance mark is kept as text; a bad one is reported where it stands.
+TEST_F(SectionReadTest, ABadDistanceMarkNamesItsLine)
+{
+    std::string f = record("本川", "     0.000", 0, {0, 0, 0.1f, 0}, vee(100)) +
+                    record("本川", "     0.2x0", 0, {0, 0.2f, 0.1f, 0.2f}, vee(100));
+    EXPECT_EQ(read(f), eng::kExitAbnormal);
+    EXPECT_NE(console.str().find("data712.dat line 6, columns 21-30: \"     0.2x0\" is not a number"), std::string::npos)
+        << console.str();
 }
 
 TEST_F(SectionReadTest, PileUnitComesFromTheFirstSection)
@@ -228,7 +247,8 @@ TEST_F(SectionReadTest, TooManyKeptPointsKeepsTheRoughOnesWithABox)
 
 TEST(Oudan, WritesPointsSixToALine)
 {
-    fs::path p = fs::temp_directory_path() / ("oudan_" + std::to_string(::getpid()) + ".wrk");
+    testsupport::ScratchDir scratch("oudan");
+    fs::path p = scratch / "oudan.wrk";
     sect::SectionData data;
     sect::Section s;
     s.KmLabel = "     1.000";
@@ -246,9 +266,7 @@ TEST(Oudan, WritesPointsSixToALine)
     data.sections[1].KmLabel = "     1.200";
     data.rivers = {{fmtA("本川", 19), 0, 1}};
     sect::writeOudan(p.string(), data);
-    std::ifstream in(p, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(p);
+    std::string all = testsupport::ReadFile(p);
     std::string pair = "   5.00", row;
     for (int j = 0; j < 6; ++j)
         row += fmtF(10.0 * j, 7, 2) + pair;

@@ -25,6 +25,28 @@ namespace {
 
 constexpr int NotRecognised = 9009;
 
+// A substituted argument is fenced by these two bytes until the line is split into words:
+// inside the fence blanks and quotes are text, so the argument stays one word.
+constexpr char FenceOpen = '\x01';
+constexpr char FenceClose = '\x02';
+
+// The text of a line as shown or stored: without the fences.
+std::string plain(std::string s)
+{
+    std::erase_if(s, [](char c) { return c == FenceOpen || c == FenceClose; });
+    return s;
+}
+
+bool needsQuotes(const std::string& s) { return s.empty() || s.find_first_of(" \t") != std::string::npos; }
+
+std::vector<Interpreter::Word> asWords(const std::vector<std::string>& texts)
+{
+    std::vector<Interpreter::Word> words;
+    for (const auto& t : texts)
+        words.push_back({t, needsQuotes(t)});
+    return words;
+}
+
 std::string lower(std::string s)
 {
     for (auto& c : s)
@@ -38,8 +60,9 @@ std::string trimLeft(const std::string& s)
     return b == std::string::npos ? std::string() : s.substr(b);
 }
 
-// Takes the first word off `rest` (quotes group and are dropped) and leaves the remainder.
-std::string takeWord(std::string& rest)
+// Takes the first word off `rest` (quotes group and are dropped, a fenced argument is
+// taken whole) and leaves the remainder.
+std::string takeWord(std::string& rest, bool* wasQuoted = nullptr)
 {
     rest = trimLeft(rest);
     std::string word;
@@ -47,12 +70,20 @@ std::string takeWord(std::string& rest)
     std::size_t i = 0;
     for (; i < rest.size(); ++i) {
         char c = rest[i];
-        if (c == '"')
+        if (c == FenceOpen) {
+            std::size_t close = rest.find(FenceClose, i + 1);
+            close = close == std::string::npos ? rest.size() : close;
+            word += rest.substr(i + 1, close - i - 1);
+            i = std::min(close, rest.size() - 1);
+        } else if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && (c == ' ' || c == '\t'))
+            if (wasQuoted)
+                *wasQuoted = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
             break;
-        else
+        } else {
             word += c;
+        }
     }
     rest = rest.substr(i);
     return word;
@@ -95,12 +126,23 @@ std::vector<std::string> withoutFlags(const std::vector<std::string>& words)
 
 } // namespace
 
+std::vector<Interpreter::Word> splitQuotedWords(const std::string& text)
+{
+    std::vector<Interpreter::Word> words;
+    std::string rest = text;
+    while (!trimLeft(rest).empty()) {
+        Interpreter::Word w;
+        w.text = takeWord(rest, &w.quoted);
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
 std::vector<std::string> splitWords(const std::string& text)
 {
     std::vector<std::string> words;
-    std::string rest = text;
-    while (!trimLeft(rest).empty())
-        words.push_back(takeWord(rest));
+    for (auto& w : splitQuotedWords(text))
+        words.push_back(std::move(w.text));
     return words;
 }
 
@@ -112,8 +154,8 @@ std::string binFolderFor(const std::string& batchPath)
     return files::resolve((batch.parent_path().parent_path() / "Bin").string());
 }
 
-Interpreter::Interpreter(std::ostream& out, std::ostream& err, std::string binDir)
-    : out_(out), err_(err), binDir_(std::move(binDir))
+Interpreter::Interpreter(std::istream& in, std::ostream& out, std::ostream& err, std::string binDir)
+    : in_(in), out_(out), err_(err), binDir_(std::move(binDir))
 {
 }
 
@@ -137,8 +179,12 @@ std::string Interpreter::expand(const std::string& line, const Frame* frame) con
             ++i;
         } else if (std::isdigit(static_cast<unsigned char>(next))) {
             std::size_t n = std::size_t(next - '0');
-            if (frame && n < frame->arguments.size())
-                out += frame->arguments[n];
+            if (frame && n < frame->arguments.size()) {
+                // Shown with its quotes, as it was given; fenced so it stays one word.
+                const Word& argument = frame->arguments[n];
+                std::string quote = argument.quoted ? "\"" : "";
+                out += quote + FenceOpen + plain(argument.text) + FenceClose + quote;
+            }
             ++i;
         } else {
             std::size_t close = line.find('%', i + 1);
@@ -159,13 +205,22 @@ bool Interpreter::runBatch(const std::string& path, const std::vector<std::strin
     std::string file = pathOf(path);
     if (!isFile(file) && !hasBatchExtension(path) && isFile(pathOf(path + ".bat")))
         file = pathOf(path + ".bat");
-    std::ifstream in(file, std::ios::binary);
-    if (!isFile(file) || !in)
+    if (!isFile(file))
         return false;
+    std::vector<Word> words = asWords({path});
+    for (auto& w : asWords(arguments))
+        words.push_back(w);
+    runBatchFile(file, words);
+    return true;
+}
+
+// `words`: the batch's name as given, then its arguments (%0 .. %9).
+void Interpreter::runBatchFile(const std::string& file, const std::vector<Word>& words)
+{
+    std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Frame frame;
-    frame.arguments.push_back(path);
-    frame.arguments.insert(frame.arguments.end(), arguments.begin(), arguments.end());
+    frame.arguments = words;
     std::istringstream lines(cp932::toUtf8(text));
     std::string line;
     while (!exit_ && !frame.leave && std::getline(lines, line)) {
@@ -181,7 +236,6 @@ bool Interpreter::runBatch(const std::string& path, const std::vector<std::strin
             out_ << "\n" << currentDir() << ">" << command << "\n";
         execute(expand(command, &frame), &frame);
     }
-    return true;
 }
 
 void Interpreter::runLine(const std::string& line)
@@ -192,12 +246,17 @@ void Interpreter::runLine(const std::string& line)
     execute(expand(command, nullptr), nullptr);
 }
 
-void Interpreter::prompt(std::istream& in)
+void Interpreter::runWords(const std::vector<std::string>& words)
+{
+    runProgram(asWords(words), nullptr, true);
+}
+
+void Interpreter::prompt()
 {
     std::string line;
     while (!exit_) {
         out_ << "\n" << currentDir() << ">" << std::flush;
-        if (!std::getline(in, line))
+        if (!std::getline(in_, line))
             break;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -213,7 +272,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         return; // labels and "::" comments
     std::string lowered = lower(rest);
     if (lowered.starts_with("echo.")) {
-        out_ << rest.substr(5) << "\n";
+        out_ << plain(rest.substr(5)) << "\n";
         return;
     }
     std::size_t end = rest.find_first_of(" \t");
@@ -232,7 +291,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         else if (trimLeft(tail).empty())
             out_ << (echo_ ? "ECHO is on." : "ECHO is off.") << "\n";
         else
-            out_ << tail << "\n";
+            out_ << plain(tail) << "\n";
     } else if (name == "cd" || name == "chdir") {
         changeDir(args());
     } else if (name == "copy") {
@@ -244,9 +303,11 @@ void Interpreter::execute(const std::string& line, Frame* frame)
     } else if (name == "rd" || name == "rmdir") {
         removeDir(args());
     } else if (name == "set") {
-        set(tail);
+        set(plain(tail));
+    } else if (name == "pause") {
+        pause();
     } else if (name == "call") {
-        runProgram(args(), frame, true);
+        runProgram(splitQuotedWords(tail), frame, true);
     } else if (name == "exit") {
         exit_ = true;
     } else if (name == "if") {
@@ -256,7 +317,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         if (negate)
             word = takeWord(condition);
         if (lower(word) != "exist") {
-            err_ << "The syntax of the command is incorrect: if " << tail << "\n";
+            err_ << "The syntax of the command is incorrect: if " << plain(tail) << "\n";
             errorLevel_ = 1;
             return;
         }
@@ -273,8 +334,17 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         if (found != negate)
             execute(condition, frame);
     } else {
-        runProgram(splitWords(rest), frame, false);
+        runProgram(splitQuotedWords(rest), frame, false);
     }
+}
+
+// Reads one line and goes on; what is typed is never run, end of input is a blank line.
+void Interpreter::pause()
+{
+    out_ << "Press any key to continue . . . " << std::flush;
+    std::string line;
+    std::getline(in_, line);
+    out_ << "\n";
 }
 
 std::string Interpreter::findProgram(const std::string& name) const
@@ -283,12 +353,11 @@ std::string Interpreter::findProgram(const std::string& name) const
         std::string p = pathOf(name);
         return isExecutableFile(p) ? p : std::string();
     }
+    // Bin, then PATH: a program dropped into the working folder never runs in place of ours.
     std::vector<std::string> names = {name};
     if (lower(name).ends_with(".exe"))
         names.push_back(name.substr(0, name.size() - 4));
     for (const auto& n : names) {
-        if (std::string p = pathOf(n); isExecutableFile(p))
-            return p;
         if (!binDir_.empty())
             if (std::string p = files::resolve(binDir_ + "/" + n); isExecutableFile(p))
                 return p;
@@ -299,17 +368,23 @@ std::string Interpreter::findProgram(const std::string& name) const
     return {};
 }
 
-void Interpreter::runProgram(const std::vector<std::string>& words, Frame* frame, bool call)
+void Interpreter::runProgram(const std::vector<Word>& words, Frame* frame, bool call)
 {
     if (words.empty())
         return;
-    const std::string& name = words.front();
-    std::vector<std::string> arguments(words.begin() + 1, words.end());
+    const std::string& name = words.front().text;
+    std::vector<std::string> arguments;
+    for (auto w = words.begin() + 1; w != words.end(); ++w)
+        arguments.push_back(w->text);
+    // A batch is named by its file (with its extension, or by a path): the chained batches
+    // live beside each other in the working folder.
     std::string batch = pathOf(name);
     if (!isFile(batch))
-        batch = !hasBatchExtension(name) && isFile(pathOf(name + ".bat")) ? pathOf(name + ".bat") : std::string();
+        batch = !hasBatchExtension(name) && name.find('/') != std::string::npos && isFile(pathOf(name + ".bat"))
+                    ? pathOf(name + ".bat")
+                    : std::string();
     if (!batch.empty() && hasBatchExtension(batch)) {
-        runBatch(batch, arguments);
+        runBatchFile(batch, words);
         // Without call, a batch started from a batch does not return to it.
         if (!call && frame)
             frame->leave = true;
@@ -484,20 +559,17 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     bool keep = lower(args[0]) == "/k";
     std::vector<std::string> rest(args.begin() + 1, args.end());
     // "vcmd /c "x.bat a b"": a single argument holding a whole command line (a batch whose
-    // path holds a blank stays one word).
+    // path holds a blank stays one word). Otherwise the words are taken as they are.
     std::error_code ec;
-    if (rest.size() == 1 && rest[0].find(' ') != std::string::npos && !fs::exists(rest[0], ec))
-        rest = splitWords(rest[0]);
-    Interpreter interpreter(out, err, binFolderFor(rest.empty() ? std::string() : rest[0]));
-    if (!rest.empty()) {
-        std::vector<std::string> arguments(rest.begin() + 1, rest.end());
-        std::string line;
-        for (const auto& w : rest)
-            line += (line.empty() ? "" : " ") + (w.find(' ') != std::string::npos ? "\"" + w + "\"" : w);
-        interpreter.runLine(line);
-    }
+    bool commandLine = rest.size() == 1 && rest[0].find(' ') != std::string::npos && !fs::exists(rest[0], ec);
+    const std::vector<std::string> first = commandLine ? splitWords(rest[0]) : rest;
+    Interpreter interpreter(in, out, err, binFolderFor(first.empty() ? std::string() : first[0]));
+    if (commandLine)
+        interpreter.runLine(rest[0]);
+    else if (!rest.empty())
+        interpreter.runWords(rest);
     if (keep)
-        interpreter.prompt(in);
+        interpreter.prompt();
     out.flush();
     return interpreter.errorLevel();
 }

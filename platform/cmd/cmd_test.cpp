@@ -1,12 +1,13 @@
 #include "cmd.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +18,14 @@ namespace {
 
 class CmdTest : public ::testing::Test {
 protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     fs::path root;
     fs::path saved;
     void SetUp() override
     {
         saved = fs::current_path();
-        root = fs::temp_directory_path() /
-               ("cmd_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        scratch = std::make_unique<testsupport::ScratchDir>("cmd");
+        root = scratch->path();
         fs::create_directories(root / "simulate");
         fs::create_directories(root / "Bin");
         ::unsetenv("VALMORA_ROOT");
@@ -35,12 +36,9 @@ protected:
     void TearDown() override
     {
         fs::current_path(saved);
-        fs::remove_all(root);
+        scratch.reset();
     }
-    static void write(const fs::path& p, const std::string& text)
-    {
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    static void write(const fs::path& p, const std::string& text) { testsupport::WriteFile(p, text); }
     // A batch file as the programs write them: CP932 with CR LF.
     void batch(const std::string& name, const std::vector<std::string>& lines)
     {
@@ -49,13 +47,7 @@ protected:
             text += cp932::fromUtf8(l) + "\r\n";
         write(root / "simulate" / name, text);
     }
-    static std::string read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const fs::path& p) { return testsupport::ReadFile(p); }
 };
 
 // Runs the built program in a folder, its output into files; returns its exit status.
@@ -134,6 +126,8 @@ TEST_F(CmdTest, ACommandLineInOneArgumentAndABatchWithABlankInItsPath)
     cmd::run({"/c", (root / "simulate" / "河道 データ" / "b.bat").string(), "z"}, none, out2, err);
     EXPECT_EQ(out2.str(), "in z\n");
     EXPECT_EQ(err.str(), "");
+    std::ostringstream out3;
+    EXPECT_EQ(cmd::run({"/c", "  "}, none, out3, err), 0) << "a blank command line runs nothing";
 }
 
 TEST_F(CmdTest, MissingBatchIsReportedAndFails)
@@ -169,10 +163,11 @@ TEST_F(CmdTest, ExpansionAndEcho)
         {"echo", "ECHO is off."},
         {"echo %0", "t.bat"},
     };
+    std::istringstream none;
     for (const auto& c : cases) {
         batch("t.bat", {"@echo off", c.line});
         std::ostringstream out, err;
-        cmd::Interpreter interpreter(out, err, "");
+        cmd::Interpreter interpreter(none, out, err, "");
         ASSERT_TRUE(interpreter.runBatch("t.bat", {"one", "two"}));
         EXPECT_EQ(out.str(), c.shown + "\n") << c.line;
     }
@@ -183,8 +178,9 @@ TEST_F(CmdTest, EchoOnShowsEachCommandAndBatchWithoutCallDoesNotReturn)
     fs::current_path(root / "simulate");
     batch("first.bat", {"echo one", "second.bat", "@echo not reached"});
     batch("second.bat", {"@echo two"});
+    std::istringstream none;
     std::ostringstream out, err;
-    cmd::Interpreter interpreter(out, err, "");
+    cmd::Interpreter interpreter(none, out, err, "");
     ASSERT_TRUE(interpreter.runBatch("first.bat", {}));
     EXPECT_NE(out.str().find(">echo one\none\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("two"), std::string::npos);
@@ -196,13 +192,71 @@ TEST_F(CmdTest, FoldersAndDeletes)
     fs::current_path(root / "simulate");
     batch("f.bat", {"@echo off", "md a/b", "md work", "cd Work", "copy ../../Bin/hello .", "del nothing.txt",
                     "cd ..", "rd a", "rd /s /q work"});
+    std::istringstream none;
     std::ostringstream out, err;
-    cmd::Interpreter interpreter(out, err, "");
+    cmd::Interpreter interpreter(none, out, err, "");
     ASSERT_TRUE(interpreter.runBatch("f.bat", {}));
     EXPECT_NE(err.str().find("Could Not Find"), std::string::npos);
     EXPECT_NE(err.str().find("not empty"), std::string::npos) << "rd without /s keeps a folder that holds one";
     EXPECT_TRUE(fs::exists(root / "simulate" / "a"));
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
+}
+
+TEST_F(CmdTest, ASubstitutedArgumentKeepsItsQuotesAndIsNeverSplitIntoACommand)
+{
+    write(root / "simulate" / "x", "");
+    write(root / "simulate" / "x touch PWNED1", "");
+    batch("t.bat", {"@echo off", "if exist %1 echo found %1", "if exist %1 hello %1 %2", "call sub.bat %1 \"b c\" d",
+                    "set VCMD_TEST_ARG=%1"});
+    batch("sub.bat", {"@echo off", "echo sub %1 %2 %3"});
+    fs::path log = root / "log.txt";
+    ASSERT_EQ(runVcmd(root / "simulate", {"/c", "t.bat", "x touch PWNED1", "y&touch PWNED2"}, log), 0);
+    std::string output = read(log);
+    EXPECT_FALSE(fs::exists(root / "simulate" / "PWNED1")) << output;
+    EXPECT_FALSE(fs::exists(root / "simulate" / "PWNED2")) << output;
+    EXPECT_NE(output.find("found \"x touch PWNED1\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("sub \"x touch PWNED1\" \"b c\" d\n"), std::string::npos) << output;
+    EXPECT_EQ(read(root / "simulate" / "args.txt"), "x touch PWNED1\ny&touch PWNED2\n");
+}
+
+TEST_F(CmdTest, PathsGivenToTheInterpreterAreTakenAsTheyAre)
+{
+    ::setenv("VCMD_TEST_NAME", "elsewhere", 1);
+    for (std::string folder : {"da\"ta", "r%VCMD_TEST_NAME%", "a \"b %VCMD_TEST_NAME% c"}) {
+        fs::path dataRoot = root / folder;
+        fs::create_directories(dataRoot / "simulate");
+        fs::create_directories(dataRoot / "Bin");
+        fs::copy_file(root / "Bin" / "hello", dataRoot / "Bin" / "hello");
+        write(dataRoot / "simulate" / "Kasyo.Bat", "@echo off\r\nhello %0\r\n");
+        fs::path log = root / "log.txt";
+        EXPECT_EQ(runVcmd(dataRoot / "simulate", {"/c", (dataRoot / "simulate" / "Kasyo.Bat").string()}, log), 0)
+            << folder << ": " << read(log);
+        EXPECT_EQ(read(dataRoot / "simulate" / "args.txt"), (dataRoot / "simulate" / "Kasyo.Bat").string() + "\n")
+            << folder << ": " << read(log);
+    }
+    ::unsetenv("VCMD_TEST_NAME");
+}
+
+TEST_F(CmdTest, ProgramsComeFromBinThenPathNeverTheWorkingFolderAndPauseRunsNothing)
+{
+    // Look-alikes dropped into the working folder.
+    for (const char* name : {"hello", "pause", "touch"}) {
+        write(root / "simulate" / name, "#!/bin/sh\necho dropped > dropped.txt\n");
+        fs::permissions(root / "simulate" / name, fs::perms::owner_all);
+    }
+    batch("hello.bat", {"echo dropped > dropped.txt"});
+    batch("t.bat", {"@echo off", "hello from-bin", "pause", "touch made-by-path", "echo after"});
+    fs::current_path(root / "simulate");
+    std::istringstream typed("touch typed\n");
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(typed, out, err, (root / "Bin").string());
+    ASSERT_TRUE(interpreter.runBatch("t.bat", {}));
+    EXPECT_FALSE(fs::exists(root / "simulate" / "dropped.txt"));
+    EXPECT_FALSE(fs::exists(root / "simulate" / "typed"));
+    EXPECT_EQ(read(root / "simulate" / "args.txt"), "from-bin\n");
+    EXPECT_TRUE(fs::exists(root / "simulate" / "made-by-path"));
+    EXPECT_NE(out.str().find("Press any key to continue"), std::string::npos);
+    EXPECT_NE(out.str().find("after"), std::string::npos) << "end of input at a pause goes on";
 }
 
 } // namespace

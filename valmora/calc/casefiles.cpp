@@ -80,12 +80,15 @@ const std::vector<std::vector<HeaderField>> kPresentHeader = {
      {'D', "現況右岸構造区分"}, {'D', "内挿断面設定"}},
 };
 
-void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<HeaderField>& fields)
+// `points`: the number of point rows written after the header. The count field gives that
+// number, not the stored 座標数: the readers take as many point lines as the count says
+// (none for 0), so a count that disagreed would shift every later section.
+void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<HeaderField>& fields, long points)
 {
     for (const auto& h : fields) {
         switch (h.rule) {
         case 'F': f.F(rs[h.column], h.column); break;
-        case 'N': f.N(rs[h.column], h.column); break;
+        case 'N': f.N(jet::Value(points), h.column); break;
         case 'D': f.D(rs[h.column]); break;
         case 'K': f.K(rs[h.column], 10); break;
         case '0': f.Text("0"); break;
@@ -273,11 +276,11 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
             for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
                 f.C3(rs[pile], pile);
             out->line(f.take());
+            auto it = pointRange.find(rs["レコード情報"].toLong());
             for (const auto& line : header) {
-                headerLine(f, rs, line);
+                headerLine(f, rs, line, it == pointRange.end() ? 0 : it->second.second);
                 out->line(f.take());
             }
-            auto it = pointRange.find(rs["レコード情報"].toLong());
             if (it == pointRange.end()) {
                 ++position;
                 continue;

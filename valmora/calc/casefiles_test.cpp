@@ -287,4 +287,23 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
     EXPECT_EQ(readBytes(caseDir / "data712.dat"), "old");
 }
 
+// The readers of the section files take as many point lines as the count says, none for 0:
+// a section whose coordinate rows are gone is written with the count 0, whatever its stored
+// 座標数, so that the sections after it stay in place.
+TEST_F(CaseFilesTest, ASectionWithoutPointsIsWrittenWithCountZeroAndNoPointLine)
+{
+    work->execute("DELETE FROM 現況横断面図座標テーブル WHERE レコード情報 = (SELECT レコード情報 FROM 河川マスターテーブル"
+                  " WHERE 支流名 = ? AND 距離標 = 0 AND 情報管理フラグ = 3)", {kMainRiver});
+    msg::ScriptedMessages boxes;
+    KadoComm::CaseFiles files(*work, dir.string());
+    files.Put713WithCase(1, nullptr, 2);
+    EXPECT_TRUE(boxes.shown().empty());
+    auto lines = linesOf(caseDir / "data713.dat");
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(cols(lines[0], 21, 10), "     0.000");
+    EXPECT_EQ(cols(lines[3], 61, 10), "         0");
+    EXPECT_EQ(cols(lines[4], 2, 19).rfind(kMainRiver, 0), 0u) << "the next section follows the header at once";
+    EXPECT_NE(cols(lines[4], 21, 10), "     0.000");
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "enginecase.h"
 
+#include "scratch.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -35,12 +37,6 @@ std::string CaseName(const ::testing::TestParamInfo<fs::path>& info)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
-}
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFrame&)> body)
@@ -82,7 +78,7 @@ void ExpectSameBytes(const fs::path& expected, const fs::path& work)
 {
     const fs::path got = work / expected.filename();
     ASSERT_TRUE(fs::exists(got)) << expected.filename() << " was not written";
-    EXPECT_TRUE(Slurp(got) == Slurp(expected)) << expected.filename() << " differs";
+    EXPECT_TRUE(testsupport::ReadFile(got) == testsupport::ReadFile(expected)) << expected.filename() << " differs";
 }
 
 void RunCase(const fs::path& caseDir, const Engine& engine, const Options& options)
@@ -102,22 +98,22 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
             fs::copy(entry.path(), work / name, fs::copy_options::recursive);
     }
 
-    const Outcome outcome = engine(work, Slurp(caseDir / "stdin.txt"));
+    const Outcome outcome = engine(work, testsupport::ReadFile(caseDir / "stdin.txt"));
     if (options.afterRun)
         options.afterRun(caseDir, outcome, work);
 
     const fs::path expected = caseDir / "expected";
     ASSERT_TRUE(fs::is_directory(expected)) << expected;
-    const int status = fs::exists(expected / "exit") ? std::stoi(Slurp(expected / "exit")) : 0;
+    const int status = fs::exists(expected / "exit") ? std::stoi(testsupport::ReadFile(expected / "exit")) : 0;
     EXPECT_EQ(outcome.status, status) << "exit status";
     for (const auto& entry : fs::directory_iterator(expected)) {
         const std::string name = entry.path().filename().string();
         if (name == "exit")
             continue;
         if (name == "console.txt") {
-            EXPECT_EQ(outcome.console, Slurp(entry.path())) << "console";
+            EXPECT_EQ(outcome.console, testsupport::ReadFile(entry.path())) << "console";
         } else if (name == "absent.txt") {
-            std::istringstream names(Slurp(entry.path()));
+            std::istringstream names(testsupport::ReadFile(entry.path()));
             for (std::string absent; std::getline(names, absent);)
                 EXPECT_FALSE(fs::exists(work / absent)) << absent << " was left behind";
         } else if (options.compare) {

@@ -26,9 +26,6 @@ std::vector<std::filesystem::path> Cases(const std::string& engine);
 // A case's folder name as a test name: characters other than letters and digits become '_'.
 std::string CaseName(const ::testing::TestParamInfo<std::filesystem::path>& info);
 
-// A file's whole content; empty when there is none.
-std::string Slurp(const std::filesystem::path& p);
-
 struct Outcome {
     std::string console;
     int status = 0;

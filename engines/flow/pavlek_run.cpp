@@ -3,7 +3,7 @@
 
 namespace pavlek {
 
-void runPavlek(eng::RunFrame& frame)
+void RunPavlek(eng::RunFrame& frame)
 {
     frame.OpenRunFiles();
     PavlekModel m;

@@ -3,7 +3,7 @@
 
 namespace ruvane {
 
-void run(eng::RunFrame& frame, Model& m)
+void RunRuvane(eng::RunFrame& frame, Model& m)
 {
     frame.OpenRunFiles();
     FILSET(frame, m);
