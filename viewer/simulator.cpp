@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace viewer {
 namespace {
@@ -31,20 +30,6 @@ const PlotKind Kinds[] = {
 constexpr std::size_t MaxWords = 101;
 
 std::int16_t MsgWarning(const std::string& text) { return mdlMsgBox::MsgWarning(text, 0, {}); }
-
-bool readable(const std::string& path)
-{
-    std::string p = path;
-    if (!p.empty() && p.back() == '/')
-        p.pop_back();
-    if (p.empty())
-        return false;
-    const std::string resolved = files::resolve(p);
-    std::error_code ec;
-    if (std::filesystem::is_directory(resolved, ec))
-        return false;
-    return bool(std::ifstream(resolved, std::ios::binary));
-}
 
 } // namespace
 
@@ -99,7 +84,8 @@ std::string ProgramName(const std::string& argv0)
     return name;
 }
 
-clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths) : form_(form), paths_(paths)
+clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths, const Host& host)
+    : form_(form), paths_(paths), host_(host)
 {
     ReadIni(paths_.ini, form_);
     ReadParam(paths_.prm, form_);
@@ -118,7 +104,7 @@ bool clsSimulator::DispPlot(const std::string& strPath)
         return false;
     }
     form_.gstrTitle = kind->title;
-    if (!readable(strPath)) {
+    if (strPath.empty() || !host_.FileExists(strPath)) {
         MsgWarning(form_.gstrTitle + "ファイル " + " " + strPath + " が存在しません。");
         return false;
     }
@@ -141,21 +127,13 @@ std::int16_t clsSimulator::PrnAreaWrite()
     try {
         area.Write(kind->printArea);
     } catch (...) {
-        const char* writer = "";
-        switch (kind->printArea) {
-        case PrintAreaFile::Profile: writer = "PrnAreaWrite_SuiiJyuudanZu"; break;
-        case PrintAreaFile::CrossSection: writer = "PrnAreaWrite_SuiiOudanZu"; break;
-        case PrintAreaFile::FlowCapacity: writer = "PrnAreaWrite_RyukaNouryokuZu"; break;
-        case PrintAreaFile::Characteristics: writer = "PrnAreaWrite_DanmenTokuseiZu"; break;
-        }
-        MsgWarning(std::string("mdlMain.") + writer);
+        MsgWarning(std::string("mdlMain.") + clsPrnArea::WriterName(kind->printArea));
     }
     return 0;
 }
 
-Viewer::Viewer(std::string programName, std::string lockFolder, StartInFolder start, std::function<void()> endProgram)
-    : programName_(std::move(programName)), lockFolder_(std::move(lockFolder)), start_(std::move(start)),
-      endProgram_(std::move(endProgram))
+Viewer::Viewer(std::string programName, std::string lockFolder, Host host)
+    : programName_(std::move(programName)), lockFolder_(std::move(lockFolder)), host_(std::move(host))
 {
 }
 
@@ -174,7 +152,7 @@ Viewer::Started Viewer::Main(const std::vector<std::string>& args, const std::st
     }
     ChkArg(args, kind_, plotPath_);
     paths_ = InitPaths(rootDir, programName_);
-    simulator_ = std::make_unique<clsSimulator>(settings_, paths_);
+    simulator_ = std::make_unique<clsSimulator>(settings_, paths_, host_);
     simulator_->SyoriKind = kind_;
     if (!simulator_->DispPlot(plotPath_)) {
         EndViewer();
@@ -187,7 +165,7 @@ void Viewer::EndViewer()
 {
     simulator_.reset();
     lock_.reset();
-    endProgram_();
+    host_.EndProgram();
 }
 
 void Viewer::ReStart()
@@ -201,7 +179,7 @@ void Viewer::ReStart()
         simulator_->PrnAreaWrite();
         // The batch starts the next viewer: this one must not hold the lock by then.
         lock_.reset();
-        start_(command, 0, paths_.simulate);
+        host_.ShellInDir(command, 0, paths_.simulate);
         EndViewer();
     } catch (...) {
         MsgWarning("mdlMain.ReStart");

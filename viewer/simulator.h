@@ -44,10 +44,20 @@ std::string ReadRootDir();
 // folder and extension, first letter in capitals ("quillet" gives "Quillet").
 std::string ProgramName(const std::string& argv0);
 
+// What the viewer takes from the program around it: the main program's file test and
+// program start, and the end of the process (tests record these calls instead).
+struct Host {
+    std::function<bool(const std::string&)> FileExists;
+    // A command line started in a folder (0 hidden) without waiting; 0 on failure.
+    std::function<std::int64_t(const std::vector<std::string>&, int, const std::string&)> ShellInDir;
+    // Ends the process at once.
+    std::function<void()> EndProgram;
+};
+
 // The controller: reads both settings files at creation, writes Quillet.ini when released.
 class clsSimulator {
 public:
-    clsSimulator(DisplaySettings& form, const Paths& paths);
+    clsSimulator(DisplaySettings& form, const Paths& paths, const Host& host);
     ~clsSimulator();
     clsSimulator(const clsSimulator&) = delete;
     clsSimulator& operator=(const clsSimulator&) = delete;
@@ -64,15 +74,13 @@ public:
 private:
     DisplaySettings& form_;
     const Paths& paths_;
+    const Host& host_;
 };
 
 // The program's own state (the module of the start): paths, controller, settings, lock.
 class Viewer {
 public:
-    // Starts a command line in a folder hidden, as the main program does; 0 on failure.
-    using StartInFolder = std::function<std::int64_t(const std::vector<std::string>&, int, const std::string&)>;
-    // `endProgram` ends the process at once (tests record the call instead).
-    Viewer(std::string programName, std::string lockFolder, StartInFolder start, std::function<void()> endProgram);
+    Viewer(std::string programName, std::string lockFolder, Host host);
     ~Viewer();
 
     enum class Started { AlreadyRunning, Show, Ended };
@@ -93,8 +101,7 @@ public:
 private:
     std::string programName_;
     std::string lockFolder_;
-    StartInFolder start_;
-    std::function<void()> endProgram_;
+    Host host_;
     std::unique_ptr<QLockFile> lock_;
     DisplaySettings settings_;
     Paths paths_;

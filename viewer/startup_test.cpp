@@ -41,14 +41,14 @@ struct TestViewer {
     std::function<void()> beforeStart;
     viewer::Viewer v;
     explicit TestViewer(const Root& root)
-        : v(
-              "Quillet", root.lockFolder,
-              [this](const std::vector<std::string>& line, int style, const std::string& folder) {
-                  if (beforeStart)
-                      beforeStart();
-                  return mdlZvCommon::ShellInDir(line, style, folder);
-              },
-              [this] { ended = true; })
+        : v("Quillet", root.lockFolder,
+            {mdlZvCommon::FileExists,
+             [this](const std::vector<std::string>& line, int style, const std::string& folder) {
+                 if (beforeStart)
+                     beforeStart();
+                 return mdlZvCommon::ShellInDir(line, style, folder);
+             },
+             [this] { ended = true; }})
     {
     }
 };

@@ -117,17 +117,6 @@ void unformatRange(const std::string& line, float& first, float& second)
     }
 }
 
-const char* writerName(PrintAreaFile file)
-{
-    switch (file) {
-    case PrintAreaFile::Profile: return "PrnAreaWrite_SuiiJyuudanZu";
-    case PrintAreaFile::CrossSection: return "PrnAreaWrite_SuiiOudanZu";
-    case PrintAreaFile::FlowCapacity: return "PrnAreaWrite_RyukaNouryokuZu";
-    case PrintAreaFile::Characteristics: return "PrnAreaWrite_DanmenTokuseiZu";
-    }
-    return "";
-}
-
 const char* readerName(PrintAreaFile file)
 {
     switch (file) {
@@ -150,6 +139,17 @@ clsPrnArea::clsPrnArea(const std::string& simulateDir)
 std::string clsPrnArea::FormatReal10(float value)
 {
     return basString2::AlignRight(numbers::Format(value, "#####0.000"), 10);
+}
+
+const char* clsPrnArea::WriterName(PrintAreaFile file)
+{
+    switch (file) {
+    case PrintAreaFile::Profile: return "PrnAreaWrite_SuiiJyuudanZu";
+    case PrintAreaFile::CrossSection: return "PrnAreaWrite_SuiiOudanZu";
+    case PrintAreaFile::FlowCapacity: return "PrnAreaWrite_RyukaNouryokuZu";
+    case PrintAreaFile::Characteristics: return "PrnAreaWrite_DanmenTokuseiZu";
+    }
+    return "";
 }
 
 bool clsPrnArea::FitsReal10(float value) { return FormatReal10(value).size() <= 10; }
@@ -220,7 +220,7 @@ std::int16_t writeReporting(const clsPrnArea& area, PrintAreaFile file)
     try {
         area.Write(file);
     } catch (...) {
-        const std::string tag = std::string("clsPrnArea.") + writerName(file);
+        const std::string tag = std::string("clsPrnArea.") + clsPrnArea::WriterName(file);
         if (file == PrintAreaFile::Profile) {
             const msg::TrappedError err = msg::trappedError();
             mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + tag, 0, {});

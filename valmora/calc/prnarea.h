@@ -64,6 +64,9 @@ public:
     void Write(PrintAreaFile file) const;
     void Read(PrintAreaFile file);
 
+    // The writer of a file ("PrnAreaWrite_SuiiJyuudanZu"), as failures name it.
+    static const char* WriterName(PrintAreaFile file);
+
     // "#####0.000" right-aligned in 10 columns; a longer text is returned whole.
     static std::string FormatReal10(float value);
     // The value fills at most the 10 columns the engines read (below 10^6, above -10^5).
