@@ -233,6 +233,7 @@ bool PlotReader::nextLine(std::string& line)
         std::string raw;
         if (!in_ || !std::getline(*in_, raw))
             return false;
+        position_ += raw.size() + (in_->eof() ? 0 : 1);
         appendPieces(pieces_, std::move(raw));
         std::reverse(pieces_.begin(), pieces_.end());
     }

@@ -5,6 +5,7 @@
 // number functions: leading blanks skipped, conversion stops at the first character that
 // cannot continue the number, so asterisks and blanks read as 0.
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <istream>
 #include <optional>
@@ -67,6 +68,8 @@ public:
     bool next(PlotCommand& command);
     // Pen code of the PL command read just before the current one (0 before any).
     long previousPenCode() const { return previousPenCode_; }
+    // Bytes of the file read so far, line ends included (for a progress figure).
+    std::uint64_t position() const { return position_; }
 
 private:
     bool nextLine(std::string& line);
@@ -82,6 +85,7 @@ private:
     bool lastWasPL_ = false;
     long lastPenCode_ = 0;
     long previousPenCode_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 // A readable listing of a plot file, one line per line of the file (UTF-8).

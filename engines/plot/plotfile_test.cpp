@@ -123,6 +123,21 @@ TEST(PlotReader, PreviousPenCodeIsThatOfTheLastPL)
     EXPECT_EQ(previous, (std::vector<long>{0, 3, 3, 777}));
 }
 
+TEST(PlotReader, PositionCountsTheBytesReadUpToTheEnd)
+{
+    const std::string content = "NP   2\r\nXX skipped\nPL    1.00    1.00   3"; // no line end at the end
+    std::istringstream in(content);
+    PlotReader reader(in);
+    PlotCommand c;
+    EXPECT_EQ(reader.position(), 0u);
+    ASSERT_TRUE(reader.next(c));
+    EXPECT_EQ(reader.position(), 8u);
+    ASSERT_TRUE(reader.next(c));
+    EXPECT_EQ(reader.position(), content.size());
+    EXPECT_FALSE(reader.next(c));
+    EXPECT_EQ(reader.position(), content.size());
+}
+
 TEST(PlotDump, ListsEveryLine)
 {
     std::string dump = dumpPlotFile("NP   1\r\nPO   2  31\r\nPO    1.00    2.00\r\nNP   3\r\nzz\r\n"
