@@ -7,6 +7,7 @@
 #include "zvcommon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     // The end is immediate: no window is closed and no further event runs.
-    viewer::Viewer viewer(name, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString(),
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    viewer::Viewer viewer(name, runtime.toStdString(),
                           {mdlZvCommon::FileExists, mdlZvCommon::ShellInDir, [] {
                                std::fflush(nullptr);
                                std::_Exit(0);
