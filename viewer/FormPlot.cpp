@@ -156,8 +156,11 @@ void FormPlot::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
-    for (QWidget* w : std::initializer_list<QWidget*>{CommandPrint, CommandPrintAll, CommandRedraw})
-        w->setEnabled(!busy);
+    // Printing stays unavailable without a print target.
+    const bool canPrint = !busy && printTarget::HasPrinter();
+    CommandPrint->setEnabled(canPrint);
+    CommandPrintAll->setEnabled(canPrint);
+    CommandRedraw->setEnabled(!busy);
 }
 
 void FormPlot::Redraw()
@@ -173,10 +176,12 @@ void FormPlot::Redraw()
 
 void FormPlot::Plot()
 {
-    // Drawing needs only the reference paper; printing needs a print target.
-    const bool canPrint = printTarget::HasPrinter();
-    if (!canPrint)
+    // Drawing needs only the reference paper; printing needs a print target. Said once, not
+    // at every scroll.
+    if (!printTarget::HasPrinter() && !toldNoPrinter_) {
+        toldNoPrinter_ = true;
         msg::box("プリンタがインストールされていません。", msg::OkOnly);
+    }
     setBusy(true);
     HScroll1->setEnabled(false);
     VScroll1->setEnabled(false);
@@ -195,8 +200,6 @@ void FormPlot::Plot()
     setBusy(false);
     HScroll1->setEnabled(true);
     VScroll1->setEnabled(true);
-    CommandPrint->setEnabled(canPrint);
-    CommandPrintAll->setEnabled(canPrint);
 }
 
 void FormPlot::PrintoutPlot(std::int16_t iPage)

@@ -68,6 +68,7 @@ private:
     PlotWindowRules rules_;
     std::unique_ptr<quillet::ReferencePrinter> printer_;
     QImage picture_;
+    bool toldNoPrinter_ = false;
 };
 
 } // namespace viewer

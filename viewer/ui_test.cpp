@@ -128,8 +128,11 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     f.cmdPagePrevious->click();
     f.cmdPagePrevious->click();
     EXPECT_EQ(f.Rules().CurrentPage(), 1);
-    for (const auto& shown : messages.shown())
-        EXPECT_EQ(shown.prompt, "プリンタがインストールされていません。");
+    // Without a printer: said once, printing unavailable, drawing as usual.
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().prompt, "プリンタがインストールされていません。");
+    EXPECT_FALSE(f.CommandPrint->isEnabled());
+    EXPECT_FALSE(f.CommandPrintAll->isEnabled());
 
     // 終了 ends through the viewer's end, which writes Quillet.ini.
     f.Command1->click();
