@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -209,15 +210,46 @@ QImage displayImage(const fs::path& plt)
     return image;
 }
 
+// Pixels dark in both images (the display's grey paper is not dark).
+int darkInBoth(const QImage& a, const QImage& b)
+{
+    int both = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            both += qGray(a.pixel(x, y)) < 128 && qGray(b.pixel(x, y)) < 128;
+    return both;
+}
+
+TEST_F(Output, AMetafileIsDrawnTheRightWayUp)
+{
+    const fs::path plt = fixtures() / kKinds[0][1];
+    const std::optional<QByteArray> svg = quillet::Quillot2MetaFile({}, plt.string(), 1, 6, 6);
+    ASSERT_TRUE(svg);
+    QSvgRenderer renderer(*svg);
+    ASSERT_TRUE(renderer.isValid());
+    // The display at the same scale: its paper is 297 x 210 mm at 6/10 of true size.
+    const QImage display = displayImage(plt);
+    QImage metafile(qRound(297 * 0.6 / 25.4 * display.logicalDpiX()), qRound(210 * 0.6 / 25.4 * display.logicalDpiY()),
+                    QImage::Format_RGB32);
+    metafile.fill(Qt::white);
+    QPainter painter(&metafile);
+    renderer.render(&painter);
+    painter.end();
+    const int upright = darkInBoth(display, metafile);
+    EXPECT_GT(upright, 2 * darkInBoth(display, metafile.mirrored(false, true)));
+    EXPECT_GT(upright, 500);
+}
+
 TEST_F(Output, PagesLookLikeTheirReferencePictures)
 {
     const bool update = std::getenv("VALMORA_UPDATE_REFERENCE") != nullptr;
     for (const auto& kind : kKinds) {
         SCOPED_TRACE(kind[0]);
         const QImage image = displayImage(fixtures() / kind[1]);
-        const QString reference = QString::fromStdString((fixtures() / "render" / (std::string(kind[0]) + ".png")).string());
+        // Beside the engine cases, not in a folder of its own (every folder there is a case).
+        const fs::path picture = fixtures() / ("render-" + std::string(kind[0]) + ".png");
+        const QString reference = QString::fromStdString(picture.string());
         if (update) {
-            fs::create_directories(fixtures() / "render");
             ASSERT_TRUE(image.save(reference));
             continue;
         }
@@ -240,11 +272,11 @@ TEST_F(Output, TheExportsAreBoundByName)
 {
     void* library = dlopen(QUILLET32_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : {"DrawPlot", "PrintPlot", "Quillot2MetaFile", "QuillotMetaFileBits", "QuillotDeleteMetaFile",
-                             "QuillotStatus", "QuillotCancel", "GetPlotMaxXY", "hDC_StartDoc", "hDC_EndDoc",
-                             "RetCtrlWindows", "GetPrinterDC", "DeleteDC", "GetDefaultPrinter", "EnumerateAllPrinters",
-                             "InitPrinting", "TermPrinting", "AbortProc", "PrintErrMsg", "DebugWindow", "DebugFrmOut",
-                             "DebugMsgBox", "WEP"})
+    for (const char* name :
+         {"DrawPlot", "PrintPlot", "Quillot2MetaFile", "QuillotMetaFileBits", "QuillotDeleteMetaFile", "QuillotStatus",
+          "QuillotCancel", "GetPlotMaxXY", "hDC_StartDoc", "hDC_EndDoc", "RetCtrlWindows", "GetPrinterDC", "DeleteDC",
+          "GetDefaultPrinter", "EnumerateAllPrinters", "InitPrinting", "TermPrinting", "AbortProc", "PrintErrMsg",
+          "DebugWindow", "DebugFrmOut", "DebugMsgBox", "WEP"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const auto drawPlot = reinterpret_cast<decltype(&::DrawPlot)>(dlsym(library, "DrawPlot"));

@@ -33,6 +33,20 @@ constexpr int kPalette[16][3] = {{0, 0, 0},     {0, 0, 192},   {0, 192, 0},   {0
 constexpr std::size_t kTextBytes = 271;
 constexpr std::size_t kFaceBytes = 31;
 
+// The installed fonts that stand in for the old face names.
+QString FontFamily(const QString& face)
+{
+    if (face == QStringLiteral("ＭＳ 明朝"))
+        return QStringLiteral("IPAMincho");
+    if (face == QStringLiteral("ＭＳ Ｐ明朝"))
+        return QStringLiteral("IPAPMincho");
+    if (face == QStringLiteral("ＭＳ ゴシック"))
+        return QStringLiteral("IPAGothic");
+    if (face == QStringLiteral("ＭＳ Ｐゴシック"))
+        return QStringLiteral("IPAPGothic");
+    return face;
+}
+
 bool isPrinter(DeviceKind kind) { return kind == DeviceKind::RasterPrinter || kind == DeviceKind::Plotter; }
 
 QPainter& painterOf(PageState& s) { return *s.target->painter(); }
@@ -149,9 +163,8 @@ void changePen(PageState& s, long number, Change change)
     afterPenChange(s);
 }
 
-void ChangeHatch(PageState& s, long pen, long code)
+void ChangeHatch(PageState& s, long code)
 {
-    s.fill.pen = int(pen);
     if (code < 0) {
         s.fill.style = FillStyle::Pattern;
         s.fill.index = int(-code - 1);
@@ -235,6 +248,19 @@ void pumpHostEvents()
 
 QPoint whole(const plot::PlotRecord& r) { return QPoint(int(r.x), int(r.y)); }
 
+void SetDefaultPen(PageState& s)
+{
+    for (std::size_t i = 0; i < s.pens.size(); ++i) {
+        Pen& pen = s.pens[i];
+        pen = Pen{};
+        if (i < 16)
+            pen.colour = QColor(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
+    }
+    s.pen = &s.pens[0];
+}
+
+Paper GetPrinterPaperSizeXY(const Device& device) { return device.paper(); }
+
 enum class Flow { Go, Stop };
 
 Flow plotLine(PageState& s, const plot::PlotRecord& r)
@@ -287,7 +313,7 @@ Flow execute(PageState& s, const plot::PlotCommand& c)
     const plot::PlotRecord& r = c.record;
     switch (r.code) {
     case RecordCode::CL:
-        changePen(s, r.i1, [&](Pen& pen) { pen.colour = QColor(int(r.i2 & 0xFF), int(r.i3 & 0xFF), int(r.i4 & 0xFF)); });
+        changePen(s, r.i1, [&](Pen& pen) { pen.colour = QColor(r.i2 & 0xFF, r.i3 & 0xFF, r.i4 & 0xFF); });
         break;
     case RecordCode::NP:
         changePen(s, r.i1, [&](Pen& pen) { s.pen = &pen; });
@@ -313,7 +339,7 @@ Flow execute(PageState& s, const plot::PlotCommand& c)
         DrawPolyline(s, c);
         break;
     case RecordCode::HT:
-        ChangeHatch(s, r.i1, r.i2);
+        ChangeHatch(s, r.i2);
         break;
     case RecordCode::PL:
         return plotLine(s, r);
@@ -328,21 +354,22 @@ bool isPL(const plot::PlotCommand& c, long penCode)
     return c.record.code == RecordCode::PL && c.record.i1 == penCode;
 }
 
-} // namespace
-
-void SetDefaultPen(PageState& s)
+// Whether the command belongs to a selected page; an unselected page break counts the page
+// and ends the drawing (`stop`) once the last listed page is passed.
+bool PrintEnablePageCheck(PageState& s, const plot::PlotCommand& command, const PageList& pages, bool& stop)
 {
-    for (std::size_t i = 0; i < s.pens.size(); ++i) {
-        Pen& pen = s.pens[i];
-        pen = Pen{};
-        pen.number = int(i + 1);
-        if (i < 16)
-            pen.colour = QColor(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
+    if (pages.empty())
+        return true;
+    if (std::find(pages.begin(), pages.end(), s.pageCounter + 1) != pages.end())
+        return true;
+    if (isPL(command, 777)) {
+        ++s.pageCounter;
+        stop = s.pageCounter >= *std::max_element(pages.begin(), pages.end());
     }
-    s.pen = &s.pens[0];
+    return false;
 }
 
-Paper GetPrinterPaperSizeXY(const Device& device) { return device.paper(); }
+} // namespace
 
 std::vector<QLineF> DashLines(const std::vector<QPoint>& points, double period, double inkFraction)
 {
@@ -385,18 +412,6 @@ std::vector<QLineF> DashLines(const std::vector<QPoint>& points, double period, 
     return out;
 }
 
-bool PrintEnablePageCheck(PageState& s, const plot::PlotCommand& command, const PageList& pages, bool& stop)
-{
-    if (pages.empty())
-        return true;
-    if (std::find(pages.begin(), pages.end(), s.pageCounter + 1) != pages.end())
-        return true;
-    if (isPL(command, 777)) {
-        ++s.pageCounter;
-        stop = s.pageCounter >= *std::max_element(pages.begin(), pages.end());
-    }
-    return false;
-}
 
 std::string CutCp932(const std::string& bytes, std::size_t maxBytes)
 {
@@ -410,18 +425,6 @@ std::string CutCp932(const std::string& bytes, std::size_t maxBytes)
     return bytes.substr(0, std::min(at, bytes.size()));
 }
 
-QString FontFamily(const QString& face)
-{
-    if (face == QStringLiteral("ＭＳ 明朝"))
-        return QStringLiteral("IPAMincho");
-    if (face == QStringLiteral("ＭＳ Ｐ明朝"))
-        return QStringLiteral("IPAPMincho");
-    if (face == QStringLiteral("ＭＳ ゴシック"))
-        return QStringLiteral("IPAGothic");
-    if (face == QStringLiteral("ＭＳ Ｐゴシック"))
-        return QStringLiteral("IPAPGothic");
-    return face;
-}
 
 int PlotProc(Device& reference, Device& target, const std::string& path, const PageList& pages, double offsetX,
              double offsetY, double scale, double textScale)
@@ -445,12 +448,10 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
         return 0;
     }
     PageState s;
-    s.reference = &reference;
     s.target = &target;
     s.kind = target.kind();
     s.paper = GetPrinterPaperSizeXY(reference);
     s.scale = scale;
-    s.textScale = textScale;
     lib.paperWidth = s.paper.width * 10;
     lib.paperHeight = s.paper.height * 10;
 

@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace plot {
-struct PlotCommand;
-}
-
 namespace quillet {
 
 struct Pen {
-    int number = 1;
     QColor colour = Qt::black;
     int lineType = 0;
     int width = 1;
@@ -28,8 +23,8 @@ struct Pen {
 // Fill of later polygons.
 enum class FillStyle { Solid = 0, Hollow = 1, Hatched = 2, SystemBitmap = 3, Pattern = 5 };
 
+// The fill's colour is that of the pen each polygon names, not of the pen given with the fill.
 struct Fill {
-    int pen = 1;
     FillStyle style = FillStyle::Solid;
     int index = 0;
 };
@@ -49,12 +44,11 @@ struct TextState {
 
 // Drawing state of one drawing.
 struct PageState {
-    Device* reference = nullptr;
     Device* target = nullptr;
     DeviceKind kind = DeviceKind::RasterDisplay;
     QTransform saved; // the target's mapping at the start
     Paper paper;
-    double scale = 1.0, textScale = 1.0;
+    double scale = 1.0;
     int pageCounter = 0;
     bool pageEnded = false; // a printer page was ended by a page break and none started since
     std::array<Pen, 256> pens;
@@ -80,17 +74,9 @@ int messageBox(const std::string& text, const std::string& title, std::int32_t s
 int PlotProc(Device& reference, Device& target, const std::string& path, const PageList& pages, double offsetX,
              double offsetY, double scale, double textScale);
 
-// Steps, exposed for the tests.
-void SetDefaultPen(PageState& s);
-Paper GetPrinterPaperSizeXY(const Device& device);
 // Dashes of a buffer in device units (line types 1-6): the lines to draw.
 std::vector<QLineF> DashLines(const std::vector<QPoint>& points, double period, double inkFraction);
-// Whether the command belongs to a selected page; an unselected page break counts the
-// page and may end the drawing (`stop`).
-bool PrintEnablePageCheck(PageState& s, const plot::PlotCommand& command, const PageList& pages, bool& stop);
 // A CP932 text cut to at most `maxBytes` bytes, never inside a double-byte character.
 std::string CutCp932(const std::string& bytes, std::size_t maxBytes);
-// The installed font that stands in for an old face name.
-QString FontFamily(const QString& face);
 
 } // namespace quillet

@@ -119,7 +119,7 @@ private:
     std::unique_ptr<PrinterDevice> device_;
 };
 
-// A metafile: an SVG written to a file or kept in memory.
+// A metafile: an SVG drawn in memory (Quillot2MetaFile writes it to its path).
 class QUILLET_API MetafileDevice : public Device {
 public:
     // Paper of the drawing and the drawing scale size the canvas (scale x paper, in device

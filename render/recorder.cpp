@@ -95,6 +95,7 @@ private:
         Drawn d;
         d.kind = kind;
         d.colour = pen_.color();
+        d.penStyle = pen_.style();
         d.brush = brush_;
         d.page = recorder_.page;
         return d;

@@ -22,6 +22,7 @@ struct Drawn {
     Kind kind = Polyline;
     std::vector<QPointF> points; // device pixels; Lines: pairs of end points
     QColor colour;               // pen colour (text colour for texts)
+    Qt::PenStyle penStyle = Qt::SolidLine;
     QBrush brush;
     QString text;
     QString family;

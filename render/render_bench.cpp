@@ -80,6 +80,7 @@ fs::path hundredPages(const fs::path& profile)
 void time(const char* name, const fs::path& plt)
 {
     ImagePrinter printer;
+    quillet::PrintPlot(printer, plt.string(), {}, 0, 0, 10, 10); // the first drawing loads the fonts
     QElapsedTimer timer;
     timer.start();
     const int result = quillet::PrintPlot(printer, plt.string(), {}, 0, 0, 10, 10);

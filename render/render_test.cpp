@@ -178,7 +178,8 @@ TEST_F(Drawing, DashedPensDrawDashesInDeviceUnits)
 
 TEST_F(Drawing, TextsAreAnchoredBottomLeftAndTurnCounterClockwise)
 {
-    ASSERT_EQ(display(text("KA", 50, 100, 3, 90, "計算水位") + text("SY", 50, 100, 3, 0, "計算水位") + kEnd), -1);
+    ASSERT_EQ(display(text("KA", 50, 100, 3, 90, "計算水位") + text("SY", 50, 100, 3, 0, "計算水位") + kEnd),
+              -1);
     const auto texts = recorder.of(Drawn::Text);
     ASSERT_EQ(texts.size(), 2u);
     for (const Drawn& t : texts) {
@@ -186,7 +187,9 @@ TEST_F(Drawing, TextsAreAnchoredBottomLeftAndTurnCounterClockwise)
         EXPECT_EQ(t.family, "IPAMincho");
         EXPECT_EQ(t.transform.map(QPointF(0, 0)), dev(50, 100)) << "the cell's corner sits on the point";
     }
-    const auto direction = [](const Drawn& t, QPointF local) { return t.transform.map(local) - t.transform.map(QPointF()); };
+    const auto direction = [](const Drawn& t, QPointF local) {
+        return t.transform.map(local) - t.transform.map(QPointF());
+    };
     // 90 degrees: the baseline runs up the page, the letters' tops face left.
     EXPECT_NEAR(direction(texts[0], {1, 0}).x(), 0, 1e-9);
     EXPECT_LT(direction(texts[0], {1, 0}).y(), 0);
@@ -250,6 +253,40 @@ TEST_F(Drawing, PolygonsFillWithTheHeaderPensColour)
         } else if (k.code != 100) {
             EXPECT_EQ(filled[0].brush.color(), colour);
         }
+    }
+}
+
+TEST_F(Drawing, OpenPolylinesUseThePlatformPenStylesAndLeaveTheLineBuffer)
+{
+    std::string shape = polygon(1, {{10, 10}, {30, 10}, {30, 30}});
+    shape.replace(0, 2, "PY");
+    struct Case {
+        int type;
+        Qt::PenStyle style; // NoPen: nothing is drawn
+    } cases[] = {{0, Qt::SolidLine}, {1, Qt::DashLine},       {2, Qt::DotLine}, {3, Qt::DashDotLine},
+                 {4, Qt::DashDotDotLine}, {5, Qt::NoPen},     {6, Qt::SolidLine}, {7, Qt::NoPen}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        recorder.drawn.clear();
+        // The open line a -> b goes on across the polyline.
+        ASSERT_EQ(display(CL(2, 0, 0, 9) + NP(2) + PT(2, k.type) + PL(50, 50, 3) + PL(60, 50, 2) + shape +
+                          PT(2, 0) + PL(60, 60, 2) + kEnd),
+                  -1);
+        std::vector<Drawn> lines = recorder.of(Drawn::Polyline);
+        std::erase_if(lines, [](const Drawn& d) { return d.penStyle == Qt::NoPen; });
+        const auto open = std::find_if(lines.begin(), lines.end(), [](const Drawn& d) {
+            return d.points.size() == 3 && d.points[0] == dev(10, 10);
+        });
+        if (k.style == Qt::NoPen) {
+            EXPECT_EQ(open, lines.end());
+        } else {
+            ASSERT_NE(open, lines.end());
+            EXPECT_EQ(open->penStyle, k.style);
+            EXPECT_EQ(open->colour, QColor(0, 0, 9));
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().points.back(), dev(60, 60));
+        EXPECT_EQ(lines.back().points.front(), dev(60, 50));
     }
 }
 

@@ -1,0 +1,119 @@
+// Compresses a case-like folder of about 20 MB (a section database and fixed-column data
+// files) and sets the time and size beside gzip -6 on the same bytes.
+//   lzh-benchmark [folder to build it in]
+#include "lzh.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeDatabase(const fs::path& path, int sections)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE 計画座標テーブル (レコード情報 LONG, 順序 INTEGER, 座標コード INTEGER, 距離 SINGLE, "
+                 "高さ SINGLE, 粗度係数 SINGLE, 本支流区分 INTEGER, 支流名 TEXT(19));"
+                 "BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO 計画座標テーブル VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> wobble(-0.05f, 0.05f);
+    for (int s = 0; s < sections; ++s) {
+        for (int k = 0; k < 120; ++k) {
+            float x = k * 2.5f, z = 100.0f - 0.01f * s + 4.0f * std::abs(k - 60) / 60.0f + wobble(gen);
+            sqlite3_bind_int(st, 1, 100000 + s);
+            sqlite3_bind_int(st, 2, k + 1);
+            sqlite3_bind_int(st, 3, k == 0 ? 1 : k == 119 ? 4 : 0);
+            sqlite3_bind_double(st, 4, x);
+            sqlite3_bind_double(st, 5, z);
+            sqlite3_bind_double(st, 6, k < 40 || k > 80 ? 0.04 : 0.03);
+            sqlite3_bind_int(st, 7, s % 5 == 0);
+            sqlite3_bind_text(st, 8, s % 5 == 0 ? "白沢川" : "青葉川", -1, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void MakeDataFile(const fs::path& path, int lines, unsigned seed)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> level(95.0, 110.0);
+    char line[128];
+    for (int i = 0; i < lines; ++i) {
+        std::snprintf(line, sizeof line, "%-19s%10.3f%10.3f%10.3f%10.3f%10d\r\n", "青葉川", 12.3 + i * 0.2, level(gen),
+                      level(gen) - 90.0, 0.035, i % 120);
+        out << line;
+    }
+}
+
+std::uintmax_t FolderBytes(const fs::path& dir)
+{
+    std::uintmax_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) n += e.file_size();
+    return n;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("lzh-bench-" + std::to_string(getpid()));
+    fs::path caseDir = base / "data_05";
+    fs::create_directories(caseDir / "ZvC00001");
+    MakeDatabase(caseDir / "data_05.MDB", 2600);
+    MakeDatabase(caseDir / "ZvC00001" / "ZvC.mdb", 20);
+    for (int i = 0; i < 6; ++i) MakeDataFile(caseDir / ("data71" + std::to_string(i + 1) + ".dat"), 16000, i);
+    std::printf("case folder: %.1f MB\n", FolderBytes(caseDir) / 1e6);
+
+    // The same bytes for gzip: the files one after another.
+    fs::path joined = base / "joined.bin";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        for (const auto& e : fs::recursive_directory_iterator(caseDir))
+            if (e.is_regular_file()) out << std::ifstream(e.path(), std::ios::binary).rdbuf();
+    }
+
+    auto t0 = std::chrono::steady_clock::now();
+    lzh::Archive((base / "case.lzh").string(), caseDir.string());
+    double lzhTime = Seconds(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    std::string command = "gzip -6 -c '" + joined.string() + "' > '" + (base / "joined.gz").string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "gzip failed\n");
+        return 1;
+    }
+    double gzipTime = Seconds(t0);
+
+    auto lzhSize = fs::file_size(base / "case.lzh"), gzipSize = fs::file_size(base / "joined.gz");
+    std::printf("lh5 archive: %8.3f s %10ju bytes\n", lzhTime, lzhSize);
+    std::printf("gzip -6:     %8.3f s %10ju bytes\n", gzipTime, gzipSize);
+    std::printf("time %.2fx gzip (goal at most 2x), size %+.1f %% (goal at most +10 %%)\n", lzhTime / gzipTime,
+                100.0 * (double(lzhSize) / double(gzipSize) - 1.0));
+    if (argc <= 1) fs::remove_all(base);
+    return 0;
+}
