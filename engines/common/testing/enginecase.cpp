@@ -22,7 +22,7 @@ std::vector<fs::path> Cases(const std::string& engine)
 {
     std::vector<fs::path> cases;
     for (const auto& entry : fs::directory_iterator(FixtureDir(engine)))
-        if (entry.is_directory() && fs::is_directory(entry.path() / "expected"))
+        if (entry.is_directory())
             cases.push_back(entry.path());
     std::sort(cases.begin(), cases.end());
     return cases;

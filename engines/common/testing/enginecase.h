@@ -20,8 +20,7 @@ namespace enginecase {
 // fixtures/<engine> in the source tree.
 std::filesystem::path FixtureDir(const std::string& engine);
 
-// The case folders of fixtures/<engine> (those holding expected/; others, such as reference
-// pictures, are not cases), sorted by name.
+// The case folders of fixtures/<engine>, sorted by name.
 std::vector<std::filesystem::path> Cases(const std::string& engine);
 
 // A case's folder name as a test name: characters other than letters and digits become '_'.
