@@ -104,6 +104,11 @@ TEST(Numbers, LeadingNumberAndNumericTest)
     EXPECT_EQ(numbers::Text(-1), "-1");
     EXPECT_EQ(numbers::Text(0.1 + 0.2), "0.3");
     EXPECT_EQ(numbers::Text(1e20), "1E+20");
+    // A single reads back as typed, not as its double expansion (12.6000003814697).
+    EXPECT_EQ(numbers::SingleText(12.6f), "12.6");
+    EXPECT_EQ(numbers::SingleText(9999.f), "9999");
+    EXPECT_EQ(numbers::SingleText(-2.5f), "-2.5");
+    EXPECT_EQ(numbers::SingleText(0.f), "0");
 }
 
 TEST(BasString2, ByteCountedFieldsOfShiftJisRecords)

@@ -173,4 +173,11 @@ std::string Text(double value)
     return buf;
 }
 
+std::string SingleText(float value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.7G", double(value));
+    return buf;
+}
+
 } // namespace numbers

@@ -24,4 +24,8 @@ std::string Format(double value, std::string_view picture);
 // The general text form of a number (0.05, 1, -1, 1E+20): 15 significant digits.
 std::string Text(double value);
 
+// The text form of a single (12.6, 9999, 1E+20): 7 significant digits, so that a value
+// stored as float reads back as typed rather than as its double expansion.
+std::string SingleText(float value);
+
 } // namespace numbers

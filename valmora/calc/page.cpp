@@ -1,0 +1,64 @@
+#include "page.h"
+
+#include "apppaths.h"
+#include "basString2.h"
+#include "files.h"
+#include "jet.h"
+#include "messages.h"
+#include "numbers.h"
+#include "prnarea.h"
+
+#include <fstream>
+#include <vector>
+
+clsPage::clsPage(const std::string& rootDir) : rootDir_(rootDir), path_(rootDir + "/simulate/page") {}
+
+std::int16_t clsPage::Search(std::int16_t page, float& begin, float& end) const
+{
+    try {
+        std::ifstream in(files::resolve(path_), std::ios::binary);
+        if (!in)
+            throw msg::NumberedError(53, "ファイルが見つかりません。 " + path_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (basString2::IsEmptyText(line))
+                continue;
+            const std::vector<std::string> items = basString2::SplitToArray(line, ",");
+            if (items.size() < 3 || !numbers::IsNumeric(items[0]) || !numbers::IsNumeric(items[1]) ||
+                !numbers::IsNumeric(items[2]))
+                throw msg::NumberedError(13, "型が一致しません。 " + line);
+            if (numbers::Val(items[0]) == page) {
+                begin = float(numbers::Val(items[1]));
+                end = float(numbers::Val(items[2]));
+                return 0;
+            }
+        }
+        return 2;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsPage.PageFile");
+        return 1;
+    }
+}
+
+std::int16_t clsPage::FileOut(std::int16_t caseNo) const
+{
+    try {
+        const std::string mdb = KadoComm::GetCaseMdbPath(rootDir_, caseNo);
+        auto db = jet::Database::open(mdb);
+        std::vector<std::string> lines;
+        {
+            auto rs = db->openRecordset("select 区間始点, 区間終点 from 支流条件テーブル ORDER BY rowid",
+                                        jet::RecordsetType::Snapshot);
+            for (int page = 1; !rs.isEOF(); rs.MoveNext(), ++page)
+                lines.push_back(std::to_string(page) + "," + numbers::SingleText(rs["区間始点"].toSingle()) + "," +
+                                numbers::SingleText(rs["区間終点"].toSingle()));
+        }
+        printfiles::ReplaceLines(path_, lines);
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsPage.PageFile");
+        return 1;
+    }
+}
