@@ -8,12 +8,6 @@
 
 #include <fstream>
 
-CaseState& caseState()
-{
-    static CaseState state;
-    return state;
-}
-
 clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen)
     : index_(index), rootDir_(std::move(rootDir)), kasen_(std::move(kasen))
 {

@@ -9,14 +9,6 @@
 #include <memory>
 #include <string>
 
-// Shared case state of the shell, alive for the whole run.
-struct CaseState {
-    std::int16_t gintSelCaseNo = -1;  // case chosen in a case dialog, -1 none
-    std::int16_t gintCaseOpened = 0;  // -1 after a saved case was opened, 0 after a reach read
-    std::int16_t gintOpenedCaseNo = 0;
-};
-CaseState& caseState();
-
 // The river database of sediment inputs as the document uses it.
 class clsKasenMaster {
 public:
@@ -39,6 +31,8 @@ public:
     clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen);
 
     std::int16_t DanmenKind = 0; // 1 planned, 2 present, 0 otherwise
+    // A saved case's own database while its results are listed; null for the open
+    // document, which works on the shell's work database.
     std::shared_ptr<jet::Database> db;
     std::shared_ptr<clsKasyoCond> KasyoCond;
     clsResult Result;

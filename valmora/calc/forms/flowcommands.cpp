@@ -40,15 +40,15 @@ void menuKekaFutou(clsKadoComm& comm, int list)
         comm.DispFutouList(comm.gintFutoCaseNo);
 }
 
-bool AskFlowOptions(QWidget* owner, clsDoc& doc)
+bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
 {
-    return fdlgFutouParam::ShowModal(owner, doc.Result, doc.db && mdlWorkMdb::ExistsPlantZero(*doc.db));
+    return fdlgFutouParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(work));
 }
 
 bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
 {
     if (itemId == "menuCalcFlow")
-        menuCalcFlow(comm, [owner](clsDoc& doc) { return AskFlowOptions(owner, doc); });
+        menuCalcFlow(comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); });
     else if (itemId == "menuKekaFutou")
         menuKekaFutou(comm, 2);
     else if (itemId == "menuKekaFutouDanmenRyusoku")
@@ -87,7 +87,12 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
 }
 
 jet::Database& ShellKadoCommHost::Index() { return *shell_.dbIndex; }
-std::shared_ptr<jet::Database> ShellKadoCommHost::Work() { return shell_.gdbWork; }
+jet::Database& ShellKadoCommHost::Work()
+{
+    if (!shell_.gdbWork)
+        throw msg::NumberedError(91, "オブジェクト変数が設定されていません。");
+    return *shell_.gdbWork;
+}
 const std::string& ShellKadoCommHost::RootDir() const { return shell_.gstrRootDir(); }
 std::int16_t ShellKadoCommHost::AppDanmenKind() const { return shell_.GetDanmenKind(); }
 

@@ -16,7 +16,7 @@ bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOpti
 // 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of the last flow run.
 void menuKekaFutou(clsKadoComm& comm, int list);
 // The run options dialog over `owner` on the document; false when cancelled.
-bool AskFlowOptions(QWidget* owner, clsDoc& doc);
+bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work);
 // Runs "menuCalcFlow", "menuKekaFutou" or "menuKekaFutouDanmenRyusoku" as a click does;
 // false for any other item.
 bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner);
@@ -33,7 +33,7 @@ public:
     MenuItems& Menus() override;
     void CaptionSet(bool master, std::int16_t caseNo) override;
     jet::Database& Index() override;
-    std::shared_ptr<jet::Database> Work() override;
+    jet::Database& Work() override;
     const std::string& RootDir() const override;
     std::int16_t AppDanmenKind() const override;
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;

@@ -55,7 +55,6 @@ public:
     explicit clsApp(const mdlZvCommon::Folders& folders) : folders_(folders) {}
     explicit clsApp(mdlZvCommon::Folders&&) = delete;
 
-    std::int16_t DanmenKind = 0; // 0 none, 1 planned, 2 present
     std::string ExtCSV = "csv";
     std::string FileName_Kasen = "Kasen.mdb";
     std::string FileName_KasyoCondPrefix = "ZvC";

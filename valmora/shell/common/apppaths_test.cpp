@@ -41,7 +41,6 @@ TEST(AppPaths, FileNamesChangeTheComposedPathsFromTheNextCall)
 {
     mdlZvCommon::Folders f = mdlZvCommon::FillFolders("/r");
     clsApp app(f);
-    EXPECT_EQ(app.DanmenKind, 0);
     EXPECT_EQ(app.Path_Kasen(), "/r/河道データ/WorkData/Kasen.mdb");
     EXPECT_EQ(app.Path_KasenMaster(), "/r/Master/Kasen.mdb");
     EXPECT_EQ(app.Path_KasyoCondMaster(), "/r/Master/ZvC.mdb");

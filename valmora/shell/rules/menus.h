@@ -2,6 +2,8 @@
 // The main window's menu tree as data, which items are enabled, and the procedures that
 // switch them: the controller's menu groups and the menu state computed from the shared
 // flags. The window and the tree menu both read this; neither keeps its own copy.
+#include "shellstate.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,19 +37,6 @@ private:
 struct SectionEditorButtons {
     bool keikakuCommand15 = true, keikakuCommand16 = true, keikakuCommand17 = true; // 植生 河床上昇 河床掘削
     bool genkyoCommand17 = true, genkyoCommand14 = true, genkyoCommand15 = true;
-};
-
-// The shell's shared state that the menu logic and the screens read.
-struct ShellState {
-    std::int16_t gintDataLoaded = 0;
-    std::int32_t CurScreenCode = 0;
-    std::int32_t OpenViewFlags = 0;
-    std::int16_t ActiveSectionEditor = 0;
-    std::int16_t SectionEditMode = -1;
-    std::int16_t DanmenInsertDone = 0;
-    std::int16_t DanmenInsertMode = 0;
-    // The selected case number lives in the shared case state, caseState().gintSelCaseNo.
-    std::int16_t gintCurrentYear = 0;
 };
 
 namespace OpenView {

@@ -15,8 +15,8 @@ namespace NeighbourInit {
 
 void Fm7_Init(NeighbourForms& forms, ShellState& state)
 {
-    forms.reachBegin = 0;
-    forms.reachEnd = 0;
+    state.reachBegin = 0;
+    state.reachEnd = 0;
     forms.form7DistanceText = numbers::Format(0, "####0.0");
     state.SectionEditMode = -1;
 }

@@ -15,8 +15,7 @@ struct ChoiceList {
 };
 
 struct NeighbourForms {
-    // Form7 position search
-    double reachBegin = 0, reachEnd = 0;
+    // Form7 position search (its range is the shell state's reach)
     std::string form7DistanceText;
     // Form10 vegetation change
     ChoiceList form10Side, form10Density, form10TreeType;

@@ -33,7 +33,7 @@ struct Shell {
     std::shared_ptr<clsKadoComm> gclsKadoComm;
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
-    std::int16_t GetDanmenKind() const { return gclsApp ? gclsApp->DanmenKind : 0; }
+    std::int16_t GetDanmenKind() const { return state.DanmenKind; }
     void SetMenuState() { KadoComm::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
 };
 

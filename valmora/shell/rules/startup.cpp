@@ -107,7 +107,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
         [&] { host.SetBusy(true); },
-        [&] { shell.gclsApp->DanmenKind = 0; },
+        [&] { shell.state.DanmenKind = 0; },
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
             const std::string simEnd = files::resolve(KadoComm::GetSimEndPath(root));

@@ -67,8 +67,8 @@ void MainCommands::Run(const std::string& itemId)
              shell_.state.SectionEditMode = -1;
              const int choice = host_.OpenSelect();
              if (choice == 0) {
-                 shell_.forms.reachBegin = 0;
-                 shell_.forms.reachEnd = 0;
+                 shell_.state.reachBegin = 0;
+                 shell_.state.reachEnd = 0;
                  host_.ReadMaster();
              } else if (choice == 1) {
                  host_.ReadCase();

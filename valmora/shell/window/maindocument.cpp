@@ -72,11 +72,11 @@ MainDocument::~MainDocument() = default;
 
 void MainDocument::InitReadDialogs()
 {
-    shell_.forms.reachBegin = shell_.forms.reachEnd = 0;
+    shell_.state.reachBegin = shell_.state.reachEnd = 0;
     if (!shell_.gdbMaster || !shell_.gdbWork || !shell_.dbIndex)
         return;
-    reach::ShellState state;
-    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, state, shell_.state.gintCurrentYear);
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
+                            shell_.state.gintCurrentYear);
     rules.Fm1_Init();
     reach_ = {rules.yearText, rules.year, rules.kindOption};
 }
@@ -85,17 +85,8 @@ void MainDocument::ReadMaster()
 {
     if (!shell_.gdbMaster || !shell_.gdbWork || !shell_.dbIndex)
         return;
-    // The dialog's rules work on a copy of the shell's flags, which then become the shell's.
-    std::int16_t& danmenKind = shell_.gclsApp->DanmenKind;
-    ShellState& flags = shell_.state;
-    reach::ShellState state{danmenKind,
-                            flags.gintDataLoaded,
-                            caseState().gintCaseOpened,
-                            flags.DanmenInsertMode,
-                            flags.DanmenInsertDone,
-                            float(shell_.forms.reachBegin),
-                            float(shell_.forms.reachEnd)};
-    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, state, flags.gintCurrentYear);
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
+                            shell_.state.gintCurrentYear);
     clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get(),
                            files::resolve(KadoComm::GetIndexMdbPath(shell_.gstrRootDir()))});
     rules.yearText = reach_.yearText;
@@ -104,13 +95,6 @@ void MainDocument::ReadMaster()
     fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
     const bool read = dialog.ShowModal();
     reach_ = {rules.yearText, rules.year, rules.kindOption};
-    danmenKind = state.danmenKind;
-    flags.gintDataLoaded = state.dataLoaded;
-    caseState().gintCaseOpened = state.caseOpened;
-    flags.DanmenInsertMode = state.insertMode;
-    flags.DanmenInsertDone = state.insertDone;
-    shell_.forms.reachBegin = state.mainStart;
-    shell_.forms.reachEnd = state.mainEnd;
     if (!read) {
         shell_.menus.SetAllEnabled({"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG"}, true);
         return;
@@ -126,14 +110,6 @@ CaseDatabases MainDocument::Databases()
     return {shell_.gwsMain, shell_.gdbWork, *shell_.dbIndex, shell_.gstrRootDir()};
 }
 
-CaseShared MainDocument::Shared()
-{
-    CaseState& cases = caseState();
-    return {cases.gintSelCaseNo,           cases.gintCaseOpened,           cases.gintOpenedCaseNo,
-            shell_.state.gintDataLoaded,   shell_.state.DanmenInsertDone, shell_.state.DanmenInsertMode,
-            shell_.gclsApp->DanmenKind};
-}
-
 Form6Rules& MainDocument::SaveRules()
 {
     if (!saveRules_) {
@@ -144,7 +120,7 @@ Form6Rules& MainDocument::SaveRules()
             [&shell] {
                 return shell.gclsKadoComm && shell.gclsKadoComm->gclsDoc ? int(shell.gclsKadoComm->gclsDoc->DanmenKind) : 0;
             });
-        saveRules_ = std::make_unique<Form6Rules>(Databases(), Shared(), *writers_, doc_, shell.gclsApp->FileName_TmpPrefix);
+        saveRules_ = std::make_unique<Form6Rules>(Databases(), shell.state, *writers_, doc_, shell.gclsApp->FileName_TmpPrefix);
     }
     return *saveRules_;
 }
@@ -152,7 +128,7 @@ Form6Rules& MainDocument::SaveRules()
 fdlgOpenBkupRules& MainDocument::OpenRules()
 {
     if (!openRules_)
-        openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), Shared(), doc_);
+        openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
     return *openRules_;
 }
 

@@ -50,7 +50,6 @@ public:
 
 private:
     CaseDatabases Databases();
-    CaseShared Shared();
     Form6Rules& SaveRules();
     fdlgOpenBkupRules& OpenRules();
 

@@ -230,7 +230,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
     EXPECT_EQ(window.windowTitle().toStdString(), caseCaption);
-    EXPECT_EQ(caseState().gintOpenedCaseNo, 1);
+    EXPECT_EQ(shell.state.gintOpenedCaseNo, 1);
     EXPECT_EQ(shell.gclsKadoComm->gintCurCaseNo, 1);
     EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
 

@@ -1,10 +1,11 @@
 #pragma once
 // What saving and opening a case need of the rest of the main program: the databases the
-// shell holds, the shared case state, the case data writers, and the open document and
+// shell holds, the shell state, the case data writers, and the open document and
 // calculation controller. The save and open rules see only these, so tests drive them
 // with a data root and small stand-ins.
 #include "casefiles.h"
 #include "jet.h"
+#include "shellstate.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,17 +19,6 @@ struct CaseDatabases {
     std::shared_ptr<jet::Database>& work;
     jet::Database& index;
     std::string rootDir;
-};
-
-// The shared state that the two dialogs read and set, wherever it lives.
-struct CaseShared {
-    std::int16_t& gintSelCaseNo;
-    std::int16_t& gintCaseOpened;
-    std::int16_t& gintOpenedCaseNo;
-    std::int16_t& gintDataLoaded;
-    std::int16_t& DanmenInsertDone;
-    std::int16_t& DanmenInsertMode;
-    std::int16_t& DanmenKind; // clsApp.DanmenKind: 1 planned, 2 present
 };
 
 // The eleven case data writers. Each writes one file of the case folder from the work

@@ -53,8 +53,8 @@ void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
 
 } // namespace
 
-fdlgOpenBkupRules::fdlgOpenBkupRules(CaseDatabases dbs, CaseShared shared, CaseDocument& doc)
-    : db_(std::move(dbs)), shared_(shared), doc_(doc)
+fdlgOpenBkupRules::fdlgOpenBkupRules(CaseDatabases dbs, ShellState& state, CaseDocument& doc)
+    : db_(std::move(dbs)), state_(state), doc_(doc)
 {
     rows.assign(kVisibleRows, {});
 }
@@ -65,7 +65,7 @@ void fdlgOpenBkupRules::Fm5_GDisp()
         for (auto& row : rows)
             row.fill("");
         highlight = false;
-        shared_.gintSelCaseNo = -1;
+        state_.gintSelCaseNo = -1;
         listed = 0;
         chosenRow = 0;
         auto rs = db_.index.openRecordset("SELECT バックアップテーブル.* FROM バックアップテーブル ORDER BY ケース番号",
@@ -106,12 +106,12 @@ void fdlgOpenBkupRules::SelChange(int row)
         return;
     highlight = true;
     chosenRow = row;
-    shared_.gintSelCaseNo = std::int16_t(std::stoi(rows[row][0]));
+    state_.gintSelCaseNo = std::int16_t(std::stoi(rows[row][0]));
 }
 
 int fdlgOpenBkupRules::WokRestor()
 {
-    const std::int16_t n = shared_.gintSelCaseNo;
+    const std::int16_t n = state_.gintSelCaseNo;
     std::string source = KadoComm::GetCaseMdbPath(db_.rootDir, n);
     if (!mdlZvCommon::FileExists(source))
         source = KadoComm::GetCondMdbPath(db_.rootDir, n);
@@ -135,7 +135,7 @@ int fdlgOpenBkupRules::WokRestor()
 
 bool fdlgOpenBkupRules::Ok()
 {
-    const std::int16_t n = shared_.gintSelCaseNo;
+    const std::int16_t n = state_.gintSelCaseNo;
     if (n == -1)
         return false;
     doc_.SetBusy(true);
@@ -204,22 +204,22 @@ bool fdlgOpenBkupRules::Ok()
     files::remove(before);
 
     // The case is open: the shared state follows it.
-    shared_.gintCaseOpened = -1;
-    shared_.gintOpenedCaseNo = n;
-    shared_.DanmenKind = kind == 0 ? 1 : 2;
+    state_.gintCaseOpened = -1;
+    state_.gintOpenedCaseNo = n;
+    state_.DanmenKind = kind == 0 ? 1 : 2;
     try {
-        shared_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
+        state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
         doc_.RedrawIndexMap();
         doc_.SetMenuState();
         if (db_.work->scalar("SELECT COUNT(*) FROM 河川マスター保存テーブル").toLong() > 0) {
-            shared_.DanmenInsertDone = -1;
-            shared_.DanmenInsertMode = 1;
+            state_.DanmenInsertDone = -1;
+            state_.DanmenInsertMode = 1;
         } else if (db_.work->scalar("SELECT COUNT(*) FROM マスター未挿入保存テーブル").toLong() == 0) {
-            shared_.DanmenInsertDone = -1;
-            shared_.DanmenInsertMode = 3;
+            state_.DanmenInsertDone = -1;
+            state_.DanmenInsertMode = 3;
         } else {
-            shared_.DanmenInsertDone = 0;
-            shared_.DanmenInsertMode = 0;
+            state_.DanmenInsertDone = 0;
+            state_.DanmenInsertMode = 0;
         }
         doc_.CaseOpen(n);
         if (!mdlDb::TableExists(*db_.work, "河川情報テーブル")) {
@@ -228,7 +228,7 @@ bool fdlgOpenBkupRules::Ok()
         }
         mdlWorkMdb::WKCreateTableZokuseiTbl(*db_.work);
         mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(*db_.work);
-        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, shared_.DanmenKind);
+        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, state_.DanmenKind);
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
     }

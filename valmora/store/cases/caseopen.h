@@ -17,7 +17,7 @@ public:
     // Column widths in twips; the last column is invisible and holds the current cell.
     static constexpr std::array<int, kColumns> kWidths = {480, 1200, 720, 2160, 960, 960, 960, 2400, 240, 240, 1};
 
-    fdlgOpenBkupRules(CaseDatabases dbs, CaseShared shared, CaseDocument& doc);
+    fdlgOpenBkupRules(CaseDatabases dbs, ShellState& state, CaseDocument& doc);
 
     // The grid: at least ten rows of eleven cells.
     std::vector<std::array<std::string, kColumns>> rows;
@@ -38,7 +38,7 @@ private:
     void RebuildRiverInfo(std::int16_t n);
 
     CaseDatabases db_;
-    CaseShared shared_;
+    ShellState& state_;
     CaseDocument& doc_;
 };
 

@@ -102,9 +102,9 @@ void DocumentCase::SetCaseNumber(std::int16_t caseNo)
     document_()->setCaseNumber(caseNo);
 }
 
-Form6Rules::Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writers, CaseDocument& doc, std::string tempPrefix,
+Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc, std::string tempPrefix,
                        std::function<std::string()> today)
-    : db_(std::move(dbs)), shared_(shared), writers_(writers), doc_(doc), tempPrefix_(std::move(tempPrefix)),
+    : db_(std::move(dbs)), state_(state), writers_(writers), doc_(doc), tempPrefix_(std::move(tempPrefix)),
       today_(today ? std::move(today) : localToday)
 {
 }
@@ -148,18 +148,18 @@ bool Form6Rules::Fm6_Disp()
         f.Label10 = SingleText(rs["区間始点"].toSingle());
         f.Label11 = SingleText(rs["区間終点"].toSingle());
         f.Label8 = rs["測量年度"].toString();
-        f.Label16 = shared_.DanmenKind == 1 ? "計画" : "現況";
+        f.Label16 = state_.DanmenKind == 1 ? "計画" : "現況";
         f.Text2.clear();
-        shared_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
+        state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
     });
     if (!loaded)
         return false;
     step([&] {
-        if (shared_.gintSelCaseNo < 1 || shared_.gintSelCaseNo > 30) {
+        if (state_.gintSelCaseNo < 1 || state_.gintSelCaseNo > 30) {
             CaseNo = 1;
             return;
         }
-        CaseNo = shared_.gintSelCaseNo;
+        CaseNo = state_.gintSelCaseNo;
         auto rs = db_.index.openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?", jet::RecordsetType::Snapshot,
                                           {CaseNo});
         if (rs.isEOF())
@@ -179,7 +179,7 @@ bool Form6Rules::Fm6_Disp()
 void Form6Rules::Form_Activate()
 {
     f.CalcCheck = false;
-    f.CalcCheckEnabled = shared_.gintCaseOpened == -1;
+    f.CalcCheckEnabled = state_.gintCaseOpened == -1;
 }
 
 void Form6Rules::Text1Changed(const std::string& text)
@@ -222,7 +222,7 @@ bool Form6Rules::Checks(std::int16_t& n)
                                msg::YesNo | msg::DefaultButton2) != msg::Yes)
         return false;
     // Refused before anything is written: the opened case's files are the source.
-    if (f.CalcCheck && f.CalcCheckEnabled && n == shared_.gintOpenedCaseNo) {
+    if (f.CalcCheck && f.CalcCheckEnabled && n == state_.gintOpenedCaseNo) {
         StatusSet("");
         msg::box("このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。", msg::Exclamation,
                  std::string("エラー"));
@@ -234,7 +234,7 @@ bool Form6Rules::Checks(std::int16_t& n)
 void Form6Rules::Register(std::int16_t n, Undo& undo)
 {
     StatusSet("ﾊﾞｯｸｱｯﾌﾟｹｰｽを登録しています...");
-    shared_.gintSelCaseNo = n;
+    state_.gintSelCaseNo = n;
     undo.registry = readRegistry(db_.index, n);
     const std::vector<jet::Value> row = {n,
                                          f.Label7,
@@ -242,7 +242,7 @@ void Form6Rules::Register(std::int16_t n, Undo& undo)
                                          f.Label9,
                                          float(numbers::Val(f.Label10)),
                                          float(numbers::Val(f.Label11)),
-                                         shared_.DanmenKind - 1,
+                                         state_.DanmenKind - 1,
                                          f.Text2};
     undo.registered = true;
     if (!undo.registry) {
@@ -389,7 +389,7 @@ Form6Rules::Outcome Form6Rules::Ok()
         undo.folder->Begin();
         if (f.CalcCheck && f.CalcCheckEnabled) {
             StatusSet("計算条件を保存しています...");
-            CondCopy(shared_.gintOpenedCaseNo, n);
+            CondCopy(state_.gintOpenedCaseNo, n);
             doc_.SetCaseNumber(n);
         } else {
             FullSave(n);

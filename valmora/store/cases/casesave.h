@@ -28,7 +28,7 @@ struct Form6Fields {
 class Form6Rules : public KadoComm::Progress {
 public:
     // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).
-    Form6Rules(CaseDatabases dbs, CaseShared shared, CaseWriters& writers, CaseDocument& doc,
+    Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
                std::string tempPrefix, std::function<std::string()> today = {});
 
     Form6Fields f;
@@ -63,7 +63,7 @@ private:
     void Rollback(Undo& undo);
 
     CaseDatabases db_;
-    CaseShared shared_;
+    ShellState& state_;
     CaseWriters& writers_;
     CaseDocument& doc_;
     std::string tempPrefix_;

@@ -29,7 +29,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     auto work = make(store::DbKind::Work, "work.MDB");
     auto index = make(store::DbKind::Index, "index.MDB");
     auto result = make(store::DbKind::Result, "result.MDB");
-    reach::ShellState state;
+    ShellState state;
     reach::OpenMaster rules({*master, *work, *index}, state, 2026);
     clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
     rules.Fm1_Init();
@@ -50,7 +50,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     read = dialog.ShowModal();
     EXPECT_TRUE(read);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(state.danmenKind, 2);
+    EXPECT_EQ(state.DanmenKind, 2);
     EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 = 1").toLong(), 7);
 }
 

@@ -109,14 +109,14 @@ void OpenMaster::Fm1_Init()
             mdlMsgBox::RunErrorBox("Fm1_Init", "警告");
         }
     }
-    state_.mainStart = state_.mainEnd = 0;
+    state_.reachBegin = state_.reachEnd = 0;
     year = currentYear_;
     yearText = numbers::Format(year, "###0");
 }
 
 void OpenMaster::BeforeShow()
 {
-    state_.mainStart = state_.mainEnd = 0;
+    state_.reachBegin = state_.reachEnd = 0;
     river.clear();
 }
 
@@ -183,7 +183,7 @@ bool OpenMaster::Checks(bool& tributary)
     year = int(numbers::Val(yearText));
     if (!RiverAndKindChosen())
         return false;
-    state_.danmenKind = std::int16_t(kindOption);
+    state_.DanmenKind = std::int16_t(kindOption);
     auto rows = Ranges();
     if (rows.empty()) {
         warn("計算区間が無効です。");
@@ -192,8 +192,8 @@ bool OpenMaster::Checks(bool& tributary)
     auto main = std::find_if(rows.begin(), rows.end(), [&](const RangeRow& r) { return r.river == river; });
     if (main == rows.end())
         return false;
-    state_.mainStart = main->start;
-    state_.mainEnd = main->end;
+    state_.reachBegin = main->start;
+    state_.reachEnd = main->end;
     if (main->start > main->end) {
         warn("河川計算区間が誤っています。");
         return false;
@@ -237,10 +237,10 @@ bool OpenMaster::Ok()
 
 bool OpenMaster::Copy(bool tributary)
 {
-    const int kind = state_.danmenKind;
+    const int kind = state_.DanmenKind;
     const int otherFlag = kind == 1 ? 3 : 2;
     const std::string work = quotedPath(db_.work);
-    state_.caseOpened = 0;
+    state_.gintCaseOpened = 0;
 
     Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
     Step(db_.index, [&] { named(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
@@ -274,17 +274,17 @@ bool OpenMaster::Copy(bool tributary)
     mdlDb::DeleteQueryIfExists(db_.work, "Delete Save");
     if (!clear(kind == 1 ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル", "Delete Save"))
         return false;
-    state_.insertMode = 0;
-    state_.insertDone = 0;
+    state_.DanmenInsertMode = 0;
+    state_.DanmenInsertDone = 0;
 
     // The main river.
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
               " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
-              {river, year, state_.mainStart, state_.mainEnd});
+              {river, year, state_.reachBegin, state_.reachEnd});
     });
-    Step(db_.master, [&] { state_.dataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
+    Step(db_.master, [&] { state_.gintDataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl2",
               "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
@@ -298,7 +298,7 @@ bool OpenMaster::Copy(bool tributary)
         });
     Step(db_.index, [&] {
         named(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-              {river, state_.mainStart, state_.mainEnd, year, kind - 1});
+              {river, state_.reachBegin, state_.reachEnd, year, kind - 1});
     });
 
     // The tributaries bring both section kinds into the selection; only the chosen kind

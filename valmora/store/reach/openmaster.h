@@ -5,22 +5,13 @@
 // is copied with its kind rows; then the calculation conditions are seeded and the work
 // database's layout brought up to date.
 #include "jet.h"
+#include "shellstate.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace reach {
-
-// The shell's state that a reach read sets.
-struct ShellState {
-    std::int16_t danmenKind = 0;      // clsApp.DanmenKind: 1 planned, 2 present
-    std::int16_t dataLoaded = 0;      // gintDataLoaded: the main river brought rows
-    std::int16_t caseOpened = 0;      // gintCaseOpened
-    std::int16_t insertMode = 0;      // DanmenInsertMode
-    std::int16_t insertDone = 0;      // DanmenInsertDone
-    float mainStart = 0, mainEnd = 0; // the main river's range
-};
 
 struct Databases {
     jet::Database& master;
@@ -37,6 +28,8 @@ struct RangeRow {
 
 class OpenMaster {
 public:
+    // Sets the section kind, the data-loaded flag, the case and insertion flags and the
+    // main river's range of the shell state.
     OpenMaster(Databases dbs, ShellState& state, int currentYear);
 
     // The dialog's values.

@@ -14,7 +14,7 @@ using fixture::kTributary;
 class ReachRead : public storetest::DbTest {
 protected:
     std::shared_ptr<jet::Database> master, work, index, result;
-    reach::ShellState state;
+    ShellState state;
     std::unique_ptr<reach::OpenMaster> dialog;
     std::unique_ptr<clsKeisanKukan> ranges;
 
@@ -72,9 +72,9 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(read(kMainRiver, 2010, 2));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
-    EXPECT_EQ(state.danmenKind, 2);
-    EXPECT_EQ(state.dataLoaded, 1);
-    EXPECT_EQ(state.caseOpened, 0);
+    EXPECT_EQ(state.DanmenKind, 2);
+    EXPECT_EQ(state.gintDataLoaded, 1);
+    EXPECT_EQ(state.gintCaseOpened, 0);
 
     // Two survey years at different distances; 10.5 km exists only in 2010.
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2010);
@@ -132,7 +132,7 @@ TEST_F(ReachRead, AnEarlierYearAndThePlannedKind)
     EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 0) << "a distance surveyed only later is absent";
 
     ASSERT_TRUE(read(kMainRiver, 2010, 1));
-    EXPECT_EQ(state.danmenKind, 1);
+    EXPECT_EQ(state.DanmenKind, 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 21 + 7);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 3"), 0);
@@ -161,7 +161,7 @@ TEST_F(ReachRead, ATributaryReadAsAMainRiverOfItsOwn)
 {
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(read(kTributary, 2010, 2));
-    EXPECT_EQ(state.dataLoaded, 1);
+    EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 本流名 <> 支流名"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 下流端接続河川名 IS NOT NULL OR 下流側接続地点 <> 0"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 <> 0"), 0);
@@ -172,9 +172,9 @@ TEST_F(ReachRead, ATributaryReadAsAMainRiverOfItsOwn)
 TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
 {
     msg::ScriptedMessages boxes;
-    state.dataLoaded = 1;
+    state.gintDataLoaded = 1;
     ASSERT_TRUE(read(kMainRiver, 2003, 2));
-    EXPECT_EQ(state.dataLoaded, 0);
+    EXPECT_EQ(state.gintDataLoaded, 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
 }

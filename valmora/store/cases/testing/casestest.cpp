@@ -107,8 +107,8 @@ void CaseTest::TearDown()
 
 void CaseTest::readReach(int year, int kind, bool mainOnly)
 {
-    reach::ShellState state;
-    reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
+    ShellState read;
+    reach::OpenMaster dialog({*master, *work, *index}, read, 2026);
     clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get(),
                                                     files::resolve(KadoComm::GetIndexMdbPath(root))});
     dialog.Fm1_Init();
@@ -118,8 +118,8 @@ void CaseTest::readReach(int year, int kind, bool mainOnly)
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());
-    danmenKind = state.danmenKind;
-    dataLoaded = state.dataLoaded;
+    danmenKind = read.DanmenKind;
+    dataLoaded = read.gintDataLoaded;
     caseOpened = 0;
     if (!doc)
         doc = std::make_unique<Document>(env(), *index, root);

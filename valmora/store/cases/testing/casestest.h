@@ -81,8 +81,11 @@ protected:
     std::unique_ptr<clsApp> app;
     jet::Workspace workspace;
     std::shared_ptr<jet::Database> master, work, index, result;
-    std::int16_t selCaseNo = -1, caseOpened = 0, openedCaseNo = 0, dataLoaded = 0, insertDone = 0, insertMode = 0,
-                 danmenKind = 0;
+    ShellState state;
+    std::int16_t &selCaseNo = state.gintSelCaseNo, &caseOpened = state.gintCaseOpened,
+                 &openedCaseNo = state.gintOpenedCaseNo, &dataLoaded = state.gintDataLoaded,
+                 &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode,
+                 &danmenKind = state.DanmenKind;
     std::unique_ptr<Writers> writers;
     std::unique_ptr<Document> doc;
 
@@ -90,10 +93,7 @@ protected:
     void TearDown() override;
 
     CaseDatabases databases() { return {workspace, work, *index, root}; }
-    CaseShared shared()
-    {
-        return {selCaseNo, caseOpened, openedCaseNo, dataLoaded, insertDone, insertMode, danmenKind};
-    }
+    ShellState& shared() { return state; }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     // Reads a reach of the fixture system as the reach dialog does; a new document follows.
     void readReach(int year, int kind, bool mainOnly = false);
