@@ -55,7 +55,7 @@ std::int16_t clsDoc::Honryu(jet::Database& db, std::string& name, float& start, 
     try {
         auto rs = db.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF())
-            throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");
+            throw jet::noCurrentRecord();
         name = rs["支流河川名"].toString();
         start = rs["区間始点"].toSingle();
         end = rs["区間終点"].toSingle();

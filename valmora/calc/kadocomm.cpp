@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "dbaccess.h"
+#include "errors.h"
 #include "files.h"
 #include "kasen.h"
 #include "kasyocond.h"
@@ -61,7 +62,7 @@ float clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
                                                  " from バックアップテーブル where ケース番号 = ?",
                                              jet::RecordsetType::Snapshot, {int(caseNo)});
         if (rs.isEOF())
-            throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");
+            throw jet::noCurrentRecord();
         return rs.field(0).toSingle();
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.Dist");
@@ -157,7 +158,7 @@ clsKasenMasterMdb* clsKadoComm::kasenOf(clsDoc& doc) const
 {
     auto* kasen = dynamic_cast<clsKasenMasterMdb*>(doc.KasenMaster());
     if (!kasen || !doc.KasyoCond)
-        throw msg::NumberedError(91, "オブジェクト変数が設定されていません。");
+        throw msg::error(msg::ErrObjectNotSet);
     return kasen;
 }
 

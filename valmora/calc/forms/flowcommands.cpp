@@ -1,5 +1,6 @@
 #include "flowcommands.h"
 
+#include "errors.h"
 #include "FormKekkaFutou.h"
 #include "fdlgFutouParam.h"
 #include "kasen.h"
@@ -90,7 +91,7 @@ jet::Database& ShellKadoCommHost::Index() { return *shell_.dbIndex; }
 jet::Database& ShellKadoCommHost::Work()
 {
     if (!shell_.gdbWork)
-        throw msg::NumberedError(91, "オブジェクト変数が設定されていません。");
+        throw msg::error(msg::ErrObjectNotSet);
     return *shell_.gdbWork;
 }
 const std::string& ShellKadoCommHost::RootDir() const { return shell_.gstrRootDir(); }

@@ -3,7 +3,9 @@
 #include "MSFlexGrid.h"
 #include "basString2.h"
 #include "cp932.h"
+#include "errors.h"
 #include "files.h"
+#include "filewrite.h"
 #include "messages.h"
 #include "numbers.h"
 #include "runoptions.h"
@@ -42,7 +44,7 @@ public:
     explicit LineReader(const std::string& path) : in_(files::resolve(path), std::ios::binary)
     {
         if (!in_)
-            throw msg::NumberedError(53, "ファイルが見つかりません。 " + path);
+            throw msg::error(msg::ErrFileNotFound, " " + path);
     }
     bool next(std::string& line)
     {
@@ -75,7 +77,7 @@ float single(const std::string& field, const std::string& path, int line)
 {
     const std::string text = cp932::toUtf8(field);
     if (!numbers::IsNumeric(text))
-        throw msg::NumberedError(13, "型が一致しません。 " + path + " " + std::to_string(line) + " 行 \"" + text + "\"");
+        throw msg::error(msg::ErrTypeMismatch, " " + path + " " + std::to_string(line) + " 行 \"" + text + "\"");
     return float(numbers::Val(text));
 }
 
@@ -138,7 +140,7 @@ bool hasData7313(const std::string& path)
 int listedRow(const MSFlexGrid& grid, const std::string& path, int lineNo)
 {
     if (lineNo - 1 >= grid.Rows())
-        throw msg::NumberedError(30009, "行番号が不正です。 " + path + " " + std::to_string(lineNo) + " 行");
+        throw msg::error(msg::ErrBadRowNumber, " " + path + " " + std::to_string(lineNo) + " 行");
     return lineNo - 1;
 }
 
@@ -272,28 +274,17 @@ bool KekkaFutou2List::Edit(int row, int col, double value)
 
 std::int16_t KekkaFutou2List::Dat_Save(const std::string& path, const DatArray& rows)
 {
-    const std::string target = files::exists(path) ? files::resolve(path) : path;
-    const std::string part = target + ".part";
     try {
-        {
-            std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw msg::NumberedError(75, "パス名が無効です。 " + path);
+        // The engine's file is replaced whole or not at all.
+        filewrite::replace(path, [&](std::ostream& out) {
             for (const auto& row : rows) {
                 for (const auto& field : row)
                     out << field;
                 out << "\r\n";
             }
-            out.close();
-            if (!out)
-                throw msg::NumberedError(57, "デバイス I/O エラーです。 " + path);
-        }
-        // The engine's file is replaced whole or not at all.
-        if (!files::rename(part, target))
-            throw msg::NumberedError(75, "パス名が無効です。 " + path);
+        });
         return 0;
     } catch (const std::exception&) {
-        std::remove(part.c_str());
         mdlMsgBox::MsgWarning("ErrorHandler_Dat_Save");
         return -1;
     }

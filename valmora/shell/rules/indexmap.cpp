@@ -1,5 +1,6 @@
 #include "indexmap.h"
 
+#include "errors.h"
 #include "messages.h"
 
 #include <algorithm>
@@ -8,12 +9,11 @@
 namespace {
 
 // The old runtime's error for arithmetic on an empty value.
-constexpr int InvalidUseOfNull = 94;
 
 double number(const jet::Value& v)
 {
     if (v.isNull())
-        throw msg::NumberedError(InvalidUseOfNull, "Null の使い方が不正です。");
+        throw msg::error(msg::ErrInvalidUseOfNull);
     return v.toDouble();
 }
 

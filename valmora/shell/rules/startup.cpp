@@ -1,4 +1,5 @@
 #include "dbaccess.h"
+#include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "settings.h"
@@ -13,12 +14,11 @@ namespace {
 const char* const CrLf = "\r\n";
 
 // The old runtime's error for a database handle that was never set.
-constexpr int ObjectNotSet = 91;
 
 jet::Database& need(const std::shared_ptr<jet::Database>& db)
 {
     if (!db || !db->isOpen())
-        throw msg::NumberedError(ObjectNotSet, "オブジェクト変数が設定されていません。");
+        throw msg::error(msg::ErrObjectNotSet);
     return *db;
 }
 

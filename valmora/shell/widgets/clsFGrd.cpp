@@ -3,6 +3,8 @@
 #include "MSFlexGrid.h"
 #include "basString2.h"
 #include "cp932.h"
+#include "errors.h"
+#include "filewrite.h"
 #include "messages.h"
 #include "printtarget.h"
 
@@ -64,24 +66,18 @@ QString fontFamily(const std::string& name)
 
 std::int16_t clsFGrd::SerializeOutCSV(const std::string& path)
 {
-    std::ofstream out;
     try {
-        out.open(path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw msg::NumberedError(75, "パス名が無効です。 " + path);
         const MSFlexGrid& g = *fgrdObject;
-        for (int r = 0; r < g.Rows(); ++r) {
-            std::string line;
-            for (int c = 0; c < g.Cols(); ++c)
-                line += (c > 0 ? "," : "") + trimBlanks(g.TextMatrix(r, c));
-            out << cp932::fromUtf8(line) << "\r\n";
-        }
-        out.close();
-        if (!out)
-            throw msg::NumberedError(57, "デバイス I/O エラーです。 " + path);
+        filewrite::replace(path, [&](std::ostream& out) {
+            for (int r = 0; r < g.Rows(); ++r) {
+                std::string line;
+                for (int c = 0; c < g.Cols(); ++c)
+                    line += (c > 0 ? "," : "") + trimBlanks(g.TextMatrix(r, c));
+                out << cp932::fromUtf8(line) << "\r\n";
+            }
+        });
         return 0;
     } catch (const std::exception&) {
-        out.close();
         mdlMsgBox::MsgWarning("ErrorHandler_SerializeOutCSV");
         return -1;
     }
@@ -200,7 +196,7 @@ void clsFGrd::Print1()
     QPainter painter;
     if (!painter.begin(&printer)) {
         saved.CopyToPrn(prn);
-        throw msg::NumberedError(482, "プリンタ エラーです。");
+        throw msg::error(msg::ErrPrinter);
     }
     QFont font(fontFamily(prn.FontName));
     font.setPointSizeF(prn.FontSize);

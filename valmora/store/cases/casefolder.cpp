@@ -1,5 +1,6 @@
 #include "casefolder.h"
 
+#include "errors.h"
 #include "files.h"
 #include "trapped.h"
 
@@ -21,12 +22,12 @@ void Stage::Begin()
         }
         if (!files::rename(folder_, aside_)) {
             aside_.clear();
-            throw msg::NumberedError(75, "パス名が無効です。 " + folder_);
+            throw msg::error(msg::ErrPathFileAccess, " " + folder_);
         }
     }
     begun_ = true;
     if (!files::makeDirectories(folder_))
-        throw msg::NumberedError(76, "パスが見つかりません。 " + folder_);
+        throw msg::error(msg::ErrPathNotFound, " " + folder_);
 }
 
 bool Stage::Commit()
