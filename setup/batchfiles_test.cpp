@@ -1,5 +1,6 @@
 #include "batchfiles.h"
 #include "dataroot.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,13 @@ std::string readFile(const fs::path& p)
 
 class BatchTest : public ::testing::Test {
 protected:
-    fs::path root;
+    testsupport::ScratchDir scratch{"batches"};
+    fs::path root = scratch.path();
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("batches_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "win");
         ::setenv("VALMORA_WINDIR", (root / "win").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::vector<std::string> layOut() { return setup::layOut({(root / "data").string(), "", (root / "win").string()}); }
 };
 

@@ -8,6 +8,7 @@
 #include "msg_script.h"
 
 #include "testapp.h"
+#include "scratch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,17 +48,14 @@ class FlowListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("flowlist_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
         for (const char* f : {"data7311.dat", "data7312.dat", "data7313.dat"})
             fs::copy_file(fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures/calc/flowresult" / f, dir / f);
         paths = FutouResultPathsIn(dir.string());
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string cell(int row, int col) const { return trimmed(grid.TextMatrix(row, col)); }
 
+    testsupport::ScratchDir scratch{"flowlist"};
     fs::path dir;
     FutouResultPaths paths;
     QApplication& application = testapp::Application();

@@ -1,6 +1,7 @@
 #include "apppaths.h"
 
 #include "files.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ TEST(AppPaths, FileNamesChangeTheComposedPathsFromTheNextCall)
 
 TEST(AppPaths, DifferentSpellingsOfOneFolderResolveToIt)
 {
-    const fs::path root = fs::temp_directory_path() / ("vpaths_" + std::to_string(::getpid()));
+    testsupport::ScratchDir scratch("vpaths");
+    const fs::path root = scratch.path();
     fs::create_directories(root / "河道データ" / "WorkData");
     const std::string r = root.string();
     EXPECT_EQ(files::resolve(KadoComm::GetWorkMdbPath(r)), (root / "河道データ/WorkData/work.MDB").string());

@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include "settings.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("vprofile_" + std::to_string(::getpid()));
+        scratch = std::make_unique<testsupport::ScratchDir>("vprofile");
+        root = scratch->path();
         fs::create_directories(root / "tmp");
         ::setenv("VALMORA_WINDIR", root.c_str(), 1);
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
@@ -21,8 +23,9 @@ protected:
     {
         ::unsetenv("VALMORA_WINDIR");
         ::unsetenv("TMPDIR");
-        fs::remove_all(root);
+        scratch.reset();
     }
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     fs::path root;
 };
 

@@ -171,7 +171,7 @@ void ListEditForm::Load()
         adjustSize();
         const auto place = KadoComm::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
                                                  height() * TwipsPerPixel, width() * TwipsPerPixel);
-        move(main->geometry().topLeft() + QPoint(place.left / TwipsPerPixel, place.top / TwipsPerPixel));
+        move(main->geometry().topLeft() + QPoint(TwipsToPixels(place.left), TwipsToPixels(place.top)));
     }
     Text1->setText(Grd_Txt);
 }

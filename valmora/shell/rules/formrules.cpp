@@ -181,8 +181,10 @@ PrintSize FitOnPage(double pageWidth, double pageHeight, double pictureWidth, do
     return {std::lround(pageWidth), std::lround(pageWidth * pictureHeight / pictureWidth)};
 }
 
+int TwipsToPixels(double twips) { return int(std::lround(twips / TwipsPerPixel)); }
+
 ScreenRect MainWindowPlacement(const ScreenRect& available)
 {
-    auto px = [](double twips) { return int(std::lround(twips / TwipsPerPixel)); };
-    return {available.x + px(10), available.y + px(10), available.width - px(20), available.height - px(370)};
+    return {available.x + TwipsToPixels(10), available.y + TwipsToPixels(10), available.width - TwipsToPixels(20),
+            available.height - TwipsToPixels(370)};
 }

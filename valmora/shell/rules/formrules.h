@@ -9,6 +9,8 @@
 
 // Twips of the forms' sizes on the screen (the usual 96 dots to the inch).
 constexpr int TwipsPerPixel = 15;
+// Twips in whole pixels, rounded: every form places and sizes its widgets through this.
+int TwipsToPixels(double twips);
 
 // Integer spinner: whole numbers kept as reals between limits.
 class clsZvSpbInt {

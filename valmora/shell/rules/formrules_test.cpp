@@ -1,4 +1,5 @@
 #include "formrules.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ TEST(MainWindow, PlacementKeepsTheTwipsMarginsAsFractions)
 
 TEST(Recordsets, EmptyTest)
 {
-    const auto path = std::filesystem::temp_directory_path() / "valmora_shell_rs.MDB";
-    std::filesystem::remove(path);
+    testsupport::ScratchDir dir("valmora_shell_rs");
+    const auto path = dir / "rs.MDB";
     auto db = jet::Database::create(path.string());
     jet::createTable(*db, "t", {{"x", "LONG"}});
     EXPECT_EQ(basControlTool::IsRecordsetEmpty(db->openRecordset("SELECT * FROM t", jet::RecordsetType::Snapshot)), 1);

@@ -2,6 +2,7 @@
 
 #include "msg_script.h"
 #include "schema.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,12 @@ struct Section {
 };
 
 struct MapDatabases {
+    testsupport::ScratchDir dir;
     std::shared_ptr<jet::Database> index, work;
     int nextId = 1;
 
-    explicit MapDatabases(const std::string& name)
+    explicit MapDatabases(const std::string& name) : dir("valmora_shell_indexmap_" + name)
     {
-        const auto dir = std::filesystem::temp_directory_path() / ("valmora_shell_indexmap_" + name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         store::createDatabase(store::DbKind::Index, (dir / "index.MDB").string());
         store::createDatabase(store::DbKind::Work, (dir / "work.MDB").string());
         index = jet::Database::open((dir / "index.MDB").string());

@@ -10,12 +10,10 @@
 
 namespace fs = std::filesystem;
 
-TestRoot::TestRoot(const std::string& name, Databases databases)
+TestRoot::TestRoot(const std::string& name, Databases databases) : scratch("valmora_shell_" + name)
 {
-    const fs::path base = fs::temp_directory_path() / ("valmora_shell_" + name);
-    fs::remove_all(base);
-    windir = base / "windows";
-    root = base / "root";
+    windir = scratch / "windows";
+    root = scratch / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
     setup::layOut({root.string(), "", windir.string()});
 

@@ -5,6 +5,7 @@
 #include "msg_script.h"
 
 #include "testapp.h"
+#include "scratch.h"
 
 #include <QApplication>
 #include <QPrinterInfo>
@@ -25,16 +26,14 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("grid_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = scratch.path();
         grid.Cols(3);
         const char* headings[] = {"距離標(km)", "B", "C"};
         for (int c = 0; c < 3; ++c)
             grid.TextMatrix(0, c, headings[c]);
         fgrd.fgrdObject = &grid;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
+    testsupport::ScratchDir scratch{"grid"};
     std::filesystem::path dir;
     QApplication& application = testapp::Application();
     MSFlexGrid grid;

@@ -29,7 +29,6 @@
 namespace {
 
 QString u(const std::string& text) { return QString::fromStdString(text); }
-int px(int twips) { return twips / TwipsPerPixel; }
 
 } // namespace
 
@@ -113,9 +112,9 @@ frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<vo
         else
             hide();
     });
-    setFixedWidth(px(4590));
-    setMinimumHeight(px(945));
-    resize(px(frmTvwMenuRules::LoadWidth), px(6000));
+    setFixedWidth(TwipsToPixels(4590));
+    setMinimumHeight(TwipsToPixels(945));
+    resize(TwipsToPixels(frmTvwMenuRules::LoadWidth), TwipsToPixels(6000));
 }
 
 QTreeWidgetItem* frmTvwMenu::Node(const std::string& key) const
@@ -130,8 +129,9 @@ void frmTvwMenu::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const auto layout = frmTvwMenuRules::Resize(height() * TwipsPerPixel);
-    tvwMenu->setGeometry(0, 0, px(layout.treeWidth), px(layout.treeHeight));
-    cmdQuit->setGeometry(px(layout.buttonLeft), px(layout.buttonTop), px(1695), px(375));
+    tvwMenu->setGeometry(0, 0, TwipsToPixels(layout.treeWidth), TwipsToPixels(layout.treeHeight));
+    cmdQuit->setGeometry(TwipsToPixels(layout.buttonLeft), TwipsToPixels(layout.buttonTop), TwipsToPixels(1695),
+                         TwipsToPixels(375));
 }
 
 fmdiMain::fmdiMain(Shell& shell)
@@ -271,7 +271,8 @@ void fmdiMain::ShowTreeMenu()
         treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
         treeMenuWindow_->show();
         const int frame = treeMenuWindow_->height() - treeMenu_->height();
-        treeMenuWindow_->resize(treeMenuWindow_->width(), std::min(mdi_->viewport()->height(), px(6000) + frame));
+        treeMenuWindow_->resize(treeMenuWindow_->width(),
+                                std::min(mdi_->viewport()->height(), TwipsToPixels(6000) + frame));
     }
     treeMenuWindow_->move(0, 0);
     treeMenuWindow_->show();
@@ -370,7 +371,7 @@ void fmdiMain::showScreen(std::int32_t code)
     sub->adjustSize();
     const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
                                              sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
-    sub->move(px(place.left), px(place.top));
+    sub->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
     sub->show();
     sub->raise();
 }

@@ -1,5 +1,7 @@
 #include "caseforms.h"
 
+#include "formrules.h"
+
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -14,8 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15; // 1440 twips to the inch at 96 pixels
 
 QString q(const std::string& s)
 {
@@ -154,7 +154,7 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
-        Grid1->setColumnWidth(c, std::max(1, fdlgOpenBkupRules::kWidths[c] / kTwipsPerPixel));
+        Grid1->setColumnWidth(c, std::max(1, TwipsToPixels(fdlgOpenBkupRules::kWidths[c])));
     Grid1->setFixedHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
     layout->addWidget(Grid1);
     Command1 = new QPushButton("ＯＫ");

@@ -80,9 +80,8 @@ void Document::CaseOpen(std::int16_t n)
 
 void CaseTest::SetUp()
 {
-    base = fs::temp_directory_path() /
-           ("cases_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base);
+    scratch = std::make_unique<testsupport::ScratchDir>("cases");
+    base = scratch->path();
     root = (base / "root").string();
     setup::layOut({root, "", (base / "windows").string()});
     folders = mdlZvCommon::FillFolders(root);
@@ -102,7 +101,7 @@ void CaseTest::TearDown()
     work.reset();
     index.reset();
     result.reset();
-    fs::remove_all(base);
+    scratch.reset();
 }
 
 void CaseTest::readReach(int year, int kind, bool mainOnly)

@@ -8,6 +8,7 @@
 #include "menus.h"
 #include "openmaster.h"
 #include "river.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,7 @@ private:
 
 class CaseTest : public ::testing::Test {
 protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     std::filesystem::path base;
     std::string root;
     mdlZvCommon::Folders folders;
