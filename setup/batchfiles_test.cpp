@@ -1,5 +1,6 @@
 #include "batchfiles.h"
 #include "dataroot.h"
+#include "scratch.h"
 
 #include "cp932.h"
 #include "fixed.h"

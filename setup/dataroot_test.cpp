@@ -1,6 +1,7 @@
 #include "dataroot.h"
 #include "schema.h"
 #include "settings.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,13 @@ namespace {
 
 class SetupTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    testsupport::ScratchDir scratch{"setup"};
+    fs::path dir = scratch.path();
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("setup_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "win");
         ::setenv("VALMORA_WINDIR", (dir / "win").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 };
 
 std::map<std::string, std::string> snapshot(const fs::path& root)

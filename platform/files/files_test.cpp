@@ -1,4 +1,5 @@
 #include "files.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,12 +11,11 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("vfiles_" + std::to_string(::getpid()));
         fs::create_directories(root / "Simulate" / "河道データ");
         std::ofstream(root / "Simulate" / "SELMAR.INP") << "x";
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    testsupport::ScratchDir scratch{"vfiles"};
+    fs::path root = scratch.path();
 };
 
 TEST_F(FilesTest, FindsExistingNamesWithoutRegardToCase)

@@ -1,5 +1,7 @@
 #include "jet.h"
 
+#include "errors.h"
+
 #include "files.h"
 #include "jet_internal.h"
 #include "translate.h"
@@ -475,6 +477,41 @@ long Database::executeNamed(const std::string& sql, const std::vector<Param>& pa
     std::vector<Param> values = params;
     roundSingles(translated, nullptr, &values);
     return run(translated, [&](Statement& s) { s.bind(values); });
+}
+
+Error noCurrentRecord(const std::string& detail)
+{
+    return Error(ErrNoCurrentRecord, msg::errorText(ErrNoCurrentRecord) + detail);
+}
+
+Cursor::Cursor(std::unique_ptr<Statement> statement) : statement_(std::move(statement)) {}
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+
+bool Cursor::next()
+{
+    if (statement_ && statement_->step())
+        return true;
+    // The engine would start the statement over on another step.
+    statement_.reset();
+    return false;
+}
+
+bool Cursor::isNull(int column) const { return value(column).isNull(); }
+
+Value Cursor::value(int column) const
+{
+    if (!statement_)
+        throw noCurrentRecord();
+    return statement_->column(column);
+}
+
+Cursor Database::openCursor(const std::string& sql, const std::vector<Value>& params)
+{
+    auto statement = std::make_unique<Statement>(db_, translate(sql));
+    statement->bind(params);
+    return Cursor(std::move(statement));
 }
 
 Value Database::scalar(const std::string& sql, const std::vector<Value>& params)

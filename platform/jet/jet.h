@@ -63,6 +63,9 @@ public:
     Error(int number, const std::string& description) : msg::NumberedError(number, description) {}
 };
 
+// 3021 with the error table's text, followed by `detail` as given.
+Error noCurrentRecord(const std::string& detail = {});
+
 // A field value: Null, whole number, real or text.
 class Value {
 public:
@@ -198,6 +201,27 @@ private:
     long affected_ = 0;
 };
 
+// A forward-only read of a SELECT for bulk reads: rows come from the engine one at a time
+// and nothing is kept, so a reach of thousands of sections is read in one pass. Columns
+// are taken by position, in the order the SELECT names them. A cursor must not outlive
+// its database.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    // Moves to the next row (the first on the first call); false after the last.
+    bool next();
+    bool isNull(int column) const;
+    // The value, a SINGLE column's rounded to float.
+    Value value(int column) const;
+
+private:
+    friend class Database;
+    explicit Cursor(std::unique_ptr<detail::Statement> statement);
+    std::unique_ptr<detail::Statement> statement_;
+};
+
 class Workspace;
 
 class Database {
@@ -228,6 +252,8 @@ public:
     Recordset openRecordset(const std::string& sqlOrTable, RecordsetType type = RecordsetType::Dynaset,
                             const std::vector<Value>& params = {});
     Recordset openRecordsetNamed(const std::string& sql, RecordsetType type, const std::vector<Param>& params);
+    // A forward-only read (Jet dialect).
+    Cursor openCursor(const std::string& sql, const std::vector<Value>& params = {});
     // The first column of the first row; Null when there is none.
     Value scalar(const std::string& sql, const std::vector<Value>& params = {});
 

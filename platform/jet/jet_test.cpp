@@ -1,4 +1,5 @@
 #include "jet.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,31 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 using namespace jet;
 
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class JetTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("jet_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::ScratchDir scratch{"jet_test"};
+    fs::path dir = scratch.path();
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
     // A river table in Jet types: id key, name, a SINGLE distance, a DOUBLE and a memo.
@@ -75,7 +63,7 @@ TEST_F(JetTest, RefusesFilesThatAreNotSqliteAndLeavesThemAlone)
             EXPECT_EQ(e.number(), c.number);
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
-        EXPECT_EQ(slurp(path), c.bytes);
+        EXPECT_EQ(ReadFile(path), c.bytes);
         EXPECT_EQ(fs::last_write_time(path), before);
         EXPECT_FALSE(fs::exists(path + "-journal"));
     }
@@ -118,6 +106,33 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 標高 = ?", {12.3}).toLong(), 2);
     EXPECT_EQ(db->scalar("SELECT typeof(距離標) FROM 河川 WHERE レコード情報 = 3").toString(), "real");
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
+}
+
+TEST_F(JetTest, ACursorReadsForwardInTheOrderAsked)
+{
+    auto db = riverDb("a.mdb");
+    addRiver(*db, 2, "b", 12.3);
+    addRiver(*db, 1, "a", 0.1);
+    db->execute("INSERT INTO 河川 (レコード情報) VALUES (3)");
+    // Jet dialect and parameters as everywhere else.
+    Cursor rows = db->openCursor("SELECT TOP 3 レコード情報, 距離標, 支流名 FROM 河川 WHERE レコード情報 > ? ORDER BY レコード情報", {0});
+    std::vector<std::tuple<long, double, bool>> seen;
+    while (rows.next())
+        seen.emplace_back(long(rows.value(0).toLong()), rows.value(1).toDouble(), rows.isNull(2));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_tuple(1L, double(0.1f), false));
+    EXPECT_EQ(seen[1], std::make_tuple(2L, double(12.3f), false));
+    EXPECT_EQ(seen[2], std::make_tuple(3L, 0.0, true));
+    EXPECT_FALSE(rows.next());
+
+    Cursor none = db->openCursor("SELECT * FROM 河川 WHERE レコード情報 < 0");
+    EXPECT_FALSE(none.next());
+    try {
+        db->openCursor("SELECT * FROM 無いテーブル");
+        FAIL() << "a missing table opens no cursor";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrTableNotFound);
+    }
 }
 
 TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
@@ -396,7 +411,7 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
     ::setenv("TMPDIR", tmp.c_str(), 1);
     {
         auto open = Database::open(path);
-        std::string before = slurp(path);
+        std::string before = ReadFile(path);
         try {
             compact(path, "qd");
             FAIL();
@@ -404,7 +419,7 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
             EXPECT_EQ(e.number(), ErrFileInUse);
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
         }
-        EXPECT_EQ(slurp(path), before);
+        EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(count(*open, "河川"), 10);
     }
     auto size = fs::file_size(path);

@@ -14,15 +14,6 @@ namespace jet {
 
 using detail::Statement;
 
-namespace {
-
-Error noCurrentRecord()
-{
-    return Error(ErrNoCurrentRecord, "カレント レコードがありません。");
-}
-
-} // namespace
-
 struct Recordset::Impl {
     struct Row {
         std::int64_t rowid = 0;

@@ -190,14 +190,11 @@ std::string unquote(const std::string& name)
     return name;
 }
 
-std::string translate(const std::string& sql, const TranslateContext& context)
-{
-    std::vector<Token> t = tokenize(sql);
-    std::size_t first = nextSolid(t, 0);
-    if (first >= t.size())
-        return sql;
+namespace {
 
-    // DISTINCTROW: the tables the programs use it on have keys, so it changes nothing.
+// DISTINCTROW: the tables the programs use it on have keys, so it changes nothing.
+void dropDistinctRow(std::vector<Token>& t)
+{
     for (std::size_t i = 0; i < t.size(); ++i)
         if (isWord(t[i], "DISTINCTROW")) {
             t[i].text.clear();
@@ -205,9 +202,11 @@ std::string translate(const std::string& sql, const TranslateContext& context)
             if (n < t.size() && t[n].kind == Kind::Space)
                 t[n].text.clear();
         }
+}
 
-    // SELECT [DISTINCT] TOP n  ->  ... LIMIT n at the end.
-    std::optional<std::string> limit;
+// SELECT [DISTINCT] TOP n: the n, taken out, to become LIMIT n at the end.
+std::optional<std::string> takeTop(std::vector<Token>& t)
+{
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!isWord(t[i], "SELECT"))
             continue;
@@ -217,107 +216,137 @@ std::string translate(const std::string& sql, const TranslateContext& context)
         if (k < t.size() && isWord(t[k], "TOP")) {
             std::size_t n = nextSolid(t, k + 1);
             if (n < t.size() && t[n].kind == Kind::Word) {
-                limit = t[n].text;
+                std::string limit = t[n].text;
                 for (std::size_t z = k; z <= n; ++z)
                     t[z].text.clear();
+                return limit;
             }
         }
-        break;
+        return std::nullopt;
     }
+    return std::nullopt;
+}
 
-    // DELETE * FROM
-    if (isWord(t[first], "DELETE")) {
+// DELETE * FROM
+void dropDeleteStar(std::vector<Token>& t, std::size_t first)
+{
+    if (!isWord(t[first], "DELETE"))
+        return;
+    std::size_t k = nextSolid(t, first + 1);
+    if (k < t.size() && t[k].text == "*")
+        t[k].text.clear();
+}
+
+// The table an INSERT INTO or DELETE FROM writes, and the schema it lies in.
+struct Target {
+    std::size_t at, end; // its tokens
+    std::string table;
+    std::string schema = "main";
+};
+
+// Finds the target of INSERT INTO / DELETE FROM; an IN "<file>" after it (past an optional
+// column list) becomes an attached schema, and the target is written schema-qualified.
+std::optional<Target> redirectTarget(std::vector<Token>& t, std::size_t first, const TranslateContext& context)
+{
+    std::size_t at = t.size();
+    const char* keyword = isWord(t[first], "INSERT") ? "INTO" : isWord(t[first], "DELETE") ? "FROM" : nullptr;
+    if (keyword) {
         std::size_t k = nextSolid(t, first + 1);
-        if (k < t.size() && t[k].text == "*")
-            t[k].text.clear();
+        if (k < t.size() && isWord(t[k], keyword))
+            at = nextSolid(t, k + 1);
     }
-
-    // Target of INSERT INTO / DELETE FROM, with an optional IN "<file>".
-    std::size_t targetAt = t.size();
-    if (isWord(t[first], "INSERT")) {
-        std::size_t k = nextSolid(t, first + 1);
-        if (k < t.size() && isWord(t[k], "INTO"))
-            targetAt = nextSolid(t, k + 1);
-    } else if (isWord(t[first], "DELETE")) {
-        std::size_t k = nextSolid(t, first + 1);
-        if (k < t.size() && isWord(t[k], "FROM"))
-            targetAt = nextSolid(t, k + 1);
+    if (at >= t.size())
+        return std::nullopt;
+    Target target{at, nameEnd(t, at), {}, "main"};
+    target.table = unquote(joined(t, target.at, target.end));
+    std::size_t k = nextSolid(t, target.end);
+    if (k < t.size() && t[k].text == "(") {
+        while (k < t.size() && t[k].text != ")")
+            ++k;
+        k = nextSolid(t, k + 1);
     }
-    if (targetAt < t.size()) {
-        std::size_t targetEnd = nameEnd(t, targetAt);
-        std::string target = unquote(joined(t, targetAt, targetEnd));
-        std::string schema = "main";
-        // An optional column list may stand between the name and IN.
-        std::size_t k = nextSolid(t, targetEnd);
-        if (k < t.size() && t[k].text == "(") {
-            while (k < t.size() && t[k].text != ")")
-                ++k;
-            k = nextSolid(t, k + 1);
-        }
-        if (k < t.size() && isWord(t[k], "IN")) {
-            std::size_t f = nextSolid(t, k + 1);
-            if (f < t.size() && (t[f].kind == Kind::Name || t[f].kind == Kind::String) && t[f].text.front() != '[') {
-                schema = context.attach(stripLiteral(t[f].text));
-                for (std::size_t z = k; z <= f; ++z)
-                    t[z].text.clear();
-                t[f] = {Kind::Space, " "};
-            }
-        }
-        for (std::size_t z = targetAt; z < targetEnd; ++z)
-            t[z].text.clear();
-        t[targetAt].text = (schema == "main" ? "" : schema + ".") + quoteName(target);
-
-        // INSERT INTO t SELECT * | s.* FROM ...: name the columns, matched by name.
-        std::size_t s = nextSolid(t, targetEnd);
-        if (isWord(t[first], "INSERT") && s < t.size() && isWord(t[s], "SELECT")) {
-            std::size_t star = nextSolid(t, s + 1);
-            std::string source;
-            std::size_t starEnd = star + 1;
-            bool starList = false;
-            if (star < t.size() && t[star].text == "*") {
-                starList = true;
-            } else if (star < t.size()) {
-                std::size_t e = nameEnd(t, star);
-                std::string whole = joined(t, star, e);
-                if (e < t.size() && t[e].text == "*" && whole.size() > 1 && whole.back() == '.') {
-                    source = unquote(whole.substr(0, whole.size() - 1));
-                    starList = true;
-                    starEnd = e + 1;
-                }
-            }
-            if (starList) {
-                std::size_t from = nextSolid(t, starEnd);
-                if (source.empty() && from < t.size() && isWord(t[from], "FROM")) {
-                    std::size_t n = nextSolid(t, from + 1);
-                    std::size_t e = nameEnd(t, n);
-                    std::size_t after = nextSolid(t, e);
-                    if (after >= t.size() || t[after].text != ",")
-                        source = unquote(joined(t, n, e));
-                }
-                std::vector<std::string> targetColumns = context.columns(schema, target);
-                std::vector<std::string> sourceColumns = context.columns("main", source);
-                if (!source.empty() && !targetColumns.empty() && !sourceColumns.empty()) {
-                    std::string into = "(", list;
-                    for (const auto& c : targetColumns) {
-                        if (std::find(sourceColumns.begin(), sourceColumns.end(), c) == sourceColumns.end())
-                            continue;
-                        if (into.size() > 1) {
-                            into += ", ";
-                            list += ", ";
-                        }
-                        into += quoteName(c);
-                        list += quoteName(source) + "." + quoteName(c);
-                    }
-                    into += ") ";
-                    for (std::size_t z = star; z < starEnd; ++z)
-                        t[z].text.clear();
-                    t[star].text = list;
-                    t[targetAt].text += " " + into;
-                }
-            }
+    if (k < t.size() && isWord(t[k], "IN")) {
+        std::size_t f = nextSolid(t, k + 1);
+        if (f < t.size() && (t[f].kind == Kind::Name || t[f].kind == Kind::String) && t[f].text.front() != '[') {
+            target.schema = context.attach(stripLiteral(t[f].text));
+            for (std::size_t z = k; z <= f; ++z)
+                t[z].text.clear();
+            t[f] = {Kind::Space, " "};
         }
     }
+    for (std::size_t z = target.at; z < target.end; ++z)
+        t[z].text.clear();
+    t[target.at].text = (target.schema == "main" ? "" : target.schema + ".") + quoteName(target.table);
+    return target;
+}
 
+// INSERT INTO t SELECT * | s.* FROM ...: the columns named, matched by name, since SQLite
+// matches them by position.
+void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target& target, const TranslateContext& context)
+{
+    std::size_t s = nextSolid(t, target.end);
+    if (!isWord(t[first], "INSERT") || s >= t.size() || !isWord(t[s], "SELECT"))
+        return;
+    std::size_t star = nextSolid(t, s + 1);
+    std::string source;
+    std::size_t starEnd = star + 1;
+    bool starList = false;
+    if (star < t.size() && t[star].text == "*") {
+        starList = true;
+    } else if (star < t.size()) {
+        std::size_t e = nameEnd(t, star);
+        std::string whole = joined(t, star, e);
+        if (e < t.size() && t[e].text == "*" && whole.size() > 1 && whole.back() == '.') {
+            source = unquote(whole.substr(0, whole.size() - 1));
+            starList = true;
+            starEnd = e + 1;
+        }
+    }
+    if (!starList)
+        return;
+    std::size_t from = nextSolid(t, starEnd);
+    if (source.empty() && from < t.size() && isWord(t[from], "FROM")) {
+        std::size_t n = nextSolid(t, from + 1);
+        std::size_t e = nameEnd(t, n);
+        std::size_t after = nextSolid(t, e);
+        if (after >= t.size() || t[after].text != ",")
+            source = unquote(joined(t, n, e));
+    }
+    std::vector<std::string> targetColumns = context.columns(target.schema, target.table);
+    std::vector<std::string> sourceColumns = context.columns("main", source);
+    if (source.empty() || targetColumns.empty() || sourceColumns.empty())
+        return;
+    std::string into = "(", list;
+    for (const auto& c : targetColumns) {
+        if (std::find(sourceColumns.begin(), sourceColumns.end(), c) == sourceColumns.end())
+            continue;
+        if (into.size() > 1) {
+            into += ", ";
+            list += ", ";
+        }
+        into += quoteName(c);
+        list += quoteName(source) + "." + quoteName(c);
+    }
+    into += ") ";
+    for (std::size_t z = star; z < starEnd; ++z)
+        t[z].text.clear();
+    t[star].text = list;
+    t[target.at].text += " " + into;
+}
+
+} // namespace
+
+std::string translate(const std::string& sql, const TranslateContext& context)
+{
+    std::vector<Token> t = tokenize(sql);
+    const std::size_t first = nextSolid(t, 0);
+    if (first >= t.size())
+        return sql;
+    dropDistinctRow(t);
+    const std::optional<std::string> limit = takeTop(t);
+    dropDeleteStar(t, first);
+    if (const auto target = redirectTarget(t, first, context))
+        nameInsertedColumns(t, first, *target, context);
     if (isWord(t[first], "UPDATE"))
         rewriteUpdateJoin(t, first);
 

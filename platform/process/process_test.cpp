@@ -1,4 +1,5 @@
 #include "process.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path freshDir(const char* name)
-{
-    fs::path dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::string waitForText(const fs::path& file)
 {
@@ -45,7 +38,8 @@ process::Command cmd(std::string program, std::vector<std::string> args = {}, st
 
 TEST(Process, StartsInTheFolderWithoutWaitingAndLogsHiddenOutput)
 {
-    fs::path dir = freshDir("vprocess_folder");
+    testsupport::ScratchDir scratch("vprocess_folder");
+    const fs::path dir = scratch.path();
     process::Command c = cmd("/bin/sh", {"-c", "sleep 0.2; pwd"}, dir.string());
     c.window = process::Window::Hidden;
     c.logFile = (dir / "out.log").string();
@@ -57,7 +51,8 @@ TEST(Process, StartsInTheFolderWithoutWaitingAndLogsHiddenOutput)
 
 TEST(Process, AProgramThatCannotStartGivesZero)
 {
-    fs::path dir = freshDir("vprocess_missing");
+    testsupport::ScratchDir scratch("vprocess_missing");
+    const fs::path dir = scratch.path();
     process::SystemLauncher system;
     EXPECT_EQ(system.start(cmd("no-such-program-of-valmora", {}, dir.string())), 0);
     EXPECT_EQ(system.start(cmd("/bin/true", {}, (dir / "absent").string())), 0);

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "files.h"
+#include "replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -112,24 +113,10 @@ Position locate(const std::vector<std::string>& lines, const std::string& sectio
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    const std::string temp = path + ".new" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.close();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return files::replaceFile(path, [&](std::ostream& out) {
+               for (const std::string& line : lines)
+                   out << line << "\r\n";
+           }) == files::Replaced::Done;
 }
 
 } // namespace

@@ -1,25 +1,20 @@
 #include "settings.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
 namespace {
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void spit(const fs::path& p, const std::string& bytes)
 {
@@ -30,15 +25,17 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("vsettings_" + std::to_string(::getpid()));
+        scratch = std::make_unique<testsupport::ScratchDir>("vsettings");
+        root = scratch->path();
         fs::create_directories(root / "win");
         ::setenv("VALMORA_WINDIR", (root / "win").c_str(), 1);
     }
     void TearDown() override
     {
         ::unsetenv("VALMORA_WINDIR");
-        fs::remove_all(root);
+        scratch.reset();
     }
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     fs::path root;
 };
 
@@ -58,7 +55,7 @@ TEST_F(SettingsTest, WrittenFileReadsBackInAnotherProcess)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", ""), "/home/u/Corlenta");
     EXPECT_EQ(settings::readString("davidaz.ini", "ryukaryuryo", "河川名", ""), "第一川");
-    EXPECT_EQ(slurp(root / "win/davidaz.ini"),
+    EXPECT_EQ(ReadFile(root / "win/davidaz.ini"),
               cp932::fromUtf8("[DUZOZ]\r\nROOT_DIR=/home/u/Corlenta\r\n[RyukaRyuryo]\r\n河川名=第一川\r\n"));
 }
 
@@ -90,7 +87,7 @@ TEST_F(SettingsTest, WriteKeepsEveryOtherLine)
     EXPECT_TRUE(settings::writeString("s.ini", "a", "KEY2", "新しい値"));
     EXPECT_TRUE(settings::writeString("s.ini", "A", "key3", "3"));
     EXPECT_TRUE(settings::writeString("s.ini", "C", "y", ""));
-    EXPECT_EQ(slurp(root / "win/s.ini"),
+    EXPECT_EQ(ReadFile(root / "win/s.ini"),
               cp932::fromUtf8("; 河道の設定\r\n[A]\r\nkey1=1\r\nKey2=新しい値\r\nkey3=3\r\n\r\n[B]\r\nx=1\r\n[C]\r\ny=\r\n"));
 }
 

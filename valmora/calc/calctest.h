@@ -5,17 +5,19 @@
 #include "files.h"
 #include "kasen.h"
 #include "schema.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <memory>
 
 namespace calctest {
 
 class RootTest : public ::testing::Test {
 protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     std::filesystem::path root;
     mdlZvCommon::Folders folders;
     std::unique_ptr<clsApp> app;
@@ -23,9 +25,8 @@ protected:
 
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("calc_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        scratch = std::make_unique<testsupport::ScratchDir>("calc");
+        root = scratch->path();
         folders = mdlZvCommon::FillFolders(root.string());
         std::filesystem::create_directories(folders.gstrMasterDir);
         std::filesystem::create_directories(folders.gstrWorkDataDir);
@@ -39,7 +40,7 @@ protected:
     void TearDown() override
     {
         work.reset();
-        std::filesystem::remove_all(root);
+        scratch.reset();
     }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     std::string caseDir(std::int16_t n) const { return KadoComm::GetCaseDir(root.string(), n); }

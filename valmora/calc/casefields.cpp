@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "cp932.h"
+#include "errors.h"
 #include "numbers.h"
 #include "trapped.h"
 
@@ -26,7 +27,7 @@ double singleValue(const jet::Value& v)
 const jet::Value& required(const jet::Value& v, const char* field)
 {
     if (v.isNull())
-        throw msg::NumberedError(NullValueError, std::string("Null の使い方が不正です。") + field);
+        throw msg::error(msg::ErrInvalidUseOfNull, field);
     return v;
 }
 

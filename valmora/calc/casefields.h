@@ -2,6 +2,7 @@
 // The field rules of the case data files. A line is built field by field; a number that
 // does not fit its field is never cut: it raises an error naming the field, the river
 // and the distance, and the writer reports it and ends.
+#include "errors.h"
 #include "jet.h"
 
 #include <cstdint>
@@ -11,9 +12,9 @@
 namespace KadoComm {
 
 // VB's "Overflow", raised for a number too wide for its field.
-constexpr int FieldOverflowError = 6;
+constexpr int FieldOverflowError = msg::ErrOverflow;
 // VB's "Invalid use of Null", raised for a field that must hold a value.
-constexpr int NullValueError = 94;
+constexpr int NullValueError = msg::ErrInvalidUseOfNull;
 
 // A SINGLE column's value as the old runtime formatted it: to its 7 significant digits,
 // so 12.3 stays 12.3 and not 12.3000001907.

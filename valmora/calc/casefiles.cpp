@@ -4,6 +4,7 @@
 #include "autodanmen.h"
 #include "basString2.h"
 #include "casefields.h"
+#include "errors.h"
 #include "fixed.h"
 #include "files.h"
 #include "messages.h"
@@ -12,7 +13,6 @@
 #include "workmdb.h"
 
 #include <cmath>
-#include <sqlite3.h>
 #include <optional>
 #include <algorithm>
 #include <unordered_map>
@@ -48,7 +48,7 @@ std::optional<eng::LineWriter> open(const std::string& path, const std::string& 
     try {
         return eng::LineWriter(path);
     } catch (...) {
-        writerError(label, {75, "パス名が無効です。" + path});
+        writerError(label, {msg::ErrPathFileAccess, msg::errorText(msg::ErrPathFileAccess) + path});
         return std::nullopt;
     }
 }
@@ -96,35 +96,6 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
         }
     }
 }
-
-// A forward-only read of a plain SELECT.
-class PointReader {
-public:
-    PointReader(jet::Database& db, const std::string& sql) : db_(db.handle())
-    {
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~PointReader() { sqlite3_finalize(stmt_); }
-    PointReader(const PointReader&) = delete;
-    PointReader& operator=(const PointReader&) = delete;
-    bool step()
-    {
-        int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail();
-        return rc == SQLITE_ROW;
-    }
-    bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-    // A SINGLE column's value as stored; Null as 0.
-    float single(int i) const { return float(sqlite3_column_double(stmt_, i)); }
-    std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
-
-private:
-    [[noreturn]] void fail() { throw jet::Error(jet::ErrEngine, sqlite3_errmsg(db_)); }
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 } // namespace
 
@@ -194,6 +165,125 @@ void CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, int appK
     PutSections(caseNo, progress, 2, appKind);
 }
 
+namespace {
+
+// A point's values as the file takes them; a Null marks a value that must be there.
+struct SectionPoint {
+    std::int64_t id, order, code;
+    float x, z, n;
+    const char* missing; // the first Null field, or nullptr
+};
+
+// The points of the sections written, each section's together in their order.
+struct SectionPoints {
+    std::vector<SectionPoint> rows;
+    std::unordered_map<std::int64_t, std::pair<long, long>> range; // id -> first row, count
+};
+
+// Load: the points stream straight from the engine in stored order; a reach holds hundreds
+// of thousands, more than a recordset or an index walk reads quickly. Only the sections
+// written take part.
+std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& table,
+                                     const std::unordered_set<std::int64_t>& wanted)
+{
+    std::vector<SectionPoint> rows;
+    jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
+    while (pts.next()) {
+        const std::int64_t id = pts.value(0).toLong();
+        if (!wanted.count(id))
+            continue;
+        SectionPoint p{id,
+                       pts.value(1).toLong(),
+                       pts.value(2).toLong(),
+                       pts.value(3).toSingle(),
+                       pts.value(4).toSingle(),
+                       pts.value(5).toSingle(),
+                       nullptr};
+        for (auto [column, name] : {std::pair{3, "距離"}, std::pair{4, "高さ"}, std::pair{5, "粗度係数"}})
+            if (!p.missing && pts.isNull(column))
+                p.missing = name;
+        rows.push_back(p);
+    }
+    return rows;
+}
+
+// Sort: by section, then by the points' order within it.
+SectionPoints sortPoints(std::vector<SectionPoint> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const SectionPoint& a, const SectionPoint& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+    SectionPoints points{std::move(rows), {}};
+    for (long i = 0; i < long(points.rows.size()); ++i) {
+        auto [it, added] = points.range.try_emplace(points.rows[std::size_t(i)].id, i, 0);
+        ++it->second.second;
+    }
+    return points;
+}
+
+// Report: the status line with the share of the joined rows written (a section with its
+// points, or alone).
+class SectionProgress {
+public:
+    SectionProgress(Progress* progress, jet::Recordset& sections, const SectionPoints& points) : progress_(progress)
+    {
+        if (!progress_)
+            return;
+        status_ = progress_->StatusGet();
+        for (sections.MoveFirst(); !sections.isEOF(); sections.MoveNext()) {
+            auto it = points.range.find(sections["レコード情報"].toLong());
+            total_ += it == points.range.end() ? 1 : it->second.second;
+        }
+    }
+    void Show(long position) const
+    {
+        if (progress_)
+            progress_->StatusSet(status_ + " " +
+                                 basString2::AlignRight(numbers::Format(100.0 * double(position) / double(total_), "0"), 2) +
+                                 " %");
+    }
+
+private:
+    Progress* progress_;
+    std::string status_;
+    long total_ = 0;
+};
+
+// Format: a section's head and header lines, then its points four to a line. Returns the
+// joined rows it stands for.
+long writeSection(eng::LineWriter& out, LineFields& f, const jet::Recordset& rs,
+                  const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points)
+{
+    static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
+    f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
+    f.R(rs["本支流区分"], 1, "本支流区分").P19(rs["支流名"], "支流名").C3(rs["距離標"], "距離標").C3(rs["区間距離"], "区間距離");
+    for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
+        f.C3(rs[pile], pile);
+    out.line(f.take());
+    auto it = points.range.find(rs["レコード情報"].toLong());
+    for (const auto& line : header) {
+        headerLine(f, rs, line, it == points.range.end() ? 0 : it->second.second);
+        out.line(f.take());
+    }
+    if (it == points.range.end())
+        return 1;
+    for (long i = 0; i < it->second.second; ++i) {
+        const SectionPoint& p = points.rows[std::size_t(it->second.first + i)];
+        if (p.missing)
+            required(jet::Value(), p.missing);
+        f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
+            .C3(p.x)
+            .C3(p.z)
+            .C5(p.n);
+        if (i % 4 == 3)
+            out.line(f.take());
+    }
+    if (!f.line().empty())
+        out.line(f.take());
+    return it->second.second;
+}
+
+} // namespace
+
 void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind)
 {
     clsDebug timer;
@@ -226,79 +316,16 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
                                       jet::RecordsetType::Snapshot, {flag});
         if (rs.isEOF())
             return;
-        // A point's values as the file takes them; a Null marks a value that must be there.
-        struct Point {
-            std::int64_t id, order, code;
-            float x, z, n;
-            const char* missing; // the first Null field, or nullptr
-        };
         std::unordered_set<std::int64_t> wanted;
         for (; !rs.isEOF(); rs.MoveNext())
             wanted.insert(rs["レコード情報"].toLong());
-        // The points stream straight from the engine in stored order and are sorted here:
-        // a reach holds hundreds of thousands, more than a recordset or an index walk
-        // reads quickly. Only the sections written take part.
-        std::vector<Point> pointRows;
-        PointReader pts(work_, "SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + points);
-        while (pts.step()) {
-            const std::int64_t id = pts.integer(0);
-            if (!wanted.count(id))
-                continue;
-            Point p{id, pts.integer(1), pts.integer(2), pts.single(3), pts.single(4), pts.single(5), nullptr};
-            for (auto [column, name] : {std::pair{3, "距離"}, std::pair{4, "高さ"}, std::pair{5, "粗度係数"}})
-                if (!p.missing && pts.isNull(column))
-                    p.missing = name;
-            pointRows.push_back(p);
-        }
-        std::stable_sort(pointRows.begin(), pointRows.end(),
-                         [](const Point& a, const Point& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
-        std::unordered_map<std::int64_t, std::pair<long, long>> pointRange; // id -> first row, count
-        for (long i = 0; i < long(pointRows.size()); ++i) {
-            auto [it, added] = pointRange.try_emplace(pointRows[std::size_t(i)].id, i, 0);
-            ++it->second.second;
-        }
-        // Progress counts the joined rows: a section with its points, or alone.
-        long total = 0;
-        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-            auto it = pointRange.find(rs["レコード情報"].toLong());
-            total += it == pointRange.end() ? 1 : it->second.second;
-        }
-        const std::string status = progress ? progress->StatusGet() : std::string();
-        static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
+        const SectionPoints sorted = sortPoints(loadPoints(work_, points, wanted));
+        const SectionProgress report(progress, rs, sorted);
         LineFields f;
         long position = 0;
         for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-            if (progress)
-                progress->StatusSet(status + " " +
-                                    basString2::AlignRight(numbers::Format(100.0 * double(position) / double(total), "0"), 2) + " %");
-            f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
-            f.R(rs["本支流区分"], 1, "本支流区分").P19(rs["支流名"], "支流名").C3(rs["距離標"], "距離標").C3(rs["区間距離"], "区間距離");
-            for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
-                f.C3(rs[pile], pile);
-            out->line(f.take());
-            auto it = pointRange.find(rs["レコード情報"].toLong());
-            for (const auto& line : header) {
-                headerLine(f, rs, line, it == pointRange.end() ? 0 : it->second.second);
-                out->line(f.take());
-            }
-            if (it == pointRange.end()) {
-                ++position;
-                continue;
-            }
-            for (long i = 0; i < it->second.second; ++i) {
-                const Point& p = pointRows[std::size_t(it->second.first + i)];
-                if (p.missing)
-                    required(jet::Value(), p.missing);
-                f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
-                    .C3(p.x)
-                    .C3(p.z)
-                    .C5(p.n);
-                if (i % 4 == 3)
-                    out->line(f.take());
-            }
-            if (!f.line().empty())
-                out->line(f.take());
-            position += it->second.second;
+            report.Show(position);
+            position += writeSection(*out, f, rs, header, sorted);
         }
     });
     timer.TickCountPrint(kind == 1 ? "Put712WithCase" : "Put713WithCase");

@@ -64,7 +64,7 @@ protected:
         master = jet::Database::open(file("Master.MDB"));
         work = make(store::DbKind::Work, "work.MDB");
         index = make(store::DbKind::Index, "index.MDB");
-        reach::ShellState state;
+        ShellState state;
         auto result = make(store::DbKind::Result, "result.MDB");
         reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
         clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});

@@ -1,11 +1,11 @@
 #include "filecopy.h"
 
+#include "errors.h"
 #include "files.h"
-#include "trapped.h"
+#include "filewrite.h"
 #include "zvcommon.h"
 
-#include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 namespace filecopy {
 
@@ -13,15 +13,15 @@ void copyOver(const std::string& from, const std::string& to)
 {
     const std::string source = files::resolve(from);
     if (!mdlZvCommon::FileExists(source))
-        throw msg::NumberedError(53, "ファイルが見つかりません。 " + from);
-    const std::string target = files::resolve(to);
-    const std::string part = target + ".part" + std::to_string(::getpid());
-    std::error_code ec;
-    std::filesystem::copy_file(source, part, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec || !files::rename(part, target)) {
-        std::filesystem::remove(part, ec);
-        throw msg::NumberedError(75, "パス名が無効です。 " + to);
-    }
+        throw msg::error(msg::ErrFileNotFound, " " + from);
+    filewrite::replace(to, [&](std::ostream& out) {
+        std::ifstream in(source, std::ios::binary);
+        if (!in)
+            throw msg::error(msg::ErrFileNotFound, " " + from);
+        // Inserting an empty file would mark the copy as failed.
+        if (in.peek() != std::ifstream::traits_type::eof())
+            out << in.rdbuf();
+    });
 }
 
 } // namespace filecopy

@@ -1,12 +1,13 @@
 #pragma once
 // File copies of case folders and working copies: a database file is replaced whole or
-// not at all, so a copy goes to a temporary name beside the target and is renamed.
+// not at all (filewrite::replace).
 #include <string>
 
 namespace filecopy {
 
 // Copies `from` over `to` (names resolved without regard to case); throws
-// msg::NumberedError 53 (file not found) or 75 (path/file access error) naming the file.
+// msg::NumberedError 53 (file not found), 75 (path/file access error) or 57 (I/O error)
+// naming the file.
 void copyOver(const std::string& from, const std::string& to);
 
 } // namespace filecopy

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "dbaccess.h"
+#include "errors.h"
 #include "files.h"
 #include "kasen.h"
 #include "kasyocond.h"
@@ -61,7 +62,7 @@ float clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
                                                  " from バックアップテーブル where ケース番号 = ?",
                                              jet::RecordsetType::Snapshot, {int(caseNo)});
         if (rs.isEOF())
-            throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");
+            throw jet::noCurrentRecord();
         return rs.field(0).toSingle();
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.Dist");
@@ -87,6 +88,8 @@ std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
         return {};
     }
 }
+
+jet::Database& clsKadoComm::Database(clsDoc& doc) { return doc.db ? *doc.db : host_.Work(); }
 
 std::string clsKadoComm::caseDir(std::int16_t caseNo) const { return KadoComm::GetCaseDir(host_.RootDir(), caseNo); }
 
@@ -130,7 +133,7 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
 {
     try {
         const clsFutoParam& options = doc.Result.FutoParam;
-        jet::Database& work = doc.db ? *doc.db : *host_.Work();
+        jet::Database& work = Database(doc);
         runfiles::FlowRun run;
         run.caseDir = caseDir(caseNo);
         run.simulateDir = host_.RootDir() + "/simulate";
@@ -155,7 +158,7 @@ clsKasenMasterMdb* clsKadoComm::kasenOf(clsDoc& doc) const
 {
     auto* kasen = dynamic_cast<clsKasenMasterMdb*>(doc.KasenMaster());
     if (!kasen || !doc.KasyoCond)
-        throw msg::NumberedError(91, "オブジェクト変数が設定されていません。");
+        throw msg::error(msg::ErrObjectNotSet);
     return kasen;
 }
 
@@ -188,7 +191,7 @@ std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
             return refuse("ハイドロ データがありません。");
         kasen->DBClose();
 
-        jet::Database& work = doc.db ? *doc.db : *host_.Work();
+        jet::Database& work = Database(doc);
         jet::Recordset bed = work.openRecordset(
             "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標 FROM 支流条件テーブル INNER JOIN "
             "(河川マスターテーブル INNER JOIN 河床材料テーブル ON 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報) "
@@ -213,7 +216,7 @@ std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
     try {
         clsKasenMasterMdb& kasen = *kasenOf(doc);
         clsKasyoCond& cond = *doc.KasyoCond;
-        jet::Database& work = doc.db ? *doc.db : *host_.Work();
+        jet::Database& work = Database(doc);
         runfiles::RiverbedRun run{caseDir(caseNo), host_.RootDir() + "/simulate", caseNo,
                                   DanmenKindInt(host_.Index(), caseNo)};
         runfiles::WriteRiverbedControlFiles(run, cond, kasen);
@@ -231,9 +234,7 @@ std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
 
 std::shared_ptr<clsDoc> clsKadoComm::newDocument()
 {
-    auto doc = std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster());
-    doc->db = host_.Work();
-    return doc;
+    return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster());
 }
 
 void clsKadoComm::MasterOpen()
@@ -260,11 +261,8 @@ void clsKadoComm::CaseSave(std::int16_t caseNo)
 {
     gintCurCaseNo = caseNo;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
-    // The save closed and reopened the work database.
-    if (gclsDoc) {
-        gclsDoc->db = host_.Work();
+    if (gclsDoc)
         gclsDoc->setCaseNumber(caseNo);
-    }
     host_.CaptionSet(false, gintCurCaseNo);
 }
 

@@ -21,8 +21,9 @@ public:
     // The main window's caption in its master (reach) or case form.
     virtual void CaptionSet(bool master, std::int16_t caseNo) = 0;
     virtual jet::Database& Index() = 0;
-    // The work database of the moment (a case save closes and reopens it).
-    virtual std::shared_ptr<jet::Database> Work() = 0;
+    // The work database of the moment, fetched at each use: the shell owns it, and a case
+    // save or open closes and reopens it.
+    virtual jet::Database& Work() = 0;
     virtual const std::string& RootDir() const = 0;
     // clsApp.DanmenKind: 1 planned, 2 present.
     virtual std::int16_t AppDanmenKind() const = 0;
@@ -43,6 +44,8 @@ public:
     std::int16_t gintRyukaCaseNo = 0;
     // The open document: a reach read or a case opened; none before.
     std::shared_ptr<clsDoc> gclsDoc;
+    // The database a document works on: a saved case's own, or the shell's work database.
+    jet::Database& Database(clsDoc& doc);
 
     void Init_CaseNo();
     // "" when valid, else the text to show.

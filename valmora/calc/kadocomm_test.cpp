@@ -63,7 +63,7 @@ protected:
         captions.push_back(master ? "master" : "case " + std::to_string(caseNo));
     }
     jet::Database& Index() override { return *index; }
-    std::shared_ptr<jet::Database> Work() override { return work; }
+    jet::Database& Work() override { return *work; }
     const std::string& RootDir() const override { return root; }
     std::int16_t AppDanmenKind() const override { return danmenKind; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }

@@ -3,6 +3,7 @@
 #include "calcstatus.h"
 
 #include "dbaccess.h"
+#include "errors.h"
 #include "filecopy.h"
 #include "zvcommon.h"
 #include "files.h"
@@ -70,7 +71,7 @@ std::string clsHydro::HappenFormated() const
         return {};
     DateTime d;
     if (!ParseDateTime(Happen, d))
-        throw msg::NumberedError(13, "型が一致しません。 " + Happen);
+        throw msg::error(msg::ErrTypeMismatch, " " + Happen);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute);
     return buffer;
@@ -225,7 +226,7 @@ std::int16_t RyuryoPeek(clsHydroRyuryo& r, jet::Database& db)
     return trapped([&] {
         jet::Value peak = db.scalar("SELECT MAX(流量) FROM ハイドロ流量 WHERE ハイドロ区間ID = ?", {r.HydroKukanID});
         if (peak.isNull())
-            throw msg::NumberedError(94, "Null の使い方が不正です。");
+            throw msg::error(msg::ErrInvalidUseOfNull);
         r.Ryuryo = peak.toSingle();
     });
 }
@@ -475,7 +476,7 @@ std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
             return 0;
         for (const char* column : {"発生日時", "インターバル", "データ数"})
             if (rows[column].isNull())
-                throw msg::NumberedError(94, std::string("Null の使い方が不正です。 ") + column);
+                throw msg::error(msg::ErrInvalidUseOfNull, " " + std::string(column));
         hydro.Happen = dateText(rows["発生日時"]);
         hydro.Interval = std::int32_t(std::nearbyint(rows["インターバル"].toDouble()));
         hydro.DataNum = std::int32_t(rows["データ数"].toLong());
@@ -566,6 +567,6 @@ std::int32_t clsKasenMasterMdb::HydroID(const std::string& name)
     auto rs = kept().openRecordset("SELECT ID FROM ハイドロ WHERE 河川ID = ? ORDER BY rowid", jet::RecordsetType::Snapshot,
                                  {SeekKasenID(name)});
     if (rs.isEOF())
-        throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");
+        throw jet::noCurrentRecord();
     return std::int32_t(rs["ID"].toLong());
 }

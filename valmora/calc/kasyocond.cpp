@@ -3,6 +3,7 @@
 #include "calcstatus.h"
 
 #include "apppaths.h"
+#include "errors.h"
 #include "filecopy.h"
 #include "files.h"
 #include "messages.h"
@@ -74,7 +75,7 @@ std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& t
         rs.setIndex("PrimaryKey");
         rs.Seek("=", {name});
         if (rs.NoMatch())
-            throw jet::Error(jet::ErrNoCurrentRecord, "カレント レコードがありません。");
+            throw jet::noCurrentRecord();
         rs.Edit();
         rs.set(rs.fieldName(1), text);
         rs.Update();
@@ -244,7 +245,7 @@ std::int16_t clsKasyoCond::Delete()
 {
     try {
         if (DirSrc_.empty())
-            throw msg::NumberedError(75, "条件セットが読み込まれていません。");
+            throw msg::NumberedError(msg::ErrPathFileAccess, "条件セットが読み込まれていません。");
         const std::string dir = files::resolve(DirSrc_.substr(0, DirSrc_.size() - 1));
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             if (!entry.is_directory())

@@ -59,7 +59,7 @@ struct Root {
     ~Root() { fs::remove_all(dir); }
     void read()
     {
-        reach::ShellState state;
+        ShellState state;
         reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
         clsKeisanKukan ranges({master.get(), index.get(), result.get(), (dir / "index.MDB").string()});
         dialog.river = kRiver;

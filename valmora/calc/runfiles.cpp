@@ -3,6 +3,7 @@
 #include "basString2.h"
 #include "cp932.h"
 #include "doc.h"
+#include "errors.h"
 #include "files.h"
 #include "kasen.h"
 #include "kasyocond.h"
@@ -23,7 +24,7 @@ public:
     explicit TextFile(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc)
     {
         if (!out_)
-            throw msg::NumberedError(75, "パス名が無効です。 " + path);
+            throw msg::error(msg::ErrPathFileAccess, " " + path);
     }
     TextFile& line(const std::string& utf8)
     {
@@ -35,7 +36,7 @@ public:
     {
         out_.close();
         if (!out_)
-            throw msg::NumberedError(57, "デバイス I/O エラーです。 " + path_);
+            throw msg::error(msg::ErrDeviceIO, " " + path_);
     }
 
 private:
@@ -209,7 +210,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         clsHydro hydro;
         hydro.ID = kasen.HydroID(name);
         if (mdlHydro::HydroLoad(hydro, river) != 0)
-            throw msg::NumberedError(3021, "カレント レコードがありません。 ハイドロ ID=" + std::to_string(hydro.ID));
+            throw jet::noCurrentRecord(" ハイドロ ID=" + std::to_string(hydro.ID));
         std::string happen;
         try {
             happen = hydro.HappenFormated();

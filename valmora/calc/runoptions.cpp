@@ -1,7 +1,9 @@
 #include "runoptions.h"
 
 #include "apppaths.h"
+#include "errors.h"
 #include "files.h"
+#include "filewrite.h"
 #include "messages.h"
 #include "trapped.h"
 
@@ -15,7 +17,7 @@ std::int16_t readValue(std::istream& in)
 {
     std::string line;
     if (!std::getline(in, line))
-        throw msg::NumberedError(62, "ファイルにこれ以上データがありません。");
+        throw msg::error(msg::ErrInputPastEnd);
     std::size_t b = line.find_first_not_of(" \t\r");
     std::size_t e = line.find_last_not_of(" \t\r");
     std::string text = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
@@ -23,7 +25,7 @@ std::int16_t readValue(std::istream& in)
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || v < -32768 || v > 32767)
-        throw msg::NumberedError(13, "型が一致しません。" + text);
+        throw msg::error(msg::ErrTypeMismatch, text);
     return std::int16_t(v);
 }
 
@@ -70,17 +72,7 @@ void clsResult::SerializeOut(std::ostream& out) const
 void clsResult::SerializeOut2() const
 {
     try {
-        const std::string path = files::resolve(Path());
-        const std::string temp = path + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            SerializeOut(out);
-            out.close();
-            if (!out)
-                throw msg::NumberedError(75, "パス名が無効です。" + Path());
-        }
-        if (!files::rename(temp, path))
-            throw msg::NumberedError(75, "パス名が無効です。" + Path());
+        filewrite::replace(Path(), [&](std::ostream& out) { SerializeOut(out); });
     } catch (...) {
         mdlMsgBox::MsgWarning("clsResult.SerializeOut2");
     }

@@ -2,6 +2,7 @@
 
 #include "msg_script.h"
 #include "trapped.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,12 @@ protected:
     std::filesystem::path caseDir;
     void SetUp() override
     {
-        owner.root = (std::filesystem::temp_directory_path() / ("runopt_" + std::to_string(::getpid()))).string();
+        owner.root = scratch.str();
         caseDir = std::filesystem::path(owner.root) / "河道データ" / "data_02";
         std::filesystem::create_directories(caseDir);
         result.Parent = &owner;
     }
-    void TearDown() override { std::filesystem::remove_all(owner.root); }
+    testsupport::ScratchDir scratch{"runopt"};
     std::string written() const
     {
         std::ifstream in(caseDir / "Result.prm", std::ios::binary);

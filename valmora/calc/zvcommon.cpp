@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "dbaccess.h"
+#include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
@@ -62,9 +63,9 @@ std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowS
     try {
         std::string dir = files::resolve(folder);
         if (!files::isDirectory(dir))
-            throw msg::NumberedError(76, "パスが見つかりません。" + folder);
+            throw msg::error(msg::ErrPathNotFound, folder);
         if (commandLine.empty() || commandLine.front().empty())
-            throw msg::NumberedError(53, "ファイルが見つかりません。");
+            throw msg::error(msg::ErrFileNotFound);
         process::Command command;
         command.workingDir = dir;
         command.window = windowStyle == WindowHidden ? process::Window::Hidden : process::Window::Normal;
@@ -73,7 +74,7 @@ std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowS
             // A batch is run by the interpreter and ends with it.
             std::string shell = GetCmdShell();
             if (shell.empty())
-                throw msg::NumberedError(53, "ファイルが見つかりません。vcmd");
+                throw msg::error(msg::ErrFileNotFound, "vcmd");
             argv.insert(argv.begin(), {shell, "/c"});
         }
         command.program = argv.front();
@@ -86,7 +87,7 @@ std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowS
         }
         std::int64_t id = process::launcher().start(command);
         if (id == 0)
-            throw msg::NumberedError(53, "ファイルが見つかりません。" + command.program);
+            throw msg::error(msg::ErrFileNotFound, command.program);
         return id;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("mdlZvCommon.ShellInDir");
@@ -113,10 +114,10 @@ std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo)
         auto rs = index.openRecordset("select * from バックアップテーブル where ケース番号 = ?", jet::RecordsetType::Snapshot,
                                       {int(caseNo)});
         if (rs.isEOF())
-            throw msg::NumberedError(3021, "カレント レコードがありません。");
+            throw jet::noCurrentRecord();
         for (const char* f : {"ケース番号", "作成日付", "測量年度", "本流河川名", "区間始点", "区間終点", "断面種類", "メモ"})
             if (rs[f].isNull())
-                throw msg::NumberedError(94, "Null の使い方が不正です。");
+                throw msg::error(msg::ErrInvalidUseOfNull);
         std::string name = rs["本流河川名"].toString();
         std::string wide;
         for (std::size_t i = chars(name); i < 8; ++i)
@@ -148,7 +149,7 @@ std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std
             if (files::exists(candidate))
                 continue;
             if (!files::makeDirectories(candidate))
-                throw msg::NumberedError(75, "パス名が無効です。" + candidate);
+                throw msg::error(msg::ErrPathFileAccess, candidate);
             return candidate;
         }
     } catch (...) {

@@ -1,11 +1,9 @@
 // Copies a reach of 1,500 present sections with 300 points each from one database into
-// another, through the layer's IN "<file>" copies in one transaction, beside the same
-// rows copied by a bare INSERT ... SELECT on an attached file.
+// another, through the layer's IN "<file>" copies in one transaction.
 #include "river.h"
 #include "schema.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <unistd.h>
@@ -71,52 +69,7 @@ void LayerCopy(benchmark::State& state)
     state.counters["rows"] = kSections * (kPoints + 2);
 }
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string message = err ? err : "";
-        sqlite3_free(err);
-        throw std::runtime_error(message);
-    }
-}
-
-std::string columnList(store::DbKind kind, const char* table, const char* prefix)
-{
-    std::string list;
-    for (const auto& c : store::tableLayout(kind, table).columns)
-        list += (list.empty() ? "" : ", ") + std::string(prefix) + "[" + c.name + "]";
-    return list;
-}
-
-void BareInsertSelect(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyTarget();
-        state.ResumeTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open(files().source.c_str(), &db);
-        exec(db, "ATTACH DATABASE '" + files().target + "' AS w");
-        exec(db, "BEGIN");
-        for (const char* table : {"河川マスターテーブル", "現況河道断面テーブル", "現況横断面図座標テーブル"}) {
-            const std::string t = table;
-            const std::string source = t == "河川マスターテーブル"
-                                           ? " FROM " + t + " WHERE 支流名 = '長川'"
-                                           : " FROM " + t + ", 河川マスターテーブル m WHERE m.レコード情報 = " + t +
-                                                 ".レコード情報 AND m.支流名 = '長川'";
-            exec(db, "INSERT INTO w." + t + " (" + columnList(store::DbKind::Master, table, "") + ") SELECT " +
-                         columnList(store::DbKind::Master, table, (t + ".").c_str()) + source);
-        }
-        exec(db, "COMMIT");
-        exec(db, "DETACH DATABASE w");
-        sqlite3_close(db);
-    }
-    state.counters["rows"] = kSections * (kPoints + 2);
-}
-
 } // namespace
 
 BENCHMARK(LayerCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BareInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

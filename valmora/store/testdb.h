@@ -1,25 +1,25 @@
 #pragma once
 // A fresh folder per test with installed databases made on demand.
 #include "schema.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
+#include <memory>
 
 namespace storetest {
 
 class DbTest : public ::testing::Test {
 protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     std::filesystem::path dir;
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("store_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        scratch = std::make_unique<testsupport::ScratchDir>("store");
+        dir = scratch->path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { scratch.reset(); }
     std::string file(const std::string& name) const { return (dir / name).string(); }
     std::shared_ptr<jet::Database> make(store::DbKind kind, const std::string& name)
     {

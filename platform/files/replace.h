@@ -1,0 +1,23 @@
+#pragma once
+// Replacing a file whole or not at all: the new bytes go to a temporary file of a unique
+// name beside the target, are flushed to the disk, take the old file's permission bits and
+// are renamed over it. A reader sees the old file or the new one, never half of one.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace files {
+
+enum class Replaced {
+    Done,
+    NotCreated, // the temporary file could not be made (missing folder, no permission)
+    NotWritten, // writing or flushing failed (disk full, I/O error)
+    NotRenamed, // the rename over the target failed
+};
+
+// Writes the file at `path` (resolved without regard to case) through `writer`. On any
+// failure the old file stays as it was and no temporary file is left; an exception from
+// the writer is passed on after that clean-up.
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
+
+} // namespace files

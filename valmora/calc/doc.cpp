@@ -1,0 +1,84 @@
+#include "doc.h"
+
+#include "apppaths.h"
+#include "dbaccess.h"
+#include "files.h"
+#include "messages.h"
+#include "zvcommon.h"
+
+#include <fstream>
+
+clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen)
+    : index_(index), rootDir_(std::move(rootDir)), kasen_(std::move(kasen))
+{
+    std::string name;
+    float start = 0, end = 0;
+    std::int16_t year = 0;
+    if (Honryu(index_, name, start, end, year) == 0 && kasen_) {
+        kasen_->HonryuName = name;
+        kasen_->KukanMin = start;
+        kasen_->KukanMax = end;
+    }
+    Result.Parent = this;
+}
+
+std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
+{
+    caseNumber_ = caseNo;
+    updated_ = false;
+    if (caseNo != 0) {
+        std::int16_t stored = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
+        DanmenKind = stored == 0 ? 1 : stored == 1 ? 2 : 0;
+        if (mdlZvCommon::FileExists(Result.Path())) {
+            std::ifstream in(files::resolve(Result.Path()), std::ios::binary);
+            Result.SerializeIn(in);
+        }
+    }
+    return kasen_ ? kasen_->DBLoad(caseNumber_) : 0;
+}
+
+std::int16_t clsDoc::SerializeOut(std::int16_t caseNo)
+{
+    updated_ = false;
+    std::int16_t r = kasen_ ? kasen_->DBSave(caseNo) : 0;
+    caseNumber_ = caseNo;
+    return r;
+}
+
+std::string clsDoc::DanmenKindString() const
+{
+    return DanmenKind == 1 ? "計画" : DanmenKind == 2 ? "現況" : "";
+}
+
+std::int16_t clsDoc::Honryu(jet::Database& db, std::string& name, float& start, float& end, std::int16_t& year)
+{
+    try {
+        auto rs = db.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+        if (rs.isEOF())
+            throw jet::noCurrentRecord();
+        name = rs["支流河川名"].toString();
+        start = rs["区間始点"].toSingle();
+        end = rs["区間終点"].toSingle();
+        year = std::int16_t(rs["測量年度"].toInt());
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("ErrorHandler_Honryu");
+        return -1;
+    }
+}
+
+bool clsDoc::Honsen(jet::Database& db, const std::string& riverName)
+{
+    try {
+        auto rs = db.openRecordset("select * from 河川マスターテーブル where 本流名 = ?", jet::RecordsetType::Snapshot, {riverName});
+        return rs.isBOF() && rs.isEOF() && rs.RecordCount() == 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("ErrorHandler_Honsen");
+        return false;
+    }
+}
+
+std::string clsCaseNo::in(const std::string& name) const
+{
+    return KadoComm::GetCaseDir(rootDir_, gintCaseNo) + "/" + name;
+}

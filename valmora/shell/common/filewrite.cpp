@@ -1,0 +1,22 @@
+#include "filewrite.h"
+
+#include "errors.h"
+#include "replace.h"
+
+namespace filewrite {
+
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer)
+{
+    switch (files::replaceFile(path, writer)) {
+    case files::Replaced::Done:
+        return;
+    case files::Replaced::NotWritten:
+        throw msg::error(msg::ErrDeviceIO, " " + path);
+    case files::Replaced::NotCreated:
+    case files::Replaced::NotRenamed:
+        break;
+    }
+    throw msg::error(msg::ErrPathFileAccess, " " + path);
+}
+
+} // namespace filewrite

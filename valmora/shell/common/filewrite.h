@@ -1,0 +1,15 @@
+#pragma once
+// The desktop programs' file writes that replace a file, with the numbered errors their
+// handlers report.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace filewrite {
+
+// Writes the file through files::replaceFile: whole or not at all, the old file kept on
+// failure. Throws error 75 naming `path` when the file cannot be made or put in place, 57
+// when writing fails; an exception of the writer passes through.
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer);
+
+} // namespace filewrite

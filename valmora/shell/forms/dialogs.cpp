@@ -1,0 +1,188 @@
+#include "dialogs.h"
+
+#include "formrules.h"
+#include "profile.h"
+#include "screens.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "msg.h"
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// OK (default) and cancel buttons in a row at the bottom right.
+QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
+{
+    ok->setDefault(true);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+// A text box that selects its whole text when it gets the focus, so typing replaces it.
+class SelectAllLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        QTimer::singleShot(0, this, [this] { basControlTool::TextSelectAll(this); });
+    }
+};
+
+} // namespace
+
+namespace basControlTool {
+void TextSelectAll(QLineEdit* box) { box->setSelection(0, int(box->text().size())); }
+} // namespace basControlTool
+
+fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(u("読み込み"));
+    auto* frame = new QGroupBox(this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    Option1[0] = new QRadioButton(u("河道ﾃﾞｰﾀﾍﾞｰｽから読み込む"), frame);
+    Option1[1] = new QRadioButton(u("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽから読み込む"), frame);
+    Option1[0]->setChecked(true);
+    frameLayout->addWidget(Option1[0]);
+    frameLayout->addWidget(Option1[1]);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, [this] {
+        Ok = -1;
+        Selected = Option1[0]->isChecked() ? 0 : 1;
+        hide();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        Ok = 0;
+        hide();
+        reject();
+    });
+}
+
+frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw) : QDialog(parent)
+{
+    setWindowTitle(u("距離ピッチ"));
+    const char* captions[] = {"1", "2", "3", "5", "10"};
+    auto* options = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        optPitch[i] = new QRadioButton(u(captions[i]), this);
+        group->addButton(optPitch[i], i);
+        options->addWidget(optPitch[i]);
+    }
+    optPitch[frmPitchRules::OptionOf(view.KyoriPitch())]->setChecked(true);
+    auto* ok = cmdOK = new QPushButton(u("OK"), this);
+    auto* cancel = cmdCancel = new QPushButton(u("キャンセル"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, [this, group, &view, redraw] {
+        view.KyoriPitch(frmPitchRules::PitchOf(group->checkedId()));
+        hide();
+        accept();
+        if (redraw)
+            redraw();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        hide();
+        reject();
+    });
+}
+
+fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(u("入力"));
+    Label1 = new QLabel(this);
+    Text1 = new SelectAllLineEdit(this);
+    auto* ok = new QPushButton(u("OK(&O)"), this);
+    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Text1);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, &fdlgDbl::Accept);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        blnOK = 0;
+        hide();
+        reject();
+    });
+}
+
+void fdlgDbl::ShowModal(double value, const QString& label)
+{
+    blnOK = 0;
+    mDoc1 = value;
+    Label1->setText(label + u(":"));
+    Text1->setText(QString::fromStdString(fdlgDblRules::ValueText(value)));
+    exec();
+}
+
+void fdlgDbl::Accept()
+{
+    auto number = fdlgDblRules::Accept(Text1->text().toStdString());
+    if (!number)
+        return; // stays open, as before: no message
+    mDoc1 = *number;
+    blnOK = -1;
+    hide();
+    accept();
+}
+
+ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write)
+    : QDialog(parent), write_(std::move(write))
+{
+    setWindowTitle(u("結果リスト編集"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* label = new QLabel(u("値を入力してください。"), this);
+    Text1 = new QLineEdit(this);
+    auto* ok = new QPushButton(u("OK"), this);
+    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(Text1);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, &ListEditForm::Accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void ListEditForm::Load()
+{
+    if (parentWidget()) {
+        const QWidget* main = parentWidget()->window();
+        adjustSize();
+        const auto place = KadoComm::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
+                                                 height() * TwipsPerPixel, width() * TwipsPerPixel);
+        move(main->geometry().topLeft() + QPoint(TwipsToPixels(place.left), TwipsToPixels(place.top)));
+    }
+    Text1->setText(Grd_Txt);
+}
+
+void ListEditForm::Accept()
+{
+    const std::string text = Text1->text().toStdString();
+    if (!fdlgDblRules::Accept(text))
+        msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
+    else if (ListEditRules::WritesColumn(Col_Pos))
+        for (int row = StartRow_Pos; row <= EndRow_Pos; ++row)
+            write_(row, Col_Pos, Text1->text());
+    close();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The rules of the small shared dialogs and form helpers, without widgets: spin values,
+// placement of forms, the hard copy's page fit and the main window's placement.
+#include "jet.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Twips of the forms' sizes on the screen (the usual 96 dots to the inch).
+constexpr int TwipsPerPixel = 15;
+// Twips in whole pixels, rounded: every form places and sizes its widgets through this.
+int TwipsToPixels(double twips);
+
+// Integer spinner: whole numbers kept as reals between limits.
+class clsZvSpbInt {
+public:
+    float gintMax = 0, gintMin = 0, gintValue = 0;
+    std::string Up();
+    std::string Down();
+    // -1 when the text converted to a 16-bit integer within the limits was taken, else 0.
+    std::int16_t SetValue(const std::string& value);
+    bool InRange(const std::string& value, std::int16_t& converted) const;
+};
+
+// Real spinner.
+class clsZvSpbSng {
+public:
+    float psngMax = 0, psngMin = 0, psngValue = 0;
+    std::string Up();
+    std::string Down();
+    std::int16_t SetValue(const std::string& value);
+    bool InRange(const std::string& value, float& converted) const;
+};
+
+// Placement of forms and controls (twips).
+struct FormRect {
+    std::int32_t top = 0, left = 0, width = 0, height = 0;
+};
+namespace clsctForm {
+void ScreenCenter(std::int32_t screenWidth, std::int32_t screenHeight, FormRect& form);
+void FormCenterForm(const FormRect& base, FormRect& form);
+void FormCenterH(const FormRect& form, FormRect& control);
+void FormCenterV(const FormRect& form, FormRect& control);
+void FormCenter(const FormRect& form, FormRect& control);
+// Beside the base form, on its right.
+void Show_LEFT(const FormRect& base, FormRect& form);
+} // namespace clsctForm
+
+namespace basControlTool {
+// 1 when the recordset has no rows (BOF and EOF and a count of 0), else 0.
+std::int16_t IsRecordsetEmpty(const jet::Recordset& rs);
+} // namespace basControlTool
+
+// fdlgDbl: the value as the text box shows it, and the typed text as a number (none when
+// it does not convert: the dialog then stays open).
+namespace fdlgDblRules {
+std::string ValueText(double value);
+std::optional<double> Accept(const std::string& text);
+} // namespace fdlgDblRules
+
+// frmPitch: option index of a pitch and the pitch of an option.
+namespace frmPitchRules {
+int OptionOf(std::int16_t pitch);
+std::int16_t PitchOf(int option); // -1: none chosen, taken as the first
+} // namespace frmPitchRules
+
+// ListEditForm: the columns it may write.
+namespace ListEditRules {
+bool WritesColumn(std::int16_t col);
+} // namespace ListEditRules
+
+// The hard copy's picture on a landscape page: full height or full width, whichever limits
+// first, proportions kept (whole units).
+struct PrintSize {
+    long width = 0, height = 0;
+};
+PrintSize FitOnPage(double pageWidth, double pageHeight, double pictureWidth, double pictureHeight);
+
+// The main window's place on the available screen (pixels): the margins it had in twips
+// on a screen of 15 twips per pixel: 10 from the top and left, 20 narrower, 370 lower.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+ScreenRect MainWindowPlacement(const ScreenRect& available);

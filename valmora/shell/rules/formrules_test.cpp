@@ -1,0 +1,117 @@
+#include "formrules.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(Spinners, IntegerLimitsAndTypedValues)
+{
+    clsZvSpbInt spin;
+    spin.gintMin = 1;
+    spin.gintMax = 10;
+    spin.gintValue = 10;
+    EXPECT_EQ(spin.Up(), "10");
+    EXPECT_EQ(spin.Down(), "9");
+    spin.gintValue = 1;
+    EXPECT_EQ(spin.Down(), "1");
+    struct Row {
+        const char* typed;
+        std::int16_t result;
+        float value;
+    } rows[] = {{"3.6", -1, 4}, {"2.5", -1, 2}, {"11", 0, 2}, {"abc", 0, 2}, {"", 0, 2},
+                {"40000", 0, 2}, {" 7 ", -1, 7}, {"0", 0, 7}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(spin.SetValue(r.typed), r.result) << r.typed;
+        EXPECT_EQ(spin.gintValue, r.value) << r.typed;
+    }
+}
+
+TEST(Spinners, RealLimits)
+{
+    clsZvSpbSng spin;
+    spin.psngMin = 1;
+    spin.psngMax = 100;
+    spin.psngValue = 99.5f;
+    EXPECT_EQ(spin.Up(), "99.5");
+    EXPECT_EQ(spin.Down(), "98.5");
+    EXPECT_EQ(spin.SetValue("2.5"), -1);
+    EXPECT_EQ(spin.Down(), "1.5");
+    EXPECT_EQ(spin.Down(), "1.5");
+    EXPECT_EQ(spin.SetValue("x"), 0);
+    EXPECT_EQ(spin.SetValue("100.01"), 0);
+    EXPECT_EQ(spin.psngValue, 1.5f);
+}
+
+TEST(SmallDialogs, ValueTextPitchOptionsAndListColumns)
+{
+    EXPECT_EQ(fdlgDblRules::ValueText(0.5), "0.500");
+    EXPECT_EQ(fdlgDblRules::ValueText(-12.3456), "-12.346");
+    EXPECT_FALSE(fdlgDblRules::Accept("abc"));
+    EXPECT_EQ(*fdlgDblRules::Accept("1,234.5"), 1234.5);
+    for (auto [pitch, option] : std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {3, 2}, {4, 0}, {5, 3}, {10, 4}})
+        EXPECT_EQ(frmPitchRules::OptionOf(std::int16_t(pitch)), option) << pitch;
+    EXPECT_EQ(frmPitchRules::PitchOf(frmPitchRules::OptionOf(4)), 1);
+    EXPECT_EQ(frmPitchRules::PitchOf(4), 10);
+    EXPECT_EQ(frmPitchRules::PitchOf(-1), 1);
+    EXPECT_FALSE(ListEditRules::WritesColumn(2));
+    EXPECT_TRUE(ListEditRules::WritesColumn(3));
+    EXPECT_TRUE(ListEditRules::WritesColumn(4));
+}
+
+TEST(FormPlacement, CentringAndBeside)
+{
+    FormRect form{0, 0, 4000, 3000};
+    clsctForm::ScreenCenter(15360, 11520, form);
+    EXPECT_EQ(form.top, 4260);
+    EXPECT_EQ(form.left, 5680);
+    FormRect base{100, 200, 6000, 5000};
+    clsctForm::FormCenterForm(base, form);
+    EXPECT_EQ(form.top, 1100);
+    EXPECT_EQ(form.left, 1200);
+    clsctForm::Show_LEFT(base, form);
+    EXPECT_EQ(form.top, 100);
+    EXPECT_EQ(form.left, 6200);
+    FormRect control{0, 0, 1000, 400};
+    clsctForm::FormCenter(base, control);
+    EXPECT_EQ(control.left, 2500);
+    EXPECT_EQ(control.top, 2300);
+}
+
+TEST(HardCopy, PictureFitsTheLandscapePageWithoutDistortion)
+{
+    struct Row {
+        double pw, ph, w, h;
+        long fw, fh;
+    } rows[] = {
+        {1000, 700, 1024, 768, 933, 700},  // 4:3 screen: height limits
+        {1000, 700, 1920, 1080, 1000, 563}, // wide screen: width limits
+        {1000, 700, 100, 70, 1000, 700},    // same proportions
+        {1000, 700, 500, 1000, 350, 700},   // tall picture
+    };
+    for (const auto& r : rows) {
+        PrintSize s = FitOnPage(r.pw, r.ph, r.w, r.h);
+        EXPECT_EQ(s.width, r.fw) << r.w << "x" << r.h;
+        EXPECT_EQ(s.height, r.fh) << r.w << "x" << r.h;
+    }
+}
+
+TEST(MainWindow, PlacementKeepsTheTwipsMarginsAsFractions)
+{
+    ScreenRect p = MainWindowPlacement({0, 0, 1024, 768});
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 1);
+    EXPECT_EQ(p.width, 1023);
+    EXPECT_EQ(p.height, 743);
+}
+
+TEST(Recordsets, EmptyTest)
+{
+    testsupport::ScratchDir dir("valmora_shell_rs");
+    const auto path = dir / "rs.MDB";
+    auto db = jet::Database::create(path.string());
+    jet::createTable(*db, "t", {{"x", "LONG"}});
+    EXPECT_EQ(basControlTool::IsRecordsetEmpty(db->openRecordset("SELECT * FROM t", jet::RecordsetType::Snapshot)), 1);
+    db->execute("INSERT INTO t (x) VALUES (1)");
+    EXPECT_EQ(basControlTool::IsRecordsetEmpty(db->openRecordset("SELECT * FROM t", jet::RecordsetType::Snapshot)), 0);
+}

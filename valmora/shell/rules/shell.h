@@ -1,0 +1,84 @@
+#pragma once
+// The main program's shared state for the whole run: data root and folders, the open
+// databases, the shell's flags, the menus, and the fixed choices of the forms that the
+// start-up prepares. One instance, owned by main().
+#include "apppaths.h"
+#include "dbaccess.h"
+#include "jet.h"
+#include "menus.h"
+#include "neighbours.h"
+#include "profile.h"
+
+#include <memory>
+#include <string>
+
+class clsKadoComm;
+
+struct Shell {
+    mdlZvCommon::Folders folders;
+    std::unique_ptr<clsApp> gclsApp;
+    clsView gclsView;
+    ShellState state;
+    MenuItems menus;
+    SectionEditorButtons editorButtons;
+    NeighbourForms forms;
+
+    // The default workspace: the four databases are opened through it, so that its
+    // transactions span them.
+    jet::Workspace gwsMain;
+    clsWorkspace1 workspace1;
+    std::shared_ptr<jet::Database> gdbMaster, gdbWork, dbIndex, dbResult;
+    // The calculation controller, which holds the open document; last, so that it goes
+    // before the menus and databases it works on.
+    std::shared_ptr<clsKadoComm> gclsKadoComm;
+
+    const std::string& gstrRootDir() const { return folders.gstrRootDir; }
+    std::int16_t GetDanmenKind() const { return state.DanmenKind; }
+    void SetMenuState() { KadoComm::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
+};
+
+// What start-up and quit ask of the windows.
+class StartupHost {
+public:
+    virtual ~StartupHost() = default;
+    virtual void PlaceAndShowMainWindow() = 0;
+    virtual void ShowIndexMap() = 0; // sized to the main window's client area
+    virtual void DisableIndexMap() = 0;
+    virtual void SetBusy(bool busy) = 0;
+    virtual void UnloadAllForms() = 0;
+    // The calculation controller over the main window; its making switches the menu groups
+    // off. Without a window there is no controller, only that menu state.
+    virtual std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell)
+    {
+        clsKadoCommMenus::Initialize(shell.menus);
+        return nullptr;
+    }
+    // The fixed state of the reach and case dialogs, once the databases are open.
+    virtual void InitReadDialogs() {}
+};
+
+namespace KadoComm {
+// The data root named by davidaz.ini ([DUZOZ] ROOT_DIR), else the built-in default.
+std::string ReadIni();
+} // namespace KadoComm
+
+namespace mdlKadoMain {
+
+enum class Started { Running, Ended };
+
+// Start-up: data root, folders, the four databases, the windows, the flags and menus and
+// the forms' fixed choices. Ended when the program must stop (no root, no master
+// database, a database file locked elsewhere).
+Started Main(Shell& shell, StartupHost& host);
+
+// The year of today's date.
+std::int16_t StoreCurrentYear();
+
+} // namespace mdlKadoMain
+
+namespace fmdiMainRules {
+// Asks "Valmoraを終了しますか ?"; on Yes ends the program's work (the open document and the
+// controller released, forms unloaded, index and result databases closed and compacted)
+// and returns true. Any other answer changes nothing.
+bool ConfirmQuit(Shell& shell, StartupHost& host);
+} // namespace fmdiMainRules

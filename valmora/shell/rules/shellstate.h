@@ -1,0 +1,24 @@
+#pragma once
+// The main program's state that the shell, its menus, the reach and case dialogs and the
+// calculation controller read and set: one instance inside Shell, passed by reference.
+#include <cstdint>
+
+struct ShellState {
+    // The section kind of the open reach or case: 0 none, 1 planned, 2 present.
+    std::int16_t DanmenKind = 0;
+    std::int16_t gintDataLoaded = 0;
+    std::int32_t CurScreenCode = 0;
+    std::int32_t OpenViewFlags = 0;
+    std::int16_t ActiveSectionEditor = 0;
+    std::int16_t SectionEditMode = -1;
+    std::int16_t DanmenInsertDone = 0;
+    std::int16_t DanmenInsertMode = 0;
+    std::int16_t gintCurrentYear = 0;
+    // The case chosen in a case dialog (-1 none); -1 after a saved case was opened, 0 after
+    // a reach read; the case opened last.
+    std::int16_t gintSelCaseNo = -1;
+    std::int16_t gintCaseOpened = 0;
+    std::int16_t gintOpenedCaseNo = 0;
+    // The main river's range of the reach read, where the position search starts.
+    float reachBegin = 0, reachEnd = 0;
+};

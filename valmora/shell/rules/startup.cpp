@@ -1,0 +1,170 @@
+#include "dbaccess.h"
+#include "errors.h"
+#include "files.h"
+#include "messages.h"
+#include "settings.h"
+#include "shell.h"
+#include "workmdb.h"
+
+#include <ctime>
+#include <functional>
+
+namespace {
+
+const char* const CrLf = "\r\n";
+
+// The old runtime's error for a database handle that was never set.
+
+jet::Database& need(const std::shared_ptr<jet::Database>& db)
+{
+    if (!db || !db->isOpen())
+        throw msg::error(msg::ErrObjectNotSet);
+    return *db;
+}
+
+bool endsTheProgram(int number) { return number == jet::ErrFileInUse || number == jet::ErrLocked; }
+
+// One statement under the start-up's error handler: a locked database ends the program at
+// once; any other error is shown and start-up goes on. False when the program must end.
+template <class Step>
+bool guarded(Step step)
+{
+    try {
+        step();
+    } catch (const msg::NumberedError& e) {
+        if (endsTheProgram(e.number()))
+            return false;
+        mdlMsgBox::RunErrorBox("Main", "警告");
+    } catch (const std::exception&) {
+        mdlMsgBox::RunErrorBox("Main", "警告");
+    }
+    return true;
+}
+
+void endingBox(const std::string& first)
+{
+    msg::box(first + CrLf + CrLf + "Valmoraを終了します", msg::Exclamation | msg::OkOnly, std::string("警告"));
+}
+
+} // namespace
+
+namespace KadoComm {
+
+std::string ReadIni()
+{
+    std::string root = settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", mdlZvCommon::DefaultRootDir(), 255);
+    return root.substr(0, root.find('\0'));
+}
+
+} // namespace KadoComm
+
+namespace mdlKadoMain {
+
+std::int16_t StoreCurrentYear()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return std::int16_t(local.tm_year + 1900);
+}
+
+Started Main(Shell& shell, StartupHost& host)
+{
+    std::string root;
+    if (!guarded([&] { root = KadoComm::ReadIni(); }))
+        return Started::Ended;
+    if (!guarded([&] {
+            shell.workspace1.setWs(&shell.gwsMain);
+            shell.folders = mdlZvCommon::FillFolders(root);
+            shell.gclsApp = std::make_unique<clsApp>(shell.folders);
+            shell.gclsKadoComm = host.MakeKadoComm(shell);
+            shell.gclsView = clsView();
+        }))
+        return Started::Ended;
+    if (!files::isDirectory(files::resolve(root))) {
+        endingBox("指定ディレクトリ：" + root + " が存在しません");
+        return Started::Ended;
+    }
+    if (!files::exists(files::resolve(KadoComm::GetMasterMdbPath(root)))) {
+        endingBox("マスターＤ／Ｂが存在しません");
+        return Started::Ended;
+    }
+
+    const std::pair<std::shared_ptr<jet::Database>*, std::string> databases[] = {
+        {&shell.gdbMaster, KadoComm::GetMasterMdbPath(root)},
+        {&shell.gdbWork, KadoComm::GetWorkMdbPath(root)},
+        {&shell.dbIndex, KadoComm::GetIndexMdbPath(root)},
+        {&shell.dbResult, KadoComm::GetResultMdbPath(root)},
+    };
+    for (const auto& [handle, path] : databases)
+        if (!guarded([&] { *handle = shell.gwsMain.openDatabase(files::resolve(path)); }))
+            return Started::Ended;
+
+    auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
+    NeighbourForms& forms = shell.forms;
+    const std::function<void()> steps[] = {
+        [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
+        [&] { host.PlaceAndShowMainWindow(); },
+        [&] { host.ShowIndexMap(); },
+        [&] { host.SetBusy(true); },
+        [&] { shell.state.DanmenKind = 0; },
+        [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
+        [&] {
+            const std::string simEnd = files::resolve(KadoComm::GetSimEndPath(root));
+            if (files::exists(simEnd))
+                files::remove(simEnd);
+        },
+        [&] {
+            shell.state.ActiveSectionEditor = 0;
+            shell.state.OpenViewFlags = 0;
+            shell.state.gintDataLoaded = 0;
+        },
+        [&] { shell.SetMenuState(); },
+        [&] { host.DisableIndexMap(); },
+        [&] { host.InitReadDialogs(); },
+        [&] { NeighbourInit::Fm7_Init(forms, shell.state); },
+        [&] { NeighbourInit::Fm10_Init(forms); },
+        [&] { NeighbourInit::Fm8_Init(forms); },
+        [&] { NeighbourInit::Fm11_Init(forms); },
+        [&] { NeighbourInit::Fm18_Init(forms); },
+        [&] { NeighbourInit::Fm19_Init(forms); },
+        [&] { NeighbourInit::Fm15_Init(forms); },
+        [&] { NeighbourInit::Fm17_Init(index()); },
+        [&] { NeighbourInit::Fm25_Init(index()); },
+        [&] { NeighbourInit::Fm13_Init(forms, index()); },
+        [&] { NeighbourInit::Fm14_Init(forms, index()); },
+        [&] { NeighbourInit::Fm12_Init(forms); },
+        [&] { Module3::AddPlantField(need(shell.gdbWork)); },
+        [&] { host.SetBusy(false); },
+    };
+    for (const auto& step : steps)
+        if (!guarded(step))
+            return Started::Ended;
+    return Started::Running;
+}
+
+} // namespace mdlKadoMain
+
+namespace fmdiMainRules {
+
+bool ConfirmQuit(Shell& shell, StartupHost& host)
+{
+    if (mdlMsgBox::MsgQuestion("Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
+        return false;
+    shell.state.SectionEditMode = -1;
+    // The controller's release closes its open document first.
+    shell.gclsKadoComm.reset();
+    host.UnloadAllForms();
+    for (auto* db : {&shell.dbIndex, &shell.dbResult}) {
+        if (*db)
+            (*db)->close();
+        db->reset();
+    }
+    const std::string root = shell.gstrRootDir();
+    // A compaction that fails is reported there and leaves its file as it was.
+    for (const std::string& path : {KadoComm::GetIndexMdbPath(root), KadoComm::GetResultMdbPath(root)})
+        mdlDb::DB_Compact(files::resolve(path), shell.gclsApp->FileName_TmpPrefix);
+    return true;
+}
+
+} // namespace fmdiMainRules

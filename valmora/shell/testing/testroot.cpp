@@ -1,0 +1,30 @@
+#include "testroot.h"
+
+#include "apppaths.h"
+#include "dataroot.h"
+#include "files.h"
+#include "jet.h"
+
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+TestRoot::TestRoot(const std::string& name, Databases databases) : scratch("valmora_shell_" + name)
+{
+    windir = scratch / "windows";
+    root = scratch / "root";
+    ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
+    setup::layOut({root.string(), "", windir.string()});
+
+    const std::string r = root.string();
+    if (databases == NoMaster)
+        fs::remove(files::resolve(KadoComm::GetMasterMdbPath(r)));
+    if (databases == NoWork)
+        fs::remove(files::resolve(KadoComm::GetWorkMdbPath(r)));
+    // Rows left from an earlier run, which start-up empties.
+    auto index = jet::Database::open(files::resolve(KadoComm::GetIndexMdbPath(r)));
+    index->execute("INSERT INTO 計算区間テーブル (支流河川名, 区間始点) VALUES (?, ?)", {"本川", 1.5});
+    index->execute("INSERT INTO 一覧表テーブル (支流名) VALUES (?)", {"本川"});
+}
+

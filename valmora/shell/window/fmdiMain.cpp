@@ -1,0 +1,377 @@
+#include "fmdiMain.h"
+
+#include "dialogs.h"
+#include "formrules.h"
+#include "forms.h"
+#include "hardcopy.h"
+#include "maindocument.h"
+#include "msg.h"
+#include "treemenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString u(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+Form3::Form3(QWidget* parent, Shell& shell) : QWidget(parent), shell_(shell)
+{
+    setObjectName("Form3");
+    Pic1 = new QLabel(this);
+    Pic1->setAutoFillBackground(true);
+    Pic1->setPalette(QPalette(Qt::white));
+}
+
+void Form3::SetSize(const QSize& client)
+{
+    resize(client);
+    Pic1->setGeometry(0, 0, client.width(), client.height());
+}
+
+void Form3::GetIdxMax()
+{
+    if (shell_.gdbWork)
+        KadoComm::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                            Pic1->height() * TwipsPerPixel, transform_);
+}
+
+void Form3::DrawIdx()
+{
+    QPixmap picture(Pic1->size().expandedTo(QSize(1, 1)));
+    picture.fill(Qt::white);
+    drawing_ = {};
+    if (shell_.dbIndex && shell_.gdbWork)
+        drawing_ = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
+                                     shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
+                                     Pic1->height() * TwipsPerPixel, transform_);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    auto p = [](double twips) { return twips / TwipsPerPixel; };
+    for (const auto& l : drawing_.lines)
+        painter.drawLine(QPointF(p(l.x1), p(l.y1)), QPointF(p(l.x2), p(l.y2)));
+    const QFontMetrics metrics(painter.font());
+    for (const auto& t : drawing_.texts)
+        painter.drawText(QPointF(p(t.x), p(t.y) + metrics.ascent()), QString::fromStdString(t.text));
+    painter.end();
+    Pic1->setPixmap(picture);
+}
+
+frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run)
+    : QWidget(parent), items_(items), run_(std::move(run))
+{
+    setObjectName("frmTvwMenu");
+    setWindowTitle(QString::fromUtf8("補助メニュー"));
+    tvwMenu = new QTreeWidget(this);
+    tvwMenu->setHeaderHidden(true);
+    tvwMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QIcon closedFolder = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon card = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const auto& node : TreeMenuNodes()) {
+        QTreeWidgetItem* item = node.parent.empty() ? new QTreeWidgetItem(tvwMenu)
+                                                    : new QTreeWidgetItem(nodes_.at(node.parent));
+        item->setText(0, u(node.caption));
+        item->setData(0, Qt::UserRole, u(node.key));
+        item->setIcon(0, node.folder ? closedFolder : card);
+        nodes_[node.key] = item;
+    }
+    connect(tvwMenu, &QTreeWidget::itemExpanded, this, [this, openFolder](QTreeWidgetItem* item) {
+        if (frmTvwMenuRules::MayExpand(item->data(0, Qt::UserRole).toString().toStdString(), items_))
+            item->setIcon(0, openFolder);
+        else
+            item->setExpanded(false);
+    });
+    connect(tvwMenu, &QTreeWidget::itemCollapsed, this,
+            [closedFolder](QTreeWidgetItem* item) { item->setIcon(0, closedFolder); });
+    connect(tvwMenu, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        DoubleClick(item->data(0, Qt::UserRole).toString().toStdString());
+    });
+    cmdQuit = new QPushButton(QString::fromUtf8("閉じる"), this);
+    connect(cmdQuit, &QPushButton::clicked, this, [this] {
+        // Hidden, not closed: the tree keeps its open folders for the next showing.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->hide();
+        else
+            hide();
+    });
+    setFixedWidth(TwipsToPixels(4590));
+    setMinimumHeight(TwipsToPixels(945));
+    resize(TwipsToPixels(frmTvwMenuRules::LoadWidth), TwipsToPixels(6000));
+}
+
+QTreeWidgetItem* frmTvwMenu::Node(const std::string& key) const
+{
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : it->second;
+}
+
+void frmTvwMenu::DoubleClick(const std::string& key) { frmTvwMenuRules::DoubleClick(key, items_, run_); }
+
+void frmTvwMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const auto layout = frmTvwMenuRules::Resize(height() * TwipsPerPixel);
+    tvwMenu->setGeometry(0, 0, TwipsToPixels(layout.treeWidth), TwipsToPixels(layout.treeHeight));
+    cmdQuit->setGeometry(TwipsToPixels(layout.buttonLeft), TwipsToPixels(layout.buttonTop), TwipsToPixels(1695),
+                         TwipsToPixels(375));
+}
+
+fmdiMain::fmdiMain(Shell& shell)
+    : shell_(shell), commands_(shell, *this), document_(std::make_unique<MainDocument>(shell, *this))
+{
+    setObjectName("fmdiMain");
+    setWindowTitle("Valmora");
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+
+    std::map<std::string, QMenu*> menus;
+    for (const auto& node : MenuTree()) {
+        if (node.separator) {
+            menus.at(node.parent)->addSeparator();
+            continue;
+        }
+        const bool isMenu = !MenuChildren(node.id).empty();
+        QAction* action = nullptr;
+        if (isMenu) {
+            QMenu* menu = node.parent.empty() ? menuBar()->addMenu(u(node.caption))
+                                              : menus.at(node.parent)->addMenu(u(node.caption));
+            menus[node.id] = menu;
+            action = menu->menuAction();
+        } else {
+            action = node.parent.empty() ? menuBar()->addAction(u(node.caption))
+                                         : menus.at(node.parent)->addAction(u(node.caption));
+            const std::string id = node.id;
+            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        }
+        action->setObjectName(u(node.id));
+        actions_[node.id] = action;
+    }
+    RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
+    RefreshMenus();
+}
+
+// The controller works through this window, and the screens' closing touches its members:
+// both go first.
+fmdiMain::~fmdiMain()
+{
+    shell_.gclsKadoComm.reset();
+    delete takeCentralWidget();
+}
+
+QAction* fmdiMain::Item(const std::string& id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void fmdiMain::RunCommand(const std::string& id)
+{
+    commands_.Run(id);
+    RefreshMenus();
+}
+
+void fmdiMain::RefreshMenus()
+{
+    for (auto& [id, action] : actions_)
+        action->setEnabled(shell_.menus.Enabled(id));
+}
+
+void fmdiMain::PlaceAndShowMainWindow()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const ScreenRect place =
+        MainWindowPlacement({available.x(), available.y(), available.width(), available.height()});
+    setGeometry(place.x, place.y, place.width, place.height);
+    show();
+}
+
+void fmdiMain::ShowIndexMap()
+{
+    if (!form3_) {
+        form3_ = new Form3(nullptr, shell_);
+        form3Window_ = mdi_->addSubWindow(form3_, Qt::FramelessWindowHint);
+    }
+    const QSize client = mdi_->viewport()->size();
+    form3_->SetSize(client);
+    form3Window_->setGeometry(0, 0, client.width(), client.height());
+    form3Window_->show();
+    form3_->DrawIdx();
+}
+
+void fmdiMain::DisableIndexMap()
+{
+    // Its frame too: a click on the map must not raise it over the screens.
+    if (form3Window_)
+        form3Window_->setEnabled(false);
+}
+
+void fmdiMain::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void fmdiMain::UnloadAllForms()
+{
+    mdi_->closeAllSubWindows();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this)
+            widget->close();
+}
+
+bool fmdiMain::IsVisible(const std::string& form)
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == u(form))
+            return sub->isVisible();
+    return false;
+}
+
+bool fmdiMain::HasPrinter() { return printTarget::HasPrinter(); }
+
+void fmdiMain::HardCopy() { ScrCapture::Run(this, u(shell_.gstrRootDir())); }
+
+int fmdiMain::OpenSelect()
+{
+    auto* dialog = findChild<fdlgOpenSelect*>();
+    if (!dialog)
+        dialog = new fdlgOpenSelect(this);
+    dialog->exec();
+    return dialog->Ok == -1 ? dialog->Selected : -1;
+}
+
+void fmdiMain::ShowTreeMenu()
+{
+    if (!treeMenu_) {
+        treeMenu_ = new frmTvwMenu(nullptr, shell_.menus, [this](const std::string& id) { RunCommand(id); });
+        treeMenuWindow_ =
+            mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        treeMenuWindow_->show();
+        const int frame = treeMenuWindow_->height() - treeMenu_->height();
+        treeMenuWindow_->resize(treeMenuWindow_->width(),
+                                std::min(mdi_->viewport()->height(), TwipsToPixels(6000) + frame));
+    }
+    treeMenuWindow_->move(0, 0);
+    treeMenuWindow_->show();
+    treeMenuWindow_->raise();
+}
+
+void fmdiMain::ShowPitch()
+{
+    auto* dialog = findChild<frmPitch*>();
+    if (!dialog)
+        dialog = new frmPitch(this, shell_.gclsView, [this] {
+            if (form3_)
+                form3_->DrawIdx();
+        });
+    dialog->exec();
+}
+
+void fmdiMain::ShowAbout()
+{
+    frmAbout about(this, "Valmora", QString::fromStdString(AboutVersionText(1, 0, 0)), windowIcon());
+    about.exec();
+}
+
+void fmdiMain::EndProgram()
+{
+    quitting_ = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void fmdiMain::ReadMaster() { document_->ReadMaster(); }
+void fmdiMain::ReadCase() { document_->ReadCase(); }
+void fmdiMain::SaveCase() { document_->SaveCase(); }
+bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
+std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
+void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
+
+void fmdiMain::closeEvent(QCloseEvent* event)
+{
+    if (quitting_ || commands_.ConfirmQuit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void fmdiMain::RegisterScreen(std::int32_t code, std::function<QWidget*()> make) { screenMakers_[code] = std::move(make); }
+
+QWidget* fmdiMain::Screen(std::int32_t code) const
+{
+    auto it = screens_.find(code);
+    return it == screens_.end() ? nullptr : it->second->widget();
+}
+
+void fmdiMain::hideScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end())
+        it->second->hide();
+}
+
+void fmdiMain::unloadScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end()) {
+        QMdiSubWindow* sub = it->second;
+        screens_.erase(it);
+        mdi_->removeSubWindow(sub);
+        delete sub;
+    }
+}
+
+QWidget* fmdiMain::LoadScreen(std::int32_t code)
+{
+    auto maker = screenMakers_.find(code);
+    if (maker == screenMakers_.end())
+        return nullptr;
+    QMdiSubWindow*& sub = screens_[code];
+    if (!sub) {
+        QWidget* screen = maker->second();
+        screen->setObjectName(u(ScreenForm(code)));
+        sub = mdi_->addSubWindow(screen);
+        // Closed by its own close box: made afresh at the next showing.
+        connect(sub, &QObject::destroyed, this, [this, code, sub] {
+            if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
+                screens_.erase(it);
+        });
+        sub->hide();
+    }
+    return sub->widget();
+}
+
+void fmdiMain::showScreen(std::int32_t code)
+{
+    if (!LoadScreen(code)) {
+        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
+        return;
+    }
+    QMdiSubWindow* sub = screens_.at(code);
+    sub->adjustSize();
+    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
+    sub->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+    sub->show();
+    sub->raise();
+}

@@ -1,0 +1,245 @@
+// The main window from start-up to a flow run and back, driven as a person would: a reach
+// read from the master database, saved as case 1, the flow run, its list, and the case
+// opened again after another reach read.
+#include "fmdiMain.h"
+#include "testroot.h"
+
+#include "FormKekkaFutou.h"
+#include "apppaths.h"
+#include "caseforms.h"
+#include "MSFlexGrid.h"
+#include "dialogs.h"
+#include "doc.h"
+#include "fdlgFutouParam.h"
+#include "fdlgOpenMaster.h"
+#include "files.h"
+#include "kadocomm.h"
+#include "msg_script.h"
+#include "numbers.h"
+#include "process.h"
+#include "river.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Acts on the modal dialogs that the next commands open, in order: each step waits until
+// the active modal dialog is of its type.
+class ModalScript {
+public:
+    ModalScript()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    ~ModalScript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialog(s) never came"; }
+    template <class Dialog, class Act> void on(Act act)
+    {
+        steps_.push_back([act](QWidget* w) {
+            auto* dialog = dynamic_cast<Dialog*>(w);
+            if (dialog)
+                act(*dialog);
+            return dialog != nullptr;
+        });
+    }
+
+private:
+    void poll()
+    {
+        QWidget* active = QApplication::activeModalWidget();
+        if (!steps_.empty() && active && active->isVisible() && steps_.front()(active))
+            steps_.pop_front();
+    }
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+// Runs the started batch as its window would, to its end, before returning.
+class BatchRunner : public process::Launcher {
+public:
+    std::vector<process::Command> started;
+    std::int64_t start(const process::Command& command) override
+    {
+        started.push_back(command);
+        std::string line = "cd '" + command.workingDir + "' && '" + command.program + "'";
+        for (std::string argument : command.arguments)
+            line += " '" + (argument == "/k" ? std::string("/c") : argument) + "'";
+        line += " < /dev/null > run.txt 2>&1";
+        return std::system(line.c_str()) == 0 ? 1 : 0;
+    }
+};
+
+void chooseOpen(ModalScript& script, int choice)
+{
+    script.on<fdlgOpenSelect>([choice](fdlgOpenSelect& d) {
+        d.Option1[choice]->setChecked(true);
+        d.cmdOK->click();
+    });
+}
+
+// The main river alone, present sections, surveys up to 2010.
+void readMainRiver(ModalScript& script)
+{
+    chooseOpen(script, 0);
+    script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
+        QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+        d.DBList1->setCurrentItem(river);
+        emit d.DBList1->itemClicked(river);
+        d.Text3->setText("2010");
+        d.Option2->setChecked(true);
+        d.Command3->click();
+    });
+}
+
+} // namespace
+
+TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
+{
+    testapp::Application();
+    TestRoot root("mainflow");
+    const std::string r = root.root.string();
+    {
+        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(r)));
+        fixture::buildRiverSystem(*master);
+    }
+    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
+    for (const char* engine : {"selmar", "ruvane", "pavlek"})
+        fs::copy_file(bin / engine, root.root / "Bin" / engine, fs::copy_options::overwrite_existing);
+    const std::string path = bin.string() + ":" + std::getenv("PATH");
+    ::setenv("PATH", path.c_str(), 1);
+    BatchRunner runner;
+    process::Launcher* previous = process::install(&runner);
+
+    Shell shell;
+    fmdiMain window(shell);
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
+        window.RefreshMenus();
+    }
+    ASSERT_TRUE(shell.gclsKadoComm);
+    EXPECT_FALSE(window.Item("menuWrite")->isEnabled());
+
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    const std::string masterCaption = window.windowTitle().toStdString();
+    EXPECT_EQ(masterCaption.rfind("Valmora - ﾏｽﾀ  : 現況 : 2010 : " + fixture::kMainRiver + " : ", 0), 0u) << masterCaption;
+    EXPECT_EQ(shell.GetDanmenKind(), 2);
+    EXPECT_EQ(shell.state.gintDataLoaded, 1);
+    for (const char* item : {"menuWrite", "menuEditEnd", "menuKeiDisp", "menuGenkyo"})
+        EXPECT_TRUE(window.Item(item)->isEnabled()) << item;
+    EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
+    ASSERT_TRUE(shell.gclsKadoComm->gclsDoc);
+    EXPECT_FALSE(window.IndexMap()->Drawing().lines.empty());
+
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        ASSERT_TRUE(save->isVisible());
+        save->Text1->setText("1");
+        messages.answer(msg::Yes);
+        save->Command1->click();
+        EXPECT_FALSE(save->isVisible()) << save->Label17->text().toStdString();
+        window.RefreshMenus();
+    }
+    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(r, 1));
+    for (const char* file : {"data71.dat", "Data711.dat", "Data716.dat", "Kasen.mdb"})
+        EXPECT_TRUE(fs::exists(files::resolve(caseDir + "/" + file))) << file;
+    const std::string caseCaption = window.windowTitle().toStdString();
+    EXPECT_EQ(caseCaption.rfind("Valmora - ｹｰｽ 1 : 現況 : 2010 : ", 0), 0u) << caseCaption;
+    EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcFlow");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string data7311 = files::resolve(caseDir + "/data7311.dat");
+    ASSERT_TRUE(fs::exists(data7311)) << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+
+    // The list's levels against the file as the engine wrote it.
+    std::vector<double> levels;
+    {
+        std::ifstream in(data7311, std::ios::binary);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line))
+            levels.push_back(numbers::Val(line.substr(54, 10)));
+    }
+    ASSERT_GT(levels.size(), 5u);
+    std::vector<double> listed;
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<FormKekkaFutou2>([&listed](FormKekkaFutou2& d) {
+            for (int row = 1; row < d.MSFlexGrid1->Rows(); ++row)
+                listed.push_back(numbers::Val(d.MSFlexGrid1->TextMatrix(row, FutouCol::Level)));
+            d.cmdCancel->click();
+        });
+        window.RunCommand("menuKekaFutou");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(listed.size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR(listed[i], levels[i], 5e-4) << "section " << i + 1;
+
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+    }
+    EXPECT_EQ(window.windowTitle().toStdString(), masterCaption);
+    EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        chooseOpen(script, 1);
+        script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
+            d.Grid1->setCurrentCell(0, 0);
+            d.Command1->click();
+        });
+        window.RunCommand("menuRead");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    EXPECT_EQ(window.windowTitle().toStdString(), caseCaption);
+    EXPECT_EQ(shell.state.gintOpenedCaseNo, 1);
+    EXPECT_EQ(shell.gclsKadoComm->gintCurCaseNo, 1);
+    EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+
+    // Quitting releases the document with the controller.
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        EXPECT_TRUE(window.Commands().ConfirmQuit());
+    }
+    EXPECT_FALSE(shell.gclsKadoComm);
+    process::install(previous);
+}

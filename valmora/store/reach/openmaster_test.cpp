@@ -1,0 +1,249 @@
+#include "openmaster.h"
+
+#include "keisankukan.h"
+
+#include "msg_script.h"
+#include "river.h"
+#include "testdb.h"
+
+namespace {
+
+using fixture::kMainRiver;
+using fixture::kTributary;
+
+class ReachRead : public storetest::DbTest {
+protected:
+    std::shared_ptr<jet::Database> master, work, index, result;
+    ShellState state;
+    std::unique_ptr<reach::OpenMaster> dialog;
+    std::unique_ptr<clsKeisanKukan> ranges;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        fixture::createRiverMaster(file("Master.MDB"));
+        master = jet::Database::open(file("Master.MDB"));
+        work = make(store::DbKind::Work, "work.MDB");
+        index = make(store::DbKind::Index, "index.MDB");
+        result = make(store::DbKind::Result, "result.MDB");
+        dialog = std::make_unique<reach::OpenMaster>(reach::Databases{*master, *work, *index}, state, 2026);
+        ranges = std::make_unique<clsKeisanKukan>(
+            clsKeisanKukan::Databases{master.get(), index.get(), result.get(), file("index.MDB")});
+        dialog->Fm1_Init();
+    }
+    // Chooses the river and the values the way a person does in the dialog.
+    bool read(const std::string& river, int year, int kind)
+    {
+        dialog->BeforeShow();
+        dialog->river = river;
+        ranges->DBList1_Click(river);
+        dialog->YearTextChanged(std::to_string(year));
+        dialog->kindOption = kind;
+        return dialog->Ok();
+    }
+    // The range dialog's OK for one river of the grid.
+    void setRange(const std::string& river, const std::string& from, const std::string& to)
+    {
+        for (int row = 0; row < ranges->rowsInUse(); ++row)
+            if (ranges->cell(row, 0) == river && ranges->Grid1_SelChange(row)) {
+                ranges->Text2 = from;
+                ranges->Text1 = to;
+                ranges->Command1_Click();
+                ranges->RangeDialogClosed();
+                return;
+            }
+        ADD_FAILURE() << river << " is not in the grid";
+    }
+    long rows(const std::string& sql, const std::vector<jet::Value>& params = {})
+    {
+        return long(work->scalar(sql, params).toLong());
+    }
+    // The survey year of the work database's section of a kind at a distance (0 when absent).
+    int yearAt(const std::string& river, float km, int flag)
+    {
+        return int(work->scalar("SELECT 測量年度 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 = ? AND 情報管理フラグ = ?",
+                                {river, km, flag})
+                       .toLong());
+    }
+};
+
+TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    EXPECT_EQ(state.DanmenKind, 2);
+    EXPECT_EQ(state.gintDataLoaded, 1);
+    EXPECT_EQ(state.gintCaseOpened, 0);
+
+    // Two survey years at different distances; 10.5 km exists only in 2010.
+    EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2010);
+    EXPECT_EQ(yearAt(kMainRiver, 0.5f, 3), 2004);
+    EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 2010);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 3", {kMainRiver}), 22);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 22 + 7);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況横断面図座標テーブル"), (22 + 7) * 8);
+    // Present chosen: no planned rows reach the work database, though the tributary
+    // brought both kinds into the selection.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 2"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kTributary}).toLong(), 7);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kMainRiver}).toLong(), 0);
+
+    // Discharge distributions of both rivers, every other kind of record, the series.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 流量配分テーブル"), 3);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 水位時系列テーブル"), 24);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川情報テーブル"), 2);
+
+    // Conditions: the 18 positional values, the distributions, the coefficients.
+    auto rs = work->openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+    ASSERT_EQ(rs.RecordCount(), 2);
+    std::vector<double> main;
+    for (int i = 1; i < rs.fieldCount(); ++i)
+        main.push_back(rs.field(i).toDouble());
+    EXPECT_EQ(rs.field(0).toString(), kMainRiver);
+    EXPECT_EQ(main, (std::vector<double>{0, 10.5, 2010, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 0, 0, 0, 1}));
+    rs.MoveNext();
+    EXPECT_EQ(rs["支流河川名"].toString(), kTributary);
+    EXPECT_EQ(rs["流量配分数"].toLong(), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {kMainRiver}), 2);
+    auto k = work->openRecordset("SELECT * FROM 係数テーブル", jet::RecordsetType::Snapshot);
+    std::vector<float> coefficients;
+    for (int i = 0; i < k.fieldCount(); ++i)
+        coefficients.push_back(k.field(i).toSingle());
+    EXPECT_EQ(coefficients, (std::vector<float>{0.05f, 0.04f, 0.17f, 0.07f, 0.04f, 0.03f, 0.10f, 1.2f, -15, -30}));
+
+    // The reach rivers, the main one first with the section kind code; the layout upkeep.
+    auto idx = index->openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+    ASSERT_EQ(idx.RecordCount(), 2);
+    EXPECT_EQ(idx["支流河川名"].toString(), kMainRiver);
+    EXPECT_EQ(idx["断面種類"].toLong(), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 射流内挿テーブル"), 29);
+    EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM 計算区間テーブル WHERE 支流河川名 = ?", {kMainRiver}).toLong(), 0)
+        << "the main river's row leaves the range table";
+}
+
+TEST_F(ReachRead, AnEarlierYearAndThePlannedKind)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2004, 2));
+    EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);
+    EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 0) << "a distance surveyed only later is absent";
+
+    ASSERT_TRUE(read(kMainRiver, 2010, 1));
+    EXPECT_EQ(state.DanmenKind, 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 21 + 7);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 3"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件テーブル"), 2) << "the old reach's conditions are gone";
+}
+
+TEST_F(ReachRead, MainRiverOnlyLeavesTheTributaryOut)
+{
+    msg::ScriptedMessages boxes;
+    dialog->river = kMainRiver;
+    ranges->DBList1_Click(kMainRiver);
+    dialog->YearTextChanged("2010");
+    dialog->kindOption = 2;
+    ASSERT_TRUE(dialog->MainRiverOnly());
+    auto ranges = dialog->Ranges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].river, kTributary);
+    EXPECT_EQ(ranges[0].start, 0);
+    EXPECT_EQ(ranges[0].end, 0);
+    EXPECT_EQ(ranges[0].selected, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ?", {kTributary}), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件テーブル"), 1);
+}
+
+TEST_F(ReachRead, ATributaryReadAsAMainRiverOfItsOwn)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kTributary, 2010, 2));
+    EXPECT_EQ(state.gintDataLoaded, 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 本流名 <> 支流名"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 下流端接続河川名 IS NOT NULL OR 下流側接続地点 <> 0"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 <> 0"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 流量配分テーブル WHERE 本支流区分 <> 0"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 7);
+}
+
+TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
+{
+    msg::ScriptedMessages boxes;
+    state.gintDataLoaded = 1;
+    ASSERT_TRUE(read(kMainRiver, 2003, 2));
+    EXPECT_EQ(state.gintDataLoaded, 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
+}
+
+TEST_F(ReachRead, AFailingStepIsReportedAndTheCopyGoesOn)
+{
+    work->execute("DROP TABLE 植生テーブル");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().front().prompt.rfind("実行中にエラー (No.", 0), 0u);
+    EXPECT_NE(boxes.shown().front().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos);
+    EXPECT_EQ(boxes.shown().front().title, "警告");
+    // The steps before and after the failing ones stand.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 29);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件テーブル"), 2);
+}
+
+TEST_F(ReachRead, ChecksStopWithTheirMessage)
+{
+    struct Case {
+        std::string yearText;
+        std::string river;
+        int kind;
+        std::string message;
+    } cases[] = {
+        {"20x0", kMainRiver, 2, "測量年度 数値チェックエラー"},
+        {"", kMainRiver, 2, "年度が指定されていません。"},
+        {"2010", "", 2, "河川名が選択されていません。"},
+        {"2010", kMainRiver, 0, "計画／現況を選択して下さい。"},
+    };
+    for (const auto& c : cases) {
+        msg::ScriptedMessages boxes;
+        ranges->DBList1_Click(kMainRiver);
+        dialog->river = c.river;
+        dialog->YearTextChanged(c.yearText);
+        dialog->kindOption = c.kind;
+        EXPECT_FALSE(dialog->Ok());
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.message;
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().title, "警告");
+    }
+
+    msg::ScriptedMessages boxes;
+    dialog->river = kMainRiver;
+    dialog->YearTextChanged("2010");
+    dialog->kindOption = 2;
+    ranges->DBList1_Click(kMainRiver);
+    setRange(kMainRiver, "5", "2");
+    EXPECT_FALSE(dialog->Ok());
+    EXPECT_EQ(boxes.last().prompt, "河川計算区間が誤っています。");
+
+    ranges->DBList1_Click(kMainRiver);
+    setRange(kTributary, "3", "1");
+    EXPECT_FALSE(dialog->Ok());
+    EXPECT_EQ(boxes.last().prompt, "支流計算区間が誤っています。");
+    EXPECT_TRUE(dialog->river.empty()) << "the river has to be chosen again";
+
+}
+
+TEST_F(ReachRead, TheSpinButtonStopsAtTheCurrentYear)
+{
+    dialog->YearTextChanged("2025");
+    dialog->SpinUp();
+    dialog->SpinUp();
+    EXPECT_EQ(dialog->year, 2026);
+    dialog->SpinDown();
+    EXPECT_EQ(dialog->yearText, "2025");
+}
+
+} // namespace
