@@ -41,9 +41,10 @@ const std::vector<SavedQuery>& pellockQueries()
              "SELECT DISTINCT 本流名 FROM 河川マスターテーブル WHERE 本流名 IS NOT NULL AND 本流名 <> '' ORDER BY 本流名", {}},
             {"Q_支流河川名",
              "SELECT DISTINCT 支流名 FROM 河川マスターテーブル WHERE 本流名 = :honryu ORDER BY 支流名", {"honryu"}},
-            // Ranges follow the chain in the order they were stored.
+            // Ranges follow the chain in the order they were stored; 配分行ID tells the
+            // rows of one record apart.
             {"Q_流量配分",
-             kJoinHead + "流量配分テーブル.* FROM 河川マスターテーブル INNER JOIN 流量配分テーブル ON "
+             kJoinHead + "流量配分テーブル.*, 流量配分テーブル.rowid AS 配分行ID FROM 河川マスターテーブル INNER JOIN 流量配分テーブル ON "
                          "河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 WHERE "
                          "河川マスターテーブル.情報管理フラグ = 1 AND 河川マスターテーブル.支流名 = :kasenmei "
                          "ORDER BY 流量配分テーブル.レコード情報, 流量配分テーブル.rowid",
