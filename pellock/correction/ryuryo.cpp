@@ -3,17 +3,13 @@
 #include "flowdistribution.h"
 #include "importer.h"
 #include "messages.h"
+#include "modulemain.h"
 #include "numbers.h"
 
 namespace pellock {
 
 namespace {
 
-bool warn(const std::string& text)
-{
-    msg::box(text, msg::Exclamation, std::string("警告"));
-    return false;
-}
 
 // A command under its error trap: a failure has rolled back and is shown with the handler.
 template <class Command>
@@ -86,18 +82,18 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
         if (text->empty())
             text->assign(1, '0');
     if (b.start.empty() && b.end.empty())
-        return warn("入力項目が不足しています。"), std::nullopt;
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     if (!numbers::IsNumeric(b.start))
-        return warn("区間始点が数値ではありません"), std::nullopt;
+        return ModuleMain::Refuse("区間始点が数値ではありません"), std::nullopt;
     if (!numbers::IsNumeric(b.end))
-        return warn("区間終点が数値ではありません"), std::nullopt;
+        return ModuleMain::Refuse("区間終点が数値ではありません"), std::nullopt;
     if (!numbers::IsNumeric(b.flow))
-        return warn("流量が数値ではありません"), std::nullopt;
+        return ModuleMain::Refuse("流量が数値ではありません"), std::nullopt;
     Range range{float(numbers::Val(b.start)), float(numbers::Val(b.end)), float(numbers::Val(b.flow)), 0};
     if (range.flow <= 0)
-        return warn("流量が０以下です"), std::nullopt;
+        return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
     if (!numbers::IsNumeric(b.level))
-        return warn("水位が数値ではありません"), std::nullopt;
+        return ModuleMain::Refuse("水位が数値ではありません"), std::nullopt;
     range.level = float(numbers::Val(b.level));
     return range;
 }
@@ -133,12 +129,12 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         if (!last.isNull()) {
             jet::Value lastEnd = result.scalar("SELECT 区間終点 FROM 流量配分テーブル WHERE レコード情報 = ? ORDER BY rowid DESC", {last});
             if (lastEnd.toSingle() != range->start)
-                return warn("区間始点が前レコードの区間終点と合っていません");
+                return ModuleMain::Refuse("区間始点が前レコードの区間終点と合っていません");
         }
         if (range->start > range->end)
-            return warn("距離の入力範囲が不正です。");
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
         if (sameRangeElsewhere(*range, std::nullopt))
-            return warn("同じ距離情報が存在します。この情報は追加できません。");
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
         model_.InTransaction([&] {
             const std::int32_t id = MaxRecInfo(*state_.gdbMaster, "Q_流量レコ情MAX") + 1;
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
@@ -154,15 +150,15 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
 {
     return trapped("cmdModify_Click", [&] {
         if (!model_.HasCurrent())
-            return warn("修正するデータがありません。");
+            return ModuleMain::Refuse("修正するデータがありません。");
         auto range = checked(boxes);
         if (!range)
             return false;
         if (range->start > range->end)
-            return warn("距離の入力範囲が不正です。");
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
         const std::int32_t id = model_.CurrentId();
         if (sameRangeElsewhere(*range, id))
-            return warn("同じ距離情報が存在します。この情報は修正できません。");
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
@@ -180,7 +176,7 @@ bool RyuryoEditor::Delete()
 {
     return trapped("cmdDelete_Click", [&] {
         if (!model_.HasCurrent())
-            return warn("削除するデータがありません");
+            return ModuleMain::Refuse("削除するデータがありません");
         jet::Database& result = *state_.gdbResult;
         jet::Value last = result.scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル");
         jet::Value first = result.scalar("SELECT MIN(レコード情報) FROM 流量配分テーブル");
@@ -188,7 +184,7 @@ bool RyuryoEditor::Delete()
             return false;
         const std::int32_t id = model_.CurrentId();
         if (id != last.toLong() && id != first.toLong())
-            return warn("このデータは削除できません");
+            return ModuleMain::Refuse("このデータは削除できません");
         if (msg::box("このデータを削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
             return false;
         const auto next = model_.NeighbourId();

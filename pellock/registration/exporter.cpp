@@ -8,21 +8,15 @@
 
 namespace pellock {
 
-namespace {
-void warn(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
-} // namespace
-
 bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
                     const std::string& river, jet::Recordset rows, const RowWriter& write)
 {
     try {
         if (rows.isEOF()) {
-            warn("該当するデータがありません。");
+            ModuleMain::Refuse("該当するデータがありません。");
             return false;
         }
-        std::string mainRiver = rows.field("本流名").toString();
-        mainRiver.erase(mainRiver.find_last_not_of(' ') + 1);
-        mainRiver.erase(0, mainRiver.find_first_not_of(' '));
+        const std::string mainRiver = ModuleMain::Trimmed(rows.field("本流名").toString());
         const std::string riverField =
             riverfile::RiverField(ModuleMain::RomajiRiverName(*state.gdbExchange, river, mainRiver));
         std::vector<std::string> lines;
@@ -55,15 +49,15 @@ std::vector<std::string> ExportDialogRules::RiverNames() const
 bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& river, const std::string& yearText)
 {
     if (path.empty()) {
-        warn("ファイル名が入力されていません。");
+        ModuleMain::Refuse("ファイル名が入力されていません。");
         return false;
     }
     if (river.empty()) {
-        warn("河川名が入力されていません。");
+        ModuleMain::Refuse("河川名が入力されていません。");
         return false;
     }
     if (!yearText.empty() && !numbers::IsNumeric(yearText)) {
-        warn("測量年度が数値ではありません");
+        ModuleMain::Refuse("測量年度が数値ではありません");
         return false;
     }
     switch (state_.gintWriteKind) {
@@ -71,7 +65,7 @@ bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         WriteHaibun(state_, path, river, yearText);
         break;
     default:
-        warn("このデータ種類は存在しません");
+        ModuleMain::Refuse("このデータ種類は存在しません");
         break;
     }
     return true;

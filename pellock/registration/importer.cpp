@@ -27,14 +27,7 @@ std::string readAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string trimmed(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
 
-void warn(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
 } // namespace
 
@@ -80,7 +73,7 @@ std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
     try {
         auto lines = riverfile::SplitLines(readAll(path));
-        return lines.empty() ? "" : trimmed(riverfile::FieldCutter(lines[0]).RiverName());
+        return lines.empty() ? "" : ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
     } catch (...) {
         mdlMsgBox::RunErrorBox("GetShisenName", "警告");
         return "";
@@ -90,11 +83,11 @@ std::string ImportDialogRules::GetShisenName(const std::string& path) const
 void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& river)
 {
     if (path.empty()) {
-        warn("ファイル名が入力されていません。");
+        ModuleMain::Refuse("ファイル名が入力されていません。");
         return;
     }
     if (river.empty()) {
-        warn("河川名が入力されていません。");
+        ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
     checked_ = false;
@@ -120,7 +113,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         if (lines.empty())
             throw msg::NumberedError(InputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
         if (riverfile::FieldCutter(lines[0]).RiverName() != river) {
-            warn("入力した河川名はファイルの河川名と異なります。");
+            ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
             return false;
         }
         log_.Header(kind_.LogKindText(), river, path);

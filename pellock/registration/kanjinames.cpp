@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "messages.h"
+#include "modulemain.h"
 
 namespace pellock {
 
@@ -9,18 +10,7 @@ namespace {
 
 constexpr std::size_t NameBytes = 19;
 
-bool warn(const std::string& text)
-{
-    msg::box(text, msg::Exclamation, std::string("警告"));
-    return false;
-}
 
-std::string trimmed(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
 
 // Runs a command under its error trap: the box names the command's handler.
 template <class Command>
@@ -51,12 +41,12 @@ bool KanjiNameRules::boxesFilled(const KanjiNameRow& b) const
     const std::pair<const std::string*, const char*> boxes[] = {
         {&b.romaji, "ﾛｰﾏ字河川名"}, {&b.kanji, "漢字河川名"}, {&b.mainRiver, "本流名"}};
     for (const auto& [text, label] : boxes)
-        if (trimmed(*text).empty())
-            return warn(std::string(label) + "を入力してください。");
+        if (ModuleMain::Trimmed(*text).empty())
+            return ModuleMain::Refuse(std::string(label) + "を入力してください。");
     // A river field holds 19 bytes, and so do the master's name columns.
     for (const auto& [text, label] : boxes)
         if (cp932::byteWidth(*text) > NameBytes)
-            return warn(std::string(label) + "は19バイト以内で入力してください。");
+            return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
     return true;
 }
 
@@ -73,7 +63,7 @@ bool KanjiNameRules::New(const std::vector<KanjiNameRow>& grid, const KanjiNameR
             return false;
         for (const auto& row : grid)
             if (row.romaji == boxes.romaji)
-                return warn("同じﾛｰﾏ字河川名のﾃﾞｰﾀが存在します。");
+                return ModuleMain::Refuse("同じﾛｰﾏ字河川名のﾃﾞｰﾀが存在します。");
         return add(boxes);
     });
 }
@@ -87,10 +77,10 @@ bool KanjiNameRules::Change(const std::vector<KanjiNameRow>& grid, int current, 
             return false;
         for (int i = 0; i < int(grid.size()); ++i)
             if (i != current && grid[i].romaji == boxes.romaji)
-                return warn("ﾛｰﾏ字河川名が重複しています。");
+                return ModuleMain::Refuse("ﾛｰﾏ字河川名が重複しています。");
         exchange_.execute("UPDATE 漢字河川名テーブル SET ローマ字 = ?, 漢字 = ?, 本流名 = ? WHERE rowid = ?",
                           {boxes.romaji, boxes.kanji, boxes.mainRiver, grid[current].id});
-        return exchange_.recordsAffected() == 1 || warn("データベースの変更に失敗しました。");
+        return exchange_.recordsAffected() == 1 || ModuleMain::Refuse("データベースの変更に失敗しました。");
     });
 }
 

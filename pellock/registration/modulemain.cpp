@@ -76,6 +76,19 @@ Started Main(PellockState& state)
     return Started::Running;
 }
 
+bool Refuse(const std::string& text)
+{
+    msg::box(text, msg::Exclamation, std::string("警告"));
+    return false;
+}
+
+std::string Trimmed(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
 msg::Answer ConfirmRun()
 {
     return msg::box("実行しますか？", msg::OkCancel | msg::Question | msg::DefaultButton2, std::string("選択"));

@@ -20,6 +20,12 @@ enum class Started { Running, Ended };
 // nothing is left open.
 Started Main(pellock::PellockState& state);
 
+// A refusal: the text in a box with the exclamation icon and title "警告". Returns false,
+// so that a check can end with `return Refuse(...)`.
+bool Refuse(const std::string& text);
+// The text without blanks at either end.
+std::string Trimmed(std::string text);
+
 // "実行しますか？" with OK and Cancel, Cancel the default.
 msg::Answer ConfirmRun();
 // <root>/Bin/ErrMsg.txt, the import log.

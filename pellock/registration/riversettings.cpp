@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t NameBytes = 19;
 
-bool warn(const std::string& text)
-{
-    msg::box(text, msg::Exclamation, std::string("警告"));
-    return false;
-}
 
 std::vector<std::string> column(jet::Recordset rs)
 {
@@ -32,20 +27,20 @@ std::vector<std::string> column(jet::Recordset rs)
 bool RiverSettingsRules::Load()
 {
     rivers_ = column(state_.gdbMaster->queryDef("Q_河川検索").openRecordset(jet::RecordsetType::Snapshot));
-    return !rivers_.empty() || warn("マスターデータがありません。");
+    return !rivers_.empty() || ModuleMain::Refuse("マスターデータがありません。");
 }
 
 std::optional<std::vector<std::string>> RiverSettingsRules::nameList(const std::string& river, bool everyMainRiver) const
 {
     if (river.empty()) {
-        warn("河川名が選択されていません。");
+        ModuleMain::Refuse("河川名が選択されていません。");
         return std::nullopt;
     }
     jet::Database& ex = *state_.gdbExchange;
     auto mains = column(ex.openRecordset("SELECT DISTINCT 本流名 FROM 漢字河川名テーブル WHERE 漢字 = ?",
                                          jet::RecordsetType::Snapshot, {river}));
     if (mains.empty()) {
-        warn("DBにこの河川名は登録されていません。");
+        ModuleMain::Refuse("DBにこの河川名は登録されていません。");
         return std::nullopt;
     }
     if (!everyMainRiver)
@@ -74,7 +69,7 @@ std::optional<std::vector<std::string>> RiverSettingsRules::ConnectionList(const
 bool RiverSettingsRules::cmdOk_Click(Boxes b)
 {
     if (b.river.empty() || b.mainRiver.empty())
-        return warn("入力項目が不足しています。");
+        return ModuleMain::Refuse("入力項目が不足しています。");
     for (std::string* text : {&b.upRiver, &b.downRiver})
         if (text->empty())
             *text = " ";
@@ -87,19 +82,19 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
         {&b.mainRiver, "本川河川名"}, {&b.downRiver, "下流端接続河川名"}, {&b.upRiver, "上流端接続河川名"}};
     for (const auto& [name, label] : names)
         if (cp932::byteWidth(*name) > NameBytes)
-            return warn(std::string(label) + "は19バイト以内で入力してください。");
+            return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
     if (!numbers::IsNumeric(b.code))
-        return warn("基本水準面コードが数値ではありません");
+        return ModuleMain::Refuse("基本水準面コードが数値ではありません");
     if (!numbers::IsNumeric(b.downPoint))
-        return warn("下流端接続地点が数値ではありません");
+        return ModuleMain::Refuse("下流端接続地点が数値ではありません");
     if (!numbers::IsNumeric(b.upPoint))
-        return warn("上流端接続地点が数値ではありません");
+        return ModuleMain::Refuse("上流端接続地点が数値ではありません");
     const double code = std::nearbyint(numbers::Val(b.code));
     if (code < -32768 || code > 32767)
-        return warn("基本水準面コードが有効範囲から外れています");
+        return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
     jet::Database& master = *state_.gdbMaster;
     if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() == 0)
-        return warn("該当するマスターデータがありません。");
+        return ModuleMain::Refuse("該当するマスターデータがありません。");
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return false;
 
