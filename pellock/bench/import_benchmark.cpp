@@ -18,9 +18,11 @@
 namespace {
 class Silent : public msg::Service {
 public:
+    // Says yes to the question before the import and prints anything else.
     msg::Answer box(const msg::Box& b) override
     {
-        std::printf("box: %s\n", b.prompt.c_str());
+        if (msg::buttonsOf(b.style) == msg::OkOnly)
+            std::printf("box: %s\n", b.prompt.c_str());
         return msg::Ok;
     }
     std::string input(const msg::Input&) override { return ""; }

@@ -111,8 +111,9 @@ TEST(PellockForms, ImportThroughTheReadMenu)
         EXPECT_EQ(form->Text2->text().toStdString(), "AOBA");
         EXPECT_EQ(p.r.state.gstrLastDir, p.r.dir.str());
         msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
         form->cmdOk->click();
-        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"実行しますか？"});
     };
     p.window.ReadCommand(0);
     EXPECT_TRUE(shown);

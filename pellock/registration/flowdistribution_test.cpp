@@ -63,8 +63,10 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedButStored)
     {
         msg::ScriptedMessages boxes;
         EXPECT_EQ(dialog->GetShisenName(file), "AOBA");
+        boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
-        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"実行しますか？"});
+        EXPECT_EQ(boxes.last().title, "選択");
     }
     EXPECT_EQ(ranges("AOBA"), "1:0-1.5 2:1.5-3.2 3:3.2-4 ");
     EXPECT_EQ(log(), "\r\n流量配分  AOBA," + file + "\r\nエラーは発見されませんでした\r\n");
@@ -72,8 +74,9 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedButStored)
     write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.600", "     3.200"), line("AOBA", "     3.200", "     4.000")});
     {
         msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
-        ASSERT_EQ(boxes.shown().size(), 1u);
+        ASSERT_EQ(boxes.shown().size(), 2u);
         EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rErrMsg,txt を開きます");
         EXPECT_EQ(boxes.last().title, "Tervane");
     }
@@ -90,6 +93,7 @@ TEST_F(FlowImport, CheckerFaultsAndBlankFields)
            line("AOBA", "     4.000", "     3.500", "   100.000", "", "2"), // range, division, chain
            line("", "     3.500", "     5.000")});                          // no river
     msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
     dialog->cmdOK_Click(file, "AOBA");
     EXPECT_EQ(boxes.last().prompt, "5個のエラーを発見しました\rErrMsg,txt を開きます");
     const std::string expected = "1行目 ,流量が０以下です\r\n"
@@ -109,6 +113,7 @@ TEST_F(FlowImport, AFieldThatIsNotNumericIsLoggedAndNothingIsStored)
     const std::string before = PellockRoot::dump(*s.gdbMaster, "流量配分テーブル");
     write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "   abc    ", "     3.200")});
     msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
     dialog->cmdOK_Click(file, "AOBA");
     EXPECT_EQ(boxes.last().prompt,
               "1個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます");
@@ -123,8 +128,11 @@ TEST_F(FlowImport, RefusalsChangeNothingAndWriteNoLog)
     msg::ScriptedMessages boxes;
     dialog->cmdOK_Click("", "AOBA");
     dialog->cmdOK_Click(file, "");
+    boxes.answer(msg::Cancel).answer(msg::Ok);
+    dialog->cmdOK_Click(file, "AOBA");
     dialog->cmdOK_Click(file, "aoba");
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"ファイル名が入力されていません。", "河川名が入力されていません。",
+                                                         "実行しますか？", "実行しますか？",
                                                          "入力した河川名はファイルの河川名と異なります。"}));
     EXPECT_FALSE(std::filesystem::exists(r.root + "/Bin/ErrMsg.txt"));
     EXPECT_EQ(ranges("AOBA"), "");
@@ -136,6 +144,7 @@ TEST_F(FlowImport, AFailureMidwayLeavesTheOldRowsAndSaysSo)
     write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.500", "     3.200")});
     {
         msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
     }
     auto& master = *r.state.gdbMaster;
@@ -145,8 +154,9 @@ TEST_F(FlowImport, AFailureMidwayLeavesTheOldRowsAndSaysSo)
     PellockRoot::exec(master, "CREATE TRIGGER fail BEFORE INSERT ON 流量配分テーブル WHEN NEW.区間始点 > 1 "
                               "BEGIN SELECT RAISE(ABORT, 'injected'); END");
     msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
     dialog->cmdOK_Click(file, "AOBA");
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_NE(boxes.last().prompt.find("が発生しました。readDataFile\r\n"), std::string::npos);
     EXPECT_NE(boxes.last().prompt.find("データベースは変更されていません。"), std::string::npos);
     EXPECT_EQ(PellockRoot::dump(master, "河川マスターテーブル"), masterRows);
@@ -159,6 +169,7 @@ TEST_F(FlowImport, OnlyTheDialogsRiverIsReplacedUnderItsKanjiName)
     r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル VALUES ('O''HARA', '大''原川', '大原川')");
     write({line("O'HARA", "     0.000", "     1.500"), line("KURO", "     1.500", "     3.200")});
     msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok).answer(msg::Ok);
     dialog->cmdOK_Click(file, "O'HARA");
     dialog->cmdOK_Click(file, "O'HARA");
     EXPECT_EQ(ranges("大'原川"), "3:0-1.5 ");
@@ -188,13 +199,14 @@ TEST(FlowExport, WritesTheFileThatImportsBackByteForByte)
     for (const std::string& river : {fixture::kMainRiver, std::string("SHIRASAWA")}) {
         const std::string stored = ModuleMain::KanjiRiverName(*s.gdbExchange, river);
         ASSERT_TRUE(exportDialog.cmdOK_Click(first, stored, ""));
+        boxes.answer(msg::Ok);
         importDialog.cmdOK_Click(first, river);
         ASSERT_TRUE(importDialog.stored()) << river;
         ASSERT_TRUE(exportDialog.cmdOK_Click(second, stored, ""));
         EXPECT_EQ(testsupport::ReadFile(second), testsupport::ReadFile(first)) << river;
     }
     EXPECT_EQ(cp932::toUtf8(testsupport::ReadFile(second)).substr(0, 20), "1SHIRASAWA          ");
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>(2, "実行しますか？"));
 }
 
 TEST(FlowExport, NothingMatchedOrTooWideWritesNoFile)

@@ -90,6 +90,8 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
+    if (ModuleMain::ConfirmRun() != msg::Ok)
+        return;
     checked_ = false;
     readDataFile(path, river);
     if (checked_ && log_.ErrFound()) {

@@ -59,7 +59,7 @@ public:
     // The river name of line 1 of the file, blanks trimmed on both sides; "" after the
     // failure box.
     std::string GetShisenName(const std::string& path) const;
-    // OK of the import dialog, with the file's path and the river box.
+    // OK of the import dialog, with the file's path and the river box; asks before it runs.
     void cmdOK_Click(const std::string& path, const std::string& river);
     // Both passes; false when the import stopped early (the box has been shown).
     bool readDataFile(const std::string& path, const std::string& river);
