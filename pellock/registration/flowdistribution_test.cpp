@@ -122,7 +122,7 @@ TEST_F(FlowImport, AFieldThatIsNotNumericIsLoggedAndNothingIsStored)
     EXPECT_FALSE(dialog->stored());
 }
 
-TEST_F(FlowImport, RefusalsChangeNothingAndWriteNoLog)
+TEST_F(FlowImport, RefusalsChangeNothingAndShowNeitherLogNorCount)
 {
     write({line("AOBA", "     0.000", "     1.500")});
     msg::ScriptedMessages boxes;
@@ -134,9 +134,25 @@ TEST_F(FlowImport, RefusalsChangeNothingAndWriteNoLog)
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"ファイル名が入力されていません。", "河川名が入力されていません。",
                                                          "実行しますか？", "実行しますか？",
                                                          "入力した河川名はファイルの河川名と異なります。"}));
+    // An empty file has no line 1 to compare: the failure box, and still no log.
+    write({});
+    boxes.answer(msg::Ok);
+    dialog->cmdOK_Click(file, "AOBA");
+    EXPECT_NE(boxes.last().prompt.find("(No.62) が発生しました。readDataFile"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(r.root + "/Bin/ErrMsg.txt"));
     EXPECT_EQ(ranges("AOBA"), "");
     EXPECT_TRUE(opened.empty());
+
+    // After an import with faults, a refused one shows neither the count nor the log.
+    write({line("AOBA", "     0.000", "     1.500", "     0.000")});
+    boxes.answer(msg::Ok).answer(msg::Ok);
+    dialog->cmdOK_Click(file, "AOBA");
+    EXPECT_EQ(opened.size(), 1u);
+    const std::size_t shown = boxes.shown().size();
+    dialog->cmdOK_Click(file, "KURO");
+    EXPECT_EQ(boxes.shown().size(), shown + 2);
+    EXPECT_EQ(boxes.last().prompt, "入力した河川名はファイルの河川名と異なります。");
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(FlowImport, AFailureMidwayLeavesTheOldRowsAndSaysSo)

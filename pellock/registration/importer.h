@@ -64,10 +64,8 @@ public:
     // Both passes; false when the import stopped early (the box has been shown).
     bool readDataFile(const std::string& path, const std::string& river);
 
-    // Of the last import: whether the checking pass ran, and whether anything was stored.
-    bool checked() const { return checked_; }
+    // Whether the last import stored the file.
     bool stored() const { return stored_; }
-    const ImportLog& log() const { return log_; }
 
 private:
     PellockState& state_;

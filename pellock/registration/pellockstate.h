@@ -15,9 +15,7 @@ inline const std::string kProgramTitle = "Tervane";
 
 struct DataKind {
     const char* caption;      // menu caption
-    std::int16_t flag;        // 情報管理フラグ
     const char* exportTitle;  // title of the export dialog
-    const char* exportTable;  // the kind's table
     const char* selectorText; // text of the record selector, "" when the kind has none
 };
 
