@@ -1,5 +1,6 @@
 #include "DispDataForm2.h"
 #include "MdiDuzozMain.h"
+#include "NendoForm.h"
 #include "TextWriteFrm.h"
 #include "cp932.h"
 #include "frmExchange.h"
@@ -11,6 +12,7 @@
 #include "pellockroot.h"
 #include "river.h"
 #include "riverfile.h"
+#include "surveyyear.h"
 #include "testapp.h"
 
 #include <QAction>
@@ -200,6 +202,26 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
     names.Command1->click();
     EXPECT_EQ(names.Grid1->rowCount(), 4);
     EXPECT_TRUE(names.Text1->text().isEmpty());
+}
+
+TEST(PellockForms, NendoFormTakesAYearOrKeeps9999)
+{
+    testapp::Application();
+    NendoForm form;
+    form.show();
+    EXPECT_EQ(form.Text1->text().toInt(), pellock::NendoFormRules::CurrentYear());
+    msg::ScriptedMessages boxes;
+    form.Text1->setText("1850");
+    form.cmdOK->click();
+    EXPECT_EQ(boxes.last().prompt, "1900年以前は有効範囲外です。");
+    EXPECT_TRUE(form.isVisible());
+    boxes.answer(msg::No);
+    form.cmdCancel->click();
+    EXPECT_TRUE(form.isVisible());
+    form.Text1->setText("2000");
+    form.cmdOK->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Year, 2000);
 }
 
 TEST(PellockForms, LogViewerShowsTheCp932Log)
