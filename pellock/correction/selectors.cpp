@@ -23,23 +23,6 @@ constexpr double LastYear = 32767;
 
 } // namespace
 
-int SelectorOf(std::int16_t editKind)
-{
-    switch (editKind) {
-    case 0:
-    case 3:
-        return 2;
-    case 1:
-    case 2:
-    case 5:
-        return 3;
-    case 6:
-        return 0;
-    default:
-        return 1;
-    }
-}
-
 std::vector<std::string> SelectorRules::MainRivers() const
 {
     std::vector<std::string> names;

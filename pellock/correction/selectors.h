@@ -9,13 +9,11 @@
 
 namespace pellock {
 
-// Which selector serves a Correct menu index: 1 DispDataForm, 2 DispDataForm2,
-// 3 DispDataForm3; 0 for the structures, chosen by type first.
-int SelectorOf(std::int16_t editKind);
-
 class SelectorRules {
 public:
     explicit SelectorRules(PellockState& state) : state_(state) {}
+    // The Correct menu index the selector serves.
+    std::int16_t EditKind() const { return state_.gintEditKind; }
 
     std::vector<std::string> MainRivers() const;                          // Q_本流河川名
     std::vector<std::string> Rivers(const std::string& mainRiver) const;  // Q_支流河川名

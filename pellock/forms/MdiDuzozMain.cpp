@@ -1,6 +1,5 @@
 #include "MdiDuzozMain.h"
 
-#include "DispDataForm2.h"
 #include "TextWriteFrm.h"
 #include "flowdistribution.h"
 #include "forms.h"
@@ -11,6 +10,7 @@
 #include "frmSetRiver.h"
 #include "modulemain.h"
 #include "riversettings.h"
+#include "selectorforms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,8 +81,8 @@ void MdiDuzozMain::EditCommand(int index)
 {
     state_.gintEditKind = std::int16_t(index);
     DispDataForm2 selector(state_, pellock::DataKinds()[index].selectorText,
-                           [this](const std::string& mainRiver, const std::string& river) {
-                               pellock::RyuryoEditor editor(state_, river, mainRiver);
+                           [this](const SelectorChoice& choice) {
+                               pellock::RyuryoEditor editor(state_, choice.river, choice.mainRiver);
                                editor.Open();
                                frmRyuryo form(editor, this);
                                presentModal(form);

@@ -1,4 +1,3 @@
-#include "DispDataForm2.h"
 #include "MdiDuzozMain.h"
 #include "NendoForm.h"
 #include "TextWriteFrm.h"
@@ -12,11 +11,13 @@
 #include "pellockroot.h"
 #include "river.h"
 #include "riverfile.h"
+#include "selectorforms.h"
 #include "surveyyear.h"
 #include "testapp.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +166,48 @@ TEST(PellockForms, CorrectMenuOpensTheSelectorThenTheEditor)
     };
     p.window.EditCommand(0);
     EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
+}
+
+TEST(PellockForms, SelectorsWithDistancesAndYearsHandTheirChoiceOn)
+{
+    Program p;
+    std::vector<SelectorChoice> opened;
+    auto opener = [&](const SelectorChoice& c) { opened.push_back(c); };
+    msg::ScriptedMessages boxes;
+
+    p.r.state.gintEditKind = 4;
+    DispDataForm byList(p.r.state, "河床材料データ", opener);
+    byList.show();
+    pick(byList.DBListHonryu, fixture::kMainRiver);
+    pick(byList.DBListShiryu, fixture::kMainRiver);
+    ASSERT_GT(byList.Combokyori->count(), 0);
+    byList.Combokyori->setCurrentIndex(0);
+    byList.Command2->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].river, fixture::kMainRiver);
+    EXPECT_EQ(opened[0].distance, byList.Combokyori->itemText(0).trimmed().toStdString());
+    EXPECT_FALSE(byList.isVisible());
+
+    p.r.state.gintEditKind = 2;
+    DispDataForm3 byYear(p.r.state, "現況河道断面データ", "測量年度", opener, [](QDialog& dialog) {
+        auto* check = dynamic_cast<YearChk*>(&dialog);
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->Label4->text().toStdString(), "現況河道断面");
+        check->List1->setCurrentRow(1);
+        check->Command1->click();
+    });
+    byYear.show();
+    pick(byYear.DBListHonryu, fixture::kMainRiver);
+    pick(byYear.DBListShiryu, fixture::kTributary);
+    byYear.Command2->click();
+    EXPECT_EQ(boxes.last().prompt, "表示位置距離が未入力です。");
+    byYear.Command3->click();
+    EXPECT_EQ(byYear.txtYear->text().toStdString(), "2004");
+    EXPECT_EQ(byYear.TextKyori->text().toStdString(), "0.500");
+    byYear.Command2->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].year, "2004");
+    EXPECT_EQ(opened[1].distance, "0.500");
 }
 
 TEST(PellockForms, RiverSettingsAndKanjiNames)
