@@ -92,7 +92,6 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
     }
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return;
-    checked_ = false;
     readDataFile(path, river);
     if (checked_ && log_.ErrFound()) {
         std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
