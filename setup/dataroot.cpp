@@ -3,6 +3,7 @@
 #include "batchfiles.h"
 
 #include "files.h"
+#include "pellockqueries.h"
 #include "schema.h"
 #include "settings.h"
 
@@ -85,6 +86,12 @@ std::vector<std::string> layOut(const Options& o)
             store::createDatabase(kind, files::resolve(path));
             report.push_back("created " + path);
         }
+    // A master database installed before the data program's saved queries gets them.
+    {
+        auto db = jet::Database::open(files::resolve(databases[0].first));
+        for (const auto& name : store::addMissingPellockQueries(*db))
+            report.push_back("added " + name + " to " + databases[0].first);
+    }
 
     installBatchFiles(files::resolve(root + "/simulate"), report);
 

@@ -1,4 +1,5 @@
 #include "dataroot.h"
+#include "pellockqueries.h"
 #include "schema.h"
 #include "settings.h"
 #include "scratch.h"
@@ -117,4 +118,32 @@ TEST_F(SetupTest, ProgramsAreInstalledIntoBinWhenTheyDiffer)
     EXPECT_TRUE(second.empty());
     std::ofstream(dir / "built/Pavlek") << "engine 2";
     EXPECT_EQ(setup::layOut(o), std::vector<std::string>{"installed " + (dir / "r/Bin/Pavlek").string()});
+}
+
+TEST_F(SetupTest, AnOlderMasterGainsTheDataProgramsQueriesAndNothingElse)
+{
+    setup::Options o{(dir / "r").string(), "", (dir / "win").string()};
+    setup::layOut(o);
+    const std::string master = (dir / "r/Master/Master.MDB").string();
+    {
+        // As installed before the data program's queries existed, with a river row and
+        // one query whose text its owner changed.
+        auto db = jet::Database::open(master);
+        for (const auto& q : store::pellockQueries())
+            db->deleteQueryDef(q.name);
+        db->createQueryDef("Q_河川検索", "SELECT 支流名 FROM 河川マスターテーブル", {});
+        db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名) VALUES (1, '青葉川')");
+    }
+    auto report = setup::layOut(o);
+    EXPECT_EQ(report.size(), store::pellockQueries().size() - 1);
+    auto db = jet::Database::open(master);
+    for (const auto& q : store::pellockQueries())
+        EXPECT_TRUE(db->queryDefExists(q.name)) << q.name;
+    EXPECT_EQ(db->queryDef("Q_河川検索").sql(), "SELECT 支流名 FROM 河川マスターテーブル");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 1);
+    db->close();
+
+    auto before = snapshot(dir);
+    EXPECT_TRUE(setup::layOut(o).empty());
+    EXPECT_TRUE(before == snapshot(dir));
 }

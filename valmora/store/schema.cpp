@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "pellockqueries.h"
+
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -316,6 +318,7 @@ const std::vector<SavedQuery>& savedQueries(DbKind kind)
                         "河川マスターテーブル.距離標 BETWEEN :kyori2 AND :kyori1 AND 河川構造物テーブル.構造物フラグ = :kind",
                         {"kasenmei", "kyori1", "kyori2", "kind"}});
         q[DbKind::Work] = work;
+        q[DbKind::Master] = pellockQueries();
         q[DbKind::Index] = {
             {"Q_ケースから断面種類", "SELECT 断面種類 FROM バックアップテーブル WHERE ケース番号 = :caseno", {"caseno"}},
             {"Q_急拡急縮全データ削除", "DELETE FROM 急拡急縮地点テーブル", {}},

@@ -1,0 +1,74 @@
+// Times the import of a flow distribution file of 10,000 records into a new data root:
+// checking pass, deleter and store pass in one transaction.
+#include "cp932.h"
+#include "flowdistribution.h"
+#include "files.h"
+#include "modulemain.h"
+#include "msg.h"
+#include "numbers.h"
+#include "riverfile.h"
+#include "schema.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+class Silent : public msg::Service {
+public:
+    // Says yes to the question before the import and prints anything else.
+    msg::Answer box(const msg::Box& b) override
+    {
+        if (msg::buttonsOf(b.style) == msg::OkOnly)
+            std::printf("box: %s\n", b.prompt.c_str());
+        return msg::Ok;
+    }
+    std::string input(const msg::Input&) override { return ""; }
+};
+} // namespace
+
+int main()
+{
+    namespace fs = std::filesystem;
+    Silent silent;
+    msg::install(&silent);
+    const fs::path root = fs::temp_directory_path() / ("pellock-bench-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Master");
+    fs::create_directories(root / "河道データ/WorkData");
+    fs::create_directories(root / "Bin");
+    store::createDatabase(store::DbKind::Master, (root / "Master/Master.mdb").string());
+    store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
+    store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
+
+    constexpr int Records = 10000;
+    const std::string file = (root / "ryuryo.txt").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < Records; ++i)
+            out << "0" << riverfile::RiverField("AOBA") << riverfile::Real10(i * 0.5f, {}) << riverfile::Real10((i + 1) * 0.5f, {})
+                << riverfile::Real10(800, {}) << riverfile::Real10(9.85f, {}) << "\r\n";
+    }
+
+    pellock::PellockState state;
+    state.gstrRootDir = root.string();
+    ModuleMain::SetDbPaths(state);
+    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
+    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
+    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    pellock::FlowDistributionImport kind;
+    pellock::ImportDialogRules dialog(state, kind, [](const std::string&) {});
+    for (int run = 1; run <= 2; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        dialog.cmdOK_Click(file, "AOBA");
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("import %d of %d records (%s): %.3f s\n", run, Records, run == 1 ? "new river" : "replacing", s);
+    }
+    std::printf("stored ranges: %ld\n", long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 流量配分テーブル").toLong()));
+    state.gdbMaster->close();
+    state.gdbResult->close();
+    state.gdbExchange->close();
+    fs::remove_all(root);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "editormodel.h"
+
+#include <cstdio>
+
+namespace pellock {
+
+namespace {
+jet::Recordset emptyRows(jet::Database& db) { return db.openRecordset("SELECT 1 WHERE 0", jet::RecordsetType::Snapshot); }
+} // namespace
+
+EditorModel::EditorModel(PellockState& state, std::string query)
+    : state_(state), query_(std::move(query)), rows_(emptyRows(*state.gdbMaster))
+{
+}
+
+void EditorModel::Reopen(const std::string& river)
+{
+    auto q = state_.gdbMaster->queryDef(query_);
+    q.setParameter("kasenmei", river);
+    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
+}
+
+std::int32_t EditorModel::CurrentId() const { return std::int32_t(rows_.field("レコード情報").toLong()); }
+
+void EditorModel::Up()
+{
+    if (!HasCurrent())
+        return;
+    rows_.MoveNext();
+    if (rows_.isEOF())
+        rows_.MoveLast();
+}
+
+void EditorModel::Down()
+{
+    if (!HasCurrent())
+        return;
+    rows_.MovePrevious();
+    if (rows_.isBOF())
+        rows_.MoveFirst();
+}
+
+void EditorModel::MoveToId(std::int32_t id)
+{
+    const long here = Position();
+    for (rows_.MoveFirst(); !rows_.isEOF(); rows_.MoveNext())
+        if (CurrentId() == id)
+            return;
+    rows_.MoveFirst();
+    for (long i = 0; i < here && !rows_.isEOF(); ++i)
+        rows_.MoveNext();
+}
+
+std::optional<std::int32_t> EditorModel::NeighbourId()
+{
+    if (!HasCurrent() || Count() < 2)
+        return std::nullopt;
+    const long here = Position();
+    if (here + 1 < Count())
+        rows_.MoveNext();
+    else
+        rows_.MovePrevious();
+    const std::int32_t id = CurrentId();
+    rows_.MoveFirst();
+    for (long i = 0; i < here; ++i)
+        rows_.MoveNext();
+    return id;
+}
+
+std::string SingleText(const jet::Value& value)
+{
+    if (value.isNull())
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", double(value.toSingle()));
+    return text;
+}
+
+} // namespace pellock

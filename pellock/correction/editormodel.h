@@ -1,0 +1,59 @@
+#pragma once
+// What every correction editor shares: the river's records of the kind (the kind's saved
+// query), the current one, moving up and down with clamping, and one transaction per
+// command over the program's databases.
+#include "pellockstate.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pellock {
+
+class EditorModel {
+public:
+    // `query` is the kind's saved query, taking `kasenmei`.
+    EditorModel(PellockState& state, std::string query);
+
+    // Reads the river's records again and stands on the first.
+    void Reopen(const std::string& river);
+    bool HasCurrent() const { return !rows_.isBOF() && !rows_.isEOF(); }
+    long Count() const { return rows_.RecordCount(); }
+    // 0-based; -1 without a current record.
+    long Position() const { return HasCurrent() ? rows_.AbsolutePosition() : -1; }
+    const jet::Recordset& Current() const { return rows_; }
+    std::int32_t CurrentId() const;
+
+    // "上流" and "下流": the next and previous record, staying on the last and first.
+    void Up();
+    void Down();
+    // Stands on the first record with the id; stays put when there is none.
+    void MoveToId(std::int32_t id);
+    // The record to show after the current one is deleted: the next, else the previous.
+    std::optional<std::int32_t> NeighbourId();
+
+    // Runs a command's changes in one transaction over the program's databases: all of
+    // them or, on any failure, none (the failure is rethrown).
+    template <class Change>
+    void InTransaction(Change change)
+    {
+        state_.gwsMain.beginTrans();
+        try {
+            change();
+            state_.gwsMain.commitTrans();
+        } catch (...) {
+            state_.gwsMain.rollback();
+            throw;
+        }
+    }
+
+private:
+    PellockState& state_;
+    std::string query_;
+    jet::Recordset rows_;
+};
+
+// A Single value as a text box shows it ("1.5", "3.2"); "" for Null.
+std::string SingleText(const jet::Value& value);
+
+} // namespace pellock

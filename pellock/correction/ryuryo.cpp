@@ -1,0 +1,203 @@
+#include "ryuryo.h"
+
+#include "flowdistribution.h"
+#include "importer.h"
+#include "messages.h"
+#include "modulemain.h"
+#include "numbers.h"
+
+namespace pellock {
+
+namespace {
+
+
+// A command under its error trap: a failure has rolled back and is shown with the handler.
+template <class Command>
+bool trapped(const char* handler, Command command)
+{
+    try {
+        return command();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(handler, "警告");
+        return false;
+    }
+}
+
+} // namespace
+
+void RefreshResultCopy(PellockState& state, const std::string& river)
+{
+    jet::Database& result = *state.gdbResult;
+    result.execute("DELETE FROM 流量配分テーブル");
+    auto rows = state.gdbMaster->openRecordset(
+        "SELECT 流量配分テーブル.* FROM 河川マスターテーブル, 流量配分テーブル WHERE 情報管理フラグ = 1"
+        " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 河川マスターテーブル.支流名 = ?"
+        " ORDER BY 流量配分テーブル.レコード情報, 流量配分テーブル.rowid",
+        jet::RecordsetType::Snapshot, {river});
+    for (; !rows.isEOF(); rows.MoveNext())
+        result.execute("INSERT INTO 流量配分テーブル (レコード情報, 本支流区分, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?, ?)",
+                       {rows["レコード情報"], rows["本支流区分"], rows["区間始点"], rows["区間終点"], rows["流量"], rows["水位"]});
+}
+
+RyuryoEditor::RyuryoEditor(PellockState& state, std::string river, std::string mainRiver)
+    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_流量配分")
+{
+}
+
+void RyuryoEditor::Open()
+{
+    model_.Reopen(selectedRiver_);
+    refreshRiverName();
+    model_.InTransaction([&] { RefreshResultCopy(state_, riverName_); });
+}
+
+void RyuryoEditor::refreshRiverName()
+{
+    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
+}
+
+RyuryoBoxes RyuryoEditor::Boxes() const
+{
+    if (!model_.HasCurrent())
+        return {};
+    const auto& row = model_.Current();
+    return {SingleText(row["区間始点"]), SingleText(row["区間終点"]), SingleText(row["流量"]), SingleText(row["水位"])};
+}
+
+void RyuryoEditor::Up()
+{
+    model_.Up();
+    refreshRiverName();
+}
+
+void RyuryoEditor::Down()
+{
+    model_.Down();
+    refreshRiverName();
+}
+
+std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
+{
+    for (std::string* text : {&b.flow, &b.level})
+        if (text->empty())
+            text->assign(1, '0');
+    if (b.start.empty() && b.end.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    if (!numbers::IsNumeric(b.start))
+        return ModuleMain::Refuse("区間始点が数値ではありません"), std::nullopt;
+    if (!numbers::IsNumeric(b.end))
+        return ModuleMain::Refuse("区間終点が数値ではありません"), std::nullopt;
+    if (!numbers::IsNumeric(b.flow))
+        return ModuleMain::Refuse("流量が数値ではありません"), std::nullopt;
+    Range range{float(numbers::Val(b.start)), float(numbers::Val(b.end)), float(numbers::Val(b.flow)), 0};
+    if (range.flow <= 0)
+        return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
+    if (!numbers::IsNumeric(b.level))
+        return ModuleMain::Refuse("水位が数値ではありません"), std::nullopt;
+    range.level = float(numbers::Val(b.level));
+    return range;
+}
+
+bool RyuryoEditor::sameRangeElsewhere(const Range& range, std::optional<std::int32_t> except) const
+{
+    auto q = state_.gdbMaster->queryDef("Q_流量配分");
+    q.setParameter("kasenmei", riverName_);
+    auto rows = q.openRecordset(jet::RecordsetType::Snapshot);
+    for (; !rows.isEOF(); rows.MoveNext())
+        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == range.start &&
+            rows["区間終点"].toSingle() == range.end)
+            return true;
+    return false;
+}
+
+void RyuryoEditor::reopenShowing(std::optional<std::int32_t> id)
+{
+    model_.Reopen(riverName_);
+    if (id)
+        model_.MoveToId(*id);
+    refreshRiverName();
+}
+
+bool RyuryoEditor::New(RyuryoBoxes boxes)
+{
+    return trapped("cmdNew_Click", [&] {
+        auto range = checked(boxes);
+        if (!range)
+            return false;
+        jet::Database& result = *state_.gdbResult;
+        jet::Value last = result.scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル");
+        if (!last.isNull()) {
+            jet::Value lastEnd = result.scalar("SELECT 区間終点 FROM 流量配分テーブル WHERE レコード情報 = ? ORDER BY rowid DESC", {last});
+            if (lastEnd.toSingle() != range->start)
+                return ModuleMain::Refuse("区間始点が前レコードの区間終点と合っていません");
+        }
+        if (range->start > range->end)
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
+        if (sameRangeElsewhere(*range, std::nullopt))
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
+        model_.InTransaction([&] {
+            const std::int32_t id = MaxRecInfo(*state_.gdbMaster, "Q_流量レコ情MAX") + 1;
+            InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
+                            {std::nullopt, range->start, range->end, range->flow, range->level});
+            RefreshResultCopy(state_, riverName_);
+        });
+        reopenShowing(std::nullopt);
+        return true;
+    });
+}
+
+bool RyuryoEditor::Modify(RyuryoBoxes boxes)
+{
+    return trapped("cmdModify_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("修正するデータがありません。");
+        auto range = checked(boxes);
+        if (!range)
+            return false;
+        if (range->start > range->end)
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
+        const std::int32_t id = model_.CurrentId();
+        if (sameRangeElsewhere(*range, id))
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
+        const jet::Value rowId = model_.Current()["配分行ID"];
+        model_.InTransaction([&] {
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
+            master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
+                           {range->start, range->end, range->flow, range->level, rowId});
+            RefreshResultCopy(state_, riverName_);
+        });
+        reopenShowing(id);
+        return true;
+    });
+}
+
+bool RyuryoEditor::Delete()
+{
+    return trapped("cmdDelete_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("削除するデータがありません");
+        jet::Database& result = *state_.gdbResult;
+        jet::Value last = result.scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル");
+        jet::Value first = result.scalar("SELECT MIN(レコード情報) FROM 流量配分テーブル");
+        if (last.isNull() || first.isNull())
+            return false;
+        const std::int32_t id = model_.CurrentId();
+        if (id != last.toLong() && id != first.toLong())
+            return ModuleMain::Refuse("このデータは削除できません");
+        if (msg::box("このデータを削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
+            return false;
+        const auto next = model_.NeighbourId();
+        const jet::Value rowId = model_.Current()["配分行ID"];
+        model_.InTransaction([&] {
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
+            master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});
+            RefreshResultCopy(state_, riverName_);
+        });
+        reopenShowing(next);
+        return true;
+    });
+}
+
+} // namespace pellock

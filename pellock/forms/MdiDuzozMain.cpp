@@ -1,0 +1,137 @@
+#include "MdiDuzozMain.h"
+
+#include "TextWriteFrm.h"
+#include "flowdistribution.h"
+#include "forms.h"
+#include "formsupport.h"
+#include "frmExchange.h"
+#include "frmF1.h"
+#include "frmRyuryo.h"
+#include "frmSetRiver.h"
+#include "modulemain.h"
+#include "riversettings.h"
+#include "selectorforms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+using pellockforms::Q;
+
+namespace {
+// The kinds whose import, editor and writer are in place: the flow distribution.
+bool kindServed(int index) { return index == 0; }
+} // namespace
+
+FormDBCompact::FormDBCompact(QWidget* parent) : QDialog(parent)
+{
+    pellockforms::DialogFrame(this, "データベース最適化");
+    Label1 = new QLabel(QStringLiteral("河道データベースを最適化しています。"), this);
+    Label1->setFont(QFont("IPAPGothic", 11));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    pellockforms::CentreOnScreen(this);
+}
+
+MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
+{
+    presentModal = [](QDialog& dialog) { dialog.exec(); };
+    setWindowTitle(Q(pellock::kProgramTitle));
+    Workspace = new QMdiArea(this);
+    Workspace->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(Workspace);
+    resize(800, 600);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuExit = file->addAction(QStringLiteral("終了"), this, [this] { close(); });
+    QMenu* read = menuBar()->addMenu(QStringLiteral("読み込み(&R)"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("修正(&E)"));
+    QMenu* write = menuBar()->addMenu(QStringLiteral("書き出し(&W)"));
+    for (int i = 0; i < 9; ++i) {
+        const QString caption = QString::fromUtf8(pellock::DataKinds()[i].caption);
+        mnuRead[i] = read->addAction(caption, this, [this, i] { ReadCommand(i); });
+        mnuEdit[i] = edit->addAction(caption, this, [this, i] { EditCommand(i); });
+        mnuWrite[i] = write->addAction(caption, this, [this, i] { WriteCommand(i); });
+        for (QAction* a : {mnuRead[i], mnuEdit[i], mnuWrite[i]})
+            a->setEnabled(kindServed(i));
+    }
+    QMenu* river = menuBar()->addMenu(QStringLiteral("河川設定(&S)"));
+    mnuSetRiver = river->addAction(QStringLiteral("設定"), this, [this] { SetRiverCommand(); });
+    mnuKanji = river->addAction(QStringLiteral("漢字河川名設定"), this, [this] { KanjiCommand(); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    mnuAbout = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), this, [this] {
+        frmAbout about(this, Q(pellock::kProgramTitle), Q(AboutVersionText(1, 0, 0)), windowIcon());
+        presentModal(about);
+    });
+}
+
+void MdiDuzozMain::ReadCommand(int index)
+{
+    state_.gintReadKind = std::int16_t(index + 1);
+    pellock::FlowDistributionImport kind;
+    frmF1 dialog(state_, kind, "流量配分データ読み込み", this);
+    presentModal(dialog);
+}
+
+void MdiDuzozMain::EditCommand(int index)
+{
+    state_.gintEditKind = std::int16_t(index);
+    DispDataForm2 selector(state_, pellock::DataKinds()[index].selectorText,
+                           [this](const SelectorChoice& choice) {
+                               pellock::RyuryoEditor editor(state_, choice.river, choice.mainRiver);
+                               editor.Open();
+                               frmRyuryo form(editor, this);
+                               presentModal(form);
+                           },
+                           this);
+    presentModal(selector);
+}
+
+void MdiDuzozMain::WriteCommand(int index)
+{
+    state_.gintWriteKind = std::int16_t(index + 1);
+    TextWriteFrm dialog(state_, pellock::DataKinds()[index].exportTitle, this);
+    presentModal(dialog);
+}
+
+void MdiDuzozMain::SetRiverCommand()
+{
+    pellock::RiverSettingsRules rules(state_);
+    if (!rules.Load())
+        return;
+    frmSetRiver form(rules, this);
+    presentModal(form);
+}
+
+void MdiDuzozMain::KanjiCommand()
+{
+    auto* form = new frmExchange(*state_.gdbExchange, this);
+    form->show();
+}
+
+void MdiDuzozMain::closeEvent(QCloseEvent* event)
+{
+    FormDBCompact notice(this);
+    const bool ends = ModuleMain::Exit(state_, [&](bool compacting) {
+        setEnabled(!compacting);
+        if (compacting) {
+            notice.show();
+            notice.repaint();
+            QApplication::processEvents();
+        } else {
+            notice.hide();
+        }
+    });
+    if (!ends) {
+        event->ignore();
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this)
+            w->close();
+    event->accept();
+}

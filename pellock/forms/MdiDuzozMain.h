@@ -1,0 +1,50 @@
+#pragma once
+// The data program's main window: the Read, Correct and Write menus over the nine kinds,
+// river settings, the version box, and the exit with its two questions and compaction.
+#include "pellockstate.h"
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+
+// "データベース最適化": shown while the databases are compacted.
+class FormDBCompact : public QDialog {
+public:
+    explicit FormDBCompact(QWidget* parent = nullptr);
+    QLabel* Label1;
+};
+
+class MdiDuzozMain : public QMainWindow {
+public:
+    explicit MdiDuzozMain(pellock::PellockState& state);
+
+    // How a modal dialog is run: exec() unless a test puts its own.
+    std::function<void(QDialog&)> presentModal;
+
+    QMdiArea* Workspace;
+    std::array<QAction*, 9> mnuRead{};
+    std::array<QAction*, 9> mnuEdit{};
+    std::array<QAction*, 9> mnuWrite{};
+    QAction* mnuExit;
+    QAction* mnuSetRiver;
+    QAction* mnuKanji;
+    QAction* mnuAbout;
+
+    void ReadCommand(int index);
+    void EditCommand(int index);
+    void WriteCommand(int index);
+    void SetRiverCommand();
+    void KanjiCommand();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    pellock::PellockState& state_;
+};

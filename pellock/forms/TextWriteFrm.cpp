@@ -1,0 +1,61 @@
+#include "TextWriteFrm.h"
+
+#include "formsupport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWidget* parent)
+    : QDialog(parent), state_(state), rules_(state)
+{
+    pellockforms::DialogFrame(this, "テキストファイル書き出し");
+    auto* grid = new QGridLayout(this);
+    LabelTitle = new QLabel(QString::fromUtf8(title), this);
+    TextFileName = new QLineEdit(this);
+    TextFileName->setReadOnly(true);
+    TextFileName->setMinimumWidth(360);
+    CmdSelect = new QPushButton(QStringLiteral("選択"), this);
+    DBListShiryu = new QListWidget(this);
+    for (const auto& name : rules_.RiverNames())
+        DBListShiryu->addItem(Q(name));
+    TextYear = new QLineEdit(this);
+    CmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
+    CmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    grid->addWidget(LabelTitle, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
+    grid->addWidget(TextFileName, 1, 1);
+    grid->addWidget(CmdSelect, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("河川名")), 2, 0, Qt::AlignTop);
+    grid->addWidget(DBListShiryu, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("測量年度")), 3, 0);
+    grid->addWidget(TextYear, 3, 1);
+    grid->addWidget(CmdOk, 4, 1, Qt::AlignRight);
+    grid->addWidget(CmdCancel, 4, 2);
+
+    connect(CmdSelect, &QPushButton::clicked, this, [this] {
+        QFileDialog chooser(this, QString(), Q(state_.gstrLastDir));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+        chooser.setFileMode(QFileDialog::AnyFile);
+        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+            TextFileName->setText(chooser.selectedFiles().front());
+    });
+    connect(CmdOk, &QPushButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* item = DBListShiryu->currentItem();
+        bool close = rules_.cmdOK_Click(S(TextFileName->text()), item ? S(item->text()) : "", S(TextYear->text()));
+        QApplication::restoreOverrideCursor();
+        if (close)
+            accept();
+    });
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    pellockforms::CentreOnScreen(this);
+}

@@ -1,0 +1,281 @@
+#include "MdiDuzozMain.h"
+#include "NendoForm.h"
+#include "TextWriteFrm.h"
+#include "cp932.h"
+#include "frmExchange.h"
+#include "frmF1.h"
+#include "frmRyuryo.h"
+#include "frmSetRiver.h"
+#include "logviewer.h"
+#include "msg_script.h"
+#include "pellockroot.h"
+#include "river.h"
+#include "riverfile.h"
+#include "selectorforms.h"
+#include "surveyyear.h"
+#include "testapp.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pellocktest::PellockRoot;
+
+void pick(QListWidget* list, const std::string& text)
+{
+    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.front());
+}
+
+struct Program {
+    struct AppReady {
+        AppReady() { testapp::Application(); }
+    } app;
+    Program() : r(true)
+    {
+        r.open();
+        r.state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 本流名 = ?", {fixture::kMainRiver});
+    }
+    PellockRoot r;
+    MdiDuzozMain window{r.state};
+};
+
+TEST(PellockMainWindow, MenusListTheNineKindsAndTheScreenIsDrawn)
+{
+    Program p;
+    p.window.show();
+    EXPECT_EQ(p.window.windowTitle().toStdString(), "Tervane");
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(p.window.mnuRead[i]->text().toStdString(), pellock::DataKinds()[i].caption);
+        EXPECT_EQ(p.window.mnuEdit[i]->isEnabled(), i == 0);
+        EXPECT_EQ(p.window.mnuWrite[i]->isEnabled(), i == 0);
+    }
+    EXPECT_EQ(p.window.mnuRead[8]->text().toStdString(), "その他／観測水位・ハイドロ");
+    EXPECT_TRUE(p.window.mnuSetRiver->isEnabled());
+    QApplication::processEvents();
+    QPixmap shot;
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && QGuiApplication::platformName() == "xcb")
+        shot = screen->grabWindow(0);
+    if (shot.isNull())
+        shot = p.window.grab();
+    ASSERT_FALSE(shot.isNull());
+    const QImage image = shot.toImage();
+    EXPECT_NE(image.pixel(0, 0), image.pixel(image.width() / 2, image.height() / 2));
+    shot.save("pellock_main_window.png");
+}
+
+TEST(PellockMainWindow, ExitAsksAndNoKeepsEverythingOpen)
+{
+    Program p;
+    p.window.show();
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::No);
+        EXPECT_FALSE(p.window.close());
+        EXPECT_TRUE(p.window.isVisible());
+        EXPECT_TRUE(p.r.state.gdbMaster->isOpen());
+    }
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_TRUE(p.window.close());
+    EXPECT_FALSE(p.r.state.gdbMaster);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+TEST(PellockForms, ImportThroughTheReadMenu)
+{
+    Program p;
+    const std::string file = p.r.dir.str() + "/aoba.txt";
+    testsupport::WriteFile(file, "0" + riverfile::RiverField("AOBA") + "     0.000     1.500   100.000     1.000\r\n");
+    bool shown = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmF1*>(&dialog);
+        ASSERT_TRUE(form);
+        shown = true;
+        EXPECT_EQ(form->LabelTitle->text().toStdString(), "流量配分データ読み込み");
+        EXPECT_TRUE(form->Check1->isChecked());
+        form->Check1->click();
+        EXPECT_TRUE(form->Check1->isChecked());
+        form->FileChosen(QString::fromStdString(file));
+        EXPECT_EQ(form->Text2->text().toStdString(), "AOBA");
+        EXPECT_EQ(p.r.state.gstrLastDir, p.r.dir.str());
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
+        form->cmdOk->click();
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"実行しますか？"});
+    };
+    p.window.ReadCommand(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(p.r.state.gintReadKind, 1);
+    EXPECT_EQ(p.r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = 'AOBA'").toLong(), 1);
+}
+
+TEST(PellockForms, ExportThroughTheWriteMenu)
+{
+    Program p;
+    const std::string file = p.r.dir.str() + "/out.txt";
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<TextWriteFrm*>(&dialog);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->LabelTitle->text().toStdString(), "流量配分データ書き出し");
+        pick(form->DBListShiryu, fixture::kTributary);
+        form->TextFileName->setText(QString::fromStdString(file));
+        form->CmdOk->click();
+    };
+    p.window.WriteCommand(0);
+    EXPECT_EQ(cp932::toUtf8(testsupport::ReadFile(file)).substr(0, 1 + 9), "1白沢川");
+}
+
+TEST(PellockForms, CorrectMenuOpensTheSelectorThenTheEditor)
+{
+    Program p;
+    std::vector<std::string> shown;
+    p.window.presentModal = [&](QDialog& dialog) {
+        if (auto* selector = dynamic_cast<DispDataForm2*>(&dialog)) {
+            shown.push_back("selector");
+            EXPECT_EQ(selector->InfoText->text().toStdString(), "流量配分データ");
+            msg::ScriptedMessages boxes;
+            selector->Command2->click();
+            EXPECT_EQ(boxes.last().prompt, "本流河川名が未入力です。");
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<frmRyuryo*>(&dialog)) {
+            shown.push_back("editor");
+            EXPECT_EQ(editor->txtRiverName->text().toStdString(), fixture::kMainRiver);
+            EXPECT_EQ(editor->txtDistance1->text().toStdString(), "0");
+            editor->txtKeikaku->setText("5");
+            editor->cmdUp->click();
+            EXPECT_EQ(editor->txtDistance1->text().toStdString(), "6");
+            EXPECT_EQ(editor->txtKeikaku->text().toStdString(), "600");
+        }
+    };
+    p.window.EditCommand(0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
+}
+
+TEST(PellockForms, SelectorsWithDistancesAndYearsHandTheirChoiceOn)
+{
+    Program p;
+    std::vector<SelectorChoice> opened;
+    auto opener = [&](const SelectorChoice& c) { opened.push_back(c); };
+    msg::ScriptedMessages boxes;
+
+    p.r.state.gintEditKind = 4;
+    DispDataForm byList(p.r.state, "河床材料データ", opener);
+    byList.show();
+    pick(byList.DBListHonryu, fixture::kMainRiver);
+    pick(byList.DBListShiryu, fixture::kMainRiver);
+    ASSERT_GT(byList.Combokyori->count(), 0);
+    byList.Combokyori->setCurrentIndex(0);
+    byList.Command2->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].river, fixture::kMainRiver);
+    EXPECT_EQ(opened[0].distance, byList.Combokyori->itemText(0).trimmed().toStdString());
+    EXPECT_FALSE(byList.isVisible());
+
+    p.r.state.gintEditKind = 2;
+    DispDataForm3 byYear(p.r.state, "現況河道断面データ", "測量年度", opener, [](QDialog& dialog) {
+        auto* check = dynamic_cast<YearChk*>(&dialog);
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->Label4->text().toStdString(), "現況河道断面");
+        check->List1->setCurrentRow(1);
+        check->Command1->click();
+    });
+    byYear.show();
+    pick(byYear.DBListHonryu, fixture::kMainRiver);
+    pick(byYear.DBListShiryu, fixture::kTributary);
+    byYear.Command2->click();
+    EXPECT_EQ(boxes.last().prompt, "表示位置距離が未入力です。");
+    byYear.Command3->click();
+    EXPECT_EQ(byYear.txtYear->text().toStdString(), "2004");
+    EXPECT_EQ(byYear.TextKyori->text().toStdString(), "0.500");
+    byYear.Command2->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].year, "2004");
+    EXPECT_EQ(opened[1].distance, "0.500");
+}
+
+TEST(PellockForms, RiverSettingsAndKanjiNames)
+{
+    Program p;
+    p.r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル VALUES ('SHIRASAWA', ?, ?)", {fixture::kTributary, fixture::kMainRiver});
+    p.r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル VALUES ('AOBA', ?, ?)", {fixture::kMainRiver, fixture::kMainRiver});
+    bool shown = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmSetRiver*>(&dialog);
+        ASSERT_TRUE(form);
+        shown = true;
+        pick(form->ListShiryu, fixture::kTributary);
+        form->OpenNameList(form->Text1);
+        ASSERT_EQ(form->ListKanji->count(), 2);
+        QTest::mouseClick(form->ListKanji->viewport(), Qt::LeftButton, {},
+                          form->ListKanji->visualItemRect(form->ListKanji->item(1)).center());
+        EXPECT_FALSE(form->ListKanji->isVisibleTo(form));
+        EXPECT_FALSE(form->Text1->text().isEmpty());
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
+        form->cmdOk->click();
+    };
+    p.window.SetRiverCommand();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(p.r.state.gdbMaster->scalar("SELECT 河口フラグ FROM 河川情報テーブル WHERE 支流名 = ?", {fixture::kTributary}).toLong(), 1);
+
+    frmExchange names(*p.r.state.gdbExchange);
+    names.show();
+    EXPECT_EQ(names.Grid1->rowCount(), 3);
+    EXPECT_EQ(names.Grid1->item(0, 0)->text().toStdString(), "AOBA");
+    names.Text1->setText("KURO");
+    names.Text2->setText("黒川");
+    names.Text3->setText("黒川");
+    names.Command1->click();
+    EXPECT_EQ(names.Grid1->rowCount(), 4);
+    EXPECT_TRUE(names.Text1->text().isEmpty());
+}
+
+TEST(PellockForms, NendoFormTakesAYearOrKeeps9999)
+{
+    testapp::Application();
+    NendoForm form;
+    form.show();
+    EXPECT_EQ(form.Text1->text().toInt(), pellock::NendoFormRules::CurrentYear());
+    msg::ScriptedMessages boxes;
+    form.Text1->setText("1850");
+    form.cmdOK->click();
+    EXPECT_EQ(boxes.last().prompt, "1900年以前は有効範囲外です。");
+    EXPECT_TRUE(form.isVisible());
+    boxes.answer(msg::No);
+    form.cmdCancel->click();
+    EXPECT_TRUE(form.isVisible());
+    form.Text1->setText("2000");
+    form.cmdOK->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Year, 2000);
+}
+
+TEST(PellockForms, LogViewerShowsTheCp932Log)
+{
+    testapp::Application();
+    testsupport::ScratchDir dir;
+    const std::string log = dir.str() + "/ErrMsg.txt";
+    testsupport::WriteFile(log, cp932::fromUtf8("\r\n流量配分  AOBA,x\r\n2行目 ,流量が０以下です\r\n"));
+    LogViewer viewer(log);
+    viewer.show();
+    EXPECT_EQ(viewer.Text->toPlainText().toStdString(), "\n流量配分  AOBA,x\n2行目 ,流量が０以下です\n");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "frmExchange.h"
+
+#include "formsupport.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+namespace {
+constexpr double PixelsPerTwip = 96.0 / 1440.0;
+}
+
+frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(parent), rules_(exchange)
+{
+    setWindowTitle(QStringLiteral("漢字河川名設定"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* grid = new QGridLayout(this);
+    Grid1 = new QTableWidget(0, 3, this);
+    Grid1->setHorizontalHeaderLabels({QStringLiteral("ﾛｰﾏ字河川名"), QStringLiteral("漢字河川名"), QStringLiteral("本流名")});
+    int column = 0;
+    for (int twips : {1620, 1350, 1350})
+        Grid1->setColumnWidth(column++, int(twips * PixelsPerTwip));
+    Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setMinimumSize(340, 260);
+    Text1 = new QLineEdit(this);
+    Text2 = new QLineEdit(this);
+    Text3 = new QLineEdit(this);
+    Command1 = new QPushButton(QStringLiteral("新規"), this);
+    Command2 = new QPushButton(QStringLiteral("変更"), this);
+    Command4 = new QPushButton(QStringLiteral("削除"), this);
+    Command3 = new QPushButton(QStringLiteral("閉じる"), this);
+    grid->addWidget(Grid1, 0, 0, 1, 4);
+    grid->addWidget(Text1, 1, 0);
+    grid->addWidget(Text2, 1, 1);
+    grid->addWidget(Text3, 1, 2);
+    grid->addWidget(Command1, 2, 0);
+    grid->addWidget(Command2, 2, 1);
+    grid->addWidget(Command4, 2, 2);
+    grid->addWidget(Command3, 2, 3);
+
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row < 0 || row >= int(rows_.size()))
+            return;
+        Text1->setText(Q(rows_[row].romaji));
+        Text2->setText(Q(rows_[row].kanji));
+        Text3->setText(Q(rows_[row].mainRiver));
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { afterChange(rules_.New(rows_, boxes())); });
+    connect(Command2, &QPushButton::clicked, this, [this] { afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())); });
+    connect(Command4, &QPushButton::clicked, this, [this] { afterChange(rules_.Delete(rows_, Grid1->currentRow())); });
+    connect(Command3, &QPushButton::clicked, this, &QDialog::close);
+    fillGrid();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmExchange::fillGrid()
+{
+    rows_ = rules_.Rows();
+    // One empty row beyond the last record, as the walks of 新規 and 変更 expect.
+    Grid1->setRowCount(int(rows_.size()) + 1);
+    Grid1->clearContents();
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        Grid1->setItem(r, 0, new QTableWidgetItem(Q(rows_[r].romaji)));
+        Grid1->setItem(r, 1, new QTableWidgetItem(Q(rows_[r].kanji)));
+        Grid1->setItem(r, 2, new QTableWidgetItem(Q(rows_[r].mainRiver)));
+    }
+    Grid1->setCurrentCell(0, 0);
+}
+
+pellock::KanjiNameRow frmExchange::boxes() const { return {0, S(Text1->text()), S(Text2->text()), S(Text3->text())}; }
+
+void frmExchange::afterChange(bool changed)
+{
+    if (!changed)
+        return;
+    fillGrid();
+    for (QLineEdit* b : {Text1, Text2, Text3})
+        b->clear();
+}

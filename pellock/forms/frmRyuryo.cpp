@@ -1,0 +1,83 @@
+#include "frmRyuryo.h"
+
+#include "formsupport.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "流量配分修正");
+    auto* grid = new QGridLayout(this);
+    txtRiverName = new QLineEdit(this);
+    txtRiverName->setReadOnly(true);
+    auto box = [this] {
+        auto* b = new QLineEdit(this);
+        b->setMaxLength(10);
+        b->setAlignment(Qt::AlignRight);
+        return b;
+    };
+    txtDistance1 = box(), txtDistance2 = box(), txtKeikaku = box(), txtKihon = box();
+    grid->addWidget(new QLabel(QStringLiteral("河川名")), 0, 0);
+    grid->addWidget(txtRiverName, 0, 1, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("距離")), 1, 0);
+    grid->addWidget(txtDistance1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("km ～")), 1, 2);
+    grid->addWidget(txtDistance2, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("km")), 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("流量")), 2, 0);
+    grid->addWidget(txtKeikaku, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("m<sup>3</sup>/s")), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("水位")), 3, 0);
+    grid->addWidget(txtKihon, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("m")), 3, 2);
+    cmdUp = new QPushButton(QStringLiteral("上流"), this);
+    cmdDown = new QPushButton(QStringLiteral("下流"), this);
+    cmdNew = new QPushButton(QStringLiteral("新規"), this);
+    cmdModify = new QPushButton(QStringLiteral("修正"), this);
+    cmdDelete = new QPushButton(QStringLiteral("削除"), this);
+    cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("移動：")));
+    for (QPushButton* b : {cmdUp, cmdDown, cmdNew, cmdModify, cmdDelete, cmdClose})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 4, 0, 1, 5);
+
+    auto command = [this](auto run) {
+        return [this, run] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            run();
+            QApplication::restoreOverrideCursor();
+            Show();
+        };
+    };
+    connect(cmdUp, &QPushButton::clicked, this, command([this] { editor_.Up(); }));
+    connect(cmdDown, &QPushButton::clicked, this, command([this] { editor_.Down(); }));
+    connect(cmdNew, &QPushButton::clicked, this, command([this] { editor_.New(typed()); }));
+    connect(cmdModify, &QPushButton::clicked, this, command([this] { editor_.Modify(typed()); }));
+    connect(cmdDelete, &QPushButton::clicked, this, command([this] { editor_.Delete(); }));
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmRyuryo::Show()
+{
+    const auto b = editor_.Boxes();
+    txtRiverName->setText(Q(editor_.RiverName()));
+    txtDistance1->setText(Q(b.start));
+    txtDistance2->setText(Q(b.end));
+    txtKeikaku->setText(Q(b.flow));
+    txtKihon->setText(Q(b.level));
+}
+
+pellock::RyuryoBoxes frmRyuryo::typed() const
+{
+    return {S(txtDistance1->text()), S(txtDistance2->text()), S(txtKeikaku->text()), S(txtKihon->text())};
+}

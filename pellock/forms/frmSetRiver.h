@@ -1,0 +1,35 @@
+#pragma once
+// River settings "河川情報設定": the river, its main river, datum code and end connections.
+// A thin form over RiverSettingsRules.
+#include "riversettings.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmSetRiver : public QDialog {
+public:
+    // Load() of the rules must have passed (the menu command checks it first).
+    frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent = nullptr);
+
+    QListWidget* ListShiryu;
+    QLineEdit* Text1;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QListWidget* ListKanji;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
+    // A double click on a name box: the list of names beside it.
+    void OpenNameList(QLineEdit* box);
+
+private:
+    void emptyBoxes();
+    pellock::RiverSettingsRules& rules_;
+    QLineEdit* listOwner_ = nullptr;
+};

@@ -1,0 +1,24 @@
+// Pellock: start-up on the data root of davidaz.ini, then the main window until the exit.
+#include "MdiDuzozMain.h"
+#include "modulemain.h"
+#include "msg_qt.h"
+
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setFont(QFont("IPAPGothic", 10));
+    msg::QtMessages messages;
+    msg::install(&messages);
+    msg::setProgramTitle(pellock::kProgramTitle);
+
+    pellock::PellockState state;
+    if (ModuleMain::Main(state) == ModuleMain::Started::Ended)
+        return 0;
+    MdiDuzozMain window(state);
+    messages.setParent(&window);
+    window.show();
+    return app.exec();
+}

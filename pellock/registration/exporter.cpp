@@ -1,0 +1,74 @@
+#include "exporter.h"
+
+#include "flowdistribution.h"
+#include "messages.h"
+#include "modulemain.h"
+#include "numbers.h"
+#include "riverfile.h"
+
+namespace pellock {
+
+bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
+                    const std::string& river, jet::Recordset rows, const RowWriter& write)
+{
+    try {
+        if (rows.isEOF()) {
+            ModuleMain::Refuse("該当するデータがありません。");
+            return false;
+        }
+        const std::string mainRiver = ModuleMain::Trimmed(rows.field("本流名").toString());
+        const std::string riverField =
+            riverfile::RiverField(ModuleMain::RomajiRiverName(*state.gdbExchange, river, mainRiver));
+        std::vector<std::string> lines;
+        for (; !rows.isEOF(); rows.MoveNext())
+            write(rows, riverField, lines);
+        riverfile::ReplaceFile(path, lines);
+        return true;
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(writerName, "警告");
+        return false;
+    }
+}
+
+YearFilter YearCondition(const std::string& yearText)
+{
+    if (yearText.empty())
+        return {};
+    return {" AND 河川マスターテーブル.測量年度 = ?", {numbers::Val(yearText)}};
+}
+
+std::vector<std::string> ExportDialogRules::RiverNames() const
+{
+    std::vector<std::string> names;
+    auto rs = state_.gdbMaster->queryDef("Q_河川名ユニーク").openRecordset(jet::RecordsetType::Snapshot);
+    for (; !rs.isEOF(); rs.MoveNext())
+        names.push_back(rs.field("支流名").toString());
+    return names;
+}
+
+bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& river, const std::string& yearText)
+{
+    if (path.empty()) {
+        ModuleMain::Refuse("ファイル名が入力されていません。");
+        return false;
+    }
+    if (river.empty()) {
+        ModuleMain::Refuse("河川名が入力されていません。");
+        return false;
+    }
+    if (!yearText.empty() && !numbers::IsNumeric(yearText)) {
+        ModuleMain::Refuse("測量年度が数値ではありません");
+        return false;
+    }
+    switch (state_.gintWriteKind) {
+    case 1:
+        WriteHaibun(state_, path, river, yearText);
+        break;
+    default:
+        ModuleMain::Refuse("このデータ種類は存在しません");
+        break;
+    }
+    return true;
+}
+
+} // namespace pellock

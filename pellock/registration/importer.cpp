@@ -1,0 +1,153 @@
+#include "importer.h"
+
+#include "cp932.h"
+#include "files.h"
+#include "messages.h"
+#include "modulemain.h"
+#include "riverfile.h"
+#include "errors.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace pellock {
+
+namespace {
+
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(files::resolve(path), std::ios::binary);
+    if (!in)
+        throw msg::NumberedError(msg::ErrFileNotFound, "ファイルが見つかりません。 " + path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+
+
+} // namespace
+
+void ImportLog::Header(const std::string& kindText, const std::string& river, const std::string& path)
+{
+    lines_.push_back("");
+    lines_.push_back(kindText + river + "," + path);
+}
+
+void ImportLog::Fault(long lineNo, const std::string& message)
+{
+    lines_.push_back(std::to_string(lineNo) + message);
+    ++errCount_;
+}
+
+void ImportLog::Closing()
+{
+    lines_.push_back(ErrFound() ? std::to_string(errCount_) + "個のエラーを発見しました" : "エラーは発見されませんでした");
+}
+
+void ImportLog::AppendTo(const std::string& path) const
+{
+    std::ofstream out(files::resolve(path), std::ios::binary | std::ios::app);
+    for (const auto& line : lines_)
+        out << cp932::fromUtf8(line) << "\r\n";
+    out.flush();
+    if (!out)
+        throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
+}
+
+std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery)
+{
+    auto rs = master.queryDef(maxQuery).openRecordset(jet::RecordsetType::Snapshot);
+    return rs.isEOF() ? 0 : std::int32_t(rs.field("レコ情MAX").toLong());
+}
+
+ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std::function<void(const std::string&)> openLog)
+    : state_(state), kind_(kind), openLog_(std::move(openLog))
+{
+}
+
+std::string ImportDialogRules::GetShisenName(const std::string& path) const
+{
+    try {
+        auto lines = riverfile::SplitLines(readAll(path));
+        return lines.empty() ? "" : ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
+        return "";
+    }
+}
+
+void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& river)
+{
+    if (path.empty()) {
+        ModuleMain::Refuse("ファイル名が入力されていません。");
+        return;
+    }
+    if (river.empty()) {
+        ModuleMain::Refuse("河川名が入力されていません。");
+        return;
+    }
+    if (ModuleMain::ConfirmRun() != msg::Ok)
+        return;
+    readDataFile(path, river);
+    if (checked_ && log_.ErrFound()) {
+        std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
+        if (!convertible_)
+            text += "数値ではない項目があるため、データは登録されていません。\r";
+        msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);
+        openLog_(ModuleMain::ErrMsgPath(state_));
+    }
+}
+
+bool ImportDialogRules::readDataFile(const std::string& path, const std::string& river)
+{
+    log_ = ImportLog();
+    checked_ = false;
+    convertible_ = true;
+    stored_ = false;
+    jet::Database& master = *state_.gdbMaster;
+    try {
+        auto lines = riverfile::SplitLines(readAll(path));
+        if (lines.empty())
+            throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
+        if (riverfile::FieldCutter(lines[0]).RiverName() != river) {
+            ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
+            return false;
+        }
+        log_.Header(kind_.LogKindText(), river, path);
+        convertible_ = kind_.CheckLines(lines, log_);
+        checked_ = true;
+        log_.Closing();
+        log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+        if (!convertible_)
+            return true;
+
+        std::map<std::string, std::string> names; // a file names few rivers
+        auto storedName = [&](const std::string& name) -> const std::string& {
+            auto it = names.find(name);
+            if (it == names.end())
+                it = names.emplace(name, ModuleMain::KanjiRiverName(*state_.gdbExchange, name)).first;
+            return it->second;
+        };
+        master.beginTrans();
+        try {
+            // Taken before the deleter, so that replaced records never hand their ids on.
+            const std::int32_t lastId = MaxRecInfo(master, kind_.MaxQuery());
+            kind_.DeleteRiver(master, storedName(river));
+            kind_.StoreLines(master, lines, storedName, lastId);
+            master.commitTrans();
+        } catch (...) {
+            master.rollback();
+            throw;
+        }
+        stored_ = true;
+        return true;
+    } catch (...) {
+        msg::TrappedError err = msg::trappedError();
+        err.description += "\r\nデータベースは変更されていません。";
+        mdlMsgBox::RunErrorBox("readDataFile", "警告", err);
+        return false;
+    }
+}
+
+} // namespace pellock

@@ -1,0 +1,80 @@
+#pragma once
+// The import frame every kind shares: the river-name check, the checking pass into the
+// log ErrMsg.txt, then the deleter and the store pass in one transaction, so that a
+// failure anywhere leaves Master.mdb as it was.
+#include "pellockstate.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellock {
+
+// What one import appends to ErrMsg.txt, kept until the checking pass ends.
+class ImportLog {
+public:
+    // The empty line and "<kind text><river>,<path>".
+    void Header(const std::string& kindText, const std::string& river, const std::string& path);
+    // "<line>" + message; the message begins "行目 ,".
+    void Fault(long lineNo, const std::string& message);
+    // "<n>個のエラーを発見しました" or "エラーは発見されませんでした".
+    void Closing();
+    long ErrCount() const { return errCount_; }
+    bool ErrFound() const { return errCount_ > 0; }
+    // Appends the lines (CP932, CR LF) to the log, creating it when missing.
+    void AppendTo(const std::string& path) const;
+
+private:
+    std::vector<std::string> lines_;
+    long errCount_ = 0;
+};
+
+// A one-line-per-record kind as the frame drives it.
+class ImportKind {
+public:
+    virtual ~ImportKind() = default;
+    // "流量配分  ": the log header's kind text.
+    virtual std::string LogKindText() const = 0;
+    // The checking pass: logs every fault; false when a field cannot be converted, in
+    // which case nothing is stored.
+    virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
+    // Deletes the river's records of the kind (the stored name).
+    virtual void DeleteRiver(jet::Database& master, const std::string& storedRiver) = 0;
+    // The kind's saved maximum query ("Q_流量レコ情MAX").
+    virtual std::string MaxQuery() const = 0;
+    // Stores every line as a new record, ids following `lastId`; `storedName` turns a
+    // file's name into the stored one.
+    virtual void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
+                            const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) = 0;
+};
+
+// The largest レコード情報 in use, through the kind's saved maximum query; 0 when none.
+std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery);
+
+class ImportDialogRules {
+public:
+    // `openLog` shows the log (the program's CP932 viewer).
+    ImportDialogRules(PellockState& state, ImportKind& kind, std::function<void(const std::string&)> openLog);
+
+    // The river name of line 1 of the file, blanks trimmed on both sides; "" after the
+    // failure box.
+    std::string GetShisenName(const std::string& path) const;
+    // OK of the import dialog, with the file's path and the river box; asks before it runs.
+    void cmdOK_Click(const std::string& path, const std::string& river);
+    // Both passes; false when the import stopped early (the box has been shown).
+    bool readDataFile(const std::string& path, const std::string& river);
+
+    // Whether the last import stored the file.
+    bool stored() const { return stored_; }
+
+private:
+    PellockState& state_;
+    ImportKind& kind_;
+    std::function<void(const std::string&)> openLog_;
+    ImportLog log_;
+    bool checked_ = false;
+    bool convertible_ = true;
+    bool stored_ = false;
+};
+
+} // namespace pellock

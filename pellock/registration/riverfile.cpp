@@ -1,0 +1,129 @@
+#include "riverfile.h"
+
+#include "cp932.h"
+#include "files.h"
+#include "numbers.h"
+#include "errors.h"
+#include "filewrite.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace riverfile {
+
+namespace {
+constexpr std::size_t RiverColumns = 19;
+} // namespace
+
+std::vector<std::string> SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::optional<std::string> FieldCutter::text(std::size_t firstColumn, std::size_t width) const
+{
+    if (line_.size() < firstColumn)
+        return std::nullopt;
+    return line_.substr(firstColumn - 1, width);
+}
+
+std::string FieldCutter::Division() const
+{
+    auto c = text(1, 1);
+    return !c || *c == " " ? "0" : cp932::toUtf8(*c);
+}
+
+std::string FieldCutter::RiverName() const
+{
+    std::string name = cp932::toUtf8(text(2, RiverColumns).value_or(""));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) const
+{
+    auto field = text(firstColumn, width);
+    if (!field || *field == std::string(width, ' '))
+        return {};
+    auto value = ParseNumber(cp932::toUtf8(*field));
+    return value ? NumberField{true, *value} : NumberField{false, 0};
+}
+
+std::optional<double> ParseNumber(const std::string& text)
+{
+    std::size_t i = 0, n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ')
+            ++i;
+    };
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    skipBlanks();
+    std::size_t begin = i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    std::string number = text.substr(begin, i - begin);
+    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        ++i;
+        std::size_t signAt = i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+        number += "e" + text.substr(signAt, i - signAt);
+    }
+    skipBlanks();
+    if (i != n)
+        return std::nullopt;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string Real10(float value, const FieldPlace& place)
+{
+    auto aligned = [](const std::string& text) { return std::string(10 - text.size(), ' ') + text; };
+    std::string text = numbers::Format(double(value), "#####0.000");
+    if (text.size() <= 10)
+        return aligned(text);
+    for (const char* picture : {"#####0.00", "#####0.0", "#####0"}) {
+        text = numbers::Format(double(value), picture);
+        if (text.size() <= 10 && float(std::strtod(text.c_str(), nullptr)) == value)
+            return aligned(text);
+    }
+    throw msg::NumberedError(msg::ErrOverflow, place.field + " の値 " + numbers::Text(double(value)) +
+                                                " が 10 桁に収まりません。河川 " + place.river + " 距離標 " + place.distance);
+}
+
+std::string RiverField(const std::string& name) { return cp932::padRight(name, RiverColumns); }
+
+void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    filewrite::replace(path, [&](std::ostream& out) {
+        for (const std::string& line : lines)
+            out << cp932::fromUtf8(line) << "\r\n";
+    });
+}
+
+} // namespace riverfile

@@ -1,0 +1,62 @@
+#pragma once
+// What the nine river data text files share: CP932 lines, the leading river columns,
+// 10-column numbers, and the writing of a whole file. Columns are counted in CP932 bytes
+// when reading and writing alike.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace riverfile {
+
+// The lines of the file's bytes; CR LF, CR or LF ends a line. Bytes stay CP932.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+// A 10-column number as read: blank (reads as zero), a number, or not numeric.
+struct NumberField {
+    bool numeric = true;
+    double value = 0;
+    float single() const { return float(value); }
+};
+
+// Fields of one record line, cut at CP932 byte columns (the first column is 1).
+class FieldCutter {
+public:
+    explicit FieldCutter(std::string cp932Line) : line_(std::move(cp932Line)) {}
+
+    // Column 1; a blank or missing character reads "0".
+    std::string Division() const;
+    // Columns 2-20 without trailing blanks.
+    std::string RiverName() const;
+    // A number field; one that the line does not reach, or exactly `width` blanks,
+    // reads as zero, a shorter run of blanks is not numeric.
+    NumberField Number(std::size_t firstColumn, std::size_t width = 10) const;
+
+private:
+    std::optional<std::string> text(std::size_t firstColumn, std::size_t width) const;
+    std::string line_;
+};
+
+// Optional blanks, a sign, digits with an optional point, an optional exponent, blanks.
+std::optional<double> ParseNumber(const std::string& text);
+
+// Where a value is written, for the message when it does not fit.
+struct FieldPlace {
+    std::string river;
+    std::string distance;
+    std::string field;
+};
+
+// "#####0.000" right-aligned in 10 columns. A value whose text is wider keeps fewer
+// decimals when that still reads back as the same single value; otherwise the write
+// fails naming the value, river, distance and field. Nothing is ever cut.
+std::string Real10(float value, const FieldPlace& place);
+// The river name padded to 19 CP932 bytes (a double-byte character never split).
+std::string RiverField(const std::string& name);
+
+// Writes the lines (UTF-8, each ending CR LF) as CP932 into a temporary file beside the
+// target and renames it over the target, keeping an existing target's mode; throws
+// msg::NumberedError naming the file when it cannot, leaving the target as it was.
+void ReplaceFile(const std::string& path, const std::vector<std::string>& lines);
+
+} // namespace riverfile

@@ -1,0 +1,60 @@
+#include "pellockroot.h"
+
+#include "files.h"
+#include "modulemain.h"
+#include "river.h"
+#include "schema.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace pellocktest {
+
+PellockRoot::PellockRoot(bool withRiverSystem) : root(dir.str() + "/root")
+{
+    files::makeDirectories(root + "/Master");
+    files::makeDirectories(root + "/河道データ/WorkData");
+    files::makeDirectories(root + "/Bin");
+    files::makeDirectories(dir.str() + "/win");
+    ::setenv("VALMORA_WINDIR", (dir.str() + "/win").c_str(), 1);
+    settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", root);
+    if (withRiverSystem)
+        fixture::createRiverMaster(root + "/Master/Master.mdb");
+    else
+        store::createDatabase(store::DbKind::Master, root + "/Master/Master.mdb");
+    store::createDatabase(store::DbKind::Result, root + "/河道データ/WorkData/Result.mdb");
+    store::createDatabase(store::DbKind::Exchange, root + "/Master/Exchange.mdb");
+}
+
+void PellockRoot::open()
+{
+    state.gstrRootDir = root;
+    ModuleMain::SetDbPaths(state);
+    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
+    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
+    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    state.gstrLastDir = dir.str();
+}
+
+void PellockRoot::exec(jet::Database& db, const std::string& sql)
+{
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+}
+
+std::string PellockRoot::dump(jet::Database& db, const std::string& table)
+{
+    auto rs = db.openRecordset("SELECT * FROM " + jet::quoteName(table) + " ORDER BY rowid", jet::RecordsetType::Snapshot);
+    std::string out;
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out += (i ? "|" : "") + rs.field(i).toString();
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace pellocktest
