@@ -278,9 +278,9 @@ public:
     void rollback();
     int transactionDepth() const { return depth_; }
 
-    sqlite3* handle() const { return db_; }
-
 private:
+    // The engine's connection, for the layer's own sources only.
+    sqlite3* handle() const { return db_; }
     friend class Recordset;
     friend class QueryDef;
     friend class Workspace;

@@ -25,7 +25,7 @@ public:
     // save or open closes and reopens it.
     virtual jet::Database& Work() = 0;
     virtual const std::string& RootDir() const = 0;
-    // clsApp.DanmenKind: 1 planned, 2 present.
+    // The shell state's section kind: 1 planned, 2 present.
     virtual std::int16_t AppDanmenKind() const = 0;
     // The river database of sediment inputs of a new open document.
     virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;

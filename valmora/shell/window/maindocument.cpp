@@ -2,10 +2,10 @@
 
 #include "doc.h"
 #include "fdlgOpenMaster.h"
-#include "flowcommands.h"
 #include "apppaths.h"
 #include "files.h"
 #include "fmdiMain.h"
+#include "kadocommhost.h"
 #include "keisankukan.h"
 
 namespace {

@@ -1,0 +1,74 @@
+#pragma once
+// The result lists of a non-uniform flow run without widgets: the result files read into
+// plain rows of the texts each list shows (the flow list, 19 columns from data7311,
+// data7312 and data7313; the section velocity list, 6 columns from data7313), the flow
+// list's edit of a radius or sandbar height, and the save of the edited files. The forms
+// (futoulist.h) show the rows.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A result file as read: row 0 holds the title line, every further row a section's fields
+// in their CP932 bytes exactly as read; a save joins them again.
+using DatArray = std::vector<std::vector<std::string>>;
+
+// The result files of a case (case folder, names compared without regard to case).
+struct FutouResultPaths {
+    std::string data7311;
+    std::string data7312;
+    std::string data7313;
+};
+FutouResultPaths FutouResultPathsIn(const std::string& caseDir);
+
+class clsResult;
+// The result files named by a case's run options.
+FutouResultPaths FutouResultPathsOf(const clsResult& result);
+
+// Columns of the flow list.
+namespace FutouCol {
+constexpr int Segment = 0, Km = 1, HighWater = 2, CrownLeft = 3, CrownRight = 4, Freeboard = 5, Level = 6,
+              Depth = 7, MeanBed = 8, DeepestBed = 9, Width = 10, Radius = 11, Bend = 12, Sandbar = 13,
+              CalcLevel = 14, Discharge = 15, Area = 16, Velocity = 17, Froude = 18, Count = 19;
+}
+
+// Froude numbers from this value up are shown red.
+constexpr double FroudeMark = 0.95;
+
+class KekkaFutou2Rows {
+public:
+    using Row = std::array<std::string, FutouCol::Count>;
+
+    // 0, or -1 after the error box; the rows read before a failure stay.
+    std::int16_t Data7311Dat_Seek(const std::string& path);
+    std::int16_t Data7312Dat_Seek(const std::string& path);
+    std::int16_t Data7313Dat_Seek(const std::string& path);
+
+    // True when the column's value may be edited (radius of curvature, sandbar height).
+    static bool Editable(int col) { return col == FutouCol::Radius || col == FutouCol::Sandbar; }
+    // Stores a new radius or sandbar height of the list's row (1 the first section) and
+    // recomputes its bend superelevation and calculation water level. False when the edit
+    // stopped on an error.
+    bool Edit(int row, int col, double value);
+    // The row's Froude number is shown marked.
+    bool FroudeMarked(int row) const;
+
+    // Writes data7311 then data7312 from their arrays; 0, or -1 after the warning box.
+    std::int16_t Save(const FutouResultPaths& paths);
+    static std::int16_t Dat_Save(const std::string& path, const DatArray& rows);
+
+    std::string Title;     // the list's title line (UTF-8)
+    DatArray Dat7311;      // segment label and 14 fields a row
+    DatArray Dat7312;      // river, km, width, radius, Froude
+    DatArray Dat7313;      // river, segment, km, four velocities, two bed heights, rest
+    std::vector<Row> Rows; // the sections in file order; a text not read is ""
+};
+
+class KekkaFutou3Rows {
+public:
+    using Row = std::array<std::string, 6>;
+    std::int16_t Data7313Dat_Seek(const std::string& path);
+
+    std::string Title;
+    std::vector<Row> Rows;
+};
