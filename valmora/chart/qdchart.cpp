@@ -14,7 +14,7 @@ constexpr double kHuge = 1.79769313486231e308;
 
 } // namespace
 
-QdFontRef& clsQdLabel::Font()
+QdFontRef& clsQdLabel::Font() const
 {
     if (!font_)
         font_ = std::make_shared<QdFont>();

@@ -48,11 +48,11 @@ struct clsQdLabel {
     float Angle = 0;
     std::string Text;
     clsQdLocation Location; // only Left and Top place the text
-    QdFontRef& Font(); // a new default font on first use
+    QdFontRef& Font() const; // a new default font on first use
     void SetFont(QdFontRef font) { font_ = std::move(font); }
 
 private:
-    QdFontRef font_;
+    mutable QdFontRef font_;
 };
 
 struct clsQdGridLines {
