@@ -75,17 +75,21 @@ void frmQdChart::mnuPrint_Click()
     printer.setFullPage(true);
     // Page units are twips, as the margins are.
     const QRectF paper = printer.paperRect(QPrinter::Point);
-    const double w = draw_->width() * 1440.0 / draw_->logicalDpiX();
-    const double h = draw_->height() * 1440.0 / draw_->logicalDpiY();
-    const PrintPlacement place = PlaceOnPage(paper.width() * 20, paper.height() * 20, *chart_, w, h);
     QPainter painter;
     if (!painter.begin(&printer)) {
         mdlMsgBox::MsgWarning("印刷を開始できません。");
         return;
     }
-    const double toDeviceX = printer.resolution() / 1440.0;
-    const double toDeviceY = printer.resolution() / 1440.0;
-    surface::Replay(painter, draw_->List(),
-                    QRectF(place.left * toDeviceX, place.top * toDeviceY, place.width * toDeviceX, place.height * toDeviceY));
+    PrintPage(painter, paper.width() * 20, paper.height() * 20, printer.resolution());
     painter.end();
+}
+
+void frmQdChart::PrintPage(QPainter& painter, double pageWidth, double pageHeight, double dpi) const
+{
+    const double w = draw_->width() * 1440.0 / draw_->logicalDpiX();
+    const double h = draw_->height() * 1440.0 / draw_->logicalDpiY();
+    const PrintPlacement place = PlaceOnPage(pageWidth, pageHeight, *chart_, w, h);
+    const double toDevice = dpi / 1440.0;
+    surface::Replay(painter, draw_->List(),
+                    QRectF(place.left * toDevice, place.top * toDevice, place.width * toDevice, place.height * toDevice));
 }

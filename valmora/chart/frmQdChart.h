@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QMenuBar;
+class QPainter;
 namespace surface {
 class SurfaceWidget;
 }
@@ -27,6 +28,9 @@ public:
     QMenuBar* Menus() const { return menus_; }
 
     void mnuPrint_Click();
+    // Paints the drawing on a page of the given size in twips, inside the chart's margins,
+    // at `dpi` device pixels per inch.
+    void PrintPage(QPainter& painter, double pageWidth, double pageHeight, double dpi) const;
     void mnuScale_Click();
     void mnuEnd_Click() { close(); }
 

@@ -109,6 +109,7 @@ void Replay(QPainter& painter, const DisplayList& list, const QRectF& target)
     t.dx += target.left();
     t.dy += target.top();
     painter.save();
+    painter.setClipRect(target, Qt::IntersectClip); // a picture box shows nothing beyond its edges
     painter.setRenderHint(QPainter::Antialiasing);
     Replayer replayer{painter, t, dpiY};
     for (const Item& item : list.items)
