@@ -19,7 +19,7 @@ TEST(ChartWindowPicture, IsWrittenAndNotBlank)
 {
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
     testapp::Application();
     const std::string fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/riverbed/main20/";
     msg::ScriptedMessages messages;
