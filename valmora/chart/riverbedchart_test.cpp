@@ -230,8 +230,8 @@ TEST(ScaleRules, ChecksStopAtTheFirstBadAxis)
         EXPECT_EQ(messages.last().title, "警告");
     }
     msg::ScriptedMessages messages;
-    EXPECT_NE(messages.shown().size(), 1u);
     EXPECT_EQ(Valid_Scale(t), 0) << "hidden Y2 boxes 0 and 1 pass";
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST(ScaleRules, SavedLimitsAreFixedForLaterLayouts)
