@@ -4,6 +4,7 @@
 #include "plotfile.h"
 
 #include "cp932.h"
+#include "fontmap.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -32,20 +33,6 @@ constexpr int kPalette[16][3] = {{0, 0, 0},     {0, 0, 192},   {0, 192, 0},   {0
 
 constexpr std::size_t kTextBytes = 271;
 constexpr std::size_t kFaceBytes = 31;
-
-// The installed fonts that stand in for the old face names.
-QString FontFamily(const QString& face)
-{
-    if (face == QStringLiteral("ＭＳ 明朝"))
-        return QStringLiteral("IPAMincho");
-    if (face == QStringLiteral("ＭＳ Ｐ明朝"))
-        return QStringLiteral("IPAPMincho");
-    if (face == QStringLiteral("ＭＳ ゴシック"))
-        return QStringLiteral("IPAGothic");
-    if (face == QStringLiteral("ＭＳ Ｐゴシック"))
-        return QStringLiteral("IPAPGothic");
-    return face;
-}
 
 bool isPrinter(DeviceKind kind) { return kind == DeviceKind::RasterPrinter || kind == DeviceKind::Plotter; }
 
@@ -224,7 +211,7 @@ void FontToPrinter(PageState& s, const plot::PlotRecord& r)
 {
     const int height = std::max(1, int(r.height));
     const QString text = QString::fromStdString(cp932::toUtf8(CutCp932(r.text, kTextBytes)));
-    QFont font(FontFamily(s.text.face));
+    QFont font(fonts::Family(s.text.face));
     font.setPixelSize(height);
     QPainter& p = painterOf(s);
     // Text runs along the angle, counter-clockwise in plot space, upright to its baseline.

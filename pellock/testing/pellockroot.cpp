@@ -7,7 +7,6 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -41,8 +40,7 @@ void PellockRoot::open()
 
 void PellockRoot::exec(jet::Database& db, const std::string& sql)
 {
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    db.execute(sql);
 }
 
 std::string PellockRoot::dump(jet::Database& db, const std::string& table)

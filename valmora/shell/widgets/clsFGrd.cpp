@@ -5,6 +5,7 @@
 #include "cp932.h"
 #include "errors.h"
 #include "filewrite.h"
+#include "fontmap.h"
 #include "messages.h"
 #include "printtarget.h"
 
@@ -48,18 +49,6 @@ std::string trimBlanks(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Printer settings name the old fonts; the installed fonts stand in for them.
-QString fontFamily(const std::string& name)
-{
-    if (name == "ＭＳ ゴシック")
-        return "IPAGothic";
-    if (name == "ＭＳ Ｐゴシック")
-        return "IPAPGothic";
-    if (name == "ＭＳ 明朝")
-        return "IPAMincho";
-    return QString::fromStdString(name);
 }
 
 } // namespace
@@ -198,7 +187,7 @@ void clsFGrd::Print1()
         saved.CopyToPrn(prn);
         throw msg::error(msg::ErrPrinter);
     }
-    QFont font(fontFamily(prn.FontName));
+    QFont font(fonts::Family(QString::fromStdString(prn.FontName)));
     font.setPointSizeF(prn.FontSize);
     Page page(printer, painter, font);
 
