@@ -1,9 +1,8 @@
 // Compresses a case-like folder of about 20 MB (a section database and fixed-column data
 // files) and sets the time and size beside gzip -6 on the same bytes.
 //   lzh-benchmark [folder to build it in]
+#include "jet.h"
 #include "lzh.h"
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,37 +17,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A database of section points, the bulk of a saved case.
 void MakeDatabase(const fs::path& path, int sections)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE 計画座標テーブル (レコード情報 LONG, 順序 INTEGER, 座標コード INTEGER, 距離 SINGLE, "
-                 "高さ SINGLE, 粗度係数 SINGLE, 本支流区分 INTEGER, 支流名 TEXT(19));"
-                 "BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO 計画座標テーブル VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    auto db = jet::Database::create(path.string());
+    db->execute("CREATE TABLE points (record LONG, seq INTEGER, code INTEGER, x SINGLE, z SINGLE, n SINGLE, "
+                "branch INTEGER, river TEXT(19))");
+    db->beginTrans();
     std::mt19937 gen(5);
     std::uniform_real_distribution<float> wobble(-0.05f, 0.05f);
     for (int s = 0; s < sections; ++s) {
         for (int k = 0; k < 120; ++k) {
-            float x = k * 2.5f, z = 100.0f - 0.01f * s + 4.0f * std::abs(k - 60) / 60.0f + wobble(gen);
-            sqlite3_bind_int(st, 1, 100000 + s);
-            sqlite3_bind_int(st, 2, k + 1);
-            sqlite3_bind_int(st, 3, k == 0 ? 1 : k == 119 ? 4 : 0);
-            sqlite3_bind_double(st, 4, x);
-            sqlite3_bind_double(st, 5, z);
-            sqlite3_bind_double(st, 6, k < 40 || k > 80 ? 0.04 : 0.03);
-            sqlite3_bind_int(st, 7, s % 5 == 0);
-            sqlite3_bind_text(st, 8, s % 5 == 0 ? "白沢川" : "青葉川", -1, SQLITE_STATIC);
-            sqlite3_step(st);
-            sqlite3_reset(st);
+            const float x = k * 2.5f, z = 100.0f - 0.01f * s + 4.0f * std::abs(k - 60) / 60.0f + wobble(gen);
+            db->execute("INSERT INTO points VALUES (?,?,?,?,?,?,?,?)",
+                        {jet::Value(100000 + s), jet::Value(k + 1), jet::Value(k == 0 ? 1 : k == 119 ? 4 : 0),
+                         jet::Value(double(x)), jet::Value(double(z)), jet::Value(k < 40 || k > 80 ? 0.04 : 0.03),
+                         jet::Value(s % 5 == 0 ? 1 : 0), jet::Value(std::string(s % 5 == 0 ? "白沢川" : "青葉川"))});
         }
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db->commitTrans();
 }
 
 void MakeDataFile(const fs::path& path, int lines, unsigned seed)
