@@ -86,7 +86,7 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
         for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
             const Wet w = Segment(m, P, J, H);
             hmean += w.HM * w.BW / m.BTOT(J);
-            T1 += std::pow(w.HM, 1.66667f) * w.BW;
+            T1 += StripConveyance(w.HM, w.BW);
         }
         m.AJ(K, J) = m.AJT(K, J);
         m.BJ(K, J) = m.BJT(K, J);
