@@ -89,7 +89,7 @@ void KHENDF(Model& m)
         }
         float D = 0, E = 0;
         for (int K = 1; K <= m.NK; ++K) {
-            const float settle = m.CK(K, I) * m.W0(K) * BETA(m, K, I);
+            const float settle = m.CK(K, I) * m.W0(K) * m.BETAK(K, I);
             D += settle;
             E += m.ENTK(K, I);
             m.DEPK(K, I) = settle - m.ENTK(K, I);

@@ -13,7 +13,7 @@ struct Wet {
 };
 
 // Segment from point P to P+1 of section J under level H.
-Wet Segment(const Model& m, int P, int J, float H)
+inline Wet Segment(const Model& m, int P, int J, float H)
 {
     const float Y1 = m.YPT(P, J), Z1 = m.ZPT(P, J);
     const float Y2 = m.YPT(P + 1, J), Z2 = m.ZPT(P + 1, J);
@@ -40,7 +40,7 @@ struct Lowest {
 };
 
 // Lowest channel point; ties keep the first.
-Lowest LowestChannelPoint(const Model& m, int J)
+inline Lowest LowestChannelPoint(const Model& m, int J)
 {
     const int k1 = m.JMB1(J);
     Lowest lo{m.ZPT(m.IPT(k1, J), J), k1, m.IPT(k1, J)};

@@ -204,6 +204,7 @@ struct Model {
     R2<MXK> ENTK{MXSEC};
     SubClassTable<float> CAJK{MXSEC};
     R2<MXK> CK{MXSEC};
+    R2<MXK> BETAK{MXSEC};   // BETA of the step below the upstream end, from CALCB for KHENDF
     R1 USTAR{MXSEC};
     R1 DEPNET{MXSEC}, DEPRT{MXSEC};
     R2<MXK> DEPK{MXSEC};

@@ -12,7 +12,7 @@ namespace {
 
 // The pick-up of one subsection and class by its mode: only suspended classes are picked
 // up; an absent class keeps what was stored for it. Never negative, none below the threshold.
-float PickUp(Model& m, SubClassTable<float>& E, int J, int K, int I, float taum, float taucm)
+inline float PickUp(Model& m, SubClassTable<float>& E, int J, int K, int I, float taum, float taucm)
 {
     const int mode = m.IMODE(J, K, I);
     if (mode == 0)
@@ -130,7 +130,8 @@ void CALCB(Model& m)
         const float RQ = m.QCH(I) / (m.BMOV(I) * m.DX(I));
         for (int K = 1; K <= m.NK; ++K) {
             const float S = m.KSEKI(I + 1) == 1 ? m.ENTK(K, I) : m.CK(K, I + 1) * RQ + m.ENTK(K, I);
-            CNEW(K, I) = S / (m.W0(K) * BETA(m, K, I) + RQ);
+            m.BETAK(K, I) = BETA(m, K, I);
+            CNEW(K, I) = S / (m.W0(K) * m.BETAK(K, I) + RQ);
         }
     }
     for (int I = 1; I <= m.NSEC - 1; ++I)
