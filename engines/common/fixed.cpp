@@ -13,15 +13,16 @@
 namespace eng {
 
 FixedRecord::FixedRecord(std::string bytes, std::string source, int lineNo)
-    : text_(std::make_shared<const std::string>(std::move(bytes))), bytes_(*text_),
-      source_(source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source))), lineNo_(lineNo)
+    : source_(source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source))), lineNo_(lineNo)
 {
+    auto text = std::make_shared<const std::string>(std::move(bytes));
+    bytes_ = *text;
+    text_ = std::move(text);
 }
 
-FixedRecord::FixedRecord(std::shared_ptr<const std::string> text, std::size_t offset, std::size_t length,
+FixedRecord::FixedRecord(std::shared_ptr<const void> text, std::string_view bytes,
                          std::shared_ptr<const std::string> source, int lineNo)
-    : text_(std::move(text)), bytes_(std::string_view(*text_).substr(offset, length)), source_(std::move(source)),
-      lineNo_(lineNo)
+    : text_(std::move(text)), bytes_(bytes), source_(std::move(source)), lineNo_(lineNo)
 {
 }
 
@@ -267,12 +268,13 @@ FixedFile FixedFile::read(const std::string& path)
         throw InputError(path + ": file cannot be opened");
     FixedFile f;
     f.path_ = path;
-    auto text = std::make_shared<std::string>();
     in.seekg(0, std::ios::end);
-    text->resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    const std::size_t size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
     in.seekg(0, std::ios::beg);
-    in.read(text->data(), static_cast<std::streamsize>(text->size()));
-    const std::string_view all(*text);
+    // Read straight into memory that is not cleared first.
+    const std::shared_ptr<char[]> text(new char[size]);
+    in.read(text.get(), static_cast<std::streamsize>(size));
+    const std::string_view all(text.get(), static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     f.records_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     const auto source = std::make_shared<const std::string>(path);
     int n = 0;
@@ -283,7 +285,7 @@ FixedFile FixedFile::read(const std::string& path)
             end = all.size();
         if (end > start && all[end - 1] == '\r')
             --end;
-        f.records_.emplace_back(text, start, end - start, source, ++n);
+        f.records_.emplace_back(text, all.substr(start, end - start), source, ++n);
         start = next;
     }
     // A final line ended by an end-of-file character (0x1A) is not a record.

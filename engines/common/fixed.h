@@ -24,9 +24,9 @@ class FixedRecord {
 public:
     FixedRecord() = default;
     FixedRecord(std::string bytes, std::string source = {}, int lineNo = 0);
-    // Line `lineNo` of `text`, its bytes at `offset` .. `offset + length`.
-    FixedRecord(std::shared_ptr<const std::string> text, std::size_t offset, std::size_t length,
-                std::shared_ptr<const std::string> source, int lineNo);
+    // Line `lineNo` of a file: `bytes` lie in the memory that `text` keeps.
+    FixedRecord(std::shared_ptr<const void> text, std::string_view bytes, std::shared_ptr<const std::string> source,
+                int lineNo);
 
     std::string_view bytes() const { return bytes_; }
     const std::string& source() const;
@@ -55,7 +55,7 @@ private:
     // The field's bytes inside the line, without the padding of a short line.
     std::string_view within(int col, int width) const;
 
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const void> text_;
     std::string_view bytes_;
     std::shared_ptr<const std::string> source_;
     int lineNo_ = 0;
