@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,8 +38,29 @@ std::string withoutBlanks(std::string_view field)
 } // namespace
 
 FixedRecord::FixedRecord(std::string bytes, std::string source, int lineNo)
-    : bytes_(std::move(bytes)), source_(std::move(source)), lineNo_(lineNo)
+    : source_(source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source))), lineNo_(lineNo)
 {
+    auto text = std::make_shared<const std::string>(std::move(bytes));
+    bytes_ = *text;
+    text_ = std::move(text);
+}
+
+FixedRecord::FixedRecord(std::shared_ptr<const void> text, std::string_view bytes,
+                         std::shared_ptr<const std::string> source, int lineNo)
+    : text_(std::move(text)), bytes_(bytes), source_(std::move(source)), lineNo_(lineNo)
+{
+}
+
+const std::string& FixedRecord::source() const
+{
+    static const std::string none;
+    return source_ ? *source_ : none;
+}
+
+std::string_view FixedRecord::within(int col, int width) const
+{
+    std::size_t start = std::min(static_cast<std::size_t>(col - 1), bytes_.size());
+    return bytes_.substr(start, static_cast<std::size_t>(width));
 }
 
 std::string FixedRecord::raw(int col, int width) const
@@ -82,19 +104,19 @@ bool FixedRecord::isBlank(int col, int width) const
 std::string FixedRecord::where(int col, int width) const
 {
     std::ostringstream s;
-    s << (source_.empty() ? "input" : source_) << " line " << lineNo_ << ", columns " << col << "-"
+    s << (source().empty() ? "input" : source()) << " line " << lineNo_ << ", columns " << col << "-"
       << col + width - 1;
     return s.str();
 }
 
 // The place of a field is only worked out for a bad one: reading stays fast on big files.
+// Blanks count as nothing, so the padding of a short line is only needed for the message.
 int FixedRecord::integer(int col, int width) const
 {
-    std::string field = raw(col, width);
     try {
-        return parseFixedInt32(field, {});
+        return parseFixedInt32(within(col, width), {});
     } catch (const InputError&) {
-        return parseFixedInt32(field, where(col, width));
+        return parseFixedInt32(raw(col, width), where(col, width));
     }
 }
 
@@ -109,11 +131,10 @@ float FixedRecord::real(int col, int width, int implied) const
 
 double FixedRecord::real8(int col, int width, int implied) const
 {
-    std::string field = raw(col, width);
     try {
-        return parseFixedReal(field, implied, {});
+        return parseFixedReal(within(col, width), implied, {});
     } catch (const InputError&) {
-        return parseFixedReal(field, implied, where(col, width));
+        return parseFixedReal(raw(col, width), implied, where(col, width));
     }
 }
 
@@ -265,12 +286,15 @@ FixedFile FixedFile::read(const std::string& path)
         throw InputError(path + ": file cannot be opened");
     FixedFile f;
     f.path_ = path;
-    std::string all;
     in.seekg(0, std::ios::end);
-    all.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    const std::size_t size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
     in.seekg(0, std::ios::beg);
-    in.read(all.data(), static_cast<std::streamsize>(all.size()));
+    // Read straight into memory that is not cleared first.
+    const std::shared_ptr<char[]> text(new char[size]);
+    in.read(text.get(), static_cast<std::streamsize>(size));
+    const std::string_view all(text.get(), static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     f.records_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    const auto source = std::make_shared<const std::string>(path);
     int n = 0;
     for (std::size_t start = 0; start < all.size();) {
         std::size_t end = all.find('\n', start);
@@ -279,7 +303,7 @@ FixedFile FixedFile::read(const std::string& path)
             end = all.size();
         if (end > start && all[end - 1] == '\r')
             --end;
-        f.records_.emplace_back(all.substr(start, end - start), path, ++n);
+        f.records_.emplace_back(text, all.substr(start, end - start), source, ++n);
         start = next;
     }
     // A final line ended by an end-of-file character (0x1A) is not a record.
@@ -305,9 +329,10 @@ std::string fmtI(long long value, int width)
 
 namespace {
 
-// The same digits by integer arithmetic when the scaled value is small: the product with
-// 10^decimals is split exactly into hi + lo (fma), so ties are still those of the exact value.
-bool roundedFixedFast(double magnitude, int decimals, std::string& out)
+// |value| * 10^decimals rounded half away from zero, by integer arithmetic when the scaled
+// value is small: the product is split exactly into hi + lo (fma), so ties are still those of
+// the exact value.
+bool roundedScaled(double magnitude, int decimals, unsigned long long& n)
 {
     static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (decimals < 0 || decimals > 9)
@@ -318,18 +343,44 @@ bool roundedFixedFast(double magnitude, int decimals, std::string& out)
         return false;
     double lo = std::fma(magnitude, p, -hi);
     double whole = std::floor(hi);
-    unsigned long long n = static_cast<unsigned long long>(whole);
+    n = static_cast<unsigned long long>(whole);
     if ((hi - whole - 0.5) + lo >= 0.0)
         ++n;
-    unsigned long long scale = static_cast<unsigned long long>(p);
-    out = std::to_string(n / scale);
-    if (decimals > 0) {
-        std::string frac = std::to_string(n % scale);
-        out += '.';
-        out.append(static_cast<std::size_t>(decimals) - frac.size(), '0');
-        out += frac;
-    } else {
-        out += '.';
+    return true;
+}
+
+// Fw.d written straight into its field when roundedScaled gives the digits; the rules are those
+// of fmtF below.
+bool fixedFieldFast(double value, int width, int decimals, std::string& out)
+{
+    unsigned long long n = 0;
+    if (!roundedScaled(std::fabs(value), decimals, n))
+        return false;
+    static const unsigned long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                                1000000000};
+    const unsigned long long scale = kScale[decimals];
+    char whole[24];
+    const std::size_t wholeLen = static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, n / scale).ptr - whole);
+    const bool negative = value < 0 && n != 0;
+    std::size_t needed = wholeLen + 1 + static_cast<std::size_t>(decimals) + (negative ? 1 : 0);
+    const bool dropZero = needed > static_cast<std::size_t>(width) && n / scale == 0;
+    if (dropZero)
+        --needed;
+    if (needed > static_cast<std::size_t>(width)) {
+        out.assign(static_cast<std::size_t>(width), '*');
+        return true;
+    }
+    out.assign(static_cast<std::size_t>(width), ' ');
+    char* p = out.data() + (static_cast<std::size_t>(width) - needed);
+    if (negative)
+        *p++ = '-';
+    if (!dropZero)
+        p = std::copy(whole, whole + wholeLen, p);
+    *p++ = '.';
+    unsigned long long frac = n % scale;
+    for (int k = decimals - 1; k >= 0; --k) {
+        p[k] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
     }
     return true;
 }
@@ -338,9 +389,6 @@ bool roundedFixedFast(double magnitude, int decimals, std::string& out)
 // binary value (so that 0.125 gives 0.13 and 2.675f gives what it holds).
 std::string roundedFixed(double magnitude, int decimals)
 {
-    std::string fast;
-    if (roundedFixedFast(magnitude, decimals, fast))
-        return fast;
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.*f", decimals + 30, magnitude);
     std::string s = buf;
@@ -374,6 +422,9 @@ std::string roundedFixed(double magnitude, int decimals)
 
 std::string fmtF(double value, int width, int decimals)
 {
+    std::string field;
+    if (std::isfinite(value) && fixedFieldFast(value, width, decimals, field))
+        return field;
     std::string stars(static_cast<std::size_t>(width), '*');
     if (!std::isfinite(value))
         return stars;
@@ -452,7 +503,8 @@ LineWriter::LineWriter(const std::string& path) : path_(path)
         throw InputError(path + ": file cannot be created");
 }
 
-LineWriter::LineWriter(LineWriter&& other) noexcept : file_(other.file_), path_(std::move(other.path_))
+LineWriter::LineWriter(LineWriter&& other) noexcept
+    : file_(other.file_), path_(std::move(other.path_)), converted_(std::move(other.converted_))
 {
     other.file_ = nullptr;
 }
@@ -463,6 +515,7 @@ LineWriter& LineWriter::operator=(LineWriter&& other) noexcept
         close();
         file_ = other.file_;
         path_ = std::move(other.path_);
+        converted_ = std::move(other.converted_);
         other.file_ = nullptr;
     }
     return *this;
@@ -473,11 +526,74 @@ LineWriter::~LineWriter()
     close();
 }
 
+namespace {
+
+// Bytes of the UTF-8 sequence that starts with `lead` (1 for a byte that starts none).
+std::size_t sequenceLength(unsigned char lead)
+{
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+// Whether `run` is whole UTF-8 sequences: then it converts alone as it does within its line.
+bool wholeSequences(std::string_view run)
+{
+    for (std::size_t i = 0; i < run.size();) {
+        const std::size_t len = sequenceLength(static_cast<unsigned char>(run[i]));
+        if (len == 1 || i + len > run.size())
+            return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(run[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+
+bool isAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+} // namespace
+
+// CP932 keeps ASCII as it is, so only the runs of other characters go through the converter,
+// and the few different ones a file carries (labels, names) are converted once.
 void LineWriter::line(std::string_view utf8)
 {
     if (!file_)
         return;
-    std::string bytes = cp932::fromUtf8(utf8);
+    std::string bytes;
+    bytes.reserve(utf8.size() + 2);
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t j = i;
+        while (j < utf8.size() && isAscii(utf8[j]))
+            ++j;
+        bytes.append(utf8.substr(i, j - i));
+        i = j;
+        while (j < utf8.size() && !isAscii(utf8[j]))
+            ++j;
+        if (j == i)
+            continue;
+        const std::string_view run = utf8.substr(i, j - i);
+        if (!wholeSequences(run)) {
+            bytes = cp932::fromUtf8(utf8);
+            break;
+        }
+        auto known = converted_.find(std::string(run));
+        if (known == converted_.end()) {
+            if (converted_.size() >= 256)
+                converted_.clear();
+            known = converted_.emplace(std::string(run), cp932::fromUtf8(run)).first;
+        }
+        bytes += known->second;
+        i = j;
+    }
     bytes += "\r\n";
     std::fwrite(bytes.data(), 1, bytes.size(), file_);
 }

@@ -2,9 +2,11 @@
 // Fixed-column records as the engines read and write them (Fortran edit rules).
 // Files are CP932; text handed to and from these functions is UTF-8.
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -17,13 +19,17 @@ public:
 
 // One line of a fixed-column file, kept as its CP932 bytes (without CR LF).
 // Columns are 1-based; a line shorter than a field reads as padded with blanks.
+// The lines of a file share the file's text and name; copies share them too.
 class FixedRecord {
 public:
     FixedRecord() = default;
     FixedRecord(std::string bytes, std::string source = {}, int lineNo = 0);
+    // Line `lineNo` of a file: `bytes` lie in the memory that `text` keeps.
+    FixedRecord(std::shared_ptr<const void> text, std::string_view bytes, std::shared_ptr<const std::string> source,
+                int lineNo);
 
-    const std::string& bytes() const { return bytes_; }
-    const std::string& source() const { return source_; }
+    std::string_view bytes() const { return bytes_; }
+    const std::string& source() const;
     int lineNo() const { return lineNo_; }
 
     // Field bytes, blank-padded to `width`.
@@ -46,8 +52,12 @@ public:
     std::string where(int col, int width) const;
 
 private:
-    std::string bytes_;
-    std::string source_;
+    // The field's bytes inside the line, without the padding of a short line.
+    std::string_view within(int col, int width) const;
+
+    std::shared_ptr<const void> text_;
+    std::string_view bytes_;
+    std::shared_ptr<const std::string> source_;
     int lineNo_ = 0;
 };
 
@@ -109,6 +119,7 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::unordered_map<std::string, std::string> converted_;   // CP932 of runs met before
 };
 
 } // namespace eng

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 using eng::FixedRecord;
 
@@ -35,6 +36,13 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
     }
     EXPECT_THROW(r.real(1, 5), eng::InputError);
     EXPECT_THROW(FixedRecord(" .").real(1, 2), eng::InputError);
+    // A field cut by the end of the line is quoted with its padding, as the field reads.
+    try {
+        FixedRecord("  1x", "data721.dat", 8).real(1, 6);
+        FAIL();
+    } catch (const eng::InputError& e) {
+        EXPECT_STREQ(e.what(), "data721.dat line 8, columns 1-6: \"  1x  \" is not a number");
+    }
 }
 
 // A value that is not finite in its type is bad input, never an infinity carried on.
@@ -140,6 +148,20 @@ TEST(FixedWrite, EditDescriptors)
         EXPECT_EQ(c.got, c.want);
 }
 
+TEST(FixedRead, RecordsOutliveTheirFile)
+{
+    testsupport::ScratchDir dir("fixed");
+    testsupport::WriteFile(dir / "a.dat", "   1.5\r\n  -2.25\r\n");
+    FixedRecord kept;
+    {
+        eng::FixedFile f = eng::FixedFile::read((dir / "a.dat").string());
+        kept = f[1];
+    }
+    EXPECT_EQ(kept.bytes(), "  -2.25");
+    EXPECT_FLOAT_EQ(kept.real(1, 7), -2.25f);
+    EXPECT_EQ(kept.where(1, 7), (dir / "a.dat").string() + " line 2, columns 1-7");
+}
+
 TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
 {
     testsupport::ScratchDir scratch("fixed");
@@ -158,4 +180,23 @@ TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
     EXPECT_THROW(f.next(), eng::InputError);
     std::filesystem::remove(path);
     EXPECT_THROW(eng::FixedFile::read(path), eng::InputError);
+}
+
+TEST(FixedWrite, LinesConvertAsAWhole)
+{
+    // Runs of other characters between ASCII, repeated (converted once, then reused), an
+    // unmappable character, and a sequence cut short before ASCII: each line's bytes are those
+    // of converting the line in one piece.
+    const std::string cut = "\xE6\x9C";
+    const std::vector<std::string> lines{"河積    1.25河積 2.50", "水位 本川 ", "河積", "x\u00e9y\U0001F600z", "a" + cut + "bc", ""};
+    testsupport::ScratchDir dir("fixed");
+    {
+        eng::LineWriter w((dir / "w.dat").string());
+        for (const std::string& l : lines)
+            w.line(l);
+    }
+    std::string want;
+    for (const std::string& l : lines)
+        want += cp932::fromUtf8(l) + "\r\n";
+    EXPECT_EQ(testsupport::ReadFile(dir / "w.dat"), want);
 }

@@ -11,10 +11,10 @@ namespace {
 // A list-directed integer: the first item on the line, ended by a blank, a comma or a slash.
 int freeInt(const eng::FixedRecord& line)
 {
-    const std::string& b = line.bytes();
+    const std::string_view b = line.bytes();
     std::size_t start = b.find_first_not_of(" \t");
     std::size_t end = start == std::string::npos ? start : b.find_first_of(" \t,/", start);
-    std::string item = start == std::string::npos ? std::string() : b.substr(start, end - start);
+    std::string item = start == std::string::npos ? std::string() : std::string(b.substr(start, end - start));
     if (item.empty())
         throw eng::InputError(line.source() + " line " + std::to_string(line.lineNo()) + ": a number is expected");
     return eng::parseFixedInt32(item, line.source() + " line " + std::to_string(line.lineNo()));

@@ -3,6 +3,7 @@
 #include "durnel.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace durnel {
@@ -11,7 +12,8 @@ namespace {
 
 // The sections upstream of I and their mean reach length and channel width.
 struct Upstream {
-    std::vector<int> U;
+    std::array<int, 2> U{};
+    int n = 0;
     float SDX = 0, SBM = 0;
 };
 
@@ -20,13 +22,13 @@ Upstream UpstreamOf(const Model& m, int I)
     Upstream up;
     for (int L = 1; L <= 2; ++L)
         if (m.IUP(L, I) != 0)
-            up.U.push_back(m.IUP(L, I));
-    for (int U : up.U) {
-        up.SDX += m.DX(U);
-        up.SBM += m.BMOV(U);
+            up.U[static_cast<std::size_t>(up.n++)] = m.IUP(L, I);
+    for (int k = 0; k < up.n; ++k) {
+        up.SDX += m.DX(up.U[static_cast<std::size_t>(k)]);
+        up.SBM += m.BMOV(up.U[static_cast<std::size_t>(k)]);
     }
-    up.SDX /= static_cast<float>(up.U.size());
-    up.SBM /= static_cast<float>(up.U.size());
+    up.SDX /= static_cast<float>(up.n);
+    up.SBM /= static_cast<float>(up.n);
     return up;
 }
 
@@ -42,13 +44,33 @@ float ChannelFlux(const Model& m, int I, int K)
     return q;
 }
 
-float UpstreamFlux(const Model& m, const Upstream& up, int K)
+// The mean over the upstream sections of flux(U).
+template <class Flux>
+float UpstreamMean(const Upstream& up, Flux flux)
 {
     float q = 0;
-    for (int U : up.U)
-        q += ChannelFlux(m, U, K);
-    return q / static_cast<float>(up.U.size());
+    for (int k = 0; k < up.n; ++k)
+        q += flux(up.U[static_cast<std::size_t>(k)]);
+    return q / static_cast<float>(up.n);
 }
+
+// The channel fluxes of every section and class (class 0: all classes), worked out once:
+// each serves the section itself and the one below it.
+class Fluxes {
+public:
+    explicit Fluxes(const Model& m) : nk_(m.NK + 1), q_(static_cast<std::size_t>(nk_) * (m.NSEC + 1))
+    {
+        for (int I = 1; I <= m.NSEC; ++I)
+            for (int K = 0; K <= m.NK; ++K)
+                q_[idx(K, I)] = ChannelFlux(m, I, K);
+    }
+    float operator()(int K, int I) const { return q_[idx(K, I)]; }
+
+private:
+    std::size_t idx(int K, int I) const { return static_cast<std::size_t>(I) * nk_ + K; }
+    int nk_;
+    std::vector<float> q_;
+};
 
 } // namespace
 
@@ -67,7 +89,7 @@ void KHENDF(Model& m)
         }
         float D = 0, E = 0;
         for (int K = 1; K <= m.NK; ++K) {
-            const float settle = m.CK(K, I) * m.W0(K) * BETA(m, K, I);
+            const float settle = m.CK(K, I) * m.W0(K) * m.BETAK(K, I);
             D += settle;
             E += m.ENTK(K, I);
             m.DEPK(K, I) = settle - m.ENTK(K, I);
@@ -86,7 +108,7 @@ void KHENDS(Model& m)
             continue;
         }
         const Upstream up = UpstreamOf(m, I);
-        const float QU = UpstreamFlux(m, up, 0);
+        const float QU = UpstreamMean(up, [&](int U) { return ChannelFlux(m, U, 0); });
         const float QI = ChannelFlux(m, I, 0);
         m.DZB(I) = (QU - QI) * m.DT / ((1 - m.POR(I)) * ((m.BMOV(I) + up.SBM) * 0.5f) * up.SDX);
     }
@@ -97,6 +119,7 @@ void KHEND(Model& m)
     for (int I = 1; I <= m.NSEC; ++I)
         m.DZ(I) = m.DZB(I) + m.DZS(I);
     NEXTDAN(m);
+    const Fluxes flux(m);
     for (int I = m.NSEC; I >= 1; --I) {
         float DMSUB = 0;
         for (int K = 1; K <= m.NK; ++K)
@@ -108,13 +131,13 @@ void KHEND(Model& m)
             continue;
         }
         const Upstream up = UpstreamOf(m, I);
-        const float QU = UpstreamFlux(m, up, 0);
-        const float QI = ChannelFlux(m, I, 0);
+        const float QU = UpstreamMean(up, [&](int U) { return flux(0, U); });
+        const float QI = flux(0, I);
         const float A = m.BMOV(I) * m.DX(I);
         const bool rose = m.ZBOLD(I) - m.ZBNEW(I) < 0;
         for (int K = 1; K <= m.NK; ++K) {
-            const float QKU = UpstreamFlux(m, up, K);
-            const float QKI = ChannelFlux(m, I, K);
+            const float QKU = UpstreamMean(up, [&](int U) { return flux(K, U); });
+            const float QKI = flux(K, I);
             const float Fstar = rose || DMOLD < DMSUB ? m.FOLD(K, I) : m.FSUB(K, I);
             const float f = m.FOLD(K, I) +
                             m.DT * ((m.DEPK(K, I) * A + (QKU - QKI)) - Fstar * (m.DEPNET(I) * A + (QU - QI))) /

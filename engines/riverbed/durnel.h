@@ -3,6 +3,7 @@
 // beyond it are those the routines pass among themselves.
 #include "model.h"
 
+#include <cmath>
 #include <string>
 
 #include "runframe.h"
@@ -37,12 +38,19 @@ float MeanFirstInterval(const Model& m);
 void CALHAR2(Model& m, float H, int J, int IOPT);
 void CALHAR1(Model& m, float H, int J);
 float FUNCXI(float A, float R, float RN);
+// h^(5/3)·b of a wet strip of width b and mean depth h; a strip without width adds nothing.
+inline float StripConveyance(float h, float b)
+{
+    return b == 0 ? 0.0f : std::pow(h, 1.66667f) * b;
+}
 float FRODNO(const Model& m, float Q, float A, float H);
 
 // Water surface profile.
 void FUTORU(Model& m);
 void FUTIII(Model& m, int I, int L);
 void FTRSOL(Model& m, int I);
+// FTRSOL once the geometry of I is already at HWL(I).
+void SubsectionFriction(Model& m, int I);
 void QLMAKE(Model& m, int I);
 void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S);
 void SHARYU_NEW(Model& m, float& H, int S);

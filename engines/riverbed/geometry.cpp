@@ -13,7 +13,7 @@ struct Wet {
 };
 
 // Segment from point P to P+1 of section J under level H.
-Wet Segment(const Model& m, int P, int J, float H)
+inline Wet Segment(const Model& m, int P, int J, float H)
 {
     const float Y1 = m.YPT(P, J), Z1 = m.ZPT(P, J);
     const float Y2 = m.YPT(P + 1, J), Z2 = m.ZPT(P + 1, J);
@@ -40,7 +40,7 @@ struct Lowest {
 };
 
 // Lowest channel point; ties keep the first.
-Lowest LowestChannelPoint(const Model& m, int J)
+inline Lowest LowestChannelPoint(const Model& m, int J)
 {
     const int k1 = m.JMB1(J);
     Lowest lo{m.ZPT(m.IPT(k1, J), J), k1, m.IPT(k1, J)};
@@ -86,7 +86,7 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
         for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
             const Wet w = Segment(m, P, J, H);
             hmean += w.HM * w.BW / m.BTOT(J);
-            T1 += std::pow(w.HM, 1.66667f) * w.BW;
+            T1 += StripConveyance(w.HM, w.BW);
         }
         m.AJ(K, J) = m.AJT(K, J);
         m.BJ(K, J) = m.BJT(K, J);

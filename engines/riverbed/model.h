@@ -5,6 +5,9 @@
 #include "fixed.h"
 
 #include <array>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,56 +30,90 @@ constexpr int MXDAY = 500;    // hydrograph blocks
 constexpr int MXSEG = 5;      // segments in the reach totals
 constexpr int MXHREC = 20;    // records of the first hydrograph station
 
-// A table indexed lo..n (one index).
+// Storage of the tables: zeroed by calloc and elements left as they are, so that the pages of
+// a large table are only touched (and zeroed by the system) where a run uses them.
 template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Default-initialised: numbers keep the zeros calloc gave them.
+    template <class U>
+    void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U))
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+template <class T>
+using Table = std::vector<T, ZeroedAllocator<T>>;
+
+// The shapes of the tables are constants, so that an element's place is worked out without
+// reading the shape from the table.
+
+// A table indexed LO..n (one index).
+template <class T, int LO = 1>
 class Arr1 {
 public:
-    Arr1(int n, int lo = 1) : lo_(lo), v_(static_cast<std::size_t>(n - lo + 1)) {}
-    T& operator()(int i) { return v_[static_cast<std::size_t>(i - lo_)]; }
-    const T& operator()(int i) const { return v_[static_cast<std::size_t>(i - lo_)]; }
-    int hi() const { return lo_ + static_cast<int>(v_.size()) - 1; }
+    explicit Arr1(int n) : v_(static_cast<std::size_t>(n - LO + 1)) {}
+    T& operator()(int i) { return v_[static_cast<std::size_t>(i - LO)]; }
+    const T& operator()(int i) const { return v_[static_cast<std::size_t>(i - LO)]; }
 
 private:
-    int lo_;
-    std::vector<T> v_;
+    Table<T> v_;
 };
 
-// A table (n1,n2), the first index innermost, indices from 1 (the first may start at 0).
-template <class T>
+// A table (N1,n2), the first index innermost, indices from 1.
+template <class T, int N1>
 class Arr2 {
 public:
-    Arr2(int n1, int n2, int lo1 = 1) : lo1_(lo1), n1_(n1 - lo1 + 1), v_(static_cast<std::size_t>(n1_) * (n2 + 1)) {}
+    explicit Arr2(int n2) : v_(static_cast<std::size_t>(N1) * (n2 + 1)) {}
     T& operator()(int j, int i) { return v_[idx(j, i)]; }
     const T& operator()(int j, int i) const { return v_[idx(j, i)]; }
 
 private:
-    std::size_t idx(int j, int i) const { return static_cast<std::size_t>(i) * n1_ + (j - lo1_); }
-    int lo1_;
-    int n1_;
-    std::vector<T> v_;
+    static std::size_t idx(int j, int i) { return static_cast<std::size_t>(i) * N1 + (j - 1); }
+    Table<T> v_;
 };
 
-template <class T>
+// A table (0:N1,0:N2,0:n3), the first index innermost.
+template <class T, int N1, int N2>
 class Arr3 {
 public:
-    Arr3(int n1, int n2, int n3) : n1_(n1 + 1), n2_(n2 + 1), v_(static_cast<std::size_t>(n1_) * n2_ * (n3 + 1)) {}
+    explicit Arr3(int n3) : v_(static_cast<std::size_t>(N1 + 1) * (N2 + 1) * (n3 + 1)) {}
     T& operator()(int a, int b, int c) { return v_[idx(a, b, c)]; }
     const T& operator()(int a, int b, int c) const { return v_[idx(a, b, c)]; }
 
 private:
-    std::size_t idx(int a, int b, int c) const
+    static std::size_t idx(int a, int b, int c)
     {
-        return (static_cast<std::size_t>(c) * n2_ + b) * n1_ + a;
+        return (static_cast<std::size_t>(c) * (N2 + 1) + b) * (N1 + 1) + a;
     }
-    int n1_;
-    int n2_;
-    std::vector<T> v_;
+    Table<T> v_;
 };
 
 using R1 = Arr1<float>;
 using I1 = Arr1<int>;
-using R2 = Arr2<float>;
-using I2 = Arr2<int>;
+template <int N1>
+using R2 = Arr2<float, N1>;
+template <int N1>
+using I2 = Arr2<int, N1>;
+// Subsection J, class K, section I.
+template <class T>
+using SubClassTable = Arr3<T, MXSUB, MXK>;
 
 // The open files of a run (control-file lines 2 to 13) and the frame that reports and stops.
 struct RunFiles {
@@ -105,16 +142,16 @@ struct Model {
     R1 XKM{MXSEC}, DX{MXSEC};
     Arr1<std::string> SEGCLS{MXSEC};   // ten CP932 bytes as read
     Arr1<std::string> RIVNAM{MXSEC};   // river name of the section (UTF-8, trimmed), to match samples
-    I2 IDN{2, MXSEC}, IUP{2, MXSEC};
+    I2<2> IDN{MXSEC}, IUP{MXSEC};
     int NSEG = 0;
-    Arr1<int> ISEG{MXSEC, 0};
+    Arr1<int, 0> ISEG{MXSEC};
 
     // Points, subsections, channel.
     I1 NPT{MXSEC};
-    R2 YPT{MXPT, MXSEC}, ZPT{MXPT, MXSEC};
+    R2<MXPT> YPT{MXSEC}, ZPT{MXSEC};
     I1 NSUB{MXSEC};
-    I2 IPT{MXSUB + 1, MXSEC};
-    R2 RNJ{MXSUB, MXSEC};
+    I2<MXSUB + 1> IPT{MXSEC};
+    R2<MXSUB> RNJ{MXSEC};
     I1 JMB1{MXSEC}, JMB2{MXSEC};
     R1 ZREF{MXSEC};
 
@@ -123,54 +160,55 @@ struct Model {
 
     // Grain classes, bed material, constants.
     int NK = 0;
-    Arr1<float> DK{MXK, 0};
-    R2 FSUB{MXK, MXSEC}, FOLD{MXK, MXSEC}, FNEW{MXK, MXSEC};
+    Arr1<float, 0> DK{MXK};
+    R2<MXK> FSUB{MXSEC}, FOLD{MXSEC}, FNEW{MXSEC};
     R1 POR{MXSEC}, EM{MXSEC};
     R1 W0{MXK};
     float GRAV = 0, SIGMA = 0, SUBS = 0, VNU = 0, KAPPA = 0;
 
     // Hydrograph.
     int NHYD = 0;
-    Arr1<int> IHYD{MXHYD, 0};
-    R2 QHYD{MXQSTEP, MXHYD};
+    Arr1<int, 0> IHYD{MXHYD};
+    R2<MXQSTEP> QHYD{MXHYD};
     int NQSTEP = 0;
-    Arr1<int> IDAYST{MXDAY + 1, 0};   // one past the last block reads 0
+    Arr1<int, 0> IDAYST{MXDAY + 1};   // one past the last block reads 0
     I1 IDTHYD{MXQSTEP};
 
     // River structures.
     int NSTR = 0;
     R1 XKSTR{MXSTR};
     I1 KSTR{MXSTR};
-    R2 PSTR{7, MXSTR};
+    R2<7> PSTR{MXSTR};
     I1 KSEKI{MXSEC}, NKOZS{MXSEC}, KRAKU{MXSEC};
 
     // Flow of the current step.
     float HSTART = 0;
     R1 QS{MXSEC}, HWL{MXSEC}, DHWL{MXSEC};
     I1 IFIX{MXSEC};
-    R2 AJT{MXSUB, MXSEC}, RJT{MXSUB, MXSEC}, BJT{MXSUB, MXSEC};
+    R2<MXSUB> AJT{MXSEC}, RJT{MXSEC}, BJT{MXSEC};
     R1 BTOT{MXSEC};
-    R2 AJ{MXSUB, MXSEC}, RJ{MXSUB, MXSEC}, BJ{MXSUB, MXSEC};
+    R2<MXSUB> AJ{MXSEC}, RJ{MXSEC}, BJ{MXSEC};
     R1 BMOV{MXSEC}, HMEAN{MXSEC}, REQ{MXSEC};
-    R2 QJ{MXSUB, MXSEC};
+    R2<MXSUB> QJ{MXSEC};
     R1 QCH{MXSEC};
-    R2 IEJ{MXSUB, MXSEC}, USTJ{MXSUB, MXSEC};
+    R2<MXSUB> IEJ{MXSEC}, USTJ{MXSEC};
     R1 APT{MXPT}, BPT{MXPT}, HPT{MXPT};
     float ATOT = 0;
 
     // Sediment transport of the current step.
-    R2 UCK2{MXK, MXSEC};
+    R2<MXK> UCK2{MXSEC};
     R1 UCM2{MXSEC};
-    Arr3<int> IMODE{MXSUB, MXK, MXSEC};
-    Arr3<float> QBJK{MXSUB, MXK, MXSEC};
-    R2 QBJ{MXSUB, MXSEC};
-    R2 ENTK{MXK, MXSEC};
-    Arr3<float> CAJK{MXSUB, MXK, MXSEC};
-    R2 CK{MXK, MXSEC};
+    SubClassTable<int> IMODE{MXSEC};
+    SubClassTable<float> QBJK{MXSEC};
+    R2<MXSUB> QBJ{MXSEC};
+    R2<MXK> ENTK{MXSEC};
+    SubClassTable<float> CAJK{MXSEC};
+    R2<MXK> CK{MXSEC};
+    R2<MXK> BETAK{MXSEC};   // BETA of the step below the upstream end, from CALCB for KHENDF
     R1 USTAR{MXSEC};
     R1 DEPNET{MXSEC}, DEPRT{MXSEC};
-    R2 DEPK{MXK, MXSEC};
-    R2 QSK{MXK, MXSEC};
+    R2<MXK> DEPK{MXSEC};
+    R2<MXK> QSK{MXSEC};
     R1 QST{MXSEC};
 
     // Time loop.
@@ -179,9 +217,9 @@ struct Model {
     int ISTP = 0;
 
     // Result accumulators.
-    R2 VK{MXK, MXSEC};
+    R2<MXK> VK{MXSEC};
     R1 VBSUM{MXSEC}, VSSUM{MXSEC}, USTMX{MXSEC}, TAUMX{MXSEC};
-    R2 CKOUT{MXK, MXSEC};
+    R2<MXK> CKOUT{MXSEC};
     float TOTIN = 0, TOTBI = 0, TOTOUT = 0, TOTBO = 0, TOTSI = 0, TOTSO = 0, TOTDV = 0, TOTNET = 0;
     R1 SEGDV{MXSEG}, SEGNET{MXSEG}, SEGBI{MXSEG}, SEGSI{MXSEG}, SEGIN{MXSEG}, SEGBO{MXSEG}, SEGSO{MXSEG},
         SEGOUT{MXSEG};
@@ -190,8 +228,8 @@ struct Model {
     R1 VOLD{MXSEC};
     int ISTOLD = 0;
     int JLAST = 0;
-    Arr3<float> ENJ1{MXSUB, MXK, MXSEC}, ENJ2{MXSUB, MXK, MXSEC};
-    R2 CKW{MXK, MXSEC};
+    SubClassTable<float> ENJ1{MXSEC}, ENJ2{MXSEC};
+    R2<MXK> CKW{MXSEC};
 };
 
 } // namespace durnel

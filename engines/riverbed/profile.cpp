@@ -90,7 +90,11 @@ void FUTIII(Model& m, int I, int L)
     float DHS = 0;
     STRACT(m, I, DHS);
     m.HWL(I) += DHS;
-    FTRSOL(m, I);
+    // SHARYU_NEW left the geometry of I at HNEW: only a structure's rise moves it.
+    if (DHS != 0)
+        FTRSOL(m, I);
+    else
+        SubsectionFriction(m, I);
 }
 
 void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S)
@@ -104,7 +108,7 @@ void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S)
     float S1 = 0, S2 = 0;
     for (int K = 1; K <= m.NSUB(S); ++K)
         for (int P = m.IPT(K, S); P <= m.IPT(K + 1, S) - 1; ++P) {
-            const float t = std::pow(m.HPT(P), 1.66667f) * m.BPT(P);
+            const float t = StripConveyance(m.HPT(P), m.BPT(P));
             S1 += t / m.RNJ(K, S);
             S2 += t;
         }
@@ -171,6 +175,11 @@ void SHARYU_NEW(Model& m, float& H, int S)
 void FTRSOL(Model& m, int I)
 {
     CALHAR2(m, m.HWL(I), I, 1);
+    SubsectionFriction(m, I);
+}
+
+void SubsectionFriction(Model& m, int I)
+{
     QLMAKE(m, I);
     for (int K = m.JMB1(I); K <= m.JMB2(I) - 1; ++K) {
         if (m.AJT(K, I) <= 0 || m.RJT(K, I) <= 0) {

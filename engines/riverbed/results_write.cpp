@@ -30,7 +30,7 @@ std::string Label(const Model& m, int I)
 }
 
 // Label, distance mark and one value per grain class.
-void ClassBlock(Model& m, File f, const R2& values, bool fixed)
+void ClassBlock(Model& m, File f, const R2<MXK>& values, bool fixed)
 {
     Header(m, f, " Num=", m.NSEC);
     for (int I = 1; I <= m.NSEC; ++I) {

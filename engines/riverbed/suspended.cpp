@@ -12,7 +12,7 @@ namespace {
 
 // The pick-up of one subsection and class by its mode: only suspended classes are picked
 // up; an absent class keeps what was stored for it. Never negative, none below the threshold.
-float PickUp(Model& m, Arr3<float>& E, int J, int K, int I, float taum, float taucm)
+inline float PickUp(Model& m, SubClassTable<float>& E, int J, int K, int I, float taum, float taucm)
 {
     const int mode = m.IMODE(J, K, I);
     if (mode == 0)
@@ -25,10 +25,9 @@ float PickUp(Model& m, Arr3<float>& E, int J, int K, int I, float taum, float ta
 }
 
 // Width-weighted pick-up over the channel. `reference` sets CAJK(J,K,I) from the friction
-// velocity and the tractive force of the mean diameter, or returns false to leave the
-// subsection out.
+// velocity, or returns false to leave the subsection out.
 template <class Reference>
-void ChannelPickUp(Model& m, int I, float DM, Arr3<float>& E, Reference reference)
+void ChannelPickUp(Model& m, int I, float DM, SubClassTable<float>& E, Reference reference)
 {
     const float sg = m.SUBS * m.GRAV;
     for (int K = 1; K <= m.NK; ++K) {
@@ -37,7 +36,7 @@ void ChannelPickUp(Model& m, int I, float DM, Arr3<float>& E, Reference referenc
             const float us = m.USTJ(J, I);
             const float taum = us * us / (sg * DM);
             const float taucm = m.UCK2(K, I) / (sg * DM);
-            if (reference(J, K, us, taum))
+            if (reference(J, K, us))
                 m.ENTK(K, I) += PickUp(m, E, J, K, I, taum, taucm) * m.BJ(J, I) / m.BMOV(I);
         }
     }
@@ -47,7 +46,7 @@ void ChannelPickUp(Model& m, int I, float DM, Arr3<float>& E, Reference referenc
 
 void LK(Model& m, int I, float DM)
 {
-    ChannelPickUp(m, I, DM, m.ENJ1, [&](int J, int K, float us, float) {
+    ChannelPickUp(m, I, DM, m.ENJ1, [&](int J, int K, float us) {
         if (m.AJ(J, I) <= 0 || m.DK(K) <= 0)
             return false;
         const float w = m.W0(K);
@@ -60,14 +59,22 @@ void LK(Model& m, int I, float DM)
 
 void AMF(Model& m, int I, float DM)
 {
-    ChannelPickUp(m, I, DM, m.ENJ2, [&](int J, int K, float, float taum) {
+    // The effective friction velocity of a subsection is the same for every class.
+    float USE[MXSUB + 1] = {};
+    const float sg = m.SUBS * m.GRAV;
+    for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J)
+        if (m.AJ(J, I) > 0) {
+            const float us = m.USTJ(J, I);
+            const float taum = us * us / (sg * DM);
+            const float V = m.QJ(J, I) / m.AJ(J, I);
+            USE[J] = V / RoughLog(m.RJ(J, I), (1 + 2 * taum) * DM);
+        }
+    ChannelPickUp(m, I, DM, m.ENJ2, [&](int J, int K, float) {
         m.CAJK(J, K, I) = 0;
         if (m.AJ(J, I) <= 0)
             return false;
         const float w = m.W0(K);
-        const float V = m.QJ(J, I) / m.AJ(J, I);
-        const float use = V / RoughLog(m.RJ(J, I), (1 + 2 * taum) * DM);
-        const float xi0 = (w / use) / 0.75f;
+        const float xi0 = (w / USE[J]) / 0.75f;
         const float G0 = std::exp(-xi0 * xi0 / 2) / std::sqrt(6.2831855f);
         float T = TENKAI2(m, std::fabs(xi0));
         if (xi0 < 0)
@@ -123,7 +130,8 @@ void CALCB(Model& m)
         const float RQ = m.QCH(I) / (m.BMOV(I) * m.DX(I));
         for (int K = 1; K <= m.NK; ++K) {
             const float S = m.KSEKI(I + 1) == 1 ? m.ENTK(K, I) : m.CK(K, I + 1) * RQ + m.ENTK(K, I);
-            CNEW(K, I) = S / (m.W0(K) * BETA(m, K, I) + RQ);
+            m.BETAK(K, I) = BETA(m, K, I);
+            CNEW(K, I) = S / (m.W0(K) * m.BETAK(K, I) + RQ);
         }
     }
     for (int I = 1; I <= m.NSEC - 1; ++I)

@@ -1,8 +1,10 @@
-// Times a whole run of the table builder on 1,500 sections of 300 points each and prints it.
+// Times a whole run of the table builder on 1,500 sections of 300 points each and prints it
+// beside a bare kernel that reads the same section file and writes as many bytes.
 #include "cp932.h"
 #include "ruvane.h"
 #include "section_read.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -10,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using eng::fmtA;
@@ -52,6 +56,85 @@ void writeInputs(const fs::path& dir, int sections, int points)
            "pavlek.wrk\r\ntable.wrk\r\noudan.wrk\r\nriv.jkn\r\n         0\r\n";
 }
 
+// A plain number of a fixed field: blanks, a sign, digits and a decimal point.
+float bareField(std::string_view line, std::size_t col, std::size_t width)
+{
+    if (col >= line.size())
+        return 0.0f;
+    std::string_view f = line.substr(col, width);
+    std::size_t i = 0;
+    while (i < f.size() && f[i] == ' ')
+        ++i;
+    bool negative = i < f.size() && f[i] == '-';
+    if (i < f.size() && (f[i] == '-' || f[i] == '+'))
+        ++i;
+    long long digits = 0;
+    int scale = -1;
+    for (; i < f.size() && f[i] != ' '; ++i) {
+        if (f[i] == '.')
+            scale = 0;
+        else {
+            digits = digits * 10 + (f[i] - '0');
+            if (scale >= 0)
+                ++scale;
+        }
+    }
+    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    double v = static_cast<double>(digits) / kPow10[scale < 0 ? 0 : scale];
+    return static_cast<float>(negative ? -v : v);
+}
+
+// The least work a run of this size needs: the section file read and parsed by fixed columns
+// into point arrays, then `bytes` bytes of 8-column numbers made with std::to_chars and written.
+void bareKernel(const fs::path& sectionFile, std::size_t bytes, const fs::path& out)
+{
+    std::string all(static_cast<std::size_t>(fs::file_size(sectionFile)), '\0');
+    std::ifstream(sectionFile, std::ios::binary).read(all.data(), static_cast<std::streamsize>(all.size()));
+    std::vector<float> x, y, n;
+    std::size_t pos = 0;
+    auto nextLine = [&] {
+        std::size_t end = all.find('\n', pos);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string_view l(all.data() + pos, end - pos);
+        pos = end + 1;
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        return l;
+    };
+    while (pos < all.size()) {
+        nextLine();
+        nextLine();
+        nextLine();
+        int points = static_cast<int>(bareField(nextLine(), 60, 10));
+        for (int j = 0; j < points; j += 4) {
+            std::string_view l = nextLine();
+            for (int k = 0; k < 4 && j + k < points; ++k) {
+                std::size_t col = 32 * static_cast<std::size_t>(k);
+                x.push_back(bareField(l, col + 2, 10));
+                y.push_back(bareField(l, col + 12, 10));
+                n.push_back(bareField(l, col + 22, 10));
+            }
+        }
+    }
+    std::string buf(bytes + 64, ' ');
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < bytes; i = (i + 1) % y.size()) {
+        char field[32];
+        auto r = std::to_chars(field, field + sizeof field, y[i], std::chars_format::fixed, 3);
+        std::size_t len = static_cast<std::size_t>(r.ptr - field);
+        std::copy(field, r.ptr, buf.data() + at + (len < 8 ? 8 - len : 0));
+        at += 8;
+        if (i % 10 == 9) {
+            buf[at++] = '\r';
+            buf[at++] = '\n';
+        }
+    }
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    std::fwrite(buf.data(), 1, bytes, f);
+    std::fclose(f);
+}
+
 } // namespace
 
 int main()
@@ -91,9 +174,17 @@ int main()
                                 console, input, dir.string());
     double seconds = since(t0);
     double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    std::uintmax_t bytes = 0;
+    for (const char* name : {"pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn"})
+        bytes += fs::file_size(dir / name);
+    t0 = clock::now();
+    bareKernel(dir / "data712.dat", static_cast<std::size_t>(bytes), dir / "bare.out");
+    double bare = since(t0);
     std::printf("ruvane: %d sections of %d points in %.3f s, %.3f s of processor time (read %.3f, set-up %.3f, "
                 "write %.3f; exit %d)\n",
                 sections, points, seconds, cpu, read, setup, write, status);
+    std::printf("bare kernel (same section file read, %ju bytes written): %.3f s; ruvane/bare %.2f\n", bytes, bare,
+                seconds / bare);
     if (status != 0)
         std::fputs(console.str().c_str(), stderr);
     fs::remove_all(dir);

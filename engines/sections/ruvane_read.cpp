@@ -28,7 +28,7 @@ void FILSET(eng::RunFrame& frame, Model& m)
         return;
     // The count is what stands before the first blank of its line.
     eng::FixedRecord countLine = line(14);
-    std::string count = countLine.bytes().substr(0, countLine.bytes().find(' '));
+    std::string count(countLine.bytes().substr(0, countLine.bytes().find(' ')));
     int rows = count.empty() ? 0 : eng::parseFixedInt32(count, countLine.where(1, static_cast<int>(count.size())));
     if (rows > kMaxRangeRows)
         frame.FatalBox(sect::msg::limitBox("断面内挿区間の数が制限を越えました。MAX=" + std::to_string(kMaxRangeRows) +

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include <cmath>
+#include <optional>
 
 namespace sect {
 
@@ -173,7 +174,10 @@ void DREAD(eng::RunFrame& frame, SectionData& data, const std::string& path, cha
         if (data.SectionCount() >= kMaxSections)
             frame.FatalBox(msg::sectionLimit());
         Section s = std::move(rec.section);
-        Section raw = s;
+        // The points as written are only needed when too many survive the compression.
+        std::optional<Section> raw;
+        if (s.SectionPointCount() >= kMaxKeptPoints)
+            raw = s;
         int n = XYCOMP(s);
         int k = s.SectionPointCount();
         if (k != n)
@@ -181,7 +185,7 @@ void DREAD(eng::RunFrame& frame, SectionData& data, const std::string& path, cha
                 frame.WriteLog(l);
         if (k >= kMaxKeptPoints) {
             writeBox(frame, msg::pointLimit(rec.RiverName, s.KmLabel, k));
-            keepRoughPoints(s, raw, k);
+            keepRoughPoints(s, *raw, k);
         }
         int i = data.SectionCount();
         if (i == 0)
