@@ -1,15 +1,15 @@
 // Pellock: start-up on the data root of davidaz.ini, then the main window until the exit.
 #include "MdiDuzozMain.h"
 #include "modulemain.h"
+#include "japanese.h"
 #include "msg_qt.h"
 
 #include <QApplication>
-#include <QFont>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setFont(QFont("IPAPGothic", 10));
+    japanese::Use(app);
     msg::QtMessages messages;
     msg::install(&messages);
     msg::setProgramTitle(pellock::kProgramTitle);

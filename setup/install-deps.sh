@@ -3,7 +3,8 @@
 set -e
 PACKAGES="cmake g++ ninja-build pkg-config ccache qt6-base-dev qt6-svg-dev libgl-dev \
 libsqlite3-dev sqlite3 liblhasa-dev lhasa libgtest-dev libgmock-dev libbenchmark-dev \
-fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xterm xdg-utils poppler-utils"
+fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xterm xdg-utils poppler-utils \
+qt6-translations-l10n"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

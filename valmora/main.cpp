@@ -1,14 +1,14 @@
 // Valmora: start-up, then the main window's event loop until the user quits.
 #include "fmdiMain.h"
+#include "japanese.h"
 #include "msg_qt.h"
 
 #include <QApplication>
-#include <QFont>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setFont(QFont("IPAPGothic", 10));
+    japanese::Use(app);
     msg::QtMessages messages;
     msg::install(&messages);
     msg::setProgramTitle("Valmora");

@@ -1,5 +1,6 @@
 // quillet <plot kind> <plot file>: shows one plot file; started by the plot batches.
 #include "FormPlot.h"
+#include "japanese.h"
 #include "msg_qt.h"
 #include "quillet.h"
 #include "renderlib.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    japanese::Use(app);
     const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : "quillet");
     msg::QtMessages messages;
     msg::install(&messages);
