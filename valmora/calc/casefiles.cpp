@@ -250,19 +250,20 @@ private:
 
 // Format: a section's head and header lines, then its points four to a line. Returns the
 // joined rows it stands for.
-long writeSection(eng::LineWriter& out, LineFields& f, const jet::Recordset& rs,
-                  const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points)
+long writeSection(const std::function<void(const std::string&)>& out, LineFields& f, const jet::Recordset& rs,
+                  const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points,
+                  RoughnessDecimals roughness)
 {
     static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
     f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
     f.R(rs["本支流区分"], 1, "本支流区分").P19(rs["支流名"], "支流名").C3(rs["距離標"], "距離標").C3(rs["区間距離"], "区間距離");
     for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
         f.C3(rs[pile], pile);
-    out.line(f.take());
+    out(f.take());
     auto it = points.range.find(rs["レコード情報"].toLong());
     for (const auto& line : header) {
         headerLine(f, rs, line, it == points.range.end() ? 0 : it->second.second);
-        out.line(f.take());
+        out(f.take());
     }
     if (it == points.range.end())
         return 1;
@@ -272,17 +273,51 @@ long writeSection(eng::LineWriter& out, LineFields& f, const jet::Recordset& rs,
             required(jet::Value(), p.missing);
         f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
             .C3(p.x)
-            .C3(p.z)
-            .C5(p.n);
+            .C3(p.z);
+        if (roughness == RoughnessDecimals::Five)
+            f.C5(p.n);
+        else
+            f.C3(p.n);
         if (i % 4 == 3)
-            out.line(f.take());
+            out(f.take());
     }
     if (!f.line().empty())
-        out.line(f.take());
+        out(f.take());
     return it->second.second;
 }
 
 } // namespace
+
+void WriteSectionLines(jet::Database& db, int kind, const std::function<void(const std::string&)>& line,
+                       Progress* progress, RoughnessDecimals roughness)
+{
+    const std::string sections = kind == 1 ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
+    const std::string points = kind == 1 ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
+    const auto& header = kind == 1 ? kPlannedHeader : kPresentHeader;
+    // The sections in one ordered query, their points in another ordered by section,
+    // so that neither repeats per point nor runs per section.
+    const std::string from = " FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
+                             "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
+                             sections + ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ?";
+    const int flag = kind == 1 ? 2 : 3;
+    auto rs = db.openRecordset("SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標,"
+                               " 河川マスター出力テーブル.区間距離, " + sections + ".*" + from + " ORDER BY " + sections +
+                                   ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
+                               jet::RecordsetType::Snapshot, {flag});
+    if (rs.isEOF())
+        return;
+    std::unordered_set<std::int64_t> wanted;
+    for (; !rs.isEOF(); rs.MoveNext())
+        wanted.insert(rs["レコード情報"].toLong());
+    const SectionPoints sorted = sortPoints(loadPoints(db, points, wanted));
+    const SectionProgress report(progress, rs, sorted);
+    LineFields f;
+    long position = 0;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+        report.Show(position);
+        position += writeSection(line, f, rs, header, sorted, roughness);
+    }
+}
 
 void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind)
 {
@@ -300,33 +335,8 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
     auto out = open(in(caseNo, kind == 1 ? "data712.dat" : "data713.dat"), label);
     if (!out)
         return;
-    const std::string sections = kind == 1 ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
-    const std::string points = kind == 1 ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
-    const auto& header = kind == 1 ? kPlannedHeader : kPresentHeader;
     guarded(*out, label, [&] {
-        // The sections in one ordered query, their points in another ordered by section,
-        // so that neither repeats per point nor runs per section.
-        const std::string from = " FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
-                                 "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
-                                 sections + ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ?";
-        const int flag = kind == 1 ? 2 : 3;
-        auto rs = work_.openRecordset("SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標,"
-                                      " 河川マスター出力テーブル.区間距離, " + sections + ".*" + from + " ORDER BY " + sections +
-                                          ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
-                                      jet::RecordsetType::Snapshot, {flag});
-        if (rs.isEOF())
-            return;
-        std::unordered_set<std::int64_t> wanted;
-        for (; !rs.isEOF(); rs.MoveNext())
-            wanted.insert(rs["レコード情報"].toLong());
-        const SectionPoints sorted = sortPoints(loadPoints(work_, points, wanted));
-        const SectionProgress report(progress, rs, sorted);
-        LineFields f;
-        long position = 0;
-        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-            report.Show(position);
-            position += writeSection(*out, f, rs, header, sorted);
-        }
+        WriteSectionLines(work_, kind, [&](const std::string& line) { out->line(line); }, progress, RoughnessDecimals::Five);
     });
     timer.TickCountPrint(kind == 1 ? "Put712WithCase" : "Put713WithCase");
 }

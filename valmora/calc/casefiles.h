@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace KadoComm {
@@ -17,6 +18,17 @@ public:
     virtual std::string StatusGet() = 0;
     virtual void StatusSet(const std::string& text) = 0;
 };
+
+// Decimals of a point's roughness in the section files: the case files carry 5, the
+// export tool 3.
+enum class RoughnessDecimals { Five, Three };
+
+// The planned (kind 1, data712) or present (kind 2, data713) section file of the output
+// tables and river conditions in `db`, line by line (UTF-8, without line end): main river
+// first, by river and distance, each section's points four to a line. Errors (a missing
+// table, a value too wide for its field) are thrown.
+void WriteSectionLines(jet::Database& db, int kind, const std::function<void(const std::string&)>& line,
+                       Progress* progress, RoughnessDecimals roughness);
 
 class CaseFiles {
 public:

@@ -1,0 +1,8 @@
+#pragma once
+// The small window without caption that says the files are being saved.
+#include <QWidget>
+
+class CMendrelDlg : public QWidget {
+public:
+    CMendrelDlg();
+};
