@@ -18,6 +18,12 @@ SystemLauncher& systemLauncher()
 
 Launcher* current = nullptr;
 
+ConsoleFallback& consoleFallback()
+{
+    static ConsoleFallback fallback;
+    return fallback;
+}
+
 bool isExecutable(const std::string& path)
 {
     struct stat st {};
@@ -115,11 +121,29 @@ std::vector<std::string> commandLine(const Command& command, const std::string& 
     return argv;
 }
 
+ConsoleFallback setConsoleFallback(ConsoleFallback fallback)
+{
+    ConsoleFallback previous = std::move(consoleFallback());
+    consoleFallback() = std::move(fallback);
+    return previous;
+}
+
 std::int64_t SystemLauncher::start(const Command& command)
 {
     if (command.program.empty())
         return 0;
-    const std::vector<std::string> argv = commandLine(command, command.console ? terminalEmulator() : std::string());
+    const bool visibleConsole = command.console && command.window == Window::Normal;
+    const std::string terminal = command.console ? terminalEmulator() : std::string();
+    if (visibleConsole && consoleFallback()) {
+        // Without a terminal the run must still be seen, with its end.
+        std::int64_t id = terminal.empty() ? 0 : startArgv(command, commandLine(command, terminal));
+        return id != 0 ? id : consoleFallback()(command);
+    }
+    return startArgv(command, commandLine(command, terminal));
+}
+
+std::int64_t SystemLauncher::startArgv(const Command& command, const std::vector<std::string>& argv)
+{
     // Hidden programs, and console programs without a terminal, write to the log (or nowhere).
     const bool ownOutput =
         (command.window == Window::Hidden || command.console) && argv.front() == command.program;

@@ -2,6 +2,7 @@
 // Starting a program in a folder without waiting for it, in a visible or a hidden window.
 // Callers hold a Launcher; the program installs the system one, tests a recording one.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 class SystemLauncher : public Launcher {
 public:
     std::int64_t start(const Command& command) override;
+
+private:
+    std::int64_t startArgv(const Command& command, const std::vector<std::string>& argv);
 };
 
 // Records every command and starts nothing; answers with 1, 2, 3, ... (or 0 when failing).
@@ -52,6 +56,13 @@ private:
 Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.
 Launcher* install(Launcher* launcher);
+
+// What the system launcher runs a visible console program with when no terminal emulator
+// can be started (none there, or it failed): a window of the program that shows the
+// output. Returns the identifier, 0 on failure. Installs `fallback` (empty: none, the output
+// goes to the log) and returns the previous one.
+using ConsoleFallback = std::function<std::int64_t(const Command&)>;
+ConsoleFallback setConsoleFallback(ConsoleFallback fallback);
 
 // The argument vector the system launcher runs for a command: the program and its
 // arguments, wrapped in "<terminal> -e" for a visible console program when `terminal` is

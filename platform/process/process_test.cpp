@@ -83,3 +83,46 @@ TEST(Process, RecordingLauncherKeepsCommandsAndIsInstalledForCallers)
     EXPECT_EQ(rec.started()[0].workingDir, "/d");
     EXPECT_EQ(rec.started()[0].arguments, std::vector<std::string>{"1"});
 }
+
+TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
+{
+    testsupport::ScratchDir scratch("vprocess_fallback");
+    const fs::path dir = scratch.path();
+    // A terminal emulator that cannot be started: its interpreter is missing.
+    fs::create_directories(dir / "broken");
+    std::ofstream(dir / "broken" / "xterm") << "#!/nonexistent/interpreter\n";
+    fs::permissions(dir / "broken" / "xterm", fs::perms::owner_all);
+    fs::create_directories(dir / "none");
+    const std::string savedPath = std::getenv("PATH");
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::setenv("DISPLAY", ":99", 1);
+
+    std::vector<process::Command> fellBack;
+    auto previous = process::setConsoleFallback([&fellBack](const process::Command& c) {
+        fellBack.push_back(c);
+        return std::int64_t(42);
+    });
+    process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
+    console.console = true;
+    for (const char* path : {"none", "broken"}) {
+        ::setenv("PATH", (dir / path).c_str(), 1);
+        fellBack.clear();
+        EXPECT_EQ(process::SystemLauncher().start(console), 42) << path;
+        ASSERT_EQ(fellBack.size(), 1u) << path;
+        EXPECT_EQ(fellBack[0].arguments, console.arguments);
+    }
+    // Hidden, it writes to its log as before.
+    process::Command hidden = console;
+    hidden.window = process::Window::Hidden;
+    fellBack.clear();
+    EXPECT_GT(process::SystemLauncher().start(hidden), 0);
+    EXPECT_TRUE(fellBack.empty());
+
+    process::setConsoleFallback(std::move(previous));
+    ::setenv("PATH", savedPath.c_str(), 1);
+    if (display)
+        ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+}

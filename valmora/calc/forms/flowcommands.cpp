@@ -3,6 +3,7 @@
 #include "fdlgFutouParam.h"
 #include "msg.h"
 #include "workmdb.h"
+#include "zvcommon.h"
 
 namespace FlowCommands {
 
@@ -27,14 +28,24 @@ bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOpti
     return comm.FutouCalc(comm.gintCurCaseNo, *comm.gclsDoc) == 0;
 }
 
+std::int16_t FutouListCase(const clsKadoComm& comm)
+{
+    // Opening a case forgets the last run; the case's own results stand in for it.
+    if (comm.gintFutoCaseNo == 0 && comm.gintCurCaseNo != 0 && comm.gclsDoc &&
+        mdlZvCommon::FileExists(mdlZvCommon::Path_Data7311Dat(comm.gclsDoc->RootDir(), comm.gintCurCaseNo)))
+        return comm.gintCurCaseNo;
+    return comm.gintFutoCaseNo;
+}
+
 void menuKekaFutou(clsKadoComm& comm, int list)
 {
-    if (refused(comm.Valid_FutoCaseNo()))
+    const std::int16_t caseNo = FutouListCase(comm);
+    if (caseNo == comm.gintFutoCaseNo && refused(comm.Valid_FutoCaseNo()))
         return;
     if (list == 3)
-        comm.DispFutouDanmenRyusokuList(comm.gintFutoCaseNo);
+        comm.DispFutouDanmenRyusokuList(caseNo);
     else
-        comm.DispFutouList(comm.gintFutoCaseNo);
+        comm.DispFutouList(caseNo);
 }
 
 bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)

@@ -12,7 +12,10 @@ namespace FlowCommands {
 // 計算実行: a case must be open; `askOptions` shows the run options dialog on the open
 // document (false when cancelled); then the flow run. False when nothing was started.
 bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
-// 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of the last flow run.
+// The case the flow lists show: the last flow run's, or when none ran since the case was
+// opened, the opened case's when it holds flow results; 0 when neither.
+std::int16_t FutouListCase(const clsKadoComm& comm);
+// 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of that case.
 void menuKekaFutou(clsKadoComm& comm, int list);
 // The run options dialog over `owner` on the document; false when cancelled.
 bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work);

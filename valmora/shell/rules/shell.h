@@ -14,6 +14,23 @@
 
 class clsKadoComm;
 
+// One program per data root: an exclusive lock on a file of the user's runtime folder
+// named after the root, held for the run and freed by the system when the program ends.
+class InstanceLock {
+public:
+    // Null when another program holds the root's lock.
+    static std::unique_ptr<InstanceLock> Acquire(const std::string& root);
+    // The lock file of a root: <runtime folder>/valmora-<hash of the root's full path>.lock.
+    static std::string PathFor(const std::string& root);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+private:
+    explicit InstanceLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
 struct Shell {
     mdlZvCommon::Folders folders;
     std::unique_ptr<clsApp> gclsApp;
@@ -27,6 +44,7 @@ struct Shell {
     // transactions span them.
     jet::Workspace gwsMain;
     clsWorkspace1 workspace1;
+    std::unique_ptr<InstanceLock> instanceLock;
     std::shared_ptr<jet::Database> gdbMaster, gdbWork, dbIndex, dbResult;
     // The calculation controller, which holds the open document; last, so that it goes
     // before the menus and databases it works on.
@@ -68,7 +86,7 @@ enum class Started { Running, Ended };
 
 // Start-up: data root, folders, the four databases, the windows, the flags and menus and
 // the forms' fixed choices. Ended when the program must stop (no root, no master
-// database, a database file locked elsewhere).
+// database, another program on the same root, a database file locked elsewhere).
 Started Main(Shell& shell, StartupHost& host);
 
 // The year of today's date.

@@ -6,8 +6,16 @@
 #include "shell.h"
 #include "workmdb.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,37 @@ void endingBox(const std::string& first)
 
 } // namespace
 
+std::string InstanceLock::PathFor(const std::string& root)
+{
+    std::error_code ec;
+    std::string full = std::filesystem::weakly_canonical(files::resolve(root), ec).string();
+    if (ec)
+        full = root;
+    // FNV-1a: the same name from every build of the program.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : full)
+        hash = (hash ^ c) * 1099511628211ull;
+    char name[40];
+    std::snprintf(name, sizeof name, "valmora-%016llx.lock", static_cast<unsigned long long>(hash));
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime && *runtime && std::filesystem::is_directory(runtime, ec) ? runtime : "/tmp";
+    return folder + "/" + name;
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root)
+{
+    const int fd = ::open(PathFor(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+InstanceLock::~InstanceLock() { ::close(fd_); }
+
 namespace KadoComm {
 
 std::string ReadIni()
@@ -87,6 +126,12 @@ Started Main(Shell& shell, StartupHost& host)
     }
     if (!files::exists(files::resolve(KadoComm::GetMasterMdbPath(root)))) {
         endingBox("マスターＤ／Ｂが存在しません");
+        return Started::Ended;
+    }
+    // A second program on the root would fight the first over its databases.
+    shell.instanceLock = InstanceLock::Acquire(root);
+    if (!shell.instanceLock) {
+        endingBox("データディレクトリ：" + root + " は、起動中の別のValmoraが使用しています");
         return Started::Ended;
     }
 

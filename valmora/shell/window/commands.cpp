@@ -1,9 +1,14 @@
 #include "commands.h"
 
+#include "chartcommands.h"
+#include "doc.h"
 #include "files.h"
 #include "flowcommands.h"
+#include "kadocomm.h"
+#include "kasyocond.h"
 #include "messages.h"
 #include "process.h"
+#include "zvcommon.h"
 
 #include <fstream>
 #include <functional>
@@ -60,6 +65,12 @@ void MainCommands::Run(const std::string& itemId)
         PositionSearch(itemId);
         return;
     }
+    for (const auto* menu : {&mdlQdChartMain::mnuZumenKasyoudaka, &mdlQdChartMain::menuPlotKasyodaka})
+        for (const auto& item : *menu)
+            if (itemId == std::string(item.menu) + "(" + std::to_string(item.index) + ")") {
+                KasyoChart(item.index);
+                return;
+            }
     const clsApp& app = *shell_.gclsApp;
     const std::map<std::string, std::function<void()>> commands = {
         {"menuRead",
@@ -77,6 +88,7 @@ void MainCommands::Run(const std::string& itemId)
         {"menuWrite", [&] { host_.SaveCase(); }},
         {"menuEditEnd", [&] { host_.SaveCase(); }},
         {"mnuFutoList", [&] { PickedFutouList(2); }},
+        {"menuDataSyori", [&] { host_.ShowArchives(); }},
         {"mnuFutoDanmenRyusokuList", [&] { PickedFutouList(3); }},
         {"menuQuit", [&] { ConfirmQuit(); }},
         {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
@@ -142,6 +154,26 @@ void MainCommands::PickedFutouList(int list)
         shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo);
     else
         shell_.gclsKadoComm->DispFutouList(caseNo);
+}
+
+void MainCommands::KasyoChart(int menuIndex)
+{
+    // Without a condition set there is no result file: the chart command says so.
+    std::string results, title, mainRiver;
+    std::int16_t caseNo = 0;
+    if (shell_.gclsKadoComm) {
+        caseNo = shell_.gclsKadoComm->gintCurCaseNo;
+        if (clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get()) {
+            if (doc->KasyoCond) {
+                results = files::resolve(doc->KasyoCond->Path_Kasyores01Dat());
+                title = doc->KasyoCond->Title();
+            }
+            if (doc->KasenMaster())
+                mainRiver = doc->KasenMaster()->HonryuName;
+        }
+    }
+    const std::string data716 = files::resolve(mdlZvCommon::Path_Data716Dat(shell_.gstrRootDir(), caseNo));
+    mdlQdChartMain::ShowKasyoChart(kasyoChart_, host_.Window(), results, data716, title, mainRiver, menuIndex);
 }
 
 bool MainCommands::ConfirmQuit()

@@ -3,6 +3,7 @@
 // procedure it starts; the flow calculation's commands go to the calculation controller.
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
+#include "mdlQdChartMain.h"
 #include "shell.h"
 
 #include <optional>
@@ -36,6 +37,8 @@ public:
     virtual void SaveCase() = 0;
     // The case picker, modal: false when cancelled or no case is saved.
     virtual bool PickCase(std::int16_t& caseNo) = 0;
+    // The case archive screen over the index database, refilled and shown modeless.
+    virtual void ShowArchives() = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -65,10 +68,14 @@ private:
     void CheckDanmen(int item);
     // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
     void PickedFutouList(int list);
+    // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
+    void KasyoChart(int menuIndex);
     void NotAvailable(const std::string& itemId);
 
     Shell& shell_;
     CommandHost& host_;
+    // The riverbed charts' state for the run: their line patterns go on from chart to chart.
+    mdlQdChartMain::State kasyoChart_;
 };
 
 // "「<caption>」はまだ使用できません。": the box of a command whose screen is not built yet.

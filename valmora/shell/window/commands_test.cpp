@@ -43,6 +43,7 @@ struct FakeHost : CommandHost {
         calls.push_back("pick case");
         return false;
     }
+    void ShowArchives() override { calls.push_back("archives"); }
 };
 
 struct Fixture {

@@ -1,5 +1,7 @@
 #include "fmdiMain.h"
 
+#include "FormBkupDb.h"
+#include "consolewindow.h"
 #include "dialogs.h"
 #include "formrules.h"
 #include "forms.h"
@@ -29,6 +31,23 @@
 namespace {
 
 QString u(const std::string& text) { return QString::fromStdString(text); }
+
+// Hides an MDI frame when the form inside it hides itself.
+class FrameFollowsForm : public QObject {
+public:
+    FrameFollowsForm(QWidget* form, QMdiSubWindow* frame) : QObject(frame), frame_(frame) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::HideToParent && frame_->isVisible())
+            frame_->hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiSubWindow* frame_;
+};
 
 } // namespace
 
@@ -167,12 +186,15 @@ fmdiMain::fmdiMain(Shell& shell)
     }
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
     RefreshMenus();
+    previousConsole_ =
+        process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
 }
 
 // The controller works through this window, and the screens' closing touches its members:
 // both go first.
 fmdiMain::~fmdiMain()
 {
+    process::setConsoleFallback(std::move(previousConsole_));
     shell_.gclsKadoComm.reset();
     delete takeCentralWidget();
 }
@@ -255,11 +277,10 @@ void fmdiMain::HardCopy() { ScrCapture::Run(this, u(shell_.gstrRootDir())); }
 
 int fmdiMain::OpenSelect()
 {
-    auto* dialog = findChild<fdlgOpenSelect*>();
-    if (!dialog)
-        dialog = new fdlgOpenSelect(this);
-    dialog->exec();
-    return dialog->Ok == -1 ? dialog->Selected : -1;
+    if (!openSelect_)
+        openSelect_ = new fdlgOpenSelect(this);
+    openSelect_->exec();
+    return openSelect_->Ok == -1 ? openSelect_->Selected : -1;
 }
 
 void fmdiMain::ShowTreeMenu()
@@ -281,13 +302,12 @@ void fmdiMain::ShowTreeMenu()
 
 void fmdiMain::ShowPitch()
 {
-    auto* dialog = findChild<frmPitch*>();
-    if (!dialog)
-        dialog = new frmPitch(this, shell_.gclsView, [this] {
+    if (!pitch_)
+        pitch_ = new frmPitch(this, shell_.gclsView, [this] {
             if (form3_)
                 form3_->DrawIdx();
         });
-    dialog->exec();
+    pitch_->exec();
 }
 
 void fmdiMain::ShowAbout()
@@ -306,6 +326,36 @@ void fmdiMain::ReadMaster() { document_->ReadMaster(); }
 void fmdiMain::ReadCase() { document_->ReadCase(); }
 void fmdiMain::SaveCase() { document_->SaveCase(); }
 bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
+void fmdiMain::ShowArchives()
+{
+    if (!shell_.dbIndex)
+        return;
+    if (!archiveRules_) {
+        archiver_ = std::make_unique<lzh::Archiver>();
+        archiveRules_ = std::make_unique<FormBkupDbRules>(*shell_.dbIndex, shell_.gstrRootDir(), *archiver_);
+    }
+    // Kept loaded while open and refilled at each opening; made afresh after its frame was closed.
+    if (!archives_) {
+        auto* form = new FormBkupDb(*archiveRules_);
+        form->setObjectName("FormBkupDb");
+        archives_ = addChild(form);
+    }
+    auto* form = static_cast<FormBkupDb*>(archives_->widget());
+    form->FormInit();
+    form->show();
+    archives_->show();
+    archives_->raise();
+}
+
+FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
+
+QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
+    new FrameFollowsForm(form, frame);
+    return frame;
+}
+
 std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
 void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
 
@@ -350,7 +400,7 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     if (!sub) {
         QWidget* screen = maker->second();
         screen->setObjectName(u(ScreenForm(code)));
-        sub = mdi_->addSubWindow(screen);
+        sub = addChild(screen);
         // Closed by its own close box: made afresh at the next showing.
         connect(sub, &QObject::destroyed, this, [this, code, sub] {
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
@@ -368,6 +418,8 @@ void fmdiMain::showScreen(std::int32_t code)
         return;
     }
     QMdiSubWindow* sub = screens_.at(code);
+    // A form that hid itself (OK, cancel) is shown again with its frame.
+    sub->widget()->show();
     sub->adjustSize();
     const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
                                              sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);

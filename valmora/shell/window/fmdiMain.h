@@ -4,21 +4,30 @@
 #include "commands.h"
 #include "formrules.h"
 #include "indexmap.h"
+#include "process.h"
 #include "screens.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
 #include <string>
 
 class QAction;
+class FormBkupDb;
+class FormBkupDbRules;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
 class MainDocument;
+class fdlgOpenSelect;
+class frmPitch;
+namespace lzh {
+class Archiver;
+}
 
 // The index map: a picture filling the main window's client area.
 class Form3 : public QWidget {
@@ -83,6 +92,8 @@ public:
     void RefreshMenus();
 
     MainCommands& Commands() { return commands_; }
+    // The case archive screen once it was opened, else null.
+    FormBkupDb* Archives() const;
     QMdiArea* mdiArea() const { return mdi_; }
     Form3* IndexMap() const { return form3_; }
     frmTvwMenu* TreeMenu() const { return treeMenu_; }
@@ -106,6 +117,7 @@ public:
     void ReadCase() override;
     void SaveCase() override;
     bool PickCase(std::int16_t& caseNo) override;
+    void ShowArchives() override;
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -113,6 +125,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A form as an MDI child whose frame hides with it, so that a form that hides itself
+    // leaves no empty frame behind.
+    QMdiSubWindow* addChild(QWidget* form, Qt::WindowFlags flags = {});
+
     Shell& shell_;
     MainCommands commands_;
     QMdiArea* mdi_;
@@ -124,5 +140,12 @@ private:
     std::map<std::int32_t, std::function<QWidget*()>> screenMakers_;
     std::map<std::int32_t, QMdiSubWindow*> screens_;
     bool quitting_ = false;
+    // The dialogs kept from one showing to the next.
+    fdlgOpenSelect* openSelect_ = nullptr;
+    frmPitch* pitch_ = nullptr;
+    std::unique_ptr<lzh::Archiver> archiver_;
+    std::unique_ptr<FormBkupDbRules> archiveRules_;
+    QPointer<QMdiSubWindow> archives_;
     std::unique_ptr<MainDocument> document_;
+    process::ConsoleFallback previousConsole_;
 };

@@ -154,6 +154,21 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     ASSERT_TRUE(shell.gclsKadoComm->gclsDoc);
     EXPECT_FALSE(window.IndexMap()->Drawing().lines.empty());
 
+    // キャンセル and No to the question hide the save form with its frame, as a save does.
+    for (bool cancel : {true, false}) {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        ASSERT_TRUE(save->isVisible());
+        if (cancel) {
+            save->Command2->click();
+        } else {
+            messages.answer(msg::No);
+            save->Command1->click();
+        }
+        EXPECT_FALSE(save->parentWidget()->isVisible()) << (cancel ? "cancel" : "no");
+    }
     {
         msg::ScriptedMessages messages;
         window.RunCommand("menuWrite");
@@ -164,6 +179,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         messages.answer(msg::Yes);
         save->Command1->click();
         EXPECT_FALSE(save->isVisible()) << save->Label17->text().toStdString();
+        EXPECT_FALSE(save->parentWidget()->isVisible());
         window.RefreshMenus();
     }
     const std::string caseDir = files::resolve(KadoComm::GetCaseDir(r, 1));
@@ -233,6 +249,25 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     EXPECT_EQ(shell.state.gintOpenedCaseNo, 1);
     EXPECT_EQ(shell.gclsKadoComm->gintCurCaseNo, 1);
     EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+    // The reopened case's flow results are listed, as after its run.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        int rows2 = 0, rows3 = 0;
+        script.on<FormKekkaFutou2>([&rows2](FormKekkaFutou2& d) {
+            rows2 = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        script.on<FormKekkaFutou3>([&rows3](FormKekkaFutou3& d) {
+            rows3 = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        window.RunCommand("menuKekaFutou");
+        window.RunCommand("menuKekaFutouDanmenRyusoku");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        EXPECT_EQ(rows2, int(levels.size()));
+        EXPECT_EQ(rows3, int(levels.size()));
+    }
 
     // Quitting releases the document with the controller.
     {

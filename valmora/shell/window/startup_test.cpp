@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -131,6 +132,35 @@ TEST(Startup, AMasterDatabaseHeldExclusivelyEndsSilently)
     EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(Startup, ASecondProgramOnTheSameRootIsRefusedUntilTheFirstEnds)
+{
+    TestRoot root("twice");
+    auto first = std::make_unique<Shell>();
+    RecordingHost host;
+    {
+        msg::ScriptedMessages messages;
+        ASSERT_EQ(mdlKadoMain::Main(*first, host), mdlKadoMain::Started::Running);
+    }
+    // The same root spelt with a trailing separator is the same root.
+    for (const std::string& spelling : {root.root.string(), root.root.string() + "/"}) {
+        std::ofstream(root.windir / "davidaz.ini") << "[DUZOZ]\r\nROOT_DIR=" << spelling << "\r\n";
+        msg::ScriptedMessages messages;
+        Shell second;
+        RecordingHost secondHost;
+        EXPECT_EQ(mdlKadoMain::Main(second, secondHost), mdlKadoMain::Started::Ended) << spelling;
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt, "データディレクトリ：" + spelling +
+                                              " は、起動中の別のValmoraが使用しています\r\n\r\nValmoraを終了します");
+        EXPECT_TRUE(secondHost.calls.empty());
+        EXPECT_FALSE(second.dbIndex);
+    }
+    first.reset();
+    msg::ScriptedMessages messages;
+    Shell again;
+    EXPECT_EQ(mdlKadoMain::Main(again, host), mdlKadoMain::Started::Running);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST(Quit, NoKeepsEverythingOpenAndYesCompactsIndexAndResult)

@@ -1,15 +1,30 @@
 #include "fmdiMain.h"
 #include "testroot.h"
 
+#include "FormBkupDb.h"
+#include "consolewindow.h"
+#include "cp932.h"
+#include "dialogs.h"
+#include "doc.h"
 #include "files.h"
 #include "hardcopy.h"
+#include "kadocomm.h"
+#include "kasyocond.h"
+#include "mdlQdChartMain.h"
+#include "zvcommon.h"
 #include "msg_script.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -197,4 +212,185 @@ TEST(MainWindow, SwitcherHidesOnlyTheScreensThatGiveWay)
         s.window.ShowScreen(541); // not built yet
         EXPECT_EQ(messages.last().prompt, NotAvailableText("Form26"));
     }
+}
+
+namespace {
+
+void registerCase(Shell& shell, int n)
+{
+    shell.dbIndex->execute("INSERT INTO バックアップテーブル (ケース番号, 作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, "
+                           "断面種類, メモ) VALUES (?, '2024/05/01', 2010, '青葉川', 0.1, 12.3, 0, 'memo')",
+                           {n});
+}
+
+// The MDI frame around a form, visible or not.
+bool frameVisible(QWidget* form) { return form->parentWidget() && form->parentWidget()->isVisible(); }
+
+} // namespace
+
+TEST(MainWindow, SavedDataOpensTheArchiveScreenRefilledAtEachOpening)
+{
+    Started s("archives");
+    ASSERT_TRUE(s.ok);
+    registerCase(s.shell, 3);
+    msg::ScriptedMessages messages;
+    s.window.RunCommand("menuDataSyori");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    FormBkupDb* form = s.window.Archives();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(s.window.IsVisible("FormBkupDb"));
+    EXPECT_EQ(form->windowTitle().toStdString(), "バックアップデータベース処理");
+    EXPECT_EQ(form->List1->count(), 1);
+
+    // 閉じる takes its frame with it; the next opening shows the same form with the new case.
+    form->CloseButton->click();
+    EXPECT_FALSE(frameVisible(form));
+    registerCase(s.shell, 4);
+    s.window.RunCommand("menuDataSyori");
+    EXPECT_EQ(s.window.Archives(), form);
+    EXPECT_TRUE(frameVisible(form) && form->isVisible());
+    EXPECT_EQ(form->List1->count(), 2);
+
+    // Closed by its frame's close box: made afresh.
+    form->parentWidget()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.window.RunCommand("menuDataSyori");
+    ASSERT_TRUE(s.window.Archives());
+    EXPECT_TRUE(s.window.Archives()->isVisible());
+    EXPECT_EQ(s.window.Archives()->List1->count(), 2);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+TEST(MainWindow, PitchAndReadDialogsAreEachTheirOwnInEitherOrder)
+{
+    for (bool pitchFirst : {true, false}) {
+        Started s(pitchFirst ? "pitchfirst" : "readfirst");
+        ASSERT_TRUE(s.ok);
+        std::vector<std::string> seen;
+        // Records the modal dialog each command brings up and closes it.
+        auto next = [&seen] {
+            QTimer::singleShot(0, [&seen] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                seen.push_back(dialog && dynamic_cast<frmPitch*>(dialog)         ? "pitch"
+                               : dialog && dynamic_cast<fdlgOpenSelect*>(dialog) ? "read"
+                                                                                  : "other");
+                if (dialog)
+                    dialog->close();
+            });
+        };
+        msg::ScriptedMessages messages;
+        const std::vector<std::string> order = pitchFirst ? std::vector<std::string>{"menuKyoriPitch", "menuRead"}
+                                                          : std::vector<std::string>{"menuRead", "menuKyoriPitch"};
+        for (int round = 0; round < 2; ++round)
+            for (const auto& command : order) {
+                next();
+                s.window.RunCommand(command);
+            }
+        const std::vector<std::string> one = pitchFirst ? std::vector<std::string>{"pitch", "read"}
+                                                        : std::vector<std::string>{"read", "pitch"};
+        std::vector<std::string> expected = one;
+        expected.insert(expected.end(), one.begin(), one.end());
+        EXPECT_EQ(seen, expected) << (pitchFirst ? "pitch first" : "read first");
+    }
+}
+
+namespace {
+
+// Closes the next modal window once it is up and keeps its caption.
+class ModalCatcher {
+public:
+    ModalCatcher()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+                captions.push_back(w->windowTitle().toStdString());
+                w->close();
+            }
+        });
+        timer_.start();
+    }
+    std::vector<std::string> captions;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
+{
+    Started s("kasyochart");
+    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(s.shell.gclsKadoComm);
+    const std::string r = s.root.root.string();
+    clsKadoComm& comm = *s.shell.gclsKadoComm;
+    msg::ScriptedMessages quiet; // the document of a reach not read says so
+    comm.gclsDoc = std::make_shared<clsDoc>(*s.shell.dbIndex, r, nullptr);
+    comm.gintCurCaseNo = 1;
+    std::filesystem::create_directories(files::resolve(KadoComm::GetCaseDir(r, 1)));
+    Shell& shell = s.shell;
+    auto set = std::make_shared<clsKasyoCond>(
+        ProgramEnv{shell.folders, *shell.gclsApp, [&shell]() -> jet::Database& { return *shell.gdbWork; }});
+    ASSERT_EQ(set->DBNew(), 0);
+    ASSERT_EQ(set->Title("試験条件"), 0);
+    ASSERT_EQ(set->DBSaveNew(1), 0);
+    comm.gclsDoc->KasyoCond = set;
+    {
+        msg::ScriptedMessages messages;
+        ModalCatcher catcher;
+        s.window.RunCommand("menuPlotKasyodaka(0)");
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt.rfind("河床変動計算結果が存在しません。", 0), 0u) << messages.last().prompt;
+        EXPECT_TRUE(catcher.captions.empty());
+    }
+
+    const std::string fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/riverbed/main20/";
+    std::filesystem::copy_file(fixture + "expected/Kasyores01.Dat", files::resolve(set->Path_Kasyores01Dat()));
+    std::filesystem::copy_file(fixture + "data716.dat", mdlZvCommon::Path_Data716Dat(r, 1));
+    msg::ScriptedMessages messages;
+    ModalCatcher catcher;
+    s.window.RunCommand("mnuZumenKasyoudaka(1)");
+    s.window.RunCommand("menuPlotKasyodaka(2)");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(catcher.captions, (std::vector<std::string>{mdlQdChartMain::Caption(2), mdlQdChartMain::Caption(3)}));
+    comm.gclsDoc.reset();
+}
+
+TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
+{
+    Started s("console");
+    ASSERT_TRUE(s.ok);
+    const std::string simulate = files::resolve(s.root.path("simulate"));
+    const std::string output = simulate + "/out.txt";
+    std::ofstream(output, std::ios::binary) << cp932::fromUtf8("不等流計算 開始\r\n途中") << std::string(1, '\x82');
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", s.root.path("Bin").c_str(), 1); // no terminal emulator on it
+    process::Command command;
+    command.program = "/bin/sh";
+    command.arguments = {"-c", "/bin/cat out.txt; printf '\\240\\n'; read line; exit 3"};
+    command.workingDir = simulate;
+    command.console = true;
+    process::SystemLauncher launcher;
+    const std::int64_t id = launcher.start(command);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_NE(id, 0);
+
+    ConsoleWindow* console = nullptr;
+    for (QWidget* w : s.window.findChildren<QWidget*>("ConsoleWindow"))
+        console = dynamic_cast<ConsoleWindow*>(w);
+    ASSERT_TRUE(console);
+    QElapsedTimer waited;
+    waited.start();
+    while (!console->Finished() && waited.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(console->Finished());
+    EXPECT_TRUE(console->isVisible());
+    // A character split across two reads arrives whole; the batch's wait for input ends.
+    EXPECT_EQ(console->Output->toPlainText().toStdString(),
+              "不等流計算 開始\n途中あ\n――― 終了しました（終了コード 3）―――");
+    console->close();
 }
