@@ -16,8 +16,10 @@ int main(int argc, char** argv)
     Shell shell;
     fmdiMain window(shell);
     messages.setParent(&window);
+    // A start that ends (no data root, no master database, another program on the root)
+    // is a failure to whoever started the program.
     if (mdlKadoMain::Main(shell, window) == mdlKadoMain::Started::Ended)
-        return 0;
+        return 1;
     window.RefreshMenus();
     return app.exec();
 }

@@ -49,9 +49,22 @@ bool guarded(Step step)
     return true;
 }
 
-void endingBox(const std::string& first)
+// `hint`, when given, follows on a line of its own: what the user can do about it.
+void endingBox(const std::string& first, const std::string& hint = {})
 {
-    msg::box(first + CrLf + CrLf + "Valmoraを終了します", msg::Exclamation | msg::OkOnly, std::string("警告"));
+    msg::box(first + CrLf + CrLf + "Valmoraを終了します" + (hint.empty() ? "" : CrLf + hint),
+             msg::Exclamation | msg::OkOnly, std::string("警告"));
+}
+
+// The command as a user would type it in a shell.
+std::string quotedForShell(const std::string& path)
+{
+    if (path.find_first_of(" \t'\"$`\\") == std::string::npos)
+        return path;
+    std::string quoted = "'";
+    for (char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 } // namespace
@@ -121,11 +134,12 @@ Started Main(Shell& shell, StartupHost& host)
         }))
         return Started::Ended;
     if (!files::isDirectory(files::resolve(root))) {
-        endingBox("指定ディレクトリ：" + root + " が存在しません");
+        endingBox("指定ディレクトリ：" + root + " が存在しません",
+                  "データディレクトリは次のコマンドで作成できます： valmora-setup " + quotedForShell(root));
         return Started::Ended;
     }
     if (!files::exists(files::resolve(KadoComm::GetMasterMdbPath(root)))) {
-        endingBox("マスターＤ／Ｂが存在しません");
+        endingBox("マスターＤ／Ｂが存在しません", files::resolve(KadoComm::GetMasterMdbPath(root)));
         return Started::Ended;
     }
     // A second program on the root would fight the first over its databases.

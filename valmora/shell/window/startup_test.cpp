@@ -36,8 +36,11 @@ TEST(Startup, AMissingRootOrMasterDatabaseEndsWithOneWarning)
         bool removeRoot;
         std::string expected; // "<root>" stands for the root
     } cases[] = {
-        {"noroot", TestRoot::All, true, "指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します"},
-        {"nomaster", TestRoot::NoMaster, false, "マスターＤ／Ｂが存在しません\r\n\r\nValmoraを終了します"},
+        {"noroot", TestRoot::All, true,
+         "指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します\r\n"
+         "データディレクトリは次のコマンドで作成できます： valmora-setup <root>"},
+        {"nomaster", TestRoot::NoMaster, false,
+         "マスターＤ／Ｂが存在しません\r\n\r\nValmoraを終了します\r\n<root>/Master/Master.MDB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +52,7 @@ TEST(Startup, AMissingRootOrMasterDatabaseEndsWithOneWarning)
         RecordingHost host;
         EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended);
         std::string expected = c.expected;
-        if (auto at = expected.find("<root>"); at != std::string::npos)
+        for (std::size_t at; (at = expected.find("<root>")) != std::string::npos;)
             expected.replace(at, 6, root.root.string());
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.last().prompt, expected);
