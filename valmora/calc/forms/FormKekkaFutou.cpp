@@ -6,11 +6,14 @@
 #include "numbers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 
@@ -61,7 +64,8 @@ void FormKekkaFutouBase::Close()
 void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
 {
     const QString ext = QString::fromUtf8("csv");
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+    const QString start = resultFolder_.empty() ? QDir::homePath() : QString::fromStdString(resultFolder_);
+    const QString path = QFileDialog::getSaveFileName(this, QString(), start,
                                                       u("ﾌｧｲﾙ(*.") + ext + ")(*." + ext + ")");
     if (path.isEmpty())
         return;
@@ -109,6 +113,7 @@ void FormKekkaFutou2::DocToView(QWidget* owner, const FutouResultPaths& paths)
 
 void FormKekkaFutou2::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
+    resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
     DocToView(owner, paths);
     exec();
 }
@@ -143,6 +148,7 @@ void FormKekkaFutou3::DocToView(QWidget* owner, const std::string& data7313)
 
 void FormKekkaFutou3::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
+    resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
     DocToView(owner, paths.data7313);
     exec();
 }

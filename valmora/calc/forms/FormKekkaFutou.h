@@ -22,10 +22,13 @@ public:
 
 protected:
     FormKekkaFutouBase(QWidget* parent, const QString& caption);
-    // Asks for the CSV file and writes the grid.
+    // Asks for the CSV file, starting in the folder of the listed results (else the home
+    // folder), and writes the grid.
     void ExportCsv(clsFGrd& grid);
     void PrintList(clsFGrd& grid);
     void Close();
+
+    std::string resultFolder_;
 };
 
 // "不等流計算結果リスト"
