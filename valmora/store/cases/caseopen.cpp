@@ -184,7 +184,7 @@ bool fdlgOpenBkupRules::Ok()
             db_.work->scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
         runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
         runNamed(*db_.work, "Insert Tbl6",
-                 "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.index.path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+                 "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.index.path()) + " SELECT * FROM 計算区間測量年度テーブル");
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         try {

@@ -260,7 +260,7 @@ void Form6Rules::CopyRanges(std::int16_t n)
     runNamed(db_.index, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
     runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
     runNamed(db_.index, "Insert Tbl6",
-             "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.work->path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+             "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
 }
 
 void Form6Rules::CopyWorkDatabase(std::int16_t n)
@@ -363,7 +363,7 @@ void Form6Rules::Rollback(Undo& undo)
                               {*undo.indexCaseNo, undo.mainRiver});
             runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
             runNamed(db_.index, "Insert Tbl6",
-                     "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.work->path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+                     "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
         });
 }
 
