@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using casetest::CaseTest;
@@ -75,6 +76,10 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(std::system(("sqlite3 '" + caseDb + "' 'PRAGMA integrity_check' > /dev/null").c_str()), 0);
     EXPECT_EQ(jet::Database::open(caseDb)->scalar("PRAGMA freelist_count").toLong(), 0);
     EXPECT_EQ(tables(*jet::Database::open(caseDb)), tables(*work));
+    // Copied and compacted, the case database has the usual mode of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(caseDb).permissions(), fs::perms(0666 & ~mask));
 
     // Writers in their order, then the database copy, the river database and the controller.
     EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data711.dat 3", "data712.dat 3", "data713.dat 3", "Data714.dat 3",
