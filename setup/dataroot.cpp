@@ -93,6 +93,15 @@ std::vector<std::string> layOut(const Options& o)
             report.push_back("added " + name + " to " + databases[0].first);
     }
 
+    // A result database laid out when its river tables had the master's columns gets the
+    // work database's further section columns.
+    {
+        const std::string& result = databases[6].first;
+        auto db = jet::Database::open(files::resolve(result));
+        for (const auto& name : store::addMissingColumns(*db, store::DbKind::Result))
+            report.push_back("added " + name + " to " + result);
+    }
+
     installBatchFiles(files::resolve(root + "/simulate"), report);
 
     addMissingKeys(files::resolve(bin + "/Quillet.ini"), "HyoujiKoumoku", kViewerIni, report);

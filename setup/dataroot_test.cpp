@@ -147,3 +147,34 @@ TEST_F(SetupTest, AnOlderMasterGainsTheDataProgramsQueriesAndNothingElse)
     EXPECT_TRUE(setup::layOut(o).empty());
     EXPECT_TRUE(before == snapshot(dir));
 }
+
+TEST_F(SetupTest, AnOlderResultDatabaseGainsTheWorkSectionColumnsAndKeepsItsRows)
+{
+    setup::Options o{(dir / "r").string(), "", (dir / "win").string()};
+    setup::layOut(o);
+    const std::string result = (dir / "r/河道データ/WorkData/result.MDB").string();
+    const auto& planned = store::tableLayout(store::DbKind::Master, "計画河道断面テーブル");
+    {
+        // The section table as installed before, with a row.
+        auto db = jet::Database::open(result);
+        db->execute("DROP TABLE 計画河道断面テーブル");
+        jet::createTable(*db, planned.name, planned.columns);
+        db->execute("INSERT INTO 計画河道断面テーブル (レコード情報, 計画高水位) VALUES (7, 12.5)");
+    }
+    const auto report = setup::layOut(o);
+    std::vector<std::string> expected;
+    for (const char* column : {"平均流速", "流量配分", "左岸死水域設定", "右岸死水域設定"})
+        expected.push_back("added 計画河道断面テーブル." + std::string(column) + " to " + result);
+    EXPECT_EQ(report, expected);
+    auto db = jet::Database::open(result);
+    std::vector<std::string> names;
+    for (const auto& f : db->fields("計画河道断面テーブル"))
+        names.push_back(f.name);
+    std::vector<std::string> work;
+    for (const auto& c : store::tableLayout(store::DbKind::Work, "計画河道断面テーブル").columns)
+        work.push_back(c.name);
+    EXPECT_EQ(names, work);
+    EXPECT_EQ(db->scalar("SELECT 計画高水位 FROM 計画河道断面テーブル WHERE レコード情報 = 7").toDouble(), 12.5);
+    db->close();
+    EXPECT_TRUE(setup::layOut(o).empty());
+}

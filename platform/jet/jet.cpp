@@ -4,6 +4,7 @@
 
 #include "files.h"
 #include "jet_internal.h"
+#include "replace.h"
 #include "translate.h"
 
 #include <sqlite3.h>
@@ -265,6 +266,14 @@ bool isSqliteFile(const std::string& path)
 std::string quoteName(const std::string& name)
 {
     return "[" + name + "]";
+}
+
+std::string quoteFile(const std::string& path)
+{
+    std::string quoted = "\"";
+    for (char c : path)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 // ---------------------------------------------------------------- database
@@ -736,11 +745,9 @@ void compact(const std::string& path, const std::string& tempPrefix)
     name.push_back(0);
     int tfd = ::mkstemp(name.data());
     std::string temp = tfd >= 0 ? name.data() : "";
-    std::string beside = file + ".compact~";
     auto cleanUp = [&] {
         if (!temp.empty())
             ::unlink(temp.c_str());
-        ::unlink(beside.c_str());
         ::close(fd);
     };
     if (tfd < 0) {
@@ -764,15 +771,14 @@ void compact(const std::string& path, const std::string& tempPrefix)
             throw;
         }
         sqlite3_close(db);
-        // The temporary folder may be on another file system: copy beside the file, then
-        // rename over it, so that the file is either the old one or the new one.
-        fs::copy_file(temp, beside, fs::copy_options::overwrite_existing);
-        int bfd = ::open(beside.c_str(), O_RDONLY | O_CLOEXEC);
-        if (bfd >= 0) {
-            ::fsync(bfd);
-            ::close(bfd);
-        }
-        fs::rename(beside, file);
+        // The temporary folder may be on another file system, and mkstemp made the file
+        // private: the copy replaces the database beside it and keeps its mode.
+        const files::Replaced done = files::replaceFile(file, [&](std::ostream& out) {
+            std::ifstream in(temp, std::ios::binary);
+            out << in.rdbuf();
+        });
+        if (done != files::Replaced::Done)
+            throw Error(ErrCannotOpen, "ファイル '" + file + "' を置き換えられません。");
     } catch (const Error&) {
         cleanUp();
         throw;

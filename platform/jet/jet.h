@@ -340,4 +340,7 @@ void createTable(Database& db, const std::string& table, const std::vector<Colum
 // Quotes a name for SQL: [name].
 std::string quoteName(const std::string& name);
 
+// Quotes a file name for IN "<file>", a double quote in it doubled.
+std::string quoteFile(const std::string& path);
+
 } // namespace jet

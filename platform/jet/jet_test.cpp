@@ -354,6 +354,11 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), ErrFileNotFound);
     }
+    // A double quote in the file's name is doubled in the SQL and read back.
+    const std::string odd = file("a\"b.mdb");
+    fs::copy_file(work, odd);
+    EXPECT_EQ(source->execute("DELETE * FROM 河川 IN " + quoteFile(odd) + " WHERE レコード情報 = 1"), 1);
+    EXPECT_EQ(count(*check, "河川"), 2);
 }
 
 TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
@@ -423,10 +428,13 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
         EXPECT_EQ(count(*open, "河川"), 10);
     }
     auto size = fs::file_size(path);
+    fs::permissions(path, fs::perms(0640));
     compact(path, "qd");
     EXPECT_LT(fs::file_size(path), size);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
     EXPECT_TRUE(fs::is_empty(tmp));
-    EXPECT_FALSE(fs::exists(path + ".compact~"));
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_TRUE(entry.path() == path || entry.path() == tmp) << entry.path();
     auto db = Database::open(path);
     EXPECT_EQ(count(*db, "河川"), 10);
     EXPECT_TRUE(db->queryDefExists("Q_kept"));

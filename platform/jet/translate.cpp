@@ -99,11 +99,19 @@ std::string joined(const std::vector<Token>& t, std::size_t from, std::size_t to
     return s;
 }
 
+// The text of a quoted literal, its doubled quotes read back as one.
 std::string stripLiteral(const std::string& s)
 {
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\''))
-        return s.substr(1, s.size() - 2);
-    return s;
+    if (s.size() < 2 || (s.front() != '"' && s.front() != '\''))
+        return s;
+    const char quote = s.front();
+    std::string text;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+        text += s[i];
+        if (s[i] == quote && s[i + 1] == quote)
+            ++i;
+    }
+    return text;
 }
 
 // UPDATE a INNER JOIN b ON c SET b.x = v, ... [WHERE w]

@@ -31,15 +31,19 @@ void writerError(const std::string& label, const msg::TrappedError& err = msg::t
     mdlMsgBox::RunErrorBox(label, "警告", err);
 }
 
-// Runs a writer body on an open file; an error closes the file, shows the box and ends it.
-template <class Body> void guarded(eng::LineWriter& out, const std::string& label, Body&& body)
+// Runs a writer body on an open file; an error closes the file, shows the box and removes
+// the file, so that no engine reads one cut short. False when the body failed.
+template <class Body> bool guarded(eng::LineWriter& out, const std::string& label, Body&& body)
 {
     try {
         body();
         out.close();
+        return true;
     } catch (...) {
         out.close();
         writerError(label);
+        files::remove(out.path());
+        return false;
     }
 }
 
@@ -104,7 +108,7 @@ std::string CaseFiles::in(std::int16_t caseNo, const char* name) const
     return GetCaseDir(root_, caseNo) + "/" + name;
 }
 
-void CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind)
+bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind)
 {
     clsDebug timer;
     timer.TickCount();
@@ -129,20 +133,23 @@ void CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int dan
         }
         out->close();
     } catch (...) {
-        if (out)
+        if (out) {
             out->close();
+            files::remove(out->path());
+        }
         mdlMsgBox::MsgWarning("KadoComm.Put71WithCase");
-        return;
+        return false;
     }
     timer.TickCountPrint("KadoComm.Put71WithCase");
+    return true;
 }
 
-void CaseFiles::Put711WithCase(std::int16_t caseNo)
+bool CaseFiles::Put711WithCase(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data711.dat"), "Put711WithCase");
     if (!out)
-        return;
-    guarded(*out, "Put711WithCase", [&] {
+        return false;
+    return guarded(*out, "Put711WithCase", [&] {
         auto rs = work_.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         LineFields f;
         for (bool first = true; !rs.isEOF(); rs.MoveNext(), first = false) {
@@ -155,14 +162,14 @@ void CaseFiles::Put711WithCase(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind)
+bool CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind)
 {
-    PutSections(caseNo, progress, 1, appKind);
+    return PutSections(caseNo, progress, 1, appKind);
 }
 
-void CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind)
+bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind)
 {
-    PutSections(caseNo, progress, 2, appKind);
+    return PutSections(caseNo, progress, 2, appKind);
 }
 
 namespace {
@@ -319,7 +326,7 @@ void WriteSectionLines(jet::Database& db, int kind, const std::function<void(con
     }
 }
 
-void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind)
+bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind)
 {
     clsDebug timer;
     timer.TickCount();
@@ -330,15 +337,17 @@ void CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
     const bool rebuilt = AutoDanmen::App_ClearDBTable(work_, kind) && AutoDanmen::App_SetOutputMasterDB(work_, appKind) &&
                          AutoDanmen::App_SetOutputDanmenDB(work_, kind);
     work_.commitTrans();
+    // The rebuild has reported its own failure.
     if (!rebuilt)
-        return;
+        return false;
     auto out = open(in(caseNo, kind == 1 ? "data712.dat" : "data713.dat"), label);
     if (!out)
-        return;
-    guarded(*out, label, [&] {
+        return false;
+    const bool whole = guarded(*out, label, [&] {
         WriteSectionLines(work_, kind, [&](const std::string& line) { out->line(line); }, progress, RoughnessDecimals::Five);
     });
     timer.TickCountPrint(kind == 1 ? "Put712WithCase" : "Put713WithCase");
+    return whole;
 }
 
 namespace {
@@ -364,12 +373,12 @@ LineFields& rowHead(LineFields& f, const jet::Recordset& rs)
 
 } // namespace
 
-void CaseFiles::Put714(std::int16_t caseNo)
+bool CaseFiles::Put714(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data714.dat"), "Put714");
     if (!out)
-        return;
-    guarded(*out, "Put714", [&] {
+        return false;
+    return guarded(*out, "Put714", [&] {
         auto rs = kindRows(work_, "河床材料テーブル", 4);
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
@@ -383,12 +392,12 @@ void CaseFiles::Put714(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::Put715(std::int16_t caseNo)
+bool CaseFiles::Put715(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data715.dat"), "Put715");
     if (!out)
-        return;
-    guarded(*out, "Put715", [&] {
+        return false;
+    return guarded(*out, "Put715", [&] {
         auto rs = kindRows(work_, "植生テーブル", 5);
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
@@ -409,11 +418,11 @@ void CaseFiles::Put715(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::Put716(std::int16_t caseNo)
+bool CaseFiles::Put716(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data716.dat"), "Put716");
     if (!out)
-        return;
+        return false;
     // Parameters by 構造物フラグ: F items, then an N item where the kind has one.
     static const std::vector<std::vector<const char*>> kItems = {
         {"項目１", "項目２", "項目３", "項目４", "項目５"},
@@ -423,7 +432,7 @@ void CaseFiles::Put716(std::int16_t caseNo)
         {"項目１"},
     };
     std::string skipped;
-    guarded(*out, "Put716", [&] {
+    const bool whole = guarded(*out, "Put716", [&] {
         auto rs = kindRows(work_, "河川構造物テーブル", 6,
                            " AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR 支流条件テーブル.潜水橋 = 0)");
         LineFields f;
@@ -447,14 +456,15 @@ void CaseFiles::Put716(std::int16_t caseNo)
     if (!skipped.empty())
         mdlMsgBox::MsgWarning("構造物の種類が決まっていない構造物は Data716.dat に書き出しませんでした。" + skipped,
                               0, msg::TrappedError{});
+    return whole;
 }
 
-void CaseFiles::Put717(std::int16_t caseNo)
+bool CaseFiles::Put717(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data717.dat"), "Put717");
     if (!out)
-        return;
-    guarded(*out, "Put717", [&] {
+        return false;
+    return guarded(*out, "Put717", [&] {
         auto rs = kindRows(work_, "その他/痕跡水位テーブル", 7);
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext())
@@ -462,12 +472,12 @@ void CaseFiles::Put717(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::Put718(std::int16_t caseNo)
+bool CaseFiles::Put718(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data718.dat"), "Put718");
     if (!out)
-        return;
-    guarded(*out, "Put718", [&] {
+        return false;
+    return guarded(*out, "Put718", [&] {
         // Ordered by record within a distance, so that two records at one distance keep
         // their series apart.
         auto rs = work_.openRecordset(
@@ -508,13 +518,14 @@ void CaseFiles::Put718(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::Put721(std::int16_t caseNo)
+bool CaseFiles::Put721(std::int16_t caseNo)
 {
     const std::string path = in(caseNo, "Data721.dat");
     auto out = open(path, "Put721");
     if (!out)
-        return;
-    guarded(*out, "Put721", [&] {
+        return false;
+    bool stopped = false;
+    const bool whole = guarded(*out, "Put721", [&] {
         auto rivers = work_.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         LineFields f;
         for (; !rivers.isEOF(); rivers.MoveNext()) {
@@ -532,6 +543,7 @@ void CaseFiles::Put721(std::int16_t caseNo)
                 files::remove(path);
                 mdlMsgBox::MsgWarning(river.toString() + " の流量配分データがありません & \r\n支流条件データファイルの作成を中止します",
                                       0, msg::TrappedError{});
+                stopped = true;
                 return;
             }
             f.setRow(river.toString(), 0);
@@ -558,20 +570,18 @@ void CaseFiles::Put721(std::int16_t caseNo)
                 out->line(f.F(dist["区間始点"], "区間始点").F(dist["区間終点"], "区間終点").F(dist["流量"], "流量").F(dist["水位"], "水位").take());
         }
     });
+    return whole && !stopped;
 }
 
-void CaseFiles::Put722(std::int16_t caseNo)
+bool CaseFiles::Put722(std::int16_t caseNo)
 {
     auto out = open(in(caseNo, "Data722.dat"), "Put722");
     if (!out)
-        return;
-    guarded(*out, "Put722", [&] {
+        return false;
+    return guarded(*out, "Put722", [&] {
         auto rs = work_.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-        if (rs.isEOF()) {
-            out->close();
-            writerError("Put722", {0, ""});
-            return;
-        }
+        if (rs.isEOF())
+            throw msg::NumberedError(0, "");
         LineFields f;
         for (int i = 1; i <= 10; ++i) {
             const std::string column = "項目" + std::to_string(i);
@@ -581,19 +591,20 @@ void CaseFiles::Put722(std::int16_t caseNo)
     });
 }
 
-void CaseFiles::PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress)
+bool CaseFiles::PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress)
 {
-    Put711WithCase(caseNo);
-    Put712WithCase(caseNo, progress, danmenKind);
-    Put713WithCase(caseNo, progress, danmenKind);
-    Put714(caseNo);
-    Put715(caseNo);
-    Put716(caseNo);
-    Put717(caseNo);
-    Put718(caseNo);
-    Put721(caseNo);
-    Put722(caseNo);
-    Put71WithCase(caseNo, docDb, danmenKind);
+    bool whole = Put711WithCase(caseNo);
+    whole &= Put712WithCase(caseNo, progress, danmenKind);
+    whole &= Put713WithCase(caseNo, progress, danmenKind);
+    whole &= Put714(caseNo);
+    whole &= Put715(caseNo);
+    whole &= Put716(caseNo);
+    whole &= Put717(caseNo);
+    whole &= Put718(caseNo);
+    whole &= Put721(caseNo);
+    whole &= Put722(caseNo);
+    whole &= Put71WithCase(caseNo, docDb, danmenKind);
+    return whole;
 }
 
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo)

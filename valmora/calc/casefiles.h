@@ -1,7 +1,7 @@
 #pragma once
 // The eleven case data files through which the engines and the plot engines receive the
 // reach: fixed-column CP932 text with CR LF, written into a case folder at a case save.
-// A failing writer reports in its box and ends; the save goes on with the next writer.
+// A failing writer reports in its box, removes what it had written and returns false.
 #include "jet.h"
 
 #include <array>
@@ -37,25 +37,25 @@ public:
 
     // Supercritical-interpolation flags of the sections of the document's kind, read from
     // the document's database.
-    void Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind);
-    void Put711WithCase(std::int16_t caseNo);
+    bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind);
+    bool Put711WithCase(std::int16_t caseNo);
     // The section writers rebuild the interpolation output tables first; `appKind` is the
     // application's section kind.
-    void Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind);
-    void Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind);
-    void Put714(std::int16_t caseNo);
-    void Put715(std::int16_t caseNo);
-    void Put716(std::int16_t caseNo);
-    void Put717(std::int16_t caseNo);
-    void Put718(std::int16_t caseNo);
-    void Put721(std::int16_t caseNo);
-    void Put722(std::int16_t caseNo);
+    bool Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind);
+    bool Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind);
+    bool Put714(std::int16_t caseNo);
+    bool Put715(std::int16_t caseNo);
+    bool Put716(std::int16_t caseNo);
+    bool Put717(std::int16_t caseNo);
+    bool Put718(std::int16_t caseNo);
+    bool Put721(std::int16_t caseNo);
+    bool Put722(std::int16_t caseNo);
 
     // The full save's order: Data711 to Data722, then data71.
-    void PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress);
+    bool PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress);
 
 private:
-    void PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind);
+    bool PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind);
     void PutKindRows(std::int16_t caseNo, int flag);
     std::string in(std::int16_t caseNo, const char* name) const;
 

@@ -90,10 +90,10 @@ protected:
         work->execute("UPDATE [その他/観測水位・ハイドロテーブル] SET データ数 = 25 WHERE データ数 = 24");
         work->execute("UPDATE 支流条件テーブル SET 植生 = 0");
     }
-    void writeAll()
+    bool writeAll()
     {
         KadoComm::CaseFiles files(*work, dir.string());
-        files.PutAll(1, *work, 2, nullptr);
+        return files.PutAll(1, *work, 2, nullptr);
     }
 };
 
@@ -215,20 +215,18 @@ TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
         }
     }
 
-    // In a writer: its box names the field, river and distance; what was written before
-    // stays, the rest of the save goes on.
+    // In a writer: its box names the field, river and distance; the file cut short is
+    // removed and the writer says it failed, while the others go on.
     work->execute("UPDATE 現況河道断面テーブル SET 余裕高 = 1234567.891 WHERE レコード情報 = (SELECT レコード情報 FROM 河川マスターテーブル"
                   " WHERE 支流名 = ? AND 距離標 = 1 AND 情報管理フラグ = 3)", {kMainRiver});
     msg::ScriptedMessages boxes;
-    writeAll();
+    EXPECT_FALSE(writeAll());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().title, "警告");
     EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put713\r\n余裕高 の値 1234568.000", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find("河川 青葉川 距離標 1.000"), std::string::npos);
-    const std::string written = cp932::toUtf8(readBytes(caseDir / "data713.dat"));
-    EXPECT_EQ(written.find("234567"), std::string::npos);
-    EXPECT_NE(written.find("     0.500   500.000"), std::string::npos) << "sections before it were written";
-    EXPECT_FALSE(readBytes(caseDir / "Data722.dat").empty()) << "the save goes on";
+    EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat"));
+    EXPECT_FALSE(readBytes(caseDir / "Data722.dat").empty()) << "the other writers go on";
 }
 
 TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)
@@ -239,9 +237,9 @@ TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)
     work->execute("DELETE FROM 係数テーブル");
     msg::ScriptedMessages boxes;
     KadoComm::CaseFiles files(*work, dir.string());
-    files.Put716(1);
-    files.Put721(1);
-    files.Put722(1);
+    EXPECT_TRUE(files.Put716(1)) << "a structure left out is no failure";
+    EXPECT_FALSE(files.Put721(1));
+    EXPECT_FALSE(files.Put722(1));
     auto prompts = boxes.prompts();
     ASSERT_EQ(prompts.size(), 3u);
     EXPECT_EQ(prompts[0], "構造物の種類が決まっていない構造物は Data716.dat に書き出しませんでした。\r\n青葉川 7.000 上原落差工 (構造物フラグ 0)");
@@ -249,8 +247,7 @@ TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)
     EXPECT_EQ(prompts[1], "白沢川 の流量配分データがありません & \r\n支流条件データファイルの作成を中止します");
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data721.dat"));
     EXPECT_EQ(prompts[2], "実行中にエラー (No.0) が発生しました。Put722\r\n");
-    EXPECT_TRUE(std::filesystem::exists(caseDir / "Data722.dat"));
-    EXPECT_TRUE(readBytes(caseDir / "Data722.dat").empty());
+    EXPECT_FALSE(std::filesystem::exists(caseDir / "Data722.dat"));
 }
 
 TEST_F(CaseFilesTest, RiversLeftOutOfVegetationAndStructures)
@@ -282,7 +279,7 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
 
     std::ofstream(caseDir / "data712.dat") << "old";
     work->execute("DROP TABLE 計画河道断面出力テーブル");
-    files.Put712WithCase(1, &progress, 2);
+    EXPECT_FALSE(files.Put712WithCase(1, &progress, 2));
     EXPECT_FALSE(boxes.shown().empty());
     EXPECT_EQ(readBytes(caseDir / "data712.dat"), "old");
 }

@@ -14,7 +14,9 @@ clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKas
     std::string name;
     float start = 0, end = 0;
     std::int16_t year = 0;
-    if (Honryu(index_, name, start, end, year) == 0 && kasen_) {
+    // Only the river database takes the main river; a document without one (a result
+    // list's) needs no reach and shows no box when none is loaded.
+    if (kasen_ && Honryu(index_, name, start, end, year) == 0) {
         kasen_->HonryuName = name;
         kasen_->KukanMin = start;
         kasen_->KukanMax = end;

@@ -76,6 +76,9 @@ TEST_F(Document, ConstructionTakesTheMainRiverOfTheReach)
     EXPECT_EQ(other->HonryuName, "");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.last().prompt.find("ErrorHandler_Honryu"), std::string::npos);
+    // A document without a river database, as a result list makes, needs no reach.
+    clsDoc listed(*index, dir.string(), nullptr);
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)

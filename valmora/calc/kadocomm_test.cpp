@@ -12,6 +12,7 @@
 #include "msg_script.h"
 #include "numbers.h"
 #include "process.h"
+#include "zvcommon.h"
 
 #include "testapp.h"
 
@@ -158,6 +159,18 @@ TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
     EXPECT_EQ(boxes.last().prompt, "ケースに対応する不等流計算結果ファイルが存在しません。");
     EXPECT_EQ(boxes.last().title, "警告");
     EXPECT_EQ(boxes.last().style, msg::Exclamation);
+}
+
+TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
+{
+    readAndSave(4);
+    touch(mdlZvCommon::Path_Data7311Dat(root, 4)); // an empty result: the list says so in its own box
+    index->execute("DELETE FROM 計算区間測量年度テーブル");
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(comm->DispFutouList(4), 0);
+    EXPECT_EQ(listsShown, std::vector<int>{2});
+    for (const auto& prompt : boxes.prompts())
+        EXPECT_EQ(prompt.find("ErrorHandler_Honryu"), std::string::npos) << prompt;
 }
 
 TEST_F(KadoCommTest, AFlowRunThatCannotWriteItsControlFilesIsNotStarted)

@@ -53,7 +53,7 @@ void LayerCopy(benchmark::State& state)
         state.ResumeTiming();
         jet::Workspace ws;
         auto master = ws.openDatabase(files().source);
-        const std::string in = " IN \"" + files().target + "\" ";
+        const std::string in = " IN " + jet::quoteFile(files().target) + " ";
         ws.beginTrans();
         master->execute("INSERT INTO 河川マスターテーブル" + in + "SELECT * FROM 河川マスターテーブル WHERE 支流名 = ?", {kRiver});
         master->execute("INSERT INTO 現況河道断面テーブル" + in +

@@ -29,8 +29,8 @@ void clsKeisanKukan::DBList1_Click(const std::string& river)
     step([&] { mdlDb::ExecuteNamedQuery(*db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル"); });
     step([&] {
         mdlDb::ExecuteNamedQuery(*db_.master, "Insert Grid1",
-                                 "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点) IN \"" + db_.indexPath +
-                                     "\" SELECT 支流名 ,Max(距離標), Min(距離標)   FROM 河川マスターテーブル   WHERE (本流名 = ?"
+                                 "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点) IN " + jet::quoteFile(db_.indexPath) +
+                                     " SELECT 支流名 ,Max(距離標), Min(距離標)   FROM 河川マスターテーブル   WHERE (本流名 = ?"
                                      "      OR 支流名 = ?)   AND 情報管理フラグ = 3   GROUP BY 支流名   ORDER BY 支流名",
                                  {river, river});
     });

@@ -2,6 +2,7 @@
 
 #include "pellockqueries.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -228,7 +229,8 @@ std::vector<TableLayout> resultTables()
 {
     const auto vegetationRanges = columns("河川名 TEXT(19), 植生始まり SINGLE, 植生終わり SINGLE, 死水域終わり SINGLE, "
                                           "レコード情報 LONG");
-    auto t = riverTables(false);
+    // The work database's layout: sections copied here from it keep every column.
+    auto t = riverTables(true);
     t.push_back(table("本川計算区間テーブル", columns("支流河川名 TEXT(19), 区間始点 SINGLE, 区間終点 SINGLE")));
     t.push_back(table("流量水位配分編集テーブル", columns("区間始点 SINGLE, 区間終点 SINGLE, 流量 SINGLE, 水位 SINGLE")));
     t.push_back(masterLayout("河川マスターワークテーブル"));
@@ -350,6 +352,32 @@ void createSchema(jet::Database& db, DbKind kind)
     }
     for (const auto& q : savedQueries(kind))
         db.createQueryDef(q.name, q.sql, q.parameters);
+}
+
+std::vector<std::string> addMissingColumns(jet::Database& db, DbKind kind)
+{
+    std::vector<std::string> added;
+    db.beginTrans();
+    try {
+        for (const auto& t : tableLayouts(kind)) {
+            if (!db.tableExists(t.name))
+                continue;
+            const auto present = db.fields(t.name);
+            for (const auto& c : t.columns) {
+                if (std::any_of(present.begin(), present.end(), [&](const auto& f) { return f.name == c.name; }))
+                    continue;
+                const bool text = c.type.find("TEXT") != std::string::npos;
+                db.execute("ALTER TABLE " + jet::quoteName(t.name) + " ADD COLUMN " + jet::quoteName(c.name) + " " + c.type +
+                           (text ? " COLLATE NOCASE" : ""));
+                added.push_back(t.name + "." + c.name);
+            }
+        }
+        db.commitTrans();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return added;
 }
 
 void createDatabase(DbKind kind, const std::string& path)

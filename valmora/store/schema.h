@@ -34,6 +34,9 @@ const TableLayout& tableLayout(DbKind kind, const std::string& table);
 void createDatabase(DbKind kind, const std::string& path);
 // Adds the tables, indexes and saved queries of the kind to an open database.
 void createSchema(jet::Database& db, DbKind kind);
+// Adds to the kind's tables present in an older database the columns its layout has
+// since gained, changing nothing else, in one transaction; returns "table.column" of each.
+std::vector<std::string> addMissingColumns(jet::Database& db, DbKind kind);
 
 extern const char* const kMasterTable; // 河川マスターテーブル
 

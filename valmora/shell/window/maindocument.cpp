@@ -100,9 +100,10 @@ void MainDocument::ReadMaster()
         return;
     }
     doc_.RedrawIndexMap();
-    doc_.SetMenuState();
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->MasterOpen();
+    // After the controller, which enables the master's commands whatever was read.
+    doc_.SetMenuState();
 }
 
 CaseDatabases MainDocument::Databases()

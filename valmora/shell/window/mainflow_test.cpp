@@ -94,21 +94,46 @@ void chooseOpen(ModalScript& script, int choice)
     });
 }
 
-// The main river alone, present sections, surveys up to 2010.
-void readMainRiver(ModalScript& script)
+// The main river alone, present sections, surveys up to the year given.
+void readMainRiver(ModalScript& script, const char* year = "2010")
 {
     chooseOpen(script, 0);
-    script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
+    script.on<fdlgOpenMaster>([year](fdlgOpenMaster& d) {
         QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
         d.DBList1->setCurrentItem(river);
         emit d.DBList1->itemClicked(river);
-        d.Text3->setText("2010");
+        d.Text3->setText(year);
         d.Option2->setChecked(true);
         d.Command3->click();
     });
 }
 
 } // namespace
+
+TEST(MainWindowFlow, AReachWithNoMainRiverSectionsCannotBeSaved)
+{
+    testapp::Application();
+    TestRoot root("emptyreach");
+    {
+        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(root.root.string())));
+        fixture::buildRiverSystem(*master);
+    }
+    Shell shell;
+    fmdiMain window(shell);
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
+    }
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script, "1990"); // before the first survey
+        window.RunCommand("menuRead");
+    }
+    EXPECT_EQ(shell.state.gintDataLoaded, 0);
+    for (const char* item : {"menuWrite", "menuEditEnd"})
+        EXPECT_FALSE(window.Item(item)->isEnabled()) << item;
+}
 
 TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
 {

@@ -47,7 +47,9 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     EXPECT_EQ(selCaseNo, 3);
     open.Command1->click();
     EXPECT_EQ(caseOpened, -1);
-    EXPECT_EQ(doc->calls.back(), "CaseOpen 3");
+    ASSERT_GE(doc->calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(doc->calls.end() - 2, doc->calls.end()),
+              (std::vector<std::string>{"CaseOpen 3", "SetMenuState"}));
 
     fdlgBkupSelRules pickRules(*index, root);
     std::int16_t chosen = 0;

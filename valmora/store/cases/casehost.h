@@ -22,22 +22,22 @@ struct CaseDatabases {
 };
 
 // The eleven case data writers. Each writes one file of the case folder from the work
-// database and shows its own box when it fails; a writer that throws has met an error it
-// did not trap.
+// database; when it fails it shows its own box, leaves no file and returns false. A writer
+// that throws has met an error it did not trap.
 class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
-    virtual void Put711WithCase(std::int16_t caseNo) = 0;
-    virtual void Put712WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
-    virtual void Put713WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
-    virtual void Put714(std::int16_t caseNo) = 0;
-    virtual void Put715(std::int16_t caseNo) = 0;
-    virtual void Put716(std::int16_t caseNo) = 0;
-    virtual void Put717(std::int16_t caseNo) = 0;
-    virtual void Put718(std::int16_t caseNo) = 0;
-    virtual void Put721(std::int16_t caseNo) = 0;
-    virtual void Put722(std::int16_t caseNo) = 0;
-    virtual void Put71WithCase(std::int16_t caseNo) = 0;
+    virtual bool Put711WithCase(std::int16_t caseNo) = 0;
+    virtual bool Put712WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual bool Put713WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual bool Put714(std::int16_t caseNo) = 0;
+    virtual bool Put715(std::int16_t caseNo) = 0;
+    virtual bool Put716(std::int16_t caseNo) = 0;
+    virtual bool Put717(std::int16_t caseNo) = 0;
+    virtual bool Put718(std::int16_t caseNo) = 0;
+    virtual bool Put721(std::int16_t caseNo) = 0;
+    virtual bool Put722(std::int16_t caseNo) = 0;
+    virtual bool Put71WithCase(std::int16_t caseNo) = 0;
 };
 
 // The writers of KadoComm::CaseFiles on the work database of the moment (the save closes
@@ -47,17 +47,17 @@ public:
     // `appKind` and `docKind`: the application's and the document's section kinds.
     WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
                     std::function<int()> docKind);
-    void Put711WithCase(std::int16_t n) override { files().Put711WithCase(n); }
-    void Put712WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put712WithCase(n, &p, appKind_()); }
-    void Put713WithCase(std::int16_t n, KadoComm::Progress& p) override { files().Put713WithCase(n, &p, appKind_()); }
-    void Put714(std::int16_t n) override { files().Put714(n); }
-    void Put715(std::int16_t n) override { files().Put715(n); }
-    void Put716(std::int16_t n) override { files().Put716(n); }
-    void Put717(std::int16_t n) override { files().Put717(n); }
-    void Put718(std::int16_t n) override { files().Put718(n); }
-    void Put721(std::int16_t n) override { files().Put721(n); }
-    void Put722(std::int16_t n) override { files().Put722(n); }
-    void Put71WithCase(std::int16_t n) override { files().Put71WithCase(n, work_(), docKind_()); }
+    bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
+    bool Put712WithCase(std::int16_t n, KadoComm::Progress& p) override { return files().Put712WithCase(n, &p, appKind_()); }
+    bool Put713WithCase(std::int16_t n, KadoComm::Progress& p) override { return files().Put713WithCase(n, &p, appKind_()); }
+    bool Put714(std::int16_t n) override { return files().Put714(n); }
+    bool Put715(std::int16_t n) override { return files().Put715(n); }
+    bool Put716(std::int16_t n) override { return files().Put716(n); }
+    bool Put717(std::int16_t n) override { return files().Put717(n); }
+    bool Put718(std::int16_t n) override { return files().Put718(n); }
+    bool Put721(std::int16_t n) override { return files().Put721(n); }
+    bool Put722(std::int16_t n) override { return files().Put722(n); }
+    bool Put71WithCase(std::int16_t n) override { return files().Put71WithCase(n, work_(), docKind_()); }
 
 private:
     KadoComm::CaseFiles files() { return KadoComm::CaseFiles(work_(), rootDir_); }

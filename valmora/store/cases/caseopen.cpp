@@ -184,7 +184,7 @@ bool fdlgOpenBkupRules::Ok()
             db_.work->scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
         runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
         runNamed(*db_.work, "Insert Tbl6",
-                 "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.index.path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+                 "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.index.path()) + " SELECT * FROM 計算区間測量年度テーブル");
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         try {
@@ -210,7 +210,6 @@ bool fdlgOpenBkupRules::Ok()
     try {
         state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
         doc_.RedrawIndexMap();
-        doc_.SetMenuState();
         if (db_.work->scalar("SELECT COUNT(*) FROM 河川マスター保存テーブル").toLong() > 0) {
             state_.DanmenInsertDone = -1;
             state_.DanmenInsertMode = 1;
@@ -222,6 +221,8 @@ bool fdlgOpenBkupRules::Ok()
             state_.DanmenInsertMode = 0;
         }
         doc_.CaseOpen(n);
+        // After the controller, which enables the case's commands whatever was loaded.
+        doc_.SetMenuState();
         if (!mdlDb::TableExists(*db_.work, "河川情報テーブル")) {
             mdlWorkMdb::WKCreateTableKasenJohoTbl(*db_.work);
             RebuildRiverInfo(n);

@@ -85,7 +85,7 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     EXPECT_EQ(dataLoaded, 1);
     EXPECT_EQ(insertDone, -1); // nothing inserted and nothing pending
     EXPECT_EQ(insertMode, 3);
-    EXPECT_EQ(doc->calls, (std::vector<std::string>{"RedrawIndexMap", "SetMenuState", "CaseOpen 3"}));
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"RedrawIndexMap", "CaseOpen 3", "SetMenuState"}));
     EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
     EXPECT_TRUE(fs::exists(app->Path_Kasen()));
 }

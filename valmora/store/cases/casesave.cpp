@@ -19,6 +19,10 @@
 
 namespace {
 
+// A case file a writer could not write whole: the writer has shown its box, the save
+// is undone without another.
+struct CaseFileNotWritten {};
+
 std::string localToday()
 {
     std::time_t now = std::time(nullptr);
@@ -260,7 +264,7 @@ void Form6Rules::CopyRanges(std::int16_t n)
     runNamed(db_.index, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
     runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
     runNamed(db_.index, "Insert Tbl6",
-             "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.work->path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+             "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
 }
 
 void Form6Rules::CopyWorkDatabase(std::int16_t n)
@@ -283,7 +287,7 @@ void Form6Rules::FullSave(std::int16_t n)
 {
     StatusSet("保存先を作成しています...");
     // WokBackup's clearing happens when the save completes (Stage::Commit).
-    const std::pair<const char*, std::function<void()>> writers[] = {
+    const std::pair<const char*, std::function<bool()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
         {"計画河道断面を保存しています...", [&] { return writers_.Put712WithCase(n, *this); }},
         {"現況河道断面を保存しています...", [&] { return writers_.Put713WithCase(n, *this); }},
@@ -296,10 +300,12 @@ void Form6Rules::FullSave(std::int16_t n)
         {"係数データを保存しています...", [&] { return writers_.Put722(n); }},
         {"射流断面を保存しています...", [&] { return writers_.Put71WithCase(n); }},
     };
-    // A writer that fails has shown its box; the save goes on with the next.
+    // A case with a file cut short or missing would feed the engines wrong data: a writer
+    // that fails undoes the save and the previous case stays.
     for (const auto& [status, write] : writers) {
         StatusSet(status);
-        write();
+        if (!write())
+            throw CaseFileNotWritten{};
     }
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     CopyWorkDatabase(n);
@@ -329,9 +335,12 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
     for (const char* name : kRiverFiles)
         step([&] { filecopy::copyOver(from + name, to + name); });
     step([&] { filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb"); });
-    step([&] { writers_.Put721(target); });
-    step([&] { writers_.Put722(target); });
-    step([&] { writers_.Put715(target); });
+    bool written = true;
+    step([&] { written = writers_.Put721(target) && written; });
+    step([&] { written = writers_.Put722(target) && written; });
+    step([&] { written = writers_.Put715(target) && written; });
+    if (!written)
+        throw CaseFileNotWritten{};
 }
 
 void Form6Rules::Rollback(Undo& undo)
@@ -363,7 +372,7 @@ void Form6Rules::Rollback(Undo& undo)
                               {*undo.indexCaseNo, undo.mainRiver});
             runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
             runNamed(db_.index, "Insert Tbl6",
-                     "INSERT INTO 計算区間測量年度テーブル IN \"" + db_.work->path() + "\" SELECT * FROM 計算区間測量年度テーブル");
+                     "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
         });
 }
 
@@ -378,6 +387,11 @@ Form6Rules::Outcome Form6Rules::Ok()
     doc_.SetBusy(true);
     Undo undo;
     undo.caseNo = n;
+    const auto undoSave = [&] {
+        Rollback(undo);
+        StatusSet("");
+        doc_.SetBusy(false);
+    };
     try {
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
         mdlWorkMdb::WKZokuseiVersion(*db_.work, -1);
@@ -396,11 +410,12 @@ Form6Rules::Outcome Form6Rules::Ok()
         }
         if (!undo.folder->Commit())
             mdlMsgBox::RunErrorBox("WokBackup", "エラー");
+    } catch (const CaseFileNotWritten&) {
+        undoSave();
+        return Outcome::StaysOpen;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
-        Rollback(undo);
-        StatusSet("");
-        doc_.SetBusy(false);
+        undoSave();
         mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー", err);
         return Outcome::StaysOpen;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using casetest::CaseTest;
@@ -75,6 +76,10 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(std::system(("sqlite3 '" + caseDb + "' 'PRAGMA integrity_check' > /dev/null").c_str()), 0);
     EXPECT_EQ(jet::Database::open(caseDb)->scalar("PRAGMA freelist_count").toLong(), 0);
     EXPECT_EQ(tables(*jet::Database::open(caseDb)), tables(*work));
+    // Copied and compacted, the case database has the usual mode of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(caseDb).permissions(), fs::perms(0666 & ~mask));
 
     // Writers in their order, then the database copy, the river database and the controller.
     EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data711.dat 3", "data712.dat 3", "data713.dat 3", "Data714.dat 3",
@@ -300,4 +305,41 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
     EXPECT_EQ(direct.size(), 11u);
     for (const char* name : kCaseFiles)
         EXPECT_EQ(saved.count(name), 1u) << name;
+}
+
+TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
+{
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
+                         [this] { return int(doc->document->DanmenKind); });
+    Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+    const auto saveAs = [&](const std::string& number) {
+        EXPECT_TRUE(withReal.Fm6_Disp());
+        withReal.Text1Changed(number);
+        withReal.f.Text2 = "memo " + number;
+        return withReal.Ok();
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(saveAs("3"), Form6Rules::Outcome::Saved);
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+
+    // Too wide for the coefficients' 10 columns: the last but one writer stops.
+    work->execute("UPDATE 係数テーブル SET 項目1 = 12345678901");
+    for (const std::string number : {"3", "4"}) {
+        boxes.answer(msg::Yes);
+        if (number == "3")
+            boxes.answer(msg::Yes); // overwrite
+        const auto shown = boxes.shown().size();
+        EXPECT_EQ(saveAs(number), Form6Rules::Outcome::StaysOpen) << number;
+        ASSERT_EQ(boxes.shown().size(), shown + (number == "3" ? 3u : 2u)) << "the writer's box and no other";
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put722\r\n項目1 の値", 0), 0u) << boxes.last().prompt;
+    }
+    EXPECT_EQ(tree(caseDir(3)), before);
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_TRUE(registry(4).empty());
+    EXPECT_FALSE(fs::exists(caseDir(4)));
+    // The runs follow the document's case, still the one saved whole.
+    EXPECT_EQ(doc->calls.back(), "CaseSave 3");
+    EXPECT_EQ(doc->document->CaseNumber(), 3);
 }

@@ -14,8 +14,6 @@ namespace {
 
 void warn(const std::string& text) { msg::box(text, msg::Exclamation, "警告"); }
 
-std::string quotedPath(const jet::Database& db) { return "\"" + db.path() + "\""; }
-
 // One step through a named temporary query; a leftover of the name is removed first.
 void named(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {})
 {
@@ -200,7 +198,7 @@ bool OpenMaster::Checks(bool& tributary)
     }
     // Only the tributaries stay in the range table.
     named(db_.master, "Delete Honsen",
-          "DELETE * FROM 計算区間テーブル IN " + quotedPath(db_.index) + " WHERE 支流河川名 = ?", {river});
+          "DELETE * FROM 計算区間テーブル IN " + jet::quoteFile(db_.index.path()) + " WHERE 支流河川名 = ?", {river});
     for (const auto& r : Ranges()) {
         if (r.selected != 1)
             continue;
@@ -239,7 +237,7 @@ bool OpenMaster::Copy(bool tributary)
 {
     const int kind = state_.DanmenKind;
     const int otherFlag = kind == 1 ? 3 : 2;
-    const std::string work = quotedPath(db_.work);
+    const std::string work = jet::quoteFile(db_.work.path());
     state_.gintCaseOpened = 0;
 
     Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });

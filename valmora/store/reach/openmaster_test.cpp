@@ -17,10 +17,15 @@ protected:
     ShellState state;
     std::unique_ptr<reach::OpenMaster> dialog;
     std::unique_ptr<clsKeisanKukan> ranges;
+    std::string rootFolder; // below the scratch folder, when set before SetUp
 
     void SetUp() override
     {
         DbTest::SetUp();
+        if (!rootFolder.empty()) {
+            dir /= rootFolder;
+            std::filesystem::create_directories(dir);
+        }
         fixture::createRiverMaster(file("Master.MDB"));
         master = jet::Database::open(file("Master.MDB"));
         work = make(store::DbKind::Work, "work.MDB");
@@ -122,6 +127,27 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 射流内挿テーブル"), 29);
     EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM 計算区間テーブル WHERE 支流河川名 = ?", {kMainRiver}).toLong(), 0)
         << "the main river's row leaves the range table";
+}
+
+class ReachReadInOddRoot : public ReachRead {
+protected:
+    void SetUp() override
+    {
+        rootFolder = "河川 \"2\" 'x'";
+        ReachRead::SetUp();
+    }
+};
+
+TEST_F(ReachReadInOddRoot, QuotesInTheDataRootReachTheOtherFiles)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    EXPECT_EQ(state.gintDataLoaded, 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 29);
+    // The range table in index.MDB was filled and kept only the tributaries.
+    EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM 計算区間テーブル WHERE 支流河川名 = ?", {kMainRiver}).toLong(), 0);
+    EXPECT_GT(count(*index, "計算区間テーブル"), 0);
 }
 
 TEST_F(ReachRead, AnEarlierYearAndThePlannedKind)

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace casetest {
 
-void Writers::put(int step, std::int16_t n, const std::string& name)
+bool Writers::put(int step, std::int16_t n, const std::string& name)
 {
     calls.push_back(name + " " + std::to_string(n));
     if (hook)
@@ -21,6 +21,7 @@ void Writers::put(int step, std::int16_t n, const std::string& name)
     if (step == throwAt)
         throw std::runtime_error("writer stopped");
     std::ofstream(KadoComm::GetCaseDir(root_, n) + "/" + name, std::ios::binary) << name << " of case " << n << "\r\n";
+    return true;
 }
 
 Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir)

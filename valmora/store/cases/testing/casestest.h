@@ -26,24 +26,24 @@ public:
     std::vector<std::string> calls;
     int throwAt = 0;
     std::function<void(int, std::int16_t)> hook;
-    void Put711WithCase(std::int16_t n) override { put(1, n, "Data711.dat"); }
-    void Put712WithCase(std::int16_t n, KadoComm::Progress& s) override
+    bool Put711WithCase(std::int16_t n) override { return put(1, n, "Data711.dat"); }
+    bool Put712WithCase(std::int16_t n, KadoComm::Progress& s) override
     {
         s.StatusSet(s.StatusGet() + " 50 %");
-        put(2, n, "data712.dat");
+        return put(2, n, "data712.dat");
     }
-    void Put713WithCase(std::int16_t n, KadoComm::Progress&) override { put(3, n, "data713.dat"); }
-    void Put714(std::int16_t n) override { put(4, n, "Data714.dat"); }
-    void Put715(std::int16_t n) override { put(5, n, "Data715.dat"); }
-    void Put716(std::int16_t n) override { put(6, n, "Data716.dat"); }
-    void Put717(std::int16_t n) override { put(7, n, "Data717.dat"); }
-    void Put718(std::int16_t n) override { put(8, n, "Data718.dat"); }
-    void Put721(std::int16_t n) override { put(9, n, "Data721.dat"); }
-    void Put722(std::int16_t n) override { put(10, n, "Data722.dat"); }
-    void Put71WithCase(std::int16_t n) override { put(11, n, "data71.dat"); }
+    bool Put713WithCase(std::int16_t n, KadoComm::Progress&) override { return put(3, n, "data713.dat"); }
+    bool Put714(std::int16_t n) override { return put(4, n, "Data714.dat"); }
+    bool Put715(std::int16_t n) override { return put(5, n, "Data715.dat"); }
+    bool Put716(std::int16_t n) override { return put(6, n, "Data716.dat"); }
+    bool Put717(std::int16_t n) override { return put(7, n, "Data717.dat"); }
+    bool Put718(std::int16_t n) override { return put(8, n, "Data718.dat"); }
+    bool Put721(std::int16_t n) override { return put(9, n, "Data721.dat"); }
+    bool Put722(std::int16_t n) override { return put(10, n, "Data722.dat"); }
+    bool Put71WithCase(std::int16_t n) override { return put(11, n, "data71.dat"); }
 
 private:
-    void put(int step, std::int16_t n, const std::string& name);
+    bool put(int step, std::int16_t n, const std::string& name);
     std::string root_;
 };
 
