@@ -1,5 +1,6 @@
 #include "ryuryo.h"
 
+#include "commandtrap.h"
 #include "flowdistribution.h"
 #include "importer.h"
 #include "messages.h"
@@ -7,23 +8,6 @@
 #include "numbers.h"
 
 namespace pellock {
-
-namespace {
-
-
-// A command under its error trap: a failure has rolled back and is shown with the handler.
-template <class Command>
-bool trapped(const char* handler, Command command)
-{
-    try {
-        return command();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(handler, "警告");
-        return false;
-    }
-}
-
-} // namespace
 
 void RefreshResultCopy(PellockState& state, const std::string& river)
 {

@@ -1,5 +1,6 @@
 #include "kanjinames.h"
 
+#include "commandtrap.h"
 #include "cp932.h"
 #include "messages.h"
 #include "modulemain.h"
@@ -9,20 +10,6 @@ namespace pellock {
 namespace {
 
 constexpr std::size_t NameBytes = 19;
-
-
-
-// Runs a command under its error trap: the box names the command's handler.
-template <class Command>
-bool trapped(const char* handler, Command command)
-{
-    try {
-        return command();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(handler, "警告");
-        return false;
-    }
-}
 
 } // namespace
 

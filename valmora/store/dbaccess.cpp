@@ -231,6 +231,25 @@ std::string alignLeft(const std::string& s, std::size_t width)
 
 } // namespace
 
+std::vector<CaseLine> CaseLines(jet::Database& index)
+{
+    std::vector<CaseLine> lines;
+    for (auto rs = index.openRecordset("SELECT * FROM バックアップテーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext()) {
+        CaseLine line;
+        line.caseNo = std::int16_t(rs["ケース番号"].toLong());
+        line.created = rs["作成日付"].toString();
+        line.surveyYear = rs["測量年度"].toString();
+        line.mainRiver = rs["本流河川名"].toString();
+        line.start = rs["区間始点"].toSingle();
+        line.end = rs["区間終点"].toSingle();
+        line.kind = std::int16_t(rs["断面種類"].toLong());
+        line.memo = rs["メモ"].toString();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width)
 {
     TextWidth measure = width ? width : [](const std::string& s) { return int(cp932::byteWidth(s)); };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One for the whole run; Depth only counts, the workspace nests the transactions.
 class clsWorkspace1 {
@@ -95,6 +96,9 @@ struct CaseLine {
     std::int16_t kind = 0; // 0 planned, other present
     std::string memo;
 };
+
+// The saved cases of the index database's バックアップテーブル, in stored order.
+std::vector<CaseLine> CaseLines(jet::Database& index);
 
 // `caseFolder` is the case's data_NN folder, looked into for Data7311.dat and hq.dsk.
 std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});

@@ -203,17 +203,7 @@ void FormBkupDbRules::FormInit()
 {
     lines.clear();
     cases_.clear();
-    for (auto rs = index_.openRecordset("SELECT * FROM バックアップテーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-         !rs.isEOF(); rs.MoveNext()) {
-        Module3::CaseLine line;
-        line.caseNo = std::int16_t(rs["ケース番号"].toLong());
-        line.created = rs["作成日付"].toString();
-        line.surveyYear = rs["測量年度"].toString();
-        line.mainRiver = rs["本流河川名"].toString();
-        line.start = rs["区間始点"].toSingle();
-        line.end = rs["区間終点"].toSingle();
-        line.kind = std::int16_t(rs["断面種類"].toLong());
-        line.memo = rs["メモ"].toString();
+    for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
         lines.push_back(Module3::CaseListLine(line, files::resolve(KadoComm::GetCaseDir(rootDir_, line.caseNo)), width_));
         cases_.push_back(line.caseNo);
     }
