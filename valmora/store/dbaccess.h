@@ -4,6 +4,7 @@
 // small readers of the index database and the case list line of the case pickers.
 #include "jet.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,5 +103,23 @@ std::vector<CaseLine> CaseLines(jet::Database& index);
 
 // `caseFolder` is the case's data_NN folder, looked into for Data7311.dat and hq.dsk.
 std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});
+
+// Where each column's text starts in a case list line, in CP932 bytes as the default width
+// lays it out (the kind is right-aligned in four letters, so it takes six bytes); the
+// screens place their headings by it.
+struct CaseListColumn {
+    const char* heading;
+    int start;
+};
+inline constexpr std::array<CaseListColumn, 9> CaseListColumns = {{{"ｹｰｽ番号", 0},
+                                                                   {"作成日付", 6},
+                                                                   {"測量年度", 16},
+                                                                   {"本川河川名", 24},
+                                                                   {"本川計算区間", 48},
+                                                                   {"種類", 65},
+                                                                   {"不 等流", 73},
+                                                                   {"流下能力", 76},
+                                                                   {"メモ", 80}}};
+inline constexpr int CaseListLineBytes = 103;
 
 } // namespace Module3

@@ -1,8 +1,9 @@
 #include "FormBkupDb.h"
 
+#include "caselist.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,17 +25,11 @@ struct Busy {
 FormBkupDb::FormBkupDb(FormBkupDbRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
 {
     setWindowTitle("バックアップデータベース処理");
-    QFont listFont("IPAGothic", 9);
-    listFont.setStyleHint(QFont::Monospace);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("バックアップデータベース一覧"));
-    auto* header = new QHBoxLayout;
-    for (const char* label : {"ｹｰｽ番号", "作成日付", "測量年度", "本川河川名", "本川計算区間", "種類", "不 等流", "流下能力", "メモ"})
-        header->addWidget(new QLabel(label));
-    layout->addLayout(header);
-    List1 = new QListWidget;
-    List1->setFont(listFont);
-    layout->addWidget(List1);
+    auto* cases = new CaseListBox;
+    List1 = cases->list;
+    layout->addWidget(cases, 1);
     auto* buttons = new QHBoxLayout;
     WriteFile = new QPushButton("ファイルに書く");
     ReadFile = new QPushButton("ファイルから読む");

@@ -1,9 +1,9 @@
 #include "caseforms.h"
 
+#include "caselist.h"
 #include "formrules.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,10 +153,14 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Never narrower than a heading, so none is clipped; the last column stays hidden.
     for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
-        Grid1->setColumnWidth(c, std::max(1, TwipsToPixels(fdlgOpenBkupRules::kWidths[c])));
-    Grid1->setFixedHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
-    layout->addWidget(Grid1);
+        Grid1->setColumnWidth(c, c + 1 == fdlgOpenBkupRules::kColumns
+                                     ? 1
+                                     : std::max(TwipsToPixels(fdlgOpenBkupRules::kWidths[c]),
+                                                Grid1->horizontalHeader()->sectionSizeHint(c)));
+    Grid1->setMinimumHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
+    layout->addWidget(Grid1, 1);
     Command1 = new QPushButton("ＯＫ");
     Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
@@ -206,10 +210,9 @@ fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(par
 {
     setWindowTitle("バックアップデータベース ケース選択");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("ｹｰｽ番号  作成日付  測量年度  本川河川名  本川計算区間  種類  メモ  不 等流  流下能力"));
-    lstBkup = new QListWidget;
-    lstBkup->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(lstBkup);
+    auto* cases = new CaseListBox;
+    lstBkup = cases->list;
+    layout->addWidget(cases, 1);
     Command1 = new QPushButton("ＯＫ");
     Command1->setDefault(true);
     Command2 = new QPushButton("閉じる");

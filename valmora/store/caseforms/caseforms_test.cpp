@@ -1,4 +1,5 @@
 #include "caseforms.h"
+#include "caselist.h"
 #include "casestest.h"
 #include "msg_script.h"
 
@@ -6,6 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,7 +19,26 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 using casetest::CaseTest;
+
+namespace {
+
+// Where a piece of a row's text starts on screen, from the row as drawn and its own font.
+int TextX(QListWidget& list, QWidget& window, int row, const QString& piece)
+{
+    const QString text = list.item(row)->text();
+    const int at = text.indexOf(piece);
+    EXPECT_GE(at, 0) << piece.toStdString();
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return list.viewport()->mapTo(&window, list.visualItemRect(list.item(row)).topLeft()).x() + margin +
+           QFontMetrics(list.font()).horizontalAdvance(text.left(at));
+}
+
+} // namespace
 
 TEST_F(CaseTest, FormsSaveOpenAndPickACase)
 {
@@ -64,4 +88,83 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     });
     EXPECT_EQ(fdlgBkupSel::ShowModal(nullptr, pickRules, chosen), -1);
     EXPECT_EQ(chosen, 3);
+}
+
+TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
+    testapp::Application();
+    readReach(2010, 2);
+    msg::ScriptedMessages boxes;
+    for (const char* number : {"1", "2", "3"}) {
+        Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.Text1Changed(number);
+        save.f.Text2 = std::string("memo") + number;
+        boxes.answer(msg::Yes);
+        save.Ok();
+    }
+
+    fdlgBkupSelRules pickRules(*index, root);
+    std::int16_t chosen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_EQ(list->count(), 3);
+        auto& box = *static_cast<CaseListBox*>(list->parentWidget());
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+
+        QPixmap shot;
+        if (QGuiApplication::platformName() == "xcb")
+            if (QScreen* screen = dialog->screen())
+                shot = screen->grabWindow(dialog->winId());
+        if (shot.isNull())
+            shot = dialog->grab();
+        EXPECT_TRUE(shot.save("case_picker.png"));
+        const QImage image = shot.toImage();
+        std::set<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                colours.insert(image.pixelColor(x, y).rgb());
+                dark += image.pixelColor(x, y).lightness() < 100;
+            }
+        EXPECT_GT(colours.size(), 2u);
+        EXPECT_GT(dark, 100) << "headings and rows";
+
+        // Columns whose values fill them from their first letter.
+        const QString created = list->item(2)->text().mid(6, 10);
+        const std::vector<std::pair<QString, QString>> columns = {
+            {"ｹｰｽ番号", "   3"}, {"作成日付", created}, {"種類", "現況"}, {"メモ", "memo3"}};
+        const auto headingsOverColumns = [&] {
+            for (const auto& [heading, value] : columns) {
+                const auto label = std::find_if(box.headings.begin(), box.headings.end(),
+                                                [&](QLabel* l) { return l->text() == heading; });
+                ASSERT_NE(label, box.headings.end()) << heading.toStdString();
+                EXPECT_EQ((*label)->font(), list->font());
+                EXPECT_EQ((*label)->mapTo(dialog, QPoint(0, 0)).x(), TextX(*list, *dialog, 2, value))
+                    << heading.toStdString();
+                EXPECT_GE((*label)->width(), QFontMetrics((*label)->font()).horizontalAdvance(heading) / 2)
+                    << heading.toStdString();
+            }
+        };
+        headingsOverColumns();
+
+        EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());
+        const QSize before = list->size();
+        dialog->resize(dialog->width() + 150, dialog->height() + 200);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_GT(list->height(), before.height() + 150);
+        EXPECT_GT(list->width(), before.width() + 100);
+        headingsOverColumns();
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "閉じる")
+                button->click();
+    });
+    EXPECT_EQ(fdlgBkupSel::ShowModal(nullptr, pickRules, chosen), 0);
 }
