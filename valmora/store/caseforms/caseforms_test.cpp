@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -66,6 +67,9 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     fdlgOpenBkup open(openRules);
     open.Fm5_GDisp();
     EXPECT_EQ(open.Grid1->rowCount(), 10);
+    for (int c = 0; c + 1 < fdlgOpenBkupRules::kColumns; ++c)
+        EXPECT_GE(open.Grid1->columnWidth(c), open.Grid1->horizontalHeader()->sectionSizeHint(c)) << "column " << c;
+    EXPECT_LT(open.Grid1->minimumHeight(), open.Grid1->maximumHeight()) << "the grid grows with its window";
     EXPECT_EQ(open.Grid1->item(0, 7)->text(), "form");
     open.Grid1->setCurrentCell(0, 2);
     EXPECT_EQ(selCaseNo, 3);
