@@ -265,7 +265,11 @@ bool isSqliteFile(const std::string& path)
 
 std::string quoteName(const std::string& name)
 {
-    return "[" + name + "]";
+    // Double quotes, not brackets: a bracketed name cannot hold a ']'.
+    std::string quoted = "\"";
+    for (char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 std::string quoteFile(const std::string& path)

@@ -361,6 +361,37 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     EXPECT_EQ(count(*check, "河川"), 2);
 }
 
+TEST_F(JetTest, NamesHoldingClosingBracketsAndQuotesAreEscaped)
+{
+    auto db = Database::create(file("odd.mdb"));
+    const std::string table = "表]\"x", key = "番]号", text = "名\"前";
+    createTable(*db, table, {{key, "LONG"}, {text, "TEXT(19)"}}, {key});
+    db->addColumn(table, "追]加", "LONG");
+    {
+        Recordset rs = db->openRecordset(table);
+        rs.AddNew();
+        rs.set(key, 1);
+        rs.set(text, "a");
+        rs.Update();
+        rs.MoveFirst();
+        rs.Edit();
+        rs.set("追]加", 7);
+        rs.Update();
+    }
+    EXPECT_EQ(count(*db, table), 1);
+    // Named parameters into another file: the translation's schema-qualified target is read back.
+    auto work = Database::create(file("work.mdb"));
+    createTable(*work, table, {{key, "LONG"}, {text, "TEXT(19)"}});
+    db->executeNamed("INSERT INTO " + quoteName(table) + " IN " + quoteFile(file("work.mdb")) + " (" + quoteName(key) + ", " +
+                         quoteName(text) + ") VALUES (:k, :t)",
+                     {{"k", 2}, {"t", "b"}});
+    Recordset rs = work->openRecordset("SELECT * FROM " + quoteName(table), RecordsetType::Dynaset);
+    EXPECT_EQ(rs[key].toInt(), 2);
+    EXPECT_EQ(rs[text].toString(), "b");
+    rs.Delete();
+    EXPECT_EQ(count(*work, table), 0);
+}
+
 TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
 {
     riverDb("a.mdb")->close();
