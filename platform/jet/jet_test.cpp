@@ -472,6 +472,30 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
     ::unsetenv("TMPDIR");
 }
 
+TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
+{
+    std::string path = file("work.mdb");
+    {
+        auto db = riverDb("work.mdb");
+        addRiver(*db, 1, "本川", 1.5);
+    }
+    const std::string copy = ReadFile(path);
+    auto write = [](const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; };
+    write(path + ".a1B2c3", copy.substr(0, copy.size() / 2));
+    write(path + ".compact~", copy);
+    // Names that only look alike stay.
+    const std::vector<std::string> kept = {path + ".bak", path + ".a1B2c3d", path + ".a1-2c3", file("other.mdb.a1B2c3")};
+    for (const auto& name : kept)
+        write(name, "x");
+    auto db = Database::open(path);
+    EXPECT_FALSE(fs::exists(path + ".a1B2c3"));
+    EXPECT_FALSE(fs::exists(path + ".compact~"));
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(count(*db, "河川"), 1);
+    EXPECT_EQ(db->scalar("SELECT 支流名 FROM 河川").toString(), "本川");
+}
+
 TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)
 {
     riverDb("m.mdb")->close();
