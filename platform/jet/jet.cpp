@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -253,6 +254,29 @@ Error inUse(const std::string& path)
     return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。");
 }
 
+// A compaction killed before its rename leaves <file>.XXXXXX (or, from earlier builds,
+// <file>.compact~) beside the database. Called with the file locked, so no compaction of
+// it is running: a temporary of that exact name written before this open belongs to none.
+void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt)
+{
+    const fs::path path(file);
+    const std::string base = path.filename().string() + ".";
+    auto isTemporary = [&](const std::string& name) {
+        if (name == base + "compact~")
+            return true;
+        return name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0 &&
+               std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isalnum(c); });
+    };
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
+            fs::last_write_time(it->path(), e) < openedAt && !e)
+            fs::remove(it->path(), e);
+    }
+}
+
 } // namespace
 
 bool isSqliteFile(const std::string& path)
@@ -265,7 +289,11 @@ bool isSqliteFile(const std::string& path)
 
 std::string quoteName(const std::string& name)
 {
-    return "[" + name + "]";
+    // Double quotes, not brackets: a bracketed name cannot hold a ']'.
+    std::string quoted = "\"";
+    for (char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 std::string quoteFile(const std::string& path)
@@ -298,11 +326,13 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
 {
+    const fs::file_time_type openedAt = fs::file_time_type::clock::now();
     std::string file = files::resolve(path);
     checkDatabaseFile(file);
     int fd = lockFile(file, mode == Mode::Exclusive);
     if (fd < 0)
         throw inUse(file);
+    removeStaleTemporaries(file, openedAt);
     sqlite3* db = nullptr;
     int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);

@@ -337,7 +337,7 @@ struct ColumnDef {
 void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,
                  const std::vector<std::string>& primaryKey = {}, const std::string& constraint = "PrimaryKey");
 
-// Quotes a name for SQL: [name].
+// Quotes a name for SQL: "name", a double quote in it doubled.
 std::string quoteName(const std::string& name);
 
 // Quotes a file name for IN "<file>", a double quote in it doubled.

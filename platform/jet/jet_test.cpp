@@ -361,6 +361,37 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     EXPECT_EQ(count(*check, "河川"), 2);
 }
 
+TEST_F(JetTest, NamesHoldingClosingBracketsAndQuotesAreEscaped)
+{
+    auto db = Database::create(file("odd.mdb"));
+    const std::string table = "表]\"x", key = "番]号", text = "名\"前";
+    createTable(*db, table, {{key, "LONG"}, {text, "TEXT(19)"}}, {key});
+    db->addColumn(table, "追]加", "LONG");
+    {
+        Recordset rs = db->openRecordset(table);
+        rs.AddNew();
+        rs.set(key, 1);
+        rs.set(text, "a");
+        rs.Update();
+        rs.MoveFirst();
+        rs.Edit();
+        rs.set("追]加", 7);
+        rs.Update();
+    }
+    EXPECT_EQ(count(*db, table), 1);
+    // Named parameters into another file: the translation's schema-qualified target is read back.
+    auto work = Database::create(file("work.mdb"));
+    createTable(*work, table, {{key, "LONG"}, {text, "TEXT(19)"}});
+    db->executeNamed("INSERT INTO " + quoteName(table) + " IN " + quoteFile(file("work.mdb")) + " (" + quoteName(key) + ", " +
+                         quoteName(text) + ") VALUES (:k, :t)",
+                     {{"k", 2}, {"t", "b"}});
+    Recordset rs = work->openRecordset("SELECT * FROM " + quoteName(table), RecordsetType::Dynaset);
+    EXPECT_EQ(rs[key].toInt(), 2);
+    EXPECT_EQ(rs[text].toString(), "b");
+    rs.Delete();
+    EXPECT_EQ(count(*work, table), 0);
+}
+
 TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
 {
     riverDb("a.mdb")->close();
@@ -439,6 +470,30 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
     EXPECT_EQ(count(*db, "河川"), 10);
     EXPECT_TRUE(db->queryDefExists("Q_kept"));
     ::unsetenv("TMPDIR");
+}
+
+TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
+{
+    std::string path = file("work.mdb");
+    {
+        auto db = riverDb("work.mdb");
+        addRiver(*db, 1, "本川", 1.5);
+    }
+    const std::string copy = ReadFile(path);
+    auto write = [](const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; };
+    write(path + ".a1B2c3", copy.substr(0, copy.size() / 2));
+    write(path + ".compact~", copy);
+    // Names that only look alike stay.
+    const std::vector<std::string> kept = {path + ".bak", path + ".a1B2c3d", path + ".a1-2c3", file("other.mdb.a1B2c3")};
+    for (const auto& name : kept)
+        write(name, "x");
+    auto db = Database::open(path);
+    EXPECT_FALSE(fs::exists(path + ".a1B2c3"));
+    EXPECT_FALSE(fs::exists(path + ".compact~"));
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(count(*db, "河川"), 1);
+    EXPECT_EQ(db->scalar("SELECT 支流名 FROM 河川").toString(), "本川");
 }
 
 TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)

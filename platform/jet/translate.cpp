@@ -161,7 +161,8 @@ void rewriteUpdateJoin(std::vector<Token>& t, std::size_t update)
             std::size_t e = nameEnd(t, i);
             std::string column = joined(t, i, e);
             std::size_t dot = column.rfind('.');
-            if (dot != std::string::npos && (column.back() != ']' || column[dot + 1] == '[')) {
+            if (dot != std::string::npos &&
+                ((column.back() != ']' && column.back() != '"') || column[dot + 1] == '[' || column[dot + 1] == '"')) {
                 std::string table = unquote(column.substr(0, dot));
                 if (target.empty())
                     target = table;
@@ -192,8 +193,9 @@ void rewriteUpdateJoin(std::vector<Token>& t, std::size_t update)
 
 std::string unquote(const std::string& name)
 {
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"') ||
-                             (name.front() == '`' && name.back() == '`')))
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return stripLiteral(name);
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '`' && name.back() == '`')))
         return name.substr(1, name.size() - 2);
     return name;
 }
@@ -384,9 +386,10 @@ ParameterTargets parameterTargets(const std::string& sql)
     }
     std::size_t e = nameEnd(t, n);
     std::string name = joined(t, n, e);
-    // schema.[table]
-    std::size_t dot = name.find(".[");
-    if (dot != std::string::npos && name.front() != '[') {
+    // schema."table" as the translation writes it, or schema.[table]
+    std::size_t dot = name.find_first_of(".");
+    if (dot != std::string::npos && name.front() != '[' && name.front() != '"' && dot + 1 < name.size() &&
+        (name[dot + 1] == '[' || name[dot + 1] == '"')) {
         out.schema = name.substr(0, dot);
         name = name.substr(dot + 1);
     }

@@ -241,14 +241,38 @@ std::string clsKasyoCond::CreatePath(std::int16_t caseNo)
     return folder + "/" + env_.app.FileName_KasyoCond;
 }
 
+bool clsKasyoCond::IsSetFolder(const std::string& dir) const
+{
+    namespace fs = std::filesystem;
+    // prefix followed by digits only: all `digits` of them, or at least one when 0.
+    auto numbered = [](const fs::path& path, const std::string& prefix, std::size_t digits) {
+        const std::string name = path.filename().string();
+        return name.size() > prefix.size() && (digits == 0 || name.size() == prefix.size() + digits) &&
+               name.compare(0, prefix.size(), prefix) == 0 &&
+               name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    };
+    const std::string& prefix = env_.app.FileName_KasyoCondPrefix;
+    const fs::path casePrefix(KadoComm::GetCaseDirPrefix(env_.folders.gstrRootDir));
+    const fs::path folder(dir), caseFolder = folder.parent_path();
+    std::error_code ec;
+    return prefix.size() < 8 && numbered(folder, prefix, 8 - prefix.size()) &&
+           fs::symlink_status(folder).type() == fs::file_type::directory &&
+           numbered(caseFolder, casePrefix.filename().string(), 0) &&
+           fs::symlink_status(caseFolder).type() == fs::file_type::directory &&
+           fs::equivalent(caseFolder.parent_path(), files::resolve(casePrefix.parent_path().string()), ec);
+}
+
 std::int16_t clsKasyoCond::Delete()
 {
     try {
         if (DirSrc_.empty())
             throw msg::NumberedError(msg::ErrPathFileAccess, "条件セットが読み込まれていません。");
         const std::string dir = files::resolve(DirSrc_.substr(0, DirSrc_.size() - 1));
+        if (!IsSetFolder(dir))
+            throw msg::NumberedError(msg::ErrPathFileAccess, "条件セットのフォルダではありません: " + dir);
+        // Links inside are removed as links; what they point at stays.
         for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (!entry.is_directory())
+            if (!entry.is_directory() || entry.is_symlink())
                 std::filesystem::remove(entry.path());
         std::filesystem::remove(dir);
         return 0;

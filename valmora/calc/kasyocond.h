@@ -41,7 +41,8 @@ public:
     const std::string& PathSrc() const { return PathSrc_; }
     const std::string& PathWork() const { return PathWork_; }
 
-    // Deletes the set's folder with every file in it; 0 or -1 after the error box.
+    // Deletes the set's folder with every file in it; 0 or -1 after the error box. Only a
+    // ZvCnnnnn folder (no link) in a case folder of the data root is deleted.
     std::int16_t Delete();
 
     // Items. A write stores the general text form; it returns 0 or the error's number
@@ -93,6 +94,7 @@ private:
     void UpgradeRyukei();
     std::int16_t SaveAs(const std::string& target);
     void SetPathSrc(const std::string& path);
+    bool IsSetFolder(const std::string& dir) const;
     std::int16_t integerItem(const std::string& name);
     float singleItem(const std::string& name);
 

@@ -139,6 +139,24 @@ TEST_F(KasyoCondTest, ResultsAndDeletion)
     EXPECT_FALSE(std::filesystem::exists(first.DirSrc()));
     EXPECT_TRUE(std::filesystem::exists(set->PathSrc()));
 
+    // Only a set's own numbered folder in a case folder is deleted; a set loaded from
+    // anywhere else, or through a link, keeps every file beside it.
+    const std::filesystem::path elsewhere = root / "elsewhere", linked = caseDir(2) + "/ZvC99999";
+    std::filesystem::create_directories(elsewhere / "ZvC00007");
+    std::filesystem::create_directory_symlink(elsewhere / "ZvC00007", linked);
+    for (const std::filesystem::path& folder : {elsewhere, elsewhere / "ZvC00007", std::filesystem::path(caseDir(2))}) {
+        std::filesystem::copy_file(set->PathSrc(), folder / "ZvC.mdb", std::filesystem::copy_options::overwrite_existing);
+        touch((folder / "keep.txt").string());
+    }
+    for (const std::filesystem::path& folder : {elsewhere, elsewhere / "ZvC00007", std::filesystem::path(caseDir(2)), linked}) {
+        clsKasyoCond stray(env());
+        ASSERT_EQ(stray.DBLoad((folder / "ZvC.mdb").string()), 0) << folder;
+        EXPECT_EQ(stray.Delete(), -1) << folder;
+        EXPECT_TRUE(std::filesystem::exists(folder / "keep.txt")) << folder;
+        EXPECT_TRUE(std::filesystem::exists(folder / "ZvC.mdb")) << folder;
+    }
+    EXPECT_TRUE(std::filesystem::exists(set->PathSrc()));
+
     // A set never loaded or saved has no folder to delete.
     const auto shown = boxes.shown().size();
     clsKasyoCond never(env());
