@@ -16,7 +16,7 @@ namespace {
 // Removes the temporary file unless the rename took it.
 class TempFile {
 public:
-    explicit TempFile(const std::string& target) : name_(target + ".XXXXXX")
+    explicit TempFile(const std::string& target) : name_(target + kReplacingSuffix + "XXXXXX")
     {
         const int fd = ::mkstemp(name_.data());
         if (fd < 0)

@@ -8,6 +8,10 @@
 
 namespace files {
 
+// The temporary beside the target is named <target>.replacing-XXXXXX: a name no user file
+// takes, so that what a killed write left behind can be told apart and removed.
+inline constexpr const char* kReplacingSuffix = ".replacing-";
+
 enum class Replaced {
     Done,
     NotCreated, // the temporary file could not be made (missing folder, no permission)

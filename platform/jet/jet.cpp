@@ -254,15 +254,15 @@ Error inUse(const std::string& path)
     return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。");
 }
 
-// A compaction killed before its rename leaves <file>.XXXXXX (or, from earlier builds,
-// <file>.compact~) beside the database. Called with the file locked, so no compaction of
+// A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
+// builds, <file>.compact~) beside the database. Called with the file locked, so no compaction of
 // it is running: a temporary of that exact name written before this open belongs to none.
 void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt)
 {
     const fs::path path(file);
-    const std::string base = path.filename().string() + ".";
+    const std::string base = path.filename().string() + files::kReplacingSuffix;
     auto isTemporary = [&](const std::string& name) {
-        if (name == base + "compact~")
+        if (name == path.filename().string() + ".compact~")
             return true;
         return name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0 &&
                std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isalnum(c); });

@@ -481,14 +481,15 @@ TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
     }
     const std::string copy = ReadFile(path);
     auto write = [](const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; };
-    write(path + ".a1B2c3", copy.substr(0, copy.size() / 2));
+    write(path + ".replacing-a1B2c3", copy.substr(0, copy.size() / 2));
     write(path + ".compact~", copy);
     // Names that only look alike stay.
-    const std::vector<std::string> kept = {path + ".bak", path + ".a1B2c3d", path + ".a1-2c3", file("other.mdb.a1B2c3")};
+    const std::vector<std::string> kept = {path + ".bak", path + ".backup", path + ".a1B2c3", path + ".replacing-a1B2c3d",
+                                           path + ".replacing-a1-2c3", file("other.mdb.replacing-a1B2c3")};
     for (const auto& name : kept)
         write(name, "x");
     auto db = Database::open(path);
-    EXPECT_FALSE(fs::exists(path + ".a1B2c3"));
+    EXPECT_FALSE(fs::exists(path + ".replacing-a1B2c3"));
     EXPECT_FALSE(fs::exists(path + ".compact~"));
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(name)) << name;
