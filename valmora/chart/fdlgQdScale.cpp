@@ -1,30 +1,14 @@
 #include "fdlgQdScale.h"
 
+#include "dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// A box that selects its whole text when it receives the focus.
-class SelectingLineEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
-    }
-};
-
-} // namespace
 
 fdlgQdScale::fdlgQdScale(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -34,7 +18,7 @@ fdlgQdScale::fdlgQdScale(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindo
 
     auto* grid = new QGridLayout;
     auto place = [&](int number, const char* label, int row, int column) {
-        auto* box = new SelectingLineEdit;
+        auto* box = new basControlTool::SelectAllLineEdit;
         box->setObjectName(QString("Text%1").arg(number));
         boxes_[number - 1] = box;
         auto* cell = new QVBoxLayout;

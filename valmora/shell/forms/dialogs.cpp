@@ -31,23 +31,16 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
     return row;
 }
 
-// A text box that selects its whole text when it gets the focus, so typing replaces it.
-class SelectAllLineEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, [this] { basControlTool::TextSelectAll(this); });
-    }
-};
-
 } // namespace
 
 namespace basControlTool {
 void TextSelectAll(QLineEdit* box) { box->setSelection(0, int(box->text().size())); }
+
+void SelectAllLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] { TextSelectAll(this); });
+}
 } // namespace basControlTool
 
 fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
@@ -112,7 +105,7 @@ fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(u("入力"));
     Label1 = new QLabel(this);
-    Text1 = new SelectAllLineEdit(this);
+    Text1 = new basControlTool::SelectAllLineEdit(this);
     auto* ok = new QPushButton(u("OK(&O)"), this);
     auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), this);
     auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,12 @@
 #pragma once
 // The small shared dialogs: thin forms over the rules of formrules.h.
 #include <QDialog>
+#include <QLineEdit>
 
 #include <cstdint>
 #include <functional>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class clsView;
@@ -14,6 +14,15 @@ class clsView;
 namespace basControlTool {
 // Selects the whole text, so that typing replaces the value (called when a box gets the focus).
 void TextSelectAll(QLineEdit* box);
+
+// A text box that selects its whole text when it gets the focus, so typing replaces it.
+class SelectAllLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
 } // namespace basControlTool
 
 // "読み込み": read a reach from the river database (0) or a saved case (1).
