@@ -1,3 +1,4 @@
+#include "casejournal.h"
 #include "dbaccess.h"
 #include "errors.h"
 #include "files.h"
@@ -162,6 +163,8 @@ Started Main(Shell& shell, StartupHost& host)
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
     NeighbourForms& forms = shell.forms;
     const std::function<void()> steps[] = {
+        // A case save that a kill cut short is finished or undone before anything lists cases.
+        [&] { casejournal::Recover(index(), root); },
         [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },

@@ -1,7 +1,7 @@
 #include "casesave.h"
 
 #include "apppaths.h"
-#include "casefolder.h"
+#include "casejournal.h"
 #include "dbaccess.h"
 #include "doc.h"
 #include "filecopy.h"
@@ -46,41 +46,17 @@ std::string kindText(std::int64_t registryKind)
     return registryKind == 0 ? "計画" : "現況";
 }
 
-// The registry row of a case as it stood before the save, to put it back.
-struct RegistryRow {
-    std::vector<jet::Value> values;
-};
-
-std::optional<RegistryRow> readRegistry(jet::Database& index, std::int16_t n)
-{
-    auto rs = index.openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?", jet::RecordsetType::Snapshot, {n});
-    if (rs.isEOF())
-        return std::nullopt;
-    RegistryRow row;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        row.values.push_back(rs.field(i));
-    return row;
-}
-
-const char* const kRegistryInsert = "INSERT INTO バックアップテーブル VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
-const char* const kRegistryUpdate = "UPDATE バックアップテーブル SET ケース番号 = ?,    作成日付 = ?,    測量年度 = ?,    "
-                                    "本流河川名 = ?,    区間始点 = ?,    区間終点 = ?,    断面種類 = ?,    メモ = ? "
-                                    "WHERE ケース番号 = ?";
-
 // The case data files that a conditions-only save takes from the opened case.
 const char* const kRiverFiles[] = {"Data711.dat", "data712.dat", "data713.dat", "Data714.dat", "Data715.dat",
                                    "Data716.dat", "Data717.dat", "Data718.dat", "data71.dat"};
 
 } // namespace
 
-// What a save changed before its files were complete, to undo it when it cannot finish.
+// What a save has done so far, to undo it when it cannot finish.
 struct Form6Rules::Undo {
-    std::int16_t caseNo = 0;
-    bool registered = false;
-    std::optional<RegistryRow> registry;
-    std::string mainRiver;
-    std::optional<jet::Value> indexCaseNo; // the main river's ケース番号 before
     std::optional<casefolder::Stage> folder;
+    std::optional<casejournal::Entry> journal; // once written
+    bool rangesChanged = false;                // the work database's copy of the ranges
 };
 
 WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
@@ -235,36 +211,27 @@ bool Form6Rules::Checks(std::int16_t& n)
     return true;
 }
 
-void Form6Rules::Register(std::int16_t n, Undo& undo)
+casejournal::RegistryRow Form6Rules::RegistryRowOf(std::int16_t n) const
 {
-    StatusSet("ﾊﾞｯｸｱｯﾌﾟｹｰｽを登録しています...");
-    state_.gintSelCaseNo = n;
-    undo.registry = readRegistry(db_.index, n);
-    const std::vector<jet::Value> row = {n,
-                                         f.Label7,
-                                         std::int64_t(numbers::Val(f.Label8)),
-                                         f.Label9,
-                                         float(numbers::Val(f.Label10)),
-                                         float(numbers::Val(f.Label11)),
-                                         state_.DanmenKind - 1,
-                                         f.Text2};
-    undo.registered = true;
-    if (!undo.registry) {
-        runNamed(db_.index, "Insert 1", kRegistryInsert, row);
-    } else {
-        auto params = row;
-        params.push_back(n);
-        runNamed(db_.index, "Update 1", kRegistryUpdate, params);
-    }
+    return {n,
+            f.Label7,
+            std::int64_t(numbers::Val(f.Label8)),
+            f.Label9,
+            float(numbers::Val(f.Label10)),
+            float(numbers::Val(f.Label11)),
+            state_.DanmenKind - 1,
+            f.Text2};
 }
 
 void Form6Rules::CopyRanges(std::int16_t n)
 {
     StatusSet("計算区間測量年度テーブルを更新しています...");
-    runNamed(db_.index, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
+    // The case database is a copy of the work database, so it carries the ranges as they
+    // will stand once the case is registered; the index database changes only then.
     runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
     runNamed(db_.index, "Insert Tbl6",
              "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
+    runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
 }
 
 void Form6Rules::CopyWorkDatabase(std::int16_t n)
@@ -354,22 +321,18 @@ void Form6Rules::Rollback(Undo& undo)
     };
     if (!db_.work->isOpen())
         repair([&] { db_.work = db_.workspace.openDatabase(db_.work->path()); });
-    if (undo.folder)
+    if (undo.journal) {
+        // Marked as building again first: a kill from here on is undone at the next start,
+        // never finished over a folder already put back.
+        if (undo.journal->phase == casejournal::Entry::Phase::Written) {
+            undo.journal->phase = casejournal::Entry::Phase::Building;
+            repair([&] { casejournal::Write(db_.rootDir, *undo.journal); });
+        }
         repair([&] { undo.folder->Rollback(); });
-    if (undo.registered)
+        repair([&] { casejournal::Remove(db_.rootDir, undo.journal->row.caseNo); });
+    }
+    if (undo.rangesChanged)
         repair([&] {
-            if (!undo.registry) {
-                db_.index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {undo.caseNo});
-            } else {
-                auto params = undo.registry->values;
-                params.push_back(undo.caseNo);
-                db_.index.execute(kRegistryUpdate, params);
-            }
-        });
-    if (undo.indexCaseNo)
-        repair([&] {
-            db_.index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?",
-                              {*undo.indexCaseNo, undo.mainRiver});
             runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
             runNamed(db_.index, "Insert Tbl6",
                      "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
@@ -386,7 +349,6 @@ Form6Rules::Outcome Form6Rules::Ok()
 
     doc_.SetBusy(true);
     Undo undo;
-    undo.caseNo = n;
     const auto undoSave = [&] {
         Rollback(undo);
         StatusSet("");
@@ -395,21 +357,26 @@ Form6Rules::Outcome Form6Rules::Ok()
     try {
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
         mdlWorkMdb::WKZokuseiVersion(*db_.work, -1);
-        Register(n, undo);
-        undo.mainRiver = f.Label9;
-        undo.indexCaseNo = db_.index.scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {f.Label9});
+        state_.gintSelCaseNo = n;
+        undo.rangesChanged = true;
         CopyRanges(n);
         undo.folder.emplace(KadoComm::GetCaseDir(db_.rootDir, n));
+        casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};
+        casejournal::Write(db_.rootDir, journal);
+        undo.journal = journal;
         undo.folder->Begin();
         if (f.CalcCheck && f.CalcCheckEnabled) {
             StatusSet("計算条件を保存しています...");
             CondCopy(state_.gintOpenedCaseNo, n);
-            doc_.SetCaseNumber(n);
         } else {
             FullSave(n);
         }
-        if (!undo.folder->Commit())
-            mdlMsgBox::RunErrorBox("WokBackup", "エラー");
+        // From here the new case is whole: a kill is finished at the next start.
+        undo.journal->phase = casejournal::Entry::Phase::Written;
+        casejournal::Write(db_.rootDir, *undo.journal);
+        StatusSet("ﾊﾞｯｸｱｯﾌﾟｹｰｽを登録しています...");
+        casejournal::Register(db_.index, undo.journal->row);
+        StatusSet("");
     } catch (const CaseFileNotWritten&) {
         undoSave();
         return Outcome::StaysOpen;
@@ -419,6 +386,13 @@ Form6Rules::Outcome Form6Rules::Ok()
         mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー", err);
         return Outcome::StaysOpen;
     }
+    // Registered: the save stands whatever the clearing of the previous folder meets.
+    if (f.CalcCheck && f.CalcCheckEnabled)
+        doc_.SetCaseNumber(n);
+    if (undo.folder->Commit())
+        casejournal::Remove(db_.rootDir, n);
+    else
+        mdlMsgBox::RunErrorBox("WokBackup", "エラー");
     doc_.CaseSave(n);
     doc_.SetBusy(false);
     return Outcome::Saved;

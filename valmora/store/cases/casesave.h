@@ -3,8 +3,9 @@
 // registry row in the index database, the case number in the calculation ranges, the
 // eleven case data files, the copy of the work database and the river database of
 // sediment inputs. A save either completes or leaves the registry and the previously
-// saved case as they were.
+// saved case as they were, also when the program is killed midway (casejournal).
 #include "casehost.h"
+#include "casejournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +54,7 @@ public:
 private:
     struct Undo;
     bool Checks(std::int16_t& n);
-    void Register(std::int16_t n, Undo& undo);
+    casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);
     void CondCopy(std::int16_t source, std::int16_t target);

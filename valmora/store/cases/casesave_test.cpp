@@ -1,12 +1,18 @@
 #include "casesave.h"
+#include "casejournal.h"
 #include "casestest.h"
 #include "jet.h"
 #include "msg_script.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using casetest::CaseTest;
@@ -342,4 +348,64 @@ TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
     // The runs follow the document's case, still the one saved whole.
     EXPECT_EQ(doc->calls.back(), "CaseSave 3");
     EXPECT_EQ(doc->document->CaseNumber(), 3);
+}
+
+// Saves killed at random moments (a child process per save, SIGKILL), each followed by the
+// next start's recovery: every registered case has a whole folder holding that save, a
+// case that was never registered has no folder, nothing is left aside, and the condition
+// sets of an overwritten case survive.
+TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
+{
+    // Each save leaves its memo in its folder, so the folder tells which save it holds.
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 1)
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.Text2;
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(save("3", "save 0"), Form6Rules::Outcome::Saved);
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+
+    const auto expectWholeOrAbsent = [&](std::int16_t n, int attempt) {
+        const auto row = registry(n);
+        if (row.empty()) {
+            EXPECT_FALSE(fs::exists(caseDir(n))) << "case " << n << ", attempt " << attempt;
+            return;
+        }
+        const auto files = tree(caseDir(n));
+        ASSERT_EQ(files.count("memo.txt"), 1u) << "case " << n << ", attempt " << attempt;
+        EXPECT_EQ(files.at("memo.txt"), row.back()) << "case " << n << ", attempt " << attempt;
+        for (const char* name : kCaseFiles)
+            EXPECT_EQ(files.count(std::string(name) == "data_03.MDB" ? KadoComm::CaseNumberText(n).insert(0, "data_") + ".MDB" : name), 1u)
+                << name << " of case " << n << ", attempt " << attempt;
+    };
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneSave.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const std::int16_t n = attempt % 2 ? 3 : std::int16_t(10 + attempt / 2);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            boxes.answer(msg::Yes).answer(msg::Yes);
+            save(std::to_string(n), "save " + std::to_string(attempt));
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        casejournal::Recover(*index, root);
+        expectWholeOrAbsent(3, attempt);
+        expectWholeOrAbsent(n, attempt);
+        EXPECT_EQ(tree(caseDir(3)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
+        for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "WorkData" || (name.rfind("data_", 0) == 0 && name.find('.') == std::string::npos))
+                << name << ", attempt " << attempt;
+        }
+    }
 }

@@ -9,20 +9,28 @@ namespace casefolder {
 
 class Stage {
 public:
+    // Chooses the name the existing folder will be set aside under (none when there is no
+    // folder yet), so that it can be recorded before anything moves.
     explicit Stage(std::string folder);
+    // A stage recorded by a save that a kill interrupted; `asideName` is empty when there
+    // was no folder before that save.
+    Stage(std::string folder, const std::string& asideName);
+
+    // The file name of the set-aside folder; empty when there was no folder.
+    std::string AsideName() const;
     // Sets an existing folder aside and makes the folder anew, empty. Throws when neither
     // can be done.
     void Begin();
     // Moves the set-aside subfolders into the new folder and deletes the set-aside folder;
     // false when something could not be moved or deleted (what remains stays aside).
     bool Commit();
-    // Deletes the new folder and puts the set-aside one back.
+    // Deletes the new folder and puts the set-aside one back. A recorded folder that was
+    // never set aside is the previous save itself and stays.
     void Rollback();
 
 private:
     std::string folder_;
     std::string aside_; // empty when there was no folder before
-    bool begun_ = false;
 };
 
 } // namespace casefolder

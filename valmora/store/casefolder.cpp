@@ -10,31 +10,41 @@ namespace fs = std::filesystem;
 
 namespace casefolder {
 
-Stage::Stage(std::string folder) : folder_(files::resolve(folder)) {}
+Stage::Stage(std::string folder) : folder_(files::resolve(folder))
+{
+    if (!files::isDirectory(folder_))
+        return;
+    for (int i = 1;; ++i) {
+        aside_ = folder_ + ".save" + std::to_string(i);
+        if (!fs::exists(aside_))
+            break;
+    }
+}
+
+Stage::Stage(std::string folder, const std::string& asideName) : folder_(files::resolve(folder))
+{
+    if (!asideName.empty())
+        aside_ = (fs::path(folder_).parent_path() / asideName).string();
+}
+
+std::string Stage::AsideName() const
+{
+    return aside_.empty() ? std::string() : fs::path(aside_).filename().string();
+}
 
 void Stage::Begin()
 {
-    if (files::isDirectory(folder_)) {
-        for (int i = 1;; ++i) {
-            aside_ = folder_ + ".save" + std::to_string(i);
-            if (!fs::exists(aside_))
-                break;
-        }
-        if (!files::rename(folder_, aside_)) {
-            aside_.clear();
-            throw msg::error(msg::ErrPathFileAccess, " " + folder_);
-        }
-    }
-    begun_ = true;
+    if (!aside_.empty() && !files::rename(folder_, aside_))
+        throw msg::error(msg::ErrPathFileAccess, " " + folder_);
     if (!files::makeDirectories(folder_))
         throw msg::error(msg::ErrPathNotFound, " " + folder_);
 }
 
 bool Stage::Commit()
 {
-    if (aside_.empty())
-        return true;
     std::error_code ec;
+    if (aside_.empty() || !fs::exists(aside_, ec))
+        return true;
     bool complete = true;
     for (const auto& entry : fs::directory_iterator(aside_, ec)) {
         if (!entry.is_directory())
@@ -45,20 +55,17 @@ bool Stage::Commit()
     }
     if (complete && fs::remove_all(aside_, ec) == static_cast<std::uintmax_t>(-1))
         complete = false;
-    if (complete)
-        aside_.clear();
     return complete;
 }
 
 void Stage::Rollback()
 {
-    if (!begun_)
-        return;
     std::error_code ec;
+    if (!aside_.empty() && !fs::exists(aside_, ec))
+        return;
     fs::remove_all(folder_, ec);
-    if (!aside_.empty() && files::rename(aside_, folder_))
-        aside_.clear();
-    begun_ = false;
+    if (!aside_.empty())
+        files::rename(aside_, folder_);
 }
 
 } // namespace casefolder

@@ -1,0 +1,170 @@
+#include "casejournal.h"
+
+#include "apppaths.h"
+#include "errors.h"
+#include "files.h"
+#include "jet.h"
+#include "replace.h"
+#include "trapped.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace casejournal {
+
+namespace {
+
+const char* const kSuffix = ".saving";
+
+// One value a line: a memo may hold anything a text box takes.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& line)
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char c = line[++i];
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+// The shortest text that reads back as the same float.
+std::string floatText(float v)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+template <typename T> bool parsed(const std::string& text, T& value)
+{
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool read(const std::string& path, Entry& entry)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(unescaped(line));
+    if (lines.size() != 10 || (lines[0] != "building" && lines[0] != "written"))
+        return false;
+    entry.phase = lines[0] == "written" ? Entry::Phase::Written : Entry::Phase::Building;
+    entry.asideName = lines[1];
+    RegistryRow& row = entry.row;
+    row.date = lines[3];
+    row.river = lines[5];
+    row.memo = lines[9];
+    return parsed(lines[2], row.caseNo) && parsed(lines[4], row.surveyYear) && parsed(lines[6], row.begin) &&
+           parsed(lines[7], row.end) && parsed(lines[8], row.kind);
+}
+
+} // namespace
+
+std::string PathOf(const std::string& rootDir, std::int16_t caseNo)
+{
+    return files::resolve(KadoComm::GetCaseDir(rootDir, caseNo)) + kSuffix;
+}
+
+void Write(const std::string& rootDir, const Entry& entry)
+{
+    const RegistryRow& row = entry.row;
+    const auto result = files::replaceFile(PathOf(rootDir, row.caseNo), [&](std::ostream& out) {
+        out << (entry.phase == Entry::Phase::Written ? "written" : "building") << '\n'
+            << escaped(entry.asideName) << '\n'
+            << row.caseNo << '\n'
+            << escaped(row.date) << '\n'
+            << row.surveyYear << '\n'
+            << escaped(row.river) << '\n'
+            << floatText(row.begin) << '\n'
+            << floatText(row.end) << '\n'
+            << row.kind << '\n'
+            << escaped(row.memo) << '\n';
+    });
+    if (result != files::Replaced::Done)
+        throw msg::error(msg::ErrPathFileAccess, " " + PathOf(rootDir, row.caseNo));
+}
+
+void Remove(const std::string& rootDir, std::int16_t caseNo)
+{
+    std::error_code ec;
+    fs::remove(PathOf(rootDir, caseNo), ec);
+}
+
+void Register(jet::Database& index, const RegistryRow& row)
+{
+    index.beginTrans();
+    try {
+        const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
+        const std::vector<jet::Value> values = {row.date, row.surveyYear, row.river, row.begin, row.end, row.kind, row.memo, row.caseNo};
+        if (exists)
+            index.execute("UPDATE バックアップテーブル SET 作成日付 = ?, 測量年度 = ?, 本流河川名 = ?, 区間始点 = ?, 区間終点 = ?, "
+                          "断面種類 = ?, メモ = ? WHERE ケース番号 = ?",
+                          values);
+        else
+            index.execute("INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ, "
+                          "ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          values);
+        index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
+        index.commitTrans();
+    } catch (...) {
+        index.rollback();
+        throw;
+    }
+}
+
+std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
+{
+    std::vector<std::int16_t> found;
+    const fs::path folder = fs::path(files::resolve(KadoComm::GetCaseDirPrefix(rootDir))).parent_path();
+    static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
+    std::error_code ec;
+    std::vector<fs::path> records;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && std::regex_match(entry.path().filename().string(), name))
+            records.push_back(entry.path());
+    for (const fs::path& path : records) {
+        Entry entry;
+        if (!read(path.string(), entry) || PathOf(rootDir, entry.row.caseNo) != path.string())
+            continue;
+        found.push_back(entry.row.caseNo);
+        try {
+            casefolder::Stage stage(KadoComm::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
+            if (entry.phase == Entry::Phase::Written) {
+                Register(index, entry.row);
+                if (!stage.Commit())
+                    continue;
+            } else {
+                stage.Rollback();
+            }
+            fs::remove(path, ec);
+        } catch (...) {
+            // Left for the next start: nothing of the record has been lost.
+        }
+    }
+    return found;
+}
+
+} // namespace casejournal
