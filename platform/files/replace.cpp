@@ -16,14 +16,7 @@ namespace {
 // Removes the temporary file unless the rename took it.
 class TempFile {
 public:
-    explicit TempFile(const std::string& target) : name_(target + kReplacingSuffix + "XXXXXX")
-    {
-        const int fd = ::mkstemp(name_.data());
-        if (fd < 0)
-            name_.clear();
-        else
-            ::close(fd);
-    }
+    explicit TempFile(const std::string& target) : name_(reservePrivate(target + kReplacingSuffix)) {}
     ~TempFile()
     {
         if (!name_.empty())
@@ -49,6 +42,16 @@ bool flushToDisk(const std::string& name)
 }
 
 } // namespace
+
+std::string reservePrivate(const std::string& prefix)
+{
+    std::string name = prefix + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}
 
 Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {

@@ -12,6 +12,10 @@ namespace files {
 // takes, so that what a killed write left behind can be told apart and removed.
 inline constexpr const char* kReplacingSuffix = ".replacing-";
 
+// Makes an empty private file (mode 0600) named <prefix>XXXXXX, unique, and returns its
+// name; empty when it cannot be made.
+std::string reservePrivate(const std::string& prefix);
+
 enum class Replaced {
     Done,
     NotCreated, // the temporary file could not be made (missing folder, no permission)

@@ -140,11 +140,19 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     std::vector<std::int16_t> found;
     const fs::path folder = fs::path(files::resolve(KadoComm::GetCaseDirPrefix(rootDir))).parent_path();
     static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
+    // A record whose writing a kill cut short: the record before it still stands.
+    static const std::regex unfinished(R"(data_\d+\.saving\.replacing-\w{6})", std::regex::icase);
     std::error_code ec;
     std::vector<fs::path> records;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && std::regex_match(entry.path().filename().string(), name))
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, name))
             records.push_back(entry.path());
+        else if (std::regex_match(file, unfinished))
+            fs::remove(entry.path(), ec);
+    }
     for (const fs::path& path : records) {
         Entry entry;
         if (!read(path.string(), entry) || PathOf(rootDir, entry.row.caseNo) != path.string())

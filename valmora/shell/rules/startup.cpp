@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "settings.h"
 #include "shell.h"
+#include "workcopy.h"
 #include "workmdb.h"
 
 #include <cstdint>
@@ -165,6 +166,7 @@ Started Main(Shell& shell, StartupHost& host)
     const std::function<void()> steps[] = {
         // A case save that a kill cut short is finished or undone before anything lists cases.
         [&] { casejournal::Recover(index(), root); },
+        [&] { workcopy::RemoveLeftovers(KadoComm::GetWorkMdbPath(root)); },
         [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },

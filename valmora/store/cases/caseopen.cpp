@@ -8,6 +8,7 @@
 #include "kasen.h"
 #include "messages.h"
 #include "profile.h"
+#include "workcopy.h"
 #include "workmdb.h"
 
 namespace {
@@ -18,16 +19,23 @@ void runNamed(jet::Database& db, const std::string& name, const std::string& sql
     mdlDb::ExecuteNamedQuery(db, name, sql, params);
 }
 
-using Rows = std::vector<std::vector<jet::Value>>;
+// A table's rows with their column names, so they go back into a table of the same
+// columns in another order.
+struct Rows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<jet::Value>> values;
+};
 
 Rows readAll(jet::Database& db, const std::string& table)
 {
     Rows rows;
-    for (auto rs = db.openRecordset("SELECT * FROM " + table + " ORDER BY rowid", jet::RecordsetType::Snapshot); !rs.isEOF();
-         rs.MoveNext()) {
-        rows.emplace_back();
+    auto rs = db.openRecordset("SELECT * FROM " + table + " ORDER BY rowid", jet::RecordsetType::Snapshot);
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        rows.columns.push_back(rs.fieldName(i));
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        rows.values.emplace_back();
         for (int i = 0; i < rs.fieldCount(); ++i)
-            rows.back().push_back(rs.field(i));
+            rows.values.back().push_back(rs.field(i));
     }
     return rows;
 }
@@ -35,15 +43,16 @@ Rows readAll(jet::Database& db, const std::string& table)
 // The table's rows put back in one transaction: all of them or none.
 void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
 {
+    std::string names, marks;
+    for (const std::string& column : rows.columns) {
+        names += (names.empty() ? "" : ", ") + jet::quoteName(column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
     db.beginTrans();
     try {
         db.execute("DELETE FROM " + table);
-        for (const auto& row : rows) {
-            std::string marks;
-            for (std::size_t i = 0; i < row.size(); ++i)
-                marks += i ? ", ?" : "?";
-            db.execute("INSERT INTO " + table + " VALUES (" + marks + ")", row);
-        }
+        for (const auto& row : rows.values)
+            db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
         db.commitTrans();
     } catch (...) {
         db.rollback();
@@ -160,18 +169,19 @@ bool fdlgOpenBkupRules::Ok()
 
     // What the open replaces, kept until it has succeeded.
     const std::string workPath = db_.work->path();
-    const std::string before = mdlFunctions::TempFileName("qd");
+    std::string before;
     Rows ranges;
     try {
         ranges = readAll(db_.index, "計算区間測量年度テーブル");
         db_.work->close();
-        filecopy::copyOver(workPath, before);
+        before = workcopy::Keep(workPath);
         db_.work = db_.workspace.openDatabase(workPath);
     } catch (...) {
         if (!db_.work->isOpen())
             db_.work = db_.workspace.openDatabase(workPath);
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
-        files::remove(before);
+        if (!before.empty())
+            files::remove(before);
         return false;
     }
     if (WokRestor() != 0) {
@@ -179,12 +189,11 @@ bool fdlgOpenBkupRules::Ok()
         return false;
     }
     try {
-        runNamed(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
         const std::string mainRiver =
             db_.work->scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
         runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
-        runNamed(*db_.work, "Insert Tbl6",
-                 "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.index.path()) + " SELECT * FROM 計算区間測量年度テーブル");
+        // The index's ranges are replaced in one transaction: never left empty.
+        writeAll(db_.index, "計算区間測量年度テーブル", readAll(*db_.work, "計算区間測量年度テーブル"));
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         try {

@@ -4,9 +4,15 @@
 #include "casestest.h"
 #include "files.h"
 #include "msg_script.h"
+#include "workcopy.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using casetest::CaseTest;
@@ -121,6 +127,64 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     EXPECT_EQ(caseOpened, 0);
     EXPECT_EQ(danmenKind, kind);
     EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
+}
+
+// Opens killed at random moments (a child process per open, SIGKILL): the index keeps
+// the ranges of before or of after the open, never none, and what the open kept of the
+// work database is private while it lasts and gone once work.MDB is opened again.
+TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
+{
+    saveCase(3);
+    readReach(2004, 1, true);
+    const auto rangesBefore = indexTables().at("計算区間測量年度テーブル");
+    const std::string workPath = work->path();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(open(3));
+    const auto oneOpen = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto rangesAfter = indexTables().at("計算区間測量年度テーブル");
+    ASSERT_NE(rangesAfter, rangesBefore);
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(fs::path(workPath).parent_path()))
+            if (e.path().filename().string().find("work.MDB.") == 0) {
+                found.push_back(e.path().filename().string());
+                EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            }
+        return found;
+    };
+
+    // Nothing of the work database goes to the shared temporary folder.
+    const fs::path temporaries = base / "tmp";
+    fs::create_directories(temporaries);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous ? previous : "";
+    ::setenv("TMPDIR", temporaries.c_str(), 1);
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneOpen.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 12; ++attempt) {
+        readReach(2004, 1, true);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            msg::ScriptedMessages boxes;
+            open(3);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const auto ranges = indexTables().at("計算区間測量年度テーブル");
+        EXPECT_TRUE(ranges == rangesBefore || ranges == rangesAfter) << attempt;
+        leftovers();
+        // The next start.
+        workcopy::RemoveLeftovers(workPath);
+        work = workspace.openDatabase(workPath);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << attempt;
+        EXPECT_TRUE(fs::is_empty(temporaries)) << attempt;
+    }
+    previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
 }
 
 TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)
