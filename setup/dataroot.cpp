@@ -2,7 +2,9 @@
 
 #include "batchfiles.h"
 
+#include "dbaccess.h"
 #include "files.h"
+#include "jet.h"
 #include "pellockqueries.h"
 #include "schema.h"
 #include "settings.h"
@@ -57,6 +59,63 @@ void makeFolder(const std::string& path)
         throw std::runtime_error("cannot make the folder " + path);
 }
 
+// A database is made under a temporary name and renamed into place, so a kill never
+// leaves one without its tables; what a killed run left under that name goes first.
+void createWhole(store::DbKind kind, const std::string& path)
+{
+    const std::string temporary = path + ".creating";
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    store::createDatabase(kind, temporary);
+    if (!files::rename(temporary, path)) {
+        fs::remove(temporary, ec);
+        throw std::runtime_error("cannot create " + path);
+    }
+}
+
+// The layout's tables that a database lacks.
+std::vector<std::string> missingTables(jet::Database& db, store::DbKind kind)
+{
+    std::vector<std::string> missing;
+    for (const auto& layout : store::tableLayouts(kind))
+        if (!mdlDb::TableExists(db, layout.name))
+            missing.push_back(layout.name);
+    return missing;
+}
+
+bool holdsRows(jet::Database& db)
+{
+    for (const std::string& table : db.tableNames())
+        if (db.scalar("SELECT COUNT(*) FROM " + jet::quoteName(table)).toLong() > 0)
+            return true;
+    return false;
+}
+
+// A database that lacks tables of its layout (a creation cut short by an older setup) is
+// made anew when it holds no rows; one that holds rows is never touched.
+void repair(store::DbKind kind, const std::string& path, std::vector<std::string>& report)
+{
+    const std::string file = files::resolve(path);
+    std::vector<std::string> missing;
+    if (fs::file_size(file) > 0) {
+        if (!jet::isSqliteFile(file))
+            throw std::runtime_error(path + " is not a database; move it away and run valmora-setup again");
+        auto db = jet::Database::open(file);
+        missing = missingTables(*db, kind);
+        if (missing.empty())
+            return;
+        if (holdsRows(*db)) {
+            std::string names;
+            for (const auto& name : missing)
+                names += " " + name;
+            throw std::runtime_error(path + " lacks the tables" + names +
+                                     " but holds data, so it is left as it is; move it away and run valmora-setup again");
+        }
+    }
+    createWhole(kind, file);
+    report.push_back("repaired " + path);
+}
+
 std::string contents(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -83,8 +142,10 @@ std::vector<std::string> layOut(const Options& o)
     };
     for (const auto& [path, kind] : databases)
         if (!files::exists(path)) {
-            store::createDatabase(kind, files::resolve(path));
+            createWhole(kind, files::resolve(path));
             report.push_back("created " + path);
+        } else {
+            repair(kind, path, report);
         }
     // A master database installed before the data program's saved queries gets them.
     {

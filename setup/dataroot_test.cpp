@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -55,6 +60,12 @@ std::string run(const std::string& command)
     return out;
 }
 
+const std::pair<const char*, store::DbKind> kDatabases[] = {
+    {"Master/Master.MDB", store::DbKind::Master},        {"Master/Kasen.mdb", store::DbKind::Kasen},
+    {"Master/ZvC.mdb", store::DbKind::ZvC},              {"Master/Exchange.mdb", store::DbKind::Exchange},
+    {"河道データ/WorkData/work.MDB", store::DbKind::Work}, {"河道データ/WorkData/index.MDB", store::DbKind::Index},
+    {"河道データ/WorkData/result.MDB", store::DbKind::Result}};
+
 } // namespace
 
 TEST_F(SetupTest, ProgramLaysOutARootAndChangesNothingOnASecondRun)
@@ -66,12 +77,7 @@ TEST_F(SetupTest, ProgramLaysOutARootAndChangesNothingOnASecondRun)
         EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
 
     // Each database opens in the sqlite3 shell with its tables and columns in order.
-    const std::pair<const char*, store::DbKind> databases[] = {
-        {"Master/Master.MDB", store::DbKind::Master},        {"Master/Kasen.mdb", store::DbKind::Kasen},
-        {"Master/ZvC.mdb", store::DbKind::ZvC},              {"Master/Exchange.mdb", store::DbKind::Exchange},
-        {"河道データ/WorkData/work.MDB", store::DbKind::Work}, {"河道データ/WorkData/index.MDB", store::DbKind::Index},
-        {"河道データ/WorkData/result.MDB", store::DbKind::Result}};
-    for (const auto& [file, kind] : databases) {
+    for (const auto& [file, kind] : kDatabases) {
         std::string expected;
         for (const auto& t : store::tableLayouts(kind))
             for (const auto& c : t.columns)
@@ -177,4 +183,64 @@ TEST_F(SetupTest, AnOlderResultDatabaseGainsTheWorkSectionColumnsAndKeepsItsRows
     EXPECT_EQ(db->scalar("SELECT 計画高水位 FROM 計画河道断面テーブル WHERE レコード情報 = 7").toDouble(), 12.5);
     db->close();
     EXPECT_TRUE(setup::layOut(o).empty());
+}
+
+// The program killed at random moments while it lays out a root, then run again: every
+// database ends with all its tables.
+TEST_F(SetupTest, ARunKilledAnywhereIsMadeWholeByTheNextRun)
+{
+    const std::string program = SETUP_PROGRAM;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system((program + " '" + (dir / "timed").string() + "' > /dev/null").c_str()), 0);
+    const auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneRun.count()));
+    for (int attempt = 1; attempt <= 16; ++attempt) {
+        const std::string root = (dir / ("r" + std::to_string(attempt))).string();
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(root.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        setup::Options o{root, "", (dir / "win").string()};
+        ASSERT_NO_THROW(setup::layOut(o)) << attempt;
+        for (const auto& [file, kind] : kDatabases) {
+            auto db = jet::Database::open((fs::path(root) / file).string());
+            for (const auto& t : store::tableLayouts(kind))
+                EXPECT_TRUE(db->tableExists(t.name)) << file << " " << t.name << ", attempt " << attempt;
+        }
+    }
+}
+
+TEST_F(SetupTest, ADatabaseWithoutItsTablesIsMadeAnewUnlessItHoldsRows)
+{
+    setup::Options o{(dir / "r").string(), "", (dir / "win").string()};
+    setup::layOut(o);
+    const std::string work = (dir / "r/河道データ/WorkData/work.MDB").string();
+    const std::string index = (dir / "r/河道データ/WorkData/index.MDB").string();
+    fs::remove(work);
+    std::ofstream(work).close(); // empty, as a creation killed at once leaves it
+    jet::Database::open(index)->execute("DROP TABLE バックアップテーブル");
+    EXPECT_EQ(setup::layOut(o), (std::vector<std::string>{"repaired " + work, "repaired " + index}));
+    EXPECT_TRUE(jet::Database::open(work)->tableExists("係数テーブル"));
+    EXPECT_TRUE(jet::Database::open(index)->tableExists("バックアップテーブル"));
+
+    // Rows are never thrown away: the run stops and names the database and its lacks.
+    {
+        auto db = jet::Database::open(index);
+        db->execute("DROP TABLE バックアップテーブル");
+        db->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('青葉川')");
+    }
+    const auto before = snapshot(dir / "r");
+    try {
+        setup::layOut(o);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), index + " lacks the tables バックアップテーブル but holds data, so it is left as it is; move "
+                                                  "it away and run valmora-setup again");
+    }
+    EXPECT_TRUE(before == snapshot(dir / "r"));
 }
