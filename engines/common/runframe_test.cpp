@@ -1,6 +1,7 @@
 #include "runframe.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +28,8 @@ class ProbeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("frame_probe_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         std::ofstream(dir / "input.dat") << "a\r\nb\r\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the probe engine in `dir`, feeding `answer` to its pause.
     ProbeRun run(const std::string& control, const std::string& answer = "")
@@ -48,7 +46,8 @@ protected:
         r.status = WEXITSTATUS(pclose(p));
         return r;
     }
-    fs::path dir;
+    testsupport::ScratchDir scratch{"frame_probe"};
+    fs::path dir = scratch.path();
 };
 
 } // namespace
@@ -112,8 +111,8 @@ TEST_F(ProbeTest, MissingControlFileIsAnAbnormalEnd)
 
 TEST(RunFrame, ControlLinesArePaddedAndBlankNumbersReadZero)
 {
-    auto dir = fs::temp_directory_path() / ("frame_lines_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testsupport::ScratchDir scratch("frame_lines");
+    const fs::path dir = scratch.path();
     std::ofstream(dir / "X.INP") << "12\r\n\r\n";
     std::ostringstream console;
     std::istringstream input;
@@ -122,7 +121,6 @@ TEST(RunFrame, ControlLinesArePaddedAndBlankNumbersReadZero)
     EXPECT_EQ(lines[0].bytes(), "12        ");
     EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[0], 3), 12);
     EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[1], 10), 0);
-    fs::remove_all(dir);
 }
 
 TEST(TestEnvironment, TestsSeeTheSourceAndBinFolders)

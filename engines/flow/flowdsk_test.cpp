@@ -1,4 +1,5 @@
 #include "flowdsk.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ TEST(FlowDsk, SectionLineColumns)
 
 TEST(FlowDsk, WholeFileOfOneRiverWithOneSection)
 {
-    auto path = std::filesystem::temp_directory_path() / "flowdsk_test.dsk";
+    testsupport::ScratchDir scratch("flowdsk");
+    const auto path = scratch / "flowdsk_test.dsk";
     {
         eng::LineWriter out(path.string());
         writeFlowDsk(out, "ケース1", "K", 1, {{"本川", {{"     0.000", 3, 4, 5, 6, 1, 3, 0, 3.1f}}}});
@@ -38,5 +40,4 @@ TEST(FlowDsk, WholeFileOfOneRiverWithOneSection)
     EXPECT_EQ(lines[2].back(), 'K');
     EXPECT_EQ(lines[3], "    1");
     EXPECT_EQ(lines[4].size(), 90u);
-    std::filesystem::remove(path);
 }

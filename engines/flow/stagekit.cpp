@@ -191,18 +191,10 @@ void writeTableWrk(const PavlekModel& m, const std::string& path)
 }
 
 Frame::Frame(const std::string& name)
-    : dir((std::filesystem::temp_directory_path() / ("pavlek_" + name)).string()),
+    : scratch("pavlek_" + name), dir(scratch.str()),
       frame({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, console, input, dir)
 {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     frame.OpenRunFiles();
-}
-
-Frame::~Frame()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 std::string Frame::log()

@@ -2,6 +2,7 @@
 // Test and benchmark kit: sections whose strips are rectangles, with stage tables computed
 // analytically, a one-reach channel of such sections, and writers of the work files.
 #include "pavlek.h"
+#include "scratch.h"
 
 #include <sstream>
 #include <string>
@@ -38,7 +39,7 @@ void writeTableWrk(const PavlekModel& m, const std::string& path);
 // A frame on string streams in a fresh temporary folder, with its marker and log open.
 struct Frame {
     explicit Frame(const std::string& name);
-    ~Frame();
+    testsupport::ScratchDir scratch;
     std::string dir;
     std::ostringstream console;
     std::istringstream input;

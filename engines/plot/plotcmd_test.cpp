@@ -1,6 +1,7 @@
 #include "plotcmd.h"
 
 #include "cp932.h"
+#include "scratch.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,9 @@ class Writer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = fs::temp_directory_path() / ("plotcmd_" + std::to_string(::getpid()) + ".plt");
+        path = scratch / "plotcmd.plt";
         PLOTS(s, path.string(), 1, 1, 1, 0);
     }
-    void TearDown() override { fs::remove(path); }
 
     std::vector<std::string> records(bool keepFirstPen = false)
     {
@@ -45,6 +45,7 @@ protected:
     }
 
     PlotWriterState s;
+    testsupport::ScratchDir scratch{"plotcmd"};
     fs::path path;
 };
 

@@ -6,6 +6,7 @@
 #include "cp932.h"
 #include "fixed.h"
 #include "runframe.h"
+#include "scratch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -140,16 +141,11 @@ class RunFolder {
 public:
     explicit RunFolder(const std::string& fixture = "main20")
     {
-        static int serial = 0;
-        dir = fs::temp_directory_path() / ("durnel_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         if (!fixture.empty())
             for (const auto& e : fs::directory_iterator(fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures" / "riverbed" / fixture))
                 if (e.is_regular_file()) // not the expected results
                     fs::copy_file(e.path(), dir / e.path().filename());
     }
-    ~RunFolder() { fs::remove_all(dir); }
 
     void Write(const std::string& name, const std::vector<std::string>& utf8Lines) const
     {
@@ -179,7 +175,8 @@ public:
         return console.str();
     }
 
-    fs::path dir;
+    testsupport::ScratchDir scratch{"durnel"};
+    fs::path dir = scratch.path();
 };
 
 inline void Reach::Write(const RunFolder& f) const

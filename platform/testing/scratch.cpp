@@ -24,7 +24,7 @@ ScratchDir::ScratchDir(const std::string& prefix)
 
 ScratchDir::~ScratchDir()
 {
-    if (std::getenv("VALMORA_KEEP_SCRATCH"))
+    if (kept_ || std::getenv("VALMORA_KEEP_SCRATCH"))
         return;
     std::error_code ec;
     fs::remove_all(path_, ec);

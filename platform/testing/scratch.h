@@ -8,7 +8,7 @@ namespace testsupport {
 
 // A new empty folder below the temporary folder, unique to this process and this object
 // (two builds testing at once never share one); removed with everything in it on
-// destruction unless VALMORA_KEEP_SCRATCH is set.
+// destruction unless kept or VALMORA_KEEP_SCRATCH is set.
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& prefix = "valmora");
@@ -19,9 +19,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
     std::string str() const { return path_.string(); }
+    // Leaves the folder in place when this object goes, for a failure to be looked into.
+    void keep() { kept_ = true; }
 
 private:
     std::filesystem::path path_;
+    bool kept_ = false;
 };
 
 // The file's bytes, "" when it cannot be read.

@@ -87,10 +87,8 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
     SCOPED_TRACE(engineName + "/" + caseDir.filename().string());
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int partsBefore = result.total_part_count();
-    const fs::path work = fs::temp_directory_path() / ("enginecase_" + engineName + "_" +
-                                                       caseDir.filename().string() + "_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
+    testsupport::ScratchDir scratch("enginecase_" + engineName + "_" + caseDir.filename().string());
+    const fs::path work = scratch.path();
     const fs::path inputs = options.inputs.empty() ? caseDir : caseDir / options.inputs;
     for (const auto& entry : fs::directory_iterator(inputs)) {
         const fs::path name = entry.path().filename();
@@ -122,10 +120,10 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
             ExpectSameBytes(entry.path(), work);
         }
     }
-    if (result.total_part_count() > partsBefore)
+    if (result.total_part_count() > partsBefore) {
+        scratch.keep();
         ADD_FAILURE() << "the run's folder is kept in " << work;
-    else
-        fs::remove_all(work);
+    }
 }
 
 } // namespace enginecase
