@@ -235,11 +235,26 @@ bool OpenMaster::Ok()
 
 bool OpenMaster::Copy(bool tributary)
 {
-    const int kind = state_.DanmenKind;
-    const int otherFlag = kind == 1 ? 3 : 2;
-    const std::string work = jet::quoteFile(db_.work.path());
+    // Every step reports its own failure and the read goes on with the next, as the dialog's
+    // other database handlers do; only a failed clearing of the interpolation's tables stops it.
     state_.gintCaseOpened = 0;
+    EmptyForNewReach();
+    if (!ClearInterpolationTables())
+        return false;
+    state_.DanmenInsertMode = 0;
+    state_.DanmenInsertDone = 0;
+    SelectMainRiver(tributary);
+    SelectTributaries();
+    CopySelectionToWork(tributary);
+    SeedConditions();
+    UpdateWorkLayout();
+    CommitOpen();
+    return true;
+}
 
+// The selection, the ranges and the work database's reach tables of the previous reach.
+void OpenMaster::EmptyForNewReach()
+{
     Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
     Step(db_.index, [&] { named(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
     const char* names = "3456789ABCDEFGH";
@@ -249,8 +264,12 @@ bool OpenMaster::Copy(bool tributary)
         ++n;
     }
     Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
+}
 
-    // The interpolation's save tables go with the old reach.
+// The interpolation's save tables go with the old reach.
+bool OpenMaster::ClearInterpolationTables()
+{
+    const int kind = state_.DanmenKind;
     auto clear = [&](const std::string& table, const std::string& query) {
         Use(db_.work);
         if (AutoDanmen::App_ClearTable(table, query, db_.work))
@@ -270,12 +289,14 @@ bool OpenMaster::Copy(bool tributary)
     if (!clear("マスター未挿入保存テーブル", "Delete Save"))
         return false;
     mdlDb::DeleteQueryIfExists(db_.work, "Delete Save");
-    if (!clear(kind == 1 ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル", "Delete Save"))
-        return false;
-    state_.DanmenInsertMode = 0;
-    state_.DanmenInsertDone = 0;
+    return clear(kind == 1 ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル", "Delete Save");
+}
 
-    // The main river.
+// The main river's latest sections not after the year into the selection, and its range.
+void OpenMaster::SelectMainRiver(bool tributary)
+{
+    const int kind = state_.DanmenKind;
+    const int otherFlag = kind == 1 ? 3 : 2;
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
@@ -298,9 +319,13 @@ bool OpenMaster::Copy(bool tributary)
         named(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
               {river, state_.reachBegin, state_.reachEnd, year, kind - 1});
     });
+}
 
-    // The tributaries bring both section kinds into the selection; only the chosen kind
-    // reaches the work database below.
+// The tributaries bring both section kinds into the selection; only the chosen kind
+// reaches the work database.
+void OpenMaster::SelectTributaries()
+{
+    const int kind = state_.DanmenKind;
     std::vector<RangeRow> tributaries;
     Step(db_.index, [&] {
         for (const auto& r : Ranges())
@@ -327,6 +352,14 @@ bool OpenMaster::Copy(bool tributary)
         });
     }
 
+}
+
+// The selection's rows of the chosen kind, with their kind tables, into the work database.
+void OpenMaster::CopySelectionToWork(bool tributary)
+{
+    const int kind = state_.DanmenKind;
+    const int otherFlag = kind == 1 ? 3 : 2;
+    const std::string work = jet::quoteFile(db_.work.path());
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl5",
               "INSERT INTO 河川マスターテーブル IN " + work + " SELECT * FROM 選択後河川マスター WHERE 選択後河川マスター.情報管理フラグ <> ?",
@@ -346,7 +379,11 @@ bool OpenMaster::Copy(bool tributary)
             Step(db_.work, [&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
     }
 
-    // Conditions of each river of the reach.
+}
+
+// Conditions of each river of the reach, where the work database has none yet.
+void OpenMaster::SeedConditions()
+{
     std::vector<RangeRow> reachRivers;
     std::vector<std::pair<int, int>> yearsAndCases;
     Step(db_.index, [&] {
@@ -388,8 +425,13 @@ bool OpenMaster::Copy(bool tributary)
             named(db_.work, "Insert 1",
                   "INSERT INTO 係数テーブル VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.10, 1.2, -15, -30)");
     });
+}
 
-    // The work database's layout and version.
+// The work database's layout and version.
+void OpenMaster::UpdateWorkLayout()
+{
+    const int kind = state_.DanmenKind;
+    const std::string work = jet::quoteFile(db_.work.path());
     Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
     Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
     Step(db_.master, [&] {
@@ -403,8 +445,6 @@ bool OpenMaster::Copy(bool tributary)
     Step(db_.work, [&] { db_.work.execute("UPDATE 断面内挿区間テーブル SET 死水域を考慮する = 1"); });
     Step(db_.work, [&] { mdlDb::DropTableIfExists(db_.work, "射流内挿テーブル"); });
     Step(db_.work, [&] { mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(db_.work, kind); });
-    CommitOpen();
-    return true;
 }
 
 } // namespace reach

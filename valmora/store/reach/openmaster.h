@@ -61,6 +61,14 @@ private:
     bool RiverAndKindChosen() const;
     bool Checks(bool& tributary);
     bool Copy(bool tributary);
+    // The steps of Copy, in their order.
+    void EmptyForNewReach();
+    bool ClearInterpolationTables();
+    void SelectMainRiver(bool tributary);
+    void SelectTributaries();
+    void CopySelectionToWork(bool tributary);
+    void SeedConditions();
+    void UpdateWorkLayout();
     // Each step runs on one database; consecutive steps on the same database share a
     // transaction, committed before another database is used (and at the end), so that a
     // reach of thousands of sections is not written one commit per statement.
