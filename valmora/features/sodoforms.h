@@ -19,7 +19,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
-class QWidget;
 class clsFGrd;
 
 // "河道断面一括変更".

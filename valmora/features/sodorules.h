@@ -14,10 +14,8 @@ namespace sodo {
 
 enum class Mode { Roughness = 0, Height = 1 };
 
-// Zones of a section in their order.
-enum Zone { Left = 0, Low = 1, Right = 2 };
-
-// What the dialog's boxes and check boxes hold when a run starts.
+// What the dialog's boxes and check boxes hold when a run starts; each array holds the
+// left bank, the low-water channel and the right bank in this order.
 struct Input {
     std::string from, to;
     std::array<std::string, 3> roughness = {"0.04", "0.03", "0.04"};
