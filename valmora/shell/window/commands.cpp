@@ -2,12 +2,14 @@
 
 #include "chartcommands.h"
 #include "doc.h"
+#include "fdlgSisenSel.h"
 #include "files.h"
 #include "flowcommands.h"
 #include "kadocomm.h"
 #include "kasyocond.h"
 #include "messages.h"
 #include "process.h"
+#include "sodoforms.h"
 #include "zvcommon.h"
 
 #include <fstream>
@@ -51,6 +53,15 @@ bool canBeOpened(const std::string& path)
 
 std::string NotAvailableText(const std::string& caption) { return "「" + caption + "」はまだ使用できません。"; }
 
+MainCommands::MainCommands(Shell& shell, CommandHost& host)
+    : shell_(shell), host_(host),
+      conditions_(shell, {[this](std::int32_t code) { host_.ShowScreen(code); },
+                          [this](std::int32_t code) { return host_.LoadScreen(code); },
+                          [this](const std::string& form) { return host_.IsVisible(form); },
+                          [](const std::string& caption) { msg::box(NotAvailableText(caption), msg::Information); }})
+{
+}
+
 void MainCommands::NotAvailable(const std::string& itemId)
 {
     const MenuNode* node = FindMenu(itemId);
@@ -60,6 +71,8 @@ void MainCommands::NotAvailable(const std::string& itemId)
 void MainCommands::Run(const std::string& itemId)
 {
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
+        return;
+    if (conditions_.Run(itemId))
         return;
     if (positionSearchCommands().count(itemId)) {
         PositionSearch(itemId);
@@ -91,6 +104,9 @@ void MainCommands::Run(const std::string& itemId)
         {"menuDataSyori", [&] { host_.ShowArchives(); }},
         {"mnuFutoDanmenRyusokuList", [&] { PickedFutouList(3); }},
         {"menuQuit", [&] { ConfirmQuit(); }},
+        {"mnuSodoChg", [&] { SodoChg(); }},
+        {"menuKouSodoCalc", [&] { host_.ShowChild(new FormSodoKouSuijiki); }},
+        {"menuSodoCalc", [&] { host_.ShowChild(new FormSodoTeiSuiro); }},
         {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
         {"mnuCheckDanmen(2)", [&] { CheckDanmen(2); }},
         {"MenuHardCopy",
@@ -127,6 +143,22 @@ void MainCommands::PositionSearch(const std::string& itemId)
     shell_.state.SectionEditMode = -1;
     // The position search dialog opens the editor or view of this kind once it exists.
     NotAvailable(itemId);
+}
+
+void MainCommands::SodoChg()
+{
+    if (!shell_.dbIndex || !shell_.gdbWork)
+        return;
+    std::string mainRiver;
+    float start = 0, end = 0;
+    std::int16_t year = 0;
+    if (clsDoc::Honryu(*shell_.dbIndex, mainRiver, start, end, year) != 0)
+        return;
+    fdlgSisenSel picker(host_.Window());
+    picker.ShowModal(mainRiver, *shell_.gdbWork);
+    if (picker.blnOK)
+        fdlgSodo::ShowModal(host_.Window(), *shell_.gdbWork, mainRiver, picker.gSelected, *shell_.dbIndex,
+                            shell_.GetDanmenKind());
 }
 
 void MainCommands::CheckDanmen(int item)

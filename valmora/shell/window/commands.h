@@ -3,6 +3,7 @@
 // procedure it starts; the flow calculation's commands go to the calculation controller.
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
+#include "condforms.h"
 #include "mdlQdChartMain.h"
 #include "shell.h"
 
@@ -39,6 +40,12 @@ public:
     virtual bool PickCase(std::int16_t& caseNo) = 0;
     // The case archive screen over the index database, refilled and shown modeless.
     virtual void ShowArchives() = 0;
+    // The screen switcher: a screen's form, made (hidden) when it is not loaded yet, null
+    // when no form is registered for the code; and showing a screen by its code.
+    virtual QWidget* LoadScreen(std::int32_t code) = 0;
+    virtual void ShowScreen(std::int32_t code) = 0;
+    // A modeless form as a child of the main window, shown.
+    virtual void ShowChild(QWidget* form) = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -53,7 +60,7 @@ std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 
 class MainCommands {
 public:
-    MainCommands(Shell& shell, CommandHost& host) : shell_(shell), host_(host) {}
+    MainCommands(Shell& shell, CommandHost& host);
 
     // Runs the command of a menu item ("menuRead", "mnuCheckDanmen(2)", ...), as a click does.
     void Run(const std::string& itemId);
@@ -62,6 +69,8 @@ public:
     void ShowLog(const std::string& path);
     // The section editors' button that opens the interpolated-section tool.
     void menuNaiso_Make();
+    // The flow condition screens, which the main window registers with its switcher.
+    ConditionScreens& Conditions() { return conditions_; }
 
 private:
     void PositionSearch(const std::string& itemId);
@@ -71,9 +80,12 @@ private:
     // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
     void KasyoChart(int menuIndex);
     void NotAvailable(const std::string& itemId);
+    // その他 › 河道断面一括変更: a river of the main river, then the batch change on it.
+    void SodoChg();
 
     Shell& shell_;
     CommandHost& host_;
+    ConditionScreens conditions_;
     // The riverbed charts' state for the run: their line patterns go on from chart to chart.
     mdlQdChartMain::State kasyoChart_;
 };

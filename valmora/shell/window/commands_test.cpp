@@ -4,6 +4,9 @@
 #include "files.h"
 #include "msg_script.h"
 #include "process.h"
+#include "testapp.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,17 @@ struct FakeHost : CommandHost {
         return false;
     }
     void ShowArchives() override { calls.push_back("archives"); }
+    QWidget* LoadScreen(std::int32_t code) override
+    {
+        calls.push_back("load " + std::to_string(code));
+        return nullptr;
+    }
+    void ShowScreen(std::int32_t code) override { calls.push_back("screen " + std::to_string(code)); }
+    void ShowChild(QWidget* form) override
+    {
+        calls.push_back("child " + form->objectName().toStdString());
+        delete form;
+    }
 };
 
 struct Fixture {
@@ -174,11 +188,15 @@ TEST(Commands, ScreenPrintNeedsAPrinter)
 
 TEST(Commands, EveryItemDoesSomethingVisible)
 {
+    testapp::Application();
     Fixture f("every");
     process::RecordingLauncher launcher;
     process::Launcher* previous = process::install(&launcher);
     for (const auto& node : MenuTree()) {
         if (node.separator || !MenuChildren(node.id).empty())
+            continue;
+        // Its picker and dialog are modal over the work database; their own tests drive them.
+        if (node.id == "mnuSodoChg")
             continue;
         msg::ScriptedMessages messages;
         if (node.id == "menuQuit")
@@ -244,4 +262,13 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
     f.shell.state.ActiveSectionEditor = 1;
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->table, "計画河道断面テーブル");
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->flag, 2);
+}
+
+TEST(Commands, TheRoughnessCalculatorsOpenAsChildrenOfTheMainWindow)
+{
+    testapp::Application();
+    Fixture f("calculators");
+    f.commands.Run("menuKouSodoCalc");
+    f.commands.Run("menuSodoCalc");
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"child FormSodoKouSuijiki", "child FormSodoTeiSuiro"}));
 }

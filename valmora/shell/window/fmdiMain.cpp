@@ -185,6 +185,8 @@ fmdiMain::fmdiMain(Shell& shell)
         actions_[node.id] = action;
     }
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
+    for (std::int32_t code : ConditionScreens::Codes)
+        RegisterScreen(code, [this, code] { return commands_.Conditions().Make(code); });
     RefreshMenus();
     previousConsole_ =
         process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
@@ -348,6 +350,14 @@ void fmdiMain::ShowArchives()
 }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
+
+void fmdiMain::ShowChild(QWidget* form)
+{
+    QMdiSubWindow* frame = addChild(form);
+    form->show();
+    frame->show();
+    frame->raise();
+}
 
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {

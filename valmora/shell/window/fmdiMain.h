@@ -75,10 +75,10 @@ public:
     // The screens of the switcher: each registers how it is made (its object name is its
     // form name); the switcher shows, hides and unloads them inside the window.
     void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
-    void ShowScreen(std::int32_t code) { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
+    void ShowScreen(std::int32_t code) override { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
     QWidget* Screen(std::int32_t code) const;
     // The screen's form, made (hidden) when it is not loaded yet.
-    QWidget* LoadScreen(std::int32_t code);
+    QWidget* LoadScreen(std::int32_t code) override;
     void hideScreen(std::int32_t code) override;
     void unloadScreen(std::int32_t code) override;
     void showScreen(std::int32_t code) override;
@@ -118,6 +118,7 @@ public:
     void SaveCase() override;
     bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
+    void ShowChild(QWidget* form) override;
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 

@@ -139,9 +139,13 @@ TEST(MainWindow, TreeMenuFollowsTheMenuState)
         msg::ScriptedMessages messages;
         tree->DoubleClick("計画断面挿入確認"); // its menu item is off: nothing happens
         EXPECT_TRUE(messages.shown().empty());
+        tree->DoubleClick("河川条件"); // no calculation section yet: nothing to choose from
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_FALSE(s.window.IsVisible("frmCondSelect"));
+        s.shell.dbIndex->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名, 区間始点, 区間終点) VALUES (?, 0, 1)", {"本川"});
         tree->DoubleClick("河川条件");
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.last().prompt, NotAvailableText("河川条件"));
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_TRUE(s.window.IsVisible("frmCondSelect"));
     }
 }
 

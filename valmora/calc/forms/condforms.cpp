@@ -1,0 +1,460 @@
+#include "condforms.h"
+
+#include "dialogs.h"
+#include "numbers.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.trimmed().toStdString(); }
+
+constexpr double TwipsPerPixel = 15.0;
+int px(int twips) { return int(twips / TwipsPerPixel); }
+
+// The hourglass over a procedure.
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+QPushButton* button(const char* caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (auto* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void fillSwitch(QComboBox* box, cond::Switch value)
+{
+    box->clear();
+    box->addItems({cond::SwitchText(cond::Switch::Taisyo), cond::SwitchText(cond::Switch::Hitaisyo)});
+    box->setCurrentIndex(int(value));
+}
+
+cond::Switch switchOf(const QComboBox* box) { return box->currentIndex() == 0 ? cond::Switch::Taisyo : cond::Switch::Hitaisyo; }
+
+std::string cellText(const jet::Value& v) { return v.isNull() ? "" : numbers::SingleText(v.toSingle()); }
+
+} // namespace
+
+// ------------------------------------------------------------------ frmCondSelect
+
+frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& state,
+                             std::function<void(std::int32_t)> opened)
+    : rules_(rules), state_(state)
+{
+    setWindowTitle("河川名選択");
+    lblHonsen = new QLabel;
+    Grid1 = new QTableWidget(10, 2);
+    Grid1->horizontalHeader()->hide();
+    Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setColumnWidth(0, px(3600));
+    Grid1->setColumnWidth(1, 1);
+    Grid1->setFixedWidth(px(3600) + 24);
+    Grid1->setFixedHeight((Grid1->rowHeight(0) + 1) * 10 + 2);
+    Command1 = button("ＯＫ");
+    Command2 = button("閉じる");
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("本川河川名"));
+    top->addWidget(lblHonsen, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Grid1);
+    layout->addLayout(buttonRow({Command1, Command2}));
+
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (!events_)
+            return;
+        rules_.Click(row);
+        showSelection();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this, opened = std::move(opened)] {
+        std::int32_t code = 0;
+        {
+            Busy busy;
+            code = rules_.Ok(state_);
+        }
+        if (code)
+            opened(code);
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+int frmCondSelect::Fm27_Read()
+{
+    Busy busy;
+    events_ = false;
+    Grid1->clearContents();
+    Grid1->setRowCount(10);
+    const int result = rules_.Fm27_Read();
+    if (result == 0) {
+        lblHonsen->setText(q(rules_.mainRiver));
+        Grid1->setRowCount(rules_.gridRows);
+        for (std::size_t i = 0; i < rules_.rivers.size(); ++i)
+            Grid1->setItem(int(i), 0, new QTableWidgetItem(q(rules_.rivers[i])));
+        showSelection();
+    }
+    events_ = true;
+    return result;
+}
+
+void frmCondSelect::showSelection()
+{
+    const bool was = events_;
+    events_ = false;
+    Grid1->clearSelection();
+    if (rules_.selected >= 0) {
+        Grid1->setCurrentCell(rules_.selected, 1);
+        Grid1->selectRow(rules_.selected);
+    }
+    events_ = was;
+}
+
+// ------------------------------------------------------------------ distribution forms
+
+CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::function<void()> done)
+    : rules_(shell, tributary), done_(std::move(done))
+{
+    setWindowTitle("条件入力");
+    lblRiver = new QLabel;
+    DBGrid1 = new QTableWidget(0, 4);
+    DBGrid1->setHorizontalHeaderLabels({"区間始点", "区間終点", "流量", "水位"});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[] = {1400, 1400, 1600, 1600};
+    for (int c = 0; c < 4; ++c)
+        DBGrid1->setColumnWidth(c, px(widths[c]));
+    DBGrid1->setMinimumWidth(px(6000) + 40);
+    const char* headings[] = {"Froｍ (Kｍ)", "To (Kｍ)", "流量 (ｍ<sup>3</sup>/s)", tributary ? "水位 (ｍ)" : "水位　(ｍ)"};
+    auto* entries = new QGridLayout;
+    for (int c = 0; c < 4; ++c) {
+        auto* heading = new QLabel(headings[c]);
+        heading->setTextFormat(Qt::RichText);
+        entries->addWidget(heading, 0, c);
+        Text1[c] = new basControlTool::SelectAllLineEdit;
+        Text1[c]->setAlignment(Qt::AlignRight);
+        entries->addWidget(Text1[c], 1, c);
+    }
+    Set_Button = button("設定");
+    entries->addWidget(Set_Button, 1, 4);
+    cboPlant = new QComboBox;
+    cboStructure = new QComboBox;
+    cboBend = new QComboBox;
+    auto* switches = new QGridLayout;
+    switches->addWidget(new QLabel("植生"), 0, 0);
+    switches->addWidget(cboPlant, 0, 1);
+    switches->addWidget(new QLabel("構造物"), 1, 0);
+    switches->addWidget(cboStructure, 1, 1);
+    switches->addWidget(new QLabel("湾曲"), 2, 0);
+    switches->addWidget(cboBend, 2, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("河川名"));
+    top->addWidget(lblRiver, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(entries);
+    layout->addLayout(switches);
+    if (tributary) {
+        auto* junction = new QGridLayout;
+        auto box = [](bool readOnly) {
+            auto* b = new basControlTool::SelectAllLineEdit;
+            b->setAlignment(Qt::AlignRight);
+            b->setReadOnly(readOnly);
+            return b;
+        };
+        txtDownPoint = box(true);
+        txtUpPoint = box(true);
+        lblDownRiver = new QLabel;
+        lblUpRiver = new QLabel;
+        for (auto& b : Junction)
+            b = box(false);
+        junction->addWidget(new QLabel("下流端"), 0, 1);
+        junction->addWidget(new QLabel("上流端"), 0, 2);
+        junction->addWidget(new QLabel("接続河川名"), 1, 0);
+        junction->addWidget(lblDownRiver, 1, 1);
+        junction->addWidget(lblUpRiver, 1, 2);
+        junction->addWidget(new QLabel("接続位置"), 2, 0);
+        junction->addWidget(txtDownPoint, 2, 1);
+        junction->addWidget(txtUpPoint, 2, 2);
+        junction->addWidget(new QLabel("本川"), 3, 1);
+        junction->addWidget(new QLabel("支川"), 3, 2);
+        junction->addWidget(new QLabel("合流角度  Θ1 /  Θ2"), 4, 0);
+        junction->addWidget(Junction[0], 4, 1);
+        junction->addWidget(Junction[1], 4, 2);
+        junction->addWidget(new QLabel("水路幅(合流前)"), 5, 0);
+        junction->addWidget(Junction[2], 5, 1);
+        junction->addWidget(Junction[3], 5, 2);
+        junction->addWidget(new QLabel("水路幅(合流後)"), 6, 0);
+        junction->addWidget(Junction[4], 6, 1);
+        layout->addLayout(junction);
+    }
+    Command1 = button("ＯＫ");
+    Command2 = button("キャンセル");
+    layout->addLayout(buttonRow({Command1, Command2}));
+
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    connect(Set_Button, &QPushButton::clicked, this, [this] {
+        const int current = DBGrid1->currentRow();
+        std::array<std::string, 4> boxes;
+        for (int c = 0; c < 4; ++c)
+            boxes[c] = s(Text1[c]->text());
+        if (rules_.Set(current, boxes)) {
+            fillGrid();
+            DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
+        }
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        rules_.plant = switchOf(cboPlant);
+        rules_.structure = switchOf(cboStructure);
+        rules_.bend = switchOf(cboBend);
+        if (rules_.Tributary()) {
+            std::string* fields[] = {&rules_.angle1, &rules_.angle2, &rules_.widthMainBefore, &rules_.widthTributaryBefore,
+                                     &rules_.widthMainAfter};
+            for (int i = 0; i < 5; ++i)
+                *fields[i] = s(Junction[i]->text());
+            rules_.downPoint = s(txtDownPoint->text());
+            rules_.upPoint = s(txtUpPoint->text());
+        }
+        bool written = false;
+        {
+            Busy busy;
+            written = rules_.Ok();
+        }
+        if (written)
+            done_();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        rules_.Cancel();
+        done_();
+    });
+}
+
+bool CondDistributionForm::Read(const std::string& river)
+{
+    Busy busy;
+    if (!rules_.Read(river))
+        return false;
+    lblRiver->setText(q(river));
+    fillSwitch(cboPlant, rules_.plant);
+    fillSwitch(cboStructure, rules_.structure);
+    fillSwitch(cboBend, rules_.bend);
+    if (rules_.Tributary()) {
+        const std::string values[] = {rules_.angle1, rules_.angle2, rules_.widthMainBefore, rules_.widthTributaryBefore,
+                                      rules_.widthMainAfter};
+        for (int i = 0; i < 5; ++i)
+            Junction[i]->setText(q(values[i]));
+        txtDownPoint->setText(q(rules_.downPoint));
+        txtUpPoint->setText(q(rules_.upPoint));
+        lblDownRiver->setText(q(rules_.downRiver));
+        lblUpRiver->setText(q(rules_.upRiver));
+    }
+    fillGrid();
+    return true;
+}
+
+void CondDistributionForm::fillGrid()
+{
+    const QSignalBlocker block(DBGrid1);
+    const auto rows = rules_.Rows();
+    DBGrid1->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const jet::Value* cells[] = {&rows[r].from, &rows[r].to, &rows[r].discharge, &rows[r].level};
+        for (int c = 0; c < 4; ++c)
+            DBGrid1->setItem(r, c, new QTableWidgetItem(q(cellText(*cells[c]))));
+    }
+    DBGrid1->setCurrentCell(-1, -1);
+}
+
+void CondDistributionForm::rowChanged()
+{
+    const int row = DBGrid1->currentRow();
+    for (int c = 0; c < 4; ++c) {
+        const QTableWidgetItem* item = row >= 0 ? DBGrid1->item(row, c) : nullptr;
+        Text1[c]->setText(item ? item->text() : QString());
+    }
+}
+
+// ------------------------------------------------------------------ Form29
+
+Form29::Form29(Shell& shell) : shell_(shell)
+{
+    setWindowTitle("係数設定");
+    const char* labels[10][3] = {
+        {"粗度係数", "水没樹木群の上面", ""},
+        {"境界混合係数", "急拡", ""},
+        {"低水路と高水敷境界", "b/B<0.6", ""},
+        {"", "0.6≦b/B<0.8", ""},
+        {"", "0.8≦b/B", ""},
+        {"樹木群境界", "堤防に接する ", "f="},
+        {"", "流れに挟まれる", "f="},
+        {"", "流れに挟まれ水没", "f="},
+        {"割引率", "疎の場合 流れに挟まれる", "％"},
+        {"", "流れに挟まれ水没", "％"},
+    };
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 10; ++i) {
+        for (int c = 0; c < 2; ++c)
+            grid->addWidget(new QLabel(labels[i][c]), i, c);
+        grid->addWidget(new QLabel(labels[i][2]), i, 2, Qt::AlignRight);
+        Text1[i] = new basControlTool::SelectAllLineEdit;
+        Text1[i]->setMaxLength(10);
+        Text1[i]->setAlignment(Qt::AlignRight);
+        grid->addWidget(Text1[i], i, 3);
+    }
+    Command1 = button("ＯＫ");
+    Command2 = button("キャンセル");
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttonRow({Command1, Command2}));
+    Fm29_Init();
+
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        cond::Coefficients boxes;
+        for (int i = 0; i < 10; ++i)
+            boxes[i] = Text1[i]->text().toStdString();
+        bool written = false;
+        {
+            Busy busy;
+            written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes);
+        }
+        if (written)
+            hide();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+void Form29::Fm29_Init() { showValues(cond::Form29Rules::Defaults()); }
+
+void Form29::Fm29_Read()
+{
+    if (auto texts = cond::Form29Rules::Read(*shell_.gdbWork))
+        showValues(*texts);
+}
+
+void Form29::showValues(const cond::Coefficients& texts)
+{
+    for (int i = 0; i < 10; ++i)
+        Text1[i]->setText(q(texts[i]));
+}
+
+// ------------------------------------------------------------------ fdlgSonota
+
+fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::string&)> isVisible,
+                       std::function<void(int)> open)
+    : rules_(rules)
+{
+    setWindowTitle("その他選択");
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < 5; ++i) {
+        Option1[i] = new QRadioButton(cond::SonotaRules::Captions[i]);
+        layout->addWidget(Option1[i]);
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { rules_.Click(i); });
+    }
+    Command1 = button("ＯＫ");
+    Command2 = button("キャンセル");
+    layout->addLayout(buttonRow({Command1, Command2}));
+    connect(Command1, &QPushButton::clicked, this,
+            [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Command1(isVisible, open); });
+    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    Fm16_Init();
+}
+
+void fdlgSonota::Fm16_Init()
+{
+    rules_.Fm16_Init();
+    Option1[rules_.SelectIdx()]->setChecked(true);
+}
+
+void fdlgSonota::SetEditMode(bool edit)
+{
+    rules_.EditMode = edit;
+    for (int i = 0; i < 5; ++i)
+        Option1[i]->setVisible(rules_.Visible(i));
+    adjustSize();
+}
+
+// ------------------------------------------------------------------ ConditionScreens
+
+ConditionScreens::ConditionScreens(Shell& shell, Host host) : shell_(shell), host_(std::move(host)), select_(shell) {}
+
+QWidget* ConditionScreens::Make(std::int32_t code)
+{
+    auto back = [this] { host_.showScreen(5411); };
+    switch (code) {
+    case 5411:
+        return new frmCondSelect(select_, state_, [this](std::int32_t next) { opened(next); });
+    case 5412:
+        return new Form29(shell_);
+    case 523:
+        return new fdlgSonota(sonota_, host_.isVisible, [this](int option) {
+            // The lists and editors of these options belong to other screens.
+            host_.notAvailable(cond::SonotaRules::Captions[option]);
+        });
+    case 54111:
+        return new frmCondSisen(shell_, back);
+    case 54112:
+        return new frmCondHonsen(shell_, back);
+    default:
+        return nullptr;
+    }
+}
+
+void ConditionScreens::opened(std::int32_t code)
+{
+    auto* form = static_cast<CondDistributionForm*>(host_.loadScreen(code));
+    if (form && form->Read(state_.gstrCondRiver))
+        host_.showScreen(code);
+}
+
+bool ConditionScreens::Run(const std::string& itemId)
+{
+    if (itemId == "mnuCondKasen") {
+        auto* form = static_cast<frmCondSelect*>(host_.loadScreen(5411));
+        if (form && form->Fm27_Read() != -1)
+            host_.showScreen(5411);
+    } else if (itemId == "mnuKeisuSettei") {
+        auto* form = static_cast<Form29*>(host_.loadScreen(5412));
+        if (form) {
+            form->Fm29_Read();
+            host_.showScreen(5412);
+        }
+    } else if (itemId == "menuSonotaDisp" || itemId == "menuSonota") {
+        auto* form = static_cast<fdlgSonota*>(host_.loadScreen(523));
+        if (form) {
+            form->Fm16_Init();
+            form->SetEditMode(itemId == "menuSonota");
+            host_.showScreen(523);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,141 @@
+#include "condforms.h"
+#include "fdlgSisenSel.h"
+
+#include "reachshelltest.h"
+#include "testapp.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using fixture::kMainRiver;
+using fixture::kTributary;
+
+class CondFormsTest : public calctest::ReachShellTest {
+protected:
+    void SetUp() override
+    {
+        testapp::Application();
+        ReachShellTest::SetUp();
+        screens = std::make_unique<ConditionScreens>(
+            *shell, ConditionScreens::Host{
+                        [this](std::int32_t code) { shown.push_back(code); },
+                        [this](std::int32_t code) {
+                            auto& form = forms[code];
+                            if (!form)
+                                form.reset(screens->Make(code));
+                            return form.get();
+                        },
+                        [](const std::string&) { return false; },
+                        [this](const std::string& caption) { notAvailable.push_back(caption); }});
+    }
+    void TearDown() override
+    {
+        forms.clear();
+        screens.reset();
+        ReachShellTest::TearDown();
+    }
+    template <class Form>
+    Form* form(std::int32_t code)
+    {
+        return dynamic_cast<Form*>(forms.at(code).get());
+    }
+    std::unique_ptr<ConditionScreens> screens;
+    std::map<std::int32_t, std::unique_ptr<QWidget>> forms;
+    std::vector<std::int32_t> shown;
+    std::vector<std::string> notAvailable;
+};
+
+TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(screens->Run("mnuCondKasen"));
+    auto* select = form<frmCondSelect>(5411);
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->lblHonsen->text().toStdString(), kMainRiver);
+    EXPECT_EQ(select->Grid1->rowCount(), 10);
+    EXPECT_EQ(select->Grid1->item(1, 0)->text().toStdString(), kTributary);
+
+    select->Command1->click();
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{5411, 54112}));
+    auto* honsen = form<frmCondHonsen>(54112);
+    ASSERT_TRUE(honsen);
+    EXPECT_EQ(honsen->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(honsen->cboPlant->count(), 2);
+    honsen->DBGrid1->setCurrentCell(1, 0);
+    EXPECT_EQ(honsen->Text1[2]->text().toStdString(), "600");
+    honsen->Text1[2]->setText("650");
+    honsen->Set_Button->click();
+    EXPECT_EQ(honsen->DBGrid1->item(1, 2)->text().toStdString(), "650");
+    honsen->Command1->click();
+    EXPECT_EQ(shown.back(), 5411);
+    EXPECT_EQ(work().scalar("SELECT 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ? AND 区間始点 = 6", {kMainRiver}).toDouble(),
+              650.0);
+
+    // The tributary form refuses a junction angle above 90 and stays open.
+    select->Grid1->cellClicked(1, 0);
+    select->Command1->click();
+    EXPECT_EQ(shown.back(), 54111);
+    auto* sisen = form<frmCondSisen>(54111);
+    ASSERT_TRUE(sisen);
+    EXPECT_EQ(sisen->lblDownRiver->text().toStdString(), kMainRiver);
+    sisen->Junction[0]->setText("90.5");
+    sisen->Command1->click();
+    EXPECT_EQ(boxes.last().prompt, "本川合流角度 入力チェックエラー");
+    EXPECT_EQ(shown.back(), 54111);
+    EXPECT_TRUE(boxes.shown().size() == 1u);
+}
+
+TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
+{
+    ASSERT_TRUE(screens->Run("mnuKeisuSettei"));
+    auto* coefficients = form<Form29>(5412);
+    EXPECT_EQ(coefficients->Text1[6]->text().toStdString(), "0.10");
+    EXPECT_EQ(coefficients->Text1[8]->text().toStdString(), "-15");
+    coefficients->Text1[0]->setText("0.06");
+    coefficients->Command1->click();
+    EXPECT_EQ(work().scalar("SELECT 項目1 FROM 係数テーブル").toSingle(), 0.06f);
+
+    ASSERT_TRUE(screens->Run("menuSonotaDisp"));
+    auto* sonota = form<fdlgSonota>(523);
+    EXPECT_FALSE(sonota->Option1[0]->isHidden());
+    EXPECT_FALSE(sonota->Option1[1]->isHidden());
+    EXPECT_TRUE(sonota->Option1[2]->isHidden());
+    EXPECT_TRUE(sonota->Option1[4]->isHidden());
+    sonota->Option1[1]->click();
+    sonota->Command1->click();
+    ASSERT_TRUE(screens->Run("menuSonota"));
+    EXPECT_FALSE(sonota->Option1[3]->isHidden());
+    sonota->Option1[3]->click();
+    sonota->Command1->click();
+    EXPECT_EQ(notAvailable, (std::vector<std::string>{"観測水位", "交換層厚"}));
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{5412, 523, 523}));
+    EXPECT_FALSE(screens->Run("menuRead"));
+}
+
+TEST_F(CondFormsTest, TheTributaryPickerAnswersOnlyWithARiverSelected)
+{
+    fdlgSisenSel picker(nullptr);
+    picker.Fill(kMainRiver, work());
+    EXPECT_EQ(picker.lblLabels0->text().toStdString(), kMainRiver);
+    ASSERT_EQ(picker.List1->count(), 2);
+    picker.cmdOK->click();
+    EXPECT_FALSE(picker.blnOK);
+    picker.List1->setCurrentItem(picker.List1->findItems(QString::fromStdString(kTributary), Qt::MatchExactly).at(0));
+    picker.cmdOK->click();
+    EXPECT_TRUE(picker.blnOK);
+    EXPECT_EQ(picker.gSelected, kTributary);
+    picker.cmdCancel->click();
+    EXPECT_FALSE(picker.blnOK);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "fdlgSisenSel.h"
+
+#include "conditions.h"
+#include "messages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+fdlgSisenSel::fdlgSisenSel(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName("fdlgSisenSel");
+    setWindowTitle("支川選択");
+    lblLabels0 = new QLabel;
+    List1 = new QListWidget;
+    cmdOK = new QPushButton("OK(&O)");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton("ｷｬﾝｾﾙ(&C)");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("本川:"), 0, 0);
+    grid->addWidget(lblLabels0, 0, 1);
+    grid->addWidget(new QLabel("支川:"), 1, 0, Qt::AlignTop);
+    grid->addWidget(List1, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Choose(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        blnOK = false;
+        hide();
+    });
+}
+
+void fdlgSisenSel::Fill(const std::string& mainRiver, jet::Database& db)
+{
+    blnOK = false;
+    gSelected.clear();
+    lblLabels0->setText(QString::fromStdString(mainRiver));
+    List1->clear();
+    try {
+        for (const auto& name : cond::TributaryList(db, mainRiver))
+            List1->addItem(QString::fromStdString(name));
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("fdlgSisenSel", "警告");
+    }
+}
+
+void fdlgSisenSel::ShowModal(const std::string& mainRiver, jet::Database& db)
+{
+    Fill(mainRiver, db);
+    exec();
+}
+
+void fdlgSisenSel::Choose()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    gSelected = item->text().toStdString();
+    blnOK = true;
+    hide();
+}
