@@ -10,6 +10,13 @@
 #include <cstdint>
 #include <string>
 
+// How long the drawing splash stays over the window after a plot start: the batch needs
+// longer for the plots of many sections.
+namespace PlotSplashMs {
+constexpr int Profile = 5000;  // profiles and the flow capacity
+constexpr int Sections = 10000; // cross-sections and characteristics
+} // namespace PlotSplashMs
+
 class clsZvQuillot {
 public:
     // The index database holds the saved cases' rows (section kind, case line).

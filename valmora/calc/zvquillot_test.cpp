@@ -7,6 +7,7 @@
 #include "process.h"
 #include "schema.h"
 #include "scratch.h"
+#include "settings.h"
 #include "zvcommon.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,10 @@ protected:
     std::string inCase(const char* name) const { return caseDir + "/" + name; }
     std::string ini(const char* key) const { return settingsValue("Quillet.ini", "HyoujiKoumoku", key); }
     std::string prm(const char* key) const { return settingsValue("Quillet.prm", "Parameter", key); }
-    std::string settingsValue(const char* file, const char* section, const char* key) const;
+    std::string settingsValue(const char* file, const char* section, const char* key) const
+    {
+        return settings::readString(root + "/Bin/" + file, section, key, "(absent)");
+    }
     static std::string lines(std::initializer_list<std::string> items)
     {
         std::string text;
@@ -83,20 +87,6 @@ protected:
         return names;
     }
 };
-
-std::string PlotStart::settingsValue(const char* file, const char* section, const char* key) const
-{
-    // Plain text search: the files are small and written by the profile layer in CP932,
-    // ASCII throughout here.
-    const std::string text = ReadFile(root + "/Bin/" + file);
-    EXPECT_NE(text.find(std::string("[") + section + "]"), std::string::npos) << file;
-    const std::string start = std::string("\n") + key + "=";
-    const std::size_t at = ("\n" + text).find(start);
-    if (at == std::string::npos)
-        return "(absent)";
-    const std::size_t from = at + start.size() - 1;
-    return text.substr(from, text.find("\r\n", from) - from);
-}
 
 } // namespace
 
