@@ -26,22 +26,28 @@ int FormBkupSelFutouRules::Ok(int selected)
         msg::box("データが選択されていません。", msg::Exclamation, std::string("警告"));
         return 0;
     }
-    if (SyoriKind == FutouPlot::None)
-        return 0;
-    DispPlot(selected);
-    return SyoriKind == FutouPlot::Profile ? PlotSplashMs::Profile : PlotSplashMs::Sections;
+    // The start's result is not used: a failed start has shown its own box.
+    return StartFutouPlot(comm_, index_, rootDir_, SyoriKind, cases_[std::size_t(selected)]);
 }
 
-void FormBkupSelFutouRules::DispPlot(int selected)
+int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
+                   std::int16_t caseNo)
 {
-    const std::int16_t caseNo = cases_[std::size_t(selected)];
-    const float begin = comm_.Dist(index_, caseNo, true);
-    const float end = comm_.Dist(index_, caseNo, false);
-    clsZvQuillot plot(index_, rootDir_);
-    switch (SyoriKind) {
-    case FutouPlot::Profile: plot.Plot_Jyudan(caseNo, begin, end); break;
-    case FutouPlot::CrossSections: plot.Plot_Oudan(caseNo, begin, end); break;
-    case FutouPlot::Characteristics: plot.Plot_Tokusei(caseNo, begin, end); break;
-    case FutouPlot::None: break;
+    const float begin = comm.Dist(index, caseNo, true);
+    const float end = comm.Dist(index, caseNo, false);
+    clsZvQuillot plot(index, rootDir);
+    switch (kind) {
+    case FutouPlot::Profile:
+        plot.Plot_Jyudan(caseNo, begin, end);
+        return PlotSplashMs::Profile;
+    case FutouPlot::CrossSections:
+        plot.Plot_Oudan(caseNo, begin, end);
+        return PlotSplashMs::Sections;
+    case FutouPlot::Characteristics:
+        plot.Plot_Tokusei(caseNo, begin, end);
+        return PlotSplashMs::Sections;
+    case FutouPlot::None:
+        break;
     }
+    return 0;
 }

@@ -17,6 +17,11 @@ enum class FutouPlot : std::int16_t {
     Characteristics = 7, // 断面特性図表示
 };
 
+// Starts that plot of a saved case over its range in the index database (a range that
+// cannot be read is reported and taken as 0); returns how long the drawing splash shows.
+int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
+                   std::int16_t caseNo);
+
 class FormBkupSelFutouRules {
 public:
     FormBkupSelFutouRules(clsKadoComm& comm, jet::Database& index, std::string rootDir,
@@ -33,9 +38,6 @@ public:
     int Ok(int selected);
 
 private:
-    // Starts the plot of the case on that line; the start's result is not used.
-    void DispPlot(int selected);
-
     clsKadoComm& comm_;
     jet::Database& index_;
     std::string rootDir_;

@@ -47,3 +47,12 @@ void FormBkupSelFutou::FormInit()
     for (const std::string& line : rules_.lines)
         List1->addItem(QString::fromStdString(line));
 }
+
+void FormBkupSelFutou::Open(FutouPlot kind)
+{
+    FormInit();
+    SetSyoriKind(kind);
+    setWindowTitle("計算結果データ選択");
+    Check1->hide();
+    show();
+}

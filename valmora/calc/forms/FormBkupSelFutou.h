@@ -20,6 +20,9 @@ public:
     void FormInit();
     // What ＯＫ starts from now on.
     void SetSyoriKind(FutouPlot kind) { rules_.SyoriKind = kind; }
+    // As each plot command opens it: refilled, for that plot, captioned, without the
+    // discharge adjustment box, shown.
+    void Open(FutouPlot kind);
 
     QLabel* Label1;
     QListWidget* List1;

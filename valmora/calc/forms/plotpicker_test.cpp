@@ -77,9 +77,9 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
     FormBkupSelFutou form(rules);
     std::vector<int> splashes;
     form.Splash = [&](int ms) { splashes.push_back(ms); };
-    form.FormInit();
-    form.Check1->hide();
-    form.show();
+    form.Open(FutouPlot::Profile);
+    EXPECT_EQ(form.windowTitle().toStdString(), "計算結果データ選択");
+    EXPECT_FALSE(form.Check1->isVisible());
     EXPECT_EQ(form.Label1->text().toStdString(), "バックアップデータベースより選択");
     ASSERT_EQ(form.List1->count(), 2);
     ASSERT_EQ(form.List1->item(1)->text().toStdString().substr(0, 4), "   3");
@@ -87,7 +87,6 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
     // Nothing selected: the warning, nothing started.
     {
         msg::ScriptedMessages messages;
-        form.SetSyoriKind(FutouPlot::Profile);
         form.Command1->click();
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.last().prompt, "データが選択されていません。");
