@@ -131,7 +131,13 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
 {
     try {
         PrepareKind(PrintAreaFile::Profile, begin, end);
-        writeKey(ini_, IniSection, "KeisanSuii", "1");
+        // Like the other settings, a key that cannot be written is reported and the plot
+        // still starts.
+        try {
+            writeKey(ini_, IniSection, "KeisanSuii", "1");
+        } catch (...) {
+            mdlMsgBox::MsgWarning("clsZvQuillot.JyudanReady");
+        }
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, "flow.dsk"), InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
                           InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
