@@ -1,7 +1,8 @@
 // The main window's water-level profile on a real display (Xvfb under the test run): the
 // plot batch is started hidden with the case's plot file, and that batch, run as started,
-// writes the plot and starts the viewer on it.
+// writes the plot and starts the viewer on it; the result-output item opens the case picker.
 #include "fmdiMain.h"
+#include "FormBkupSelFutou.h"
 #include "testroot.h"
 
 #include "apppaths.h"
@@ -12,6 +13,9 @@
 #include "schema.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,18 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
     const std::string console = testsupport::ReadFile(simulate + "/batch-run.txt");
     EXPECT_GT(fs::file_size(plot), 100u) << console;
     EXPECT_EQ(testsupport::ReadFile(simulate + "/viewer-args.txt"), "2\n" + plot + "\n") << console;
+
+    // 結果出力表示's profile opens the case picker in the window and returns at once.
+    window.RunCommand("menuPlotJudan");
+    FormBkupSelFutou* picker = window.FutouPlotPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->windowTitle().toStdString(), "計算結果データ選択");
+    EXPECT_FALSE(picker->Check1->isVisible());
+    EXPECT_EQ(picker->List1->count(), 1);
+    EXPECT_EQ(launcher.started().size(), 1u);
+    picker->Command2->click();
+    EXPECT_FALSE(picker->parentWidget()->isVisible());
 
     process::install(previous);
     ::setenv("PATH", savedPath.c_str(), 1);
