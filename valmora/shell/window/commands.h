@@ -5,6 +5,7 @@
 // doing nothing.
 #include "condforms.h"
 #include "mdlQdChartMain.h"
+#include "plotpicker.h"
 #include "shell.h"
 
 #include <optional>
@@ -46,6 +47,10 @@ public:
     virtual void ShowScreen(std::int32_t code) = 0;
     // A modeless form as a child of the main window, shown.
     virtual void ShowChild(QWidget* form) = 0;
+    // The flow result case picker for that plot, refilled and shown modeless.
+    virtual void ShowFutouPlotPicker(FutouPlot kind) = 0;
+    // The drawing splash over the window for `ms` after a plot start.
+    virtual void DrawingSplash(int ms) = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -77,6 +82,13 @@ private:
     void CheckDanmen(int item);
     // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
     void PickedFutouList(int list);
+    // The plot commands, which need the controller and the index database; false for
+    // another item.
+    bool PlotCommand(const std::string& itemId);
+    // A plot of the last flow run's case (or the opened case's results).
+    void FutouPlotCommand(FutouPlot kind);
+    // The profile or cross-sections of a picked case's sections, without a flow run.
+    void RiverDataPlot(bool crossSections);
     // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
     void KasyoChart(int menuIndex);
     void NotAvailable(const std::string& itemId);

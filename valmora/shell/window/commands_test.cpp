@@ -58,6 +58,8 @@ struct FakeHost : CommandHost {
         calls.push_back("child " + form->objectName().toStdString());
         delete form;
     }
+    void ShowFutouPlotPicker(FutouPlot kind) override { calls.push_back("plot picker " + std::to_string(int(kind))); }
+    void DrawingSplash(int ms) override { calls.push_back("splash " + std::to_string(ms)); }
 };
 
 struct Fixture {

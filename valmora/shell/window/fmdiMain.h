@@ -17,6 +17,7 @@
 class QAction;
 class FormBkupDb;
 class FormBkupDbRules;
+class FormBkupSelFutou;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -94,6 +95,8 @@ public:
     MainCommands& Commands() { return commands_; }
     // The case archive screen once it was opened, else null.
     FormBkupDb* Archives() const;
+    // The flow result case picker once it was opened, else null.
+    FormBkupSelFutou* FutouPlotPicker() const;
     QMdiArea* mdiArea() const { return mdi_; }
     Form3* IndexMap() const { return form3_; }
     frmTvwMenu* TreeMenu() const { return treeMenu_; }
@@ -119,6 +122,8 @@ public:
     bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
     void ShowChild(QWidget* form) override;
+    void ShowFutouPlotPicker(FutouPlot kind) override;
+    void DrawingSplash(int ms) override;
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -147,6 +152,8 @@ private:
     std::unique_ptr<lzh::Archiver> archiver_;
     std::unique_ptr<FormBkupDbRules> archiveRules_;
     QPointer<QMdiSubWindow> archives_;
+    std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
+    QPointer<QMdiSubWindow> plotPicker_;
     std::unique_ptr<MainDocument> document_;
     process::ConsoleFallback previousConsole_;
 };
