@@ -123,6 +123,8 @@ std::int32_t NextSectionId(Databases db, int kind)
     max = std::max(max, maxIdOfKind(db.result, kMasterWork, flag));
     for (const char* master : {kRiverMaster, kMasterSave, kMasterNotInserted})
         max = std::max(max, maxIdOfKind(db.work, master, flag));
+    for (const std::string& sections : {sectionSave(kind), sectionNotInserted(kind)})
+        max = std::max(max, App_GetMaxRecCount(sections, db.work));
     return max + 1;
 }
 
