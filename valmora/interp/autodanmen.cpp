@@ -206,11 +206,15 @@ bool App_SetWorkDB(Databases db, int kind, int insertMode)
                                                           {sectionWork(kind), "Delete WorkDanmen"},
                                                           {pointWork(kind), "Delete WorkZahyou"}};
     const std::string failures[] = {"河川マスターワークテーブル", kindName + "断面ワークテーブル", kindName + "座標ワークテーブル"};
+    // The three clears as one write of result.MDB.
+    db.result.beginTrans();
     for (int i = 0; i < 3; ++i)
         if (!App_ClearTable(clears[i].first, clears[i].second, db.result)) {
+            db.result.rollback();
             failedClear(failures[i]);
             return false;
         }
+    db.result.commitTrans();
 
     // The copies run in the work database, writing into result.MDB, as one transaction.
     const std::string in = " IN " + jet::quoteFile(db.result.path());

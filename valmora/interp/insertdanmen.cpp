@@ -210,7 +210,8 @@ bool frmInsertDanmenRules::registerInterval()
         }
     }
     db_.work.execute("INSERT INTO 断面内挿区間テーブル (河川名, 区間始め, 区間終わり, 内挿距離, 死水域を考慮する) VALUES (?, ?, ?, ?, ?)",
-                     {river_, numbers::Val(txtStartKukan), numbers::Val(txtEndKukan), numbers::Val(txtKyori), Check1});
+                     {river_, numbers::Val(withoutCommas(txtStartKukan)), numbers::Val(withoutCommas(txtEndKukan)),
+                      numbers::Val(withoutCommas(txtKyori)), Check1});
     return true;
 }
 

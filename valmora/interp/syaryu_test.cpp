@@ -1,3 +1,4 @@
+#include "casefiles.h"
 #include "cp932.h"
 #include "interptest.h"
 #include "msg_script.h"
@@ -88,6 +89,15 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
     EXPECT_EQ(count(*work, "計画横断面図座標テーブル"), 8 * 4);
     ASSERT_EQ(dialog.rows.size(), 1u);
     EXPECT_EQ(dialog.rows[0].cells[3], "○");
+
+    // The next save's data71.dat flags the four sections for the flow run.
+    std::filesystem::create_directories(dir / "河道データ" / "data_01");
+    ASSERT_TRUE(KadoComm::CaseFiles(*work, dir.string()).Put71WithCase(1, *work, 1));
+    const std::string data71 = testsupport::ReadFile(dir / "河道データ" / "data_01" / "data71.dat");
+    int flagged = 0;
+    for (std::size_t at = 0; (at = data71.find("         1\r\n", at)) != std::string::npos; ++at)
+        ++flagged;
+    EXPECT_EQ(flagged, 4) << data71;
 
     dialog.cmdInsertRemove_Click(1, 1);
     EXPECT_TRUE(boxes.shown().empty());
