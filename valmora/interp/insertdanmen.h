@@ -26,7 +26,6 @@ public:
     void Show2();
     // A river chosen in the list: its range into the boxes, its intervals into the grid.
     void dblstRiver_Click(const std::string& river);
-    const std::string& SelectedRiver() const { return river_; }
 
     bool App_CheckInputData();
     // 内挿実行: checks, the sections' data check, the interval's registration and the
