@@ -4,46 +4,83 @@
 #include "msg.h"
 #include "trapped.h"
 #include "workmdb.h"
+#include "worktables.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace AutoDanmen {
+using namespace tables;
+
 namespace {
-
-const char* const kMasterOut = "河川マスター出力テーブル";
-const char* const kMasterSave = "河川マスター保存テーブル";
-
-void errorBox(const std::string& name)
-{
-    auto err = msg::trappedError();
-    msg::box("実行中にエラー (No." + std::to_string(err.number) + ") が発生しました。AutoDanmen " + name, msg::Exclamation,
-             "エラー");
-}
 
 void failedClear(const std::string& table)
 {
     msg::box(table + "のクリアに失敗しました", msg::Exclamation, "エラー");
 }
 
-std::string sectionOut(int kind) { return kind == 1 ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル"; }
-std::string pointOut(int kind) { return kind == 1 ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル"; }
-std::string sectionSave(int kind) { return kind == 1 ? "計画断面保存テーブル" : "現況断面保存テーブル"; }
-std::string pointSave(int kind) { return kind == 1 ? "計画座標保存テーブル" : "現況座標保存テーブル"; }
-
-std::string columnList(const std::vector<std::string>& names)
+// Mode 1: the fully inserted sections of an opened case, with their points; saved copies
+// of existing sections give their spacing.
+bool addSavedSections(Databases db, int kind)
 {
-    std::string s;
-    for (const auto& n : names)
-        s += (s.empty() ? "" : ", ") + jet::quoteName(n);
-    return s;
+    if (db.work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
+        return true;
+    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const std::int32_t max = AutoDanmen::App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(kind), db.work);
+    const std::string in = " IN " + jet::quoteFile(db.result.path());
+    const std::string masters = columnList(masterColumns());
+    const std::string sections = columnList(sectionColumns(db.work, sectionSave(kind), kind));
+    const std::string points = columnList(pointColumns());
+    // The spacing copies are few; the first saved row of an id counts.
+    std::vector<std::pair<std::int32_t, jet::Value>> spacings;
+    for (auto rs = db.work.openRecordset(std::string("SELECT レコード情報, 区間距離 FROM ") + kMasterSave +
+                                             " WHERE 情報管理フラグ = ? AND レコード情報 <= ? ORDER BY rowid DESC",
+                                         jet::RecordsetType::Snapshot, {flag, max});
+         !rs.isEOF(); rs.MoveNext())
+        spacings.push_back({std::int32_t(rs.field(0).toLong()), rs.field(1)});
+    db.work.beginTrans();
+    try {
+        db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kMasterSave +
+                            " WHERE 情報管理フラグ = ? AND レコード情報 > ? ORDER BY rowid",
+                        {flag, max});
+        db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + sections + " FROM " +
+                        sectionSave(kind) + " ORDER BY rowid");
+        db.work.execute("INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + points + " FROM " + pointSave(kind) +
+                        " ORDER BY rowid");
+        db.work.commitTrans();
+    } catch (...) {
+        db.work.rollback();
+        throw;
+    }
+    // Later rows first, so that the first saved row of an id is written last.
+    for (const auto& [id, spacing] : spacings)
+        db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                          {spacing, id, flag});
+    return true;
 }
 
-// Runs one statement under a query name, removing a leftover of that name first.
-void runFresh(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {})
+// Mode 3: the point-less sections placed by earlier runs of the interval mode.
+bool addNotInsertedSections(Databases db, int kind)
 {
-    mdlDb::DeleteQueryIfExists(db, name);
-    mdlDb::ExecuteNamedQuery(db, name, sql, params);
+    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const std::string in = " IN " + jet::quoteFile(db.result.path());
+    const std::string masters = columnList(masterColumns());
+    const std::vector<std::string> sectionNames = sectionColumns(db.work, sectionNotInserted(kind), kind);
+    db.work.beginTrans();
+    try {
+        db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " +
+                            kMasterNotInserted + " WHERE 情報管理フラグ = ? ORDER BY rowid",
+                        {flag});
+        db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + columnList(sectionNames) + ") SELECT " +
+                            columnList(sectionNames, "s.") + " FROM " + sectionNotInserted(kind) + " AS s INNER JOIN " +
+                            kMasterNotInserted + " AS m ON m.レコード情報 = s.レコード情報 WHERE m.情報管理フラグ = ? ORDER BY s.rowid",
+                        {flag});
+        db.work.commitTrans();
+    } catch (...) {
+        db.work.rollback();
+        throw;
+    }
+    return true;
 }
 
 } // namespace
@@ -116,12 +153,12 @@ bool App_SetOutputMasterDB(jet::Database& work, int appKind)
             return true;
         const std::int32_t max = App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(appKind), work);
         // A saved copy of an existing section carries its changed spacing; the first one counts.
-        work.execute(std::string("UPDATE ") + kMasterOut + " SET 区間距離 = (SELECT s.区間距離 FROM " + kMasterSave +
-                     " AS s WHERE s.レコード情報 = " + kMasterOut + ".レコード情報 ORDER BY s.rowid LIMIT 1) WHERE EXISTS "
-                     "(SELECT 1 FROM " + kMasterSave + " AS s WHERE s.レコード情報 = " + kMasterOut + ".レコード情報)");
-        const std::string cols = columnList({"本流名", "支流名", "距離標", "区間距離", "測量年度", "基本水準面コード", "河口フラグ",
-                                             "上流端接続河川名", "上流側接続地点", "下流端接続河川名", "下流側接続地点",
-                                             "情報管理フラグ", "レコード情報"});
+        // Record ids are numbered per kind table: a saved row matches by id and kind.
+        const std::string match = std::string(" AS s WHERE s.レコード情報 = ") + kMasterOut + ".レコード情報 AND s.情報管理フラグ = " +
+                                  kMasterOut + ".情報管理フラグ";
+        work.execute(std::string("UPDATE ") + kMasterOut + " SET 区間距離 = (SELECT s.区間距離 FROM " + kMasterSave + match +
+                     " ORDER BY s.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM " + kMasterSave + match + ")");
+        const std::string cols = columnList(masterColumns());
         work.execute(std::string("INSERT INTO ") + kMasterOut + " (" + cols + ") SELECT " + cols + " FROM " + kMasterSave +
                          " WHERE レコード情報 > ? ORDER BY rowid",
                      {max});
@@ -143,19 +180,12 @@ bool App_SetOutputDanmenDB(jet::Database& work, int kind)
         runFresh(work, "Insert Zahyou1",
                  "INSERT INTO " + pointOut(kind) + " SELECT * FROM " + mdlWorkMdb::ZahyoTableName(kind));
 
-        // Saved inserted sections: every column of the kind but the dead-water settings,
-        // which stay empty, and (present) the planned-only flow columns.
-        std::vector<std::string> cols;
-        for (const auto& f : work.fields(sectionSave(kind))) {
-            const std::string& n = f.name;
-            if (n == "左岸死水域設定" || n == "右岸死水域設定" || (kind == 2 && (n == "平均流速" || n == "流量配分")))
-                continue;
-            cols.push_back(n);
-        }
+        // Saved inserted sections: the dead-water settings stay empty.
+        const std::vector<std::string> cols = sectionColumns(work, sectionSave(kind), kind);
         const std::string list = columnList(cols);
         work.execute("INSERT INTO " + jet::quoteName(out) + " (" + list + ", 内挿断面設定) SELECT " + list + ", 1 FROM " +
                      jet::quoteName(sectionSave(kind)) + " ORDER BY rowid");
-        const std::string points = columnList({"レコード情報", "座標コード", "距離", "高さ", "順序", "粗度係数"});
+        const std::string points = columnList(pointColumns());
         work.execute("INSERT INTO " + jet::quoteName(pointOut(kind)) + " (" + points + ") SELECT " + points + " FROM " +
                      jet::quoteName(pointSave(kind)) + " ORDER BY rowid");
         return true;
@@ -164,5 +194,140 @@ bool App_SetOutputDanmenDB(jet::Database& work, int kind)
         return false;
     }
 }
+
+bool App_SetWorkDB(Databases db, int kind, int insertMode)
+{
+    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    for (const char* name : {"Insert WorkMaster", "Delete WorkMaster", "Insert WorkDanmen", "Delete WorkDanmen",
+                             "Insert WorkZahyou", "Delete WorkZahyou"})
+        mdlDb::DeleteQueryIfExists(db.result, name);
+    const std::string kindName = kind == 1 ? "計画" : "現況";
+    const std::pair<std::string, std::string> clears[] = {{kMasterWork, "Delete WorkMaster"},
+                                                          {sectionWork(kind), "Delete WorkDanmen"},
+                                                          {pointWork(kind), "Delete WorkZahyou"}};
+    const std::string failures[] = {"河川マスターワークテーブル", kindName + "断面ワークテーブル", kindName + "座標ワークテーブル"};
+    // The three clears as one write of result.MDB.
+    db.result.beginTrans();
+    for (int i = 0; i < 3; ++i)
+        if (!App_ClearTable(clears[i].first, clears[i].second, db.result)) {
+            db.result.rollback();
+            failedClear(failures[i]);
+            return false;
+        }
+    db.result.commitTrans();
+
+    // The copies run in the work database, writing into result.MDB, as one transaction.
+    const std::string in = " IN " + jet::quoteFile(db.result.path());
+    const std::string riverSection = mdlWorkMdb::DanmenTableName(kind);
+    const std::string riverPoints = mdlWorkMdb::ZahyoTableName(kind);
+    const std::string masters = columnList(masterColumns());
+    std::vector<std::string> sectionNames;
+    for (const auto& f : db.work.fields(riverSection))
+        sectionNames.push_back(f.name);
+    const std::string sections = columnList(sectionNames);
+    const std::string points = columnList(pointColumns());
+    db.work.beginTrans();
+    try {
+        runFresh(db.work, "Insert WorkMaster",
+                 std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kRiverMaster +
+                     " ORDER BY rowid");
+        // Only the kind's master rows: a vegetation or structure record may carry the id of
+        // a section.
+        runFresh(db.work, "Insert WorkDanmen",
+                 "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + columnList(sectionNames, "s.") +
+                     " FROM " + riverSection + " AS s INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = s.レコード情報 "
+                     "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
+                 {flag});
+        runFresh(db.work, "Insert WorkZahyou",
+                 "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + columnList(pointColumns(), "p.") + " FROM " +
+                     riverPoints + " AS p INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = p.レコード情報 "
+                     "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
+                 {flag});
+        db.work.commitTrans();
+    } catch (...) {
+        db.work.rollback();
+        throw;
+    }
+    if (db.result.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterWork).toLong() == 0) {
+        msg::box("河川マスターワークテーブルの設定に失敗しました", msg::Exclamation, "エラー");
+        return false;
+    }
+    if (insertMode == 1)
+        return addSavedSections(db, kind);
+    if (insertMode == 3)
+        return addNotInsertedSections(db, kind);
+    return true;
+}
+
+bool App_SetRiverKukanDB(Databases db, int kind, const std::string& river)
+{
+    try {
+        mdlDb::DeleteQueryIfExists(db.result, "Delete Kukan");
+        if (!App_ClearTable("河川計算区間テーブル", "Delete Kukan", db.result)) {
+            failedClear("河川計算区間テーブル");
+            return false;
+        }
+        runFresh(db.work, "Insert Kukan",
+                 "INSERT INTO [河川計算区間テーブル] IN " + jet::quoteFile(db.result.path()) +
+                     " (最大値, 最小値) SELECT Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
+                 {river, mdlWorkMdb::DanmenKindToFlag(kind)});
+        return true;
+    } catch (...) {
+        errorBox("App_SetRiverKukanDB");
+        return false;
+    }
+}
+
+namespace tables {
+
+const std::vector<std::string>& masterColumns()
+{
+    static const std::vector<std::string> names = {"本流名", "支流名", "距離標", "区間距離", "測量年度", "基本水準面コード", "河口フラグ",
+                                                   "上流端接続河川名", "上流側接続地点", "下流端接続河川名", "下流側接続地点",
+                                                   "情報管理フラグ", "レコード情報"};
+    return names;
+}
+
+const std::vector<std::string>& pointColumns()
+{
+    static const std::vector<std::string> names = {"レコード情報", "座標コード", "距離", "高さ", "順序", "粗度係数"};
+    return names;
+}
+
+std::vector<std::string> sectionColumns(jet::Database& db, const std::string& table, int kind)
+{
+    std::vector<std::string> cols;
+    for (const auto& f : db.fields(table)) {
+        const std::string& n = f.name;
+        if (n == "左岸死水域設定" || n == "右岸死水域設定" || n == "内挿断面設定" ||
+            (kind == 2 && (n == "平均流速" || n == "流量配分")))
+            continue;
+        cols.push_back(n);
+    }
+    return cols;
+}
+
+std::string columnList(const std::vector<std::string>& names, const std::string& prefix)
+{
+    std::string s;
+    for (const auto& n : names)
+        s += (s.empty() ? "" : ", ") + prefix + jet::quoteName(n);
+    return s;
+}
+
+void errorBox(const std::string& name)
+{
+    auto err = msg::trappedError();
+    msg::box("実行中にエラー (No." + std::to_string(err.number) + ") が発生しました。AutoDanmen " + name, msg::Exclamation,
+             "エラー");
+}
+
+void runFresh(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params)
+{
+    mdlDb::DeleteQueryIfExists(db, name);
+    mdlDb::ExecuteNamedQuery(db, name, sql, params);
+}
+
+} // namespace tables
 
 } // namespace AutoDanmen

@@ -1,7 +1,8 @@
 #pragma once
-// The interpolation's output tables in the work database: rebuilt at each case save from
-// the river tables plus the saved inserted sections, then read by the section writers.
-// The table helpers here are shared with the reach copy.
+// The interpolation's tables: the output tables in the work database, rebuilt at each
+// case save from the river tables plus the saved inserted sections and read by the section
+// writers; the work tables in result.MDB, into which an insertion places its sections; the
+// vegetation ranges. The table helpers here are shared with the reach copy.
 #include "jet.h"
 
 #include <cstdint>
@@ -27,5 +28,54 @@ bool App_ClearDBTable(jet::Database& work, int kind);
 bool App_SetOutputMasterDB(jet::Database& work, int appKind);
 // Fills the kind's section and point output tables.
 bool App_SetOutputDanmenDB(jet::Database& work, int kind);
+
+// The two databases an insertion works on: the work database of the open reach or case and
+// the scratch result.MDB.
+struct Databases {
+    jet::Database& work;
+    jet::Database& result;
+};
+
+// The river and interval the insertion dialog chose (km).
+struct InsertRange {
+    std::string river;
+    float start = 0;
+    float end = 0;
+};
+
+inline constexpr float kNoNeighbour = -999;
+struct Neighbours {
+    float down = kNoNeighbour;
+    float up = kNoNeighbour;
+    bool both() const { return down != kNoNeighbour && up != kNoNeighbour; }
+};
+
+// Rebuilds the work tables of result.MDB from the kind's river sections and, by the insert
+// mode (1 fully inserted saved sections, 3 interval mode), the saved ones. Errors pass to
+// the caller; false after the failing clear's message.
+bool App_SetWorkDB(Databases db, int kind, int insertMode);
+// Puts the largest and smallest 距離標 of the river's sections of the kind into
+// 河川計算区間テーブル (two Nulls when it has none).
+bool App_SetRiverKukanDB(Databases db, int kind, const std::string& river);
+
+// The river table's neighbours of x (none at the interval's own ends); false after the
+// error box.
+bool App_GetFrontEndDanmen(Databases db, int kind, const InsertRange& range, float x, Neighbours& out);
+// The same over the work tables, so that sections placed earlier count. Errors pass on.
+Neighbours App_GetFrontBack(Databases db, int kind, const InsertRange& range, float x);
+// Places one point-less section at x into the work tables and the not-yet-inserted save
+// tables, in one transaction; true also when nothing was placed (a section at x, a
+// neighbour missing). Errors pass to the caller.
+bool App_MakeDanmen2(Databases db, int kind, const InsertRange& range, float x);
+// The record id of the next section placed: above every id of the kind (master rows of its
+// 情報管理フラグ, its section tables) in the work, river, save and not-yet-inserted tables.
+std::int32_t NextSectionId(Databases db, int kind);
+
+// Rebuilds 植生距離テーブル from every vegetation record of the reach.
+bool App_GetSyokuKyoriDB(Databases db);
+// The downstream end (km) of the dead-water zone below a patch w metres wide ending at e.
+float App_GetSisuiEnd(float e, float w);
+// Rounded to the metre (0.001 km), ties to even.
+float RoundKm3(float km);
 
 } // namespace AutoDanmen

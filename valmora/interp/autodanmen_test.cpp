@@ -57,6 +57,7 @@ TEST_F(OutputTables, SavedSectionsAreMergedNewOnesAddedCopiesGiveTheirSpacing)
     master(2, "河川マスターテーブル", 1.0f, 1000, 2);
     section(1, "計画河道断面テーブル", "計画横断面図座標テーブル", 2);
     section(2, "計画河道断面テーブル", "計画横断面図座標テーブル", 2);
+    master(2, "河川マスター保存テーブル", 1.0f, 999, 3);  // the other kind's record of the same id
     master(2, "河川マスター保存テーブル", 1.0f, 500, 2);  // copy of an existing row: spacing changed
     master(3, "河川マスター保存テーブル", 0.5f, 500, 2);  // inserted section
     master(1, "河川マスター保存テーブル", 0.0f, 77, 2);   // id below the maximum: spacing only

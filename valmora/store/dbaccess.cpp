@@ -1,6 +1,7 @@
 #include "dbaccess.h"
 
 #include "basString2.h"
+#include "distance.h"
 #include "messages.h"
 #include "numbers.h"
 #include "cp932.h"
@@ -211,7 +212,8 @@ SectionRef SectionAtDistance(jet::Database& db, const std::string& river, int fl
 
 SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int flag, float km)
 {
-    return sectionBetween(db, river, flag, km - 0.0001, km + 0.0001);
+    const DistanceWindow w = WindowAt(km);
+    return sectionBetween(db, river, flag, w.low, w.high);
 }
 
 } // namespace store

@@ -3,8 +3,10 @@
 #include "chartcommands.h"
 #include "doc.h"
 #include "fdlgSisenSel.h"
+#include "fdlgSyaryu.h"
 #include "files.h"
 #include "flowcommands.h"
+#include "frmInsertDanmen.h"
 #include "kadocomm.h"
 #include "kasyocond.h"
 #include "messages.h"
@@ -112,6 +114,8 @@ void MainCommands::Run(const std::string& itemId)
         {"menuSodoCalc", [&] { host_.ShowChild(new FormSodoTeiSuiro); }},
         {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
         {"mnuCheckDanmen(2)", [&] { CheckDanmen(2); }},
+        {"mnuAutoDanmen(3)", [&] { InsertDanmen(); }},
+        {"menuEditSyaryu", [&] { EditSyaryu(); }},
         {"MenuHardCopy",
          [&] {
              if (!host_.HasPrinter())
@@ -178,6 +182,36 @@ void MainCommands::CheckDanmen(int item)
         error("現在の断面種類は現況です。", "計画断面の確認はできません。");
     else
         NotAvailable("mnuCheckDanmen(" + std::to_string(item) + ")");
+}
+
+bool MainCommands::HasOpenReach() const
+{
+    return shell_.gclsKadoComm && shell_.gdbWork && shell_.dbResult && shell_.dbIndex && shell_.GetDanmenKind() != 0;
+}
+
+void MainCommands::InsertDanmen()
+{
+    // The dialog works on the open reach or case, which only the program with its
+    // controller holds.
+    if (!HasOpenReach()) {
+        NotAvailable("mnuAutoDanmen(3)");
+        return;
+    }
+    shell_.state.DanmenInsertMode = 3;
+    frmInsertDanmen::Show2(host_.Window(), {*shell_.gdbWork, *shell_.dbResult}, *shell_.dbIndex, shell_.GetDanmenKind(),
+                           shell_.state.DanmenInsertMode, shell_.state.DanmenInsertDone);
+}
+
+void MainCommands::EditSyaryu()
+{
+    if (!HasOpenReach()) {
+        NotAvailable("menuEditSyaryu");
+        return;
+    }
+    // Without a document there is no flow result: the dialog says so.
+    const clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get();
+    fdlgSyaryu::ShowModal2(host_.Window(), *shell_.gdbWork, *shell_.dbResult, shell_.GetDanmenKind(),
+                           doc ? doc->Result.PathData7312Dat() : std::string());
 }
 
 void MainCommands::PickedFutouList(int list)

@@ -80,6 +80,12 @@ public:
 private:
     void PositionSearch(const std::string& itemId);
     void CheckDanmen(int item);
+    // A reach or case is open in the databases of the program with its controller.
+    bool HasOpenReach() const;
+    // 区間入力: the automatic insertion dialog in interval mode.
+    void InsertDanmen();
+    // 編集 → 射流: the supercritical-flow interpolation dialog on the open document.
+    void EditSyaryu();
     // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
     void PickedFutouList(int list);
     // The plot commands, which need the controller and the index database; false for

@@ -1,0 +1,84 @@
+#include "fdlgSyaryu.h"
+#include "frmInsertDanmen.h"
+
+#include "MSFlexGrid.h"
+#include "cp932.h"
+#include "interptest.h"
+#include "msg_script.h"
+#include "testapp.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <fstream>
+
+namespace {
+
+class InterpForms : public interptest::InterpDbs {
+protected:
+    void SetUp() override
+    {
+        testapp::Application();
+        InterpDbs::SetUp();
+        planned(1, "A川", 1.0f, 1000, {0.0f, 1.0f, 0.1f, 1.0f}, 1);
+        planned(2, "A川", 2.0f, 1000, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
+        planned(3, "A川", 3.0f, 1000, {0.0f, 3.0f, 0.1f, 3.0f}, 3);
+        for (int id : {1, 2, 3})
+            work->execute("INSERT INTO 射流内挿テーブル VALUES (?, 0, 0, -1)", {id});
+        vegetation(10, "A川", 2.65f, 300.0f, 5.0f);
+        index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('A川')");
+    }
+};
+
+TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
+{
+    std::int16_t mode = 3, done = 0;
+    frmInsertDanmenRules rules(dbs(), *index, 1, mode, done);
+    frmInsertDanmen dialog(nullptr, rules);
+    EXPECT_EQ(dialog.windowTitle(), "断面挿入区間入力画面");
+    ASSERT_EQ(dialog.dblstRiver->count(), 1);
+    EXPECT_TRUE(dialog.Check1->isChecked());
+    EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(0, 3), "死水域を考慮する。");
+
+    msg::ScriptedMessages boxes;
+    dialog.dblstRiver->setCurrentRow(0);
+    dialog.dblstRiver_Click();
+    EXPECT_EQ(dialog.txtStartKukan->text(), "1");
+    EXPECT_EQ(dialog.txtEndKukan->text(), "3");
+    dialog.txtKyori->setText("200");
+    dialog.cmdOK->click();
+    EXPECT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");
+    EXPECT_EQ(dialog.MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(1, 2), "200");
+    EXPECT_EQ(count(*work, "マスター未挿入保存テーブル"), 4);
+    EXPECT_TRUE(dialog.cmdOK->isEnabled());
+}
+
+TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
+{
+    const std::string path = file("Data7312.Dat");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "title\r\n" << cp932::fromUtf8(cp932::padRight("A川", 19)) << "     2.000   100.000     0.000     0.950\r\n";
+    }
+    msg::ScriptedMessages boxes;
+    fdlgSyaryuRules rules(*work, *result, 1, path);
+    ASSERT_TRUE(rules.ShowModal());
+    fdlgSyaryu dialog(nullptr, rules);
+    EXPECT_EQ(dialog.windowTitle(), "射流区間の内挿断面設定");
+    EXPECT_EQ(dialog.Label1->text(), "title");
+    ASSERT_EQ(dialog.MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(1, 3), "×");
+    dialog.MSFlexGrid1->selectRow(0);
+    EXPECT_EQ(dialog.Selection(), std::make_pair(1, 1));
+    dialog.cmdInsert->click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(1, 3), "○");
+    EXPECT_EQ(count(*work, "河川マスターテーブル"), 4 + 4);
+    rules.Closed();
+}
+
+} // namespace
