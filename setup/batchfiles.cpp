@@ -28,6 +28,7 @@ const std::vector<BatchFile>& installedBatchFiles()
                               "ruvane", "pavlek"})},
         {"Kasyo.Bat", crlf({"@echo off", "rem Riverbed variation: network, grain classes, bed evolution", "tobrin",
                             "ostrin", "durnel"})},
+        {"vistel.bat", crlf({"@echo off", "rem Flow capacity: H-Q curves over the runs named in VISTEL.INP", "vistel"})},
     };
     return batches;
 }

@@ -51,20 +51,20 @@ TEST_F(BatchTest, EachBatchRunsItsEnginesInOrderFromBin)
 {
     layOut();
     // Stand-ins for the engines: each notes its name and working folder.
-    for (const char* engine : {"selmar", "ruvane", "pavlek", "tobrin", "ostrin", "durnel"}) {
+    for (const char* engine : {"selmar", "ruvane", "pavlek", "tobrin", "ostrin", "durnel", "vistel"}) {
         const fs::path p = root / "data/Bin" / engine;
         std::ofstream(p) << "#!/bin/sh\necho " << engine << " $(pwd) >> ran.txt\n";
         fs::permissions(p, fs::perms::owner_all);
     }
     const fs::path simulate = root / "data/simulate";
     const std::string vcmd = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vcmd";
-    for (const char* batch : {"Flowbat.bat", "Kasyo.Bat"}) {
+    for (const char* batch : {"Flowbat.bat", "Kasyo.Bat", "vistel.bat"}) {
         const std::string command = "cd '" + simulate.string() + "' && '" + vcmd + "' /c " + batch + " < /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     const std::string here = fs::canonical(simulate).string();
     EXPECT_EQ(testsupport::ReadFile(simulate / "ran.txt"), "selmar " + here + "\nruvane " + here + "\npavlek " + here + "\ntobrin " +
-                                                  here + "\nostrin " + here + "\ndurnel " + here + "\n");
+                                                  here + "\nostrin " + here + "\ndurnel " + here + "\nvistel " + here + "\n");
 }
 
 // The riverbed batch on a system whose bed material includes a tributary sample and a sample

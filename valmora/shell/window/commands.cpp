@@ -8,6 +8,7 @@
 #include "kasyocond.h"
 #include "messages.h"
 #include "process.h"
+#include "ryukacommands.h"
 #include "zvcommon.h"
 
 #include <fstream>
@@ -49,6 +50,13 @@ bool canBeOpened(const std::string& path)
 
 } // namespace
 
+MainCommands::MainCommands(Shell& shell, CommandHost& host)
+    : shell_(shell), host_(host), ryuka_(std::make_unique<RyukaCommands>())
+{
+}
+
+MainCommands::~MainCommands() = default;
+
 std::string NotAvailableText(const std::string& caption) { return "「" + caption + "」はまだ使用できません。"; }
 
 void MainCommands::NotAvailable(const std::string& itemId)
@@ -60,6 +68,10 @@ void MainCommands::NotAvailable(const std::string& itemId)
 void MainCommands::Run(const std::string& itemId)
 {
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
+        return;
+    if (shell_.gclsKadoComm && shell_.dbIndex &&
+        ryuka_->Run(itemId, *shell_.gclsKadoComm, host_.Window(), *shell_.dbIndex, shell_.gstrRootDir(),
+                    [this](std::int16_t& caseNo) { return host_.PickCase(caseNo); }))
         return;
     if (positionSearchCommands().count(itemId)) {
         PositionSearch(itemId);

@@ -6,11 +6,13 @@
 #include "mdlQdChartMain.h"
 #include "shell.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 class QWidget;
+class RyukaCommands;
 
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
@@ -53,7 +55,8 @@ std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 
 class MainCommands {
 public:
-    MainCommands(Shell& shell, CommandHost& host) : shell_(shell), host_(host) {}
+    MainCommands(Shell& shell, CommandHost& host);
+    ~MainCommands();
 
     // Runs the command of a menu item ("menuRead", "mnuCheckDanmen(2)", ...), as a click does.
     void Run(const std::string& itemId);
@@ -76,6 +79,8 @@ private:
     CommandHost& host_;
     // The riverbed charts' state for the run: their line patterns go on from chart to chart.
     mdlQdChartMain::State kasyoChart_;
+    // The flow-capacity commands with their open list and case picker.
+    std::unique_ptr<RyukaCommands> ryuka_;
 };
 
 // "「<caption>」はまだ使用できません。": the box of a command whose screen is not built yet.
