@@ -29,6 +29,19 @@ const std::vector<BatchFile>& installedBatchFiles()
         {"Kasyo.Bat", crlf({"@echo off", "rem Riverbed variation: network, grain classes, bed evolution", "tobrin",
                             "ostrin", "durnel"})},
         {"vistel.bat", crlf({"@echo off", "rem Flow capacity: H-Q curves over the runs named in VISTEL.INP", "vistel"})},
+        // Plot batches: %1 is the plot file, quoted so that a path with blanks stays one
+        // argument. Each starts the viewer with the kind whose rerun comes back here.
+        {"ryuka.bat", crlf({"@echo off", "rem Flow capacity plot, then the viewer", "ryuka", "quillet 1 \"%1\""})},
+        {"Jyudan.bat", crlf({"@echo off", "rem Water-level profile plot, then the viewer", "jyudan",
+                             "quillet 2 \"%1\""})},
+        {"oudan.bat", crlf({"@echo off", "rem Water-level cross-section plot, then the viewer", "oudan",
+                            "quillet 3 \"%1\""})},
+        {"yarlow.bat", crlf({"@echo off", "rem Section characteristics plot, then the viewer", "yarlow",
+                             "quillet 4 \"%1\""})},
+        {"DoJyudan.bat", crlf({"@echo off", "rem Profile of the case's sections: plot work files, plot, viewer",
+                               "wendar", "jyudan", "quillet 5 \"%1\""})},
+        {"DoOudan.bat", crlf({"@echo off", "rem Cross-sections of the case's sections: plot work files, plot, viewer",
+                              "wendar", "oudan", "quillet 6 \"%1\""})},
     };
     return batches;
 }

@@ -47,24 +47,49 @@ TEST_F(BatchTest, InstalledOnceAndNeverOverwritten)
     EXPECT_EQ(testsupport::ReadFile(root / "data/simulate/FLOWBAT.BAT"), "rem mine\r\n");
 }
 
-TEST_F(BatchTest, EachBatchRunsItsEnginesInOrderFromBin)
+TEST_F(BatchTest, EachBatchRunsItsProgramsInOrderFromBin)
 {
     layOut();
-    // Stand-ins for the engines: each notes its name and working folder.
-    for (const char* engine : {"selmar", "ruvane", "pavlek", "tobrin", "ostrin", "durnel", "vistel"}) {
-        const fs::path p = root / "data/Bin" / engine;
-        std::ofstream(p) << "#!/bin/sh\necho " << engine << " $(pwd) >> ran.txt\n";
+    // Stand-ins for the engines and the viewer: each notes its name, working folder and
+    // arguments (one "[...]" each, so that a split argument shows).
+    for (const char* program : {"selmar", "ruvane", "pavlek", "tobrin", "ostrin", "durnel", "jyudan", "ryuka", "yarlow",
+                                "oudan", "wendar", "quillet", "vistel"}) {
+        const fs::path p = root / "data/Bin" / program;
+        std::ofstream(p) << "#!/bin/sh\nprintf '%s %s' " << program << " \"$(pwd)\" >> ran.txt\n"
+                         << "for a in \"$@\"; do printf ' [%s]' \"$a\" >> ran.txt; done\necho >> ran.txt\n";
         fs::permissions(p, fs::perms::owner_all);
     }
     const fs::path simulate = root / "data/simulate";
-    const std::string vcmd = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vcmd";
-    for (const char* batch : {"Flowbat.bat", "Kasyo.Bat", "vistel.bat"}) {
-        const std::string command = "cd '" + simulate.string() + "' && '" + vcmd + "' /c " + batch + " < /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
     const std::string here = fs::canonical(simulate).string();
-    EXPECT_EQ(testsupport::ReadFile(simulate / "ran.txt"), "selmar " + here + "\nruvane " + here + "\npavlek " + here + "\ntobrin " +
-                                                  here + "\nostrin " + here + "\ndurnel " + here + "\nvistel " + here + "\n");
+    const std::string vcmd = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vcmd";
+    const std::string plot = (root / "my plots/fig1.plt").string();
+    struct Row {
+        const char* batch;
+        std::vector<std::string> ran;
+    } rows[] = {
+        {"Flowbat.bat", {"selmar", "ruvane", "pavlek"}},
+        {"Kasyo.Bat", {"tobrin", "ostrin", "durnel"}},
+        {"vistel.bat", {"vistel"}},
+        {"ryuka.bat", {"ryuka", "quillet [1] [" + plot + "]"}},
+        {"Jyudan.bat", {"jyudan", "quillet [2] [" + plot + "]"}},
+        {"oudan.bat", {"oudan", "quillet [3] [" + plot + "]"}},
+        {"yarlow.bat", {"yarlow", "quillet [4] [" + plot + "]"}},
+        {"DoJyudan.bat", {"wendar", "jyudan", "quillet [5] [" + plot + "]"}},
+        {"DoOudan.bat", {"wendar", "oudan", "quillet [6] [" + plot + "]"}},
+    };
+    for (const Row& r : rows) {
+        fs::remove(simulate / "ran.txt");
+        // Started as the main program and the viewer start them: the plot file one argument.
+        const std::string command =
+            "cd '" + simulate.string() + "' && '" + vcmd + "' /c " + r.batch + " '" + plot + "' < /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string expected;
+        for (const std::string& line : r.ran) {
+            const std::size_t blank = line.find(' ');
+            expected += line.substr(0, blank) + " " + here + (blank == std::string::npos ? "" : line.substr(blank)) + "\n";
+        }
+        EXPECT_EQ(testsupport::ReadFile(simulate / "ran.txt"), expected) << r.batch;
+    }
 }
 
 // The riverbed batch on a system whose bed material includes a tributary sample and a sample

@@ -22,6 +22,7 @@
 #include "testapp.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <csignal>
 #include <cstdlib>
@@ -410,7 +411,7 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     EXPECT_EQ(comm->gintRyukaCaseNo, 1);
     EXPECT_EQ(comm->Valid_RyukaCaseNo(), "");
     ASSERT_EQ(launcher.started().size(), 2u);
-    const process::Command& started = launcher.started()[1];
+    const process::Command started = launcher.started()[1]; // a copy: the plot starts one more
     EXPECT_EQ(fs::path(started.program).filename(), "vcmd");
     EXPECT_EQ(started.arguments, (std::vector<std::string>{"/k", simulate + "/VistelM.bat"}));
     const auto inp = fileLines(simulate + "/VISTEL.INP");
@@ -473,7 +474,32 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     ASSERT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
     ASSERT_TRUE(commands.List());
     EXPECT_EQ(commands.List()->List.rows, list.rows);
+
+    // 流下能力図: the list's capacities into hq2.dsk, then Ryuka and the viewer through
+    // the plot batch.
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    commands.List()->Command1->click();
+    // The only box: a fresh data root has no print area of the plot yet.
+    for (const auto& prompt : boxes.prompts())
+        EXPECT_NE(prompt.find("prnarea3.dat"), std::string::npos) << prompt;
+    ASSERT_EQ(launcher.started().size(), 3u);
+    const process::Command& plot = launcher.started()[2];
+    ASSERT_EQ(plot.arguments.size(), 3u);
+    EXPECT_EQ(fs::path(plot.arguments[1]).filename(), "ryuka.bat");
+    EXPECT_EQ(plot.arguments[2], case1 + "/fig3.plt");
+    const auto ryukaInp = fileLines(simulate + "/RYUKA.INP");
+    ASSERT_GE(ryukaInp.size(), 3u);
+    EXPECT_EQ(ryukaInp[0], cp932::fromUtf8(case1 + "/hq2.dsk"));
+    EXPECT_EQ(fileLines(case1 + "/hq2.dsk").size(), fileLines(case1 + "/hq.dsk").size());
+    fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / "ryuka", fs::path(root) / "Bin/ryuka");
+    const fs::path viewer = fs::path(root) / "Bin/quillet";
+    testsupport::WriteFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer.txt\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const std::string plotRun = "cd '" + simulate + "' && '" + started.program + "' /c ryuka.bat '" + case1 +
+                                "/fig3.plt' < /dev/null > plot.txt 2>&1";
+    ASSERT_EQ(std::system(plotRun.c_str()), 0);
+    EXPECT_GT(fs::file_size(case1 + "/fig3.plt"), 0u) << testapp::ReadFile(simulate + "/plot.txt");
+    EXPECT_EQ(testapp::ReadFile(simulate + "/viewer.txt"), "1\n" + case1 + "/fig3.plt\n");
 }
 
 TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
@@ -484,9 +510,11 @@ TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
     const auto picked = [](std::int16_t& caseNo) { return caseNo = 1, true; };
     EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, picked));
     EXPECT_TRUE(commands.Run("mnuRyukaList", *comm, nullptr, *index, root, picked));
+    EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, picked));
     EXPECT_FALSE(commands.Run("menuCalcFlow", *comm, nullptr, *index, root, picked));
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"流下能力計算を行っていません。",
-                                                         "ファイル " + caseDir(1) + "/ryuka.dat がありません。"}));
+                                                         "ファイル " + caseDir(1) + "/ryuka.dat がありません。",
+                                                         "流下能力計算を行っていません。"}));
     EXPECT_FALSE(commands.List());
 }
 
@@ -524,6 +552,13 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(launcher.started().empty());
     comm->RR().CaseNumUpper = 2;
     EXPECT_EQ(tree(root), before);
+
+    // A present case clicked while planned ones are selected stays unselected.
+    picker.rows = {{1, 0, "a"}, {2, 1, "b"}, {3, 0, "c"}};
+    picker.selected.assign(3, false);
+    for (int line : {0, 1, 2})
+        picker.Click(line);
+    EXPECT_EQ(picker.selected, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)

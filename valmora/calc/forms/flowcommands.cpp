@@ -37,10 +37,18 @@ std::int16_t FutouListCase(const clsKadoComm& comm)
     return comm.gintFutoCaseNo;
 }
 
-void menuKekaFutou(clsKadoComm& comm, int list)
+std::int16_t FutouResultCase(const clsKadoComm& comm)
 {
     const std::int16_t caseNo = FutouListCase(comm);
     if (caseNo == comm.gintFutoCaseNo && refused(comm.Valid_FutoCaseNo()))
+        return 0;
+    return caseNo;
+}
+
+void menuKekaFutou(clsKadoComm& comm, int list)
+{
+    const std::int16_t caseNo = FutouResultCase(comm);
+    if (caseNo == 0)
         return;
     if (list == 3)
         comm.DispFutouDanmenRyusokuList(caseNo);

@@ -10,6 +10,7 @@
 #include "process.h"
 #include "ryukacommands.h"
 #include "zvcommon.h"
+#include "zvquillot.h"
 
 #include <fstream>
 #include <functional>
@@ -53,6 +54,7 @@ bool canBeOpened(const std::string& path)
 MainCommands::MainCommands(Shell& shell, CommandHost& host)
     : shell_(shell), host_(host), ryuka_(std::make_unique<RyukaCommands>())
 {
+    ryuka_->DrawingSplash = [this](int ms) { host_.DrawingSplash(ms); };
 }
 
 MainCommands::~MainCommands() = default;
@@ -72,6 +74,8 @@ void MainCommands::Run(const std::string& itemId)
     if (shell_.gclsKadoComm && shell_.dbIndex &&
         ryuka_->Run(itemId, *shell_.gclsKadoComm, host_.Window(), *shell_.dbIndex, shell_.gstrRootDir(),
                     [this](std::int16_t& caseNo) { return host_.PickCase(caseNo); }))
+        return;
+    if (shell_.gclsKadoComm && shell_.dbIndex && PlotCommand(itemId))
         return;
     if (positionSearchCommands().count(itemId)) {
         PositionSearch(itemId);
@@ -166,6 +170,51 @@ void MainCommands::PickedFutouList(int list)
         shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo);
     else
         shell_.gclsKadoComm->DispFutouList(caseNo);
+}
+
+bool MainCommands::PlotCommand(const std::string& itemId)
+{
+    const std::map<std::string, std::function<void()>> plots = {
+        {"menuZumenJudan", [&] { FutouPlotCommand(FutouPlot::Profile); }},
+        {"menuZumenOudan", [&] { FutouPlotCommand(FutouPlot::CrossSections); }},
+        {"menuZumenTokusei", [&] { FutouPlotCommand(FutouPlot::Characteristics); }},
+        {"menuPlotJudan", [&] { host_.ShowFutouPlotPicker(FutouPlot::Profile); }},
+        {"menuPlotOudan", [&] { host_.ShowFutouPlotPicker(FutouPlot::CrossSections); }},
+        {"menuPlotTokusei", [&] { host_.ShowFutouPlotPicker(FutouPlot::Characteristics); }},
+        {"menuPlotJudanOnly", [&] { RiverDataPlot(false); }},
+        {"menuPlotOudanOnly", [&] { RiverDataPlot(true); }},
+    };
+    const auto it = plots.find(itemId);
+    if (it == plots.end())
+        return false;
+    it->second();
+    return true;
+}
+
+void MainCommands::FutouPlotCommand(FutouPlot kind)
+{
+    const std::int16_t caseNo = FlowCommands::FutouResultCase(*shell_.gclsKadoComm);
+    if (caseNo == 0)
+        return;
+    host_.DrawingSplash(StartFutouPlot(*shell_.gclsKadoComm, *shell_.dbIndex, shell_.gstrRootDir(), kind, caseNo));
+}
+
+void MainCommands::RiverDataPlot(bool crossSections)
+{
+    std::int16_t caseNo = 0;
+    if (!host_.PickCase(caseNo))
+        return;
+    jet::Database& index = *shell_.dbIndex;
+    const float begin = shell_.gclsKadoComm->Dist(index, caseNo, true);
+    const float end = shell_.gclsKadoComm->Dist(index, caseNo, false);
+    clsZvQuillot plot(index, shell_.gstrRootDir());
+    if (crossSections) {
+        plot.Plot_WendarOudan(caseNo, begin, end);
+        host_.DrawingSplash(PlotSplashMs::Sections);
+    } else {
+        plot.Plot_WendarJyudan(caseNo, begin, end);
+        host_.DrawingSplash(PlotSplashMs::Profile);
+    }
 }
 
 void MainCommands::KasyoChart(int menuIndex)

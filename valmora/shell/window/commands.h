@@ -4,6 +4,7 @@
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
 #include "mdlQdChartMain.h"
+#include "plotpicker.h"
 #include "shell.h"
 
 #include <memory>
@@ -41,6 +42,10 @@ public:
     virtual bool PickCase(std::int16_t& caseNo) = 0;
     // The case archive screen over the index database, refilled and shown modeless.
     virtual void ShowArchives() = 0;
+    // The flow result case picker for that plot, refilled and shown modeless.
+    virtual void ShowFutouPlotPicker(FutouPlot kind) = 0;
+    // The drawing splash over the window for `ms` after a plot start.
+    virtual void DrawingSplash(int ms) = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -71,6 +76,13 @@ private:
     void CheckDanmen(int item);
     // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
     void PickedFutouList(int list);
+    // The plot commands, which need the controller and the index database; false for
+    // another item.
+    bool PlotCommand(const std::string& itemId);
+    // A plot of the last flow run's case (or the opened case's results).
+    void FutouPlotCommand(FutouPlot kind);
+    // The profile or cross-sections of a picked case's sections, without a flow run.
+    void RiverDataPlot(bool crossSections);
     // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
     void KasyoChart(int menuIndex);
     void NotAvailable(const std::string& itemId);

@@ -44,6 +44,8 @@ struct FakeHost : CommandHost {
         return false;
     }
     void ShowArchives() override { calls.push_back("archives"); }
+    void ShowFutouPlotPicker(FutouPlot kind) override { calls.push_back("plot picker " + std::to_string(int(kind))); }
+    void DrawingSplash(int ms) override { calls.push_back("splash " + std::to_string(ms)); }
 };
 
 struct Fixture {

@@ -1,6 +1,7 @@
 #include "fmdiMain.h"
 
 #include "FormBkupDb.h"
+#include "FormBkupSelFutou.h"
 #include "consolewindow.h"
 #include "dialogs.h"
 #include "formrules.h"
@@ -346,6 +347,30 @@ void fmdiMain::ShowArchives()
     archives_->show();
     archives_->raise();
 }
+
+void fmdiMain::ShowFutouPlotPicker(FutouPlot kind)
+{
+    if (!shell_.dbIndex || !shell_.gclsKadoComm)
+        return;
+    // One picker for the three plots; made afresh after its frame was closed.
+    if (!plotPicker_) {
+        plotPickerRules_ = std::make_unique<FormBkupSelFutouRules>(*shell_.gclsKadoComm, *shell_.dbIndex,
+                                                                   shell_.gstrRootDir());
+        auto* form = new FormBkupSelFutou(*plotPickerRules_);
+        plotPicker_ = addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    auto* form = static_cast<FormBkupSelFutou*>(plotPicker_->widget());
+    form->Open(kind);
+    plotPicker_->show();
+    plotPicker_->raise();
+}
+
+FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
+{
+    return plotPicker_ ? static_cast<FormBkupSelFutou*>(plotPicker_->widget()) : nullptr;
+}
+
+void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

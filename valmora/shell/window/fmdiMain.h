@@ -17,6 +17,7 @@
 class QAction;
 class FormBkupDb;
 class FormBkupDbRules;
+class FormBkupSelFutou;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -94,6 +95,8 @@ public:
     MainCommands& Commands() { return commands_; }
     // The case archive screen once it was opened, else null.
     FormBkupDb* Archives() const;
+    // The flow result case picker once it was opened, else null.
+    FormBkupSelFutou* FutouPlotPicker() const;
     QMdiArea* mdiArea() const { return mdi_; }
     Form3* IndexMap() const { return form3_; }
     frmTvwMenu* TreeMenu() const { return treeMenu_; }
@@ -118,6 +121,8 @@ public:
     void SaveCase() override;
     bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
+    void ShowFutouPlotPicker(FutouPlot kind) override;
+    void DrawingSplash(int ms) override;
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -146,6 +151,8 @@ private:
     std::unique_ptr<lzh::Archiver> archiver_;
     std::unique_ptr<FormBkupDbRules> archiveRules_;
     QPointer<QMdiSubWindow> archives_;
+    std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
+    QPointer<QMdiSubWindow> plotPicker_;
     std::unique_ptr<MainDocument> document_;
     process::ConsoleFallback previousConsole_;
 };

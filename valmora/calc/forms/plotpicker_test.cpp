@@ -1,0 +1,144 @@
+#include "FormBkupSelFutou.h"
+
+#include "apppaths.h"
+#include "kasen.h"
+#include "msg_script.h"
+#include "process.h"
+#include "schema.h"
+#include "scratch.h"
+#include "settings.h"
+#include "testapp.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two saved cases (1, and 3 with range 0.5 to 12.6 km) and a controller over them.
+class PlotPicker : public ::testing::Test, public KadoCommHost {
+protected:
+    QApplication& application = testapp::Application();
+    testsupport::ScratchDir scratch{"plotpicker"};
+    std::string root = scratch.str();
+    std::shared_ptr<jet::Database> index;
+    MenuItems menus;
+    std::unique_ptr<clsKadoComm> comm;
+    process::RecordingLauncher launcher;
+    process::Launcher* previousLauncher = nullptr;
+    std::string savedPath;
+
+    void SetUp() override
+    {
+        fs::create_directories(root + "/simulate");
+        fs::create_directories(root + "/Bin");
+        fs::create_directories(mdlZvCommon::FillFolders(root).gstrWorkDataDir);
+        store::createDatabase(store::DbKind::Index, KadoComm::GetIndexMdbPath(root));
+        index = jet::Database::open(KadoComm::GetIndexMdbPath(root));
+        index->execute("INSERT INTO バックアップテーブル VALUES (3, '2026/12/13', 2010, '青葉川', 0.5, 12.6, 1, 'b')");
+        index->execute("INSERT INTO バックアップテーブル VALUES (1, '2026/12/12', 2009, '青葉川', 0, 8, 0, 'a')");
+        for (std::int16_t n : {1, 3}) {
+            fs::create_directories(KadoComm::GetCaseDir(root, n));
+            store::createDatabase(store::DbKind::Work, KadoComm::GetCaseMdbPath(root, n));
+        }
+        comm = std::make_unique<clsKadoComm>(*this);
+        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
+        previousLauncher = process::install(&launcher);
+    }
+    void TearDown() override
+    {
+        process::install(previousLauncher);
+        ::setenv("PATH", savedPath.c_str(), 1);
+    }
+
+    MenuItems& Menus() override { return menus; }
+    void CaptionSet(bool, std::int16_t) override {}
+    jet::Database& Index() override { return *index; }
+    jet::Database& Work() override { return *index; }
+    const std::string& RootDir() const override { return root; }
+    std::int16_t AppDanmenKind() const override { return 0; }
+    std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return nullptr; }
+    void ShowFutouList(int, clsDoc&) override {}
+};
+
+} // namespace
+
+TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
+{
+    FormBkupSelFutouRules rules(*comm, *index, root);
+    FormBkupSelFutou form(rules);
+    std::vector<int> splashes;
+    form.Splash = [&](int ms) { splashes.push_back(ms); };
+    form.Open(FutouPlot::Profile);
+    EXPECT_EQ(form.windowTitle().toStdString(), "計算結果データ選択");
+    EXPECT_FALSE(form.Check1->isVisible());
+    EXPECT_EQ(form.Label1->text().toStdString(), "バックアップデータベースより選択");
+    ASSERT_EQ(form.List1->count(), 2);
+    ASSERT_EQ(form.List1->item(1)->text().toStdString().substr(0, 4), "   3");
+
+    // Nothing selected: the warning, nothing started.
+    {
+        msg::ScriptedMessages messages;
+        form.Command1->click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt, "データが選択されていません。");
+        EXPECT_EQ(messages.last().title, "警告");
+        EXPECT_EQ(messages.last().style, msg::Exclamation);
+    }
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_TRUE(splashes.empty());
+
+    // One picker for the three plots: the kind set by the opening command decides.
+    struct Row {
+        FutouPlot kind;
+        const char* batch;
+        const char* plot;
+        int splash;
+    } rows[] = {
+        {FutouPlot::Profile, "Jyudan.bat", "fig1.plt", 5000},
+        {FutouPlot::Profile, "Jyudan.bat", "fig1.plt", 5000},
+        {FutouPlot::CrossSections, "oudan.bat", "fig2.plt", 10000},
+        {FutouPlot::Characteristics, "yarlow.bat", "fig4.plt", 10000},
+    };
+    form.List1->setCurrentRow(1);
+    for (const Row& r : rows) {
+        msg::ScriptedMessages messages; // the missing print areas are reported
+        form.SetSyoriKind(r.kind);
+        form.Command1->click();
+        ASSERT_FALSE(launcher.started().empty()) << r.batch;
+        const process::Command& c = launcher.started().back();
+        EXPECT_EQ(c.arguments.at(1), root + "/simulate/" + r.batch);
+        EXPECT_EQ(c.arguments.at(2), KadoComm::GetCaseDir(root, 3) + "/" + r.plot);
+        EXPECT_EQ(splashes.back(), r.splash);
+        EXPECT_TRUE(form.isVisible());
+    }
+    EXPECT_EQ(launcher.started().size(), std::size(rows));
+    // The picked case's range from the index database.
+    EXPECT_EQ(settings::readString(root + "/Bin/Quillet.prm", "Parameter", "DistBegin", ""), "0.5");
+    EXPECT_EQ(settings::readString(root + "/Bin/Quillet.prm", "Parameter", "DistEnd", ""), "12.6");
+
+    form.Command2->click();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PlotPicker, WithoutSavedCasesTheListIsEmptyAndOkOnlyWarns)
+{
+    index->execute("DELETE FROM バックアップテーブル");
+    FormBkupSelFutouRules rules(*comm, *index, root);
+    FormBkupSelFutou form(rules);
+    form.FormInit();
+    EXPECT_EQ(form.List1->count(), 0);
+    msg::ScriptedMessages messages;
+    form.SetSyoriKind(FutouPlot::CrossSections);
+    form.Command1->click();
+    EXPECT_EQ(messages.prompts(), std::vector<std::string>{"データが選択されていません。"});
+    EXPECT_TRUE(launcher.started().empty());
+}
