@@ -615,6 +615,19 @@ TEST_F(KadoCommTest, KillingTheBatchMidwayRestoresTheCaseFirst)
     EXPECT_EQ(launcher.started().size(), 2u);
 }
 
+TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
+{
+    readAndSave(1);
+    const std::string case1 = caseDir(1);
+    ryuka::WriteMarker(root, case1, {});
+    testsupport::WriteFile(case1 + "/data7311r.dat", "own");
+    testsupport::WriteFile(case1 + "/data7311.dat", "a sample's");
+    comm->CaseOpen(1);
+    EXPECT_EQ(testapp::ReadFile(case1 + "/data7311.dat"), "own");
+    EXPECT_FALSE(fs::exists(case1 + "/data7311r.dat"));
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+}
+
 TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 {
     for (std::int16_t n : {3, 5, 7})
