@@ -28,6 +28,7 @@ const std::vector<BatchFile>& installedBatchFiles()
                               "ruvane", "pavlek"})},
         {"Kasyo.Bat", crlf({"@echo off", "rem Riverbed variation: network, grain classes, bed evolution", "tobrin",
                             "ostrin", "durnel"})},
+        {"vistel.bat", crlf({"@echo off", "rem Flow capacity: H-Q curves over the runs named in VISTEL.INP", "vistel"})},
         // Plot batches: %1 is the plot file, quoted so that a path with blanks stays one
         // argument. Each starts the viewer with the kind whose rerun comes back here.
         {"ryuka.bat", crlf({"@echo off", "rem Flow capacity plot, then the viewer", "ryuka", "quillet 1 \"%1\""})},

@@ -53,7 +53,7 @@ TEST_F(BatchTest, EachBatchRunsItsProgramsInOrderFromBin)
     // Stand-ins for the engines and the viewer: each notes its name, working folder and
     // arguments (one "[...]" each, so that a split argument shows).
     for (const char* program : {"selmar", "ruvane", "pavlek", "tobrin", "ostrin", "durnel", "jyudan", "ryuka", "yarlow",
-                                "oudan", "wendar", "quillet"}) {
+                                "oudan", "wendar", "quillet", "vistel"}) {
         const fs::path p = root / "data/Bin" / program;
         std::ofstream(p) << "#!/bin/sh\nprintf '%s %s' " << program << " \"$(pwd)\" >> ran.txt\n"
                          << "for a in \"$@\"; do printf ' [%s]' \"$a\" >> ran.txt; done\necho >> ran.txt\n";
@@ -69,6 +69,7 @@ TEST_F(BatchTest, EachBatchRunsItsProgramsInOrderFromBin)
     } rows[] = {
         {"Flowbat.bat", {"selmar", "ruvane", "pavlek"}},
         {"Kasyo.Bat", {"tobrin", "ostrin", "durnel"}},
+        {"vistel.bat", {"vistel"}},
         {"ryuka.bat", {"ryuka", "quillet [1] [" + plot + "]"}},
         {"Jyudan.bat", {"jyudan", "quillet [2] [" + plot + "]"}},
         {"oudan.bat", {"oudan", "quillet [3] [" + plot + "]"}},

@@ -113,7 +113,11 @@ std::string currentDir()
     return fs::current_path(ec).string();
 }
 
-bool isFlag(const std::string& word) { return word.size() >= 2 && word[0] == '/'; }
+// A switch such as /s or /q: an absolute path (a second "/" in it) is an argument.
+bool isFlag(const std::string& word)
+{
+    return word.size() >= 2 && word[0] == '/' && word.find('/', 1) == std::string::npos;
+}
 
 std::vector<std::string> withoutFlags(const std::vector<std::string>& words)
 {

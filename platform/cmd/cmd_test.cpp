@@ -202,6 +202,25 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
 
+// Batches the programs write name files by absolute paths, quoted or not.
+TEST_F(CmdTest, AbsolutePathsAreArgumentsNotSwitches)
+{
+    fs::current_path(root / "simulate");
+    const std::string dir = (root / "simulate").string();
+    write(root / "simulate" / "in.txt", "x");
+    batch("p.bat", {"@echo off", "copy \"" + dir + "/in.txt\" \"" + dir + "/out.txt\"", "md " + dir + "/made",
+                    "copy " + dir + "/in.txt " + dir + "/made/in.txt", "del \"" + dir + "/in.txt\"",
+                    "del /q " + dir + "/made/in.txt", "rd \"" + dir + "/made\""});
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    ASSERT_TRUE(interpreter.runBatch("p.bat", {}));
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(read(root / "simulate" / "out.txt"), "x");
+    EXPECT_FALSE(fs::exists(root / "simulate" / "in.txt"));
+    EXPECT_FALSE(fs::exists(root / "simulate" / "made"));
+}
+
 TEST_F(CmdTest, ASubstitutedArgumentKeepsItsQuotesAndIsNeverSplitIntoACommand)
 {
     write(root / "simulate" / "x", "");

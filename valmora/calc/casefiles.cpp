@@ -518,23 +518,22 @@ bool CaseFiles::Put718(std::int16_t caseNo)
     });
 }
 
-bool CaseFiles::Put721(std::int16_t caseNo)
+bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label)
 {
-    const std::string path = in(caseNo, "Data721.dat");
-    auto out = open(path, "Put721");
+    auto out = open(path, label);
     if (!out)
         return false;
     bool stopped = false;
-    const bool whole = guarded(*out, "Put721", [&] {
-        auto rivers = work_.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+    const bool whole = guarded(*out, label, [&] {
+        auto rivers = work.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         LineFields f;
         for (; !rivers.isEOF(); rivers.MoveNext()) {
             const jet::Value river = rivers["支流河川名"];
-            auto dist = work_.openRecordset("SELECT * FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
-                                            jet::RecordsetType::Snapshot, {river});
-            auto info = work_.openRecordset("SELECT * FROM 河川情報テーブル WHERE 支流名 = ?", jet::RecordsetType::Snapshot, {river});
-            auto groups = work_.openRecordset("SELECT 本流名, 支流名 FROM 河川マスターテーブル WHERE 支流名 = ? GROUP BY 本流名, 支流名",
-                                              jet::RecordsetType::Snapshot, {river});
+            auto dist = work.openRecordset("SELECT * FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
+                                           jet::RecordsetType::Snapshot, {river});
+            auto info = work.openRecordset("SELECT * FROM 河川情報テーブル WHERE 支流名 = ?", jet::RecordsetType::Snapshot, {river});
+            auto groups = work.openRecordset("SELECT 本流名, 支流名 FROM 河川マスターテーブル WHERE 支流名 = ? GROUP BY 本流名, 支流名",
+                                             jet::RecordsetType::Snapshot, {river});
             // A river read as its own main river keeps no connections of its old system.
             const bool ownMain = !groups.isEOF() && groups["本流名"].toString() == groups["支流名"].toString();
             const bool noConnections = info.isEOF() || (ownMain && info["本流名"].toString() != info["支流名"].toString());
@@ -566,12 +565,18 @@ bool CaseFiles::Put721(std::int16_t caseNo)
                     f.P19(info[name].isNull() ? jet::Value(" ") : info[name], name).F(required(info[point], point), point);
                 out->line(f.take());
             }
-            for (; !dist.isEOF(); dist.MoveNext())
-                out->line(f.F(dist["区間始点"], "区間始点").F(dist["区間終点"], "区間終点").F(dist["流量"], "流量").F(dist["水位"], "水位").take());
+            for (; !dist.isEOF(); dist.MoveNext()) {
+                // The product in single precision, as the stored discharge is.
+                const jet::Value discharge(dist["流量"].toSingle() * ratio);
+                out->line(f.F(dist["区間始点"], "区間始点").F(dist["区間終点"], "区間終点").F(discharge, "流量").F(dist["水位"], "水位").take());
+            }
         }
     });
     return whole && !stopped;
 }
+
+bool CaseFiles::Put721(std::int16_t caseNo) { return WriteData721(work_, in(caseNo, "Data721.dat"), 1.0f, "Put721"); }
+
 
 bool CaseFiles::Put722(std::int16_t caseNo)
 {

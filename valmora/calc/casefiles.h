@@ -63,6 +63,13 @@ private:
     std::string root_;
 };
 
+// The tributary conditions and discharge distributions (data721.dat) of the work database
+// at `path`, every discharge multiplied by `ratio` in single precision: 1 for the case's
+// own file, a sample's ratio for a flow-capacity run. A river without distribution rows
+// stops the file: the warning names it and the file is removed. False when not written;
+// `label` names the writer in its error box.
+bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label);
+
 // Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);
 

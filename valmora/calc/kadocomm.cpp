@@ -8,6 +8,7 @@
 #include "kasyocond.h"
 #include "messages.h"
 #include "runfiles.h"
+#include "ryukacalc.h"
 #include "zvcommon.h"
 
 namespace {
@@ -249,6 +250,8 @@ void clsKadoComm::MasterOpen()
 
 void clsKadoComm::CaseOpen(std::int16_t caseNo)
 {
+    // A flow-capacity batch that was cut off leaves the case's files set aside.
+    ryuka::RestoreLeftovers(host_.RootDir());
     CloseMaster();
     gclsDoc = newDocument();
     gclsDoc->SerializeIn(caseNo);
@@ -272,6 +275,7 @@ void clsKadoComm::CloseDoc()
 {
     gclsDoc.reset();
     Init_CaseNo();
+    gclsRMCur.reset();
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), false);
     MenuEnabled_KasyoCond(false);
 }

@@ -6,6 +6,8 @@
 #include "doc.h"
 #include "jet.h"
 #include "menus.h"
+#include "ryukamulti.h"
+#include "ryukaryuryo.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +82,27 @@ public:
     void CaseSave(std::int16_t caseNo);
     void MenuEnabled_KasyoCond(bool enabled);
 
+    // Flow capacity. The sample settings, made and read on first use.
+    clsRyukaRyuryo& RR();
+    // The set of the last run over several cases (gintRyukaCaseNo -1).
+    std::shared_ptr<clsRyukaMulti> gclsRMCur;
+    std::string Valid_RyukaCaseNo() const;
+    // ryuka.dat of the last run: the current set's, or the case's.
+    std::string RyukaDatOfLastRun() const;
+    // One run over the samples of the case: 0 when its batch was started. Nothing is
+    // written while another batch runs or when there are more samples than the H-Q
+    // engine reads; a failure before the start leaves no sample behind.
+    std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
+    // One sample's condition file; false when the river table is empty or a river has no
+    // distribution rows.
+    bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
+    // The H-Q run over a set of saved cases: 0 when started.
+    std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
+    void SetRyukaMultiCur(const clsRyukaMulti& set);
+
 private:
+    std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples);
+    std::unique_ptr<clsRyukaRyuryo> gclsRR;
     std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
     std::shared_ptr<clsDoc> newDocument();
     clsKasenMasterMdb* kasenOf(clsDoc& doc) const;

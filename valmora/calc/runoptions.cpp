@@ -88,12 +88,18 @@ std::string clsResult::PathData7311Dat() const { return inCase("Data7311.Dat"); 
 std::string clsResult::PathData7312Dat() const { return inCase("Data7312.Dat"); }
 std::string clsResult::PathData7313Dat() const { return inCase("Data7313.Dat"); }
 
+namespace {
+
+// The box asks the opposite of the option: ignore the dead water below vegetation.
+int invertedPlant(int value) { return value == 0 ? 1 : value == 1 ? 0 : value; }
+
+} // namespace
+
 FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists) : result_(result)
 {
     const auto& p = result.FutoParam;
     Check1 = p.AdjustQuantity;
-    // The box asks the opposite: ignore the dead water below vegetation.
-    Check2 = p.PlantDeadAreaEnabled == 0 ? 1 : p.PlantDeadAreaEnabled == 1 ? 0 : p.PlantDeadAreaEnabled;
+    Check2 = invertedPlant(p.PlantDeadAreaEnabled);
     Check2Enabled = plantZeroExists;
 }
 
@@ -101,7 +107,26 @@ void FutouParamDialog::Ok()
 {
     auto& p = result_.FutoParam;
     p.AdjustQuantity = std::int16_t(Check1);
-    p.PlantDeadAreaEnabled = std::int16_t(Check2 == 0 ? 1 : Check2 == 1 ? 0 : Check2);
+    p.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
+    result_.SerializeOut2();
+    blnOK = true;
+}
+
+RyukaUnitParamDialog::RyukaUnitParamDialog(clsResult& result, bool plantZeroExists) : result_(result)
+{
+    optHyoukaTakasa = result.RyukaUnitParam.HyokaTakasa;
+    // The boxes show the ordinary flow options, whatever the capacity's own hold.
+    Check1 = result.FutoParam.AdjustQuantity;
+    Check2 = invertedPlant(result.FutoParam.PlantDeadAreaEnabled);
+    Check2Enabled = plantZeroExists;
+}
+
+void RyukaUnitParamDialog::Ok()
+{
+    clsRyukaUnitParam& p = result_.RyukaUnitParam;
+    p.HyokaTakasa = std::int16_t(optHyoukaTakasa < 0 ? 0 : optHyoukaTakasa);
+    p.FutoParam.AdjustQuantity = std::int16_t(Check1);
+    p.FutoParam.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
     result_.SerializeOut2();
     blnOK = true;
 }

@@ -71,3 +71,23 @@ public:
 private:
     clsResult& result_;
 };
+
+// The flow-capacity options dialog's rules: the level from the capacity options, the two
+// boxes from the ordinary flow options; OK stores them in the capacity's own options and
+// writes Result.prm.
+class RyukaUnitParamDialog {
+public:
+    RyukaUnitParamDialog(clsResult& result, bool plantZeroExists);
+
+    int optHyoukaTakasa = 0; // -1 when no option is on
+    int Check1 = 0;
+    int Check2 = 0;
+    bool Check2Enabled = false;
+    bool blnOK = false;
+
+    void Ok();
+    void Cancel() { blnOK = false; }
+
+private:
+    clsResult& result_;
+};

@@ -160,7 +160,7 @@ std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std
 
 std::string BatCopyLine(const std::string& source, const std::string& destination)
 {
-    return "copy " + source + " " + destination + "\r\n";
+    return "copy \"" + source + "\" \"" + destination + "\"\r\n";
 }
 
 std::string BatMoveLine(const std::string& source, const std::string& destination)
@@ -168,7 +168,7 @@ std::string BatMoveLine(const std::string& source, const std::string& destinatio
     return BatCopyLine(source, destination) + BatDelLine(source);
 }
 
-std::string BatDelLine(const std::string& path) { return "del " + path + "\r\n"; }
+std::string BatDelLine(const std::string& path) { return "del \"" + path + "\"\r\n"; }
 
 std::string Path_Data71Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data71.dat"); }
 std::string Path_Data712Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data712.dat"); }

@@ -35,6 +35,7 @@ std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
 // `start` receives the counter at entry. "" when every number is taken or on error.
 std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest);
 
+// Batch lines ending in CR LF; paths are quoted, so that a blank in one keeps it one word.
 std::string BatCopyLine(const std::string& source, const std::string& destination);
 std::string BatMoveLine(const std::string& source, const std::string& destination);
 std::string BatDelLine(const std::string& path);

@@ -95,7 +95,7 @@ TEST_F(ZvCommon, CaseLine)
     EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 4), "") << "a Null memo";
     EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 5), "");
     EXPECT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(mdlZvCommon::BatMoveLine("a", "b"), "copy a b\r\ndel a\r\n");
+    EXPECT_EQ(mdlZvCommon::BatMoveLine("a", "b"), "copy \"a\" \"b\"\r\ndel \"a\"\r\n");
 }
 
 } // namespace

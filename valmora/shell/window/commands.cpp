@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "process.h"
 #include "sodoforms.h"
+#include "ryukacommands.h"
 #include "zvcommon.h"
 #include "zvquillot.h"
 
@@ -61,9 +62,13 @@ MainCommands::MainCommands(Shell& shell, CommandHost& host)
       conditions_(shell, {[this](std::int32_t code) { host_.ShowScreen(code); },
                           [this](std::int32_t code) { return host_.LoadScreen(code); },
                           [this](const std::string& form) { return host_.IsVisible(form); },
-                          [](const std::string& caption) { msg::box(NotAvailableText(caption), msg::Information); }})
+                          [](const std::string& caption) { msg::box(NotAvailableText(caption), msg::Information); }}),
+      ryuka_(std::make_unique<RyukaCommands>())
 {
+    ryuka_->DrawingSplash = [this](int ms) { host_.DrawingSplash(ms); };
 }
+
+MainCommands::~MainCommands() = default;
 
 void MainCommands::NotAvailable(const std::string& itemId)
 {
@@ -76,6 +81,10 @@ void MainCommands::Run(const std::string& itemId)
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
         return;
     if (conditions_.Run(itemId))
+        return;
+    if (shell_.gclsKadoComm && shell_.dbIndex &&
+        ryuka_->Run(itemId, *shell_.gclsKadoComm, host_.Window(), *shell_.dbIndex, shell_.gstrRootDir(),
+                    [this](std::int16_t& caseNo) { return host_.PickCase(caseNo); }))
         return;
     if (shell_.gclsKadoComm && shell_.dbIndex && PlotCommand(itemId))
         return;

@@ -8,11 +8,13 @@
 #include "plotpicker.h"
 #include "shell.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 class QWidget;
+class RyukaCommands;
 
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
@@ -66,6 +68,7 @@ std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 class MainCommands {
 public:
     MainCommands(Shell& shell, CommandHost& host);
+    ~MainCommands();
 
     // Runs the command of a menu item ("menuRead", "mnuCheckDanmen(2)", ...), as a click does.
     void Run(const std::string& itemId);
@@ -106,6 +109,8 @@ private:
     ConditionScreens conditions_;
     // The riverbed charts' state for the run: their line patterns go on from chart to chart.
     mdlQdChartMain::State kasyoChart_;
+    // The flow-capacity commands with their open list and case picker.
+    std::unique_ptr<RyukaCommands> ryuka_;
 };
 
 // "「<caption>」はまだ使用できません。": the box of a command whose screen is not built yet.

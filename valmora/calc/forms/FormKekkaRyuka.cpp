@@ -1,0 +1,222 @@
+#include "FormKekkaRyuka.h"
+
+#include "MSFlexGrid.h"
+#include "cp932.h"
+#include "dialogs.h"
+#include "errors.h"
+#include "filewrite.h"
+#include "fontmap.h"
+#include "messages.h"
+#include "msg.h"
+#include "printtarget.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <ostream>
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Failures of a button's file work, as the list reports them.
+template <class Body> void trapped(QWidget* form, const char* procedure, Body&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(procedure, "エラー");
+        form->hide();
+    }
+}
+
+} // namespace
+
+FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
+    : QWidget(owner, Qt::Window), List(root, {}), root_(root)
+{
+    setWindowTitle("流下能力計算結果リスト");
+    Label3 = new QLabel;
+    Grid1 = new MSFlexGrid;
+    Grid1->Cols(RyukaCol::Count);
+    QStringList headings;
+    for (const char* h : KekkaRyukaList::Headings())
+        headings << h;
+    Grid1->setHorizontalHeaderLabels(headings);
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QFontMetrics metrics(Grid1->horizontalHeader()->font());
+    for (int c = 0; c < RyukaCol::Count; ++c)
+        Grid1->setColumnWidth(c, int(1.1 * metrics.horizontalAdvance(headings[c])) + 12);
+    Command3 = new QPushButton("キャンセル");
+    Command4 = new QPushButton("再計算");
+    Command5 = new QPushButton("CSV出力");
+    Command6 = new QPushButton("計算リスト印刷");
+    Command1 = new QPushButton("流下能力図");
+    Command2 = new QPushButton("閉じる");
+    auto* level = new QHBoxLayout;
+    level->addWidget(new QLabel("計算水位："));
+    level->addWidget(Label3);
+    level->addStretch();
+    level->addWidget(new QLabel("流下能力＝Ａ*（水位 + Ｂ）＾2"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command3, Command4, Command5, Command6, Command1, Command2})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(level);
+    layout->addWidget(Grid1);
+    layout->addLayout(buttons);
+    resize(1100, 560);
+
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int col) { EditCell(row + 1, col); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        List.ResetAlpha();
+        toGrid();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        fromGridAlphas();
+        List.Calc_Value();
+        toGrid();
+    });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, {}, q(root_), "*.csv;;*.*");
+        if (!path.isEmpty())
+            ExportCsv(path.toStdString());
+    });
+    connect(Command6, &QPushButton::clicked, this, &FormKekkaRyuka::PrintList);
+    connect(Command1, &QPushButton::clicked, this, &FormKekkaRyuka::PlotCapacity);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        Command1->setEnabled(true);
+        close();
+    });
+}
+
+bool FormKekkaRyuka::Show(const std::string& ryukaDatPath)
+{
+    // Another result replaces the rows, so that hq2.dsk always goes beside its own list.
+    if (ryukaDatPath != List.gstrRyukaDatPath) {
+        List.gstrRyukaDatPath = ryukaDatPath;
+        bool open = true;
+        trapped(this, "Set_Value", [&] { open = List.Load(); });
+        if (!open) {
+            List.gstrRyukaDatPath.clear();
+            close();
+            return false;
+        }
+        Label3->setText(q(List.Label3));
+        toGrid();
+    }
+    show();
+    raise();
+    return true;
+}
+
+void FormKekkaRyuka::toGrid()
+{
+    Grid1->Rows(std::max<int>(101, int(List.rows.size()) + 1));
+    for (int r = 1; r < Grid1->Rows(); ++r)
+        for (int c = 0; c < RyukaCol::Count; ++c) {
+            Grid1->TextMatrix(r, c, r <= int(List.rows.size()) ? List.rows[std::size_t(r - 1)][std::size_t(c)] : std::string());
+            if (auto* item = Grid1->item(r - 1, c))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+}
+
+void FormKekkaRyuka::fromGridAlphas()
+{
+    for (std::size_t r = 0; r < List.rows.size(); ++r)
+        for (int c : {RyukaCol::AlphaL, RyukaCol::AlphaR})
+            List.rows[r][std::size_t(c)] = Grid1->TextMatrix(int(r) + 1, c);
+}
+
+void FormKekkaRyuka::EditCell(int row, int col)
+{
+    if (col != RyukaCol::AlphaL && col != RyukaCol::AlphaR) {
+        msg::box("このセルは編集できません。", msg::Exclamation, std::string("警告"));
+        return;
+    }
+    int first = row, last = row;
+    const auto ranges = Grid1->selectedRanges();
+    if (!ranges.isEmpty()) {
+        first = ranges.front().topRow() + 1;
+        last = ranges.front().bottomRow() + 1;
+    }
+    ListEditForm editor(this, [this](int r, int c, const QString& text) {
+        List.SetAlpha(c, r, r, text.toStdString());
+    });
+    editor.Col_Pos = std::int16_t(col);
+    editor.Row_Pos = std::int16_t(row);
+    editor.StartRow_Pos = std::int16_t(first);
+    editor.EndRow_Pos = std::int16_t(last);
+    editor.Grd_Txt = q(Grid1->TextMatrix(row, col));
+    editor.Load();
+    editor.exec();
+    toGrid();
+}
+
+void FormKekkaRyuka::ExportCsv(const std::string& path)
+{
+    trapped(this, "Command5_Click", [&] {
+        fromGridAlphas();
+        filewrite::replace(path, [&](std::ostream& out) {
+            for (const std::string& line : List.CsvLines())
+                out << cp932::fromUtf8(line) << "\r\n";
+        });
+    });
+}
+
+void FormKekkaRyuka::PrintList()
+{
+    if (!printTarget::HasPrinter()) {
+        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
+        return;
+    }
+    trapped(this, "Command6_Click", [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QPrinter printer(QPrinter::HighResolution);
+        printTarget::Configure(printer);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw msg::error(msg::ErrPrinter);
+        QFont font(fonts::Family("ＭＳ 明朝"));
+        font.setPointSizeF(10.5);
+        font.setStyleHint(QFont::TypeWriter);
+        painter.setFont(font);
+        const QRect page = painter.viewport();
+        const int lineHeight = painter.fontMetrics().lineSpacing();
+        const auto pages = List.PrintPages();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                printer.newPage();
+            int y = lineHeight;
+            for (const std::string& line : pages[p]) {
+                painter.drawText(0, y, q(line));
+                y += lineHeight;
+            }
+            painter.drawText(int(page.width() * 0.9), int(page.height() * 0.9), q("- " + std::to_string(p + 1) + "-"));
+        }
+        painter.end();
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+void FormKekkaRyuka::PlotCapacity()
+{
+    trapped(this, "Command1_Click", [&] {
+        fromGridAlphas();
+        const std::string hq2 = List.WriteHq2Dsk();
+        if (StartPlot)
+            StartPlot(List, hq2);
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+// "流下能力計算結果リスト": the flow-capacity result list, thin over KekkaRyukaList.
+#include "ryukalist.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class MSFlexGrid;
+class QLabel;
+class QPushButton;
+
+class FormKekkaRyuka : public QWidget {
+public:
+    FormKekkaRyuka(QWidget* owner, const std::string& root);
+
+    // Reads the result of the path (or of the path it shows already: nothing is read).
+    // False when the list closed itself because ryuka.dat is missing.
+    bool Show(const std::string& ryukaDatPath);
+
+    KekkaRyukaList List;
+    QLabel* Label3;
+    MSFlexGrid* Grid1;
+    QPushButton* Command3; // キャンセル
+    QPushButton* Command4; // 再計算
+    QPushButton* Command5; // CSV出力
+    QPushButton* Command6; // 計算リスト印刷
+    QPushButton* Command1; // 流下能力図
+    QPushButton* Command2; // 閉じる
+
+    // The list's buttons without their dialogs, for the file they write.
+    void ExportCsv(const std::string& path);
+    void PrintList();
+    // 流下能力図: writes hq2.dsk; the plot runs only when a plot start is installed.
+    void PlotCapacity();
+    // Starts the capacity plot of hq2.dsk (set by the program when the plot exists).
+    std::function<void(const KekkaRyukaList&, const std::string& hq2)> StartPlot;
+    // The value editor on a cell (columns 3 and 4 only).
+    void EditCell(int row, int col);
+
+private:
+    void toGrid();
+    void fromGridAlphas();
+    std::string root_;
+};

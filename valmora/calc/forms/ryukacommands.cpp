@@ -1,0 +1,145 @@
+#include "ryukacommands.h"
+
+#include "FormKekkaRyuka.h"
+#include "messages.h"
+#include "msg.h"
+#include "ryukaforms.h"
+#include "workmdb.h"
+#include "zvcommon.h"
+#include "zvquillot.h"
+
+namespace {
+
+bool refused(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    msg::box(text, msg::Exclamation);
+    return true;
+}
+
+} // namespace
+
+bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
+{
+    if (refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
+        return false;
+    if (!askOptions(*comm.gclsDoc))
+        return false;
+    if (comm.RyukaCalcUnit(*comm.gclsDoc, comm.gintCurCaseNo) == 0)
+        return true;
+    msg::box("流下能力計算に失敗しました。", msg::Exclamation);
+    return false;
+}
+
+FormKekkaRyuka* RyukaCommands::List() const { return list_; }
+
+FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index,
+                                             const std::string& root, const std::string& path)
+{
+    if (!mdlZvCommon::FileExists(path)) {
+        mdlMsgBox::MsgWarning("ファイル " + path + " がありません。", 0, {});
+        return nullptr;
+    }
+    if (!list_) {
+        list_ = new FormKekkaRyuka(owner, root);
+        list_->setAttribute(Qt::WA_DeleteOnClose);
+        list_->StartPlot = [this, &comm, &index, root](const KekkaRyukaList& list, const std::string& hq2) {
+            // A case's result over the case's range; a set's over the listed range.
+            if (const std::int16_t caseNo = list.ResultCase()) {
+                PlotCase(comm, index, root, caseNo, hq2);
+            } else if (list.IsSetFolder()) {
+                clsZvQuillot plot(index, root);
+                if (plot.Plot_Ryuka(hq2, mdlZvCommon::Path_Data716Dat(root, list.intCaseNoTmp),
+                                    list.ResultFolder() + "/fig3.plt", list.RangeBegin(), list.RangeEnd()) != 0 &&
+                    DrawingSplash)
+                    DrawingSplash(PlotSplashMs::Profile);
+            }
+        };
+    }
+    if (!list_->Show(path))
+        return nullptr;
+    return list_;
+}
+
+FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index,
+                                             const std::string& root)
+{
+    if (refused(comm.Valid_RyukaCaseNo()))
+        return nullptr;
+    return DispRyukaList(owner, comm, index, root, comm.RyukaDatOfLastRun());
+}
+
+std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, const std::string& root,
+                                     std::int16_t caseNo, const std::string& hqDsk)
+{
+    clsZvQuillot plot(index, root);
+    const std::int64_t started =
+        plot.Plot_Ryuka(hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
+                        comm.Dist(index, caseNo, true), comm.Dist(index, caseNo, false));
+    if (started != 0 && DrawingSplash)
+        DrawingSplash(PlotSplashMs::Profile);
+    return started;
+}
+
+std::int64_t RyukaCommands::PlotSet(jet::Database& index, const std::string& root, const clsRyukaMulti& set)
+{
+    clsZvQuillot plot(index, root);
+    const std::int64_t started =
+        plot.Plot_Ryuka(set.HqDskFileName(), set.Path_Data716Dat(), set.Path_Fig3Plt(), set.gsngDistBegin, set.gsngDistEnd);
+    if (started != 0 && DrawingSplash)
+        DrawingSplash(PlotSplashMs::Profile);
+    return started;
+}
+
+bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
+                        const std::string& root, const PickCase& pickCase)
+{
+    if (itemId == "mnuCondCalcRyuka") {
+        fdlgRyukaRyuryo::Show(owner, comm.RR());
+    } else if (itemId == "menuCalcRKUnit") {
+        menuCalcRKUnit(comm, [&](clsDoc& doc) {
+            return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
+        });
+    } else if (itemId == "menuCalcRKMulti") {
+        if (!picker_) {
+            picker_ = new FormBkupSelRyuka(owner, index, root, comm);
+            picker_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        picker_->FormInit();
+        picker_->DataKind = 0;
+        picker_->FormSetOperation(0);
+        picker_->show();
+        picker_->raise();
+    } else if (itemId == "menuKekaRyuka") {
+        menuKekaRyuka(owner, comm, index, root);
+    } else if (itemId == "mnuRyukaList") {
+        std::int16_t caseNo = 0;
+        if (pickCase(caseNo))
+            DispRyukaList(owner, comm, index, root, mdlZvCommon::Path_RyukaDat(root, caseNo));
+    } else if (itemId == "mnuRyukaListMulti") {
+        clsRyukaMulti set(root);
+        if (fdlgRyukaResultSel::ShowModal(owner, root, index, set))
+            DispRyukaList(owner, comm, index, root, set.RyukaDatFileName());
+    } else if (itemId == "menuZumenRyuka") {
+        if (refused(comm.Valid_RyukaCaseNo()))
+            return true;
+        if (comm.gintRyukaCaseNo == -1) {
+            if (comm.gclsRMCur)
+                PlotSet(index, root, *comm.gclsRMCur);
+        } else {
+            PlotCase(comm, index, root, comm.gintRyukaCaseNo, mdlZvCommon::Path_HqDsk(root, comm.gintRyukaCaseNo));
+        }
+    } else if (itemId == "menuPlotRyuka") {
+        std::int16_t caseNo = 0;
+        if (pickCase(caseNo))
+            PlotCase(comm, index, root, caseNo, mdlZvCommon::Path_HqDsk(root, caseNo));
+    } else if (itemId == "menuPlotRyukaMulti") {
+        clsRyukaMulti set(root);
+        if (fdlgRyukaResultSel::ShowModal(owner, root, index, set) && set.SerializeIn() == 0)
+            PlotSet(index, root, set);
+    } else {
+        return false;
+    }
+    return true;
+}

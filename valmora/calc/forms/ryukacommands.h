@@ -1,0 +1,47 @@
+#pragma once
+// The menu commands of the flow-capacity calculation (シミュレーション → 流下能力計算, the
+// sample settings under 計算条件, and the lists under 結果出力表示).
+#include "kadocomm.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class FormBkupSelRyuka;
+class FormKekkaRyuka;
+class QWidget;
+
+class RyukaCommands {
+public:
+    // `pickCase`: the saved-case picker (false when cancelled).
+    using PickCase = std::function<bool(std::int16_t&)>;
+
+    // 現在のケースに対して計算: a case must be open; `askOptions` shows the options dialog
+    // (false when cancelled); a run that does not start says "流下能力計算に失敗しました。".
+    static bool menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
+    // The list of a ryuka.dat, after the test that it can be opened; its 流下能力図 plots
+    // the edited capacities.
+    FormKekkaRyuka* DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root,
+                                  const std::string& path);
+    // 計算リスト表示 of the last run.
+    FormKekkaRyuka* menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root);
+
+    // The capacity plot of a case's H-Q file (its hq.dsk, or the list's hq2.dsk) over the
+    // case's range, and of a set over its range. The started batch's identifier, 0 when
+    // none started.
+    std::int64_t PlotCase(clsKadoComm& comm, jet::Database& index, const std::string& root, std::int16_t caseNo,
+                          const std::string& hqDsk);
+    std::int64_t PlotSet(jet::Database& index, const std::string& root, const clsRyukaMulti& set);
+    // Shown for `ms` after a plot started (the main window's drawing splash).
+    std::function<void(int ms)> DrawingSplash;
+
+    // Runs the command of a flow-capacity menu item as a click does; false for any other.
+    bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
+             const std::string& root, const PickCase& pickCase);
+
+    FormKekkaRyuka* List() const;
+
+private:
+    QPointer<FormKekkaRyuka> list_;
+    QPointer<FormBkupSelRyuka> picker_;
+};

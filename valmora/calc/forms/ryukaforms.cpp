@@ -1,0 +1,382 @@
+#include "ryukaforms.h"
+
+#include "dbaccess.h"
+#include "messages.h"
+#include "msg.h"
+#include "numbers.h"
+#include "runoptions.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& text) { return text.toStdString(); }
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+// A text box with its spin button: up and down step the value within the bounds.
+QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min, double max)
+{
+    auto* box = new QLineEdit;
+    auto* up = new QToolButton;
+    auto* down = new QToolButton;
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(up, row, 2);
+    grid->addWidget(down, row, 3);
+    auto last = std::make_shared<double>(min);
+    for (auto [button, delta] : {std::pair{up, 1.0}, std::pair{down, -1.0}})
+        QObject::connect(button, &QToolButton::clicked, box, [box, last, delta = delta, min, max] {
+            box->setText(q(RyukaRyuryoSpin(s(box->text()), *last, delta, min, max)));
+        });
+    return box;
+}
+
+} // namespace
+
+fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle("流下能力流量設定");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("流量割増"));
+    QLineEdit** boxes[2][2] = {{&txtPitchUpper, &txtCaseNumUpper}, {&txtPitchLower, &txtCaseNumLower}};
+    const char* frames[2] = {"上方", "下方"};
+    for (int side = 0; side < 2; ++side) {
+        auto* frame = new QGroupBox(frames[side]);
+        auto* grid = new QGridLayout(frame);
+        *boxes[side][0] = spinBox(grid, 0, "ピッチ (%) ", clsRyukaRyuryo::PitchMin, clsRyukaRyuryo::PitchMax);
+        *boxes[side][1] = spinBox(grid, 1, "ケース数", clsRyukaRyuryo::CaseNumMin, clsRyukaRyuryo::CaseNumMax);
+        layout->addWidget(frame);
+    }
+    txtPitchUpper->setText("10");
+    txtCaseNumUpper->setText("2");
+    txtPitchLower->setText("10");
+    txtCaseNumLower->setText("2");
+    cmdOK = new QPushButton("ＯＫ");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
+    layout->addLayout(buttonRow({cmdOK, cmdCancel}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(cmdOK, &QPushButton::clicked, this, &fdlgRyukaRyuryo::Ok);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void fdlgRyukaRyuryo::Ok()
+{
+    const std::string problem =
+        RyukaRyuryoCheck(s(txtPitchUpper->text()), s(txtCaseNumUpper->text()), s(txtPitchLower->text()), s(txtCaseNumLower->text()));
+    if (!problem.empty()) {
+        msg::box(problem, msg::Exclamation);
+        return;
+    }
+    accept();
+}
+
+bool fdlgRyukaRyuryo::ShowModal(float& pitchUpper, std::int16_t& caseNumUpper, float& pitchLower, std::int16_t& caseNumLower)
+{
+    txtPitchUpper->setText(q(numbers::SingleText(pitchUpper)));
+    txtCaseNumUpper->setText(QString::number(caseNumUpper));
+    txtPitchLower->setText(q(numbers::SingleText(pitchLower)));
+    txtCaseNumLower->setText(QString::number(caseNumLower));
+    if (exec() != QDialog::Accepted)
+        return false;
+    pitchUpper = float(numbers::Val(s(txtPitchUpper->text())));
+    caseNumUpper = std::int16_t(numbers::Val(s(txtCaseNumUpper->text())));
+    pitchLower = float(numbers::Val(s(txtPitchLower->text())));
+    caseNumLower = std::int16_t(numbers::Val(s(txtCaseNumLower->text())));
+    return true;
+}
+
+void fdlgRyukaRyuryo::Show(QWidget* owner, clsRyukaRyuryo& settings)
+{
+    fdlgRyukaRyuryo dialog(owner);
+    if (dialog.ShowModal(settings.PitchUpper, settings.CaseNumUpper, settings.PitchLower, settings.CaseNumLower))
+        settings.WriteIniFile();
+}
+
+FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QDialog(owner), Rates(root)
+{
+    setWindowTitle("流下能力設定流量");
+    List1 = new QListWidget;
+    Text1 = new QLineEdit("85");
+    Text1->setMaxLength(4);
+    Command3 = new QPushButton("追加");
+    Command4 = new QPushButton("削除");
+    Command1 = new QPushButton("ＯＫ");
+    Command2 = new QPushButton("キャンセル");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("流下能力自動設定流量"));
+    layout->addWidget(List1);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(Text1);
+    entry->addWidget(new QLabel("%"));
+    entry->addWidget(Command3);
+    entry->addWidget(Command4);
+    layout->addLayout(entry);
+    layout->addLayout(buttonRow({Command1, Command2}));
+    for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
+        List1->addItem(line);
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (!Rates.Add(s(Text1->text())) && !numbers::IsNumeric(s(Text1->text())))
+            msg::box("数値を入力してください。", msg::Exclamation);
+        SetListData();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        Rates.Remove(List1->currentRow());
+        SetListData();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        hide();
+        Rates.WriteIniData();
+        accept();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FormSetRyukaCase::SetListData()
+{
+    List1->clear();
+    for (const std::string& line : Rates.ListLines())
+        List1->addItem(q(line));
+}
+
+fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rules)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), rules_(rules)
+{
+    setWindowTitle("流下能力計算実行");
+    auto* frame = new QGroupBox("評価水位");
+    auto* options = new QVBoxLayout(frame);
+    const char* captions[3] = {"堤防高－余裕高", "堤防高", "H.W.L"};
+    for (int i = 0; i < 3; ++i) {
+        optHyoukaTakasa[i] = new QRadioButton(captions[i]);
+        optHyoukaTakasa[i]->setChecked(rules.optHyoukaTakasa == i);
+        options->addWidget(optHyoukaTakasa[i]);
+    }
+    Check1 = new QCheckBox("不等流計算で流量調整を行なう");
+    Check2 = new QCheckBox("不等流計算で植生直下流の死水域を無視する");
+    for (auto [box, value] : {std::pair{Check1, rules.Check1}, std::pair{Check2, rules.Check2}}) {
+        box->setTristate(value == 2);
+        box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+    Check2->setEnabled(rules.Check2Enabled);
+    cmdUpdate = new QPushButton("OK(&O)");
+    cmdUpdate->setDefault(true);
+    cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(Check1);
+    layout->addWidget(Check2);
+    layout->addLayout(buttonRow({cmdUpdate, cmdClose}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const auto state = [](QCheckBox* box) {
+        return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    };
+    connect(cmdUpdate, &QPushButton::clicked, this, [this, state] {
+        rules_.optHyoukaTakasa = -1;
+        for (int i = 0; i < 3; ++i)
+            if (optHyoukaTakasa[i]->isChecked())
+                rules_.optHyoukaTakasa = i;
+        rules_.Check1 = state(Check1);
+        rules_.Check2 = state(Check2);
+        rules_.Ok();
+        accept();
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        rules_.Cancel();
+        reject();
+    });
+}
+
+bool fdlgRyukaUnitParam::ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists)
+{
+    RyukaUnitParamDialog rules(result, plantZeroExists);
+    fdlgRyukaUnitParam dialog(owner, rules);
+    dialog.exec();
+    return rules.blnOK;
+}
+
+FormBkupSelRyuka::FormBkupSelRyuka(QWidget* owner, jet::Database& index, const std::string& root, clsKadoComm& comm)
+    : QDialog(owner, Qt::Window), Picker(index, root), comm_(comm), root_(root)
+{
+    Label1 = new QLabel("バックアップデータベースより複数選択");
+    List1 = new QListWidget;
+    List2 = new QListWidget;
+    for (QListWidget* list : {List1, List2})
+        list->setFont(QFont("IPAGothic"));
+    List1->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* headings = new QLabel;
+    QString line;
+    for (const auto& c : Module3::CaseListColumns)
+        line += QString(c.start - line.size() > 0 ? c.start - line.size() : 1, ' ') + c.heading;
+    headings->setText(line);
+    const char* captions[3] = {"堤防高－余裕高", "堤防高", "Ｈ．Ｗ．Ｌ"};
+    auto* levels = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        Option[i] = new QRadioButton(captions[i]);
+        levels->addWidget(Option[i]);
+    }
+    Command1 = new QPushButton("ＯＫ");
+    Command2 = new QPushButton("ｷｬﾝｾﾙ");
+    Command3 = new QPushButton("ケース設定");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(headings);
+    layout->addWidget(List1);
+    layout->addWidget(List2);
+    layout->addLayout(levels);
+    layout->addLayout(buttonRow({Command3, Command1, Command2}));
+    resize(900, 400);
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Picker.Click(List1->row(item));
+        showSelection();
+    });
+    connect(Command1, &QPushButton::clicked, this, &FormBkupSelRyuka::Ok);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::close);
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        FormSetRyukaCase form(this, root_);
+        form.Rates.SetIniData();
+        form.SetListData();
+        form.exec();
+    });
+}
+
+void FormBkupSelRyuka::FormInit()
+{
+    Picker.FormInit();
+    List1->clear();
+    List2->clear();
+    for (const auto& row : Picker.rows) {
+        List1->addItem(q(row.line));
+        List2->addItem(q(row.line));
+    }
+    showSelection();
+}
+
+void FormBkupSelRyuka::FormSetOperation(int mode)
+{
+    setWindowTitle(mode == 1 ? "流下能力計算データ選択（流量自動設定）" : "流下能力計算データ選択");
+    Label1->setText("バックアップデータベースより選択");
+    List1->setVisible(mode != 1);
+    List2->setVisible(mode == 1);
+    Command3->setVisible(mode == 1);
+    if (mode != 1)
+        Option[0]->setChecked(true);
+}
+
+void FormBkupSelRyuka::showSelection()
+{
+    for (int i = 0; i < List1->count(); ++i) {
+        QFont font = List1->item(i)->font();
+        font.setBold(Picker.selected[std::size_t(i)]);
+        List1->item(i)->setFont(font);
+        List1->item(i)->setBackground(Picker.selected[std::size_t(i)] ? palette().highlight() : palette().base());
+        List1->item(i)->setForeground(Picker.selected[std::size_t(i)] ? palette().highlightedText() : palette().text());
+    }
+}
+
+void FormBkupSelRyuka::Ok()
+{
+    Picker.hyouka = Option[1]->isChecked() ? 1 : Option[2]->isChecked() ? 2 : 0;
+    const auto outcome = Picker.Ok([] { return msg::inputBox("タイトルを入力してください。"); },
+                                   [this](clsRyukaMulti& set) { return comm_.RyukaCalcMulti(set); });
+    if (outcome == RyukaCasePicker::Outcome::Started || outcome == RyukaCasePicker::Outcome::Failed)
+        close();
+}
+
+fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, jet::Database& index)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Sets(root), index_(index)
+{
+    setWindowTitle("流下能力計算 結果選択");
+    lvwResult = new QTreeWidget;
+    lvwResult->setHeaderLabels({"タイトル"});
+    lvwResult->setRootIsDecorated(false);
+    txtContent = new QPlainTextEdit;
+    txtContent->setReadOnly(true);
+    txtContent->setFont(QFont("IPAGothic"));
+    lblStatus = new QLabel;
+    cmdDel = new QPushButton("削除");
+    cmdOK = new QPushButton("OK");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton("閉じる");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("結果リスト"));
+    layout->addWidget(lvwResult);
+    layout->addWidget(new QLabel("詳細"));
+    layout->addWidget(txtContent);
+    layout->addWidget(lblStatus);
+    layout->addLayout(buttonRow({cmdDel, cmdOK, cmdCancel}));
+    resize(760, 480);
+    fill();
+    connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        txtContent->setPlainText(q(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
+    });
+    connect(lvwResult, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        const int row = lvwResult->indexOfTopLevelItem(item);
+        if (row < 0 || row >= int(Sets.sets.size()) || s(item->text(0)) == Sets.sets[std::size_t(row)].gstrTitle)
+            return;
+        if (!Sets.Rename(row, s(item->text(0)))) {
+            const QSignalBlocker quiet(lvwResult);
+            item->setText(0, q(Sets.sets[std::size_t(row)].gstrTitle));
+        }
+    });
+    connect(cmdDel, &QPushButton::clicked, this, [this] {
+        if (Sets.Delete()) {
+            fill();
+            txtContent->clear();
+        }
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (Sets.current < 0) {
+            msg::box("選択されていません。", msg::Exclamation);
+            return;
+        }
+        Ok = true;
+        accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ok = false;
+        reject();
+    });
+}
+
+void fdlgRyukaResultSel::fill()
+{
+    const QSignalBlocker quiet(lvwResult);
+    lvwResult->clear();
+    for (const auto& set : Sets.sets) {
+        auto* item = new QTreeWidgetItem(lvwResult, {q(set.gstrTitle)});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+}
+
+bool fdlgRyukaResultSel::ShowModal(QWidget* owner, const std::string& root, jet::Database& index, clsRyukaMulti& set)
+{
+    fdlgRyukaResultSel dialog(owner, root, index);
+    dialog.exec();
+    return dialog.Ok && dialog.Sets.Ok(set);
+}

@@ -1,0 +1,158 @@
+// The flow-capacity forms under the offscreen platform: the dialogs' checks and states,
+// and the result list's edit, CSV, print and hq2.dsk.
+#include "FormKekkaRyuka.h"
+#include "MSFlexGrid.h"
+#include "casestest.h"
+#include "msg_script.h"
+#include "ryukaforms.h"
+#include "ryukatestfiles.h"
+#include "settings.h"
+#include "testapp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RyukaFormsTest : public casetest::CaseTest {
+protected:
+    QApplication& application = testapp::Application();
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        ::setenv("VALMORA_WINDIR", (base / "windows").c_str(), 1);
+    }
+};
+
+TEST_F(RyukaFormsTest, SettingsDialogKeepsItsValuesUntilOkPasses)
+{
+    msg::ScriptedMessages boxes;
+    fdlgRyukaRyuryo dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "流下能力流量設定");
+    dialog.txtPitchLower->setText("20");
+    dialog.txtCaseNumLower->setText("5");
+    dialog.cmdOK->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.last().prompt, "下方 : ピッチ (%)  と ケース数の組み合わせが不正です。");
+    EXPECT_EQ(boxes.last().style, msg::Exclamation);
+    dialog.txtCaseNumLower->setText("4");
+    dialog.cmdOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    FormSetRyukaCase rates(nullptr, root);
+    rates.Rates.SetIniData(); // the installed 80 to 120
+    rates.SetListData();
+    ASSERT_EQ(rates.List1->count(), 5);
+    rates.Text1->setText("80");
+    rates.Command3->click();
+    rates.Text1->setText("85");
+    rates.Command3->click();
+    ASSERT_EQ(rates.List1->count(), 6);
+    EXPECT_EQ(rates.List1->item(1)->text(), "  85%");
+    rates.Command1->click();
+    EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), "80,85,90,100,110,120");
+}
+
+TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
+{
+    clsResult result;
+    result.FutoParam.PlantDeadAreaEnabled = 0;
+    result.RyukaUnitParam.FutoParam.PlantDeadAreaEnabled = 1;
+    result.RyukaUnitParam.HyokaTakasa = 2;
+    RyukaUnitParamDialog rules(result, true);
+    fdlgRyukaUnitParam dialog(nullptr, rules);
+    EXPECT_TRUE(dialog.Check2->isChecked());
+    EXPECT_TRUE(dialog.Check2->isEnabled());
+    EXPECT_TRUE(dialog.optHyoukaTakasa[2]->isChecked());
+    dialog.cmdClose->click();
+    EXPECT_FALSE(rules.blnOK);
+    EXPECT_EQ(result.RyukaUnitParam.FutoParam.PlantDeadAreaEnabled, 1) << "cancel stores nothing";
+}
+
+TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)
+{
+    msg::ScriptedMessages boxes;
+    fdlgRyukaResultSel sets(nullptr, root, *index);
+    EXPECT_EQ(sets.windowTitle(), "流下能力計算 結果選択");
+    EXPECT_EQ(sets.lvwResult->topLevelItemCount(), 0);
+    sets.cmdOK->click();
+    EXPECT_EQ(boxes.last().prompt, "選択されていません。");
+    EXPECT_FALSE(sets.Ok);
+}
+
+TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
+{
+    const std::string case1 = caseDir(1);
+    fs::create_directories(case1);
+    testsupport::WriteFile(case1 + "/data_01.MDB", "");
+    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(31));
+    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(31));
+    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
+    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    msg::ScriptedMessages boxes;
+    FormKekkaRyuka form(nullptr, root);
+    ASSERT_TRUE(form.Show(case1 + "/ryuka.dat"));
+    EXPECT_EQ(form.windowTitle(), "流下能力計算結果リスト");
+    EXPECT_EQ(form.Label3->text(), "Ｈ．Ｗ．Ｌ");
+    EXPECT_EQ(form.Grid1->Rows(), 101);
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::LevelL), "11");
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "260.") << "2 (11 + 0.5)^2 = 264.5";
+    EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::CapR), "-999.");
+    form.EditCell(1, RyukaCol::CapL);
+    EXPECT_EQ(boxes.last().prompt, "このセルは編集できません。");
+    EXPECT_EQ(boxes.last().title, "警告");
+
+    // An α typed into the grid counts on 再計算; キャンセル puts every α back.
+    form.Grid1->TextMatrix(1, RyukaCol::AlphaL, "1");
+    form.Command4->click();
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "220.");
+    form.Command3->click();
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::AlphaL), "0.00");
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "260.");
+
+    const std::string csv = case1 + "/list.csv";
+    form.ExportCsv(csv);
+    const std::string csvText = testapp::ReadFile(csv);
+    EXPECT_EQ(std::count(csvText.begin(), csvText.end(), '\n'), 32);
+
+    const std::string pdf = case1 + "/list.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    form.PrintList();
+    ::unsetenv("VALMORA_PRINT_TO");
+    const std::string bytes = testapp::ReadFile(pdf);
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2)
+        << "31 rows: 30 on the first page, one on the second";
+
+    std::string plotted;
+    form.StartPlot = [&](const KekkaRyukaList&, const std::string& hq2) { plotted = hq2; };
+    form.Command1->click();
+    EXPECT_EQ(plotted, case1 + "/hq2.dsk");
+    const std::string hq2 = testapp::ReadFile(plotted);
+    EXPECT_EQ(std::count(hq2.begin(), hq2.end(), '\n'), 1 + 31);
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt;
+}
+
+TEST_F(RyukaFormsTest, AMissingResultClosesTheList)
+{
+    msg::ScriptedMessages boxes;
+    testsupport::WriteFile(caseDir(2) + "/hyouka", "0\r\n");
+    FormKekkaRyuka form(nullptr, root);
+    EXPECT_FALSE(form.Show(caseDir(2) + "/ryuka.dat"));
+    EXPECT_EQ(boxes.last().prompt, caseDir(2) + "/ryuka.datが存在しません。");
+    EXPECT_EQ(boxes.last().title, "警告");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// The flow-capacity result list without its widgets: the rows read from ryuka.dat, the
+// evaluation levels from the case's data7311.dat, the capacities Q = A (H + B)^2 with the
+// level reductions α, and the CSV, print and hq2.dsk texts of the list.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace RyukaCol {
+enum : int { Km = 0, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B, Count };
+}
+
+// A bank's capacity as the list shows it: -999 without a usable fit (R above 900) or a
+// level at or below its reduction; else A (H + B)^2 in single precision, cut toward zero
+// to tens, at most 100000000; formatted "####.".
+std::string RyukaCapacityText(float level, float alpha, float a, float b, float r);
+
+class KekkaRyukaList {
+public:
+    using Row = std::array<std::string, RyukaCol::Count>;
+
+    KekkaRyukaList(std::string root, std::string ryukaDatPath);
+
+    static const std::array<const char*, RyukaCol::Count>& Headings();
+
+    std::string gstrRyukaDatPath;
+    std::string Label3;      // the evaluation level's caption
+    std::string FirstLine;   // ryuka.dat's first line
+    std::int16_t intCaseNoTmp = 0;
+    std::vector<Row> rows;   // one per section, in the order of ryuka.dat
+
+    // Reads the files and computes the list. False when the form is to close (ryuka.dat
+    // missing, after its box); a missing or unknown level leaves the list empty.
+    bool Load();
+    void Calc_Value();
+    // キャンセル: every α back to "0.00", then the capacities.
+    void ResetAlpha();
+    // An α typed for rows first..last (1-based) of column 3 or 4; false (nothing
+    // changes) when the text is not a number.
+    bool SetAlpha(int column, int firstRow, int lastRow, const std::string& text);
+
+    std::string ResultFolder() const;
+    std::vector<std::string> CsvLines() const;
+    // The printed pages, each its heading and up to 30 row lines; a page ends with its
+    // mark "- <n>-".
+    std::vector<std::vector<std::string>> PrintPages() const;
+    static constexpr int RowsPerPage = 30;
+    // hq2.dsk in the result folder: hq.dsk's heading lines, then the list's capacities,
+    // one line per section. Errors are thrown.
+    std::string WriteHq2Dsk() const;
+    // The plotted range: row 1's distance to the last distance that is a number.
+    float RangeBegin() const;
+    float RangeEnd() const;
+    // The case of a one-case result folder (data_NN), 0 for another folder.
+    std::int16_t ResultCase() const;
+    // A set's folder (rm...).
+    bool IsSetFolder() const;
+
+private:
+    bool Set_Value();
+    void Set_Value2();
+    std::string root_;
+};
