@@ -3,6 +3,7 @@
 // procedure it starts; the flow calculation's commands go to the calculation controller.
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
+#include "kasen.h"
 #include "mdlQdChartMain.h"
 #include "shell.h"
 
@@ -68,8 +69,10 @@ private:
     void CheckDanmen(int item);
     // A result list (2 flow, 3 section velocity) of a case chosen in the picker.
     void PickedFutouList(int list);
-    // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
-    void KasyoChart(int menuIndex);
+    // A riverbed profile chart (index 0, 1, 2) of the open document's condition set, or of
+    // a set picked by title.
+    void KasyoChart(int menuIndex, bool pickSet);
+    ProgramEnv programEnv();
     void NotAvailable(const std::string& itemId);
 
     Shell& shell_;
