@@ -350,6 +350,10 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
         s.window.RunCommand("mnuZumenKasyoudaka(0)");
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.last().prompt.rfind("河床変動計算結果が存在しません。", 0), 0u) << messages.last().prompt;
+        // The result lists ask the same set.
+        s.window.RunCommand("mnuKekkaKasyoKasyodaka");
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.last().prompt.rfind("河床変動計算結果が存在しません。", 0), 0u) << messages.last().prompt;
         EXPECT_TRUE(catcher.captions.empty());
     }
 
