@@ -1,26 +1,16 @@
 #include "FormKekkaKasyo.h"
 
 #include "MSFlexGrid.h"
+#include "hourglass.h"
 #include "kasyocond.h"
 #include "messages.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
 {

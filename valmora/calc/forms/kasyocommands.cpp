@@ -1,11 +1,11 @@
 #include "kasyocommands.h"
 
 #include "FormKekkaKasyo.h"
+#include "hourglass.h"
 #include "kasyoforms.h"
 #include "menus.h"
 #include "messages.h"
 
-#include <QApplication>
 
 namespace {
 
@@ -18,11 +18,6 @@ const char* const kPickedSetLists[] = {"mnuKasyoListKasyodaka", "mnuKasyoListRyu
                                        "mnuKasyoListRyukeibetuRyusyaryoVolume", "mnuKasyoListRyukeibetuFuyusyaNodo",
                                        "mnuKasyoListDosyaSyusi"};
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 std::string captionOf(const std::string& itemId)
 {
