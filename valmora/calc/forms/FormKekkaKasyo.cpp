@@ -6,6 +6,7 @@
 #include "messages.h"
 
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,8 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     title->addWidget(Label1, 1);
     List1 = new QListWidget(this);
     List1->setMaximumHeight(120);
+    // The steps are right-aligned in five characters.
+    List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MSFlexGrid1 = new MSFlexGrid(this);
     cmdCSV = new QPushButton(QString::fromUtf8("CSV 形式出力"), this);
     cmdPrint = new QPushButton(QString::fromUtf8("印刷"), this);

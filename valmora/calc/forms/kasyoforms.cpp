@@ -167,6 +167,8 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     grdRyukei->setHorizontalHeaderLabels(
         {QString::fromUtf8("番号"), QString::fromUtf8("From(mm)"), QString::fromUtf8("To(mm)")});
     grdRyukei->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grdRyukei->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdRyukei->setMinimumSize(320, 240);
     grdRyukei->verticalHeader()->hide();
     grdRyukei->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRyukei->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -7,6 +7,7 @@
 #include "sedimentforms.h"
 #include "testapp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,13 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
     form.WriteCsv(csv);
     const std::string text = testapp::ReadFile(csv);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), cp932::fromUtf8("ｾｸﾞﾒﾝﾄ,距離標(km),粒径別値1(0.5mm),粒径別値2(5mm),粒径別値3(50mm)"));
+
+    // A picture of the list, when one is asked for.
+    if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(picture));
+    }
 }
 
 TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)
