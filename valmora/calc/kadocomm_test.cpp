@@ -7,6 +7,7 @@
 #include "casestest.h"
 #include "cp932.h"
 #include "flowcommands.h"
+#include "files.h"
 #include "futoulist.h"
 #include "FormKekkaKasyo.h"
 #include "kasyocommands.h"
@@ -528,6 +529,8 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
     const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
     ASSERT_EQ(set.ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+    for (const char* marker : {"Tobrin.err", "Ostrin.err", "Durnel.err"})
+        EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker;
 
     for (const char* item : {"mnuKekkaKasyoKasyodaka", "mnuKekkaKasyoRyukeibetuKasyoZairyo",
                              "mnuKekkaKasyoRyukeibetuRyusyaryoVolume", "mnuKekkaKasyoRyukeibetuFuyusyaNodo",
