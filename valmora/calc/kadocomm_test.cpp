@@ -9,6 +9,8 @@
 #include "files.h"
 #include "flowcommands.h"
 #include "futoulist.h"
+#include "FormKekkaKasyo.h"
+#include "kasyocommands.h"
 #include "kasyocond.h"
 #include "msg_script.h"
 #include "numbers.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QListWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <regex>
 #include <unistd.h>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -86,9 +90,11 @@ protected:
     }
 
     // Reads the 2010 present-section reach and saves it as a case with the real writers.
-    void readAndSave(std::int16_t caseNo)
+    void readAndSave(std::int16_t caseNo, const std::function<void()>& beforeSave = {})
     {
         readReach(2010, 2);
+        if (beforeSave)
+            beforeSave();
         comm->MasterOpen();
         WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
                              [this] { return int(comm->gclsDoc->DanmenKind); });
@@ -667,6 +673,192 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(launcher.started()[0].arguments, (std::vector<std::string>{"/k", root + "/simulate/vistel.bat"}));
     EXPECT_EQ(comm->gintRyukaCaseNo, -1);
     EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
+// The riverbed side from its menu items on a saved case: a set made, set up and saved
+// through the dialogs' rules, the run through the interpreter with the real engines, and
+// each of the five lists on what Durnel wrote.
+class ScriptedKasyoDialogs : public KasyoDialogs {
+public:
+    std::vector<std::string> titles; // typed into the file dialogs, in turn
+    std::vector<int> listsShown;
+    std::string folder;
+    bool File(KasyoFileRules& rules) override
+    {
+        rules.TitleBox = titles.front();
+        titles.erase(titles.begin());
+        return rules.OK();
+    }
+    void Basic(const std::string& caption, clsKasyoCond& set) override
+    {
+        EXPECT_EQ(caption, "基本設定");
+        KasyoBasicRules dialog(set);
+        dialog.Soryusa = 1;
+        dialog.Fuyusa = 1;
+        dialog.Ranges.clear();
+        for (auto [from, to] : {std::pair{0.05f, 0.1f}, std::pair{0.0f, 0.05f}})
+            dialog.Add([from, to](int, float& f, float& t) {
+                f = from;
+                t = to;
+                return true;
+            });
+        EXPECT_TRUE(dialog.OK());
+    }
+    void Time(const std::string& caption, clsKasyoCond& set) override
+    {
+        EXPECT_EQ(caption, "計算時間設定");
+        KasyoTimeRules dialog(set);
+        dialog.Dt = "59";
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(dialog.OK());
+        dialog.TimeStep = 2;
+        dialog.Dt = "3600";
+        dialog.Nen = "2";
+        EXPECT_TRUE(dialog.OK());
+    }
+    void ResultList(int kind, clsKasyoCond& set) override
+    {
+        listsShown.push_back(kind);
+        FormKekkaKasyo form(nullptr);
+        form.TypeRes(kind);
+        form.Doc(set);
+        ASSERT_GT(form.List1->count(), 0) << kind;
+        EXPECT_EQ(form.List1->item(0)->text().toStdString(), kind == 2 ? "初期河床材料" : "    1") << kind;
+        form.List1->setCurrentRow(form.List1->count() - 1);
+        const MSFlexGrid& grid = *form.MSFlexGrid1;
+        ASSERT_GT(grid.Rows(), 1) << kind;
+        const std::string csv = folder + "/list" + std::to_string(kind) + ".csv";
+        form.WriteCsv(csv);
+        std::ifstream in(csv, std::ios::binary);
+        int row = 0;
+        for (std::string line; std::getline(in, line); ++row) {
+            ASSERT_LT(row, grid.Rows());
+            std::string expected;
+            for (int c = 0; c < grid.Cols(); ++c) {
+                std::string cell = grid.TextMatrix(row, c);
+                cell.erase(0, cell.find_first_not_of(' '));
+                cell.erase(cell.find_last_not_of(' ') + 1);
+                expected += (c ? "," : "") + cell;
+            }
+            EXPECT_EQ(cp932::toUtf8(line), expected + "\r") << kind << " row " << row;
+        }
+        EXPECT_EQ(row, grid.Rows()) << kind;
+        if (kind == 2) {
+            const std::string pdf = folder + "/list.pdf";
+            ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+            form.PrintList();
+            ::unsetenv("VALMORA_PRINT_TO");
+            EXPECT_EQ(testapp::ReadFile(pdf).rfind("%PDF", 0), 0u);
+        }
+    }
+};
+
+// The riverbed engine needs a bed-material sample at every section and stops on a bed
+// sill: each river's sample is copied to the distances of its sections that have none,
+// and the reach's bed sill is taken out.
+void riverbedReady(jet::Database& work)
+{
+    work.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川構造物テーブル "
+                 "WHERE 構造物フラグ = 5)");
+    work.execute("DELETE FROM 河川構造物テーブル WHERE 構造物フラグ = 5");
+    std::map<std::string, std::int64_t> sampleOf;
+    std::set<std::pair<std::string, float>> sampled;
+    for (auto rs = work.openRecordset("SELECT 支流名, 距離標, レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4",
+                                      jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext()) {
+        sampleOf[rs.field(0).toString()] = rs.field(2).toLong();
+        sampled.insert({rs.field(0).toString(), rs.field(1).toSingle()});
+    }
+    std::int64_t next = work.scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong();
+    const auto copyRow = [&](const std::string& table, std::int64_t from, std::int64_t to, float km) {
+        auto row = work.openRecordset("SELECT * FROM " + table + " WHERE レコード情報 = ?", jet::RecordsetType::Snapshot,
+                                      {from});
+        std::string columns, marks;
+        std::vector<jet::Value> values;
+        for (int i = 0; i < row.fieldCount(); ++i) {
+            const std::string name = row.fieldName(i);
+            columns += (i ? ", " : "") + jet::quoteName(name);
+            marks += i ? ", ?" : "?";
+            values.push_back(name == "レコード情報" ? jet::Value(to) : name == "距離標" ? jet::Value(km) : row.field(i));
+        }
+        work.execute("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", values);
+    };
+    auto sections = work.openRecordset("SELECT DISTINCT 支流名, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 3",
+                                       jet::RecordsetType::Snapshot);
+    for (; !sections.isEOF(); sections.MoveNext()) {
+        const std::string river = sections.field(0).toString();
+        const float km = sections.field(1).toSingle();
+        if (sampled.count({river, km}) || !sampleOf.count(river))
+            continue;
+        ++next;
+        copyRow("河川マスターテーブル", sampleOf[river], next, km);
+        copyRow("河床材料テーブル", sampleOf[river], next, km);
+        sampled.insert({river, km});
+    }
+}
+
+TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResults)
+{
+    readAndSave(1, [this] { riverbedReady(*work); });
+    comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    ScriptedKasyoDialogs dialogs;
+    dialogs.folder = caseDir(1);
+    dialogs.titles = {"T1", "T1", "T2"};
+    KasyoCommands commands(*comm, env(), dialogs);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(commands.Run("mnuCondKasyoFNew"));
+    ASSERT_TRUE(comm->gclsDoc->KasyoCond);
+    EXPECT_TRUE(menus.Enabled("mnuCalcKasyo"));
+    clsKasyoCond& set = *comm->gclsDoc->KasyoCond;
+    EXPECT_EQ(set.DirSrc(), caseDir(1) + "/ZvC00001/");
+    ASSERT_TRUE(commands.Run("mnuCondKasyoBasic"));
+    ASSERT_TRUE(commands.Run("mnuCondKasyoTime"));
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(commands.Run("mnuCondKasyoFSave"));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"上書き保存しますか？"});
+
+    // What the saved set holds.
+    {
+        auto db = jet::Database::open(set.PathSrc());
+        std::map<std::string, std::string> items;
+        for (auto rs = db->openRecordset("属性", jet::RecordsetType::Snapshot); !rs.isEOF(); rs.MoveNext())
+            items[rs.field(0).toString()] = rs.field(1).toString();
+        EXPECT_EQ(items["粒径01"], "0");
+        EXPECT_EQ(items["粒径02"], "0.05");
+        EXPECT_EQ(items["粒径03"], "0.1");
+        for (int i = 4; i <= 21; ++i)
+            EXPECT_EQ(items[std::string("粒径") + (i < 10 ? "0" : "") + std::to_string(i)], "-1") << i;
+        EXPECT_EQ(items["掃流砂量式"], "2");
+        EXPECT_EQ(items["計算タイムステップdt"], "3600");
+    }
+
+    for (const char* engine : {"tobrin", "ostrin", "durnel"})
+        fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / engine, fs::path(root) / "Bin" / engine,
+                      fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(commands.Run("mnuCalcKasyo"));
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt;
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const process::Command& started = launcher.started()[0];
+    EXPECT_EQ(fs::path(started.program).filename(), "vcmd");
+    const std::string simulate = root + "/simulate";
+    const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    ASSERT_EQ(set.ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+    for (const char* marker : {"Tobrin.err", "Ostrin.err", "Durnel.err"})
+        EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker;
+
+    for (const char* item : {"mnuKekkaKasyoKasyodaka", "mnuKekkaKasyoRyukeibetuKasyoZairyo",
+                             "mnuKekkaKasyoRyukeibetuRyusyaryoVolume", "mnuKekkaKasyoRyukeibetuFuyusyaNodo",
+                             "mnuKekkaKasyoDosyaSyusi"})
+        ASSERT_TRUE(commands.Run(item));
+    EXPECT_EQ(dialogs.listsShown, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt;
+
+    // A second title makes the next folder; the result display lists a set picked by title.
+    ASSERT_TRUE(commands.Run("mnuCondKasyoFNew"));
+    EXPECT_EQ(comm->gclsDoc->KasyoCond->DirSrc(), caseDir(1) + "/ZvC00002/");
+    dialogs.titles = {"T1"};
+    ASSERT_TRUE(commands.Run("mnuKasyoListDosyaSyusi"));
+    EXPECT_EQ(dialogs.listsShown.back(), 5);
 }
 
 } // namespace
+

@@ -2,6 +2,7 @@
 
 #include "MSFlexGrid.h"
 #include "dialogs.h"
+#include "hourglass.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -18,13 +19,6 @@
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// The hourglass over a window while a list is built or written.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "flowcommands.h"
 #include "frmInsertDanmen.h"
 #include "kadocomm.h"
+#include "kasyocommands.h"
 #include "kasyocond.h"
 #include "messages.h"
 #include "process.h"
@@ -95,9 +96,14 @@ void MainCommands::Run(const std::string& itemId)
     for (const auto* menu : {&mdlQdChartMain::mnuZumenKasyoudaka, &mdlQdChartMain::menuPlotKasyodaka})
         for (const auto& item : *menu)
             if (itemId == std::string(item.menu) + "(" + std::to_string(item.index) + ")") {
-                KasyoChart(item.index);
+                KasyoChart(item.index, menu == &mdlQdChartMain::menuPlotKasyodaka);
                 return;
             }
+    if (shell_.gclsKadoComm) {
+        KasyoForms forms(host_.Window());
+        if (KasyoCommands(*shell_.gclsKadoComm, programEnv(), forms).Run(itemId))
+            return;
+    }
     const clsApp& app = *shell_.gclsApp;
     const std::map<std::string, std::function<void()>> commands = {
         {"menuRead",
@@ -279,21 +285,35 @@ void MainCommands::RiverDataPlot(bool crossSections)
     }
 }
 
-void MainCommands::KasyoChart(int menuIndex)
+ProgramEnv MainCommands::programEnv()
+{
+    Shell& shell = shell_;
+    return ProgramEnv{shell.folders, *shell.gclsApp, [&shell]() -> jet::Database& { return *shell.gdbWork; }};
+}
+
+void MainCommands::KasyoChart(int menuIndex, bool pickSet)
 {
     // Without a condition set there is no result file: the chart command says so.
     std::string results, title, mainRiver;
     std::int16_t caseNo = 0;
     if (shell_.gclsKadoComm) {
         caseNo = shell_.gclsKadoComm->gintCurCaseNo;
-        if (clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get()) {
-            if (doc->KasyoCond) {
-                results = files::resolve(doc->KasyoCond->Path_Kasyores01Dat());
-                title = doc->KasyoCond->Title();
-            }
-            if (doc->KasenMaster())
-                mainRiver = doc->KasenMaster()->HonryuName;
+        std::shared_ptr<clsKasyoCond> set;
+        clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get();
+        if (pickSet) {
+            KasyoForms forms(host_.Window());
+            set = KasyoCommands(*shell_.gclsKadoComm, programEnv(), forms).PickSet();
+            if (!set)
+                return;
+        } else if (doc) {
+            set = doc->KasyoCond;
         }
+        if (set) {
+            results = files::resolve(set->Path_Kasyores01Dat());
+            title = set->Title();
+        }
+        if (doc && doc->KasenMaster())
+            mainRiver = doc->KasenMaster()->HonryuName;
     }
     const std::string data716 = files::resolve(mdlZvCommon::Path_Data716Dat(shell_.gstrRootDir(), caseNo));
     mdlQdChartMain::ShowKasyoChart(kasyoChart_, host_.Window(), results, data716, title, mainRiver, menuIndex);

@@ -4,6 +4,7 @@
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
 #include "condforms.h"
+#include "kasen.h"
 #include "mdlQdChartMain.h"
 #include "plotpicker.h"
 #include "shell.h"
@@ -98,8 +99,10 @@ private:
     void FutouPlotCommand(FutouPlot kind);
     // The profile or cross-sections of a picked case's sections, without a flow run.
     void RiverDataPlot(bool crossSections);
-    // A riverbed profile chart (index 0, 1, 2) of the open document's condition set.
-    void KasyoChart(int menuIndex);
+    // A riverbed profile chart (index 0, 1, 2) of the open document's condition set, or of
+    // a set picked by title.
+    void KasyoChart(int menuIndex, bool pickSet);
+    ProgramEnv programEnv();
     void NotAvailable(const std::string& itemId);
     // その他 › 河道断面一括変更: a river of the main river, then the batch change on it.
     void SodoChg();

@@ -10,6 +10,7 @@
 #include "hardcopy.h"
 #include "kadocomm.h"
 #include "kasyocond.h"
+#include "kasyoforms.h"
 #include "mdlQdChartMain.h"
 #include "zvcommon.h"
 #include "msg_script.h"
@@ -301,15 +302,20 @@ TEST(MainWindow, PitchAndReadDialogsAreEachTheirOwnInEitherOrder)
 
 namespace {
 
-// Closes the next modal window once it is up and keeps its caption.
+// Closes the next modal window once it is up and keeps its caption; a condition set file
+// dialog gets the title `pick` typed and its OK pressed.
 class ModalCatcher {
 public:
-    ModalCatcher()
+    explicit ModalCatcher(std::string pick = {}) : pick_(std::move(pick))
     {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
                 captions.push_back(w->windowTitle().toStdString());
+                if (auto* file = dynamic_cast<fdlgKasyoFile*>(w)) {
+                    file->txtTitle->setText(QString::fromStdString(pick_));
+                    file->OK();
+                }
                 w->close();
             }
         });
@@ -318,6 +324,7 @@ public:
     std::vector<std::string> captions;
 
 private:
+    std::string pick_;
     QTimer timer_;
 };
 
@@ -344,8 +351,12 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     {
         msg::ScriptedMessages messages;
         ModalCatcher catcher;
-        s.window.RunCommand("menuPlotKasyodaka(0)");
+        s.window.RunCommand("mnuZumenKasyoudaka(0)");
         ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt.rfind("河床変動計算結果が存在しません。", 0), 0u) << messages.last().prompt;
+        // The result lists ask the same set.
+        s.window.RunCommand("mnuKekkaKasyoKasyodaka");
+        ASSERT_EQ(messages.shown().size(), 2u);
         EXPECT_EQ(messages.last().prompt.rfind("河床変動計算結果が存在しません。", 0), 0u) << messages.last().prompt;
         EXPECT_TRUE(catcher.captions.empty());
     }
@@ -354,11 +365,14 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     std::filesystem::copy_file(fixture + "expected/Kasyores01.Dat", files::resolve(set->Path_Kasyores01Dat()));
     std::filesystem::copy_file(fixture + "data716.dat", mdlZvCommon::Path_Data716Dat(r, 1));
     msg::ScriptedMessages messages;
-    ModalCatcher catcher;
+    ModalCatcher catcher("試験条件");
     s.window.RunCommand("mnuZumenKasyoudaka(1)");
+    // The result display's charts chart a set picked by title.
+    comm.gclsDoc->KasyoCond.reset();
     s.window.RunCommand("menuPlotKasyodaka(2)");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    EXPECT_EQ(catcher.captions, (std::vector<std::string>{mdlQdChartMain::Caption(2), mdlQdChartMain::Caption(3)}));
+    EXPECT_EQ(catcher.captions,
+              (std::vector<std::string>{mdlQdChartMain::Caption(2), "開く", mdlQdChartMain::Caption(3)}));
     comm.gclsDoc.reset();
 }
 

@@ -1,0 +1,124 @@
+#include "FormKekkaKasyo.h"
+
+#include "MSFlexGrid.h"
+#include "hourglass.h"
+#include "kasyocond.h"
+#include "messages.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QString::fromUtf8("河床変動計算結果リスト"));
+    resize(1100, 640);
+    Label1 = new QLabel(this);
+    auto* title = new QHBoxLayout;
+    title->addWidget(new QLabel(QString::fromUtf8("タイトル:"), this));
+    title->addWidget(Label1, 1);
+    List1 = new QListWidget(this);
+    List1->setMaximumHeight(120);
+    // The steps are right-aligned in five characters.
+    List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MSFlexGrid1 = new MSFlexGrid(this);
+    cmdCSV = new QPushButton(QString::fromUtf8("CSV 形式出力"), this);
+    cmdPrint = new QPushButton(QString::fromUtf8("印刷"), this);
+    cmdCancel = new QPushButton(QString::fromUtf8("閉じる"), this);
+    auto* strip = new QHBoxLayout;
+    strip->addStretch(1);
+    strip->addWidget(cmdCSV);
+    strip->addSpacing(cmdPrint->sizeHint().width());
+    strip->addWidget(cmdPrint);
+    strip->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addWidget(new QLabel(QString::fromUtf8("計算年:"), this));
+    layout->addWidget(List1);
+    layout->addWidget(MSFlexGrid1, 1);
+    layout->addLayout(strip);
+    Grid.fgrdObject = MSFlexGrid1;
+    Grid.Orientation = 2;
+    connect(List1, &QListWidget::currentRowChanged, this, &FormKekkaKasyo::ChooseStep);
+    connect(cmdCSV, &QPushButton::clicked, this, &FormKekkaKasyo::ExportCsv);
+    connect(cmdPrint, &QPushButton::clicked, this, &FormKekkaKasyo::PrintList);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        ok_ = false;
+        reject();
+    });
+}
+
+void FormKekkaKasyo::SetupGrid()
+{
+    MSFlexGrid1->clear();
+    MSFlexGrid1->Rows(1);
+    MSFlexGrid1->Cols(int(List.Cols.size()));
+    for (int c = 0; c < int(List.Cols.size()); ++c) {
+        MSFlexGrid1->TextMatrix(0, c, List.Cols[std::size_t(c)].heading);
+        MSFlexGrid1->ColAlignmentLeft(c, List.Cols[std::size_t(c)].left);
+    }
+}
+
+void FormKekkaKasyo::Doc(clsKasyoCond& set)
+{
+    ok_ = false;
+    Hourglass wait;
+    folder_ = set.DirSrc();
+    List.Load(List.TypeRes, set);
+    setWindowTitle(QString::fromStdString(List.Caption()));
+    Label1->setText(QString::fromStdString(List.Title));
+    SetupGrid();
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    for (const auto& step : List.Steps)
+        List1->addItem(QString::fromStdString(step.text));
+}
+
+void FormKekkaKasyo::ChooseStep(int row)
+{
+    if (row < 0 || row >= int(List.Steps.size()))
+        return;
+    Hourglass wait;
+    List.Seek(List.Steps[std::size_t(row)].step);
+    MSFlexGrid1->Redraw(false);
+    SetupGrid();
+    MSFlexGrid1->Rows(int(List.Rows.size()) + 1);
+    for (int r = 0; r < int(List.Rows.size()); ++r)
+        for (int c = 0; c < int(List.Rows[std::size_t(r)].size()) && c < MSFlexGrid1->Cols(); ++c)
+            MSFlexGrid1->TextMatrix(r + 1, c, List.Rows[std::size_t(r)][std::size_t(c)]);
+    MSFlexGrid1->resizeColumnsToContents();
+    MSFlexGrid1->Redraw(true);
+}
+
+void FormKekkaKasyo::WriteCsv(const std::string& path)
+{
+    Hourglass wait;
+    Grid.SerializeOutCSV(path);
+}
+
+void FormKekkaKasyo::ExportCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(folder_),
+                                                      QString::fromUtf8("ﾌｧｲﾙ(*.csv)(*.csv)"));
+    if (path.isEmpty())
+        return;
+    repaint();
+    WriteCsv(path.toStdString());
+}
+
+void FormKekkaKasyo::PrintList()
+{
+    Hourglass wait;
+    const QListWidgetItem* step = List1->currentItem();
+    Grid.PageHeader = List.PageHeader(step ? step->text().toStdString() : std::string());
+    Grid.ColWidth = 12;
+    try {
+        Grid.Print1();
+    } catch (const std::exception&) {
+        mdlMsgBox::RunErrorBox("cmdPrint_Click", "警告");
+    }
+}

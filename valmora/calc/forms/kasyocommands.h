@@ -1,0 +1,63 @@
+#pragma once
+// The menu commands of the riverbed variation calculation: the condition sets (シミュレーション
+// → 計算条件 → 河床変動計算条件), the run and the result lists (under 河床変動計算 and
+// 結果出力表示).
+#include "kadocomm.h"
+#include "kasen.h"
+#include "kasyodialogs.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// The dialogs and lists the commands show; tests answer them without windows.
+class KasyoDialogs {
+public:
+    virtual ~KasyoDialogs() = default;
+    // fdlgKasyoFile, modal, over rules filled by ShowNew, ShowOpen or ShowSave; true on OK.
+    virtual bool File(KasyoFileRules& rules) = 0;
+    virtual void Basic(const std::string& caption, clsKasyoCond& set) = 0;
+    virtual void Time(const std::string& caption, clsKasyoCond& set) = 0;
+    // FormKekkaKasyo, modal.
+    virtual void ResultList(int kind, clsKasyoCond& set) = 0;
+};
+
+// The forms themselves over `owner`.
+class KasyoForms : public KasyoDialogs {
+public:
+    explicit KasyoForms(QWidget* owner) : owner_(owner) {}
+    bool File(KasyoFileRules& rules) override;
+    void Basic(const std::string& caption, clsKasyoCond& set) override;
+    void Time(const std::string& caption, clsKasyoCond& set) override;
+    void ResultList(int kind, clsKasyoCond& set) override;
+
+private:
+    QWidget* owner_;
+};
+
+class KasyoCommands {
+public:
+    KasyoCommands(clsKadoComm& comm, ProgramEnv env, KasyoDialogs& dialogs)
+        : comm_(comm), env_(std::move(env)), dialogs_(dialogs)
+    {
+    }
+
+    // Runs a riverbed item as a click does; false for any other item.
+    bool Run(const std::string& itemId);
+    // The list of a kind (1 to 5) of a set, when the set has that result.
+    void ShowKasyoList(int kind, clsKasyoCond& set);
+    // A set picked by title in the open dialog; null when cancelled.
+    std::shared_ptr<clsKasyoCond> PickSet();
+
+private:
+    void NewOrOpen(bool open);
+    void Save();
+    void Delete();
+    void Calc();
+
+    clsKadoComm& comm_;
+    ProgramEnv env_;
+    KasyoDialogs& dialogs_;
+};

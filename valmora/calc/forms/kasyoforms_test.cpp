@@ -1,0 +1,169 @@
+#include "FormKekkaKasyo.h"
+#include "MSFlexGrid.h"
+#include "calctest.h"
+#include "cp932.h"
+#include "kasyoforms.h"
+#include "msg_script.h"
+#include "sedimentforms.h"
+#include "testapp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KasyoFormsTest : public calctest::RootTest {
+protected:
+    QApplication& application = testapp::Application();
+    std::shared_ptr<clsKasyoCond> set;
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        fs::create_directories(caseDir(2));
+        set = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(set->DBNew(), 0);
+        ASSERT_EQ(set->Title("T1"), 0);
+        ASSERT_EQ(set->DBSaveNew(2), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(KasyoFormsTest, ConditionDialogsShowTheSetAndKeepTheirRules)
+{
+    KasyoFileRules rules(env(), 2);
+    rules.Selected = std::make_shared<clsKasyoCond>(env());
+    rules.ShowOpen();
+    fdlgKasyoFile file(nullptr, rules);
+    EXPECT_EQ(file.windowTitle().toStdString(), "開く");
+    ASSERT_EQ(file.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(file.ListView1->topLevelItem(0)->text(1).toStdString(), "×");
+    file.txtTitle->setText(" T1 ");
+    file.OK();
+    EXPECT_TRUE(rules.Ok);
+    EXPECT_EQ(file.result(), QDialog::Accepted);
+
+    fdlgKasyoBasic basic(nullptr, "基本設定", *set);
+    EXPECT_EQ(basic.windowTitle().toStdString(), "基本設定");
+    EXPECT_EQ(basic.grdRyukei->rowCount(), 10);
+    EXPECT_EQ(basic.grdRyukei->item(1, 2)->text().toStdString(), "0.1");
+    EXPECT_TRUE(basic.txtRamda->isEnabled()) << "uniform porosity in the template";
+    basic.optKugekiritu[1]->setChecked(true);
+    EXPECT_FALSE(basic.txtRamda->isEnabled());
+    basic.txtRamda->setText("2");
+    {
+        msg::ScriptedMessages boxes;
+        basic.OK();
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"( 0 < λ < 1 )  の範囲で入力して下さい。"});
+        EXPECT_NE(basic.result(), QDialog::Accepted);
+    }
+    basic.txtRamda->setText("0.35");
+    basic.cmbFuyusa->setCurrentIndex(2);
+    basic.OK();
+    EXPECT_EQ(basic.result(), QDialog::Accepted);
+    EXPECT_EQ(set->Kugekiritu(), 2);
+    EXPECT_EQ(set->RyusaRyosiki_Fuyusa(), 2);
+    EXPECT_EQ(set->Kugekiritu_ramda(), 0.35f);
+
+    fdlgKasyoTime time(nullptr, "計算時間設定", *set);
+    EXPECT_FALSE(time.txtDt->isEnabled());
+    EXPECT_FALSE(time.optTimeStep[2]->isVisibleTo(&time));
+    time.optTimeStep[1]->click();
+    EXPECT_TRUE(time.txtDt->isEnabled());
+    time.txtNen->setText("4");
+    time.OK();
+    EXPECT_EQ(time.result(), QDialog::Accepted);
+    EXPECT_EQ(set->KeisanTimeStep(), 2);
+    EXPECT_EQ(set->KeisanNen(), 4);
+
+    fdlgRyukeiEdit range(nullptr, 1, 0.05f, 0.1f);
+    EXPECT_EQ(range.windowTitle().toStdString(), "粒径範囲 編集");
+    EXPECT_EQ(range.txtTo->text().toStdString(), "0.1");
+}
+
+TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
+{
+    const fs::path fixture = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures/riverbed/main20";
+    fs::copy_file(fixture / "Ostrin.Wrk", set->Path_OstrinWrk());
+    fs::copy_file(fixture / "expected/Kasyores02.Dat", set->Path_Kasyores02Dat());
+    FormKekkaKasyo form(nullptr);
+    form.TypeRes(2);
+    form.Doc(*set);
+    EXPECT_EQ(form.windowTitle().toStdString(), "河床変動計算結果リスト - 粒径別河床材料");
+    ASSERT_EQ(form.List1->count(), 3);
+    EXPECT_EQ(form.List1->item(0)->text().toStdString(), "初期河床材料");
+    EXPECT_EQ(form.MSFlexGrid1->Rows(), 1) << "headings only";
+    EXPECT_EQ(form.MSFlexGrid1->TextMatrix(0, 2), "粒径別値1(0.5mm)");
+    form.List1->setCurrentRow(1);
+    ASSERT_EQ(form.MSFlexGrid1->Rows(), 21);
+    EXPECT_EQ(form.MSFlexGrid1->TextMatrix(1, 0), "SEG1");
+    const std::string csv = caseDir(2) + "/list.csv";
+    form.WriteCsv(csv);
+    const std::string text = testapp::ReadFile(csv);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), cp932::fromUtf8("ｾｸﾞﾒﾝﾄ,距離標(km),粒径別値1(0.5mm),粒径別値2(5mm),粒径別値3(50mm)"));
+
+    // A picture of the list, when one is asked for.
+    if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(picture));
+    }
+}
+
+TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)
+{
+    fs::copy_file(app->Path_KasenMaster(), app->Path_Kasen());
+    {
+        auto db = jet::Database::open(app->Path_Kasen());
+        db->execute("INSERT INTO 河川名 (河川名) VALUES ('青葉川')");
+        db->execute("INSERT INTO ハイドロ (ID, 河川ID, コメント, 発生日時, インターバル) VALUES (1, 1, '', '', 60)");
+        db->execute("INSERT INTO ハイドロ区間 (ID, ハイドロID, [From(km)], [To(km)]) VALUES (1, 1, 8, 20)");
+        db->execute("INSERT INTO ハイドロ流量 (ハイドロ区間ID, Order1, 流量) VALUES (1, 1, 120)");
+    }
+    clsHydro hydro;
+    hydro.ID = 1;
+    hydro.KasenID = 1;
+    sediment::HydroRules rules(app->Path_Kasen(), hydro, 8, 20, "青葉川");
+    rules.Init();
+    {
+        fdlgHydro dialog(nullptr, rules, 8, 20);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "ハイドロ情報");
+        ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog.ListView1->topLevelItem(0)->text(2).toStdString(), "20");
+        EXPECT_FALSE(dialog.cmdRyuryo->isEnabled());
+        dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(0));
+        EXPECT_TRUE(dialog.cmdRyuryo->isEnabled());
+        auto series = rules.Series();
+        ASSERT_TRUE(series);
+        fdlgHydroRyuryo values(&dialog, *series, rules.RiverName, rules.Items[0].kukan);
+        EXPECT_EQ(values.lblPeak->text().toStdString(), "120");
+        values.reject();
+        sediment::HydroKukanRules kukan = rules.Kukan(true);
+        fdlgHydroKukan section(&dialog, kukan);
+        EXPECT_EQ(section.txtFrom->text().toStdString(), "8");
+        section.reject();
+        dialog.reject();
+    }
+    EXPECT_FALSE(rules.db().isOpen());
+
+    sediment::RangeListRules ranges(sediment::RangeTable::Kugekiritu, app->Path_Kasen(), 8, 20, -1);
+    msg::ScriptedMessages boxes;
+    ranges.Init();
+    fdlgRangeList list(nullptr, ranges);
+    EXPECT_EQ(list.windowTitle().toStdString(), "空隙率");
+    EXPECT_FALSE(list.cmdAdd->isEnabled()) << "no main river";
+    EXPECT_EQ(list.ListView1->headerItem()->text(3).toStdString(), "空隙率");
+    list.reject();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The riverbed result list's rules, without widgets: the five result files of a condition
+// set (bed heights, bed material, sediment volume and concentration by grain class, the
+// sediment budget), their output steps and the table of one step. A file is read once;
+// choosing a step looks it up in what was read.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class clsKasyoCond;
+
+class KasyoResultList {
+public:
+    struct Column {
+        std::string heading;
+        bool left = false;
+    };
+    struct Step {
+        std::string text; // as the list shows it
+        std::int32_t step = 0;
+    };
+
+    // "河床高", "粒径別河床材料", ... for kinds 1 to 5.
+    static std::string KindName(int kind);
+    // The grid's columns of a kind; for kinds 2 to 4 one per grain class of Ostrin.Wrk
+    // (after the box "ErrorHandler_Ryukei" only segment and distance).
+    static std::vector<Column> Columns(int kind, const std::string& ostrinWrk);
+    // "粒径別値<i>(<d>mm)" for every class of the file's first line; throws when it cannot
+    // be read.
+    static std::vector<std::string> GrainHeadings(const std::string& ostrinWrk);
+
+    // Reads the kind's file of the set and lists its steps (TypeRes, then Doc). 0, or -1
+    // after the reader's box, the steps read so far kept.
+    std::int16_t Load(int kind, clsKasyoCond& set);
+    // The rows of the first block of that step; 0, or -1 after the box.
+    std::int16_t Seek(std::int32_t step);
+
+    // "河床変動計算結果リスト - <kind>".
+    std::string Caption() const;
+    // The printed page's header for the list text of the chosen step.
+    std::string PageHeader(const std::string& stepText) const;
+
+    int TypeRes = 1;
+    std::string Title;
+    std::vector<Column> Cols;
+    std::vector<Step> Steps;
+    std::vector<std::vector<std::string>> Rows;
+
+private:
+    // Walks the blocks: list mode (step -1) or the rows of one step.
+    std::int16_t walk(std::int32_t step);
+
+    std::string path_;
+    std::vector<std::string> lines_; // CP932 bytes, line ends removed
+};
