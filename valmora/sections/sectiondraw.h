@@ -18,7 +18,6 @@ constexpr surface::Colour Axis = surface::Rgb(128, 0, 255);
 constexpr surface::Colour NoRoughness = surface::Rgb(255, 0, 0);
 constexpr surface::Colour Blue = surface::Rgb(0, 0, 255);
 constexpr surface::Colour Green = surface::Rgb(0, 255, 0);
-constexpr surface::Colour Red = surface::Rgb(255, 0, 0);
 } // namespace colours
 
 // The second end of the segment turned about the first by `angle` degrees.

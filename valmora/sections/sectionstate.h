@@ -16,7 +16,6 @@ enum class SectionKind { Planned, Present };
 // What differs between the kinds at the tables and the shell's flags.
 struct KindInfo {
     int flag;                  // 情報管理フラグ
-    int danmenKind;            // the shell's section kind (1 planned, 2 present)
     const char* sectionTable;
     const char* pointTable;
     const char* kindText;      // the pickers' kind label

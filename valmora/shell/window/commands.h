@@ -39,6 +39,9 @@ public:
     virtual bool PickCase(std::int16_t& caseNo) = 0;
     // The case archive screen over the index database, refilled and shown modeless.
     virtual void ShowArchives() = 0;
+    // The position search "位置検索" for a display kind; false when that kind's window is
+    // not built yet.
+    virtual bool ShowPositionSearch(int /*kind*/) { return false; }
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was

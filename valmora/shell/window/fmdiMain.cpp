@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "hardcopy.h"
 #include "maindocument.h"
+#include "sectionscreens.h"
 #include "msg.h"
 #include "treemenu.h"
 
@@ -185,6 +186,10 @@ fmdiMain::fmdiMain(Shell& shell)
         actions_[node.id] = action;
     }
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
+    sections_ = std::make_unique<SectionScreens>(shell_, *this);
+    RegisterScreen(525, [this] { return sections_->MakeForm7(); });
+    RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
+    RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
     RefreshMenus();
     previousConsole_ =
         process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
@@ -347,6 +352,8 @@ void fmdiMain::ShowArchives()
     archives_->raise();
 }
 
+bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
@@ -387,7 +394,9 @@ void fmdiMain::unloadScreen(std::int32_t code)
         QMdiSubWindow* sub = it->second;
         screens_.erase(it);
         mdi_->removeSubWindow(sub);
-        delete sub;
+        // Later: the screen that goes may be the one whose button asked for the switch.
+        sub->hide();
+        sub->deleteLater();
     }
 }
 

@@ -23,6 +23,7 @@ class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
 class MainDocument;
+class SectionScreens;
 class fdlgOpenSelect;
 class frmPitch;
 namespace lzh {
@@ -118,6 +119,8 @@ public:
     void SaveCase() override;
     bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
+    bool ShowPositionSearch(int kind) override;
+    SectionScreens& Sections() { return *sections_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -147,5 +150,6 @@ private:
     std::unique_ptr<FormBkupDbRules> archiveRules_;
     QPointer<QMdiSubWindow> archives_;
     std::unique_ptr<MainDocument> document_;
+    std::unique_ptr<SectionScreens> sections_;
     process::ConsoleFallback previousConsole_;
 };
