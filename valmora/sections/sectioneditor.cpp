@@ -4,7 +4,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "screens.h"
-#include "sectiondraw.h"
+#include "sectionload.h"
 #include "workmdb.h"
 
 #include <cmath>
@@ -18,23 +18,6 @@ const char* const kMaster = "河川マスターテーブル";
 const char* const CrLf = "\r\n";
 
 std::string q(const std::string& name) { return jet::quoteName(name); }
-
-std::string fieldText(const jet::Value& v, FieldFormat format)
-{
-    if (v.isNull())
-        return {};
-    switch (format) {
-    case FieldFormat::Text:
-        return v.toString();
-    case FieldFormat::Real:
-        return numbers::Format(v.toDouble(), "#####0.000");
-    case FieldFormat::Year:
-        return numbers::Format(v.toDouble(), "###0");
-    case FieldFormat::Whole:
-        return numbers::Format(v.toDouble(), "#########0");
-    }
-    return {};
-}
 
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
@@ -117,7 +100,7 @@ void SectionEditor::ReadById(std::int32_t id, ReadFlag flag)
 void SectionEditor::load(std::int32_t id, ReadFlag flag)
 {
     const KindInfo& k = Info(kind_);
-    const std::string S = q(k.sectionTable), P = q(k.pointTable);
+    const std::string P = q(k.pointTable);
     jet::Database& work = db_.work();
     jet::Database& result = db_.result();
     auto notFound = [this] {
@@ -126,11 +109,7 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
     };
     if (id < 0)
         return notFound();
-    const std::string year = kind_ == SectionKind::Present ? "測量年度, " : "";
-    auto row = result.openRecordset("SELECT 支流名, 距離標, 区間距離, " + year + S + ".* FROM 河川マスターテーブル, " + S +
-                                        " WHERE 河川マスターテーブル.レコード情報 = " + S +
-                                        ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
-                                    jet::RecordsetType::Snapshot, {id, k.flag});
+    auto row = SectionRow(result, kind_, id);
     if (row.isEOF())
         return notFound();
 
@@ -139,31 +118,14 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
     Panel nextPanel = panel;
     next.recordId = id;
     const float km = row["距離標"].toSingle();
+    const std::string river = row["支流名"].toString();
     if (flag != ReadFlag::ReuseScratch)
         work.execute("INSERT INTO " + P + " IN " + jet::quoteFile(result.path()) + " SELECT " + P +
                          ".* FROM 河川マスターテーブル, " + P + " WHERE 河川マスターテーブル.レコード情報 = " + P +
                          ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
                      {id, k.flag});
     if (flag == ReadFlag::Fresh) {
-        nextPanel.text1.assign(PanelSize(kind_), "");
-        nextPanel.river = row["支流名"].toString();
-        nextPanel.distance = numbers::SingleText(km);
-        for (const auto& f : PanelFields(kind_))
-            nextPanel.text1[std::size_t(f.index)] = fieldText(row[f.column], f.format);
-        const int pileIndex = kind_ == SectionKind::Present ? 19 : 18;
-        const jet::Value lx = row["左岸杭座標(X)"], ly = row["左岸杭座標(Y)"], rx = row["右岸杭座標(X)"],
-                         ry = row["右岸杭座標(Y)"];
-        if (!lx.isNull() && !ly.isNull() && !rx.isNull() && !ry.isNull())
-            nextPanel.text1[pileIndex] =
-                numbers::Format(std::hypot(rx.toDouble() - lx.toDouble(), ry.toDouble() - ly.toDouble()), "#########0");
-        else
-            nextPanel.text1[pileIndex] = panel.text1.size() > std::size_t(pileIndex) ? panel.text1[pileIndex] : "";
-        if (kind_ == SectionKind::Present) {
-            nextPanel.structure[0] = KozoText(row["現況左岸構造区分"].toLong());
-            nextPanel.structure[1] = KozoText(row["現況右岸構造区分"].toLong());
-        }
-        nextPanel.text2 = fieldText(row["区間距離"], FieldFormat::Real);
-        nextPanel.area.clear();
+        nextPanel = PanelFromRow(kind_, row, panel);
         next.waterLine = row["計画高水位"].toDouble();
         next.panelChanged = false;
     }
@@ -173,103 +135,21 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
         loadedKm_ = km;
     };
 
-    auto extents = result.openRecordset("SELECT MAX(距離), MIN(距離), MAX(高さ), MIN(高さ) FROM " + P +
-                                            " WHERE レコード情報 = ?",
-                                        jet::RecordsetType::Snapshot, {id});
-    for (int i = 0; i < 4; ++i)
-        if (extents.field(i).isNull()) {
-            next.points.clear();
-            take();
-            msg::box("座標データがありません。", msg::OkOnly);
-            return;
-        }
-    const double maxX = extents.field(0).toDouble(), minX = extents.field(1).toDouble();
-    const double maxY = extents.field(2).toDouble(), minY = extents.field(3).toDouble();
-
-    std::vector<SectionPoint> rows;
-    for (auto c = result.openCursor("SELECT 座標コード, 距離, 高さ, 粗度係数 FROM " + P +
-                                        " WHERE レコード情報 = ? ORDER BY 順序",
-                                    {id});
-         c.next();)
-        rows.push_back({std::uint8_t(c.value(0).toLong()), c.value(1).toDouble(), c.value(2).toDouble(),
-                        c.value(3).toDouble()});
-    next.points.clear();
-    if (rows.empty() || !next.transform.Setup(maxX, minX, maxY, minY, k.pictureWidth, k.pictureHeight))
+    Extents extents;
+    if (!ReadExtents(result, kind_, id, extents)) {
+        next.points.clear();
+        take();
+        msg::box("座標データがありません。", msg::OkOnly);
+        return;
+    }
+    const std::vector<SectionPoint> rows = ReadPointRows(result, kind_, id);
+    if (!PlacePoints(next, rows, extents, k.pictureWidth, k.pictureHeight))
         return take();
-    for (std::size_t i = 0; i < rows.size() && i < kMaxPoints; ++i) {
-        SectionPoint p = rows[i];
-        p.x = next.transform.CnvX(p.distance);
-        p.y = next.transform.CnvY(p.height);
-        next.points.push_back(p);
-    }
-    const auto& pts = next.points;
-    const std::size_t n = pts.size();
-    auto lastCoded = [&](int code) -> std::optional<std::size_t> {
-        for (std::size_t i = n; i-- > 0;)
-            if (pts[i].code == code)
-                return i;
-        return std::nullopt;
-    };
-    next.lowWaterStart = std::int16_t(lastCoded(2).value_or(0));
-    next.lowWaterEnd = std::int16_t(lastCoded(3).value_or(n - 1));
-
-    // Bank references: where the patches' 横断位置 are measured from.
-    double leftRef = 0, rightRef = 0;
-    auto firstRowCoded = [&](int a, int b) -> std::optional<double> {
-        for (const auto& r : rows)
-            if (r.code == a || r.code == b)
-                return r.distance;
-        return std::nullopt;
-    };
-    if (kind_ == SectionKind::Present) {
-        leftRef = firstRowCoded(1, 2).value_or(rows.front().distance);
-        rightRef = rows.back().distance;
-        for (std::size_t i = rows.size(); i-- > 0;)
-            if (rows[i].code == 4 || rows[i].code == 3) {
-                rightRef = rows[i].distance;
-                break;
-            }
-    } else {
-        if (auto i = lastCoded(1))
-            leftRef = pts[*i].distance;
-        else
-            leftRef = firstRowCoded(2, 2).value_or(pts[0].distance);
-        if (auto i = lastCoded(4))
-            rightRef = pts[*i].distance;
-        else
-            rightRef = firstRowCoded(3, 3).value_or(pts[n - 1].distance);
-    }
+    const BankReferences references =
+        kind_ == SectionKind::Present ? FirstCodedRows(rows) : LastCodedPoints(next.points, rows);
     next.pointsChanged = false;
-
-    std::vector<VegetationPatch> patches;
     bool anyRow = false;
-    for (auto c = work.openCursor("SELECT 距離標, 横断位置, 植生長さ, 植生幅, 植生高さ, 枝下高さ, 繁茂タイプ, 樹タイプ, "
-                                  "植生テーブル.レコード情報 FROM 河川マスターテーブル, 植生テーブル "
-                                  "WHERE 河川マスターテーブル.支流名 = ? AND 河川マスターテーブル.レコード情報 = "
-                                  "植生テーブル.レコード情報 AND 情報管理フラグ = 5 ORDER BY 植生テーブル.rowid",
-                                  {nextPanel.river.empty() ? row["支流名"].toString() : nextPanel.river});
-         c.next() && patches.size() < kMaxPatches;) {
-        anyRow = true;
-        if (c.isNull(0) || c.isNull(2))
-            continue;
-        const double vegKm = c.value(0).toDouble(), length = c.value(2).toDouble();
-        if (!(vegKm - length / 1000 <= double(km) && double(km) <= vegKm))
-            continue;
-        VegetationPatch v;
-        v.leftReference = leftRef;
-        v.rightReference = rightRef;
-        v.position = c.value(1).toDouble();
-        v.length = length;
-        v.width = c.value(3).toDouble();
-        v.height = c.value(4).toDouble();
-        v.branch = c.value(5).toDouble();
-        v.density = std::uint8_t(c.value(6).toLong());
-        v.treeType = std::int16_t(c.value(7).toLong());
-        v.sectionMinimum = minY;
-        v.recordId = std::int32_t(c.value(8).toLong());
-        PlacePatch(v, next.points, next.transform);
-        patches.push_back(v);
-    }
+    auto patches = ReadPatches(work, river, km, references, extents.minY, next, anyRow);
     next.patches = anyRow ? std::move(patches) : std::vector<VegetationPatch>{};
     if (kind_ == SectionKind::Planned)
         naisoEnabled = shell_.DanmenKind != 2;
@@ -485,8 +365,8 @@ bool SectionEditor::PickRiver(const std::string& river)
 void SectionEditor::Revert()
 {
     shell_.SectionEditMode = -1;
-    Section().pointsChanged = false;
     ReadById(Section().recordId, ReadFlag::FreshKeepPanel);
+    Section().pointsChanged = false;
 }
 
 void SectionEditor::Cancel()

@@ -1,6 +1,7 @@
 // The section editor's rules on a read reach: the load into the scratch copy, the panel
 // check, stepping, saving and deleting in one transaction.
 #include "sectioneditor.h"
+#include "sectionviewer.h"
 
 #include "casestest.h"
 #include "dbaccess.h"
@@ -362,4 +363,77 @@ TEST_F(SectionEditorTest, DeleteInsideASupercriticalRangeIsRefused)
     present->Read(kRiver, "4.0", ReadFlag::Fresh);
     boxes.answer(msg::No);
     EXPECT_EQ(present->Delete(), DeleteResult::Cancelled);
+}
+
+TEST_F(SectionEditorTest, RevertCancelAndCloseKeepWhatEachPromises)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, 0);
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    auto edit = [&] {
+        result->execute("UPDATE 現況横断面図座標テーブル SET 高さ = 高さ + 1 WHERE レコード情報 = 9001");
+        present->Section().pointsChanged = true;
+        present->panel.text1[4] = "2.5";
+        present->PanelEdited();
+    };
+    // 断面戻す: the stored points come back; the panel edit stays, still to be saved.
+    edit();
+    present->Revert();
+    EXPECT_DOUBLE_EQ(present->Section().points[1].height, 0);
+    EXPECT_EQ(present->panel.text1[4], "2.5");
+    EXPECT_TRUE(present->Section().panelChanged);
+    EXPECT_FALSE(present->Section().pointsChanged);
+    // キャンセル: points and panel as stored, no question.
+    edit();
+    present->Cancel();
+    EXPECT_DOUBLE_EQ(present->Section().points[1].height, 0);
+    EXPECT_EQ(present->panel.text1[4], "");
+    EXPECT_FALSE(present->Changed());
+    EXPECT_TRUE(boxes.shown().empty());
+    // 閉じる answered Yes with a failing field stays open with its changes.
+    state.OpenViewFlags = 0x3;
+    edit();
+    present->panel.text1[4] = "x";
+    boxes.answer(msg::Yes);
+    EXPECT_FALSE(present->Close());
+    EXPECT_EQ(boxes.last().prompt, "現況河床高 数値チェックエラー");
+    EXPECT_TRUE(present->Changed());
+    EXPECT_EQ(state.OpenViewFlags, 0x3);
+    // Answered No: nothing written, the editor's bit cleared.
+    boxes.answer(msg::No);
+    EXPECT_TRUE(present->Close());
+    EXPECT_FALSE(present->Changed());
+    EXPECT_EQ(state.OpenViewFlags, 0x1);
+    EXPECT_TRUE(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = 9001").isNull());
+    EXPECT_DOUBLE_EQ(work->scalar("SELECT 高さ FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001 AND 順序 = 2").toDouble(), 0);
+}
+
+TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.2340f, 0);
+    addSection(9002, 1.2345f, 1);
+    addSection(9003, 3.0f, 1000);
+    SectionViewer viewer(SectionKind::Present, sections, [this]() -> jet::Database& { return *work; });
+    const long scratchRows = count(*result, "SELECT COUNT(*) FROM 河川マスターテーブル");
+    viewer.Read(kRiver, "1.234");
+    EXPECT_EQ(viewer.Section().recordId, 9002); // the upper of two close sections
+    EXPECT_EQ(viewer.panel.river, kRiver);
+    EXPECT_EQ(viewer.Section().points.size(), 4u);
+    EXPECT_DOUBLE_EQ(viewer.Section().transform.W, 8055);
+    EXPECT_EQ(count(*result, "SELECT COUNT(*) FROM 河川マスターテーブル"), scratchRows);
+    // Stepping by record id reaches the other one too.
+    EXPECT_TRUE(viewer.Step(Direction::Downstream));
+    EXPECT_EQ(viewer.Section().recordId, 9001);
+    EXPECT_FALSE(viewer.Step(Direction::Downstream));
+    EXPECT_TRUE(viewer.Step(Direction::Upstream));
+    EXPECT_TRUE(viewer.Step(Direction::Upstream));
+    EXPECT_EQ(viewer.Section().recordId, 9003);
+    EXPECT_FALSE(viewer.Step(Direction::Upstream));
+    // The cursor read-out inverts the transform.
+    const auto& t = viewer.Section().transform;
+    EXPECT_EQ(viewer.CursorText(t.CnvX(12.5), t.CnvY(2.25)), std::make_pair(std::string("12.500"), std::string("2.250")));
+    viewer.Read(kRiver, "0.2");
+    EXPECT_EQ(viewer.Section().recordId, -1);
+    EXPECT_TRUE(boxes.shown().empty());
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -88,18 +89,10 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
-    : QWidget(parent), rules_(rules), host_(std::move(host))
+SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* parent) : QWidget(parent)
 {
-    const SectionKind kind = rules.Kind();
     const bool planned = kind == SectionKind::Planned;
-    const KindInfo& info = Info(kind);
-    setWindowTitle(planned ? "計画断面図" : "現況断面図");
-    setFixedSize(TwipsToPixels(planned ? 12780 : 12840), TwipsToPixels(planned ? 9150 : 9615));
-
-    auto* panel = new QWidget(this);
-    panel->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(5640), height() - TwipsToPixels(120));
-    auto* grid = new QGridLayout(panel);
+    auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(1);
     auto framed = [] {
@@ -119,12 +112,111 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     grid->addWidget(new QLabel("左岸"), ++row, 1);
     grid->addWidget(new QLabel("右岸"), row, 2);
 
-    Text1.resize(PanelSize(kind));
-    auto field = [this](int index) {
+    auto box = [editable](int maxLength, Qt::Alignment alignment) {
         auto* edit = new QLineEdit;
-        edit->setMaxLength(index == 16 && rules_.Kind() == SectionKind::Present ? 4 : 10);
-        edit->setAlignment(index == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        Text1[std::size_t(index)] = edit;
+        edit->setMaxLength(maxLength);
+        edit->setAlignment(alignment);
+        edit->setReadOnly(!editable);
+        return edit;
+    };
+    Text1.resize(PanelSize(kind));
+    Text2 = box(10, Qt::AlignLeft);
+    for (const Row& r : rowsOf(kind)) {
+        grid->addWidget(new QLabel(r.label), ++row, 0);
+        for (int column = 0; column < 2; ++column) {
+            const int index = column == 0 ? r.left : r.right;
+            if (index == -1)
+                continue;
+            QLineEdit* edit = index == -2 ? Text2
+                                          : box(index == 16 && !planned ? 4 : 10, index == 0 ? Qt::AlignLeft : Qt::AlignRight);
+            if (index >= 0)
+                Text1[std::size_t(index)] = edit;
+            grid->addWidget(edit, row, 1 + column);
+        }
+        grid->addWidget(new QLabel(r.unit), row, 3);
+    }
+    for (int index : planned ? std::vector<int>{16, 17, 18} : std::vector<int>{17, 18, 19})
+        Text1[std::size_t(index)]->setEnabled(false);
+    if (!planned) {
+        grid->addWidget(new QLabel("構造区分"), ++row, 0);
+        for (int side = 0; side < 2; ++side) {
+            if (editable) {
+                auto* combo = new QComboBox;
+                combo->setEditable(true);
+                for (const char* item : {"芝", "土", "石", "ブロック"})
+                    combo->addItem(item);
+                combo->setEditText("");
+                Combo1[std::size_t(side)] = combo;
+                grid->addWidget(combo, row, 1 + side);
+            } else {
+                Text6s[std::size_t(side)] = box(10, Qt::AlignLeft);
+                grid->addWidget(Text6s[std::size_t(side)], row, 1 + side);
+            }
+        }
+    }
+    Text3 = box(10, Qt::AlignRight);
+    Text3->setReadOnly(true);
+    grid->addWidget(new QLabel("最深河床高さ"), ++row, 0);
+    grid->addWidget(Text3, row, 1);
+    if (editable) {
+        Text6 = box(10, Qt::AlignRight);
+        Text6->setReadOnly(true);
+        grid->addWidget(new QLabel("河積計算"), ++row, 0);
+        grid->addWidget(Text6, row, 1);
+        grid->addWidget(new QLabel("ｍ²"), row, 2);
+    } else {
+        Text4 = box(10, Qt::AlignRight);
+        Text5 = box(10, Qt::AlignRight);
+        grid->addWidget(new QLabel("カーソル座標"), ++row, 0);
+        grid->addWidget(Text4, row, 1);
+        grid->addWidget(Text5, row, 2);
+    }
+    grid->setRowStretch(++row, 1);
+}
+
+void SectionPanelView::Show(const Panel& p)
+{
+    Label3->setText(u(p.river));
+    Label4->setText(u(p.distance));
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        if (Text1[i])
+            Text1[i]->setText(u(p.text1[i]));
+    Text2->setText(u(p.text2));
+    if (Text6)
+        Text6->setText(u(p.area));
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (Combo1[side]) {
+            const QSignalBlocker block(Combo1[side]);
+            Combo1[side]->setEditText(u(p.structure[side]));
+        }
+        if (Text6s[side])
+            Text6s[side]->setText(u(p.structure[side]));
+    }
+}
+
+SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
+    : QWidget(parent), rules_(rules), host_(std::move(host))
+{
+    const SectionKind kind = rules.Kind();
+    const bool planned = kind == SectionKind::Planned;
+    const KindInfo& info = Info(kind);
+    setWindowTitle(planned ? "計画断面図" : "現況断面図");
+    setFixedSize(TwipsToPixels(planned ? 12780 : 12840), TwipsToPixels(planned ? 9150 : 9615));
+
+    auto* panel = panel_ = new SectionPanelView(kind, true, this);
+    panel->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(5640), height() - TwipsToPixels(120));
+    Label3 = panel->Label3;
+    Label4 = panel->Label4;
+    Text1 = panel->Text1;
+    Text2 = panel->Text2;
+    Text3 = panel->Text3;
+    Text6 = panel->Text6;
+    Combo1 = panel->Combo1;
+    for (std::size_t i = 0; i < Text1.size(); ++i) {
+        QLineEdit* edit = Text1[i];
+        if (!edit)
+            continue;
+        const int index = int(i);
         connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             rules_.panel.text1[std::size_t(index)] = s(text);
             rules_.PanelEdited();
@@ -133,49 +225,17 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
             if (rules_.WaterLineKey(index))
                 Disp();
         });
-        return edit;
-    };
-    Text2 = new QLineEdit;
-    Text2->setMaxLength(10);
+    }
     connect(Text2, &QLineEdit::textEdited, this, [this](const QString& text) {
         rules_.panel.text2 = s(text);
         rules_.PanelEdited();
     });
-    for (const Row& r : rowsOf(kind)) {
-        grid->addWidget(new QLabel(r.label), ++row, 0);
-        grid->addWidget(r.left == -2 ? Text2 : field(r.left), row, 1);
-        if (r.right >= 0)
-            grid->addWidget(field(r.right), row, 2);
-        grid->addWidget(new QLabel(r.unit), row, 3);
-    }
-    for (int index : planned ? std::vector<int>{16, 17, 18} : std::vector<int>{17, 18, 19})
-        Text1[std::size_t(index)]->setEnabled(false);
-    if (!planned) {
-        grid->addWidget(new QLabel("構造区分"), ++row, 0);
-        for (int side = 0; side < 2; ++side) {
-            auto* combo = new QComboBox;
-            combo->setEditable(true);
-            for (const char* item : {"芝", "土", "石", "ブロック"})
-                combo->addItem(item);
-            combo->setEditText("");
-            Combo1[std::size_t(side)] = combo;
-            grid->addWidget(combo, row, 1 + side);
-            connect(combo, &QComboBox::currentTextChanged, this, [this, side](const QString& text) {
+    for (int side = 0; side < 2; ++side)
+        if (Combo1[std::size_t(side)])
+            connect(Combo1[std::size_t(side)], &QComboBox::currentTextChanged, this, [this, side](const QString& text) {
                 rules_.panel.structure[std::size_t(side)] = s(text);
                 rules_.PanelEdited();
             });
-        }
-    }
-    Text3 = new QLineEdit;
-    Text3->setReadOnly(true);
-    Text6 = new QLineEdit;
-    Text6->setReadOnly(true);
-    grid->addWidget(new QLabel("最深河床高さ"), ++row, 0);
-    grid->addWidget(Text3, row, 1);
-    grid->addWidget(new QLabel("河積計算"), ++row, 0);
-    grid->addWidget(Text6, row, 1);
-    grid->addWidget(new QLabel("ｍ²"), row, 2);
-    grid->setRowStretch(++row, 1);
 
     Pic1 = new surface::SurfaceWidget(this);
     Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(info.pictureWidth),
@@ -235,19 +295,7 @@ void SectionEditorForm::closeEvent(QCloseEvent* e)
 
 void SectionEditorForm::fillPanel()
 {
-    const Panel& p = rules_.panel;
-    Label3->setText(u(p.river));
-    Label4->setText(u(p.distance));
-    for (std::size_t i = 0; i < Text1.size(); ++i)
-        if (Text1[i])
-            Text1[i]->setText(u(p.text1[i]));
-    Text2->setText(u(p.text2));
-    Text6->setText(u(p.area));
-    for (std::size_t side = 0; side < 2; ++side)
-        if (Combo1[side]) {
-            const QSignalBlocker block(Combo1[side]);
-            Combo1[side]->setEditText(u(p.structure[side]));
-        }
+    panel_->Show(rules_.panel);
     Naiso->setEnabled(rules_.naisoEnabled);
 }
 
@@ -333,4 +381,75 @@ void SectionEditorForm::leave()
     hide();
     if (host_.SetMenuState)
         host_.SetMenuState();
+}
+
+SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()> closed, QWidget* parent)
+    : QWidget(parent), rules_(rules), closed_(std::move(closed))
+{
+    const bool planned = rules.Kind() == SectionKind::Planned;
+    const double picture = rules.PictureSize();
+    setWindowTitle(planned ? "計画断面図(表示)" : "現況断面図（表示）");
+    setFixedSize(TwipsToPixels(5760 + picture + 120), TwipsToPixels(picture + 840));
+    Panel = new SectionPanelView(rules.Kind(), false, this);
+    Panel->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(5640), height() - TwipsToPixels(120));
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setObjectName("Pic1");
+    Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(picture), TwipsToPixels(picture));
+    Pic1->setMouseTracking(true);
+    Pic1->installEventFilter(this);
+    auto* buttons = new QWidget(this);
+    buttons->setGeometry(TwipsToPixels(5760), TwipsToPixels(picture + 240), TwipsToPixels(picture), TwipsToPixels(480));
+    auto* bar = new QHBoxLayout(buttons);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(new QLabel("移動"));
+    cmdUp = new QPushButton("上流");
+    cmdDown = new QPushButton("下流");
+    cmdEnd = new QPushButton(planned ? "終了" : "閉じる");
+    bar->addWidget(cmdUp);
+    bar->addWidget(cmdDown);
+    bar->addStretch(1);
+    bar->addWidget(cmdEnd);
+    connect(cmdUp, &QPushButton::clicked, this, [this] { step(Direction::Upstream); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { step(Direction::Downstream); });
+    connect(cmdEnd, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void SectionViewerForm::Disp()
+{
+    Panel->Show(rules_.panel);
+    Panel->Text3->setText(u(Redraw(rules_.Section(), Pic1->List())));
+    Pic1->Refresh();
+}
+
+void SectionViewerForm::step(Direction direction)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rules_.Step(direction);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(rules_.Kind() == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Disp();
+}
+
+bool SectionViewerForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Pic1 && e->type() == QEvent::MouseMove) {
+        const QPointF at = static_cast<QMouseEvent*>(e)->position();
+        const auto [x, y] = rules_.CursorText(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
+        Panel->Text4->setText(u(x));
+        Panel->Text5->setText(u(y));
+        Pic1->setCursor(Qt::CrossCursor);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void SectionViewerForm::closeEvent(QCloseEvent* e)
+{
+    if (closed_)
+        closed_();
+    e->accept();
 }

@@ -3,6 +3,7 @@
 // the attribute panel on the left and the section's picture on the right; and the two
 // pickers of the editor's 距離標 and 河川名 buttons.
 #include "sectioneditor.h"
+#include "sectionviewer.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -30,6 +31,22 @@ public:
     QListWidget* List1;
     QPushButton* OkButton;
     QPushButton* CancelButton;
+};
+
+// The attribute panel, editable in the editors and read-only in the viewers.
+class SectionPanelView : public QWidget {
+public:
+    SectionPanelView(sections::SectionKind kind, bool editable, QWidget* parent);
+    void Show(const sections::Panel& panel);
+    QLabel* Label3; // river
+    QLabel* Label4; // distance
+    std::vector<QLineEdit*> Text1;
+    QLineEdit* Text2;            // 区間距離
+    QLineEdit* Text3;            // 最深河床高さ
+    QLineEdit* Text6 = nullptr;  // 河積計算 (editors)
+    QLineEdit *Text4 = nullptr, *Text5 = nullptr; // cursor read-out (viewers)
+    std::array<QComboBox*, 2> Combo1{};  // 構造区分 (present editor)
+    std::array<QLineEdit*, 2> Text6s{};  // 構造区分 (present viewer)
 };
 
 // What the editor asks of the main window.
@@ -81,4 +98,27 @@ private:
 
     sections::SectionEditor& rules_;
     SectionEditorHost host_;
+    SectionPanelView* panel_ = nullptr;
+};
+
+// The section viewers "現況断面図（表示）" and "計画断面図(表示)": the panel read-only, the
+// picture with a cursor read-out, 上流, 下流 and 閉じる / 終了. `closed` runs when it closes.
+class SectionViewerForm : public QWidget {
+public:
+    SectionViewerForm(sections::SectionViewer& rules, std::function<void()> closed, QWidget* parent = nullptr);
+
+    // Fm38_Disp / Fm37_Disp.
+    void Disp();
+    SectionPanelView* Panel;
+    surface::SurfaceWidget* Pic1;
+    QPushButton *cmdUp, *cmdDown, *cmdEnd;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void step(sections::Direction direction);
+    sections::SectionViewer& rules_;
+    std::function<void()> closed_;
 };

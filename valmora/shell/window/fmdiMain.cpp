@@ -420,6 +420,19 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     return sub->widget();
 }
 
+void fmdiMain::ShowChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = addChild(form);
+    connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
+    frame->adjustSize();
+    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
+    frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+    frame->show();
+    frame->raise();
+}
+
 void fmdiMain::showScreen(std::int32_t code)
 {
     if (!LoadScreen(code)) {

@@ -80,6 +80,8 @@ public:
     QWidget* Screen(std::int32_t code) const;
     // The screen's form, made (hidden) when it is not loaded yet.
     QWidget* LoadScreen(std::int32_t code);
+    // A form outside the switcher as a child, centred and shown; closing it unloads it.
+    void ShowChild(QWidget* form);
     void hideScreen(std::int32_t code) override;
     void unloadScreen(std::int32_t code) override;
     void showScreen(std::int32_t code) override;

@@ -222,6 +222,36 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_GT(dark, 50) << "the section line and the labels";
 }
 
+TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
+{
+    testapp::Application();
+    StartedWithReach program("sectionviewer");
+    program.start();
+    msg::ScriptedMessages messages;
+    program.window.RunCommand("menuGenDisp");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search);
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("4.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x200000);
+    EXPECT_EQ(program.window.Sections().sections.present.patches.size(), 1u); // the 4.0 km vegetation
+
+    program.window.RunCommand("menuGenkyo");
+    EXPECT_EQ(messages.last().prompt, "現況河道断面 表示画面を閉じてください");
+    auto* viewer = program.window.findChild<SectionViewerForm*>("fdlgDanmenGenkyoDisplay");
+    ASSERT_TRUE(viewer);
+    viewer->cmdUp->click();
+    EXPECT_EQ(viewer->Panel->Label4->text().toStdString(), "4.5");
+    viewer->cmdEnd->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x200000);
+}
+
 TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
 {
     testapp::Application();

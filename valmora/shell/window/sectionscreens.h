@@ -3,6 +3,9 @@
 // both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
 #include "form7rules.h"
 #include "sectioneditor.h"
+#include "sectionviewer.h"
+
+#include <QPointer>
 #include "shell.h"
 
 class QWidget;
@@ -18,6 +21,7 @@ public:
 
     sections::SectionsState sections;
     sections::SectionEditor planned, present;
+    sections::SectionViewer plannedViewer, presentViewer;
     Form7Rules form7;
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
@@ -30,4 +34,8 @@ public:
 
 private:
     sections::SectionDatabases databases();
+    Outcome openEditor(sections::SectionKind kind, const std::string& river, const std::string& distance);
+    Outcome openViewer(sections::SectionKind kind, const std::string& river, const std::string& distance);
+    // The viewer of each kind while it is open.
+    QPointer<QWidget> viewers_[2];
 };
