@@ -143,7 +143,7 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
             if (editable) {
                 auto* combo = new QComboBox;
                 combo->setEditable(true);
-                for (const char* item : {"芝", "土", "石", "ブロック"})
+                for (const char* item : KozoNames())
                     combo->addItem(item);
                 combo->setEditText("");
                 Combo1[std::size_t(side)] = combo;

@@ -77,19 +77,23 @@ bool CheckPanel(SectionKind kind, const Panel& panel)
     return false;
 }
 
+const std::array<const char*, 4>& KozoNames()
+{
+    static const std::array<const char*, 4> names = {"芝", "土", "石", "ブロック"};
+    return names;
+}
+
 std::int16_t GetKozo(const std::string& text)
 {
-    static const char* const names[] = {"芝", "土", "石", "ブロック"};
-    for (int i = 0; i < 4; ++i)
-        if (text == names[i])
+    for (std::size_t i = 0; i < KozoNames().size(); ++i)
+        if (text == KozoNames()[i])
             return std::int16_t(i + 1);
     return 0;
 }
 
 std::string KozoText(std::int64_t code)
 {
-    static const char* const names[] = {"芝", "土", "石", "ブロック"};
-    return code >= 1 && code <= 4 ? names[code - 1] : "";
+    return code >= 1 && code <= 4 ? KozoNames()[std::size_t(code - 1)] : "";
 }
 
 } // namespace sections

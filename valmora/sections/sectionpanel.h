@@ -43,6 +43,8 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel);
 // ChkGenDan / ChkKeiDan: shows the message (OK, a title of ten blanks) and returns false.
 bool CheckPanel(SectionKind kind, const Panel& panel);
 
+// The 構造区分 list's texts, codes 1 to 4.
+const std::array<const char*, 4>& KozoNames();
 // 構造区分 code of a list text: 芝 1, 土 2, 石 3, ブロック 4, anything else 0.
 std::int16_t GetKozo(const std::string& text);
 std::string KozoText(std::int64_t code);
