@@ -695,8 +695,14 @@ void Database::rollback()
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     std::string name = "jet_trans" + std::to_string(depth_);
-    execute("ROLLBACK TO " + name);
-    execute("RELEASE " + name);
+    if (depth_ > 1) {
+        execute("ROLLBACK TO " + name);
+        execute("RELEASE " + name);
+    } else if (!sqlite3_get_autocommit(db_)) {
+        // The outermost level ends the transaction without a commit, so that the file is
+        // left byte for byte as it was (a release after ROLLBACK TO still writes it).
+        execute("ROLLBACK");
+    }
     --depth_;
     detachIdle();
 }

@@ -428,6 +428,15 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     a->commitTrans();
     a->rollback();
     EXPECT_EQ(count(*a, "河川"), 1);
+
+    // A rolled-back outermost transaction leaves the file byte for byte as it was.
+    const std::string bytes = ReadFile(file("a.mdb"));
+    ws.beginTrans();
+    a->execute("DELETE FROM 河川");
+    addRiver(*a, 7, "gone", 0);
+    ws.rollback();
+    EXPECT_TRUE(ReadFile(file("a.mdb")) == bytes);
+    EXPECT_EQ(count(*a, "河川"), 1);
 }
 
 TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)

@@ -163,8 +163,9 @@ void MainCommands::PositionSearch(const std::string& itemId)
         return;
     }
     shell_.state.SectionEditMode = -1;
-    // The position search dialog opens the editor or view of this kind once it exists.
-    NotAvailable(itemId);
+    // Kinds whose window is not built yet answer that they are not available.
+    if (!host_.ShowPositionSearch(command.kind))
+        NotAvailable(itemId);
 }
 
 void MainCommands::SodoChg()

@@ -54,6 +54,9 @@ public:
     virtual void ShowFutouPlotPicker(FutouPlot kind) = 0;
     // The drawing splash over the window for `ms` after a plot start.
     virtual void DrawingSplash(int ms) = 0;
+    // The position search "位置検索" for a display kind; false when that kind's window is
+    // not built yet.
+    virtual bool ShowPositionSearch(int /*kind*/) { return false; }
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was

@@ -8,6 +8,7 @@
 #include "forms.h"
 #include "hardcopy.h"
 #include "maindocument.h"
+#include "sectionscreens.h"
 #include "msg.h"
 #include "treemenu.h"
 
@@ -188,6 +189,10 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
     for (std::int32_t code : ConditionScreens::Codes)
         RegisterScreen(code, [this, code] { return commands_.Conditions().Make(code); });
+    sections_ = std::make_unique<SectionScreens>(shell_, *this);
+    RegisterScreen(525, [this] { return sections_->MakeForm7(); });
+    RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
+    RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
     RefreshMenus();
     previousConsole_ =
         process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
@@ -373,16 +378,9 @@ FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
 }
 
 void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
+bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
-
-void fmdiMain::ShowChild(QWidget* form)
-{
-    QMdiSubWindow* frame = addChild(form);
-    form->show();
-    frame->show();
-    frame->raise();
-}
 
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {
@@ -422,7 +420,9 @@ void fmdiMain::unloadScreen(std::int32_t code)
         QMdiSubWindow* sub = it->second;
         screens_.erase(it);
         mdi_->removeSubWindow(sub);
-        delete sub;
+        // Later: the screen that goes may be the one whose button asked for the switch.
+        sub->hide();
+        sub->deleteLater();
     }
 }
 
@@ -444,6 +444,19 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
         sub->hide();
     }
     return sub->widget();
+}
+
+void fmdiMain::ShowChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = addChild(form);
+    connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
+    frame->adjustSize();
+    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
+    frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+    frame->show();
+    frame->raise();
 }
 
 void fmdiMain::showScreen(std::int32_t code)

@@ -24,6 +24,7 @@ class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
 class MainDocument;
+class SectionScreens;
 class fdlgOpenSelect;
 class frmPitch;
 namespace lzh {
@@ -80,6 +81,8 @@ public:
     QWidget* Screen(std::int32_t code) const;
     // The screen's form, made (hidden) when it is not loaded yet.
     QWidget* LoadScreen(std::int32_t code) override;
+    // A form outside the switcher as a child, centred and shown; closing it unloads it.
+    void ShowChild(QWidget* form) override;
     void hideScreen(std::int32_t code) override;
     void unloadScreen(std::int32_t code) override;
     void showScreen(std::int32_t code) override;
@@ -121,9 +124,10 @@ public:
     void SaveCase() override;
     bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
-    void ShowChild(QWidget* form) override;
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
+    bool ShowPositionSearch(int kind) override;
+    SectionScreens& Sections() { return *sections_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -155,5 +159,6 @@ private:
     std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
     QPointer<QMdiSubWindow> plotPicker_;
     std::unique_ptr<MainDocument> document_;
+    std::unique_ptr<SectionScreens> sections_;
     process::ConsoleFallback previousConsole_;
 };

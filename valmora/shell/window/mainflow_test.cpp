@@ -18,6 +18,10 @@
 #include "numbers.h"
 #include "process.h"
 #include "river.h"
+#include "form7.h"
+#include "sectioneditorform.h"
+#include "sectionscreens.h"
+#include "surfacewidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +32,18 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QComboBox>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -108,7 +118,184 @@ void readMainRiver(ModalScript& script, const char* year = "2010")
     });
 }
 
+// The program started on a root holding the fixture system, with the main river's present
+// sections of 2010 read.
+struct StartedWithReach {
+    explicit StartedWithReach(const char* name) : root(name)
+    {
+        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(root.root.string())));
+        fixture::buildRiverSystem(*master);
+    }
+    void start()
+    {
+        {
+            msg::ScriptedMessages quiet;
+            ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
+        }
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+        ASSERT_EQ(shell.state.gintDataLoaded, 1);
+    }
+    // 編集 › 現況河道断面 and ＯＫ in the position search at the distance typed.
+    SectionEditorForm* openPresent(const std::string& distance)
+    {
+        window.RunCommand("menuGenkyo");
+        auto* search = dynamic_cast<Form7*>(window.Screen(525));
+        EXPECT_TRUE(search && search->isVisible());
+        if (!search)
+            return nullptr;
+        EXPECT_EQ(search->Label4->text().toStdString(), "現況河道断面");
+        search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+        search->Combo1->setEditText(QString::fromStdString(distance));
+        search->Command1->click();
+        QApplication::processEvents();
+        return dynamic_cast<SectionEditorForm*>(window.Screen(5262));
+    }
+    TestRoot root;
+    Shell shell;
+    fmdiMain window{shell};
+};
+
 } // namespace
+
+TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
+    testapp::Application();
+    StartedWithReach program("sectionwindow");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(program.window.IsVisible("fdlgDanmenGenkyoEdit"));
+    EXPECT_FALSE(program.window.Screen(525)) << "the position search goes when the editor opens";
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x2);
+
+    // The panel shows what the work database holds for 青葉川 5.0 km.
+    jet::Database& work = *program.shell.gdbWork;
+    auto row = work.openRecordset("SELECT 区間距離, 現況河道断面テーブル.* FROM 河川マスターテーブル, 現況河道断面テーブル WHERE "
+                                  "河川マスターテーブル.レコード情報 = 現況河道断面テーブル.レコード情報 AND 支流名 = ? AND "
+                                  "距離標 = 5 AND 情報管理フラグ = 3",
+                                  jet::RecordsetType::Snapshot, {fixture::kMainRiver});
+    ASSERT_FALSE(row.isEOF());
+    auto shown = [](const QLineEdit* edit) { return edit->text().toStdString(); };
+    EXPECT_EQ(editor->Label3->text().toStdString(), fixture::kMainRiver);
+    EXPECT_EQ(editor->Label4->text().toStdString(), "5");
+    EXPECT_EQ(shown(editor->Text2), numbers::Format(row["区間距離"].toDouble(), "#####0.000"));
+    const std::pair<int, const char*> fields[] = {{1, "現況計算水位"}, {20, "計画高水位"}, {4, "現況河床高"},
+                                                  {6, "現況河積"},     {8, "左岸堤防天端高"}, {15, "現況右岸高水敷幅"}};
+    for (const auto& [index, column] : fields)
+        EXPECT_EQ(shown(editor->Text1[std::size_t(index)]), numbers::Format(row[column].toDouble(), "#####0.000")) << column;
+    EXPECT_EQ(shown(editor->Text1[0]), row["現況セグメント分類"].toString());
+    EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
+    EXPECT_FALSE(editor->Pic1->List().items.empty());
+
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->raise();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    QPixmap shot;
+    if (QGuiApplication::platformName() == "xcb")
+        if (QScreen* screen = program.window.screen())
+            shot = screen->grabWindow(program.window.winId(), frame->mapTo(&program.window, QPoint(0, 0)).x(),
+                                      frame->mapTo(&program.window, QPoint(0, 0)).y(), frame->width(), frame->height());
+    if (shot.isNull())
+        shot = frame->grab();
+    ASSERT_TRUE(shot.save("section_editor.png"));
+    // The picture box alone: white with the section, axes and marks drawn on it.
+    const QImage picture = editor->Pic1->grab().toImage();
+    std::set<QRgb> colours;
+    int dark = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor c = picture.pixelColor(x, y);
+            colours.insert(c.rgb());
+            dark += c.lightness() < 100;
+        }
+    EXPECT_GT(colours.size(), 3u);
+    EXPECT_GT(dark, 50) << "the section line and the labels";
+}
+
+TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
+{
+    testapp::Application();
+    StartedWithReach program("sectionviewer");
+    program.start();
+    msg::ScriptedMessages messages;
+    program.window.RunCommand("menuGenDisp");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search);
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("4.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x200000);
+    EXPECT_EQ(program.window.Sections().sections.present.patches.size(), 1u); // the 4.0 km vegetation
+
+    program.window.RunCommand("menuGenkyo");
+    EXPECT_EQ(messages.last().prompt, "現況河道断面 表示画面を閉じてください");
+    auto* viewer = program.window.findChild<SectionViewerForm*>("fdlgDanmenGenkyoDisplay");
+    ASSERT_TRUE(viewer);
+    viewer->cmdUp->click();
+    EXPECT_EQ(viewer->Panel->Label4->text().toStdString(), "4.5");
+    viewer->cmdEnd->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x200000);
+}
+
+TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
+{
+    testapp::Application();
+    StartedWithReach program("sectionflow");
+    program.start();
+    SectionEditorForm* editor = nullptr;
+    {
+        msg::ScriptedMessages messages;
+        editor = program.openPresent("5.0");
+        ASSERT_TRUE(editor);
+    }
+    // A tool raises the channel bottom at 27 m by 0.123 m in the scratch copy.
+    sections::SectionEditor& rules = editor->Rules();
+    const std::int32_t id = rules.Section().recordId;
+    program.shell.dbResult->execute("UPDATE 現況横断面図座標テーブル SET 高さ = 高さ + 0.123 WHERE レコード情報 = ? AND 順序 = 4", {id});
+    rules.Section().pointsChanged = true;
+    {
+        msg::ScriptedMessages messages;
+        editor->Command3->click();
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    EXPECT_FALSE(rules.Changed());
+    {
+        msg::ScriptedMessages messages;
+        program.window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(program.window.Screen(512));
+        ASSERT_TRUE(save);
+        save->Text1->setText("1");
+        messages.answer(msg::Yes);
+        save->Command1->click();
+    }
+    std::ifstream in(files::resolve(KadoComm::GetCaseDir(program.root.root.string(), 1) + "/data713.dat"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::string raised = numbers::Format(fixture::mainBed(5.0f) - 0.2f + 0.123f, "#####0.000");
+    bool found = false;
+    for (std::size_t i = 0; i + 5 < lines.size() && !found; ++i)
+        if (lines[i].size() > 30 && lines[i].substr(20, 10) == "     5.000" && lines[i].find("\x90\xC2") != std::string::npos)
+            for (std::size_t k = i + 4; k < i + 6; ++k)
+                found |= lines[k].find(std::string(10 - raised.size(), ' ') + raised) != std::string::npos;
+    EXPECT_TRUE(found) << raised << " in 青葉川 5.000 km of data713.dat";
+}
 
 TEST(MainWindowFlow, AReachWithNoMainRiverSectionsCannotBeSaved)
 {

@@ -1,0 +1,455 @@
+#include "sectioneditorform.h"
+
+#include "formrules.h"
+#include "messages.h"
+#include "sectiondraw.h"
+#include "surfacewidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace sections;
+
+namespace {
+
+QString u(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+// The panel's rows, top to bottom: label, left field, right field (-1 none); -2 is Text2.
+struct Row {
+    const char* label;
+    int left, right;
+    const char* unit;
+};
+
+const std::vector<Row>& rowsOf(SectionKind kind)
+{
+    static const std::vector<Row> present = {
+        {"区間距離", -2, -1, "ｍ"},      {"現況セグメント分類", 0, -1, ""}, {"現況計算水位", 1, -1, "ｍ"},
+        {"計画高水位", 20, -1, "ｍ"},    {"余裕高", 21, -1, "ｍ"},         {"現況川幅", 2, -1, "ｍ"},
+        {"現況低水路幅", 3, -1, "ｍ"},   {"現況河床高", 4, -1, "ｍ"},      {"現況河床勾配", 5, -1, ""},
+        {"現況河積", 6, -1, "ｍ²"},      {"現況流下能力", 7, -1, "ｍ³/ｓ"}, {"堤防天端高", 8, 9, "ｍ"},
+        {"堤防天端幅", 22, 23, "ｍ"},    {"堤内地盤高", 10, 11, "ｍ"},     {"現況高水敷高", 12, 13, "ｍ"},
+        {"現況高水敷幅", 14, 15, "ｍ"},  {"測量年度", 16, -1, "年"},       {"Ｘ軸原点", 17, 18, "ｍ"},
+        {"杭間距離", 19, -1, "ｍ"},
+    };
+    static const std::vector<Row> planned = {
+        {"区間距離", -2, -1, "ｍ"},       {"計画セグメント分類", 0, -1, ""}, {"計画高水位", 1, -1, "ｍ"},
+        {"余裕高", 2, -1, "ｍ"},          {"計画堤防天端高", 3, -1, "ｍ"},   {"計画川幅", 4, -1, "ｍ"},
+        {"計画低水路幅", 5, -1, "ｍ"},    {"計画河床高", 6, -1, "ｍ"},       {"計画河床勾配", 7, -1, ""},
+        {"計画河積", 8, -1, "ｍ²"},       {"平均流速", 9, -1, "ｍ/ｓ"},      {"堤内地比高", 10, 11, "ｍ"},
+        {"計画堤防天端幅", 19, 20, "ｍ"}, {"計画高水敷高", 12, 13, "ｍ"},    {"計画高水敷幅", 14, 15, "ｍ"},
+        {"Ｘ軸原点", 16, 17, "ｍ"},       {"杭間距離", 18, -1, "ｍ"},
+    };
+    return kind == SectionKind::Planned ? planned : present;
+}
+
+} // namespace
+
+SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std::string& kindText,
+                             const std::string& river, const std::vector<std::string>& items,
+                             std::function<bool(const std::string&)> ok)
+    : QDialog(parent)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    Label2 = new QLabel(u(kindText));
+    Label1 = new QLabel(u(river));
+    List1 = new QListWidget;
+    for (const auto& item : items)
+        List1->addItem(u(item));
+    OkButton = new QPushButton("OK");
+    CancelButton = new QPushButton("ｷｬﾝｾﾙ");
+    layout->addWidget(Label2);
+    layout->addWidget(Label1);
+    layout->addWidget(List1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    connect(OkButton, &QPushButton::clicked, this, [this, ok] {
+        QListWidgetItem* item = List1->currentItem();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool close = ok(item ? s(item->text()) : std::string());
+        QApplication::restoreOverrideCursor();
+        if (close)
+            accept();
+    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* parent) : QWidget(parent)
+{
+    const bool planned = kind == SectionKind::Planned;
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(1);
+    auto framed = [] {
+        auto* l = new QLabel;
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setStyleSheet("background: white");
+        return l;
+    };
+    Label3 = framed();
+    Label4 = framed();
+    int row = 0;
+    grid->addWidget(new QLabel("河川名"), row, 0);
+    grid->addWidget(Label3, row, 1, 1, 2);
+    grid->addWidget(new QLabel("距離"), ++row, 0);
+    grid->addWidget(Label4, row, 1);
+    grid->addWidget(new QLabel("Ｋｍ"), row, 2);
+    grid->addWidget(new QLabel("左岸"), ++row, 1);
+    grid->addWidget(new QLabel("右岸"), row, 2);
+
+    auto box = [editable](int maxLength, Qt::Alignment alignment) {
+        auto* edit = new QLineEdit;
+        edit->setMaxLength(maxLength);
+        edit->setAlignment(alignment);
+        edit->setReadOnly(!editable);
+        return edit;
+    };
+    Text1.resize(PanelSize(kind));
+    Text2 = box(10, Qt::AlignLeft);
+    for (const Row& r : rowsOf(kind)) {
+        grid->addWidget(new QLabel(r.label), ++row, 0);
+        for (int column = 0; column < 2; ++column) {
+            const int index = column == 0 ? r.left : r.right;
+            if (index == -1)
+                continue;
+            QLineEdit* edit = index == -2 ? Text2
+                                          : box(index == 16 && !planned ? 4 : 10, index == 0 ? Qt::AlignLeft : Qt::AlignRight);
+            if (index >= 0)
+                Text1[std::size_t(index)] = edit;
+            grid->addWidget(edit, row, 1 + column);
+        }
+        grid->addWidget(new QLabel(r.unit), row, 3);
+    }
+    for (int index : planned ? std::vector<int>{16, 17, 18} : std::vector<int>{17, 18, 19})
+        Text1[std::size_t(index)]->setEnabled(false);
+    if (!planned) {
+        grid->addWidget(new QLabel("構造区分"), ++row, 0);
+        for (int side = 0; side < 2; ++side) {
+            if (editable) {
+                auto* combo = new QComboBox;
+                combo->setEditable(true);
+                for (const char* item : KozoNames())
+                    combo->addItem(item);
+                combo->setEditText("");
+                Combo1[std::size_t(side)] = combo;
+                grid->addWidget(combo, row, 1 + side);
+            } else {
+                Text6s[std::size_t(side)] = box(10, Qt::AlignLeft);
+                grid->addWidget(Text6s[std::size_t(side)], row, 1 + side);
+            }
+        }
+    }
+    Text3 = box(10, Qt::AlignRight);
+    Text3->setReadOnly(true);
+    grid->addWidget(new QLabel("最深河床高さ"), ++row, 0);
+    grid->addWidget(Text3, row, 1);
+    if (editable) {
+        Text6 = box(10, Qt::AlignRight);
+        Text6->setReadOnly(true);
+        grid->addWidget(new QLabel("河積計算"), ++row, 0);
+        grid->addWidget(Text6, row, 1);
+        grid->addWidget(new QLabel("ｍ²"), row, 2);
+    } else {
+        Text4 = box(10, Qt::AlignRight);
+        Text5 = box(10, Qt::AlignRight);
+        grid->addWidget(new QLabel("カーソル座標"), ++row, 0);
+        grid->addWidget(Text4, row, 1);
+        grid->addWidget(Text5, row, 2);
+    }
+    grid->setRowStretch(++row, 1);
+}
+
+void SectionPanelView::Show(const Panel& p)
+{
+    Label3->setText(u(p.river));
+    Label4->setText(u(p.distance));
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        if (Text1[i])
+            Text1[i]->setText(u(p.text1[i]));
+    Text2->setText(u(p.text2));
+    if (Text6)
+        Text6->setText(u(p.area));
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (Combo1[side]) {
+            const QSignalBlocker block(Combo1[side]);
+            Combo1[side]->setEditText(u(p.structure[side]));
+        }
+        if (Text6s[side])
+            Text6s[side]->setText(u(p.structure[side]));
+    }
+}
+
+SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
+    : QWidget(parent), rules_(rules), host_(std::move(host))
+{
+    const SectionKind kind = rules.Kind();
+    const bool planned = kind == SectionKind::Planned;
+    const KindInfo& info = Info(kind);
+    setWindowTitle(planned ? "計画断面図" : "現況断面図");
+    setFixedSize(TwipsToPixels(planned ? 12780 : 12840), TwipsToPixels(planned ? 9150 : 9615));
+
+    auto* panel = panel_ = new SectionPanelView(kind, true, this);
+    panel->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(5640), height() - TwipsToPixels(120));
+    Label3 = panel->Label3;
+    Label4 = panel->Label4;
+    Text1 = panel->Text1;
+    Text2 = panel->Text2;
+    Text3 = panel->Text3;
+    Text6 = panel->Text6;
+    Combo1 = panel->Combo1;
+    for (std::size_t i = 0; i < Text1.size(); ++i) {
+        QLineEdit* edit = Text1[i];
+        if (!edit)
+            continue;
+        const int index = int(i);
+        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+            rules_.panel.text1[std::size_t(index)] = s(text);
+            rules_.PanelEdited();
+        });
+        connect(edit, &QLineEdit::returnPressed, this, [this, index] {
+            if (rules_.WaterLineKey(index))
+                Disp();
+        });
+    }
+    connect(Text2, &QLineEdit::textEdited, this, [this](const QString& text) {
+        rules_.panel.text2 = s(text);
+        rules_.PanelEdited();
+    });
+    for (int side = 0; side < 2; ++side)
+        if (Combo1[std::size_t(side)])
+            connect(Combo1[std::size_t(side)], &QComboBox::currentTextChanged, this, [this, side](const QString& text) {
+                rules_.panel.structure[std::size_t(side)] = s(text);
+                rules_.PanelEdited();
+            });
+
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(info.pictureWidth),
+                      TwipsToPixels(info.pictureHeight));
+    Pic1->setObjectName("Pic1");
+
+    auto* buttons = new QWidget(this);
+    buttons->setGeometry(TwipsToPixels(5760), TwipsToPixels(240 + info.pictureHeight), TwipsToPixels(info.pictureWidth),
+                         height() - TwipsToPixels(300 + info.pictureHeight));
+    auto* bar = new QHBoxLayout(buttons);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto group = [bar](const char* title) {
+        auto* box = new QGroupBox(title);
+        auto* layout = new QGridLayout(box);
+        bar->addWidget(box);
+        return layout;
+    };
+    auto button = [this](QGridLayout* layout, const char* text, int r, int c, void (SectionEditorForm::*slot)()) {
+        auto* b = new QPushButton(text);
+        layout->addWidget(b, r, c);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    QGridLayout* switching = group("断面切換");
+    Command12 = button(switching, "距離標", 0, 0, &SectionEditorForm::PickDistance);
+    Command13 = button(switching, "河川名", 0, 1, &SectionEditorForm::PickRiver);
+    Command6 = button(switching, "上流", 1, 0, &SectionEditorForm::Upstream);
+    Command7 = button(switching, "下流", 1, 1, &SectionEditorForm::Downstream);
+    QGridLayout* editing = group("断面編集");
+    Command11 = button(editing, "断面戻す", 0, 0, &SectionEditorForm::Revert);
+    QGridLayout* actions = group("");
+    Naiso = new QPushButton("内挿断面");
+    actions->addWidget(Naiso, 0, 0);
+    connect(Naiso, &QPushButton::clicked, this, [this] {
+        if (host_.Naiso)
+            host_.Naiso();
+    });
+    Command3 = button(actions, "保存", 0, 1, &SectionEditorForm::Save);
+    Command2 = button(actions, "削除", 0, 2, &SectionEditorForm::Delete);
+    Command8 = button(actions, "キャンセル", 1, 1, &SectionEditorForm::CancelEdits);
+    Command9 = button(actions, "閉じる", 1, 2, &SectionEditorForm::CloseEditor);
+}
+
+bool SectionEditorForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        rules_.ActivateEditor();
+    return QWidget::event(e);
+}
+
+void SectionEditorForm::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (isVisible())
+        CloseEditor();
+}
+
+void SectionEditorForm::fillPanel()
+{
+    panel_->Show(rules_.panel);
+    Naiso->setEnabled(rules_.naisoEnabled);
+}
+
+void SectionEditorForm::Disp()
+{
+    fillPanel();
+    Text3->setText(u(Redraw(rules_.Section(), Pic1->List())));
+    Pic1->Refresh();
+}
+
+void SectionEditorForm::guarded(const char* button, const std::function<void()>& command)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        command();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + " " + button, msg::programTitle());
+        Disp();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Disp();
+}
+
+void SectionEditorForm::step(Direction direction)
+{
+    guarded(direction == Direction::Upstream ? "Cmd6" : "Cmd7", [&] { rules_.Step(direction); });
+}
+
+void SectionEditorForm::PickDistance()
+{
+    const auto items = rules_.DistanceChoices();
+    if (items.empty())
+        return;
+    const std::string river = rules_.panel.river;
+    SectionPicker picker(this, "距離標選択", Info(rules_.Kind()).kindText, river, items,
+                         [this, river](const std::string& chosen) {
+                             bool close = false;
+                             guarded("Cmd12", [&] { close = rules_.PickDistance(river, chosen); });
+                             return close;
+                         });
+    picker.exec();
+}
+
+void SectionEditorForm::PickRiver()
+{
+    const auto items = rules_.RiverChoices();
+    if (items.size() < 2)
+        return;
+    SectionPicker picker(this, "河川名選択", Info(rules_.Kind()).kindText, "", items, [this](const std::string& river) {
+        bool close = false;
+        guarded("Cmd13", [&] { close = rules_.PickRiver(river); });
+        return close;
+    });
+    picker.exec();
+}
+
+void SectionEditorForm::Revert() { guarded("Cmd11", [&] { rules_.Revert(); }); }
+
+void SectionEditorForm::CancelEdits() { guarded("Cmd8", [&] { rules_.Cancel(); }); }
+
+void SectionEditorForm::Save() { guarded("Cmd3", [&] { rules_.Save(); }); }
+
+void SectionEditorForm::Delete()
+{
+    DeleteResult result = DeleteResult::Failed;
+    guarded("Cmd2", [&] { result = rules_.Delete(); });
+    if (result == DeleteResult::Deleted)
+        leave();
+}
+
+void SectionEditorForm::CloseEditor()
+{
+    bool closed = false;
+    guarded("Cmd9", [&] { closed = rules_.Close(); });
+    if (closed)
+        leave();
+}
+
+void SectionEditorForm::leave()
+{
+    hide();
+    if (host_.SetMenuState)
+        host_.SetMenuState();
+}
+
+SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()> closed, QWidget* parent)
+    : QWidget(parent), rules_(rules), closed_(std::move(closed))
+{
+    const bool planned = rules.Kind() == SectionKind::Planned;
+    const double picture = rules.PictureSize();
+    setWindowTitle(planned ? "計画断面図(表示)" : "現況断面図（表示）");
+    setFixedSize(TwipsToPixels(5760 + picture + 120), TwipsToPixels(picture + 840));
+    Panel = new SectionPanelView(rules.Kind(), false, this);
+    Panel->setGeometry(TwipsToPixels(60), TwipsToPixels(60), TwipsToPixels(5640), height() - TwipsToPixels(120));
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setObjectName("Pic1");
+    Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(picture), TwipsToPixels(picture));
+    Pic1->setMouseTracking(true);
+    Pic1->installEventFilter(this);
+    auto* buttons = new QWidget(this);
+    buttons->setGeometry(TwipsToPixels(5760), TwipsToPixels(picture + 240), TwipsToPixels(picture), TwipsToPixels(480));
+    auto* bar = new QHBoxLayout(buttons);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(new QLabel("移動"));
+    cmdUp = new QPushButton("上流");
+    cmdDown = new QPushButton("下流");
+    cmdEnd = new QPushButton(planned ? "終了" : "閉じる");
+    bar->addWidget(cmdUp);
+    bar->addWidget(cmdDown);
+    bar->addStretch(1);
+    bar->addWidget(cmdEnd);
+    connect(cmdUp, &QPushButton::clicked, this, [this] { step(Direction::Upstream); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { step(Direction::Downstream); });
+    connect(cmdEnd, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void SectionViewerForm::Disp()
+{
+    Panel->Show(rules_.panel);
+    Panel->Text3->setText(u(Redraw(rules_.Section(), Pic1->List())));
+    Pic1->Refresh();
+}
+
+void SectionViewerForm::step(Direction direction)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        rules_.Step(direction);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(rules_.Kind() == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Disp();
+}
+
+bool SectionViewerForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Pic1 && e->type() == QEvent::MouseMove) {
+        const QPointF at = static_cast<QMouseEvent*>(e)->position();
+        const auto [x, y] = rules_.CursorText(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
+        Panel->Text4->setText(u(x));
+        Panel->Text5->setText(u(y));
+        Pic1->setCursor(Qt::CrossCursor);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void SectionViewerForm::closeEvent(QCloseEvent* e)
+{
+    if (closed_)
+        closed_();
+    e->accept();
+}

@@ -1,0 +1,137 @@
+#include "sectionscreens.h"
+
+#include "fmdiMain.h"
+#include "form7.h"
+#include "messages.h"
+#include "sectioneditorform.h"
+
+#include <QApplication>
+
+using sections::SectionKind;
+
+SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
+    : shell_(shell), window_(window), planned(SectionKind::Planned, sections, shell.state, databases()),
+      present(SectionKind::Present, sections, shell.state, databases()),
+      plannedViewer(SectionKind::Planned, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      presentViewer(SectionKind::Present, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      form7(shell.state, [&shell]() -> jet::Database& { return *shell.gdbWork; },
+            [&shell]() -> jet::Database& { return *shell.dbIndex; })
+{
+}
+
+sections::SectionDatabases SectionScreens::databases()
+{
+    // Fetched at each use: a case save or open reopens the work database.
+    Shell* shell = &shell_;
+    return {[shell]() -> jet::Workspace& { return shell->gwsMain; }, [shell]() -> jet::Database& { return *shell->gdbWork; },
+            [shell]() -> jet::Database& { return *shell->dbResult; }};
+}
+
+QWidget* SectionScreens::MakeForm7() { return new Form7(form7, *this); }
+
+QWidget* SectionScreens::MakeEditor(SectionKind kind)
+{
+    SectionEditorHost host{[this] {
+                               shell_.SetMenuState();
+                               window_.RefreshMenus();
+                           },
+                           [this] { window_.Commands().menuNaiso_Make(); }};
+    return new SectionEditorForm(kind == SectionKind::Planned ? planned : present, std::move(host));
+}
+
+bool SectionScreens::ShowPositionSearch(int kind)
+{
+    if (kind != 0 && kind != 1 && kind != 8 && kind != 9)
+        return false;
+    window_.ShowScreen(525);
+    if (auto* form = dynamic_cast<Form7*>(window_.Screen(525)))
+        form->Fm7_Disp(kind);
+    return true;
+}
+
+PositionTargets::Outcome SectionScreens::Open(int dispKind, const std::string& river, const std::string& distance)
+{
+    switch (dispKind) {
+    case 0:
+        return openEditor(SectionKind::Planned, river, distance);
+    case 1:
+        return openEditor(SectionKind::Present, river, distance);
+    case 8:
+        return openViewer(SectionKind::Planned, river, distance);
+    case 9:
+        return openViewer(SectionKind::Present, river, distance);
+    default:
+        return Outcome::NotAvailable;
+    }
+}
+
+PositionTargets::Outcome SectionScreens::openEditor(SectionKind kind, const std::string& river, const std::string& distance)
+{
+    sections::SectionEditor& editor = kind == SectionKind::Planned ? planned : present;
+    try {
+        editor.Read(river, distance, sections::ReadFlag::Fresh);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox("Fm7 Cmd1", msg::programTitle());
+        return Outcome::Failed;
+    }
+    if (editor.Section().recordId == -1) {
+        QApplication::restoreOverrideCursor();
+        return Outcome::NotFound;
+    }
+    editor.Section().river = river;
+    editor.Section().distanceText = distance;
+    const sections::KindInfo& info = sections::Info(kind);
+    if (auto* form = dynamic_cast<SectionEditorForm*>(window_.LoadScreen(info.screenCode)))
+        form->Disp();
+    shell_.state.OpenViewFlags |= info.editorBit;
+    window_.ShowScreen(info.screenCode);
+    shell_.SetMenuState();
+    window_.RefreshMenus();
+    return Outcome::Opened;
+}
+
+PositionTargets::Outcome SectionScreens::openViewer(SectionKind kind, const std::string& river, const std::string& distance)
+{
+    const bool isPlanned = kind == SectionKind::Planned;
+    sections::SectionViewer& viewer = isPlanned ? plannedViewer : presentViewer;
+    try {
+        viewer.Read(river, distance);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(isPlanned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+        return Outcome::Failed;
+    }
+    if (viewer.Section().recordId == -1) {
+        QApplication::restoreOverrideCursor();
+        return Outcome::NotFound;
+    }
+    viewer.Section().river = river;
+    viewer.Section().distanceText = distance;
+    const std::int32_t bit = isPlanned ? 0x100000 : 0x200000;
+    const std::int32_t editorCode = sections::Info(kind).screenCode;
+    QPointer<QWidget>& open = viewers_[isPlanned ? 0 : 1];
+    if (!open) {
+        auto* form = new SectionViewerForm(viewer, [this, bit, editorCode] {
+            shell_.state.OpenViewFlags &= ~bit;
+            if (QWidget* editor = window_.Screen(editorCode))
+                editor->setEnabled(true);
+            shell_.SetMenuState();
+            window_.RefreshMenus();
+        });
+        form->setObjectName(isPlanned ? "fdlgDanmenKeikakuDisplay" : "fdlgDanmenGenkyoDisplay");
+        open = form;
+        form->Disp();
+        window_.ShowChild(form);
+    } else {
+        static_cast<SectionViewerForm*>(open.data())->Disp();
+        open->parentWidget()->raise();
+    }
+    shell_.state.OpenViewFlags |= bit;
+    shell_.SetMenuState();
+    window_.RefreshMenus();
+    if (QWidget* editor = window_.Screen(editorCode))
+        editor->setEnabled(false);
+    window_.unloadScreen(525);
+    return Outcome::Opened;
+}

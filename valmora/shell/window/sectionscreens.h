@@ -1,0 +1,41 @@
+#pragma once
+// The section editors and the position search inside the main window: the open sections of
+// both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
+#include "form7rules.h"
+#include "sectioneditor.h"
+#include "sectionviewer.h"
+
+#include <QPointer>
+#include "shell.h"
+
+class QWidget;
+class fmdiMain;
+
+class SectionScreens : public PositionTargets {
+    // First: the editors' databases are fetched through the shell.
+    Shell& shell_;
+    fmdiMain& window_;
+
+public:
+    SectionScreens(Shell& shell, fmdiMain& window);
+
+    sections::SectionsState sections;
+    sections::SectionEditor planned, present;
+    sections::SectionViewer plannedViewer, presentViewer;
+    Form7Rules form7;
+
+    // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
+    QWidget* MakeForm7();
+    QWidget* MakeEditor(sections::SectionKind kind);
+    // The menu's position search for a display kind; false for a kind whose window is not built.
+    bool ShowPositionSearch(int kind);
+
+    Outcome Open(int dispKind, const std::string& river, const std::string& distance) override;
+
+private:
+    sections::SectionDatabases databases();
+    Outcome openEditor(sections::SectionKind kind, const std::string& river, const std::string& distance);
+    Outcome openViewer(sections::SectionKind kind, const std::string& river, const std::string& distance);
+    // The viewer of each kind while it is open.
+    QPointer<QWidget> viewers_[2];
+};
