@@ -132,7 +132,7 @@ TEST(SectionForms, PresentSectionFromTheSelectorToItsPoints)
               9);
 }
 
-TEST(SectionForms, PlanEditorOpensAndExportsThroughTheWriteMenu)
+TEST(SectionForms, PlanEditorPointsPresentImportAndExport)
 {
     Program p;
     p.window.presentModal = [&](QDialog& dialog) {
@@ -149,9 +149,22 @@ TEST(SectionForms, PlanEditorOpensAndExportsThroughTheWriteMenu)
             EXPECT_EQ(editor->txtRiverName->text().toStdString(), fixture::kTributary);
             EXPECT_EQ(editor->TextSegment->text().toStdString(), "2-1");
             EXPECT_EQ(editor->Values.size(), 20u);
+            editor->cmdPoint->click();
+        } else if (auto* points = dynamic_cast<ZahyoForm*>(&dialog)) {
+            points->show();
+            EXPECT_EQ(points->windowTitle().toStdString(), "座標");
+            EXPECT_EQ(points->ListAllInfo->count(), 8);
+            msg::ScriptedMessages boxes;
+            points->ComboCode->setEditText("5");
+            points->CommandUpdate->click();
+            EXPECT_EQ(boxes.last().prompt, "座標コードが有効範囲外です");
+            EXPECT_EQ(points->ComboCode->currentText().toStdString(), "1") << "the stored code shown again";
+        } else if (auto* read = dynamic_cast<fdlgDanmenPresentRead*>(&dialog)) {
+            EXPECT_EQ(read->Label1->text().toStdString(), "現況河道断面データ読み込み");
         }
     };
     p.window.EditCommand(1);
+    p.window.ReadCommand(2);
 
     const std::string file = p.r.dir.str() + "/out.k";
     p.window.presentModal = [&](QDialog& dialog) {
