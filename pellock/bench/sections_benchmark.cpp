@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -126,49 +127,67 @@ void bareInsert(const std::string& path, double& wall, double& cpu)
     sqlite3_close(db);
 }
 
+// A new data root with its three databases.
+void makeRoot(const std::filesystem::path& root)
+{
+    std::filesystem::create_directories(root / "Master");
+    std::filesystem::create_directories(root / "河道データ/WorkData");
+    std::filesystem::create_directories(root / "Bin");
+    store::createDatabase(store::DbKind::Master, (root / "Master/Master.mdb").string());
+    store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
+    store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
+}
+
 } // namespace
 
+// The machine is shared, so each measurement is taken three times and the best is kept.
 int main()
 {
     namespace fs = std::filesystem;
     Silent silent;
     msg::install(&silent);
-    const fs::path root = fs::temp_directory_path() / ("pellock-sections-bench-" + std::to_string(::getpid()));
-    fs::create_directories(root / "Master");
-    fs::create_directories(root / "河道データ/WorkData");
-    fs::create_directories(root / "Bin");
-    store::createDatabase(store::DbKind::Master, (root / "Master/Master.mdb").string());
-    store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
-    store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
-    const std::string file = (root / "AOBA.k").string();
+    const fs::path base = fs::temp_directory_path() / ("pellock-sections-bench-" + std::to_string(::getpid()));
+    fs::create_directories(base);
+    const std::string file = (base / "AOBA.k").string();
     writeFile(file);
 
-    pellock::PellockState state;
-    state.gstrRootDir = root.string();
-    ModuleMain::SetDbPaths(state);
-    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
-    pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Plan, [](const std::string&) {},
-                                                       [] { return std::nullopt; });
-    double importWall = 0, importCpu = 0;
-    for (int run = 1; run <= 2; ++run) {
-        Clock clock;
+    constexpr int Runs = 3;
+    double importWall = 1e9, importCpu = 1e9, replaceWall = 1e9, replaceCpu = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        const fs::path root = base / ("root" + std::to_string(run));
+        makeRoot(root);
+        pellock::PellockState state;
+        state.gstrRootDir = root.string();
+        ModuleMain::SetDbPaths(state);
+        state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
+        state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
+        state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+        pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Plan,
+                                                           [](const std::string&) {}, [] { return std::nullopt; });
+        Clock fresh;
         dialog.cmdOK_Click(file, "AOBA", true, "");
-        if (run == 1)
-            importWall = clock.wallSeconds(), importCpu = clock.cpuSeconds();
-        std::printf("import %d of %d sections x %d points (%s): %.3f s (processor %.3f s)\n", run, Sections, Points,
-                    run == 1 ? "new river" : "replacing", clock.wallSeconds(), clock.cpuSeconds());
+        importWall = std::min(importWall, fresh.wallSeconds()), importCpu = std::min(importCpu, fresh.cpuSeconds());
+        Clock again;
+        dialog.cmdOK_Click(file, "AOBA", true, "");
+        replaceWall = std::min(replaceWall, again.wallSeconds()), replaceCpu = std::min(replaceCpu, again.cpuSeconds());
+        if (run == 0)
+            std::printf("stored points: %ld\n",
+                        long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル").toLong()));
+        state.gdbMaster->close();
+        state.gdbResult->close();
+        state.gdbExchange->close();
     }
-    std::printf("stored points: %ld\n", long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル").toLong()));
-    state.gdbMaster->close();
-    state.gdbResult->close();
-    state.gdbExchange->close();
-
-    double bareWall = 0, bareCpu = 0;
-    bareInsert((root / "bare.mdb").string(), bareWall, bareCpu);
+    double bareWall = 1e9, bareCpu = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        double wall = 0, cpu = 0;
+        bareInsert((base / ("bare" + std::to_string(run) + ".mdb")).string(), wall, cpu);
+        bareWall = std::min(bareWall, wall), bareCpu = std::min(bareCpu, cpu);
+    }
+    std::printf("import of %d sections x %d points into a new river: %.3f s (processor %.3f s)\n", Sections, Points,
+                importWall, importCpu);
+    std::printf("the same import replacing them: %.3f s (processor %.3f s)\n", replaceWall, replaceCpu);
     std::printf("bare SQLite INSERT of the same rows in one transaction: %.3f s (processor %.3f s)\n", bareWall, bareCpu);
     std::printf("import / bare: %.2f (processor %.2f)\n", importWall / bareWall, importCpu / bareCpu);
-    fs::remove_all(root);
+    fs::remove_all(base);
     return 0;
 }

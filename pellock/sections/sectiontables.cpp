@@ -88,16 +88,15 @@ void DeleteRecords(jet::Database& master, SectionKind kind, const std::vector<Re
 {
     if (records.empty())
         return;
-    // The ids go in bound, as one JSON array.
-    std::string ids = "[";
-    for (const RecordRef& record : records)
-        ids += (ids.size() == 1 ? "" : ",") + std::to_string(record.id);
-    ids += "]";
     const SectionLayout& layout = Layout(kind);
-    const std::string among = " WHERE レコード情報 IN (SELECT value FROM json_each(?))";
-    master.execute("DELETE FROM 河川マスターテーブル" + among + " AND 情報管理フラグ = ?", {ids, layout.flag});
-    master.execute("DELETE FROM " + jet::quoteName(layout.sectionTable) + among, {ids});
-    master.execute("DELETE FROM " + jet::quoteName(layout.pointTable) + among, {ids});
+    auto masterRow = master.prepare("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?");
+    auto sectionRow = master.prepare("DELETE FROM " + jet::quoteName(layout.sectionTable) + " WHERE レコード情報 = ?");
+    auto pointRows = master.prepare("DELETE FROM " + jet::quoteName(layout.pointTable) + " WHERE レコード情報 = ?");
+    for (const RecordRef& record : records) {
+        masterRow.execute({record.id, layout.flag});
+        sectionRow.execute({record.id});
+        pointRows.execute({record.id});
+    }
 }
 
 std::vector<RecordRef> RiverRecords(jet::Database& master, SectionKind kind, const std::string& river,
