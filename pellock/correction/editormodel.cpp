@@ -20,6 +20,14 @@ void EditorModel::Reopen(const std::string& river)
     rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
 }
 
+void EditorModel::Reopen(const std::string& river, std::int16_t year)
+{
+    auto q = state_.gdbMaster->queryDef(query_);
+    q.setParameter("kasenmei", river);
+    q.setParameter("year", int(year));
+    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
+}
+
 std::int32_t EditorModel::CurrentId() const { return std::int32_t(rows_.field("レコード情報").toLong()); }
 
 void EditorModel::Up()

@@ -17,6 +17,8 @@ public:
 
     // Reads the river's records again and stands on the first.
     void Reopen(const std::string& river);
+    // The same for a query that also takes `year`.
+    void Reopen(const std::string& river, std::int16_t year);
     bool HasCurrent() const { return !rows_.isBOF() && !rows_.isEOF(); }
     long Count() const { return rows_.RecordCount(); }
     // 0-based; -1 without a current record.
@@ -37,12 +39,17 @@ public:
     template <class Change>
     void InTransaction(Change change)
     {
-        state_.gwsMain.beginTrans();
+        RunInTransaction(state_, change);
+    }
+    template <class Change>
+    static void RunInTransaction(PellockState& state, Change change)
+    {
+        state.gwsMain.beginTrans();
         try {
             change();
-            state_.gwsMain.commitTrans();
+            state.gwsMain.commitTrans();
         } catch (...) {
-            state_.gwsMain.rollback();
+            state.gwsMain.rollback();
             throw;
         }
     }

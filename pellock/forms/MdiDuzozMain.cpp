@@ -10,6 +10,7 @@
 #include "frmSetRiver.h"
 #include "modulemain.h"
 #include "riversettings.h"
+#include "sectionforms.h"
 #include "selectorforms.h"
 
 #include <QApplication>
@@ -23,8 +24,9 @@
 using pellockforms::Q;
 
 namespace {
-// The kinds whose import, editor and writer are in place: the flow distribution.
-bool kindServed(int index) { return index == 0; }
+// The kinds whose import, editor and writer are in place: the flow distribution and the
+// planned and present sections.
+bool kindServed(int index) { return index <= 2; }
 } // namespace
 
 FormDBCompact::FormDBCompact(QWidget* parent) : QDialog(parent)
@@ -72,6 +74,16 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
 void MdiDuzozMain::ReadCommand(int index)
 {
     state_.gintReadKind = std::int16_t(index + 1);
+    if (index == 1) {
+        frmF3 dialog(state_, presentModal, this);
+        presentModal(dialog);
+        return;
+    }
+    if (index == 2) {
+        fdlgDanmenPresentRead dialog(state_, presentModal, this);
+        presentModal(dialog);
+        return;
+    }
     pellock::FlowDistributionImport kind;
     frmF1 dialog(state_, kind, "流量配分データ読み込み", this);
     presentModal(dialog);
@@ -80,6 +92,25 @@ void MdiDuzozMain::ReadCommand(int index)
 void MdiDuzozMain::EditCommand(int index)
 {
     state_.gintEditKind = std::int16_t(index);
+    if (index == 1 || index == 2) {
+        const auto kind = index == 1 ? pellock::sections::SectionKind::Plan : pellock::sections::SectionKind::Present;
+        DispDataForm3 selector(
+            state_, pellock::DataKinds()[index].selectorText, index == 1 ? "計画年度" : "測量年度",
+            [this, kind](const SelectorChoice& choice) {
+                pellock::sections::SectionEditor editor(state_, kind, choice.river, choice.mainRiver, choice.year);
+                editor.Open(choice.distance);
+                if (kind == pellock::sections::SectionKind::Plan) {
+                    KeiDuzozForm form(state_, editor, presentModal, this);
+                    presentModal(form);
+                } else {
+                    frmGenDuzoz form(state_, editor, presentModal, this);
+                    presentModal(form);
+                }
+            },
+            presentModal, this);
+        presentModal(selector);
+        return;
+    }
     DispDataForm2 selector(state_, pellock::DataKinds()[index].selectorText,
                            [this](const SelectorChoice& choice) {
                                pellock::RyuryoEditor editor(state_, choice.river, choice.mainRiver);

@@ -5,6 +5,7 @@
 #include "modulemain.h"
 #include "numbers.h"
 #include "riverfile.h"
+#include "sectionfile.h"
 
 namespace pellock {
 
@@ -63,6 +64,12 @@ bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
     switch (state_.gintWriteKind) {
     case 1:
         WriteHaibun(state_, path, river, yearText);
+        break;
+    case 2:
+        sections::WritePlanDuzoz(state_, path, river, yearText);
+        break;
+    case 3:
+        sections::WriteNowDuzoz(state_, path, river, yearText);
         break;
     default:
         ModuleMain::Refuse("このデータ種類は存在しません");

@@ -6,9 +6,11 @@
 #include "modulemain.h"
 #include "riverfile.h"
 #include "errors.h"
+#include "numbers.h"
+
+#include <algorithm>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 
 namespace pellock {
@@ -18,10 +20,14 @@ namespace {
 
 std::string readAll(const std::string& path)
 {
-    std::ifstream in(files::resolve(path), std::ios::binary);
+    std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
     if (!in)
         throw msg::NumberedError(msg::ErrFileNotFound, "ファイルが見つかりません。 " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // Read in one piece: a section file runs to tens of megabytes.
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 
@@ -77,6 +83,27 @@ std::string ImportDialogRules::GetShisenName(const std::string& path) const
     }
 }
 
+ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::string& path) const
+{
+    RiverAndYears found;
+    try {
+        for (const auto& line : riverfile::SplitLines(readAll(path))) {
+            const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
+            if (found.river.empty())
+                found.river = river;
+            if (river.empty() || river != found.river)
+                continue;
+            const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
+            if (numbers::IsNumeric(year) && std::find(found.years.begin(), found.years.end(), year) == found.years.end())
+                found.years.push_back(year);
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
+        return {};
+    }
+    return found;
+}
+
 void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& river)
 {
     if (path.empty()) {
@@ -89,6 +116,11 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
     }
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return;
+    RunImport(path, river);
+}
+
+void ImportDialogRules::RunImport(const std::string& path, const std::string& river)
+{
     readDataFile(path, river);
     if (checked_ && log_.ErrFound()) {
         std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
@@ -108,13 +140,14 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     jet::Database& master = *state_.gdbMaster;
     try {
         auto lines = riverfile::SplitLines(readAll(path));
-        if (lines.empty())
+        const bool replace = kind_.ReplaceMode();
+        if (replace && lines.empty())
             throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
-        if (riverfile::FieldCutter(lines[0]).RiverName() != river) {
+        if (replace && riverfile::FieldCutter(lines[0]).RiverName() != river) {
             ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
             return false;
         }
-        log_.Header(kind_.LogKindText(), river, path);
+        log_.Header(kind_.LogKindText(), replace ? river : "", path);
         convertible_ = kind_.CheckLines(lines, log_);
         checked_ = true;
         log_.Closing();
@@ -133,7 +166,8 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         try {
             // Taken before the deleter, so that replaced records never hand their ids on.
             const std::int32_t lastId = MaxRecInfo(master, kind_.MaxQuery());
-            kind_.DeleteRiver(master, storedName(river));
+            if (replace)
+                kind_.DeleteRiver(master, storedName(river));
             kind_.StoreLines(master, lines, storedName, lastId);
             master.commitTrans();
         } catch (...) {

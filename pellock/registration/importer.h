@@ -35,6 +35,8 @@ public:
     virtual ~ImportKind() = default;
     // "流量配分  ": the log header's kind text.
     virtual std::string LogKindText() const = 0;
+    // False in update mode: line 1's river is not compared and nothing is deleted.
+    virtual bool ReplaceMode() const { return true; }
     // The checking pass: logs every fault; false when a field cannot be converted, in
     // which case nothing is stored.
     virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
@@ -59,8 +61,19 @@ public:
     // The river name of line 1 of the file, blanks trimmed on both sides; "" after the
     // failure box.
     std::string GetShisenName(const std::string& path) const;
+    // For the kinds with a year list: the river of the first line that names one, and the
+    // last 10 columns, trimmed, of every line of that river where they are numeric, once
+    // each in order of appearance. Empty after the failure box.
+    struct RiverAndYears {
+        std::string river;
+        std::vector<std::string> years;
+    };
+    RiverAndYears GetShisenYears(const std::string& path) const;
     // OK of the import dialog, with the file's path and the river box; asks before it runs.
     void cmdOK_Click(const std::string& path, const std::string& river);
+    // What OK runs after the dialog's checks and the question: both passes, then the count
+    // box and the log when faults were found.
+    void RunImport(const std::string& path, const std::string& river);
     // Both passes; false when the import stopped early (the box has been shown).
     bool readDataFile(const std::string& path, const std::string& river);
 

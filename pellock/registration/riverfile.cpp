@@ -6,6 +6,8 @@
 #include "errors.h"
 #include "filewrite.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -58,7 +60,9 @@ NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) cons
     auto field = text(firstColumn, width);
     if (!field || *field == std::string(width, ' '))
         return {};
-    auto value = ParseNumber(cp932::toUtf8(*field));
+    // Numbers are ASCII; only a field holding other bytes needs decoding.
+    const bool ascii = std::all_of(field->begin(), field->end(), [](char c) { return (unsigned char)c < 0x80; });
+    auto value = ParseNumber(ascii ? *field : cp932::toUtf8(*field));
     return value ? NumberField{true, *value} : NumberField{false, 0};
 }
 
@@ -99,7 +103,12 @@ std::optional<double> ParseNumber(const std::string& text)
     skipBlanks();
     if (i != n)
         return std::nullopt;
-    return std::strtod(number.c_str(), nullptr);
+    const std::size_t from = number[0] == '+' ? 1 : 0; // from_chars takes no plus sign
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data() + from, number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return std::strtod(number.c_str(), nullptr); // infinity or zero, as the checks expect
+    return end == number.data() + number.size() ? std::optional<double>(value) : std::nullopt;
 }
 
 std::string Real10(float value, const FieldPlace& place)

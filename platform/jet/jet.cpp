@@ -180,6 +180,12 @@ bool Statement::step()
     throw engineError(db_, rc, sqlite3_sql(stmt_));
 }
 
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(stmt_);
@@ -516,6 +522,48 @@ long Database::executeNamed(const std::string& sql, const std::vector<Param>& pa
     std::vector<Param> values = params;
     roundSingles(translated, nullptr, &values);
     return run(translated, [&](Statement& s) { s.bind(values); });
+}
+
+PreparedAction Database::prepare(const std::string& sql)
+{
+    const std::string translated = translate(sql);
+    // Which parameters land in SINGLE columns, found once for every run.
+    std::vector<bool> singles;
+    const detail::ParameterTargets targets = detail::parameterTargets(translated);
+    if (!targets.table.empty()) {
+        const auto& columns = singleColumns(targets.schema, targets.table);
+        for (std::size_t i = 0; i < targets.positional.size(); ++i) {
+            const int index = targets.positionalIndex[i];
+            bool single = false;
+            if (index >= 0)
+                single = index < int(columns.size()) && columns[index].second;
+            else
+                for (const auto& [name, isSingle] : columns)
+                    single = single || (isSingle && name == targets.positional[i]);
+            singles.push_back(single);
+        }
+    }
+    return PreparedAction(db_, std::make_unique<Statement>(db_, translated), std::move(singles));
+}
+
+PreparedAction::PreparedAction(sqlite3* db, std::unique_ptr<Statement> statement, std::vector<bool> singles)
+    : db_(db), statement_(std::move(statement)), singles_(std::move(singles))
+{
+}
+PreparedAction::~PreparedAction() = default;
+PreparedAction::PreparedAction(PreparedAction&&) noexcept = default;
+PreparedAction& PreparedAction::operator=(PreparedAction&&) noexcept = default;
+
+long PreparedAction::execute(std::vector<Value> params)
+{
+    for (std::size_t i = 0; i < singles_.size() && i < params.size(); ++i)
+        if (singles_[i] && params[i].isReal())
+            params[i] = Value(params[i].toSingle());
+    statement_->reset();
+    statement_->bind(params);
+    while (statement_->step()) {
+    }
+    return long(sqlite3_changes(db_));
 }
 
 Error noCurrentRecord(const std::string& detail)

@@ -222,6 +222,25 @@ private:
     std::unique_ptr<detail::Statement> statement_;
 };
 
+// An action statement translated and prepared once, then run once per set of values: the
+// bulk write of many rows in one transaction. Values for SINGLE columns are rounded as
+// Database::execute rounds them. It must not outlive its database.
+class PreparedAction {
+public:
+    ~PreparedAction();
+    PreparedAction(PreparedAction&&) noexcept;
+    PreparedAction& operator=(PreparedAction&&) noexcept;
+    // Runs the statement with the values; returns the rows affected.
+    long execute(std::vector<Value> params);
+
+private:
+    friend class Database;
+    PreparedAction(sqlite3* db, std::unique_ptr<detail::Statement> statement, std::vector<bool> singles);
+    sqlite3* db_;
+    std::unique_ptr<detail::Statement> statement_;
+    std::vector<bool> singles_; // by parameter position
+};
+
 class Workspace;
 
 class Database {
@@ -256,6 +275,9 @@ public:
     Cursor openCursor(const std::string& sql, const std::vector<Value>& params = {});
     // The first column of the first row; Null when there is none.
     Value scalar(const std::string& sql, const std::vector<Value>& params = {});
+    // An action statement (Jet dialect, positional parameters, no IN "<file>" copies)
+    // prepared for running many times.
+    PreparedAction prepare(const std::string& sql);
 
     // Saved queries, kept in a table of the layer's own. An empty name makes a query that
     // is not saved.

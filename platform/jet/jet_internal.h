@@ -20,6 +20,8 @@ public:
     void bind(const std::vector<Param>& params);
     void bindValue(int index, const Value& v);
     bool step();
+    // Ready to run again with new values.
+    void reset();
     int columnCount() const;
     std::string columnName(int i) const;
     // The value, a SINGLE column's rounded to float.

@@ -108,6 +108,22 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
 }
 
+TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
+{
+    auto db = riverDb("a.mdb");
+    PreparedAction insert = db->prepare("INSERT INTO 河川 (レコード情報, 支流名, 距離標, 標高) VALUES (?, ?, ?, ?)");
+    db->beginTrans();
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
+    db->commitTrans();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {float(12.3 * 2)}).toLong(), 1);
+    EXPECT_EQ(db->scalar("SELECT 標高 FROM 河川 WHERE レコード情報 = 3").toDouble(), 12.3 * 3);
+    // A failed run leaves the statement usable.
+    EXPECT_THROW(insert.execute({1, "dup", 0.0, 0.0}), Error);
+    EXPECT_EQ(insert.execute({4, "r4", 0.0, 0.0}), 1);
+    EXPECT_EQ(count(*db, "河川"), 4);
+}
+
 TEST_F(JetTest, ACursorReadsForwardInTheOrderAsked)
 {
     auto db = riverDb("a.mdb");

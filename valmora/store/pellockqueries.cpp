@@ -61,6 +61,16 @@ const std::vector<SavedQuery>& pellockQueries()
             kindQuery("Q_河川構造物段差", "河川構造物テーブル", 6, false, " AND 河川構造物テーブル.構造物フラグ = 4"),
             kindQuery("Q_その他痕跡", "その他/痕跡水位テーブル", 7, false),
             kindQuery("Q_その他観測", "その他/観測水位・ハイドロテーブル", 8, false),
+            // Planned and present sections: every year's records of a river, and one
+            // record's points.
+            {"Q_計画断面削除",
+             "SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 2 AND 支流名 = :kasenmei ORDER BY レコード情報",
+             {"kasenmei"}},
+            {"Q_現況断面削除",
+             "SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 3 AND 支流名 = :kasenmei ORDER BY レコード情報",
+             {"kasenmei"}},
+            {"Q_計画座標", "SELECT * FROM 計画横断面図座標テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
+            {"Q_現況座標", "SELECT * FROM 現況横断面図座標テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
             {"Q_水位情報", "SELECT * FROM 水位時系列テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
         };
         for (const char* name : {"Q_流量レコ情MAX", "Q_計画レコ情MAX", "Q_現況レコ情MAX", "Q_堤防レコ情MAX", "Q_材料レコ情MAX",

@@ -1,0 +1,344 @@
+#include "sectionforms.h"
+
+#include "NendoForm.h"
+#include "formsupport.h"
+#include "logviewer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using pellock::sections::SectionKind;
+using pellockforms::Q;
+using pellockforms::S;
+
+namespace {
+
+// Runs a command under the hourglass.
+template <class Run>
+auto busy(Run run)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto result = run();
+    QApplication::restoreOverrideCursor();
+    return result;
+}
+
+QLineEdit* numberBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(10);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+} // namespace
+
+SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind kind, ModalRunner presentModal,
+                                     QWidget* parent)
+    : QDialog(parent), state_(state),
+      rules_(
+          state, kind,
+          [this](const std::string& log) {
+              auto* viewer = new LogViewer(log, this);
+              viewer->show();
+          },
+          [this, presentModal]() -> std::optional<std::int16_t> {
+              QApplication::restoreOverrideCursor();
+              NendoForm form(this);
+              presentModal(form);
+              QApplication::setOverrideCursor(Qt::WaitCursor);
+              return form.Year;
+          })
+{
+    pellockforms::DialogFrame(this, "データファイル読み込み");
+    const bool plan = kind == SectionKind::Plan;
+    auto* grid = new QGridLayout(this);
+    Label1 = new QLabel(plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"), this);
+    Text1 = new QLineEdit(this);
+    Text1->setReadOnly(true);
+    Text1->setMinimumWidth(360);
+    cmdSelect = new QPushButton(QStringLiteral("選択"), this);
+    Check1 = new QCheckBox(QStringLiteral("一から読み込み直す"), this);
+    Text2 = new QLineEdit(this);
+    Text2->setMaxLength(19);
+    Combo1 = new QComboBox(this);
+    Combo1->setEditable(true);
+    cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
+    cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
+    cmdRivName = new QPushButton(QStringLiteral("河川名確認"), this);
+    cmdRivName->hide();
+    grid->addWidget(Label1, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
+    grid->addWidget(Text1, 1, 1);
+    grid->addWidget(cmdSelect, 1, 2);
+    grid->addWidget(Check1, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
+    grid->addWidget(Text2, 3, 1);
+    grid->addWidget(new QLabel(plan ? QStringLiteral("計画年度") : QStringLiteral("測量年度")), 4, 0);
+    grid->addWidget(Combo1, 4, 1);
+    grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
+    grid->addWidget(cmdCancel, 5, 2);
+
+    connect(cmdSelect, &QPushButton::clicked, this, [this] {
+        QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+            FileChosen(chooser.selectedFiles().front());
+        state_.gstrLastDir = S(chooser.directory().absolutePath());
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        busy([this] {
+            rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
+            return 0;
+        });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    pellockforms::CentreOnScreen(this);
+}
+
+void SectionReadDialog::FileChosen(const QString& path)
+{
+    Text1->setText(path);
+    state_.gstrLastDir = S(QFileInfo(path).absolutePath());
+    const auto found = rules_.FileChosen(S(path));
+    Text2->setText(Q(found.river));
+    Combo1->clear();
+    for (const auto& year : found.years)
+        Combo1->addItem(Q(year));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText({});
+}
+
+frmF3::frmF3(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent)
+    : SectionReadDialog(state, SectionKind::Plan, std::move(presentModal), parent)
+{
+}
+
+fdlgDanmenPresentRead::fdlgDanmenPresentRead(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent)
+    : SectionReadDialog(state, SectionKind::Present, std::move(presentModal), parent)
+{
+}
+
+SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "座標");
+    auto* grid = new QGridLayout(this);
+    const QFont fixed("Courier", 10);
+    auto* heads = new QLabel(QStringLiteral("コード       距離  （m）  高さ  （m）   粗度係数"), this);
+    heads->setFont(fixed);
+    ListAllInfo = new QListWidget(this);
+    ListAllInfo->setFont(fixed);
+    ListAllInfo->setMinimumWidth(420);
+    ComboCode = new QComboBox(this);
+    ComboCode->setEditable(true);
+    ComboCode->addItems({"0", "1", "2", "3", "4"});
+    TextKyori = numberBox(this);
+    TextTakasa = numberBox(this);
+    TextKeisuu = numberBox(this);
+    CommandOK = new QPushButton(QStringLiteral("閉じる"), this);
+    CommandDelete = new QPushButton(QStringLiteral("削除"), this);
+    CommandInsert = new QPushButton(QStringLiteral("挿入"), this);
+    CommandUpdate = new QPushButton(QStringLiteral("更新"), this);
+    grid->addWidget(heads, 0, 0, 1, 4);
+    grid->addWidget(ListAllInfo, 1, 0, 1, 4);
+    grid->addWidget(ComboCode, 2, 0);
+    grid->addWidget(TextKyori, 2, 1);
+    grid->addWidget(TextTakasa, 2, 2);
+    grid->addWidget(TextKeisuu, 2, 3);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {CommandOK, CommandDelete, CommandInsert, CommandUpdate})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 4, 3, 1);
+
+    connect(ListAllInfo, &QListWidget::currentRowChanged, this, [this](int row) {
+        editor_.Select(row);
+        const auto b = editor_.Boxes();
+        ComboCode->setEditText(Q(b.code));
+        TextKyori->setText(Q(b.distance));
+        TextTakasa->setText(Q(b.height));
+        TextKeisuu->setText(Q(b.roughness));
+    });
+    auto command = [this](auto run) {
+        return [this, run] {
+            busy(run);
+            Show();
+        };
+    };
+    connect(CommandUpdate, &QPushButton::clicked, this, command([this] { return editor_.Update(typed()); }));
+    connect(CommandInsert, &QPushButton::clicked, this, command([this] { return editor_.Insert(typed()); }));
+    connect(CommandDelete, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
+    connect(CommandOK, &QPushButton::clicked, this, &QDialog::accept);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void SectionPointForm::Show()
+{
+    const QSignalBlocker quiet(ListAllInfo);
+    ListAllInfo->clear();
+    for (const auto& line : editor_.ListLines())
+        ListAllInfo->addItem(Q(line));
+    ListAllInfo->setCurrentRow(int(editor_.Selected()));
+    const auto b = editor_.Boxes();
+    ComboCode->setEditText(Q(b.code));
+    TextKyori->setText(Q(b.distance));
+    TextTakasa->setText(Q(b.height));
+    TextKeisuu->setText(Q(b.roughness));
+}
+
+pellock::sections::PointBoxes SectionPointForm::typed() const
+{
+    return {S(ComboCode->currentText()), S(TextKyori->text()), S(TextTakasa->text()), S(TextKeisuu->text())};
+}
+
+SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sections::SectionEditor& editor,
+                                     ModalRunner presentModal, QWidget* parent)
+    : QDialog(parent), state_(state), editor_(editor), presentModal_(std::move(presentModal))
+{
+    const bool present = editor.Kind() == SectionKind::Present;
+    pellockforms::DialogFrame(this, present ? "現況河道断面修正" : "計画河道断面修正");
+    auto* grid = new QGridLayout(this);
+    txtRiverName = new QLineEdit(this);
+    txtRiverName->setReadOnly(true);
+    TextKyori = numberBox(this);
+    TextKukanKyori = numberBox(this);
+    TextYear = new QLineEdit(this);
+    TextYear->setMaxLength(4);
+    TextSegment = new QLineEdit(this);
+    TextSegment->setMaxLength(10);
+    int row = 0;
+    auto add = [&](const QString& label, QWidget* box, const QString& unit = {}) {
+        const int column = row < 12 ? 0 : 3;
+        const int at = row < 12 ? row : row - 12;
+        grid->addWidget(new QLabel(label), at, column);
+        grid->addWidget(box, at, column + 1);
+        if (!unit.isEmpty())
+            grid->addWidget(new QLabel(unit), at, column + 2);
+        ++row;
+    };
+    add(QStringLiteral("河川名"), txtRiverName);
+    add(QStringLiteral("距離"), TextKyori, QStringLiteral("km"));
+    add(QStringLiteral("区間距離"), TextKukanKyori, QStringLiteral("m"));
+    if (present)
+        add(QStringLiteral("測量年度"), TextYear, QStringLiteral("年"));
+    else
+        TextYear->hide();
+    add(present ? QStringLiteral("現況セグメント分類") : QStringLiteral("計画セグメント分類"), TextSegment);
+    for (const auto& box : pellock::sections::SectionEditor::BoxesOf(editor.Kind())) {
+        Values.push_back(numberBox(this));
+        add(Q(box.name), Values.back());
+    }
+    if (present) {
+        cboKubunL = new QComboBox(this);
+        cboKubunR = new QComboBox(this);
+        for (QComboBox* list : {cboKubunL, cboKubunR})
+            list->addItems({QStringLiteral("芝"), QStringLiteral("土"), QStringLiteral("石"), QStringLiteral("ブロック")});
+        add(QStringLiteral("左岸構造区分"), cboKubunL);
+        add(QStringLiteral("右岸構造区分"), cboKubunR);
+    }
+    cmdUp = new QPushButton(QStringLiteral("上流"), this);
+    cmdDown = new QPushButton(QStringLiteral("下流"), this);
+    cmdNew = new QPushButton(QStringLiteral("新規"), this);
+    cmdRef = new QPushButton(QStringLiteral("修正"), this);
+    cmdDel = new QPushButton(QStringLiteral("削除"), this);
+    AllDel_Button = new QPushButton(QStringLiteral("一括削除"), this);
+    cmdPoint = new QPushButton(QStringLiteral("座標"), this);
+    cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("移動：")));
+    for (QPushButton* b : {cmdUp, cmdDown, cmdNew, cmdRef, cmdDel, AllDel_Button, cmdPoint, cmdCancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 6, 12, 1);
+
+    // A refused command keeps the unbound boxes as typed; the bound ones show the record.
+    auto command = [this](auto run) {
+        return [this, run] { Show(busy(run)); };
+    };
+    connect(cmdUp, &QPushButton::clicked, this, command([this] { return editor_.Up(), true; }));
+    connect(cmdDown, &QPushButton::clicked, this, command([this] { return editor_.Down(), true; }));
+    connect(cmdNew, &QPushButton::clicked, this, command([this] { return editor_.New(typed()); }));
+    connect(cmdRef, &QPushButton::clicked, this, command([this] { return editor_.Modify(typed()); }));
+    connect(cmdDel, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
+    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+        if (busy([this] { return editor_.DeleteAll(); }))
+            accept();
+    });
+    connect(cmdPoint, &QPushButton::clicked, this, [this] {
+        Show(false);
+        const auto id = editor_.PointsRecord();
+        if (!id)
+            return;
+        pellock::sections::PointEditor points(state_, editor_.Kind(), *id);
+        points.Open();
+        if (editor_.Kind() == SectionKind::Plan) {
+            ZahyoForm form(points, this);
+            presentModal_(form);
+        } else {
+            GenZahyou form(points, this);
+            presentModal_(form);
+        }
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void SectionEditorForm::Show(bool header)
+{
+    const auto b = editor_.Boxes();
+    if (header) {
+        txtRiverName->setText(Q(editor_.RiverName()));
+        TextKyori->setText(Q(b.distance));
+        TextKukanKyori->setText(Q(b.interval));
+        TextYear->setText(Q(b.year));
+        if (cboKubunL) {
+            // Without a record both lists stand on "芝".
+            const bool shown = editor_.Model().HasCurrent();
+            cboKubunL->setCurrentIndex(shown ? b.leftBank - 1 : 0);
+            cboKubunR->setCurrentIndex(shown ? b.rightBank - 1 : 0);
+        }
+    }
+    TextSegment->setText(Q(b.segment));
+    for (std::size_t i = 0; i < Values.size(); ++i)
+        Values[i]->setText(i < b.values.size() ? Q(b.values[i]) : QString());
+}
+
+pellock::sections::SectionBoxes SectionEditorForm::typed() const
+{
+    pellock::sections::SectionBoxes b;
+    b.distance = S(TextKyori->text());
+    b.interval = S(TextKukanKyori->text());
+    b.year = S(TextYear->text());
+    b.segment = S(TextSegment->text());
+    for (QLineEdit* box : Values)
+        b.values.push_back(S(box->text()));
+    if (cboKubunL) {
+        b.leftBank = cboKubunL->currentIndex() + 1;
+        b.rightBank = cboKubunR->currentIndex() + 1;
+    }
+    return b;
+}
+
+KeiDuzozForm::KeiDuzozForm(pellock::PellockState& state, pellock::sections::SectionEditor& editor, ModalRunner presentModal,
+                           QWidget* parent)
+    : SectionEditorForm(state, editor, std::move(presentModal), parent)
+{
+}
+
+frmGenDuzoz::frmGenDuzoz(pellock::PellockState& state, pellock::sections::SectionEditor& editor, ModalRunner presentModal,
+                         QWidget* parent)
+    : SectionEditorForm(state, editor, std::move(presentModal), parent)
+{
+}
