@@ -83,7 +83,7 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         ModuleMain::Refuse("ファイル名が入力されていません。");
         return;
     }
-    if (river.empty()) {
+    if (replace_ && river.empty()) {
         ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
@@ -108,13 +108,13 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     jet::Database& master = *state_.gdbMaster;
     try {
         auto lines = riverfile::SplitLines(readAll(path));
-        if (lines.empty())
+        if (replace_ && lines.empty())
             throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
-        if (riverfile::FieldCutter(lines[0]).RiverName() != river) {
+        if (replace_ && riverfile::FieldCutter(lines[0]).RiverName() != river) {
             ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
             return false;
         }
-        log_.Header(kind_.LogKindText(), river, path);
+        log_.Header(kind_.LogKindText(), replace_ ? river : "", path);
         convertible_ = kind_.CheckLines(lines, log_);
         checked_ = true;
         log_.Closing();
@@ -133,8 +133,12 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         try {
             // Taken before the deleter, so that replaced records never hand their ids on.
             const std::int32_t lastId = MaxRecInfo(master, kind_.MaxQuery());
-            kind_.DeleteRiver(master, storedName(river));
-            kind_.StoreLines(master, lines, storedName, lastId);
+            if (replace_) {
+                kind_.DeleteRiver(master, storedName(river));
+                kind_.StoreLines(master, lines, storedName, lastId);
+            } else {
+                kind_.UpdateLines(master, lines, storedName, lastId);
+            }
             master.commitTrans();
         } catch (...) {
             master.rollback();

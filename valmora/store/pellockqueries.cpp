@@ -61,6 +61,17 @@ const std::vector<SavedQuery>& pellockQueries()
             kindQuery("Q_河川構造物段差", "河川構造物テーブル", 6, false, " AND 河川構造物テーブル.構造物フラグ = 4"),
             kindQuery("Q_その他痕跡", "その他/痕跡水位テーブル", 7, false),
             kindQuery("Q_その他観測", "その他/観測水位・ハイドロテーブル", 8, false),
+ // Plan levees, structures of every type, vegetation of every year.
+            {"Q_小段ファイル", "SELECT * FROM 堤防横断面図小段テーブル WHERE レコード情報 = :recinfo ORDER BY 小段位置, 順序",
+             {"recinfo"}},
+            {"Q_堤防小段",
+             "SELECT * FROM 堤防横断面図小段テーブル WHERE レコード情報 = :recinfo AND 小段位置 = :point ORDER BY 順序",
+             {"recinfo", "point"}},
+            // Master rows alone, so that a record whose structure row is missing is still found.
+            {"Q_河川構造物",
+             "SELECT * FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND 支流名 = :kasenmei ORDER BY 距離標, レコード情報",
+             {"kasenmei"}},
+            kindQuery("Q_植生削除", "植生テーブル", 5, false),
             {"Q_水位情報", "SELECT * FROM 水位時系列テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
         };
         for (const char* name : {"Q_流量レコ情MAX", "Q_計画レコ情MAX", "Q_現況レコ情MAX", "Q_堤防レコ情MAX", "Q_材料レコ情MAX",
