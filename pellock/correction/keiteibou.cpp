@@ -172,13 +172,15 @@ bool KeiTeibouEditor::DeleteAll()
     });
 }
 
-std::optional<std::int32_t> KeiTeibouEditor::FaceRecord() const
+std::unique_ptr<BermEditor> KeiTeibouEditor::OpenFace(int face) const
 {
     if (!model_.HasCurrent()) {
         ModuleMain::Refuse("堤防断面データがありません。");
-        return std::nullopt;
+        return nullptr;
     }
-    return model_.CurrentId();
+    auto berms = std::make_unique<BermEditor>(state_, model_.CurrentId(), face);
+    berms->Open();
+    return berms;
 }
 
 void KeiTeibouEditor::Refresh() { reopenShowing(model_.HasCurrent() ? std::optional(model_.CurrentId()) : std::nullopt); }

@@ -5,6 +5,7 @@
 #include "editormodel.h"
 #include "planlevee.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct KeiTeibouBoxes {
     std::string presentPlain[2], plannedPlain[2], crown[2], freeboard[2]; // left, right
     std::string counts[4];            // locked: faces 1 to 4
 };
+
+class BermEditor;
 
 class KeiTeibouEditor {
 public:
@@ -37,8 +40,9 @@ public:
     bool Delete();
     // 一括削除: true when the river's records are gone and the editor closes.
     bool DeleteAll();
-    // A face button: the shown record, nothing after "堤防断面データがありません。".
-    std::optional<std::int32_t> FaceRecord() const;
+    // A face button (1 to 4): the berm editor of the shown record's face, opened; nothing
+    // after "堤防断面データがありません。".
+    std::unique_ptr<BermEditor> OpenFace(int face) const;
     // Reads the records again, standing on the same one (after the berm editor).
     void Refresh();
 

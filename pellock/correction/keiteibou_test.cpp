@@ -36,7 +36,7 @@ TEST(KeiTeibouEditor, RangesAreCheckedAndRecordsAddedChangedAndDeleted)
     msg::ScriptedMessages boxes;
     pellock::KeiTeibouEditor editor(f.state(), kRiver, kRiver);
     editor.Open();
-    EXPECT_FALSE(editor.FaceRecord());
+    EXPECT_FALSE(editor.OpenFace(1));
     EXPECT_EQ(boxes.last().prompt, "堤防断面データがありません。");
 
     ASSERT_TRUE(editor.New(range("0", "2")));
@@ -74,9 +74,12 @@ TEST(KeiTeibouEditor, RangesAreCheckedAndRecordsAddedChangedAndDeleted)
     boxes.answer(msg::Yes);
     EXPECT_TRUE(editor.Delete());
     EXPECT_EQ(editor.Boxes().start, "0");
-    pellock::BermEditor bermEditor(f.state(), *editor.FaceRecord(), 3);
-    bermEditor.Open();
-    ASSERT_TRUE(bermEditor.Insert({"2", "1", "3"}));
+    auto bermEditor = editor.OpenFace(3);
+    ASSERT_TRUE(bermEditor);
+    EXPECT_EQ(bermEditor->Title(), "右岸川表");
+    ASSERT_TRUE(bermEditor->Insert({"2", "1", "3"}));
+    editor.Refresh();
+    EXPECT_EQ(editor.Boxes().counts[2], "1");
     boxes.answer(msg::Yes);
     EXPECT_TRUE(editor.DeleteAll());
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 堤防横断面図小段テーブル").toLong(), 0);

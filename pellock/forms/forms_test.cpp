@@ -61,8 +61,9 @@ TEST(PellockMainWindow, MenusListTheNineKindsAndTheScreenIsDrawn)
     EXPECT_EQ(p.window.windowTitle().toStdString(), "Tervane");
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(p.window.mnuRead[i]->text().toStdString(), pellock::DataKinds()[i].caption);
-        EXPECT_EQ(p.window.mnuEdit[i]->isEnabled(), i == 0);
-        EXPECT_EQ(p.window.mnuWrite[i]->isEnabled(), i == 0);
+        const bool served = i == 0 || (i >= 3 && i <= 6);
+        EXPECT_EQ(p.window.mnuEdit[i]->isEnabled(), served);
+        EXPECT_EQ(p.window.mnuWrite[i]->isEnabled(), served);
     }
     EXPECT_EQ(p.window.mnuRead[8]->text().toStdString(), "その他／観測水位・ハイドロ");
     EXPECT_TRUE(p.window.mnuSetRiver->isEnabled());

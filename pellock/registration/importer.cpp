@@ -87,6 +87,8 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
+    if (preRunCheck_ && !preRunCheck_(replace_))
+        return;
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return;
     readDataFile(path, river);

@@ -76,6 +76,9 @@ public:
     // "一から読み込み直す": set (the default) replaces the river's records, cleared updates
     // the stored records by the kind's key and needs no river name.
     void SetReplaceMode(bool replace) { replace_ = replace; }
+    // A kind's own check of its dialog, made after the file and river checks and before
+    // the question; false when it refused.
+    void SetPreRunCheck(std::function<bool(bool replace)> check) { preRunCheck_ = std::move(check); }
 
 private:
     PellockState& state_;
@@ -86,6 +89,7 @@ private:
     bool convertible_ = true;
     bool stored_ = false;
     bool replace_ = true;
+    std::function<bool(bool)> preRunCheck_;
 };
 
 } // namespace pellock
