@@ -97,7 +97,7 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         convertible = CheckNumeric(log, n, p.distance, "距離標") && convertible;
         if (!p.type.numeric)
             log.Fault(n, "行目 ,構造物種類が数値ではありません");
-        convertible = p.type.numeric && CheckDivision(log, n, p.division) && convertible;
+        convertible = CheckDivision(log, n, p.division) && p.type.numeric && convertible;
         CheckRiverNamed(log, n, p.river);
         if (p.type.numeric && p.type.value < 0)
             log.Fault(n, "行目 ,構造物の種類が負の値です");

@@ -109,6 +109,12 @@ TEST(Structure, AMissingItemLineOrAnItemThatIsNotANumberStoresNothing)
     EXPECT_FALSE(f.Import(kind, f.Write("a.txt", {identity("堰", "     1.000", "         1")}), kRiver));
     EXPECT_FALSE(f.Import(kind, f.Write("b.txt", {identity("堰", "     1.000", "         1"), "     1.000     x"}), kRiver));
     EXPECT_NE(f.Log().find("2行目 ,項目２が数値ではありません"), std::string::npos) << f.Log();
+    std::string untyped = identity("堰", "     1.000", "         x");
+    untyped[0] = '2';
+    EXPECT_FALSE(f.Import(kind, f.Write("d.txt", {untyped, kSevenItems}), kRiver));
+    EXPECT_NE(f.Log().find("1行目 ,構造物種類が数値ではありません\r\n1行目 ,本支川区分が本川、支川に該当しません\r\n"),
+              std::string::npos)
+        << f.Log();
     // A pier's unread columns may hold anything.
     EXPECT_EQ(f.Dump("河川構造物テーブル"), before);
     EXPECT_TRUE(f.Import(kind, f.Write("c.txt", {identity("橋", "     1.000", "         2"),
