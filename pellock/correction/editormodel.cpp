@@ -20,12 +20,25 @@ void EditorModel::Reopen(const std::string& river)
     rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
 }
 
-void EditorModel::Reopen(const std::string& river, std::int16_t year)
+void EditorModel::Reopen(const std::string& river, int year)
 {
     auto q = state_.gdbMaster->queryDef(query_);
     q.setParameter("kasenmei", river);
-    q.setParameter("year", int(year));
+    q.setParameter("year", year);
     rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
+}
+
+void EditorModel::MoveToDistance(float distance)
+{
+    if (!HasCurrent())
+        return;
+    long at = 0;
+    for (rows_.MoveFirst(); !rows_.isEOF(); rows_.MoveNext())
+        if (!rows_["距離標"].isNull() && rows_["距離標"].toSingle() <= distance)
+            at = rows_.AbsolutePosition();
+    rows_.MoveFirst();
+    for (long i = 0; i < at; ++i)
+        rows_.MoveNext();
 }
 
 std::int32_t EditorModel::CurrentId() const { return std::int32_t(rows_.field("レコード情報").toLong()); }

@@ -10,6 +10,21 @@
 
 namespace pellock {
 
+// Runs a command's changes in one transaction over the program's databases: all of them
+// or, on any failure, none (the failure is rethrown).
+template <class Change>
+void InWorkspaceTransaction(PellockState& state, Change change)
+{
+    state.gwsMain.beginTrans();
+    try {
+        change();
+        state.gwsMain.commitTrans();
+    } catch (...) {
+        state.gwsMain.rollback();
+        throw;
+    }
+}
+
 class EditorModel {
 public:
     // `query` is the kind's saved query, taking `kasenmei`.
@@ -17,8 +32,11 @@ public:
 
     // Reads the river's records again and stands on the first.
     void Reopen(const std::string& river);
-    // The same for a query that also takes `year`.
-    void Reopen(const std::string& river, std::int16_t year);
+    // The same for a query that also takes the survey year (`year`).
+    void Reopen(const std::string& river, int year);
+    // Stands on the last record whose 距離標 is not above the distance (the first when
+    // there is none), as the selectors place an editor.
+    void MoveToDistance(float distance);
     bool HasCurrent() const { return !rows_.isBOF() && !rows_.isEOF(); }
     long Count() const { return rows_.RecordCount(); }
     // 0-based; -1 without a current record.
@@ -39,19 +57,7 @@ public:
     template <class Change>
     void InTransaction(Change change)
     {
-        RunInTransaction(state_, change);
-    }
-    template <class Change>
-    static void RunInTransaction(PellockState& state, Change change)
-    {
-        state.gwsMain.beginTrans();
-        try {
-            change();
-            state.gwsMain.commitTrans();
-        } catch (...) {
-            state.gwsMain.rollback();
-            throw;
-        }
+        InWorkspaceTransaction(state_, change);
     }
 
 private:

@@ -1,5 +1,16 @@
 #include "MdiDuzozMain.h"
 
+#include "NendoForm.h"
+#include "bedmaterial.h"
+#include "frmF7.h"
+#include "frmSyokusei.h"
+#include "frmZairyo.h"
+#include "leveeforms.h"
+#include "numbers.h"
+#include "planlevee.h"
+#include "structure.h"
+#include "structureforms.h"
+
 #include "TextWriteFrm.h"
 #include "flowdistribution.h"
 #include "forms.h"
@@ -24,9 +35,9 @@
 using pellockforms::Q;
 
 namespace {
-// The kinds whose import, editor and writer are in place: the flow distribution and the
-// planned and present sections.
-bool kindServed(int index) { return index <= 2; }
+// The kinds whose import, editor and writer are in place: the flow distribution, the
+// planned and present sections, plan levees, bed material, vegetation and structures.
+bool kindServed(int index) { return index <= 6; }
 } // namespace
 
 FormDBCompact::FormDBCompact(QWidget* parent) : QDialog(parent)
@@ -84,6 +95,10 @@ void MdiDuzozMain::ReadCommand(int index)
         presentModal(dialog);
         return;
     }
+    if (index >= 3 && index <= 6) {
+        ReadLeveeToStructureCommand(index);
+        return;
+    }
     pellock::FlowDistributionImport kind;
     frmF1 dialog(state_, kind, "流量配分データ読み込み", this);
     presentModal(dialog);
@@ -111,6 +126,10 @@ void MdiDuzozMain::EditCommand(int index)
         presentModal(selector);
         return;
     }
+    if (index >= 3 && index <= 6) {
+        EditLeveeToStructureCommand(index);
+        return;
+    }
     DispDataForm2 selector(state_, pellock::DataKinds()[index].selectorText,
                            [this](const SelectorChoice& choice) {
                                pellock::RyuryoEditor editor(state_, choice.river, choice.mainRiver);
@@ -120,6 +139,102 @@ void MdiDuzozMain::EditCommand(int index)
                            },
                            this);
     presentModal(selector);
+}
+
+void MdiDuzozMain::ReadLeveeToStructureCommand(int index)
+{
+    auto run = [&](pellock::ImportKind& kind, const char* title) {
+        frmF1 dialog(state_, kind, title, this);
+        dialog.AllowUpdateMode();
+        presentModal(dialog);
+    };
+    switch (index) {
+    case 3: {
+        pellock::PlanLeveeImport kind;
+        run(kind, "計画堤防断面データ読み込み");
+        break;
+    }
+    case 4: {
+        pellock::BedMaterialImport kind;
+        run(kind, "河床材料データ読み込み");
+        break;
+    }
+    case 5: {
+        pellock::VegetationImport kind([this] {
+            NendoForm form(this);
+            presentModal(form);
+            return form.Year;
+        });
+        frmF7 dialog(state_, kind, this);
+        presentModal(dialog);
+        break;
+    }
+    default: {
+        pellock::StructureImport kind;
+        run(kind, "河川構造物データ読み込み");
+        break;
+    }
+    }
+}
+
+void MdiDuzozMain::EditLeveeToStructureCommand(int index)
+{
+    const std::string info = pellock::DataKinds()[std::size_t(index)].selectorText;
+    auto distance = [](const SelectorChoice& c) { return float(numbers::Val(c.distance)); };
+    switch (index) {
+    case 3: {
+        DispDataForm2 selector(state_, info, [this](const SelectorChoice& choice) {
+            pellock::KeiTeibouEditor editor(state_, choice.river, choice.mainRiver);
+            editor.Open();
+            frmKeiTeibou form(editor, presentModal, this);
+            presentModal(form);
+        }, this);
+        presentModal(selector);
+        break;
+    }
+    case 4: {
+        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
+            pellock::ZairyoEditor editor(state_, choice.river, choice.mainRiver);
+            editor.Open(distance(choice));
+            frmZairyo form(editor, this);
+            presentModal(form);
+        }, this);
+        presentModal(selector);
+        break;
+    }
+    case 5: {
+        DispDataForm3 selector(state_, info, "測量年度", [this, distance](const SelectorChoice& choice) {
+            pellock::SyokuseiEditor editor(state_, choice.river, choice.mainRiver, int(numbers::Val(choice.year)));
+            editor.Open(distance(choice));
+            frmSyokusei form(editor, this);
+            presentModal(form);
+        }, presentModal, this);
+        presentModal(selector);
+        break;
+    }
+    default: {
+        frmKouzou chooser(state_, this);
+        presentModal(chooser);
+        if (chooser.result() != QDialog::Accepted)
+            return;
+        const int type = state_.gintStructureKind;
+        DispDataForm selector(state_, chooser.InfoText, [this, type, distance](const SelectorChoice& choice) {
+            if (type == 0) {
+                pellock::FumeiEditor editor(state_, choice.river);
+                editor.Open(distance(choice));
+                frmFumei form(editor, this);
+                presentModal(form);
+                return;
+            }
+            pellock::KouzouEditor editor(state_, type, choice.river, choice.mainRiver);
+            editor.Open(distance(choice));
+            StructureEditorForm form(editor, this);
+            presentModal(form);
+        }, this);
+        presentModal(selector);
+        break;
+    }
+    }
 }
 
 void MdiDuzozMain::WriteCommand(int index)

@@ -45,7 +45,7 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
     grid->addWidget(cmdCancel, 4, 2);
 
     // The flow distribution file always replaces the river's ranges.
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
+    keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
     connect(cmdSelect, &QPushButton::clicked, this, [this] {
         QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
         chooser.setOption(QFileDialog::DontUseNativeDialog);
@@ -56,11 +56,18 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
     });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        rules_.SetReplaceMode(Check1->isChecked());
         rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()));
         QApplication::restoreOverrideCursor();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     pellockforms::CentreOnScreen(this);
+}
+
+void frmF1::AllowUpdateMode()
+{
+    disconnect(keepReplacing_);
+    Check1->setChecked(false);
 }
 
 void frmF1::FileChosen(const QString& path)

@@ -16,6 +16,8 @@ public:
 
     // The chooser's result: the path into Text1 and the river of line 1 into Text2.
     void FileChosen(const QString& path);
+    // For the kinds with an update mode: "一から読み込み直す" starts cleared and may be set.
+    void AllowUpdateMode();
     pellock::ImportDialogRules& Rules() { return rules_; }
 
     QLabel* LabelTitle;
@@ -27,6 +29,7 @@ public:
     QPushButton* cmdCancel;
 
 private:
+    QMetaObject::Connection keepReplacing_;
     pellock::PellockState& state_;
     pellock::ImportDialogRules rules_;
 };

@@ -1,6 +1,10 @@
 #include "exporter.h"
 
+#include "bedmaterial.h"
 #include "flowdistribution.h"
+#include "planlevee.h"
+#include "structure.h"
+#include "vegetation.h"
 #include "messages.h"
 #include "modulemain.h"
 #include "numbers.h"
@@ -70,6 +74,18 @@ bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         break;
     case 3:
         sections::WriteNowDuzoz(state_, path, river, yearText);
+        break;
+    case 4:
+        WritePlanTeibou(state_, path, river, yearText);
+        break;
+    case 5:
+        WriteMaterial(state_, path, river, yearText);
+        break;
+    case 6:
+        WriteSyokusei(state_, path, river, yearText);
+        break;
+    case 7:
+        WriteKouzou(state_, path, river, yearText);
         break;
     default:
         ModuleMain::Refuse("このデータ種類は存在しません");

@@ -110,10 +110,12 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         ModuleMain::Refuse("ファイル名が入力されていません。");
         return;
     }
-    if (river.empty()) {
+    if (replace_ && river.empty()) {
         ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
+    if (preRunCheck_ && !preRunCheck_(replace_))
+        return;
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return;
     RunImport(path, river);
@@ -140,7 +142,8 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     jet::Database& master = *state_.gdbMaster;
     try {
         auto lines = riverfile::SplitLines(readAll(path));
-        const bool replace = kind_.ReplaceMode();
+        // The dialog's mode, unless the kind reads in update mode of its own.
+        const bool replace = replace_ && kind_.ReplaceMode();
         if (replace && lines.empty())
             throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
         if (replace && riverfile::FieldCutter(lines[0]).RiverName() != river) {
@@ -166,9 +169,12 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         try {
             // Taken before the deleter, so that replaced records never hand their ids on.
             const std::int32_t lastId = MaxRecInfo(master, kind_.MaxQuery());
-            if (replace)
+            if (replace) {
                 kind_.DeleteRiver(master, storedName(river));
-            kind_.StoreLines(master, lines, storedName, lastId);
+                kind_.StoreLines(master, lines, storedName, lastId);
+            } else {
+                kind_.UpdateLines(master, lines, storedName, lastId);
+            }
             master.commitTrans();
         } catch (...) {
             master.rollback();

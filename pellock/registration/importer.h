@@ -48,6 +48,13 @@ public:
     // file's name into the stored one.
     virtual void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
                             const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) = 0;
+    // Update mode: every record overwrites the stored one with its key, or is added as a
+    // new record when there is none. A kind without a key adds every record.
+    virtual void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
+                             const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+    {
+        StoreLines(master, lines, storedName, lastId);
+    }
 };
 
 // The largest レコード情報 in use, through the kind's saved maximum query; 0 when none.
@@ -79,6 +86,12 @@ public:
 
     // Whether the last import stored the file.
     bool stored() const { return stored_; }
+    // "一から読み込み直す": set (the default) replaces the river's records, cleared updates
+    // the stored records by the kind's key and needs no river name.
+    void SetReplaceMode(bool replace) { replace_ = replace; }
+    // A kind's own check of its dialog, made after the file and river checks and before
+    // the question; false when it refused.
+    void SetPreRunCheck(std::function<bool(bool replace)> check) { preRunCheck_ = std::move(check); }
 
 private:
     PellockState& state_;
@@ -88,6 +101,8 @@ private:
     bool checked_ = false;
     bool convertible_ = true;
     bool stored_ = false;
+    bool replace_ = true;
+    std::function<bool(bool)> preRunCheck_;
 };
 
 } // namespace pellock

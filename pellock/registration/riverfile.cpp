@@ -55,6 +55,13 @@ std::string FieldCutter::RiverName() const
     return name;
 }
 
+std::string FieldCutter::Text(std::size_t firstColumn, std::size_t width) const
+{
+    std::string field = cp932::toUtf8(text(firstColumn, width).value_or(""));
+    field.erase(field.find_last_not_of(' ') + 1);
+    return field;
+}
+
 NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) const
 {
     auto field = text(firstColumn, width);
@@ -124,6 +131,12 @@ std::string Real10(float value, const FieldPlace& place)
     }
     throw msg::NumberedError(msg::ErrOverflow, place.field + " の値 " + numbers::Text(double(value)) +
                                                 " が 10 桁に収まりません。河川 " + place.river + " 距離標 " + place.distance);
+}
+
+std::string Int10(long value)
+{
+    std::string text = std::to_string(value);
+    return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
 }
 
 std::string RiverField(const std::string& name) { return cp932::padRight(name, RiverColumns); }

@@ -28,6 +28,8 @@ public:
     std::string Division() const;
     // Columns 2-20 without trailing blanks.
     std::string RiverName() const;
+    // A text field without trailing blanks; "" where the line does not reach.
+    std::string Text(std::size_t firstColumn, std::size_t width) const;
     // A number field; one that the line does not reach, or exactly `width` blanks,
     // reads as zero, a shorter run of blanks is not numeric.
     NumberField Number(std::size_t firstColumn, std::size_t width = 10) const;
@@ -51,6 +53,8 @@ struct FieldPlace {
 // decimals when that still reads back as the same single value; otherwise the write
 // fails naming the value, river, distance and field. Nothing is ever cut.
 std::string Real10(float value, const FieldPlace& place);
+// "#########0" right-aligned in 10 columns; every 16-bit value fits.
+std::string Int10(long value);
 // The river name padded to 19 CP932 bytes (a double-byte character never split).
 std::string RiverField(const std::string& name);
 

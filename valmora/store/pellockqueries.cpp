@@ -71,6 +71,17 @@ const std::vector<SavedQuery>& pellockQueries()
              {"kasenmei"}},
             {"Q_計画座標", "SELECT * FROM 計画横断面図座標テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
             {"Q_現況座標", "SELECT * FROM 現況横断面図座標テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
+            // Plan levees, structures of every type, vegetation of every year.
+            {"Q_小段ファイル", "SELECT * FROM 堤防横断面図小段テーブル WHERE レコード情報 = :recinfo ORDER BY 小段位置, 順序",
+             {"recinfo"}},
+            {"Q_堤防小段",
+             "SELECT * FROM 堤防横断面図小段テーブル WHERE レコード情報 = :recinfo AND 小段位置 = :point ORDER BY 順序",
+             {"recinfo", "point"}},
+            // Master rows alone, so that a record whose structure row is missing is still found.
+            {"Q_河川構造物",
+             "SELECT * FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND 支流名 = :kasenmei ORDER BY 距離標, レコード情報",
+             {"kasenmei"}},
+            kindQuery("Q_植生削除", "植生テーブル", 5, false),
             {"Q_水位情報", "SELECT * FROM 水位時系列テーブル WHERE レコード情報 = :recinfo ORDER BY 順序", {"recinfo"}},
         };
         for (const char* name : {"Q_流量レコ情MAX", "Q_計画レコ情MAX", "Q_現況レコ情MAX", "Q_堤防レコ情MAX", "Q_材料レコ情MAX",

@@ -1,0 +1,106 @@
+#pragma once
+// Structures corrected by type: the chooser "構造物選択", the four type editors (堰, 橋脚,
+// 潜水橋, 落差工: one design, the items differing) and the re-typing of unclassified
+// structures "河川構造物（不明）".
+#include "editormodel.h"
+#include "structure.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellock {
+
+// One item box of a type editor.
+struct KouzouItem {
+    const char* label;
+    const char* unit;
+    std::size_t item; // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
+    const char* message;
+};
+struct KouzouType {
+    int type;
+    const char* caption;
+    const char* title;
+    const char* query;
+    const char* emptyDistance; // the message for an empty distance
+    std::vector<KouzouItem> items; // in the order of the screen and of the checks
+};
+// The editor of a type 1 to 4.
+const KouzouType& KouzouTypeOf(int type);
+
+// "ＯＫ" of the chooser: the selector's information text for the type, nothing after the
+// refusal of the bed sill (5).
+std::optional<std::string> KouzouChooserOk(int structureKind);
+
+struct KouzouBoxes {
+    std::string distance;
+    std::string name;
+    std::vector<std::string> items; // as KouzouType::items
+};
+
+class KouzouEditor {
+public:
+    KouzouEditor(PellockState& state, int type, std::string river, std::string mainRiver);
+
+    void Open(float distance);
+    const KouzouType& Type() const { return type_; }
+    const std::string& RiverName() const { return riverName_; }
+    KouzouBoxes Boxes() const;
+    const EditorModel& Model() const { return model_; }
+
+    void Up();
+    void Down();
+    bool New(KouzouBoxes boxes);
+    bool Modify(KouzouBoxes boxes);
+    bool Delete();
+    // 一括削除 of the river's structures of this type: true when the editor closes.
+    bool DeleteAll();
+
+private:
+    struct Checked {
+        float distance;
+        StructureRow row;
+    };
+    std::optional<Checked> checked(KouzouBoxes& boxes) const;
+    bool sameTypeAt(float distance, int type, std::optional<std::int32_t> except) const;
+    void reopenShowing(std::optional<std::int32_t> id);
+
+    PellockState& state_;
+    const KouzouType& type_;
+    std::string selectedRiver_;
+    std::string mainRiver_;
+    std::string riverName_;
+    EditorModel model_;
+};
+
+// The list "構造物種別" of the re-typing form: 不明, 堰, 橋脚, 落差工, 潜水橋.
+int TypeOfListPosition(int position); // 0 for 不明 and anything else
+int ListPositionOfType(int type);
+
+class FumeiEditor {
+public:
+    FumeiEditor(PellockState& state, std::string river);
+
+    void Open(float distance);
+    const std::string& RiverName() const { return riverName_; }
+    std::string Distance() const;
+    std::string Name() const;
+    // The list position of the shown structure's type, its new type once re-typed.
+    int TypePosition() const;
+    const EditorModel& Model() const { return model_; }
+    void Up();
+    void Down();
+    // ＯＫ with the list position chosen; true when the structure was re-typed.
+    bool Ok(int position);
+
+private:
+    PellockState& state_;
+    std::string selectedRiver_;
+    std::string riverName_;
+    EditorModel model_;
+    std::map<std::int32_t, int> retyped_; // the records keep their place until reopened
+};
+
+} // namespace pellock

@@ -1,0 +1,197 @@
+#include "syokusei.h"
+
+#include "bedmaterial.h"
+#include "boxchecks.h"
+#include "commandtrap.h"
+#include "importer.h"
+#include "kindsupport.h"
+#include "modulemain.h"
+#include "numbers.h"
+
+#include <cmath>
+
+namespace pellock {
+
+namespace {
+constexpr double LastYear = 32767; // a 16-bit year
+} // namespace
+
+SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
+    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), selectedYear_(year),
+      model_(state, "Q_植生")
+{
+}
+
+void SyokuseiEditor::Open(float distance)
+{
+    reopenShowing(std::nullopt);
+    model_.MoveToDistance(distance);
+    if (model_.HasCurrent())
+        riverName_ = model_.Current()["支流名"].toString();
+}
+
+void SyokuseiEditor::reopenShowing(std::optional<std::int32_t> id)
+{
+    model_.Reopen(selectedRiver_, selectedYear_);
+    if (id) {
+        model_.MoveToId(*id);
+        // A record outside the list (another year): the last row.
+        if (model_.HasCurrent() && model_.CurrentId() != *id)
+            for (long i = 0; i < model_.Count(); ++i)
+                model_.Up();
+    }
+    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
+}
+
+SyokuseiBoxes SyokuseiEditor::Boxes() const
+{
+    SyokuseiBoxes b;
+    if (!model_.HasCurrent())
+        return b;
+    const auto& row = model_.Current();
+    b.distance = SingleText(row["距離標"]);
+    b.year = row["測量年度"].isNull() ? "" : row["測量年度"].toString();
+    // One rule wherever a patch is shown: 0 is on the left bank, as the files have it.
+    const jet::Value position = row["横断位置"];
+    b.bank = !position.isNull() && position.toSingle() < 0 ? 1 : 0;
+    b.position = position.isNull() ? "" : SingleText(std::fabs(position.toSingle()));
+    b.width = SingleText(row["植生幅"]);
+    b.length = SingleText(row["植生長さ"]);
+    b.height = SingleText(row["植生高さ"]);
+    b.branches = SingleText(row["枝下高さ"]);
+    b.density = row["繁茂タイプ"].toInt();
+    b.tree = row["樹タイプ"].toInt();
+    return b;
+}
+
+void SyokuseiEditor::Up()
+{
+    model_.Up();
+    if (model_.HasCurrent())
+        riverName_ = model_.Current()["支流名"].toString();
+}
+
+void SyokuseiEditor::Down()
+{
+    model_.Down();
+    if (model_.HasCurrent())
+        riverName_ = model_.Current()["支流名"].toString();
+}
+
+std::optional<SyokuseiEditor::Checked> SyokuseiEditor::checked(SyokuseiBoxes& b) const
+{
+    if (b.distance.empty() || b.year.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    ZeroIfEmpty({&b.position, &b.width, &b.length, &b.height, &b.branches});
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&b.distance, "距離標"}, {&b.position, "繁茂範囲"}, {&b.year, "測量年度"}, {&b.width, "植生幅"},
+        {&b.length, "植生長さ"}, {&b.height, "植生高さ"}, {&b.branches, "枝下長さ"}};
+    double v[7];
+    for (std::size_t i = 0; i < 7; ++i) {
+        auto value = NumberOrRefuse(*fields[i].first, std::string(fields[i].second) + "が数値ではありません");
+        if (!value)
+            return std::nullopt;
+        v[i] = *value;
+    }
+    if (v[1] <= 0)
+        return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
+    // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
+    if (v[2] <= 1899 || v[2] > LastYear)
+        return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
+    for (std::size_t i : {3, 4, 5})
+        if (v[i] <= 0)
+            return ModuleMain::Refuse(std::string(fields[i].second) + "が０以下です"), std::nullopt;
+    Checked c{float(v[0]), int(RoundedInt(v[2])), {}};
+    c.patch.position = SignedPosition(b.bank, float(v[1]));
+    c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
+    c.patch.density = b.density, c.patch.tree = b.tree;
+    return c;
+}
+
+bool SyokuseiEditor::samePatchElsewhere(const Checked& c, std::optional<std::int32_t> except) const
+{
+    auto rows = state_.gdbMaster->openRecordset(
+        "SELECT * FROM 河川マスターテーブル INNER JOIN 植生テーブル ON 植生テーブル.レコード情報 = 河川マスターテーブル.レコード情報 "
+        "WHERE 支流名 = ? AND 情報管理フラグ = 5",
+        jet::RecordsetType::Snapshot, {riverName_});
+    for (; !rows.isEOF(); rows.MoveNext())
+        if ((!except || rows["レコード情報"].toLong() != *except) && rows["距離標"].toSingle() == c.distance &&
+            rows["測量年度"].toSingle() == float(c.year) && rows["横断位置"].toSingle() == c.patch.position &&
+            rows["植生幅"].toSingle() == c.patch.width && rows["植生長さ"].toSingle() == c.patch.length &&
+            rows["植生高さ"].toSingle() == c.patch.height && rows["枝下高さ"].toSingle() == c.patch.branches &&
+            rows["繁茂タイプ"].toInt() == c.patch.density && rows["樹タイプ"].toInt() == c.patch.tree)
+            return true;
+    return false;
+}
+
+bool SyokuseiEditor::New(SyokuseiBoxes boxes)
+{
+    return trapped("cmdNew_Click", [&] {
+        auto c = checked(boxes);
+        if (!c)
+            return false;
+        if (samePatchElsewhere(*c, std::nullopt))
+            return ModuleMain::Refuse("同じ情報が存在します。この情報は追加できません。");
+        std::int32_t id = 0;
+        model_.InTransaction([&] {
+            jet::Database& master = *state_.gdbMaster;
+            id = MaxRecInfo(master, "Q_植生レコ情MAX") + 1;
+            InsertMasterRow(master, {id, riverName_, mainRiver_, 5, c->distance, c->year});
+            InsertPatch(master, id, c->patch);
+        });
+        reopenShowing(id);
+        return true;
+    });
+}
+
+bool SyokuseiEditor::Modify(SyokuseiBoxes boxes)
+{
+    return trapped("cmdRef_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("修正するデータがありません。");
+        auto c = checked(boxes);
+        if (!c)
+            return false;
+        const std::int32_t id = model_.CurrentId();
+        if (samePatchElsewhere(*c, id))
+            return ModuleMain::Refuse("同じ情報が存在します。この情報は修正できません。");
+        model_.InTransaction([&] {
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ?",
+                           {riverName_, c->distance, c->year, id});
+            UpdatePatch(master, id, c->patch);
+        });
+        reopenShowing(id);
+        return true;
+    });
+}
+
+bool SyokuseiEditor::Delete()
+{
+    return trapped("cmdDel_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("削除するデータがありません。");
+        if (!ConfirmDelete())
+            return false;
+        const auto next = model_.NeighbourId();
+        const std::int32_t id = model_.CurrentId();
+        model_.InTransaction([&] { DeletePatchRecord(*state_.gdbMaster, id); });
+        reopenShowing(next);
+        return true;
+    });
+}
+
+bool SyokuseiEditor::DeleteAll()
+{
+    return trapped("AllDel_Button_Click", [&] {
+        jet::Database& master = *state_.gdbMaster;
+        if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 5", {riverName_}).toLong() == 0)
+            return ModuleMain::Refuse("削除するデータがありません。");
+        if (!ConfirmDeleteAll(riverName_))
+            return false;
+        model_.InTransaction([&] { VegetationImport({}).DeleteRiver(master, riverName_); });
+        return true;
+    });
+}
+
+} // namespace pellock

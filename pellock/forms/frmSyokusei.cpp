@@ -1,0 +1,107 @@
+#include "frmSyokusei.h"
+
+#include "editorsupport.h"
+#include "formsupport.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+namespace {
+
+// A list shows a code 1..n as its entry and any other code as no entry; a list left
+// without an entry keeps a code it has no entry for, so that nothing stored is lost.
+void showCode(QComboBox* list, int code) { list->setCurrentIndex(code >= 1 && code <= list->count() ? code - 1 : -1); }
+int codeOf(const QComboBox* list, int shownCode)
+{
+    if (list->currentIndex() >= 0)
+        return list->currentIndex() + 1;
+    return shownCode >= 1 && shownCode <= list->count() ? 0 : shownCode;
+}
+
+} // namespace
+
+frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "植生修正");
+    auto* grid = new QGridLayout(this);
+    auto box = [this] { return pellockforms::ValueBox(this); };
+    txtRiverName = new QLineEdit(this);
+    txtRiverName->setReadOnly(true);
+    Text2 = box(), Text1 = box(), Text8 = pellockforms::ValueBox(this, 4);
+    Text3 = box(), Text4 = box(), Text5 = box(), Text6 = box();
+    cboHani = new QComboBox(this);
+    cboHani->addItems({QStringLiteral("左岸"), QStringLiteral("右岸")});
+    cboHanmou = new QComboBox(this);
+    cboHanmou->addItems({QStringLiteral("疎"), QStringLiteral("密")});
+    cboType = new QComboBox(this);
+    cboType->addItems({QStringLiteral("低木"), QStringLiteral("中木"), QStringLiteral("高木")});
+    int row = 0;
+    auto line = [&](const QString& label, QWidget* value, const QString& unit) {
+        grid->addWidget(new QLabel(label), row, 0);
+        grid->addWidget(value, row, 1);
+        grid->addWidget(new QLabel(unit), row++, 2);
+    };
+    line(QStringLiteral("河川名"), txtRiverName, QString());
+    line(QStringLiteral("距離"), Text2, QStringLiteral("km"));
+    line(QStringLiteral("繁茂範囲"), cboHani, QStringLiteral("から"));
+    line(QString(), Text1, QStringLiteral("m"));
+    line(QStringLiteral("測量年度"), Text8, QStringLiteral("年"));
+    line(QStringLiteral("幅"), Text3, QStringLiteral("m"));
+    line(QStringLiteral("長さ"), Text4, QStringLiteral("m"));
+    line(QStringLiteral("植生高さ"), Text5, QStringLiteral("m"));
+    line(QStringLiteral("枝下長さ"), Text6, QStringLiteral("m"));
+    line(QStringLiteral("繁茂タイプ"), cboHanmou, QString());
+    line(QStringLiteral("樹タイプ"), cboType, QString());
+    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
+    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
+    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
+
+    auto after = [this] { Show(); };
+    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
+    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
+    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
+    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+        if (editor_.DeleteAll())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmSyokusei::Show()
+{
+    shown_ = editor_.Boxes();
+    txtRiverName->setText(Q(editor_.RiverName()));
+    Text2->setText(Q(shown_.distance));
+    cboHani->setCurrentIndex(shown_.bank);
+    Text1->setText(Q(shown_.position));
+    Text8->setText(Q(shown_.year));
+    Text3->setText(Q(shown_.width));
+    Text4->setText(Q(shown_.length));
+    Text5->setText(Q(shown_.height));
+    Text6->setText(Q(shown_.branches));
+    showCode(cboHanmou, shown_.density);
+    showCode(cboType, shown_.tree);
+}
+
+pellock::SyokuseiBoxes frmSyokusei::typed() const
+{
+    pellock::SyokuseiBoxes b;
+    b.distance = S(Text2->text());
+    b.bank = cboHani->currentIndex() == 1 ? 1 : 0;
+    b.position = S(Text1->text());
+    b.year = S(Text8->text());
+    b.width = S(Text3->text()), b.length = S(Text4->text()), b.height = S(Text5->text()), b.branches = S(Text6->text());
+    b.density = codeOf(cboHanmou, shown_.density);
+    b.tree = codeOf(cboType, shown_.tree);
+    return b;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The bed material editor "河床材料修正": a thin form over ZairyoEditor.
+#include "zairyo.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class frmZairyo : public QDialog {
+public:
+    frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent = nullptr);
+
+    QLineEdit* txtRiverName;
+    QLineEdit* txtDistance;
+    QComboBox* Combo1; // 左岸, 右岸
+    QLineEdit* txtPosition;
+    std::array<QLineEdit*, 10> txtGrains;
+    QLineEdit* txtMean;
+    QLineEdit* txtRepresentative;
+    QLineEdit* txtDensity;
+    QPushButton* cmdUp;
+    QPushButton* cmdDown;
+    QPushButton* cmdNew;
+    QPushButton* cmdRef;
+    QPushButton* cmdDel;
+    QPushButton* AllDel_Button;
+    QPushButton* cmdCancel;
+
+    void Show();
+
+private:
+    pellock::ZairyoBoxes typed() const;
+    pellock::ZairyoEditor& editor_;
+};

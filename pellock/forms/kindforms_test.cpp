@@ -1,0 +1,147 @@
+// The levee, bed material, structure and vegetation forms reached through the menus.
+#include "MdiDuzozMain.h"
+#include "cp932.h"
+#include "frmF7.h"
+#include "leveeforms.h"
+#include "msg_script.h"
+#include "pellockroot.h"
+#include "river.h"
+#include "riverfile.h"
+#include "selectorforms.h"
+#include "structureforms.h"
+#include "testapp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void pick(QListWidget* list, const std::string& text)
+{
+    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.front());
+}
+
+struct Program {
+    struct AppReady {
+        AppReady() { testapp::Application(); }
+    } app;
+    Program() : r(true)
+    {
+        r.open();
+        r.state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 本流名 = ?", {fixture::kMainRiver});
+    }
+    pellocktest::PellockRoot r;
+    MdiDuzozMain window{r.state};
+    std::int64_t count(const std::string& sql) { return r.state.gdbMaster->scalar(sql).toLong(); }
+};
+
+TEST(PellockKindForms, VegetationImportOffersUpdateModeAndTheFilesYears)
+{
+    Program p;
+    const std::string line = "0" + riverfile::RiverField("AOBA") + "     1.000         0     5.000    10.000    20.000     5.000"
+                             "     1.000         1         2";
+    const std::string file = p.r.dir.str() + "/veg.txt";
+    testsupport::WriteFile(file, line + "      2001\r\n" + line + "      2005\r\n");
+    bool shown = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmF7*>(&dialog);
+        ASSERT_TRUE(form);
+        shown = true;
+        EXPECT_EQ(form->LabelTitle->text().toStdString(), "植生データ読み込み");
+        EXPECT_FALSE(form->Check1->isChecked());
+        form->FileChosen(QString::fromStdString(file));
+        ASSERT_EQ(form->Combo1->count(), 2);
+        EXPECT_EQ(form->Combo1->itemText(1).toStdString(), "2005");
+        form->Check1->click();
+        EXPECT_TRUE(form->Check1->isChecked());
+        msg::ScriptedMessages boxes;
+        form->Combo1->setEditText("1899");
+        form->cmdOk->click();
+        EXPECT_EQ(boxes.last().prompt, "測量年度が不正です。");
+        form->Combo1->setEditText("2001");
+        boxes.answer(msg::Ok);
+        form->cmdOk->click();
+    };
+    p.window.ReadCommand(5);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(p.count("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = 'AOBA' AND 情報管理フラグ = 5"), 2);
+}
+
+TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
+{
+    Program p;
+    std::vector<std::string> shown;
+    p.window.presentModal = [&](QDialog& dialog) {
+        msg::ScriptedMessages boxes;
+        if (auto* selector = dynamic_cast<DispDataForm2*>(&dialog)) {
+            shown.push_back("selector");
+            EXPECT_EQ(selector->InfoText->text().toStdString(), "計画堤防断面データ");
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<frmKeiTeibou*>(&dialog)) {
+            shown.push_back("levee");
+            editor->cmdRightUra->click();
+            EXPECT_EQ(boxes.last().prompt, "堤防断面データがありません。");
+            editor->txtStart->setText("0");
+            editor->txtEnd->setText("4");
+            editor->cmdNew->click();
+            EXPECT_EQ(editor->txtEnd->text().toStdString(), "4");
+            editor->cmdRightUra->click();
+            EXPECT_EQ(editor->txtCounts[3]->text().toStdString(), "1");
+        } else if (auto* berms = dynamic_cast<TeibouForm*>(&dialog)) {
+            shown.push_back("berms");
+            EXPECT_EQ(berms->lblTitle->text().toStdString(), "右岸川裏");
+            berms->txtSlope->setText("2");
+            berms->txtHeight->setText("3.5");
+            berms->txtWidth->setText("4");
+            berms->cmdInsert->click();
+            ASSERT_EQ(berms->ListAllInfo->count(), 1);
+            EXPECT_EQ(berms->ListAllInfo->item(0)->text().toStdString(), "     2.000      3.500      4.000");
+        }
+    };
+    p.window.EditCommand(3);
+    EXPECT_EQ(shown, (std::vector<std::string>{"selector", "levee", "berms"}));
+}
+
+TEST(PellockKindForms, StructureChooserSelectorAndTheTypesEditor)
+{
+    Program p;
+    std::vector<std::string> shown;
+    p.window.presentModal = [&](QDialog& dialog) {
+        if (auto* chooser = dynamic_cast<frmKouzou*>(&dialog)) {
+            shown.push_back("chooser");
+            chooser->Options[1]->click(); // 橋脚
+            chooser->cmdOk->click();
+        } else if (auto* selector = dynamic_cast<DispDataForm*>(&dialog)) {
+            shown.push_back("selector");
+            EXPECT_EQ(selector->InfoText->text().toStdString(), "（橋脚）河川構造物データ");
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Combokyori->setCurrentIndex(0);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<StructureEditorForm*>(&dialog)) {
+            shown.push_back("editor");
+            EXPECT_EQ(editor->windowTitle().toStdString(), "河川構造物（橋脚）修正");
+            EXPECT_EQ(editor->Text3->text().toStdString(), "青葉橋");
+            ASSERT_EQ(editor->txtItems.size(), 5u);
+            EXPECT_EQ(editor->txtItems[4]->text().toStdString(), "4");
+            editor->txtItems[4]->setText("6");
+            editor->cmdRef->click();
+        }
+    };
+    p.window.EditCommand(6);
+    EXPECT_EQ(shown, (std::vector<std::string>{"chooser", "selector", "editor"}));
+    EXPECT_EQ(p.count("SELECT 項目７ FROM 河川構造物テーブル WHERE 構造物名 = '青葉橋'"), 6);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "leveeforms.h"
+
+#include "editorsupport.h"
+#include "formsupport.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "堤防断面");
+    auto* grid = new QGridLayout(this);
+    lblTitle = new QLabel(Q(editor_.Title()), this);
+    ListAllInfo = new QListWidget(this);
+    ListAllInfo->setFont(QFont("Courier", 10));
+    txtSlope = pellockforms::ValueBox(this), txtHeight = pellockforms::ValueBox(this), txtWidth = pellockforms::ValueBox(this);
+    cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
+    cmdDel = new QPushButton(QStringLiteral("削除"), this);
+    cmdInsert = new QPushButton(QStringLiteral("挿入"), this);
+    cmdUpdate = new QPushButton(QStringLiteral("更新"), this);
+    grid->addWidget(lblTitle, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("法勾配")), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("小段高 （m）")), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("小段幅 （m）")), 1, 2);
+    grid->addWidget(ListAllInfo, 2, 0, 1, 3);
+    grid->addWidget(txtSlope, 3, 0);
+    grid->addWidget(txtHeight, 3, 1);
+    grid->addWidget(txtWidth, 3, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdCancel, cmdDel, cmdInsert, cmdUpdate})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 4, 0, 1, 3);
+
+    auto typed = [this] { return pellock::BermBoxes{S(txtSlope->text()), S(txtHeight->text()), S(txtWidth->text())}; };
+    auto after = [this] { Show(); };
+    connect(ListAllInfo, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        editor_.Select(ListAllInfo->row(item));
+        Show();
+    });
+    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { editor_.Insert(typed()); }, after));
+    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { editor_.Update(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void TeibouForm::Show()
+{
+    ListAllInfo->clear();
+    for (const auto& line : editor_.ListAllInfo())
+        ListAllInfo->addItem(Q(line));
+    ListAllInfo->setCurrentRow(editor_.Selected().value_or(-1));
+    const auto b = editor_.Boxes();
+    txtSlope->setText(Q(b.slope));
+    txtHeight->setText(Q(b.height));
+    txtWidth->setText(Q(b.width));
+}
+
+frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(QDialog&)> showBerms, QWidget* parent)
+    : QDialog(parent), editor_(editor), showBerms_(std::move(showBerms))
+{
+    pellockforms::DialogFrame(this, "計画堤防断面修正");
+    auto* grid = new QGridLayout(this);
+    auto box = [this] { return pellockforms::ValueBox(this); };
+    txtRiverName = new QLineEdit(this);
+    txtRiverName->setReadOnly(true);
+    txtStart = box(), txtEnd = box(), txtPresentLow = box(), txtPlannedLow = box();
+    for (int s = 0; s < 2; ++s)
+        txtPresentPlain[s] = box(), txtPlannedPlain[s] = box(), txtCrown[s] = box(), txtFreeboard[s] = box();
+    for (auto& count : txtCounts) {
+        count = box();
+        count->setReadOnly(true);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("河川名")), 0, 0);
+    grid->addWidget(txtRiverName, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("区間")), 1, 0);
+    grid->addWidget(txtStart, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("km ～")), 1, 2);
+    grid->addWidget(txtEnd, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("km")), 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("現況低水路粗度係数")), 2, 0);
+    grid->addWidget(txtPresentLow, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("計画低水路粗度係数")), 3, 0);
+    grid->addWidget(txtPlannedLow, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("左岸")), 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("右岸")), 4, 3);
+    const std::pair<const char*, std::array<QLineEdit*, 2>*> rows[] = {{"現況高水敷粗度係数", &txtPresentPlain},
+                                                                       {"計画高水敷粗度係数", &txtPlannedPlain},
+                                                                       {"天端高 (m)", &txtCrown},
+                                                                       {"余裕高 (m)", &txtFreeboard}};
+    int row = 5;
+    for (const auto& [label, boxes] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+        grid->addWidget((*boxes)[0], row, 1);
+        grid->addWidget((*boxes)[1], row++, 3);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("川表段数")), row, 0);
+    grid->addWidget(txtCounts[0], row, 1);
+    grid->addWidget(txtCounts[2], row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("川裏段数")), row, 0);
+    grid->addWidget(txtCounts[1], row, 1);
+    grid->addWidget(txtCounts[3], row++, 3);
+    cmdLeftOmote = new QPushButton(QStringLiteral("川表段"), this);
+    cmdLeftUra = new QPushButton(QStringLiteral("川裏段"), this);
+    cmdRightOmote = new QPushButton(QStringLiteral("川表段"), this);
+    cmdRightUra = new QPushButton(QStringLiteral("川裏段"), this);
+    grid->addWidget(cmdLeftOmote, row, 1);
+    grid->addWidget(cmdRightOmote, row++, 3);
+    grid->addWidget(cmdLeftUra, row, 1);
+    grid->addWidget(cmdRightUra, row, 3);
+    const auto moves = pellockforms::AddMoveColumn(this, grid, 5);
+    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
+    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
+
+    auto after = [this] { Show(); };
+    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
+    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
+    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
+    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+        if (editor_.DeleteAll())
+            accept();
+    });
+    int face = 0;
+    for (QPushButton* b : {cmdLeftOmote, cmdLeftUra, cmdRightOmote, cmdRightUra})
+        connect(b, &QPushButton::clicked, this, [this, f = ++face] { openFace(f); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmKeiTeibou::openFace(int face)
+{
+    auto berms = editor_.OpenFace(face);
+    if (!berms)
+        return;
+    TeibouForm form(*berms, this);
+    showBerms_(form);
+    editor_.Refresh();
+    Show();
+}
+
+void frmKeiTeibou::Show()
+{
+    const auto b = editor_.Boxes();
+    txtRiverName->setText(Q(editor_.RiverName()));
+    txtStart->setText(Q(b.start));
+    txtEnd->setText(Q(b.end));
+    txtPresentLow->setText(Q(b.presentLow));
+    txtPlannedLow->setText(Q(b.plannedLow));
+    for (int s = 0; s < 2; ++s) {
+        txtPresentPlain[s]->setText(Q(b.presentPlain[s]));
+        txtPlannedPlain[s]->setText(Q(b.plannedPlain[s]));
+        txtCrown[s]->setText(Q(b.crown[s]));
+        txtFreeboard[s]->setText(Q(b.freeboard[s]));
+    }
+    for (int f = 0; f < 4; ++f)
+        txtCounts[f]->setText(Q(b.counts[f]));
+}
+
+pellock::KeiTeibouBoxes frmKeiTeibou::typed() const
+{
+    pellock::KeiTeibouBoxes b;
+    b.start = S(txtStart->text()), b.end = S(txtEnd->text());
+    b.presentLow = S(txtPresentLow->text()), b.plannedLow = S(txtPlannedLow->text());
+    for (int s = 0; s < 2; ++s) {
+        b.presentPlain[s] = S(txtPresentPlain[s]->text());
+        b.plannedPlain[s] = S(txtPlannedPlain[s]->text());
+        b.crown[s] = S(txtCrown[s]->text());
+        b.freeboard[s] = S(txtFreeboard[s]->text());
+    }
+    return b;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the levee, bed material, structure and vegetation files share beyond the river file
+// conventions: the common checks of the checking pass, the master row of a new record and
+// the river's records through a kind's saved query.
+#include "importer.h"
+#include "riverfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pellock {
+
+// Logs "<n>行目 ,<name>が数値ではありません" when the field is not numeric; true when numeric.
+bool CheckNumeric(ImportLog& log, long lineNo, const riverfile::NumberField& field, const std::string& name);
+// Logs a column 1 that is neither "0" nor "1"; true when it can still be stored (one digit).
+bool CheckDivision(ImportLog& log, long lineNo, const std::string& division);
+// Logs "<n>行目 ,河川名が定義されていません" for an empty river column.
+void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
+// An integer field's value: to the nearest integer, halves to the even one.
+long RoundedInt(double value);
+
+// A new record's master row; a field left empty stays Null.
+struct MasterRow {
+    std::int32_t id = 0;
+    std::string river;
+    std::string mainRiver;
+    int flag = 0;
+    std::optional<float> distance;
+    std::optional<int> year;
+};
+void InsertMasterRow(jet::Database& master, const MasterRow& row);
+
+// The rows of a saved query that takes the river (`kasenmei`) and, when given, the year.
+jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,
+                            std::optional<int> year = std::nullopt);
+
+// The place of a value in the messages of a writer that cannot fit it.
+riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field);
+
+} // namespace pellock
