@@ -673,6 +673,8 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(launcher.started()[0].arguments, (std::vector<std::string>{"/k", root + "/simulate/vistel.bat"}));
     EXPECT_EQ(comm->gintRyukaCaseNo, -1);
     EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
+}
+
 // The riverbed side from its menu items on a saved case: a set made, set up and saved
 // through the dialogs' rules, the run through the interpreter with the real engines, and
 // each of the five lists on what Durnel wrote.
