@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "screens.h"
+#include "sectionarea.h"
 #include "sectionload.h"
 #include "workmdb.h"
 
@@ -471,6 +472,13 @@ DeleteResult SectionEditor::Delete()
         return DeleteResult::Failed;
     shell_.OpenViewFlags &= ~k.editorBit;
     return DeleteResult::Deleted;
+}
+
+void SectionEditor::ComputeArea()
+{
+    const int levelIndex = kind_ == SectionKind::Planned ? 1 : 20; // 計画高水位
+    if (auto text = AreaText(Section().points, panel.text1.at(std::size_t(levelIndex))))
+        panel.area = *text;
 }
 
 } // namespace sections

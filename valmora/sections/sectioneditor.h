@@ -61,6 +61,10 @@ public:
     // picture needs a redraw.
     bool WaterLineKey(int index);
 
+    // 河積計算: the area below the 計画高水位 field's level into panel.area; a field that is
+    // no number leaves it as it was.
+    void ComputeArea();
+
     // 上流 / 下流. True when another section was loaded.
     bool Step(Direction direction);
     // The distance picker's list (ascending, as text) and the river picker's; a picker

@@ -437,3 +437,19 @@ TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
     EXPECT_EQ(viewer.Section().recordId, -1);
     EXPECT_TRUE(boxes.shown().empty());
 }
+
+TEST_F(SectionEditorTest, AreaUsesEachKindsHighWaterField)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, 0);
+    addSection(9101, 1.0f, 0, true);
+    for (SectionEditor* editor : {present.get(), planned.get()}) {
+        editor->Read(kRiver, "1.0", ReadFlag::Fresh);
+        // The 40 m trough at 3.5 m: two wedges of 15.3125 and the 20 m bed.
+        editor->ComputeArea();
+        EXPECT_EQ(editor->panel.area, "100.625");
+        editor->panel.text1[editor == planned.get() ? 1 : 20] = "x";
+        editor->ComputeArea();
+        EXPECT_EQ(editor->panel.area, "100.625");
+    }
+}

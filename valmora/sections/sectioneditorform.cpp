@@ -267,6 +267,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     QGridLayout* editing = group("断面編集");
     Command11 = button(editing, "断面戻す", 0, 0, &SectionEditorForm::Revert);
     QGridLayout* actions = group("");
+    Command5 = button(actions, "河積計算", 2, 0, &SectionEditorForm::ComputeArea);
     Naiso = new QPushButton("内挿断面");
     actions->addWidget(Naiso, 0, 0);
     connect(Naiso, &QPushButton::clicked, this, [this] {
@@ -353,6 +354,8 @@ void SectionEditorForm::PickRiver()
     });
     picker.exec();
 }
+
+void SectionEditorForm::ComputeArea() { guarded("Cmd5", [&] { rules_.ComputeArea(); }); }
 
 void SectionEditorForm::Revert() { guarded("Cmd11", [&] { rules_.Revert(); }); }
 

@@ -72,12 +72,13 @@ public:
     QLineEdit* Text6; // 河積計算
     std::array<QComboBox*, 2> Combo1{};
     QPushButton *Command12, *Command13, *Command6, *Command7, *Command11, *Naiso, *Command3, *Command2, *Command8,
-        *Command9;
+        *Command9, *Command5;
 
     void Upstream() { step(sections::Direction::Upstream); }
     void Downstream() { step(sections::Direction::Downstream); }
     void PickDistance();
     void PickRiver();
+    void ComputeArea(); // 河積計算
     void Revert();
     void CancelEdits();
     void Save();
