@@ -481,4 +481,21 @@ void SectionEditor::ComputeArea()
         panel.area = *text;
 }
 
+bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)
+{
+    const KindInfo& k = Info(kind_);
+    OpenSection& s = Section();
+    const bool ok = inTransaction(db_.workspace(), tag, [&] {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            db_.result().execute("UPDATE " + q(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+                                 {values[i], s.recordId, int(i + 1)});
+    });
+    if (!ok)
+        return false;
+    for (std::size_t i = 0; i < values.size() && i < s.points.size(); ++i)
+        s.points[i].roughness = values[i];
+    s.pointsChanged = true;
+    return true;
+}
+
 } // namespace sections
