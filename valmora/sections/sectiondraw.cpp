@@ -241,16 +241,22 @@ void MarkCodedPoints(const OpenSection& s, surface::DisplayList& list)
     }
 }
 
-std::string Redraw(const OpenSection& s, surface::DisplayList& list)
+double DrawSectionAndPatches(const OpenSection& s, surface::DisplayList& list)
 {
     list.Clear();
     list.mapping = {};
     // Nothing drawable: an empty picture, as the cleared box was.
     if (s.points.empty())
-        return numbers::Format(0, "#####0.000");
+        return 0;
     const double deepest = DrawSection(s, list);
     for (const auto& patch : s.patches)
         DrawPatch(patch, colours::Green, list);
+    return deepest;
+}
+
+std::string Redraw(const OpenSection& s, surface::DisplayList& list)
+{
+    const double deepest = DrawSectionAndPatches(s, list);
     MarkRoughnessChanges(s, list);
     MarkCodedPoints(s, list);
     return numbers::Format(deepest, "#####0.000");

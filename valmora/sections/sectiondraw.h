@@ -46,6 +46,9 @@ void DrawRoughnessMark(double x, double y, surface::Colour colour, surface::Disp
 void MarkRoughnessChanges(const OpenSection& section, surface::DisplayList& list);
 void MarkCodedPoints(const OpenSection& section, surface::DisplayList& list);
 
+// The picture cleared and drawn with the section and its patches only; returns the deepest
+// bed, 0 for a section without points.
+double DrawSectionAndPatches(const OpenSection& section, surface::DisplayList& list);
 // The editor's whole picture, cleared first; returns the deepest bed as the panel shows it.
 std::string Redraw(const OpenSection& section, surface::DisplayList& list);
 

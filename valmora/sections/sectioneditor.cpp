@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "screens.h"
+#include "sectionarea.h"
 #include "sectionload.h"
 #include "workmdb.h"
 
@@ -471,6 +472,30 @@ DeleteResult SectionEditor::Delete()
         return DeleteResult::Failed;
     shell_.OpenViewFlags &= ~k.editorBit;
     return DeleteResult::Deleted;
+}
+
+void SectionEditor::ComputeArea()
+{
+    const int levelIndex = kind_ == SectionKind::Planned ? 1 : 20; // 計画高水位
+    if (auto text = AreaText(Section().points, panel.text1.at(std::size_t(levelIndex))))
+        panel.area = *text;
+}
+
+bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)
+{
+    const KindInfo& k = Info(kind_);
+    OpenSection& s = Section();
+    const bool ok = inTransaction(db_.workspace(), tag, [&] {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            db_.result().execute("UPDATE " + q(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+                                 {values[i], s.recordId, int(i + 1)});
+    });
+    if (!ok)
+        return false;
+    for (std::size_t i = 0; i < values.size() && i < s.points.size(); ++i)
+        s.points[i].roughness = values[i];
+    s.pointsChanged = true;
+    return true;
 }
 
 } // namespace sections

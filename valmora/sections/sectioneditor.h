@@ -40,6 +40,7 @@ public:
     SectionEditor(SectionKind kind, SectionsState& sections, ShellState& shell, SectionDatabases databases);
 
     SectionKind Kind() const { return kind_; }
+    ShellState& Shell() { return shell_; }
     OpenSection& Section() { return sections_.of(kind_); }
     const OpenSection& Section() const { return sections_.of(kind_); }
     Panel panel;
@@ -60,6 +61,15 @@ public:
     // Enter in Text1(index): in Text1(1) a number becomes the water line. True when the
     // picture needs a redraw.
     bool WaterLineKey(int index);
+
+    // 河積計算: the area below the 計画高水位 field's level into panel.area; a field that is
+    // no number leaves it as it was.
+    void ComputeArea();
+
+    // The roughness of every point into the scratch rows in one transaction; only when it
+    // committed do the points take the values and count as changed; `tag` names the step in
+    // the error box.
+    bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
 
     // 上流 / 下流. True when another section was loaded.
     bool Step(Direction direction);

@@ -1,6 +1,7 @@
 // The section editor's rules on a read reach: the load into the scratch copy, the panel
 // check, stepping, saving and deleting in one transaction.
 #include "sectioneditor.h"
+#include "sectionroughness.h"
 #include "sectionviewer.h"
 
 #include "casestest.h"
@@ -436,4 +437,175 @@ TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
     viewer.Read(kRiver, "0.2");
     EXPECT_EQ(viewer.Section().recordId, -1);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SectionEditorTest, AreaUsesEachKindsHighWaterField)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, 0);
+    addSection(9101, 1.0f, 0, true);
+    for (SectionEditor* editor : {present.get(), planned.get()}) {
+        editor->Read(kRiver, "1.0", ReadFlag::Fresh);
+        // The 40 m trough at 3.5 m: two wedges of 15.3125 and the 20 m bed.
+        editor->ComputeArea();
+        EXPECT_EQ(editor->panel.area, "100.625");
+        editor->panel.text1[editor == planned.get() ? 1 : 20] = "x";
+        editor->ComputeArea();
+        EXPECT_EQ(editor->panel.area, "100.625");
+    }
+}
+
+namespace {
+std::vector<double> scratchRoughness(jet::Database& db, std::int32_t id)
+{
+    std::vector<double> out;
+    for (auto c = db.openCursor("SELECT 粗度係数 FROM 現況横断面図座標テーブル WHERE レコード情報 = ? ORDER BY 順序", {id});
+         c.next();)
+        out.push_back(c.value(0).toDouble());
+    return out;
+}
+std::vector<double> pointRoughness(const OpenSection& s)
+{
+    std::vector<double> out;
+    for (const auto& p : s.points)
+        out.push_back(p.roughness);
+    return out;
+}
+// The tables hold singles.
+void expectValues(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << "point " << i;
+}
+} // namespace
+
+TEST_F(SectionEditorTest, RoughnessRunsReachThePointsOnlyAtTheFinalYes)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, 0);
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    RoughnessEdit edit(*present);
+    surface::DisplayList list;
+    const auto& pts = present->Section().points;
+    edit.Start(list);
+    EXPECT_EQ(state.SectionEditMode, 6);
+
+    // The first pick at mark 2 covers points 0 and 1.
+    ASSERT_TRUE(edit.Press());
+    ASSERT_EQ(edit.TimerElapsed(pts[2].x + 30, pts[2].y, list), RoughnessEdit::Pick::Open);
+    EXPECT_EQ(state.OpenViewFlags & 0x10000, 0x10000);
+    const auto single = edit.DialogFor(RoughnessEdit::DialogKind::Single);
+    EXPECT_EQ(single.caption, "現況河道粗度係数");
+    EXPECT_EQ(single.text, "0.03000");
+    ASSERT_TRUE(edit.Ok("0.05", list));
+    EXPECT_EQ(edit.RangeStart(), 1);
+    EXPECT_EQ(state.OpenViewFlags & 0x10000, 0);
+    expectValues(pointRoughness(present->Section()), {0.03, 0.03, 0.03, 0.03});
+
+    // The final run covers the rest; a double click ignores a pending single-click timer.
+    ASSERT_TRUE(edit.Press());
+    edit.DoubleClick();
+    EXPECT_EQ(edit.TimerElapsed(pts[1].x, pts[1].y, list), RoughnessEdit::Pick::None);
+    EXPECT_EQ(edit.DialogFor(RoughnessEdit::DialogKind::Final).caption, "現況河道粗度係数－最終点");
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(edit.Ok("0.04", list));
+    EXPECT_EQ(boxes.last().prompt, "粗度係数の変更を実行します。");
+    EXPECT_EQ(boxes.last().title, "確認");
+    const std::vector<double> expected{0.05, 0.05, 0.04, 0.04};
+    expectValues(pointRoughness(present->Section()), expected);
+    expectValues(scratchRoughness(*result, 9001), expected);
+    EXPECT_TRUE(present->Section().pointsChanged);
+    EXPECT_EQ(state.SectionEditMode, -1);
+    EXPECT_EQ(state.OpenViewFlags, 0);
+}
+
+TEST_F(SectionEditorTest, RoughnessValueChecks)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        const char* message;
+        double value;
+    };
+    addSection(9001, 1.0f, 0);
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    for (const Case& c : {Case{"0.2", true, "", 0.2}, Case{"0", true, "", 0}, Case{"", true, "", 0},
+                          Case{"0.2001", false, "粗度係数 数値有効範囲エラー", 0}, Case{"-0.01", false, "粗度係数 数値有効範囲エラー", 0},
+                          Case{"abc", false, "粗度係数 数値チェックエラー", 0}}) {
+        msg::ScriptedMessages boxes;
+        RoughnessEdit edit(*present);
+        surface::DisplayList list;
+        edit.Start(list);
+        const auto& p = present->Section().points[2];
+        ASSERT_TRUE(edit.Press());
+        ASSERT_EQ(edit.TimerElapsed(p.x, p.y, list), RoughnessEdit::Pick::Open);
+        EXPECT_EQ(edit.Ok(c.text, list), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.shown().empty()) << c.text;
+            EXPECT_DOUBLE_EQ(edit.Marks()[0].roughness, c.value) << c.text;
+        } else {
+            EXPECT_EQ(boxes.last().prompt, c.message) << c.text;
+            EXPECT_EQ(boxes.last().title, std::string(10, ' '));
+        }
+        edit.Cancel();
+    }
+}
+
+TEST_F(SectionEditorTest, RoughnessPickOrderRightClickAndCancel)
+{
+    msg::ScriptedMessages boxes;
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    const std::int32_t id = present->Section().recordId;
+    const std::vector<double> before = pointRoughness(present->Section());
+    const auto& pts = present->Section().points;
+    ASSERT_EQ(pts.size(), 8u);
+    RoughnessEdit edit(*present);
+    surface::DisplayList list;
+    edit.Start(list);
+    auto pick = [&](int mark) {
+        EXPECT_TRUE(edit.Press());
+        return edit.TimerElapsed(pts[std::size_t(mark)].x, pts[std::size_t(mark)].y, list);
+    };
+    ASSERT_EQ(pick(5), RoughnessEdit::Pick::Open);
+    ASSERT_TRUE(edit.Ok("0.1", list));
+    // The mark at the run start itself: an empty run, the start one mark back.
+    ASSERT_EQ(pick(4), RoughnessEdit::Pick::Open);
+    ASSERT_TRUE(edit.Ok("0.07", list));
+    EXPECT_EQ(edit.RangeStart(), 3);
+    EXPECT_DOUBLE_EQ(edit.Marks()[3].roughness, 0.1);
+    // Further left is refused, and no click counts until a right click.
+    EXPECT_EQ(pick(2), RoughnessEdit::Pick::Refused);
+    EXPECT_EQ(boxes.last().prompt, "粗度係数の編集順序が間違っています。");
+    EXPECT_FALSE(edit.Press());
+    edit.RightClick(list);
+    EXPECT_TRUE(edit.Press());
+    // ｷｬﾝｾﾙ drops every value given; nothing reaches the points or the scratch rows.
+    edit.Cancel();
+    EXPECT_EQ(state.SectionEditMode, -1);
+    EXPECT_EQ(pointRoughness(present->Section()), before);
+    EXPECT_FALSE(present->Section().pointsChanged);
+    expectValues(scratchRoughness(*result, id), before);
+}
+
+TEST_F(SectionEditorTest, RoughnessFinalWriteIsOneTransaction)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, 0);
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    result->execute("CREATE TRIGGER refuse_third BEFORE UPDATE ON 現況横断面図座標テーブル WHEN NEW.順序 = 3 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    RoughnessEdit edit(*present);
+    surface::DisplayList list;
+    edit.Start(list);
+    ASSERT_TRUE(edit.Press());
+    edit.DoubleClick();
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(edit.Ok("0.1", list));
+    EXPECT_NE(boxes.last().prompt.find("Fm32 Cmd1"), std::string::npos);
+    // Neither the first rows nor the points took the value, and nothing counts as changed.
+    expectValues(scratchRoughness(*result, 9001), {0.03, 0.03, 0.03, 0.03});
+    expectValues(pointRoughness(present->Section()), {0.03, 0.03, 0.03, 0.03});
+    EXPECT_FALSE(present->Section().pointsChanged);
+    EXPECT_EQ(state.SectionEditMode, -1);
 }

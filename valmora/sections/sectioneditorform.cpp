@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace sections;
@@ -195,7 +196,7 @@ void SectionPanelView::Show(const Panel& p)
 }
 
 SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
-    : QWidget(parent), rules_(rules), host_(std::move(host))
+    : QWidget(parent), rules_(rules), host_(std::move(host)), roughness_(rules)
 {
     const SectionKind kind = rules.Kind();
     const bool planned = kind == SectionKind::Planned;
@@ -266,7 +267,9 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Command7 = button(switching, "下流", 1, 1, &SectionEditorForm::Downstream);
     QGridLayout* editing = group("断面編集");
     Command11 = button(editing, "断面戻す", 0, 0, &SectionEditorForm::Revert);
+    Command4 = button(editing, "粗度係数", 0, 1, &SectionEditorForm::StartRoughness);
     QGridLayout* actions = group("");
+    Command5 = button(actions, "河積計算", 2, 0, &SectionEditorForm::ComputeArea);
     Naiso = new QPushButton("内挿断面");
     actions->addWidget(Naiso, 0, 0);
     connect(Naiso, &QPushButton::clicked, this, [this] {
@@ -277,6 +280,39 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Command2 = button(actions, "削除", 0, 2, &SectionEditorForm::Delete);
     Command8 = button(actions, "キャンセル", 1, 1, &SectionEditorForm::CancelEdits);
     Command9 = button(actions, "閉じる", 1, 2, &SectionEditorForm::CloseEditor);
+
+    Pic1->installEventFilter(this);
+    clickTimer_ = new QTimer(this);
+    clickTimer_->setSingleShot(true);
+    clickTimer_->setInterval(200);
+    connect(clickTimer_, &QTimer::timeout, this, [this] {
+        const auto pick =
+            roughness_.TimerElapsed(clickAt_.x() * TwipsPerPixel, clickAt_.y() * TwipsPerPixel, Pic1->List());
+        Pic1->Refresh();
+        if (pick == RoughnessEdit::Pick::Open)
+            openRoughnessDialog(RoughnessEdit::DialogKind::Single);
+    });
+    SodoDialog = new RoughnessDialog(this);
+    connect(SodoDialog->Command1, &QPushButton::clicked, this, [this] {
+        const bool final = !roughness_.Picking();
+        if (!roughness_.Ok(s(SodoDialog->Text1->text()), Pic1->List()))
+            return;
+        closeRoughnessDialog();
+        if (final)
+            Disp();
+        else
+            Pic1->Refresh();
+    });
+    connect(SodoDialog->Command3, &QPushButton::clicked, this, [this] {
+        roughness_.Reset(Pic1->List());
+        closeRoughnessDialog();
+        Pic1->Refresh();
+    });
+    connect(SodoDialog->Command2, &QPushButton::clicked, this, [this] {
+        roughness_.Cancel();
+        closeRoughnessDialog();
+        Disp();
+    });
 }
 
 bool SectionEditorForm::event(QEvent* e)
@@ -354,6 +390,8 @@ void SectionEditorForm::PickRiver()
     picker.exec();
 }
 
+void SectionEditorForm::ComputeArea() { guarded("Cmd5", [&] { rules_.ComputeArea(); }); }
+
 void SectionEditorForm::Revert() { guarded("Cmd11", [&] { rules_.Revert(); }); }
 
 void SectionEditorForm::CancelEdits() { guarded("Cmd8", [&] { rules_.Cancel(); }); }
@@ -381,6 +419,80 @@ void SectionEditorForm::leave()
     hide();
     if (host_.SetMenuState)
         host_.SetMenuState();
+}
+
+
+RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
+{
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    Label1 = new QLabel("粗度係数:");
+    Text1 = new QLineEdit;
+    Text1->setMaxLength(10);
+    Text1->setAlignment(Qt::AlignRight);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Text1, 0, 1, 1, 2);
+    Command1 = new QPushButton("OK");
+    Command3 = new QPushButton("再設定");
+    Command2 = new QPushButton("ｷｬﾝｾﾙ");
+    grid->addWidget(Command1, 1, 0);
+    grid->addWidget(Command3, 1, 1);
+    grid->addWidget(Command2, 1, 2);
+}
+
+void SectionEditorForm::StartRoughness()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    roughness_.Start(Pic1->List());
+    Pic1->Refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != Pic1 || !roughness_.Picking())
+        return QWidget::eventFilter(watched, e);
+    auto* mouse = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+        roughness_.RightClick(Pic1->List());
+        Pic1->Refresh();
+    } else if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        // A single click is known only when no second click follows within the timer.
+        if (roughness_.Press()) {
+            clickAt_ = mouse->position();
+            clickTimer_->start();
+        }
+    } else if (e->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+        roughness_.DoubleClick();
+        openRoughnessDialog(RoughnessEdit::DialogKind::Final);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void SectionEditorForm::openRoughnessDialog(RoughnessEdit::DialogKind kind)
+{
+    const auto dialog = roughness_.DialogFor(kind);
+    SodoDialog->setWindowTitle(u(dialog.caption));
+    SodoDialog->Text1->setText(u(dialog.text));
+    setControlsEnabled(false);
+    QWidget* main = window();
+    SodoDialog->adjustSize();
+    SodoDialog->move(main->geometry().center() - SodoDialog->rect().center());
+    SodoDialog->show();
+}
+
+void SectionEditorForm::setControlsEnabled(bool enabled)
+{
+    // The dialog is a window of its own among the children: it stays usable.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != SodoDialog)
+            child->setEnabled(enabled);
+}
+
+void SectionEditorForm::closeRoughnessDialog()
+{
+    setControlsEnabled(true);
+    SodoDialog->hide();
 }
 
 SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()> closed, QWidget* parent)

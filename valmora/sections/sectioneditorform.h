@@ -3,6 +3,7 @@
 // the attribute panel on the left and the section's picture on the right; and the two
 // pickers of the editor's 距離標 and 河川名 buttons.
 #include "sectioneditor.h"
+#include "sectionroughness.h"
 #include "sectionviewer.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 namespace surface {
 class SurfaceWidget;
 }
@@ -49,6 +51,15 @@ public:
     std::array<QLineEdit*, 2> Text6s{};  // 構造区分 (present viewer)
 };
 
+// fdlgSodoInputPresent / fdlgSodoInputPlan: the value of one roughness run.
+class RoughnessDialog : public QDialog {
+public:
+    explicit RoughnessDialog(QWidget* parent);
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton *Command1, *Command3, *Command2; // OK, 再設定, ｷｬﾝｾﾙ
+};
+
 // What the editor asks of the main window.
 struct SectionEditorHost {
     std::function<void()> SetMenuState;
@@ -72,12 +83,15 @@ public:
     QLineEdit* Text6; // 河積計算
     std::array<QComboBox*, 2> Combo1{};
     QPushButton *Command12, *Command13, *Command6, *Command7, *Command11, *Naiso, *Command3, *Command2, *Command8,
-        *Command9;
+        *Command9, *Command5, *Command4;
+    RoughnessDialog* SodoDialog;
 
     void Upstream() { step(sections::Direction::Upstream); }
     void Downstream() { step(sections::Direction::Downstream); }
     void PickDistance();
     void PickRiver();
+    void ComputeArea(); // 河積計算
+    void StartRoughness(); // 粗度係数
     void Revert();
     void CancelEdits();
     void Save();
@@ -86,6 +100,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // The frame's close box acts as 閉じる; the editor is hidden, never destroyed.
     void closeEvent(QCloseEvent* e) override;
 
@@ -96,9 +111,17 @@ private:
     void fillPanel();
     void leave();
 
+    void openRoughnessDialog(sections::RoughnessEdit::DialogKind kind);
+    void closeRoughnessDialog();
+    // The editor's own controls, while the roughness dialog is shown.
+    void setControlsEnabled(bool enabled);
+
     sections::SectionEditor& rules_;
     SectionEditorHost host_;
     SectionPanelView* panel_ = nullptr;
+    sections::RoughnessEdit roughness_;
+    QTimer* clickTimer_;
+    QPointF clickAt_;
 };
 
 // The section viewers "現況断面図（表示）" and "計画断面図(表示)": the panel read-only, the
