@@ -6,10 +6,13 @@
 #include "frmSyokusei.h"
 #include "frmZairyo.h"
 #include "leveeforms.h"
+#include "levelforms.h"
 #include "numbers.h"
 #include "planlevee.h"
 #include "structure.h"
 #include "structureforms.h"
+#include "observedlevel.h"
+#include "tracelevel.h"
 
 #include "TextWriteFrm.h"
 #include "flowdistribution.h"
@@ -35,9 +38,8 @@
 using pellockforms::Q;
 
 namespace {
-// The kinds whose import, editor and writer are in place: the flow distribution, the
-// planned and present sections, plan levees, bed material, vegetation and structures.
-bool kindServed(int index) { return index <= 6; }
+// Every kind's import, editor and writer is in place.
+bool kindServed(int index) { return index <= 8; }
 } // namespace
 
 FormDBCompact::FormDBCompact(QWidget* parent) : QDialog(parent)
@@ -95,8 +97,8 @@ void MdiDuzozMain::ReadCommand(int index)
         presentModal(dialog);
         return;
     }
-    if (index >= 3 && index <= 6) {
-        ReadLeveeToStructureCommand(index);
+    if (index >= 3 && index <= 8) {
+        ReadKindCommand(index);
         return;
     }
     pellock::FlowDistributionImport kind;
@@ -126,8 +128,8 @@ void MdiDuzozMain::EditCommand(int index)
         presentModal(selector);
         return;
     }
-    if (index >= 3 && index <= 6) {
-        EditLeveeToStructureCommand(index);
+    if (index >= 3 && index <= 8) {
+        EditKindCommand(index);
         return;
     }
     DispDataForm2 selector(state_, pellock::DataKinds()[index].selectorText,
@@ -141,7 +143,7 @@ void MdiDuzozMain::EditCommand(int index)
     presentModal(selector);
 }
 
-void MdiDuzozMain::ReadLeveeToStructureCommand(int index)
+void MdiDuzozMain::ReadKindCommand(int index)
 {
     auto run = [&](pellock::ImportKind& kind, const char* title) {
         frmF1 dialog(state_, kind, title, this);
@@ -169,6 +171,16 @@ void MdiDuzozMain::ReadLeveeToStructureCommand(int index)
         presentModal(dialog);
         break;
     }
+    case 7: {
+        pellock::TraceLevelImport kind;
+        run(kind, "その他／痕跡水位データ読み込み");
+        break;
+    }
+    case 8: {
+        pellock::ObservedLevelImport kind;
+        run(kind, "その他／観測水位・ハイドロデータ読み込み");
+        break;
+    }
     default: {
         pellock::StructureImport kind;
         run(kind, "河川構造物データ読み込み");
@@ -177,7 +189,7 @@ void MdiDuzozMain::ReadLeveeToStructureCommand(int index)
     }
 }
 
-void MdiDuzozMain::EditLeveeToStructureCommand(int index)
+void MdiDuzozMain::EditKindCommand(int index)
 {
     const std::string info = pellock::DataKinds()[std::size_t(index)].selectorText;
     auto distance = [](const SelectorChoice& c) { return float(numbers::Val(c.distance)); };
@@ -209,6 +221,26 @@ void MdiDuzozMain::EditLeveeToStructureCommand(int index)
             frmSyokusei form(editor, this);
             presentModal(form);
         }, presentModal, this);
+        presentModal(selector);
+        break;
+    }
+    case 7: {
+        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
+            pellock::KonsekiEditor editor(state_, choice.river, choice.mainRiver);
+            editor.Open(distance(choice));
+            frmKonsekOth form(editor, this);
+            presentModal(form);
+        }, this);
+        presentModal(selector);
+        break;
+    }
+    case 8: {
+        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
+            pellock::KansokuEditor editor(state_, choice.river, choice.mainRiver);
+            editor.Open(distance(choice));
+            frmKansokOth form(editor, this);
+            presentModal(form);
+        }, this);
         presentModal(selector);
         break;
     }

@@ -46,8 +46,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Plan levees, bed material, vegetation and structures (menu indexes 3 to 6).
-    void ReadLeveeToStructureCommand(int index);
-    void EditLeveeToStructureCommand(int index);
+    // Plan levees to observed levels (menu indexes 3 to 8).
+    void ReadKindCommand(int index);
+    void EditKindCommand(int index);
     pellock::PellockState& state_;
 };

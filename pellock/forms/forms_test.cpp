@@ -61,8 +61,8 @@ TEST(PellockMainWindow, MenusListTheNineKindsAndTheScreenIsDrawn)
     EXPECT_EQ(p.window.windowTitle().toStdString(), "Tervane");
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(p.window.mnuRead[i]->text().toStdString(), pellock::DataKinds()[i].caption);
-        EXPECT_EQ(p.window.mnuEdit[i]->isEnabled(), i <= 6);
-        EXPECT_EQ(p.window.mnuWrite[i]->isEnabled(), i <= 6);
+        EXPECT_TRUE(p.window.mnuEdit[i]->isEnabled());
+        EXPECT_TRUE(p.window.mnuWrite[i]->isEnabled());
     }
     EXPECT_EQ(p.window.mnuRead[8]->text().toStdString(), "その他／観測水位・ハイドロ");
     EXPECT_TRUE(p.window.mnuSetRiver->isEnabled());

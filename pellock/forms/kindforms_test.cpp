@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "frmF7.h"
 #include "leveeforms.h"
+#include "levelforms.h"
 #include "msg_script.h"
 #include "pellockroot.h"
 #include "river.h"
@@ -142,6 +143,38 @@ TEST(PellockKindForms, StructureChooserSelectorAndTheTypesEditor)
     p.window.EditCommand(6);
     EXPECT_EQ(shown, (std::vector<std::string>{"chooser", "selector", "editor"}));
     EXPECT_EQ(p.count("SELECT 項目７ FROM 河川構造物テーブル WHERE 構造物名 = '青葉橋'"), 6);
+}
+
+TEST(PellockKindForms, ObservedLevelEditorKeepsTheSeriesListInStep)
+{
+    Program p;
+    std::vector<std::string> shown;
+    p.window.presentModal = [&](QDialog& dialog) {
+        msg::ScriptedMessages boxes;
+        if (auto* selector = dynamic_cast<DispDataForm*>(&dialog)) {
+            shown.push_back("selector");
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Combokyori->setCurrentIndex(0);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<frmKansokOth*>(&dialog)) {
+            shown.push_back("editor");
+            EXPECT_TRUE(editor->optType2->isChecked());
+            ASSERT_EQ(editor->ListAllInfo->count(), 24);
+            EXPECT_EQ(editor->Text6->text().toStdString(), "24");
+            editor->ListAllInfo->setCurrentRow(1);
+            editor->Text8->setText("9");
+            editor->cmdWaterInp->click();
+            ASSERT_EQ(editor->ListAllInfo->count(), 25);
+            EXPECT_EQ(editor->ListAllInfo->currentRow(), 1);
+            EXPECT_EQ(editor->ListAllInfo->item(1)->text().toStdString(), "     9.000");
+            EXPECT_EQ(editor->Text8->text().toStdString(), "9");
+            EXPECT_EQ(editor->Text6->text().toStdString(), "25");
+        }
+    };
+    p.window.EditCommand(8);
+    EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
+    EXPECT_EQ(p.count("SELECT MAX(データ数) FROM [その他/観測水位・ハイドロテーブル]"), 25);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "planlevee.h"
 #include "structure.h"
 #include "vegetation.h"
+#include "tracelevel.h"
+#include "observedlevel.h"
 #include "messages.h"
 #include "modulemain.h"
 #include "numbers.h"
@@ -86,6 +88,12 @@ bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         break;
     case 7:
         WriteKouzou(state_, path, river, yearText);
+        break;
+    case 8:
+        WriteKonseki(state_, path, river, yearText);
+        break;
+    case 9:
+        WriteKansoku(state_, path, river, yearText);
         break;
     default:
         ModuleMain::Refuse("このデータ種類は存在しません");

@@ -2,7 +2,11 @@
 
 #include "numbers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 namespace pellock {
 
@@ -46,6 +50,83 @@ jet::Recordset RiverRecords(jet::Database& master, const std::string& query, con
         q.setParameter("year", *year);
     return q.openRecordset(jet::RecordsetType::Snapshot);
 }
+
+namespace {
+
+std::optional<std::string> dateText(int year, int month, int day, int hour, int minute, int second)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > days[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return std::string(text);
+}
+
+} // namespace
+
+std::optional<std::string> FileDate(const std::string& columns)
+{
+    if (columns.find_first_not_of(' ') == std::string::npos)
+        return std::string();
+    if (columns.size() != 12)
+        return std::nullopt;
+    for (char c : columns)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    auto at = [&](std::size_t from, std::size_t n) { return std::stoi(columns.substr(from, n)); };
+    return dateText(at(0, 4), at(4, 2), at(6, 2), at(8, 2), at(10, 2), 0);
+}
+
+std::optional<std::string> TypedDate(const std::string& text)
+{
+    // Digit groups split by "/", " " and ":"; each group 1-4 digits.
+    std::vector<std::string> parts;
+    std::vector<char> separators;
+    std::string digits;
+    const std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
+    for (std::size_t i = trimmed.find_first_not_of(' '); i < trimmed.size(); ++i) {
+        const char c = trimmed[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+            continue;
+        }
+        if (digits.empty() || digits.size() > 4)
+            return std::nullopt;
+        parts.push_back(digits), separators.push_back(c), digits.clear();
+    }
+    if (digits.empty() || digits.size() > 4)
+        return std::nullopt;
+    parts.push_back(digits);
+    const std::vector<char> longForm = {'/', '/', ' ', ':', ':'};
+    if (parts.size() < 3 || parts.size() == 4 || !std::equal(separators.begin(), separators.end(), longForm.begin()))
+        return std::nullopt;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (parts[i].size() > 2)
+            return std::nullopt;
+    int year = std::stoi(parts[0]);
+    if (parts[0].size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    else if (parts[0].size() != 4)
+        return std::nullopt;
+    auto part = [&](std::size_t i) { return i < parts.size() ? std::stoi(parts[i]) : 0; };
+    return dateText(year, part(1), part(2), part(3), part(4), part(5));
+}
+
+std::string DateColumns(const jet::Value& stored)
+{
+    if (stored.isNull() || stored.toString().empty())
+        return std::string(12, ' ');
+    const auto normal = TypedDate(stored.toString());
+    if (!normal)
+        throw std::runtime_error("発生日時が日付ではありません: " + stored.toString());
+    const std::string& s = *normal; // yyyy/mm/dd hh:nn:ss
+    return s.substr(0, 4) + s.substr(5, 2) + s.substr(8, 2) + s.substr(11, 2) + s.substr(14, 2);
+}
+
+jet::Value DateValue(const std::string& stored) { return stored.empty() ? jet::Value() : jet::Value(stored); }
 
 riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field)
 {

@@ -35,6 +35,18 @@ void InsertMasterRow(jet::Database& master, const MasterRow& row);
 jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,
                             std::optional<int> year = std::nullopt);
 
+// Dates of occurrence as the trace and observed level files and editors hold them; the
+// database keeps "yyyy/mm/dd hh:nn:ss". A file's 12 columns yyyymmddhhnn: the stored text,
+// "" for blank columns (stored as Null), nothing when they are no date.
+std::optional<std::string> FileDate(const std::string& columns);
+// A typed date and time "yyyy/mm/dd hh:nn[:ss]" (a two-digit year 00-29 is 20xx, 30-99 is
+// 19xx): the stored text, nothing when it is no date.
+std::optional<std::string> TypedDate(const std::string& text);
+// The writer's 12 columns: yyyymmddhhnn, or 12 blanks for Null.
+std::string DateColumns(const jet::Value& stored);
+// The stored text as a bound value: Null for "".
+jet::Value DateValue(const std::string& stored);
+
 // The place of a value in the messages of a writer that cannot fit it.
 riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field);
 

@@ -1,0 +1,199 @@
+#include "levelforms.h"
+
+#include "editorsupport.h"
+#include "formsupport.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <functional>
+
+using pellockforms::Q;
+using pellockforms::S;
+
+namespace {
+
+// Label, box and unit on the next row of the grid.
+struct Rows {
+    QGridLayout* grid;
+    int row = 0;
+    void add(const char* label, QWidget* value, const char* unit = "")
+    {
+        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+        grid->addWidget(value, row, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(unit)), row++, 2);
+    }
+};
+
+QLineEdit* lockedBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "その他／痕跡水位修正");
+    auto* grid = new QGridLayout(this);
+    Rows rows{grid};
+    txtRiverName = lockedBox(this);
+    Text2 = pellockforms::ValueBox(this), Text3 = pellockforms::ValueBox(this), Text4 = pellockforms::ValueBox(this);
+    Text1 = new QLineEdit(this);
+    Text5 = new QPlainTextEdit(this);
+    rows.add("河川名", txtRiverName);
+    rows.add("距離", Text2, "km");
+    rows.add("左岸痕跡水位", Text3, "m");
+    rows.add("右岸痕跡水位", Text4, "m");
+    rows.add("発生日時", Text1);
+    rows.add("発生理由", Text5);
+    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
+    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
+    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
+
+    auto after = [this] { Show(); };
+    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
+    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
+    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
+    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+        if (editor_.DeleteAll())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmKonsekOth::Show()
+{
+    const auto b = editor_.Boxes();
+    txtRiverName->setText(Q(editor_.RiverName()));
+    Text2->setText(Q(b.distance));
+    Text3->setText(Q(b.left));
+    Text4->setText(Q(b.right));
+    Text1->setText(Q(b.happened));
+    Text5->setPlainText(Q(b.reason));
+}
+
+pellock::KonsekiBoxes frmKonsekOth::typed() const
+{
+    return {S(Text2->text()), S(Text3->text()), S(Text4->text()), S(Text1->text()), S(Text5->toPlainText())};
+}
+
+frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
+{
+    pellockforms::DialogFrame(this, "その他／観測水位・ハイドロ修正");
+    auto* grid = new QGridLayout(this);
+    Rows rows{grid};
+    txtRiverName = lockedBox(this);
+    Text2 = pellockforms::ValueBox(this);
+    auto* types = new QWidget(this);
+    auto* typeRow = new QHBoxLayout(types);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    optType1 = new QRadioButton(QStringLiteral("水位"), types);
+    optType2 = new QRadioButton(QStringLiteral("ハイドロ"), types);
+    typeRow->addWidget(optType1);
+    typeRow->addWidget(optType2);
+    Text4 = new QLineEdit(this);
+    Text5 = pellockforms::ValueBox(this);
+    Text6 = lockedBox(this);
+    Text7 = pellockforms::ValueBox(this);
+    Text3 = new QPlainTextEdit(this);
+    rows.add("河川名", txtRiverName);
+    rows.add("距離", Text2, "km");
+    rows.add("種別", types);
+    rows.add("発生日時", Text4);
+    rows.add("ピーク水位", Text5, "m");
+    rows.add("データ数", Text6);
+    rows.add("インターバル", Text7, "分");
+    rows.add("発生理由", Text3);
+
+    grid->addWidget(new QLabel(QStringLiteral("水位")), 0, 3);
+    ListAllInfo = new QListWidget(this);
+    ListAllInfo->setFont(QFont("Courier", 10));
+    Text8 = pellockforms::ValueBox(this);
+    cmdWaterRef = new QPushButton(QStringLiteral("水位修正"), this);
+    cmdWaterDel = new QPushButton(QStringLiteral("水位削除"), this);
+    cmdWaterInp = new QPushButton(QStringLiteral("水位挿入"), this);
+    grid->addWidget(ListAllInfo, 1, 3, 5, 1);
+    grid->addWidget(Text8, 6, 3);
+    grid->addWidget(cmdWaterRef, 7, 3);
+    grid->addWidget(cmdWaterDel, 8, 3);
+    grid->addWidget(cmdWaterInp, 9, 3);
+    const auto moves = pellockforms::AddMoveColumn(this, grid, 4);
+    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
+    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
+
+    auto after = [this] { Show(); };
+    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
+    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
+    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
+    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+        if (editor_.DeleteAll())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A series command keeps the list on the item it worked on.
+    auto seriesCommand = [this](std::function<bool(int)> run) {
+        return [this, run] {
+            const int at = ListAllInfo->currentRow();
+            pellockforms::Command([&] { run(at); }, [this, at] { Show(at); })();
+        };
+    };
+    connect(cmdWaterInp, &QPushButton::clicked, this,
+            seriesCommand([this](int at) { return editor_.InsertValue(S(Text8->text()), at); }));
+    connect(cmdWaterRef, &QPushButton::clicked, this,
+            seriesCommand([this](int at) { return editor_.ModifyValue(S(Text8->text()), at); }));
+    connect(cmdWaterDel, &QPushButton::clicked, this, seriesCommand([this](int at) { return editor_.DeleteValue(at); }));
+    connect(ListAllInfo, &QListWidget::currentRowChanged, this, [this](int row) {
+        const auto& values = editor_.Series();
+        Text8->setText(row >= 0 && std::size_t(row) < values.size() ? Q(pellock::SingleText(values[std::size_t(row)])) : QString());
+    });
+    Show();
+    pellockforms::CentreOnScreen(this);
+}
+
+void frmKansokOth::Show(int selected)
+{
+    const auto b = editor_.Boxes();
+    txtRiverName->setText(Q(editor_.RiverName()));
+    Text2->setText(Q(b.distance));
+    // Neither option for a kind other than 1 and 2.
+    optType1->setAutoExclusive(false), optType2->setAutoExclusive(false);
+    optType1->setChecked(b.kind == 1 || !editor_.Model().HasCurrent());
+    optType2->setChecked(b.kind == 2);
+    optType1->setAutoExclusive(true), optType2->setAutoExclusive(true);
+    Text4->setText(Q(b.happened));
+    Text5->setText(Q(b.peak));
+    Text7->setText(Q(b.interval));
+    Text3->setPlainText(Q(b.reason));
+    const auto& values = editor_.Series();
+    Text6->setText(editor_.Model().HasCurrent() ? QString::number(values.size()) : QString());
+    ListAllInfo->clear();
+    for (float v : values)
+        ListAllInfo->addItem(Q(pellock::SuiiStr(v)));
+    if (!values.empty())
+        ListAllInfo->setCurrentRow(std::min(std::max(selected, 0), int(values.size()) - 1));
+    else
+        Text8->clear();
+}
+
+pellock::KansokuBoxes frmKansokOth::typed() const
+{
+    return {S(Text2->text()), optType1->isChecked() ? 1 : optType2->isChecked() ? 2 : 0, S(Text4->text()),
+            S(Text5->text()), S(Text7->text()), S(Text3->toPlainText())};
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The trace level editor "その他／痕跡水位修正" and the observed level and hydrograph
+// editor "その他／観測水位・ハイドロ修正": thin forms over KonsekiEditor and KansokuEditor.
+#include "levels.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmKonsekOth : public QDialog {
+public:
+    frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent = nullptr);
+
+    QLineEdit* txtRiverName;
+    QLineEdit* Text2; // 距離
+    QLineEdit* Text3; // 左岸痕跡水位
+    QLineEdit* Text4; // 右岸痕跡水位
+    QLineEdit* Text1; // 発生日時
+    QPlainTextEdit* Text5; // 発生理由
+    QPushButton *cmdUp, *cmdDown, *cmdNew, *cmdRef, *cmdDel, *AllDel_Button, *cmdCancel;
+
+    void Show();
+
+private:
+    pellock::KonsekiBoxes typed() const;
+    pellock::KonsekiEditor& editor_;
+};
+
+class frmKansokOth : public QDialog {
+public:
+    frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent = nullptr);
+
+    QLineEdit* txtRiverName;
+    QLineEdit* Text2; // 距離
+    QRadioButton *optType1, *optType2;
+    QLineEdit* Text4; // 発生日時
+    QLineEdit* Text5; // ピーク水位
+    QLineEdit* Text6; // データ数, locked
+    QLineEdit* Text7; // インターバル
+    QPlainTextEdit* Text3; // 発生理由
+    QListWidget* ListAllInfo;
+    QLineEdit* Text8;
+    QPushButton *cmdWaterRef, *cmdWaterDel, *cmdWaterInp;
+    QPushButton *cmdUp, *cmdDown, *cmdNew, *cmdRef, *cmdDel, *AllDel_Button, *cmdCancel;
+
+    // Shows the record; `selected` is the series item to select (-1 for the first).
+    void Show(int selected = -1);
+
+private:
+    pellock::KansokuBoxes typed() const;
+    pellock::KansokuEditor& editor_;
+};

@@ -1,0 +1,232 @@
+#include "observedlevel.h"
+
+#include "exporter.h"
+#include "kindsupport.h"
+#include "errors.h"
+#include "messages.h"
+#include "numbers.h"
+#include "riverfile.h"
+
+namespace pellock {
+
+namespace {
+
+using riverfile::FieldCutter;
+
+constexpr std::size_t DistanceColumn = 21, KindColumn = 31, DateColumn = 32, PeakColumn = 44, IntervalColumn = 54,
+                      CountColumn = 64;
+
+// One event of the file: its header line and value lines.
+struct Event {
+    std::size_t header = 0; // index of the header line
+    long count = 0;
+};
+
+std::string kindCode(const FieldCutter& line)
+{
+    const std::string code = line.Text(KindColumn, 1);
+    return code.empty() ? "1" : code;
+}
+
+// The events of a file whose headers were checked: their value lines follow them.
+std::vector<Event> events(const std::vector<std::string>& lines)
+{
+    std::vector<Event> found;
+    for (std::size_t i = 0; i < lines.size();) {
+        const long n = RoundedInt(FieldCutter(lines[i]).Number(CountColumn).value);
+        found.push_back({i, n});
+        i += 1 + std::size_t((n + 9) / 10);
+    }
+    return found;
+}
+
+ObservedLevel levelOf(const std::vector<std::string>& lines, const Event& e)
+{
+    const FieldCutter line(lines[e.header]);
+    ObservedLevel o;
+    o.division = int(numbers::Val(line.Division()));
+    o.kind = int(numbers::Val(kindCode(line)));
+    o.happened = FileDate(line.Text(DateColumn, 12)).value_or("");
+    o.peak = line.Number(PeakColumn).single();
+    o.interval = line.Number(IntervalColumn).single();
+    for (long v = 0; v < e.count; ++v)
+        o.values.push_back(FieldCutter(lines[e.header + 1 + std::size_t(v / 10)]).Number(1 + std::size_t(v % 10) * 10).single());
+    return o;
+}
+
+void addRecord(jet::Database& master, std::int32_t id, const std::string& river, float distance, const ObservedLevel& o)
+{
+    InsertMasterRow(master, {id, river, "", 8, distance, std::nullopt});
+    InsertObservedLevel(master, id, o);
+}
+
+} // namespace
+
+bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
+{
+    bool convertible = true;
+    for (std::size_t i = 0; i < lines.size();) {
+        const FieldCutter line(lines[i]);
+        const long n = long(++i);
+        convertible = CheckDivision(log, n, line.Division()) && convertible;
+        convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標") && convertible;
+        CheckRiverNamed(log, n, line.RiverName());
+        const std::string kind = kindCode(line);
+        if (kind != "1" && kind != "2")
+            log.Fault(n, "行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません");
+        convertible = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '9' && convertible;
+        if (!FileDate(line.Text(DateColumn, 12))) {
+            log.Fault(n, "行目 ,発生日時が日付に変換できません");
+            convertible = false;
+        }
+        convertible = CheckNumeric(log, n, line.Number(PeakColumn), "ピーク水位") && convertible;
+        const auto interval = line.Number(IntervalColumn);
+        convertible = CheckNumeric(log, n, interval, "インターバル") && convertible;
+        if (interval.numeric && interval.value <= 0)
+            log.Fault(n, "行目 ,インターバルが０以下です");
+        const auto count = line.Number(CountColumn);
+        // Without a count the value lines cannot be told from the next header.
+        if (!CheckNumeric(log, n, count, "データ数"))
+            return false;
+        if (count.value < 0) {
+            log.Fault(n, "行目 ,データ数が負の値です");
+            return false;
+        }
+        const long values = RoundedInt(count.value);
+        for (long v = 0; v < values; ++v) {
+            if (v % 10 == 0 && i++ == lines.size())
+                throw msg::NumberedError(msg::ErrInputPastEnd,
+                                         std::to_string(n) + "行目のデータ数だけの水位がありません。");
+            if (!FieldCutter(lines[i - 1]).Number(1 + std::size_t(v % 10) * 10).numeric) {
+                log.Fault(long(i), "行目 ,水位が数値ではありません");
+                convertible = false;
+            }
+        }
+    }
+    return convertible;
+}
+
+void ObservedLevelImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+{
+    const std::string ids =
+        " WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND 支流名 = ?)";
+    master.execute("DELETE FROM 水位時系列テーブル" + ids, {storedRiver});
+    master.execute("DELETE FROM [その他/観測水位・ハイドロテーブル]" + ids, {storedRiver});
+    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND 支流名 = ?", {storedRiver});
+}
+
+void ObservedLevelImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
+                                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+{
+    std::int32_t id = lastId;
+    for (const Event& e : events(lines)) {
+        const FieldCutter line(lines[e.header]);
+        addRecord(master, ++id, storedName(line.RiverName()), line.Number(DistanceColumn).single(), levelOf(lines, e));
+    }
+}
+
+void ObservedLevelImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
+                                      const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+{
+    std::int32_t id = lastId;
+    for (const Event& e : events(lines)) {
+        const FieldCutter line(lines[e.header]);
+        const std::string river = storedName(line.RiverName());
+        const float distance = line.Number(DistanceColumn).single();
+        std::optional<std::int32_t> match;
+        for (auto rows = RiverRecords(master, "Q_その他観測", river); !rows.isEOF() && !match; rows.MoveNext())
+            if (rows["距離標"].toSingle() == distance)
+                match = std::int32_t(rows["レコード情報"].toLong());
+        if (match)
+            UpdateObservedLevel(master, *match, levelOf(lines, e));
+        else
+            addRecord(master, ++id, river, distance, levelOf(lines, e));
+    }
+}
+
+void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
+{
+    master.execute("INSERT INTO [その他/観測水位・ハイドロテーブル] (レコード情報, 本支流区分, [水位・ハイドロ], 発生日時, "
+                   "ピーク水位, インターバル, データ数, 発生理由) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+                   {id, o.division ? jet::Value(*o.division) : jet::Value(), o.kind, DateValue(o.happened), o.peak,
+                    o.interval, o.reason ? jet::Value(*o.reason) : jet::Value()});
+    ReplaceSeries(master, id, o.values);
+}
+
+void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
+{
+    std::string assignments = "[水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, インターバル = ?";
+    std::vector<jet::Value> params = {o.kind, DateValue(o.happened), o.peak, o.interval};
+    if (o.division) {
+        assignments += ", 本支流区分 = ?";
+        params.push_back(*o.division);
+    }
+    if (o.reason) {
+        assignments += ", 発生理由 = ?";
+        params.push_back(*o.reason);
+    }
+    params.push_back(id);
+    master.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
+    ReplaceSeries(master, id, o.values);
+}
+
+void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<float>& values)
+{
+    master.execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id});
+    auto insert = master.prepare("INSERT INTO 水位時系列テーブル (レコード情報, 順序, 水位) VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        insert.execute({id, int(i + 1), values[i]});
+    master.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET データ数 = ? WHERE レコード情報 = ?", {int(values.size()), id});
+}
+
+void DeleteObservedRecord(jet::Database& master, std::int32_t id)
+{
+    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 8", {id});
+    master.execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id});
+    master.execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id});
+}
+
+bool WriteKansoku(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
+{
+    const YearFilter year = YearCondition(yearText);
+    std::vector<jet::Value> params = {river};
+    params.insert(params.end(), year.params.begin(), year.params.end());
+    // One row per value, or one row without a value for an event without a series; each
+    // row carries its record's value count, so that the header counts what follows it.
+    auto rows = state.gdbMaster->openRecordset(
+        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, o.*, s.水位 AS 系列水位, "
+        "(SELECT COUNT(*) FROM 水位時系列テーブル c WHERE c.レコード情報 = o.レコード情報) AS 系列数 "
+        "FROM (河川マスターテーブル INNER JOIN [その他/観測水位・ハイドロテーブル] AS o ON "
+        "河川マスターテーブル.レコード情報 = o.レコード情報) LEFT JOIN 水位時系列テーブル AS s ON o.レコード情報 = s.レコード情報"
+        " WHERE 河川マスターテーブル.情報管理フラグ = 8 AND 河川マスターテーブル.支流名 = ?" +
+            year.condition + " ORDER BY o.レコード情報, s.順序",
+        jet::RecordsetType::Snapshot, params);
+    std::optional<long> record;
+    long written = 0;
+    std::string values;
+    return WriteRiverFile(state, "WriteKansoku", path, river, std::move(rows),
+                          [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
+                              auto real = [&](float value, const char* field) {
+                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
+                              };
+                              const long count = row["系列数"].toLong();
+                              if (record != row["レコード情報"].toLong()) {
+                                  record = row["レコード情報"].toLong();
+                                  written = 0;
+                                  lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
+                                                  real(row["距離標"].toSingle(), "距離標") +
+                                                  numbers::Format(row["水位・ハイドロ"].toDouble(), "0") +
+                                                  DateColumns(row["発生日時"]) + real(row["ピーク水位"].toSingle(), "ピーク水位") +
+                                                  real(row["インターバル"].toSingle(), "インターバル") + riverfile::Int10(count));
+                              }
+                              if (row["系列水位"].isNull())
+                                  return;
+                              values += real(row["系列水位"].toSingle(), "水位");
+                              if (++written % 10 == 0 || written == count) {
+                                  lines.push_back(values);
+                                  values.clear();
+                              }
+                          });
+}
+
+} // namespace pellock
