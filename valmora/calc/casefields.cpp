@@ -70,28 +70,36 @@ LineFields& LineFields::D(const jet::Value& v)
     return *this;
 }
 
-const std::string& LineFields::formatted(int rule, float v)
+void LineFields::appendFormatted(int rule, float v)
 {
-    auto& cache = cache_[rule == 3 ? 0 : 1];
-    if (cache.size() > 1000000)
-        cache.clear();
+    std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
+    if (cache.empty())
+        cache.resize(std::size_t(1) << 16);
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    auto [it, added] = cache.try_emplace(bits);
-    if (added)
-        it->second = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
-    return it->second;
+    Formatted& slot = cache[(bits * 2654435761u) >> 16];
+    if (slot.size == 0 || slot.bits != bits) {
+        const std::string text = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
+        if (text.empty() || text.size() > sizeof slot.text) {
+            line_ += text;
+            return;
+        }
+        slot.bits = bits;
+        slot.size = std::uint8_t(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
+    }
+    line_.append(slot.text, slot.size);
 }
 
 LineFields& LineFields::C3(float v)
 {
-    line_ += formatted(3, v);
+    appendFormatted(3, v);
     return *this;
 }
 
 LineFields& LineFields::C5(float v)
 {
-    line_ += formatted(5, v);
+    appendFormatted(5, v);
     return *this;
 }
 
