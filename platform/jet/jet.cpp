@@ -323,6 +323,7 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 }
 
 Database::~Database()
