@@ -380,6 +380,8 @@ void Database::close()
     attached_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    // Closing ends every open transaction (SQLite rolls it back).
+    depth_ = 0;
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;

@@ -453,6 +453,13 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     ws.rollback();
     EXPECT_TRUE(ReadFile(file("a.mdb")) == bytes);
     EXPECT_EQ(count(*a, "河川"), 1);
+
+    // Closing ends the transaction: a later rollback has none to end.
+    a->beginTrans();
+    addRiver(*a, 8, "gone", 0);
+    a->close();
+    EXPECT_THROW(a->rollback(), Error);
+    EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
 }
 
 TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)

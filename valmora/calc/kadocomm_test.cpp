@@ -11,6 +11,7 @@
 #include "futoulist.h"
 #include "FormKekkaKasyo.h"
 #include "kasyocommands.h"
+#include "insertdanmen.h"
 #include "kasyocond.h"
 #include "msg_script.h"
 #include "numbers.h"
@@ -34,6 +35,7 @@
 #include <regex>
 #include <unistd.h>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -90,12 +92,21 @@ protected:
     }
 
     // Reads the 2010 present-section reach and saves it as a case with the real writers.
+    // `beforeSave` changes the work database after the read, before the controller opens it.
     void readAndSave(std::int16_t caseNo, const std::function<void()>& beforeSave = {})
     {
+        openReach(beforeSave);
+        saveCase(caseNo);
+    }
+    void openReach(const std::function<void()>& beforeOpen = {})
+    {
         readReach(2010, 2);
-        if (beforeSave)
-            beforeSave();
+        if (beforeOpen)
+            beforeOpen();
         comm->MasterOpen();
+    }
+    void saveCase(std::int16_t caseNo)
+    {
         WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
                              [this] { return int(comm->gclsDoc->DanmenKind); });
         Form6Rules save(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
@@ -106,6 +117,25 @@ protected:
         ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
         comm->CaseSave(caseNo);
     }
+    // Starts the flow run of the case from the menu and runs the started batch to its end,
+    // as the started window would.
+    void runFlow(std::int16_t caseNo)
+    {
+        {
+            msg::ScriptedMessages boxes;
+            ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+        }
+        ASSERT_EQ(launcher.started().size(), 1u);
+        const std::string simulate = simulateDir();
+        const std::string run =
+            "cd '" + simulate + "' && '" + launcher.started()[0].program + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
+        ASSERT_EQ(std::system(run.c_str()), 0);
+        ASSERT_TRUE(fs::exists(caseDir(caseNo) + "/data7311.dat")) << std::ifstream(simulate + "/run.txt").rdbuf();
+        for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
+            EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker;
+    }
+    std::string simulateDir() const { return fs::canonical(fs::path(root) / "simulate").string(); }
     void installEngines()
     {
         for (const char* engine : {"selmar", "ruvane", "pavlek", "vistel"})
@@ -229,28 +259,16 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     installEngines();
     readAndSave(1);
     ASSERT_EQ(comm->Valid_CurCaseNo(), "");
-    {
-        msg::ScriptedMessages boxes;
-        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
-        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
-    }
+    ASSERT_NO_FATAL_FAILURE(runFlow(1));
     EXPECT_EQ(comm->gintFutoCaseNo, 1);
-    ASSERT_EQ(launcher.started().size(), 1u);
     const process::Command& started = launcher.started()[0];
     EXPECT_EQ(fs::path(started.program).filename(), "vcmd");
     EXPECT_EQ(started.arguments, (std::vector<std::string>{"/k", "Flowbat.bat"}));
-    const std::string simulate = fs::canonical(fs::path(root) / "simulate").string();
+    const std::string simulate = simulateDir();
     EXPECT_EQ(fs::canonical(started.workingDir).string(), simulate);
     for (const char* file : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP", "Flowbat.bat"})
         EXPECT_TRUE(fs::exists(fs::path(simulate) / file)) << file;
-
-    // What the started window runs, to its end.
-    const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0);
     const std::string caseDir1 = caseDir(1);
-    ASSERT_TRUE(fs::exists(caseDir1 + "/data7311.dat")) << std::ifstream(simulate + "/run.txt").rdbuf();
-    for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
-        EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker;
 
     FlowCommands::menuKekaFutou(*comm, 2);
     ASSERT_EQ(listsShown, std::vector<int>{2});
@@ -305,6 +323,76 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
         QApplication::processEvents();
         EXPECT_TRUE(form.grab().save(picture));
     }
+}
+
+// Automatic insertion on the reach reaches the engines: the interval that 内挿実行 registers
+// goes into RUVANE.INP of the next flow run, and the section table Ruvane writes for
+// Pavlek holds interpolated sections where the insertion placed its preview sections.
+TEST_F(KadoCommTest, AutomaticInsertionReachesTheSectionTableOfTheNextFlowRun)
+{
+    installEngines();
+    openReach();
+    // Sections every 0.5 km; a patch 10 m wide, so without a dead-water zone, from 2.65 down
+    // to 2.35 km, taken into account on 青葉川 as the flow conditions screen sets it.
+    const std::int32_t veg = work->scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1;
+    work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, 情報管理フラグ, "
+                  "基本水準面コード, 河口フラグ, 上流側接続地点) VALUES (?, ?, ?, 2.65, 0, 2004, 5, 0, 1, 0)",
+                  {veg, fixture::kMainRiver, fixture::kMainRiver});
+    work->execute("INSERT INTO 植生テーブル VALUES (?, 0, 40, 300, 10, 6, 2, 2, 3)", {veg});
+    work->execute("UPDATE 支流条件テーブル SET 植生 = 0 WHERE 支流河川名 = ?", {fixture::kMainRiver});
+
+    // The menu entry, then the dialog: 青葉川 from 1 to 3 km every 100 m, the check box
+    // left ticked.
+    insertMode = 3;
+    frmInsertDanmenRules dialog({*work, *result}, *index, danmenKind, insertMode, insertDone);
+    dialog.Show2();
+    dialog.dblstRiver_Click(fixture::kMainRiver);
+    dialog.txtStartKukan = "1";
+    dialog.txtEndKukan = "3";
+    dialog.txtKyori = "100";
+    {
+        msg::ScriptedMessages boxes;
+        dialog.cmdOK_Click();
+        ASSERT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");
+    }
+    std::vector<float> previews;
+    for (auto rs = work->openRecordset("SELECT 距離標 FROM マスター未挿入保存テーブル ORDER BY 距離標", jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext())
+        previews.push_back(rs.field(0).toSingle());
+    const std::vector<float> expected = {2.35f, 2.4f, 2.6f, 2.65f};
+    ASSERT_EQ(previews.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(previews[i], expected[i], 5e-4) << i;
+
+    saveCase(1);
+    ASSERT_NO_FATAL_FAILURE(runFlow(1));
+
+    const std::string control = testsupport::ReadFile(fs::path(simulateDir()) / "RUVANE.INP");
+    const std::string intervalRows =
+        "\r\n1\r\n" + cp932::fromUtf8(cp932::padRight(fixture::kMainRiver, 19)) + "     1.000     3.000   100.000         1\r\n";
+    EXPECT_TRUE(control.ends_with(intervalRows)) << control;
+
+    // Ruvane's section table: counts, the river list, the coefficients, then a block per
+    // section whose first line holds the mark, the strip count and the interpolated flag.
+    // Its interpolated sections lie where the insertion placed its preview sections.
+    std::istringstream table(testsupport::ReadFile(caseDir(1) + "/pavlek.wrk"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 3u);
+    const int rivers = std::stoi(lines[2].substr(0, 5)), sections = std::stoi(lines[2].substr(5, 5));
+    std::size_t at = 3 + std::size_t(rivers) + 1;
+    std::vector<float> interpolated;
+    for (int i = 0; i < sections; ++i) {
+        ASSERT_LT(at, lines.size());
+        const std::string& head = lines[at];
+        if (std::stoi(head.substr(34, 5)) == 1)
+            interpolated.push_back(std::stof(head.substr(0, 10)));
+        at += 9 + 4 * std::size_t(std::stoi(head.substr(29, 5)));
+    }
+    ASSERT_EQ(interpolated.size(), previews.size());
+    for (std::size_t i = 0; i < previews.size(); ++i)
+        EXPECT_NEAR(interpolated[i], previews[i], 5e-4) << i;
 }
 
 TEST_F(KadoCommTest, FlowMenuCommandsRefuseWithoutACaseOrARun)
@@ -673,6 +761,8 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(launcher.started()[0].arguments, (std::vector<std::string>{"/k", root + "/simulate/vistel.bat"}));
     EXPECT_EQ(comm->gintRyukaCaseNo, -1);
     EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
+}
+
 // The riverbed side from its menu items on a saved case: a set made, set up and saved
 // through the dialogs' rules, the run through the interpreter with the real engines, and
 // each of the five lists on what Durnel wrote.

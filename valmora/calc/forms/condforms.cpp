@@ -1,7 +1,13 @@
 #include "condforms.h"
 
 #include "dialogs.h"
+#include "doc.h"
+#include "fdlgSisenSel.h"
+#include "kadocomm.h"
+#include "kasen.h"
+#include "messages.h"
 #include "numbers.h"
+#include "sedimentforms.h"
 #include "shell.h"
 
 #include <QApplication>
@@ -415,8 +421,10 @@ QWidget* ConditionScreens::Make(std::int32_t code)
         return new Form29(shell_);
     case 523:
         return new fdlgSonota(sonota_, host_.isVisible, [this](int option) {
-            // The lists and editors of these options belong to other screens.
-            host_.notAvailable(cond::SonotaRules::Captions[option]);
+            if (option >= 2)
+                openSedimentEditor(option);
+            else // the water-level lists belong to other screens
+                host_.notAvailable(cond::SonotaRules::Captions[option]);
         });
     case 54111:
         return new frmCondSisen(shell_, back);
@@ -425,6 +433,34 @@ QWidget* ConditionScreens::Make(std::int32_t code)
     default:
         return nullptr;
     }
+}
+
+void ConditionScreens::openSedimentEditor(int option)
+{
+    clsDoc* doc = shell_.gclsKadoComm ? shell_.gclsKadoComm->gclsDoc.get() : nullptr;
+    auto* kasen = doc ? dynamic_cast<clsKasenMasterMdb*>(doc->KasenMaster()) : nullptr;
+    if (!kasen || !shell_.dbIndex || !shell_.gdbWork) {
+        mdlMsgBox::MsgWarning("データが読み込まれていません。");
+        return;
+    }
+    QWidget* selector = host_.loadScreen(523);
+    selector->hide();
+    std::string mainRiver;
+    float min = 0, max = 0;
+    std::int16_t year = 0;
+    if (clsDoc::Honryu(*shell_.dbIndex, mainRiver, min, max, year) != 0)
+        return;
+    QWidget* owner = selector->window();
+    const std::string dbPath = shell_.gclsApp->Path_Kasen();
+    if (option == 2) {
+        fdlgSisenSel picker(owner);
+        picker.ShowModal(mainRiver, *shell_.gdbWork);
+        if (picker.blnOK)
+            SedimentForms::ShowHydro(owner, *kasen, dbPath, picker.gSelected, min, max);
+        return;
+    }
+    SedimentForms::ShowRanges(owner, option == 3 ? sediment::RangeTable::Kokansoatu : sediment::RangeTable::Kugekiritu,
+                              *kasen, dbPath, min, max);
 }
 
 void ConditionScreens::opened(std::int32_t code)

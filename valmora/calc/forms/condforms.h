@@ -133,6 +133,9 @@ public:
 
 private:
     void opened(std::int32_t code);
+    // ハイドロ, 交換層厚, 空隙率: the riverbed inputs of the open document's river database,
+    // each in its modal editor over the main window.
+    void openSedimentEditor(int option);
     Shell& shell_;
     Host host_;
     cond::CondState state_;

@@ -115,9 +115,12 @@ TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
     sonota->Command1->click();
     ASSERT_TRUE(screens->Run("menuSonota"));
     EXPECT_FALSE(sonota->Option1[3]->isHidden());
+    // The riverbed inputs are edited in the open document's river database: none here.
+    msg::ScriptedMessages boxes;
     sonota->Option1[3]->click();
     sonota->Command1->click();
-    EXPECT_EQ(notAvailable, (std::vector<std::string>{"観測水位", "交換層厚"}));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"データが読み込まれていません。"});
+    EXPECT_EQ(notAvailable, (std::vector<std::string>{"観測水位"}));
     EXPECT_EQ(shown, (std::vector<std::int32_t>{5412, 523, 523}));
     EXPECT_FALSE(screens->Run("menuRead"));
 }
