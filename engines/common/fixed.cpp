@@ -568,6 +568,12 @@ void LineWriter::line(std::string_view utf8)
 {
     if (!file_)
         return;
+    // Most lines are all ASCII (numbers): written as they are.
+    if (std::all_of(utf8.begin(), utf8.end(), isAscii)) {
+        std::fwrite(utf8.data(), 1, utf8.size(), file_);
+        std::fwrite("\r\n", 1, 2, file_);
+        return;
+    }
     std::string bytes;
     bytes.reserve(utf8.size() + 2);
     for (std::size_t i = 0; i < utf8.size();) {

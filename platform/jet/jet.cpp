@@ -323,6 +323,9 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+    // A reach's point tables run to tens of megabytes; with the default 2 MB cache a copy of
+    // one is written out and read back before its commit.
+    sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 }
 
 Database::~Database()

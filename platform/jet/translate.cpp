@@ -324,7 +324,9 @@ void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target&
     }
     std::vector<std::string> targetColumns = context.columns(target.schema, target.table);
     std::vector<std::string> sourceColumns = context.columns("main", source);
-    if (source.empty() || targetColumns.empty() || sourceColumns.empty())
+    // The same columns in the same order match by position as they are: kept as *, a copy
+    // into an empty table goes record for record.
+    if (source.empty() || targetColumns.empty() || sourceColumns.empty() || targetColumns == sourceColumns)
         return;
     std::string into = "(", list;
     for (const auto& c : targetColumns) {

@@ -6,6 +6,8 @@
 #include "numbers.h"
 #include "trapped.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -70,28 +72,85 @@ LineFields& LineFields::D(const jet::Value& v)
     return *this;
 }
 
-const std::string& LineFields::formatted(int rule, float v)
+namespace {
+
+// Format10Col3 and Format10Col5 of a single's value well inside the range where they give a
+// fixed number of decimals: its 7 significant digits (as singleValue reads them) rounded
+// half away from zero at `decimals` places, right-aligned in 10. False outside that range.
+bool appendFixed(std::string& line, float v, int decimals, float limit)
 {
-    auto& cache = cache_[rule == 3 ? 0 : 1];
-    if (cache.size() > 1000000)
-        cache.clear();
+    if (!(std::fabs(v) < limit))
+        return false;
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific, 6).ptr;
+    const bool negative = v < 0; // -0 is written as 0
+    const char* d = digits + (digits[0] == '-' ? 1 : 0); // d.dddddde[+-]XX
+    std::uint64_t mantissa = std::uint64_t(d[0] - '0');
+    for (int i = 2; i < 8; ++i)
+        mantissa = mantissa * 10 + std::uint64_t(d[i] - '0');
+    int exponent = 0;
+    std::from_chars(d[9] == '+' ? d + 10 : d + 9, end, exponent);
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    // v = mantissa * 10^(exponent - 6): scaled to whole units of the last decimal.
+    const int shift = exponent - 6 + decimals;
+    std::uint64_t units = 0;
+    if (shift >= 0) {
+        units = mantissa * kPow10[shift];
+    } else if (-shift <= 7) {
+        const std::uint64_t p = kPow10[-shift];
+        units = mantissa / p + (mantissa % p * 2 >= p ? 1 : 0);
+    }
+    char text[24];
+    char* t = text;
+    if (negative)
+        *t++ = '-';
+    t = std::to_chars(t, text + sizeof text, units / kPow10[decimals]).ptr;
+    *t++ = '.';
+    const std::uint64_t fraction = units % kPow10[decimals];
+    for (int i = decimals - 1; i >= 0; --i)
+        *t++ = char('0' + fraction / kPow10[i] % 10);
+    const std::size_t size = std::size_t(t - text);
+    if (size < 10)
+        line.append(10 - size, ' ');
+    line.append(text, size);
+    return true;
+}
+
+} // namespace
+
+void LineFields::appendFormatted(int rule, float v)
+{
+    // Offsets and levels are formatted directly; larger values take the general rules.
+    if (rule == 3 ? appendFixed(line_, v, 3, 90000.0f) : appendFixed(line_, v, 5, 900.0f))
+        return;
+    std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
+    if (cache.empty())
+        cache.resize(std::size_t(1) << 16);
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    auto [it, added] = cache.try_emplace(bits);
-    if (added)
-        it->second = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
-    return it->second;
+    Formatted& slot = cache[(bits * 2654435761u) >> 16];
+    if (slot.size == 0 || slot.bits != bits) {
+        const std::string text = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
+        if (text.empty() || text.size() > sizeof slot.text) {
+            line_ += text;
+            return;
+        }
+        slot.bits = bits;
+        slot.size = std::uint8_t(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
+    }
+    line_.append(slot.text, slot.size);
 }
 
 LineFields& LineFields::C3(float v)
 {
-    line_ += formatted(3, v);
+    appendFormatted(3, v);
     return *this;
 }
 
 LineFields& LineFields::C5(float v)
 {
-    line_ += formatted(5, v);
+    appendFormatted(5, v);
     return *this;
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace KadoComm {
 
@@ -44,12 +44,20 @@ public:
 
     const std::string& line() const { return line_; }
     std::string take();
+    // Starts the next line, for a caller that has passed line() on.
+    void clear() { line_.clear(); }
 
 private:
     // Section files format hundreds of thousands of coordinates, most of them repeated
-    // (offsets, roughness): each distinct value is formatted once per rule.
-    const std::string& formatted(int rule, float v);
-    std::unordered_map<std::uint32_t, std::string> cache_[2];
+    // (offsets, roughness): each distinct value is formatted once per rule and kept in a
+    // table indexed by the value's bits, where a newer value takes an older one's place.
+    struct Formatted {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0; // 0: empty
+        char text[19];
+    };
+    void appendFormatted(int rule, float v);
+    std::vector<Formatted> cache_[2];
     LineFields& fitted(const std::string& text, int width, const char* field);
     std::string line_;
     std::string river_;

@@ -174,9 +174,9 @@ bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, int appK
 
 namespace {
 
-// A point's values as the file takes them; a Null marks a value that must be there.
+// A point's values as the file takes them, kept small: a reach holds hundreds of thousands.
 struct SectionPoint {
-    std::int64_t id, order, code;
+    std::int32_t id, order, code;
     float x, z, n;
     const char* missing; // the first Null field, or nullptr
 };
@@ -194,31 +194,28 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
                                      const std::unordered_set<std::int64_t>& wanted)
 {
     std::vector<SectionPoint> rows;
+    rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
     while (pts.next()) {
         const std::int64_t id = pts.value(0).toLong();
         if (!wanted.count(id))
             continue;
-        SectionPoint p{id,
-                       pts.value(1).toLong(),
-                       pts.value(2).toLong(),
-                       pts.value(3).toSingle(),
-                       pts.value(4).toSingle(),
-                       pts.value(5).toSingle(),
-                       nullptr};
-        for (auto [column, name] : {std::pair{3, "距離"}, std::pair{4, "高さ"}, std::pair{5, "粗度係数"}})
-            if (!p.missing && pts.isNull(column))
-                p.missing = name;
-        rows.push_back(p);
+        const jet::Value x = pts.value(3), z = pts.value(4), n = pts.value(5);
+        const char* missing = x.isNull() ? "距離" : z.isNull() ? "高さ" : n.isNull() ? "粗度係数" : nullptr;
+        rows.push_back({std::int32_t(id), std::int32_t(pts.value(1).toLong()), std::int32_t(pts.value(2).toLong()),
+                        x.toSingle(), z.toSingle(), n.toSingle(), missing});
     }
     return rows;
 }
 
-// Sort: by section, then by the points' order within it.
+// Sort: by section, then by the points' order within it (usually already so as stored).
 SectionPoints sortPoints(std::vector<SectionPoint> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SectionPoint& a, const SectionPoint& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+    const auto before = [](const SectionPoint& a, const SectionPoint& b) {
+        return a.id != b.id ? a.id < b.id : a.order < b.order;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
     SectionPoints points{std::move(rows), {}};
     for (long i = 0; i < long(points.rows.size()); ++i) {
         auto [it, added] = points.range.try_emplace(points.rows[std::size_t(i)].id, i, 0);
@@ -266,11 +263,15 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
     f.R(rs["本支流区分"], 1, "本支流区分").P19(rs["支流名"], "支流名").C3(rs["距離標"], "距離標").C3(rs["区間距離"], "区間距離");
     for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
         f.C3(rs[pile], pile);
-    out(f.take());
+    const auto emit = [&] {
+        out(f.line());
+        f.clear();
+    };
+    emit();
     auto it = points.range.find(rs["レコード情報"].toLong());
     for (const auto& line : header) {
         headerLine(f, rs, line, it == points.range.end() ? 0 : it->second.second);
-        out(f.take());
+        emit();
     }
     if (it == points.range.end())
         return 1;
@@ -286,10 +287,10 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         else
             f.C3(p.n);
         if (i % 4 == 3)
-            out(f.take());
+            emit();
     }
     if (!f.line().empty())
-        out(f.take());
+        emit();
     return it->second.second;
 }
 

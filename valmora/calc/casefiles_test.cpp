@@ -1,3 +1,4 @@
+#include "basString2.h"
 #include "casefiles.h"
 
 #include "casefields.h"
@@ -8,7 +9,10 @@
 #include "river.h"
 #include "testdb.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -198,6 +202,32 @@ TEST_F(CaseFilesTest, FieldRules)
     EXPECT_EQ(f.T12(jet::Value("2004/10/20 09:05:00")).T12(jet::Value()).T12(jet::Value("2004/10/20")).take(),
               "200410200905            200410200000");
     EXPECT_THROW(f.R(jet::Value(), 2, "座標コード"), msg::NumberedError) << "a field that must hold a value";
+}
+
+// Point values are formatted on a quicker path than the general rules: it must give the same
+// text for every value, ties at the last decimal and values either side of its range included.
+TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
+{
+    std::vector<float> values;
+    for (float limit : {1.0f, 900.0f, 90000.0f, 2e6f})
+        for (float v : {limit, std::nextafter(limit, 0.0f), std::nextafter(limit, 1e9f)})
+            values.insert(values.end(), {v, -v});
+    for (int k = -50000; k <= 50000; ++k) // halves of the last decimal of both rules
+        for (float v : {k * 0.0005f, k * 0.000005f, k * 0.5f + 0.0005f})
+            values.insert(values.end(), {v, std::nextafter(v, -1e9f), std::nextafter(v, 1e9f)});
+    std::uint32_t bits = 0x3a000000; // every 997th single from 0.0005 up, either sign
+    for (float v = 0; v < 2e6f; bits += 997, std::memcpy(&v, &bits, sizeof v))
+        values.insert(values.end(), {v, -v});
+    KadoComm::LineFields f;
+    int wrong = 0;
+    for (float v : values) {
+        const double single = KadoComm::singleValue(v);
+        const std::string c3 = f.C3(v).take(), c5 = f.C5(v).take();
+        if (c3 != basString2::Format10Col3(single) || c5 != basString2::Format10Col5(single))
+            ADD_FAILURE() << v << ": " << c3 << " / " << c5 << " (" << ++wrong << ")";
+        if (wrong > 10)
+            break;
+    }
 }
 
 TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)

@@ -1,5 +1,9 @@
 // Reads a reach of 1,500 present sections with 300 points each from the master database
-// into the work database, then writes its eleven case data files; prints both times.
+// into the work database, then writes its eleven case data files; prints both times. Beside
+// the case files, a bare writer reads the same points with one query and formats them with
+// to_chars into one buffer: their ratio, taken in the same run, is the figure to watch on a
+// shared machine.
+#include "autodanmen.h"
 #include "casefiles.h"
 #include "keisankukan.h"
 #include "msg.h"
@@ -9,7 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -84,13 +93,68 @@ void ReachRead(benchmark::State& state)
         root().read();
 }
 
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A ten-column field of a fixed number of decimals, right-aligned.
+void field(std::string& out, double value, int decimals)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    out.append(std::size_t(std::max<std::ptrdiff_t>(0, 10 - (end - text))), ' ');
+    out.append(text, end);
+}
+
+// The present section file's points (code, offset, level, roughness, four to a line) read with
+// one query in stored order and formatted into one buffer, written at once. Returns the bytes.
+std::size_t bareWriter(jet::Database& work, const fs::path& path)
+{
+    std::string out;
+    jet::Cursor points = work.openCursor("SELECT 座標コード, 距離, 高さ, 粗度係数 FROM 現況横断面図座標出力テーブル");
+    for (long n = 1; points.next(); ++n) {
+        char code[8];
+        const auto end = std::to_chars(code, code + sizeof code, points.value(0).toLong()).ptr;
+        out.append(std::size_t(std::max<std::ptrdiff_t>(0, 2 - (end - code))), ' ');
+        out.append(code, end);
+        field(out, points.value(1).toDouble(), 3);
+        field(out, points.value(2).toDouble(), 3);
+        field(out, points.value(3).toDouble(), 5);
+        if (n % 4 == 0)
+            out += "\r\n";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0)
+        std::exit(1);
+    return out.size();
+}
+
+// Each iteration writes the case files, then (untimed) the bare writer; the counters keep the
+// best of each, so that both are taken under the same load.
 void CaseFiles(benchmark::State& state)
 {
     root().read();
     KadoComm::CaseFiles files(*root().work, root().dir.string());
-    for (auto _ : state)
-        files.PutAll(1, *root().work, 2, nullptr);
-    state.counters["data713_bytes"] = double(fs::file_size(root().dir / "河道データ" / "data_01" / "data713.dat"));
+    const fs::path folder = root().dir / "河道データ" / "data_01";
+    double best = 1e9, bestBare = 1e9;
+    std::size_t bareBytes = 0;
+    for (auto _ : state) {
+        best = std::min(best, secondsOf([&] {
+                            if (!files.PutAll(1, *root().work, 2, nullptr))
+                                std::exit(1);
+                        }));
+        state.PauseTiming();
+        bestBare = std::min(bestBare, secondsOf([&] { bareBytes = bareWriter(*root().work, folder / "bare.dat"); }));
+        state.ResumeTiming();
+    }
+    state.counters["case_files_s"] = best;
+    state.counters["bare_s"] = bestBare;
+    state.counters["ratio"] = best / bestBare;
+    state.counters["data713_bytes"] = double(fs::file_size(folder / "data713.dat"));
+    state.counters["bare_bytes"] = double(bareBytes);
 }
 
 } // namespace
