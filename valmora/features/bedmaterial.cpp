@@ -26,7 +26,7 @@ void Form18Rules::Fm18_Read(const std::string& river, const std::string& distanc
     glngKasyoRecInfo = -1;
     try {
         // Fields 0 to 3: 距離標, レコード情報, 本支流区分, 採取位置; then the boxes in order.
-        auto c = work_.openCursor("SELECT TOP 1 m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN "
+        auto c = work().openCursor("SELECT TOP 1 m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN "
                                   "河床材料テーブル AS b ON m.レコード情報 = b.レコード情報 WHERE m.支流名 = ? AND "
                                   "m.距離標 > ? AND m.距離標 < ? AND m.情報管理フラグ = 4 ORDER BY m.距離標 DESC",
                                   {river, below.low, below.high});
@@ -80,9 +80,9 @@ bool Form18Rules::Close()
         values.emplace_back(float(BoxValue(Text3[std::size_t(i)])));
     }
     values.emplace_back(glngKasyoRecInfo);
-    const bool saved = features::RunAction(ws_, "Fm18 Cmd1", [&] {
-        work_.execute(sql + " WHERE レコード情報 = ?", values);
-        work_.execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
+    const bool saved = features::RunAction(ws(), "Fm18 Cmd1", [&] {
+        work().execute(sql + " WHERE レコード情報 = ?", values);
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), glngKasyoRecInfo});
     });
     if (!saved)
@@ -95,9 +95,9 @@ bool Form18Rules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws_, "Fm18 Cmd2", [&] {
-        work_.execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
-        work_.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
+    const bool deleted = features::RunAction(ws(), "Fm18 Cmd2", [&] {
+        work().execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
     });
     if (!deleted)
         return false;

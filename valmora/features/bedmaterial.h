@@ -2,6 +2,7 @@
 // The bed material record "河床材料" (Form18) without its window: one row of
 // 河床材料テーブル with its master row (情報管理フラグ 4), found at or below a distance
 // within 1 km, saved or deleted.
+#include "featurecommon.h"
 #include "jet.h"
 #include "shellstate.h"
 
@@ -11,7 +12,7 @@
 
 class Form18Rules {
 public:
-    Form18Rules(ShellState& state, jet::Workspace& ws, jet::Database& work) : state_(state), ws_(ws), work_(work) {}
+    Form18Rules(ShellState& state, features::Databases db) : state_(state), db_(std::move(db)) {}
 
     // Text3 in the order of the table's columns: d10 … d100, mean and representative grain
     // size, density.
@@ -33,6 +34,7 @@ public:
 
 private:
     ShellState& state_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
 };

@@ -8,7 +8,7 @@ using fixture::kMainRiver;
 
 class BedMaterialTest : public calctest::ReachShellTest {
 protected:
-    Form18Rules form() { return Form18Rules(shell->state, shell->gwsMain, work()); }
+    Form18Rules form() { return Form18Rules(shell->state, features::ShellDatabases(*shell)); }
     void addSample(float km, float position)
     {
         const auto id = std::int32_t(work().scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1);

@@ -7,6 +7,13 @@
 
 namespace features {
 
+Databases ShellDatabases(Shell& shell)
+{
+    Shell* sh = &shell;
+    return {[sh]() -> jet::Workspace& { return sh->gwsMain; }, [sh]() -> jet::Database& { return *sh->gdbWork; },
+            [sh]() -> jet::Database& { return *sh->dbResult; }, [sh]() -> jet::Database& { return *sh->dbIndex; }};
+}
+
 double BoxValue(const std::string& text) { return numbers::Val(KadoComm::EmptyToZero(text)); }
 
 bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(KadoComm::EmptyToZero(text)); }

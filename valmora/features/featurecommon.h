@@ -2,6 +2,7 @@
 // What the feature and observation forms share: their boxes' numbers, the record's
 // distance search, and one transaction per user action.
 #include "jet.h"
+#include "shell.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace features {
+
+// The databases the records are in, fetched at each use: a case save or open reopens them.
+struct Databases {
+    std::function<jet::Workspace&()> ws;
+    std::function<jet::Database&()> work, result, index;
+};
+// The program's databases, as the shell holds them.
+Databases ShellDatabases(Shell& shell);
 
 // A box's text as a number, an empty box counting as 0.
 double BoxValue(const std::string& text);

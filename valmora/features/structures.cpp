@@ -63,15 +63,15 @@ void Form17Rules::Fm17_Disp(int listKind)
         condition = "m.情報管理フラグ = 8 AND t.[水位・ハイドロ] = 1";
     }
     std::vector<std::array<std::string, 4>> rows;
-    features::RunAction(ws_, "Fm17_Disp", [&] {
-        index_.execute("DELETE FROM 一覧表テーブル");
-        auto insert = index_.prepare("INSERT INTO 一覧表テーブル (支流名, 距離標, 測量年度, 情報管理フラグ, 構造物名, "
+    features::RunAction(ws(), "Fm17_Disp", [&] {
+        index().execute("DELETE FROM 一覧表テーブル");
+        auto insert = index().prepare("INSERT INTO 一覧表テーブル (支流名, 距離標, 測量年度, 情報管理フラグ, 構造物名, "
                                      "レコード情報) VALUES (?, ?, ?, ?, ?, ?)");
         std::vector<std::string> rivers;
-        for (auto c = index_.openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid"); c.next();)
+        for (auto c = index().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid"); c.next();)
             rivers.push_back(c.value(0).toString());
         for (const auto& river : rivers) {
-            for (auto c = work_.openCursor("SELECT m.支流名, m.距離標, m.測量年度, m.情報管理フラグ, " + name +
+            for (auto c = work().openCursor("SELECT m.支流名, m.距離標, m.測量年度, m.情報管理フラグ, " + name +
                                                ", m.レコード情報 FROM 河川マスターテーブル AS m INNER JOIN " + source +
                                                " AS t ON m.レコード情報 = t.レコード情報 WHERE m.支流名 = ? AND " +
                                                condition + " ORDER BY m.距離標",
@@ -105,7 +105,7 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
         return std::nullopt;
     }
     try {
-        auto c = index_.openCursor("SELECT レコード情報, 支流名, 距離標 FROM 一覧表テーブル ORDER BY rowid "
+        auto c = index().openCursor("SELECT レコード情報, 支流名, 距離標 FROM 一覧表テーブル ORDER BY rowid "
                                    "LIMIT 1 OFFSET ?",
                                    {selected});
         if (!c.next())
@@ -171,15 +171,15 @@ const StructureKind& SubmergedBridge()
 }
 
 StructureEditorRules::StructureEditorRules(const StructureKind& k, ShellState& state, FeatureListState& list,
-                                           jet::Workspace& ws, jet::Database& work)
-    : kind(k), Text2(k.items.size() + 1), state_(state), list_(list), ws_(ws), work_(work)
+                                           features::Databases db)
+    : kind(k), Text2(k.items.size() + 1), state_(state), list_(list), db_(std::move(db))
 {
 }
 
 int StructureEditorRules::Read(const std::string& river, double distance)
 {
     try {
-        auto rs = work_.openRecordset("SELECT * FROM 河川構造物テーブル WHERE レコード情報 = ?",
+        auto rs = work().openRecordset("SELECT * FROM 河川構造物テーブル WHERE レコード情報 = ?",
                                       jet::RecordsetType::Snapshot, {id()});
         if (rs.isEOF() || rs.field("構造物フラグ").toLong() != kind.flag)
             return -1;
@@ -225,7 +225,7 @@ bool StructureEditorRules::Check() const
 bool StructureEditorRules::ChkDoituKyori() const
 {
     const auto at = store::WindowAt(float(BoxValue(Text1)));
-    const jet::Value n = work_.scalar("SELECT COUNT(*) FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t "
+    const jet::Value n = work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t "
                                       "ON m.レコード情報 = t.レコード情報 WHERE m.情報管理フラグ = 6 AND m.支流名 = ? AND " +
                                           store::AtDistanceSql("m.距離標") + " AND t.構造物フラグ = ?",
                                       {Label3, at.low, at.high, kind.flag});
@@ -283,9 +283,9 @@ bool StructureEditorRules::Close()
         values.push_back(items[i]);
     }
     values.emplace_back(id());
-    const bool saved = features::RunAction(ws_, std::string(kind.form) + " Cmd1", [&] {
-        work_.execute(sql + " WHERE レコード情報 = ?", values);
-        work_.execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
+    const bool saved = features::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
+        work().execute(sql + " WHERE レコード情報 = ?", values);
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
                       {float(km), id()});
     });
     if (!saved)
@@ -304,7 +304,7 @@ bool StructureEditorRules::New()
     // The master row to copy is looked up before anything is written.
     std::optional<std::vector<jet::Value>> source;
     try {
-        source = features::NewMasterSource(work_, Label3, id(), 6);
+        source = features::NewMasterSource(work(), Label3, id(), 6);
     } catch (...) {
         mdlMsgBox::RunErrorBox(tag, msg::programTitle());
         return false;
@@ -322,14 +322,14 @@ bool StructureEditorRules::New()
             if (column == names[c])
                 columns[c] = items[i];
     }
-    const bool added = features::RunAction(ws_, tag, [&] {
-        const std::int32_t newId = features::NextRecordId(work_, "河川構造物テーブル");
+    const bool added = features::RunAction(ws(), tag, [&] {
+        const std::int32_t newId = features::NextRecordId(work(), "河川構造物テーブル");
         std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, Text2[0]};
         row.insert(row.end(), columns.begin(), columns.end());
-        work_.execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, "
+        work().execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, "
                       "項目３, 項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       row);
-        features::InsertMasterRow(work_, *source, newId, float(BoxValue(Text1)), 6);
+        features::InsertMasterRow(work(), *source, newId, float(BoxValue(Text1)), 6);
     });
     if (!added)
         return false;
@@ -342,9 +342,9 @@ bool StructureEditorRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws_, std::string(kind.form) + " Cmd3", [&] {
-        work_.execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
-        work_.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
+    const bool deleted = features::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
+        work().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
     });
     if (!deleted)
         return false;

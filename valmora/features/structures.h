@@ -2,6 +2,7 @@
 // The structure and water-level list "一覧表表示" (Form17, built in 一覧表テーブル of the
 // index database) and the structure record forms (Form20 weir, Form21 pier, Form22 drop
 // structure, Form23 submerged bridge) without their windows.
+#include "featurecommon.h"
 #include "jet.h"
 #include "shellstate.h"
 
@@ -25,8 +26,8 @@ struct FeatureListState {
 
 class Form17Rules {
 public:
-    Form17Rules(FeatureListState& list, jet::Workspace& ws, jet::Database& work, jet::Database& index)
-        : list_(list), ws_(ws), work_(work), index_(index)
+    Form17Rules(FeatureListState& list, features::Databases db)
+        : list_(list), db_(std::move(db))
     {
     }
 
@@ -53,9 +54,10 @@ public:
 
 private:
     FeatureListState& list_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
-    jet::Database& index_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
+    jet::Database& index() const { return db_.index(); }
 };
 
 // One structure kind: what its form shows and where each item is stored.
@@ -79,8 +81,7 @@ const StructureKind& SubmergedBridge();
 
 class StructureEditorRules {
 public:
-    StructureEditorRules(const StructureKind& kind, ShellState& state, FeatureListState& list, jet::Workspace& ws,
-                         jet::Database& work);
+    StructureEditorRules(const StructureKind& kind, ShellState& state, FeatureListState& list, features::Databases db);
 
     const StructureKind& kind;
     std::string Label3, Text1;
@@ -108,7 +109,8 @@ private:
 
     ShellState& state_;
     FeatureListState& list_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
     double loadedKm_ = 0;
 };

@@ -9,10 +9,10 @@ using fixture::kMainRiver;
 class StructuresTest : public calctest::ReachShellTest {
 protected:
     FeatureListState listState;
-    Form17Rules list() { return Form17Rules(listState, shell->gwsMain, work(), index()); }
+    Form17Rules list() { return Form17Rules(listState, features::ShellDatabases(*shell)); }
     StructureEditorRules editor(const StructureKind& kind)
     {
-        return StructureEditorRules(kind, shell->state, listState, shell->gwsMain, work());
+        return StructureEditorRules(kind, shell->state, listState, features::ShellDatabases(*shell));
     }
     // Opens the record form of the list's first row of a kind.
     StructureEditorRules open(const StructureKind& kind, int row = 0)

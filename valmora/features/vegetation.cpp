@@ -49,7 +49,7 @@ void Form19Rules::Fm19_Read(const std::string& river, const std::string& distanc
         for (const auto& q : queries) {
             std::vector<jet::Value> params{river};
             params.insert(params.end(), q.bounds.begin(), q.bounds.end());
-            auto rs = work_.openRecordset(kJoin + q.where, jet::RecordsetType::Snapshot, params);
+            auto rs = work().openRecordset(kJoin + q.where, jet::RecordsetType::Snapshot, params);
             if (rs.isEOF())
                 continue;
             found = true;
@@ -63,7 +63,7 @@ void Form19Rules::Fm19_Read(const std::string& river, const std::string& distanc
     }
     if (!found) {
         try {
-            result_.execute("DELETE FROM 植生テーブル");
+            result().execute("DELETE FROM 植生テーブル");
         } catch (...) {
             mdlMsgBox::RunErrorBox("Fm19_Read", msg::programTitle());
         }
@@ -105,12 +105,12 @@ void Form19Rules::fill(const jet::Recordset& rs)
 void Form19Rules::fillMirror(double km)
 {
     const auto at = store::WindowAt(km);
-    features::RunAction(ws_, "Fm19_Read", [&] {
-        result_.execute("DELETE FROM 植生テーブル");
-        auto insert = result_.prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
+    features::RunAction(ws(), "Fm19_Read", [&] {
+        result().execute("DELETE FROM 植生テーブル");
+        auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const char* bank : {"v.横断位置 >= 0", "v.横断位置 < 0"}) {
-            auto c = work_.openCursor(std::string("SELECT v.") +
+            auto c = work().openCursor(std::string("SELECT v.") +
                                           "レコード情報, v.本支流区分, v.横断位置, v.植生長さ, v.植生幅, v.植生高さ, "
                                           "v.枝下高さ, v.繁茂タイプ, v.樹タイプ FROM 河川マスターテーブル AS m INNER JOIN "
                                           "植生テーブル AS v ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND "
@@ -174,13 +174,13 @@ bool Form19Rules::Close()
         }
     }
     const float km = float(BoxValue(Text1));
-    const bool saved = features::RunAction(ws_, "Fm19 Cmd1", [&] {
-        work_.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
+    const bool saved = features::RunAction(ws(), "Fm19 Cmd1", [&] {
+        work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
                       "繁茂タイプ = ?, 樹タイプ = ? WHERE レコード情報 = ?",
                       {features::SignedPosition(Combo1, Text2), float(BoxValue(Text3[0])), float(BoxValue(Text3[1])),
                        float(BoxValue(Text3[2])), float(BoxValue(Text3[3])), densityCode(Combo2), treeCode(Combo3),
                        mlngSyokuRecInfo});
-        for (jet::Database* db : {&work_, &result_})
+        for (jet::Database* db : {&work(), &result()})
             db->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 5 AND レコード情報 = ?",
                         {km, mlngSyokuRecInfo});
     });
@@ -213,7 +213,7 @@ bool Form19Rules::New()
     const int density = densityCode(Combo2), tree = treeCode(Combo3);
     try {
         // The same patch already stored, compared at the stored (single) precision.
-        for (auto c = work_.openCursor("SELECT m.距離標, v.横断位置, v.植生幅, v.植生長さ, v.植生高さ, v.枝下高さ, "
+        for (auto c = work().openCursor("SELECT m.距離標, v.横断位置, v.植生幅, v.植生長さ, v.植生高さ, v.枝下高さ, "
                                        "v.繁茂タイプ, v.樹タイプ FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v "
                                        "ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND m.情報管理フラグ = 5",
                                        {river});
@@ -233,18 +233,18 @@ bool Form19Rules::New()
     // The master row's source is looked up before anything is written.
     std::optional<std::vector<jet::Value>> source;
     try {
-        source = features::NewMasterSource(work_, river, mlngSyokuRecInfo, kFlag);
+        source = features::NewMasterSource(work(), river, mlngSyokuRecInfo, kFlag);
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
         return false;
     }
     if (!source)
         return false;
-    const bool added = features::RunAction(ws_, "Fm19 Cmd2", [&] {
-        const std::int32_t id = features::NextRecordId(work_, "植生テーブル");
-        work_.execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    const bool added = features::RunAction(ws(), "Fm19 Cmd2", [&] {
+        const std::int32_t id = features::NextRecordId(work(), "植生テーブル");
+        work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], density, tree});
-        features::InsertMasterRow(work_, *source, id, km, kFlag);
+        features::InsertMasterRow(work(), *source, id, km, kFlag);
     });
     if (!added)
         return false;
@@ -256,9 +256,9 @@ bool Form19Rules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws_, "Fm19 Cmd3", [&] {
-        work_.execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
-        work_.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
+    const bool deleted = features::RunAction(ws(), "Fm19 Cmd3", [&] {
+        work().execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
     });
     if (!deleted)
         return false;
@@ -273,7 +273,7 @@ void Form19Rules::step(int direction)
 {
     try {
         std::vector<std::int32_t> ids;
-        for (auto c = result_.openCursor("SELECT レコード情報 FROM 植生テーブル ORDER BY rowid"); c.next();)
+        for (auto c = result().openCursor("SELECT レコード情報 FROM 植生テーブル ORDER BY rowid"); c.next();)
             ids.push_back(std::int32_t(c.value(0).toLong()));
         if (ids.size() < 2)
             return;
@@ -283,7 +283,7 @@ void Form19Rules::step(int direction)
         i = std::clamp(i + direction, 0, int(ids.size()) - 1);
         mlngSyokuRecInfo = ids[std::size_t(i)];
         const auto at = store::WindowAt(float(BoxValue(Text1)));
-        auto rs = work_.openRecordset(kJoin + store::AtDistanceSql("m.距離標") + " AND v.レコード情報 = ?",
+        auto rs = work().openRecordset(kJoin + store::AtDistanceSql("m.距離標") + " AND v.レコード情報 = ?",
                                       jet::RecordsetType::Snapshot, {label2, at.low, at.high, mlngSyokuRecInfo});
         if (!rs.isEOF()) {
             fill(rs);

@@ -3,6 +3,7 @@
 // its master row (情報管理フラグ 5), read at a river and distance, saved, added, deleted,
 // and stepped through the patches at the same distance. The result database keeps a
 // mirror of the patches at the distance read last, left bank first.
+#include "featurecommon.h"
 #include "jet.h"
 #include "shellstate.h"
 
@@ -13,8 +14,8 @@
 
 class Form19Rules {
 public:
-    Form19Rules(ShellState& state, jet::Workspace& ws, jet::Database& work, jet::Database& result)
-        : state_(state), ws_(ws), work_(work), result_(result)
+    Form19Rules(ShellState& state, features::Databases db)
+        : state_(state), db_(std::move(db))
     {
     }
 
@@ -53,7 +54,8 @@ private:
     void finish();
 
     ShellState& state_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
-    jet::Database& result_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
+    jet::Database& result() const { return db_.result(); }
 };

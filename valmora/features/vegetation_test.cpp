@@ -8,7 +8,7 @@ using fixture::kMainRiver;
 
 class VegetationTest : public calctest::ReachShellTest {
 protected:
-    Form19Rules form() { return Form19Rules(shell->state, shell->gwsMain, work(), result()); }
+    Form19Rules form() { return Form19Rules(shell->state, features::ShellDatabases(*shell)); }
     // Adds a patch of the main river; returns its record id.
     std::int32_t addPatch(float km, float position, float width = 10)
     {

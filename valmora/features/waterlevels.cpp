@@ -76,7 +76,7 @@ int DateConv(std::string& box)
 int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
 {
     try {
-        auto c = work_.openCursor("SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由 FROM [その他/痕跡水位テーブル] WHERE "
+        auto c = work().openCursor("SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由 FROM [その他/痕跡水位テーブル] WHERE "
                                   "レコード情報 = ?",
                                   {id()});
         if (!c.next())
@@ -113,11 +113,11 @@ bool fdlgKonsekiSuiiRules::Close()
         return true;
     if (!ChkKonse() || refuseEmptyDistance(Text1))
         return false;
-    const bool saved = features::RunAction(ws_, "Fm24 Cmd1", [&] {
-        work_.execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
+    const bool saved = features::RunAction(ws(), "Fm24 Cmd1", [&] {
+        work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
                       "レコード情報 = ?",
                       {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), Text2[2], id()});
-        work_.execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), id()});
     });
     if (!saved)
@@ -130,9 +130,9 @@ bool fdlgKonsekiSuiiRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws_, "Fm24 Cmd2", [&] {
-        work_.execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
-        work_.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
+    const bool deleted = features::RunAction(ws(), "Fm24 Cmd2", [&] {
+        work().execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
     });
     if (!deleted)
         return false;
@@ -143,7 +143,7 @@ bool fdlgKonsekiSuiiRules::Delete()
 void fdlgKansokuSuiiRules::Fm25_Init()
 {
     try {
-        index_.execute("DELETE FROM 水位編集テーブル");
+        index().execute("DELETE FROM 水位編集テーブル");
     } catch (...) {
         mdlMsgBox::RunErrorBox("FM25_Init", msg::programTitle());
     }
@@ -152,7 +152,7 @@ void fdlgKansokuSuiiRules::Fm25_Init()
 int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
 {
     try {
-        auto c = work_.openCursor("SELECT [水位・ハイドロ], 発生日時, ピーク水位, データ数, インターバル, 発生理由 FROM "
+        auto c = work().openCursor("SELECT [水位・ハイドロ], 発生日時, ピーク水位, データ数, インターバル, 発生理由 FROM "
                                   "[その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ? AND [水位・ハイドロ] = 1",
                                   {id()});
         if (!c.next())
@@ -170,10 +170,10 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
         changed = false;
 
         std::vector<std::string> values;
-        features::RunAction(ws_, "Fm25_Read", [&] {
-            index_.execute("DELETE FROM 水位編集テーブル");
-            auto insert = index_.prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
-            for (auto s = work_.openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
+        features::RunAction(ws(), "Fm25_Read", [&] {
+            index().execute("DELETE FROM 水位編集テーブル");
+            auto insert = index().prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
+            for (auto s = work().openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
                                            {id()});
                  s.next();) {
                 insert.execute({s.value(0)});
@@ -216,13 +216,13 @@ bool fdlgKansokuSuiiRules::Close()
     if (!ChkKanso() || refuseEmptyDistance(Text1))
         return false;
     const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
-    const bool saved = features::RunAction(ws_, "Fm25 Cmd1", [&] {
+    const bool saved = features::RunAction(ws(), "Fm25 Cmd1", [&] {
         // The column holds text dates, as the reach's import writes them.
-        work_.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
+        work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
                       "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
                       {kind, Text2[0] + ":00", float(BoxValue(Text2[1])), int(BoxValue(Text2[2])),
                        float(BoxValue(Text2[3])), Text2[4], id()});
-        work_.execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), id()});
     });
     if (!saved)
@@ -235,11 +235,11 @@ bool fdlgKansokuSuiiRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws_, "Fm25 Cmd2", [&] {
-        work_.execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id()});
-        work_.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
+    const bool deleted = features::RunAction(ws(), "Fm25 Cmd2", [&] {
+        work().execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
         // The series has no owner once its record is gone.
-        work_.execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id()});
     });
     if (!deleted)
         return false;

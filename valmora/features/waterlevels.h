@@ -2,6 +2,7 @@
 // The water-level records opened from the list: the trace water level "痕跡水位情報"
 // (fdlgKonsekiSuii) and the observed water level "観測水位" (fdlgKansokuSuii) with its
 // series shown through 水位編集テーブル, without their windows.
+#include "featurecommon.h"
 #include "jet.h"
 #include "shellstate.h"
 #include "structures.h"
@@ -20,8 +21,8 @@ int DateConv(std::string& box);
 
 class fdlgKonsekiSuiiRules {
 public:
-    fdlgKonsekiSuiiRules(ShellState& state, FeatureListState& list, jet::Workspace& ws, jet::Database& work)
-        : state_(state), list_(list), ws_(ws), work_(work)
+    fdlgKonsekiSuiiRules(ShellState& state, FeatureListState& list, features::Databases db)
+        : state_(state), list_(list), db_(std::move(db))
     {
     }
 
@@ -40,15 +41,15 @@ private:
     std::int32_t id() const { return list_.ListRecInfo[5]; }
     ShellState& state_;
     FeatureListState& list_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
 };
 
 class fdlgKansokuSuiiRules {
 public:
-    fdlgKansokuSuiiRules(ShellState& state, FeatureListState& list, jet::Workspace& ws, jet::Database& work,
-                         jet::Database& index)
-        : state_(state), list_(list), ws_(ws), work_(work), index_(index)
+    fdlgKansokuSuiiRules(ShellState& state, FeatureListState& list, features::Databases db)
+        : state_(state), list_(list), db_(std::move(db))
     {
     }
 
@@ -72,7 +73,8 @@ private:
     std::int32_t id() const { return list_.ListRecInfo[6]; }
     ShellState& state_;
     FeatureListState& list_;
-    jet::Workspace& ws_;
-    jet::Database& work_;
-    jet::Database& index_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
+    jet::Database& index() const { return db_.index(); }
 };

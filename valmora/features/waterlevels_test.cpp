@@ -33,14 +33,14 @@ protected:
     // Picks the first listed record of a list kind.
     Form17Rules::Pick pick(int listKind)
     {
-        Form17Rules list(listState, shell->gwsMain, work(), index());
+        Form17Rules list(listState, features::ShellDatabases(*shell));
         list.Fm17_Disp(listKind);
         list.SelectRow(0);
         return *list.Ok();
     }
     fdlgKansokuSuiiRules observed()
     {
-        return fdlgKansokuSuiiRules(shell->state, listState, shell->gwsMain, work(), index());
+        return fdlgKansokuSuiiRules(shell->state, listState, features::ShellDatabases(*shell));
     }
     std::vector<std::string> observedRows()
     {
@@ -53,7 +53,7 @@ TEST_F(WaterLevelTest, TraceLevelSavesBoundValuesAndDeletesBothRows)
 {
     msg::ScriptedMessages boxes;
     const auto p = pick(5);
-    fdlgKonsekiSuiiRules form(shell->state, listState, shell->gwsMain, work());
+    fdlgKonsekiSuiiRules form(shell->state, listState, features::ShellDatabases(*shell));
     ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
     EXPECT_EQ(form.Text2[0], "11.600");
     EXPECT_EQ(form.Text2[2], "台風23号による出水");
