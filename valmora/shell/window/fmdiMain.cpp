@@ -4,6 +4,7 @@
 #include "FormBkupSelFutou.h"
 #include "consolewindow.h"
 #include "dialogs.h"
+#include "featurescreens.h"
 #include "formrules.h"
 #include "forms.h"
 #include "hardcopy.h"
@@ -193,6 +194,9 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(525, [this] { return sections_->MakeForm7(); });
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
+    features_ = std::make_unique<FeatureScreens>(shell_, *this);
+    RegisterScreen(5263, [this] { return features_->MakeForm18(); });
+    RegisterScreen(5264, [this] { return features_->MakeForm19(); });
     RefreshMenus();
     previousConsole_ =
         process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });

@@ -25,6 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class MainDocument;
 class SectionScreens;
+class FeatureScreens;
 class fdlgOpenSelect;
 class frmPitch;
 namespace lzh {
@@ -128,6 +129,7 @@ public:
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
     SectionScreens& Sections() { return *sections_; }
+    FeatureScreens& Features() { return *features_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -160,5 +162,6 @@ private:
     QPointer<QMdiSubWindow> plotPicker_;
     std::unique_ptr<MainDocument> document_;
     std::unique_ptr<SectionScreens> sections_;
+    std::unique_ptr<FeatureScreens> features_;
     process::ConsoleFallback previousConsole_;
 };

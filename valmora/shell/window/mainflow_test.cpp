@@ -18,6 +18,8 @@
 #include "numbers.h"
 #include "process.h"
 #include "river.h"
+#include "featureforms.h"
+#include "featurescreens.h"
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
@@ -489,4 +491,58 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     }
     EXPECT_FALSE(shell.gclsKadoComm);
     process::install(previous);
+}
+
+TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+    testapp::Application();
+    StartedWithReach program("featurewindows");
+    program.start();
+    msg::ScriptedMessages messages;
+    auto search = [&](const char* item, const char* distance) {
+        program.window.RunCommand(item);
+        auto* form = dynamic_cast<Form7*>(program.window.Screen(525));
+        EXPECT_TRUE(form);
+        if (!form)
+            return static_cast<Form7*>(nullptr);
+        form->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+        form->Combo1->setEditText(distance);
+        form->Command1->click();
+        QApplication::processEvents();
+        return form;
+    };
+
+    // Bed material: the list holds the sampled distances; 1.5 km has none within 1 km below.
+    auto* form7 = search("menuKasyo", "1.5");
+    ASSERT_TRUE(form7);
+    QStringList listed;
+    for (int i = 0; i < form7->Combo1->count(); ++i)
+        listed << form7->Combo1->itemText(i);
+    EXPECT_EQ(listed.join(","), "2,8");
+    EXPECT_EQ(messages.last().prompt, "該当データがありません。");
+    search("menuKasyoDisp", "2.9");
+    auto* bed = dynamic_cast<Form18*>(program.window.Screen(5263));
+    ASSERT_TRUE(bed && bed->isVisible());
+    EXPECT_EQ(bed->Text1->text().toStdString(), "2.000");
+    EXPECT_TRUE(bed->Text1->isReadOnly());
+    bed->Command1->click();
+
+    search("menuSyoku", "4.0");
+    auto* veg = dynamic_cast<Form19*>(program.window.Screen(5264));
+    ASSERT_TRUE(veg && veg->isVisible());
+    EXPECT_EQ(veg->Combo1->currentText().toStdString(), "左岸");
+    EXPECT_EQ(veg->Text2->text().toStdString(), "86.000");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x8);
+    int redraws = 0;
+    program.window.Features().vegetation.SyoReDraw = [&] { ++redraws; };
+    veg->Text3[0]->setText("14");
+    emit veg->Text3[0]->textEdited("14");
+    veg->Command1->click();
+    EXPECT_FALSE(veg->isVisible());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x8);
+    EXPECT_FLOAT_EQ(program.shell.gdbWork->scalar("SELECT 植生幅 FROM 植生テーブル").toSingle(), 14.0f);
 }

@@ -1,5 +1,6 @@
 #include "sectionscreens.h"
 
+#include "featurescreens.h"
 #include "fmdiMain.h"
 #include "form7.h"
 #include "messages.h"
@@ -41,7 +42,7 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
 
 bool SectionScreens::ShowPositionSearch(int kind)
 {
-    if (kind != 0 && kind != 1 && kind != 8 && kind != 9)
+    if (kind == 4 || kind == 5 || kind == 6 || kind == 7)
         return false;
     window_.ShowScreen(525);
     if (auto* form = dynamic_cast<Form7*>(window_.Screen(525)))
@@ -60,6 +61,11 @@ PositionTargets::Outcome SectionScreens::Open(int dispKind, const std::string& r
         return openViewer(SectionKind::Planned, river, distance);
     case 9:
         return openViewer(SectionKind::Present, river, distance);
+    case 2:
+    case 3:
+    case 10:
+    case 11:
+        return window_.Features().Open(dispKind, river, distance);
     default:
         return Outcome::NotAvailable;
     }
