@@ -202,7 +202,7 @@ void ListStructures(PlanView& view, const std::vector<double>& kyori)
     }
 }
 
-void HeiZhyDraw(const PlanView& view, surface::DisplayList& out)
+void HeiZhyDraw(const PlanView& view, surface::DisplayList& out, const ZoneDrawer& zone)
 {
     const auto& list = view.PlanSectionList;
     const surface::Pen thin{surface::kBlack, kTwipsPerPixel};
@@ -219,6 +219,16 @@ void HeiZhyDraw(const PlanView& view, surface::DisplayList& out)
         if (i + 1 < view.PlanSectionCount()) {
             AddLine(out, s.PicLeft(), list[i + 1].PicLeft(), thin);
             AddLine(out, s.PicRight(), list[i + 1].PicRight(), thin);
+        }
+        if (zone && i > 0 && i + 1 < view.PlanSectionCount()) {
+            if (s.LeftShisui & 1)
+                zone(i, 'L', 'S', out);
+            if (s.LeftShisui & 2)
+                zone(i, 'L', 'K', out);
+            if (s.RightShisui & 1)
+                zone(i, 'R', 'S', out);
+            if (s.RightShisui & 2)
+                zone(i, 'R', 'K', out);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "displaylist.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,7 +97,11 @@ void ListStructures(PlanView& view, const std::vector<double>& kyori);
 struct PictureSize {
     double outerWidth = 0, outerHeight = 0; // the picture control's outer size, for the bar
 };
-void HeiZhyDraw(const PlanView& view, surface::DisplayList& out);
+// Draws the zone of a bank ('L'/'R') and kind ('S'/'K') at listed section i.
+using ZoneDrawer = std::function<void(int i, char bank, char kind, surface::DisplayList& out)>;
+// Sections, bank lines, labels, and, through `zone` when given, the dead-water zones of the
+// sections between the first and the last.
+void HeiZhyDraw(const PlanView& view, surface::DisplayList& out, const ZoneDrawer& zone = {});
 void HeiScaleDraw(const PlanView& view, const PictureSize& picture, surface::DisplayList& out);
 void HeiSyoDraw(const PlanView& view, surface::DisplayList& out);
 void HeiKasDraw(PlanView& view, surface::DisplayList& out);
