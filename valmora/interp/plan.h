@@ -55,8 +55,6 @@ struct PlanViewTransform {
     double PlanScale = 0, PlanOffsetX = 0, PlanOffsetY = 0, PlanPicWidth = 0, PlanPicHeight = 0;
     double HeiCnvX(double x) const { return PlanScale * x - PlanOffsetX; }
     double HeiCnvY(double y) const { return PlanPicHeight - (PlanScale * y - PlanOffsetY); }
-    double InverseX(double px) const { return (px + PlanOffsetX) / PlanScale; }
-    double InverseY(double py) const { return (PlanPicHeight - py + PlanOffsetY) / PlanScale; }
 };
 
 constexpr int kMaxPlanVegetation = 44;

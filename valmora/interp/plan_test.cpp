@@ -88,7 +88,6 @@ TEST(PlanFit, FitsBothAxesAndCentresAnAxisWithoutExtent)
     EXPECT_DOUBLE_EQ(10, t.PlanScale); // X decides: 2400 / (200 · 1.2)
     EXPECT_DOUBLE_EQ(240, t.HeiCnvX(100));
     EXPECT_DOUBLE_EQ(2160, t.HeiCnvY(0));
-    EXPECT_DOUBLE_EQ(100, t.InverseX(t.HeiCnvX(100)));
 
     // All on one horizontal line: the X extent gives the scale, the line sits in the middle.
     a.LeftPileY = a.RightPileY = b.LeftPileY = b.RightPileY = 7;

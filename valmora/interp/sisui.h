@@ -46,10 +46,9 @@ struct LoadedGeom {
     LoadStatus status = LoadStatus::NoPoint;
     ShisuiGeom geom;
 };
-// Loads the geometry of a point from the section table of the given kind. Shows nothing:
-// a caller outside a drawing reports NoNeighbours with kNoNeighboursText.
+// Loads the geometry of a point from the section table of the given kind. Shows nothing, so
+// that no box opens in the middle of a drawing.
 LoadedGeom App_GetCheckDanmen(jet::Database& work, int danmenKind, const std::string& river, double kyori, char kind);
-inline constexpr const char* kNoNeighboursText = "死水域補正の対象となる断面がありません。";
 
 std::optional<XY> App_GetKoutenXY(XY p1, XY p2, XY p3, XY p4);
 // The end of the 100 m ray from the segment's first point, continuing the segment from its
@@ -72,7 +71,6 @@ ShisuiGeom ToPicture(const ShisuiGeom& geom, const plan::PlanViewTransform& t);
 // The point search over every river of the work database; rebuilds 急拡急縮地点テーブル in
 // one transaction. False when there are no coordinate rows (the table is left empty).
 bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, int danmenKind);
-inline constexpr const char* kNoPointsText = "急拡・急縮地点データがありません。";
 
 // The list lines, in レコード番号 order; empty when the table is.
 std::vector<std::string> ListLines(jet::Database& index);

@@ -74,12 +74,14 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
     connect(Command1, &QPushButton::clicked, this, [this] { stepped(rules_.StepUp()); });
     connect(Command3, &QPushButton::clicked, this, [this] { stepped(rules_.StepDown()); });
     connect(Command2, &QPushButton::clicked, this, [this] {
-        hide();
+        close();
         if (closed_)
             closed_();
     });
     rules_.shown = [this] { Disp(); };
 }
+
+PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }
 
 void PlanViewForm::Disp()
 {
