@@ -43,6 +43,18 @@ protected:
             work->execute("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, 0.03)",
                           {id, ++order, int(p[2]), p[0], p[1]});
     }
+    // 曲川: six planned sections 0.2 km apart whose left bank turns 26.6° to the left at
+    // 0.4 km (piles in km: left (0, k) up to 0.4, then one step of (−0.1, 0.2) per section;
+    // right (0.3, k) throughout), with every dead-water setting cleared. Ids 1 … 6.
+    void bentReach()
+    {
+        const double left[][2] = {{0, 0}, {0, 0.2}, {0, 0.4}, {-0.1, 0.6}, {-0.2, 0.8}, {-0.3, 1.0}};
+        for (int i = 0; i < 6; ++i) {
+            const float km = 0.2f * float(i);
+            planned(i + 1, "曲川", km, 200, {left[i][0], left[i][1], 0.3, double(km)}, 10);
+        }
+        work->execute("UPDATE 計画河道断面テーブル SET 左岸死水域設定 = 0, 右岸死水域設定 = 0");
+    }
     void vegetation(int id, const std::string& river, float km, jet::Value length, jet::Value width)
     {
         master(*work, "河川マスターテーブル", id, river, km, 0, 5);

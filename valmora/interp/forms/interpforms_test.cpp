@@ -1,16 +1,21 @@
 #include "fdlgSyaryu.h"
 #include "frmInsertDanmen.h"
+#include "planviewform.h"
+#include "surfacewidget.h"
 
 #include "MSFlexGrid.h"
 #include "cp932.h"
 #include "interptest.h"
 #include "msg_script.h"
+#include "river.h"
 #include "testapp.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QImage>
 #include <QPushButton>
 
 #include <fstream>
@@ -82,3 +87,45 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
 }
 
 } // namespace
+
+namespace {
+
+// True when the picture holds something besides its background.
+bool Drawn(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
+{
+    fixture::buildRiverSystem(*work);
+    PlanViewer rules(true, [this]() -> jet::Database& { return *work; });
+    bool closed = false;
+    PlanViewForm form(rules, [&] { closed = true; });
+    EXPECT_EQ(form.windowTitle(), "計画平面図");
+    rules.Read(fixture::kMainRiver, "5.0");
+    ASSERT_TRUE(rules.HasTarget());
+    rules.Disp();
+    EXPECT_EQ(form.Text2->text(), "5.0");
+    EXPECT_FALSE(form.Pic1->List().items.empty());
+    form.show();
+    QApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(Drawn(form.Pic1->grab().toImage()));
+    shot.save("plan_view.png");
+
+    msg::ScriptedMessages boxes;
+    form.Command1->click();
+    EXPECT_EQ(form.Text2->text(), "5.5");
+    form.Command2->click();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes.shown().empty());
+}

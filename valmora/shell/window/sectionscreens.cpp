@@ -4,6 +4,7 @@
 #include "fmdiMain.h"
 #include "form7.h"
 #include "messages.h"
+#include "planviewform.h"
 #include "sectioneditorform.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
       plannedViewer(SectionKind::Planned, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       presentViewer(SectionKind::Present, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       form7(shell.state, [&shell]() -> jet::Database& { return *shell.gdbWork; },
-            [&shell]() -> jet::Database& { return *shell.dbIndex; })
+            [&shell]() -> jet::Database& { return *shell.dbIndex; }),
+      plannedPlan(true, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; })
 {
 }
 
@@ -42,7 +45,7 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
 
 bool SectionScreens::ShowPositionSearch(int kind)
 {
-    if (kind == 4 || kind == 5 || kind == 6 || kind == 7)
+    if (kind == 4 || kind == 5)
         return false;
     window_.ShowScreen(525);
     if (auto* form = dynamic_cast<Form7*>(window_.Screen(525)))
@@ -57,6 +60,10 @@ PositionTargets::Outcome SectionScreens::Open(int dispKind, const std::string& r
         return openEditor(SectionKind::Planned, river, distance);
     case 1:
         return openEditor(SectionKind::Present, river, distance);
+    case 6:
+        return openPlan(plannedPlan, river, distance);
+    case 7:
+        return openPlan(presentPlan, river, distance);
     case 8:
         return openViewer(SectionKind::Planned, river, distance);
     case 9:
@@ -140,4 +147,50 @@ PositionTargets::Outcome SectionScreens::openViewer(SectionKind kind, const std:
         editor->setEnabled(false);
     window_.unloadScreen(525);
     return Outcome::Opened;
+}
+
+PositionTargets::Outcome SectionScreens::openPlan(PlanViewer& view, const std::string& river, const std::string& distance)
+{
+    try {
+        view.Read(river, distance);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(view.planned() ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
+        return Outcome::Failed;
+    }
+    if (!view.HasTarget()) {
+        QApplication::restoreOverrideCursor();
+        return Outcome::NotFound;
+    }
+    view.refreshRiver = river;
+    view.refreshKyori = distance;
+    QPointer<QWidget>& open = plans_[view.planned() ? 0 : 1];
+    const std::int32_t bit = view.OpenBit();
+    if (!open) {
+        auto* form = new PlanViewForm(view, [this, bit] {
+            shell_.state.OpenViewFlags &= ~bit;
+            shell_.SetMenuState();
+            window_.RefreshMenus();
+        });
+        open = form;
+        view.Disp();
+        window_.ShowChild(form);
+    } else {
+        view.Disp();
+        open->parentWidget()->raise();
+    }
+    shell_.state.OpenViewFlags |= bit;
+    shell_.SetMenuState();
+    window_.RefreshMenus();
+    window_.unloadScreen(525);
+    return Outcome::Opened;
+}
+
+void SectionScreens::HeiReDraw()
+{
+    try {
+        ::HeiReDraw(shell_.state.OpenViewFlags, plannedPlan, presentPlan);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("HeiReDraw", msg::programTitle());
+    }
 }

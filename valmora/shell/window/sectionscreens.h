@@ -2,6 +2,7 @@
 // The section editors and the position search inside the main window: the open sections of
 // both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
 #include "form7rules.h"
+#include "planviewer.h"
 #include "sectioneditor.h"
 #include "sectionviewer.h"
 
@@ -23,6 +24,10 @@ public:
     sections::SectionEditor planned, present;
     sections::SectionViewer plannedViewer, presentViewer;
     Form7Rules form7;
+    // The plan views (kinds 6 and 7 of the position search).
+    PlanViewer plannedPlan, presentPlan;
+    // KadoComm.HeiReDraw: re-reads the open plan views after a structure or vegetation edit.
+    void HeiReDraw();
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
@@ -36,6 +41,8 @@ private:
     sections::SectionDatabases databases();
     Outcome openEditor(sections::SectionKind kind, const std::string& river, const std::string& distance);
     Outcome openViewer(sections::SectionKind kind, const std::string& river, const std::string& distance);
+    Outcome openPlan(PlanViewer& view, const std::string& river, const std::string& distance);
     // The viewer of each kind while it is open.
     QPointer<QWidget> viewers_[2];
+    QPointer<QWidget> plans_[2];
 };
