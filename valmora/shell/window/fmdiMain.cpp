@@ -195,6 +195,8 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
     features_ = std::make_unique<FeatureScreens>(shell_, *this);
+    // A vegetation edit shows in the open plan views.
+    features_->vegetation.SyoReDraw = [this] { sections_->HeiReDraw(); };
     RegisterScreen(5263, [this] { return features_->MakeForm18(); });
     RegisterScreen(5264, [this] { return features_->MakeForm19(); });
     RefreshMenus();
