@@ -481,14 +481,37 @@ void SectionEditor::ComputeArea()
         panel.area = *text;
 }
 
+bool SectionEditor::ScratchTransaction(const std::string& tag, const std::function<void(jet::Database&)>& work)
+{
+    return inTransaction(db_.workspace(), tag, [&] { work(db_.result()); });
+}
+
+bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)
+{
+    const std::string P = q(Info(kind_).pointTable);
+    const std::int32_t id = Section().recordId;
+    return ScratchTransaction(tag, [&](jet::Database& result) {
+        result.execute("DELETE FROM " + P + " WHERE レコード情報 = ?", {id});
+        int order = 0;
+        for (const SectionPoint& p : points)
+            result.execute("INSERT INTO " + P + " (レコード情報, 座標コード, 距離, 高さ, 粗度係数, 順序) VALUES (?, ?, ?, ?, ?, ?)",
+                           {id, int(p.code), p.distance, p.height, p.roughness, ++order});
+    });
+}
+
+std::vector<SectionPoint> SectionEditor::ScratchRows()
+{
+    return ReadPointRows(db_.result(), kind_, Section().recordId);
+}
+
 bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)
 {
     const KindInfo& k = Info(kind_);
     OpenSection& s = Section();
-    const bool ok = inTransaction(db_.workspace(), tag, [&] {
+    const bool ok = ScratchTransaction(tag, [&](jet::Database& result) {
         for (std::size_t i = 0; i < values.size(); ++i)
-            db_.result().execute("UPDATE " + q(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
-                                 {values[i], s.recordId, int(i + 1)});
+            result.execute("UPDATE " + q(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+                           {values[i], s.recordId, int(i + 1)});
     });
     if (!ok)
         return false;

@@ -41,6 +41,8 @@ public:
 
     SectionKind Kind() const { return kind_; }
     ShellState& Shell() { return shell_; }
+    // Both kinds' open sections: some tools reset the other kind's state too.
+    SectionsState& Sections() { return sections_; }
     OpenSection& Section() { return sections_.of(kind_); }
     const OpenSection& Section() const { return sections_.of(kind_); }
     Panel panel;
@@ -70,6 +72,14 @@ public:
     // committed do the points take the values and count as changed; `tag` names the step in
     // the error box.
     bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
+    // Runs `work` on the scratch database in one transaction; on failure it is rolled back,
+    // the error box names `tag`, and the answer is false.
+    bool ScratchTransaction(const std::string& tag, const std::function<void(jet::Database& result)>& work);
+    // The open section's scratch coordinate rows replaced by `points`, 順序 1..n, in one
+    // transaction; false (rows as they were) on failure.
+    bool ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag);
+    // The open section's scratch coordinate rows in 順序 order.
+    std::vector<SectionPoint> ScratchRows();
 
     // 上流 / 下流. True when another section was loaded.
     bool Step(Direction direction);

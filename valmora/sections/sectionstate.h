@@ -72,6 +72,12 @@ struct VegetationPatch {
     double Centre() const { return position + (position >= 0 ? leftReference : rightReference); }
 };
 
+// The two points picked for a bed excavation and which one the next click picks.
+struct ExcavationPicks {
+    std::array<int, 2> index{-1, -1};
+    int position = 0;
+};
+
 struct OpenSection {
     std::vector<SectionPoint> points;       // at most kMaxPoints, in 順序 order
     std::vector<VegetationPatch> patches;   // at most kMaxPatches
@@ -81,6 +87,7 @@ struct OpenSection {
     std::int16_t lowWaterStart = 0, lowWaterEnd = 0;
     SectionViewTransform transform;
     std::int16_t selectedPatch = -1;
+    ExcavationPicks excavation;
     bool panelChanged = false;  // the editor's attribute panel
     bool pointsChanged = false; // the scratch coordinate rows or the patches
 };
