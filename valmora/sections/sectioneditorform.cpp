@@ -1,8 +1,10 @@
 #include "sectioneditorform.h"
 
 #include "formrules.h"
+#include "menus.h"
 #include "messages.h"
 #include "sectiondraw.h"
+#include "sectiontoolforms.h"
 #include "surfacewidget.h"
 
 #include <QApplication>
@@ -196,7 +198,8 @@ void SectionPanelView::Show(const Panel& p)
 }
 
 SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
-    : QWidget(parent), rules_(rules), host_(std::move(host)), roughness_(rules)
+    : QWidget(parent), rules_(rules), host_(std::move(host)), roughness_(rules), bed_(rules),
+      grid_(rules, [this]() -> jet::Database& { return host_.Index(); })
 {
     const SectionKind kind = rules.Kind();
     const bool planned = kind == SectionKind::Planned;
@@ -280,6 +283,27 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Command2 = button(actions, "削除", 0, 2, &SectionEditorForm::Delete);
     Command8 = button(actions, "キャンセル", 1, 1, &SectionEditorForm::CancelEdits);
     Command9 = button(actions, "閉じる", 1, 2, &SectionEditorForm::CloseEditor);
+
+    // Bed raising, excavation and the coordinate grid.
+    QGridLayout* bed = group("");
+    Command1 = button(bed, "座標", 0, 0, &SectionEditorForm::OpenGrid);
+    RaiseButton = button(bed, "河床上昇", 1, 0, &SectionEditorForm::StartRaise);
+    ExcavateButton = button(bed, "河床掘削", 2, 0, &SectionEditorForm::StartExcavation);
+    RaiseButton->setObjectName(planned ? "Command16" : "Command14");
+    ExcavateButton->setObjectName(planned ? "Command17" : "Command15");
+    KussakuDialog = new ExcavationDialog(u(bed_.DialogCaption()), this);
+    connect(KussakuDialog->Command1, &QPushButton::clicked, this, [this] {
+        bool done = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        done = bed_.ExcavateOk(s(KussakuDialog->Text1[0]->text()), s(KussakuDialog->Text1[1]->text()));
+        QApplication::restoreOverrideCursor();
+        if (done)
+            endExcavation();
+    });
+    connect(KussakuDialog->Command2, &QPushButton::clicked, this, [this] {
+        bed_.ExcavateCancel();
+        endExcavation();
+    });
 
     Pic1->installEventFilter(this);
     clickTimer_ = new QTimer(this);
@@ -416,6 +440,13 @@ void SectionEditorForm::CloseEditor()
 
 void SectionEditorForm::leave()
 {
+    // A coordinate grid still open goes with its editor, unwritten.
+    if (GridForm && GridForm->isVisible()) {
+        GridForm->hide();
+        rules_.Shell().OpenViewFlags &=
+            ~(rules_.Kind() == SectionKind::Planned ? OpenView::PlannedGrid : OpenView::PresentGrid);
+        setControlsEnabled(true);
+    }
     hide();
     if (host_.SetMenuState)
         host_.SetMenuState();
@@ -450,6 +481,11 @@ void SectionEditorForm::StartRoughness()
 
 bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == Pic1 && e->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(e);
+        if (BedClick(press->button(), press->position()))
+            return true;
+    }
     if (watched != Pic1 || !roughness_.Picking())
         return QWidget::eventFilter(watched, e);
     auto* mouse = static_cast<QMouseEvent*>(e);
@@ -485,7 +521,7 @@ void SectionEditorForm::setControlsEnabled(bool enabled)
 {
     // The dialog is a window of its own among the children: it stays usable.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != SodoDialog)
+        if (!child->isWindow())
             child->setEnabled(enabled);
 }
 
@@ -564,4 +600,92 @@ void SectionViewerForm::closeEvent(QCloseEvent* e)
     if (closed_)
         closed_();
     e->accept();
+}
+
+void SectionEditorForm::setMenuState()
+{
+    if (host_.SetMenuState)
+        host_.SetMenuState();
+}
+
+void SectionEditorForm::showCentred(QWidget* window)
+{
+    window->adjustSize();
+    window->move(this->window()->geometry().center() - window->rect().center());
+    window->show();
+    window->raise();
+}
+
+void SectionEditorForm::StartRaise() { bed_.StartRaise(); }
+
+void SectionEditorForm::StartExcavation() { bed_.StartExcavation(); }
+
+bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
+{
+    const ShellState& shell = rules_.Shell();
+    const bool active = shell.ActiveSectionEditor == (rules_.Kind() == SectionKind::Planned ? 1 : 2);
+    const int mode = shell.SectionEditMode;
+    if (!active || (mode != 2 && mode != 3))
+        return false;
+    const double x = at.x() * TwipsPerPixel, y = at.y() * TwipsPerPixel;
+    if (mode == 2) {
+        if (button != Qt::LeftButton)
+            return false;
+        const auto raised = bed_.EdKasyo(x, y, Pic1->List());
+        if (raised == BedEdit::Raise::Raised || raised == BedEdit::Raise::Failed)
+            Disp();
+        else
+            Pic1->Refresh();
+        setMenuState();
+        return true;
+    }
+    if (button == Qt::RightButton) {
+        bed_.UndoPick(Pic1->List());
+        Pic1->Refresh();
+        return true;
+    }
+    if (button != Qt::LeftButton)
+        return false;
+    const auto pick = bed_.ExcavationPick(x, y, Pic1->List());
+    Pic1->Refresh();
+    if (pick == BedEdit::Pick::Same)
+        return true;
+    if (pick == BedEdit::Pick::Ready) {
+        setControlsEnabled(false);
+        KussakuDialog->Disp();
+        showCentred(KussakuDialog);
+    }
+    setMenuState();
+    return true;
+}
+
+void SectionEditorForm::endExcavation()
+{
+    Disp();
+    setControlsEnabled(true);
+    KussakuDialog->hide();
+    setMenuState();
+}
+
+void SectionEditorForm::OpenGrid()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        grid_.Open();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + " Cmd1", msg::programTitle());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!GridForm)
+        GridForm = new CoordinateGridForm(grid_, [this] {
+            setControlsEnabled(true);
+            Disp();
+            setMenuState();
+        }, this);
+    GridForm->Show();
+    setMenuState();
+    setControlsEnabled(false);
+    showCentred(GridForm);
 }

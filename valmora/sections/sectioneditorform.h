@@ -2,7 +2,9 @@
 // The section editors "現況断面図" and "計画断面図": a thin window over SectionEditor with
 // the attribute panel on the left and the section's picture on the right; and the two
 // pickers of the editor's 距離標 and 河川名 buttons.
+#include "sectionbed.h"
 #include "sectioneditor.h"
+#include "sectiongrid.h"
 #include "sectionroughness.h"
 #include "sectionviewer.h"
 
@@ -19,6 +21,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class CoordinateGridForm;
+class ExcavationDialog;
 namespace surface {
 class SurfaceWidget;
 }
@@ -64,6 +68,7 @@ public:
 struct SectionEditorHost {
     std::function<void()> SetMenuState;
     std::function<void()> Naiso; // 内挿断面
+    std::function<jet::Database&()> Index; // the coordinate grid's scratch table
 };
 
 class SectionEditorForm : public QWidget {
@@ -98,6 +103,18 @@ public:
     void Delete();
     void CloseEditor();
 
+    // Bed raising, excavation and the coordinate grid. The raise and excavation buttons are
+    // Command14 / Command15 in the present editor and Command16 / Command17 in the planned one.
+    QPushButton *RaiseButton, *ExcavateButton, *Command1; // 河床上昇, 河床掘削, 座標
+    ExcavationDialog* KussakuDialog;
+    CoordinateGridForm* GridForm = nullptr;
+    void StartRaise();
+    void StartExcavation();
+    void OpenGrid();
+    // A press on the picture at `at` (pixels) in the raise or excavation mode of the active
+    // editor: true when it was taken.
+    bool BedClick(Qt::MouseButton button, QPointF at);
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -120,6 +137,11 @@ private:
     SectionEditorHost host_;
     SectionPanelView* panel_ = nullptr;
     sections::RoughnessEdit roughness_;
+    sections::BedEdit bed_;
+    sections::CoordinateGrid grid_;
+    void setMenuState();
+    void showCentred(QWidget* window);
+    void endExcavation();
     QTimer* clickTimer_;
     QPointF clickAt_;
 };

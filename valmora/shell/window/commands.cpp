@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "apppaths.h"
 #include "chartcommands.h"
 #include "doc.h"
 #include "fdlgSisenSel.h"
@@ -14,8 +15,11 @@
 #include "process.h"
 #include "sodoforms.h"
 #include "ryukacommands.h"
+#include "sectiontoolforms.h"
 #include "zvcommon.h"
 #include "zvquillot.h"
+
+#include <QApplication>
 
 #include <fstream>
 #include <functional>
@@ -121,6 +125,7 @@ void MainCommands::Run(const std::string& itemId)
         {"menuWrite", [&] { host_.SaveCase(); }},
         {"menuEditEnd", [&] { host_.SaveCase(); }},
         {"mnuFutoList", [&] { PickedFutouList(2); }},
+        {"mnuFutoListOnly", [&] { DanmenList(); }},
         {"menuDataSyori", [&] { host_.ShowArchives(); }},
         {"mnuFutoDanmenRyusokuList", [&] { PickedFutouList(3); }},
         {"menuQuit", [&] { ConfirmQuit(); }},
@@ -228,6 +233,25 @@ void MainCommands::EditSyaryu()
     const clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get();
     fdlgSyaryu::ShowModal2(host_.Window(), *shell_.gdbWork, *shell_.dbResult, shell_.GetDanmenKind(),
                            doc ? doc->Result.PathData7312Dat() : std::string());
+}
+
+void MainCommands::DanmenList()
+{
+    std::int16_t caseNo = 0;
+    if (!host_.PickCase(caseNo) || !shell_.dbIndex)
+        return;
+    const bool fresh = !danmenList_;
+    if (fresh)
+        danmenList_ = new FormDanmenList(shell_.gstrRootDir());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool filled = danmenList_->Grid_Setting(*shell_.dbIndex, KadoComm::GetCaseMdbPath(shell_.gstrRootDir(), caseNo), caseNo);
+    QApplication::restoreOverrideCursor();
+    if (filled && fresh)
+        host_.ShowChild(danmenList_);
+    else if (filled)
+        danmenList_->show();
+    else if (fresh)
+        delete danmenList_;
 }
 
 void MainCommands::PickedFutouList(int list)

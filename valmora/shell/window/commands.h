@@ -9,6 +9,8 @@
 #include "plotpicker.h"
 #include "shell.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +71,8 @@ struct NaisoSource {
 };
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 
+class FormDanmenList;
+
 class MainCommands {
 public:
     MainCommands(Shell& shell, CommandHost& host);
@@ -117,6 +121,9 @@ private:
     mdlQdChartMain::State kasyoChart_;
     // The flow-capacity commands with their open list and case picker.
     std::unique_ptr<RyukaCommands> ryuka_;
+    // 情報リスト表示: the section list of a picked case, one window refilled at each choice.
+    void DanmenList();
+    QPointer<FormDanmenList> danmenList_;
 };
 
 // "「<caption>」はまだ使用できません。": the box of a command whose screen is not built yet.

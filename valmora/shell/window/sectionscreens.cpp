@@ -39,7 +39,8 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
                                shell_.SetMenuState();
                                window_.RefreshMenus();
                            },
-                           [this] { window_.Commands().menuNaiso_Make(); }};
+                           [this] { window_.Commands().menuNaiso_Make(); },
+                           [this]() -> jet::Database& { return *shell_.dbIndex; }};
     return new SectionEditorForm(kind == SectionKind::Planned ? planned : present, std::move(host));
 }
 
