@@ -42,6 +42,8 @@ public:
     SectionKind Kind() const { return kind_; }
     ShellState& Shell() { return shell_; }
     OpenSection& Section() { return sections_.of(kind_); }
+    // Both kinds: a vegetation pick un-picks the other kind's patch.
+    SectionsState& Sections() { return sections_; }
     const OpenSection& Section() const { return sections_.of(kind_); }
     Panel panel;
     // The planned editor's 内挿断面 button: off in a document of present sections.

@@ -3,6 +3,7 @@
 // the attribute panel on the left and the section's picture on the right; and the two
 // pickers of the editor's 距離標 and 河川名 buttons.
 #include "sectioneditor.h"
+#include "sectionpointer.h"
 #include "sectionroughness.h"
 #include "sectionviewer.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -46,7 +48,8 @@ public:
     QLineEdit* Text2;            // 区間距離
     QLineEdit* Text3;            // 最深河床高さ
     QLineEdit* Text6 = nullptr;  // 河積計算 (editors)
-    QLineEdit *Text4 = nullptr, *Text5 = nullptr; // cursor read-out (viewers)
+    QLineEdit *Text4 = nullptr, *Text5 = nullptr; // cursor read-out
+    QPushButton* Command5 = nullptr;             // 河積計算 (editors)
     std::array<QComboBox*, 2> Combo1{};  // 構造区分 (present editor)
     std::array<QLineEdit*, 2> Text6s{};  // 構造区分 (present viewer)
 };
@@ -64,6 +67,18 @@ public:
 struct SectionEditorHost {
     std::function<void()> SetMenuState;
     std::function<void()> Naiso; // 内挿断面
+    // The vegetation change dialog, one for both editors.
+    std::function<void()> ShowVegetationDialog, HideVegetationDialog;
+};
+
+// The editor's single-click timer on a QTimer.
+class QtClickTimer : public sections::ClickTimer {
+public:
+    QtClickTimer(QObject* parent, std::function<void()> fired);
+    void Start(int milliseconds) override;
+
+private:
+    QTimer* timer_;
 };
 
 class SectionEditorForm : public QWidget {
@@ -71,6 +86,7 @@ public:
     SectionEditorForm(sections::SectionEditor& rules, SectionEditorHost host, QWidget* parent = nullptr);
 
     sections::SectionEditor& Rules() { return rules_; }
+    sections::SectionPointer& Pointer() { return pointer_; }
     // Fm11_Disp / Fm8_Disp: the panel from the rules, and the picture redrawn.
     void Disp();
 
@@ -81,9 +97,10 @@ public:
     QLineEdit* Text2; // 区間距離
     QLineEdit* Text3; // 最深河床高さ
     QLineEdit* Text6; // 河積計算
+    QLineEdit *Text4, *Text5; // カーソル座標
     std::array<QComboBox*, 2> Combo1{};
     QPushButton *Command12, *Command13, *Command6, *Command7, *Command11, *Naiso, *Command3, *Command2, *Command8,
-        *Command9, *Command5, *Command4;
+        *Command9, *Command5, *Command4, *Syokusei; // Syokusei: 植生
     RoughnessDialog* SodoDialog;
 
     void Upstream() { step(sections::Direction::Upstream); }
@@ -92,6 +109,7 @@ public:
     void PickRiver();
     void ComputeArea(); // 河積計算
     void StartRoughness(); // 粗度係数
+    void StartVegetationPick(); // 植生
     void Revert();
     void CancelEdits();
     void Save();
@@ -111,6 +129,7 @@ private:
     void fillPanel();
     void leave();
 
+    sections::PointerHost pointerHost();
     void openRoughnessDialog(sections::RoughnessEdit::DialogKind kind);
     void closeRoughnessDialog();
     // The editor's own controls, while the roughness dialog is shown.
@@ -118,10 +137,12 @@ private:
 
     sections::SectionEditor& rules_;
     SectionEditorHost host_;
+    // The 断面編集 group, three columns wide.
+    QGridLayout* editing_ = nullptr;
     SectionPanelView* panel_ = nullptr;
     sections::RoughnessEdit roughness_;
-    QTimer* clickTimer_;
-    QPointF clickAt_;
+    QtClickTimer ownTimer_;
+    sections::SectionPointer pointer_;
 };
 
 // The section viewers "現況断面図（表示）" and "計画断面図(表示)": the panel read-only, the

@@ -210,6 +210,14 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     if (shot.isNull())
         shot = frame->grab();
     ASSERT_TRUE(shot.save("section_editor.png"));
+    // Every button shows its whole caption inside the window.
+    for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(editor) || b->window() != editor->window())
+            continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect inEditor(b->mapTo(editor, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(editor->rect().contains(inEditor)) << b->text().toStdString();
+    }
     // The picture box alone: white with the section, axes and marks drawn on it.
     const QImage picture = editor->Pic1->grab().toImage();
     std::set<QRgb> colours;
