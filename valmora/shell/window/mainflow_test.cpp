@@ -23,6 +23,8 @@
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
+#include "sectionvegetationform.h"
+#include "formrules.h"
 #include "surfacewidget.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -230,6 +233,50 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
         }
     EXPECT_GT(colours.size(), 3u);
     EXPECT_GT(dark, 50) << "the section line and the labels";
+}
+
+TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresTheMove)
+{
+    testapp::Application();
+    StartedWithReach program("sectionvegetation");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("4.0");
+    ASSERT_TRUE(editor);
+    editor->Rules().ActivateEditor();
+    editor->Syokusei->click();
+    EXPECT_EQ(program.shell.state.SectionEditMode, 1);
+    const sections::VegetationPatch& v = editor->Rules().Section().patches.at(0);
+    // A press inside the patch's crown.
+    const QPointF at((v.outline[0].x + v.outline[1].x) / 2 / TwipsPerPixel,
+                     (v.outline[0].y + v.outline[5].y) / 2 / TwipsPerPixel);
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor->Pic1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(editor->Pic1, &press);
+    Form10* dialog = program.window.Sections().VegetationDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->Text2->text().toStdString(), "12.000");
+    EXPECT_EQ(dialog->Combo3->currentText().toStdString(), "高木");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x80000);
+
+    dialog->Combo1->setCurrentIndex(0); // 左
+    dialog->Text1->setText("3");
+    emit dialog->Text1->textEdited("3");
+    dialog->Command1->click();
+    EXPECT_DOUBLE_EQ(v.position, 83);
+    EXPECT_EQ(dialog->Text1->text().toStdString(), "");
+    dialog->Command2->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(program.shell.state.SectionEditMode, -1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x80000);
+
+    editor->Command3->click(); // 保存
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    const jet::Value stored =
+        program.shell.gdbWork->scalar("SELECT 横断位置 FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = "
+                                      "植生テーブル.レコード情報 AND 支流名 = ? AND 距離標 = 4 AND 情報管理フラグ = 5",
+                                      {fixture::kMainRiver});
+    EXPECT_DOUBLE_EQ(stored.toDouble(), 83);
 }
 
 TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
