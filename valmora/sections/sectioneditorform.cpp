@@ -292,10 +292,10 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     switching->addWidget(Command6 = button("上流", &SectionEditorForm::Upstream), 1, 0);
     switching->addWidget(Command7 = button("下流", &SectionEditorForm::Downstream), 1, 1);
     // Three columns of two rows: the tools of the bed and the coordinates join these.
-    editing_ = group("断面編集");
-    editing_->addWidget(Syokusei = button("植生", &SectionEditorForm::StartVegetationPick), 1, 0);
-    editing_->addWidget(Command4 = button("粗度係数", &SectionEditorForm::StartRoughness), 1, 1);
-    editing_->addWidget(Command11 = button("断面戻す", &SectionEditorForm::Revert), 1, 2);
+    QGridLayout* editing = group("断面編集");
+    editing->addWidget(Syokusei = button("植生", &SectionEditorForm::StartVegetationPick), 1, 0);
+    editing->addWidget(Command4 = button("粗度係数", &SectionEditorForm::StartRoughness), 1, 1);
+    editing->addWidget(Command11 = button("断面戻す", &SectionEditorForm::Revert), 1, 2);
     groups->addStretch(1);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(2);

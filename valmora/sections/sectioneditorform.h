@@ -15,7 +15,6 @@
 #include <vector>
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -137,8 +136,6 @@ private:
 
     sections::SectionEditor& rules_;
     SectionEditorHost host_;
-    // The 断面編集 group, three columns wide.
-    QGridLayout* editing_ = nullptr;
     SectionPanelView* panel_ = nullptr;
     sections::RoughnessEdit roughness_;
     QtClickTimer ownTimer_;

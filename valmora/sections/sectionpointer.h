@@ -26,7 +26,7 @@ enum class MouseButton { Left, Right, Other };
 
 // SectionEditMode values of the tools shared by both kinds.
 namespace modes {
-constexpr std::int16_t None = -1, Naiso = 0, Vegetation = 1, Raise = 2, Excavation = 3;
+constexpr std::int16_t None = -1, Vegetation = 1, Raise = 2, Excavation = 3;
 } // namespace modes
 
 // OpenViewFlags bit of the vegetation change dialog.

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 QString u(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
@@ -17,6 +19,14 @@ void fill(QComboBox* combo, const std::vector<std::string>& items)
 {
     for (const auto& item : items)
         combo->addItem(u(item));
+}
+
+// A stored value wider than the box's typing limit is shown whole: a cut text would be
+// written back as another value.
+void showValue(QLineEdit* edit, const std::string& text)
+{
+    edit->setMaxLength(std::max(7, int(text.size())));
+    edit->setText(u(text));
 }
 
 // The list's item of that text, or none.
@@ -98,9 +108,9 @@ bool Form10::event(QEvent* e)
 void Form10::Fm10_Disp()
 {
     rules_.Disp();
-    Text2->setText(u(rules_.width));
-    Text3->setText(u(rules_.branch));
-    Text4->setText(u(rules_.height));
+    showValue(Text2, rules_.width);
+    showValue(Text3, rules_.branch);
+    showValue(Text4, rules_.height);
     choose(Combo2, rules_.density);
     choose(Combo3, rules_.treeType);
 }

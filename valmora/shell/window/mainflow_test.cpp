@@ -241,6 +241,8 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     StartedWithReach program("sectionvegetation");
     program.start();
     msg::ScriptedMessages messages;
+    // Wider than the dialog's typing limit of 7 characters.
+    program.shell.gdbWork->execute("UPDATE 植生テーブル SET 植生幅 = 1234.567");
     SectionEditorForm* editor = program.openPresent("4.0");
     ASSERT_TRUE(editor);
     editor->Rules().ActivateEditor();
@@ -255,7 +257,7 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     QApplication::sendEvent(editor->Pic1, &press);
     Form10* dialog = program.window.Sections().VegetationDialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
-    EXPECT_EQ(dialog->Text2->text().toStdString(), "12.000");
+    EXPECT_EQ(dialog->Text2->text().toStdString(), "1234.567");
     EXPECT_EQ(dialog->Combo3->currentText().toStdString(), "高木");
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x80000);
 
@@ -272,11 +274,13 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
 
     editor->Command3->click(); // 保存
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    const jet::Value stored =
-        program.shell.gdbWork->scalar("SELECT 横断位置 FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = "
-                                      "植生テーブル.レコード情報 AND 支流名 = ? AND 距離標 = 4 AND 情報管理フラグ = 5",
-                                      {fixture::kMainRiver});
-    EXPECT_DOUBLE_EQ(stored.toDouble(), 83);
+    auto stored = program.shell.gdbWork->openRecordset(
+        "SELECT 横断位置, 植生幅 FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = "
+        "植生テーブル.レコード情報 AND 支流名 = ? AND 距離標 = 4 AND 情報管理フラグ = 5",
+        jet::RecordsetType::Snapshot, {fixture::kMainRiver});
+    ASSERT_FALSE(stored.isEOF());
+    EXPECT_DOUBLE_EQ(stored.field(0).toDouble(), 83);
+    EXPECT_NEAR(stored.field(1).toDouble(), 1234.567, 1e-4) << "the width shown whole is written back whole";
 }
 
 TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
