@@ -262,4 +262,9 @@ std::string Redraw(const OpenSection& s, surface::DisplayList& list)
     return numbers::Format(deepest, "#####0.000");
 }
 
+std::pair<std::string, std::string> CursorText(const SectionViewTransform& t, double x, double y)
+{
+    return {numbers::Format(t.XCnvDan(x), "#####0.000"), numbers::Format(t.YCnvDan(y), "#####0.000")};
+}
+
 } // namespace sections

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sections {
 
@@ -45,6 +46,9 @@ void DrawRoughnessMark(double x, double y, surface::Colour colour, surface::Disp
 // A blue X wherever the roughness changes along the section.
 void MarkRoughnessChanges(const OpenSection& section, surface::DisplayList& list);
 void MarkCodedPoints(const OpenSection& section, surface::DisplayList& list);
+
+// The cursor read-out of a picture position: distance and height, "#####0.000".
+std::pair<std::string, std::string> CursorText(const SectionViewTransform& t, double x, double y);
 
 // The picture cleared and drawn with the section and its patches only; returns the deepest
 // bed, 0 for a section without points.

@@ -6,6 +6,7 @@
 #include "screens.h"
 #include "sectionarea.h"
 #include "sectionload.h"
+#include "sectionvegetation.h"
 #include "workmdb.h"
 
 #include <cmath>
@@ -207,9 +208,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                              {id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});
             work.execute("UPDATE " + q(k.sectionTable) + " SET 座標数 = ? WHERE レコード情報 = ?", {count, id});
             for (const auto& v : s.patches)
-                work.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生高さ = ?, 枝下高さ = ?, 繁茂タイプ = ?, "
-                             "樹タイプ = ? WHERE レコード情報 = ?",
-                             {v.position, v.width, v.height, v.branch, int(v.density), int(v.treeType), v.recordId});
+                UpdSyoku(work, v);
         }
     });
     if (!ok)

@@ -41,7 +41,8 @@ public:
 
     SectionKind Kind() const { return kind_; }
     ShellState& Shell() { return shell_; }
-    // Both kinds' open sections: some tools reset the other kind's state too.
+    // Both kinds' open sections: some tools reset the other kind's state, a vegetation pick
+    // un-picks the other kind's patch.
     SectionsState& Sections() { return sections_; }
     OpenSection& Section() { return sections_.of(kind_); }
     const OpenSection& Section() const { return sections_.of(kind_); }

@@ -161,18 +161,21 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
     Text3->setReadOnly(true);
     grid->addWidget(new QLabel("最深河床高さ"), ++row, 0);
     grid->addWidget(Text3, row, 1);
+    Text4 = box(10, Qt::AlignRight);
+    Text5 = box(10, Qt::AlignRight);
+    Text4->setReadOnly(true);
+    Text5->setReadOnly(true);
+    grid->addWidget(new QLabel("カーソル座標"), ++row, 0);
+    grid->addWidget(Text4, row, 1);
+    grid->addWidget(Text5, row, 2);
     if (editable) {
+        // 河積計算 stands under the panel, beside its result.
         Text6 = box(10, Qt::AlignRight);
         Text6->setReadOnly(true);
-        grid->addWidget(new QLabel("河積計算"), ++row, 0);
+        Command5 = new QPushButton("河積計算");
+        grid->addWidget(Command5, ++row, 0);
         grid->addWidget(Text6, row, 1);
         grid->addWidget(new QLabel("ｍ²"), row, 2);
-    } else {
-        Text4 = box(10, Qt::AlignRight);
-        Text5 = box(10, Qt::AlignRight);
-        grid->addWidget(new QLabel("カーソル座標"), ++row, 0);
-        grid->addWidget(Text4, row, 1);
-        grid->addWidget(Text5, row, 2);
     }
     grid->setRowStretch(++row, 1);
 }
@@ -197,9 +200,23 @@ void SectionPanelView::Show(const Panel& p)
     }
 }
 
+QtClickTimer::QtClickTimer(QObject* parent, std::function<void()> fired) : timer_(new QTimer(parent))
+{
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, parent, std::move(fired));
+}
+
+void QtClickTimer::Start(int milliseconds) { timer_->start(milliseconds); }
+
 SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost host, QWidget* parent)
-    : QWidget(parent), rules_(rules), host_(std::move(host)), roughness_(rules), bed_(rules),
-      grid_(rules, [this]() -> jet::Database& { return host_.Index(); })
+    : QWidget(parent), Pic1(new surface::SurfaceWidget(this)), rules_(rules), host_(std::move(host)), roughness_(rules),
+      bed_(rules), grid_(rules, [this]() -> jet::Database& { return host_.Index(); }),
+      ownTimer_(this,
+                [this] {
+                    pointer_.TimerFired();
+                    Pic1->Refresh();
+                }),
+      pointer_(rules, roughness_, ownTimer_, Pic1->List(), pointerHost())
 {
     const SectionKind kind = rules.Kind();
     const bool planned = kind == SectionKind::Planned;
@@ -215,6 +232,8 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Text2 = panel->Text2;
     Text3 = panel->Text3;
     Text6 = panel->Text6;
+    Text4 = panel->Text4;
+    Text5 = panel->Text5;
     Combo1 = panel->Combo1;
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         QLineEdit* edit = Text1[i];
@@ -241,54 +260,68 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
                 rules_.PanelEdited();
             });
 
-    Pic1 = new surface::SurfaceWidget(this);
     Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(info.pictureWidth),
                       TwipsToPixels(info.pictureHeight));
     Pic1->setObjectName("Pic1");
 
+    // The strip under the picture: the two titled groups side by side, the file commands in
+    // one row below them, each button as wide as its caption needs.
     auto* buttons = new QWidget(this);
-    buttons->setGeometry(TwipsToPixels(5760), TwipsToPixels(240 + info.pictureHeight), TwipsToPixels(info.pictureWidth),
-                         height() - TwipsToPixels(300 + info.pictureHeight));
-    auto* bar = new QHBoxLayout(buttons);
-    bar->setContentsMargins(0, 0, 0, 0);
-    auto group = [bar](const char* title) {
+    buttons->setGeometry(TwipsToPixels(5760), TwipsToPixels(180 + info.pictureHeight), TwipsToPixels(info.pictureWidth),
+                         height() - TwipsToPixels(240 + info.pictureHeight));
+    auto* strip = new QVBoxLayout(buttons);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(2);
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(4);
+    strip->addLayout(groups);
+    auto group = [groups](const char* title) {
         auto* box = new QGroupBox(title);
         auto* layout = new QGridLayout(box);
-        bar->addWidget(box);
+        layout->setContentsMargins(4, 2, 4, 4);
+        layout->setSpacing(2);
+        groups->addWidget(box);
         return layout;
     };
-    auto button = [this](QGridLayout* layout, const char* text, int r, int c, void (SectionEditorForm::*slot)()) {
+    auto button = [this](const char* text, void (SectionEditorForm::*slot)()) {
         auto* b = new QPushButton(text);
-        layout->addWidget(b, r, c);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
     QGridLayout* switching = group("断面切換");
-    Command12 = button(switching, "距離標", 0, 0, &SectionEditorForm::PickDistance);
-    Command13 = button(switching, "河川名", 0, 1, &SectionEditorForm::PickRiver);
-    Command6 = button(switching, "上流", 1, 0, &SectionEditorForm::Upstream);
-    Command7 = button(switching, "下流", 1, 1, &SectionEditorForm::Downstream);
+    switching->addWidget(Command12 = button("距離標", &SectionEditorForm::PickDistance), 0, 0);
+    switching->addWidget(Command13 = button("河川名", &SectionEditorForm::PickRiver), 0, 1);
+    switching->addWidget(Command6 = button("上流", &SectionEditorForm::Upstream), 1, 0);
+    switching->addWidget(Command7 = button("下流", &SectionEditorForm::Downstream), 1, 1);
+    // Three columns of two rows: the tools of the bed and the coordinates join these.
     QGridLayout* editing = group("断面編集");
-    Command11 = button(editing, "断面戻す", 0, 0, &SectionEditorForm::Revert);
-    Command4 = button(editing, "粗度係数", 0, 1, &SectionEditorForm::StartRoughness);
-    QGridLayout* actions = group("");
-    Command5 = button(actions, "河積計算", 2, 0, &SectionEditorForm::ComputeArea);
+    editing->addWidget(RaiseButton = button("河床上昇", &SectionEditorForm::StartRaise), 0, 0);
+    editing->addWidget(ExcavateButton = button("河床掘削", &SectionEditorForm::StartExcavation), 0, 1);
+    editing->addWidget(Command1 = button("座標", &SectionEditorForm::OpenGrid), 0, 2);
+    editing->addWidget(Syokusei = button("植生", &SectionEditorForm::StartVegetationPick), 1, 0);
+    editing->addWidget(Command4 = button("粗度係数", &SectionEditorForm::StartRoughness), 1, 1);
+    editing->addWidget(Command11 = button("断面戻す", &SectionEditorForm::Revert), 1, 2);
+    groups->addStretch(1);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(2);
+    strip->addLayout(actions);
     Naiso = new QPushButton("内挿断面");
-    actions->addWidget(Naiso, 0, 0);
+    Naiso->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    actions->addWidget(Naiso);
     connect(Naiso, &QPushButton::clicked, this, [this] {
         if (host_.Naiso)
             host_.Naiso();
     });
-    Command3 = button(actions, "保存", 0, 1, &SectionEditorForm::Save);
-    Command2 = button(actions, "削除", 0, 2, &SectionEditorForm::Delete);
-    Command8 = button(actions, "キャンセル", 1, 1, &SectionEditorForm::CancelEdits);
-    Command9 = button(actions, "閉じる", 1, 2, &SectionEditorForm::CloseEditor);
+    for (QPushButton* b : {Command3 = button("保存", &SectionEditorForm::Save), Command2 = button("削除", &SectionEditorForm::Delete),
+                           Command8 = button("キャンセル", &SectionEditorForm::CancelEdits),
+                           Command9 = button("閉じる", &SectionEditorForm::CloseEditor)})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    strip->addStretch(1);
+    Command5 = panel->Command5;
+    connect(Command5, &QPushButton::clicked, this, &SectionEditorForm::ComputeArea);
 
-    // Bed raising, excavation and the coordinate grid.
-    QGridLayout* bed = group("");
-    Command1 = button(bed, "座標", 0, 0, &SectionEditorForm::OpenGrid);
-    RaiseButton = button(bed, "河床上昇", 1, 0, &SectionEditorForm::StartRaise);
-    ExcavateButton = button(bed, "河床掘削", 2, 0, &SectionEditorForm::StartExcavation);
     RaiseButton->setObjectName(planned ? "Command16" : "Command14");
     ExcavateButton->setObjectName(planned ? "Command17" : "Command15");
     KussakuDialog = new ExcavationDialog(u(bed_.DialogCaption()), this);
@@ -306,16 +339,8 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     });
 
     Pic1->installEventFilter(this);
-    clickTimer_ = new QTimer(this);
-    clickTimer_->setSingleShot(true);
-    clickTimer_->setInterval(200);
-    connect(clickTimer_, &QTimer::timeout, this, [this] {
-        const auto pick =
-            roughness_.TimerElapsed(clickAt_.x() * TwipsPerPixel, clickAt_.y() * TwipsPerPixel, Pic1->List());
-        Pic1->Refresh();
-        if (pick == RoughnessEdit::Pick::Open)
-            openRoughnessDialog(RoughnessEdit::DialogKind::Single);
-    });
+    Pic1->setMouseTracking(true);
+    Pic1->setCursor(Qt::CrossCursor);
     SodoDialog = new RoughnessDialog(this);
     connect(SodoDialog->Command1, &QPushButton::clicked, this, [this] {
         const bool final = !roughness_.Picking();
@@ -479,6 +504,27 @@ void SectionEditorForm::StartRoughness()
     QApplication::restoreOverrideCursor();
 }
 
+PointerHost SectionEditorForm::pointerHost()
+{
+    PointerHost h;
+    h.SetMenuState = [this] {
+        if (host_.SetMenuState)
+            host_.SetMenuState();
+    };
+    h.ShowVegetationDialog = [this] {
+        if (host_.ShowVegetationDialog)
+            host_.ShowVegetationDialog();
+    };
+    h.HideVegetationDialog = [this] {
+        if (host_.HideVegetationDialog)
+            host_.HideVegetationDialog();
+    };
+    h.OpenRoughnessDialog = [this](RoughnessEdit::DialogKind kind) { openRoughnessDialog(kind); };
+    return h;
+}
+
+void SectionEditorForm::StartVegetationPick() { pointer_.StartVegetationPick(); }
+
 bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Pic1 && e->type() == QEvent::MouseButtonPress) {
@@ -486,21 +532,37 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
         if (BedClick(press->button(), press->position()))
             return true;
     }
-    if (watched != Pic1 || !roughness_.Picking())
+    if (watched != Pic1)
         return QWidget::eventFilter(watched, e);
     auto* mouse = static_cast<QMouseEvent*>(e);
-    if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
-        roughness_.RightClick(Pic1->List());
+    auto at = [mouse] { return mouse->position() * TwipsPerPixel; };
+    auto button = [mouse] {
+        return mouse->button() == Qt::LeftButton    ? MouseButton::Left
+               : mouse->button() == Qt::RightButton ? MouseButton::Right
+                                                    : MouseButton::Other;
+    };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        pointer_.MouseDown(button(), at().x(), at().y());
+        pointer_.Click();
         Pic1->Refresh();
-    } else if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-        // A single click is known only when no second click follows within the timer.
-        if (roughness_.Press()) {
-            clickAt_ = mouse->position();
-            clickTimer_->start();
-        }
-    } else if (e->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
-        roughness_.DoubleClick();
-        openRoughnessDialog(RoughnessEdit::DialogKind::Final);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click.
+        pointer_.MouseDown(button(), at().x(), at().y());
+        if (mouse->button() == Qt::LeftButton)
+            pointer_.DoubleClick();
+        Pic1->Refresh();
+        break;
+    case QEvent::MouseMove: {
+        const auto readout = pointer_.Move(at().x(), at().y());
+        Text4->setText(u(readout.distance));
+        Text5->setText(u(readout.height));
+        Pic1->setCursor(readout.crosshair ? Qt::CrossCursor : Qt::ArrowCursor);
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -5,6 +5,7 @@
 #include "sectionbed.h"
 #include "sectioneditor.h"
 #include "sectiongrid.h"
+#include "sectionpointer.h"
 #include "sectionroughness.h"
 #include "sectionviewer.h"
 
@@ -50,7 +51,8 @@ public:
     QLineEdit* Text2;            // 区間距離
     QLineEdit* Text3;            // 最深河床高さ
     QLineEdit* Text6 = nullptr;  // 河積計算 (editors)
-    QLineEdit *Text4 = nullptr, *Text5 = nullptr; // cursor read-out (viewers)
+    QLineEdit *Text4 = nullptr, *Text5 = nullptr; // cursor read-out
+    QPushButton* Command5 = nullptr;             // 河積計算 (editors)
     std::array<QComboBox*, 2> Combo1{};  // 構造区分 (present editor)
     std::array<QLineEdit*, 2> Text6s{};  // 構造区分 (present viewer)
 };
@@ -69,6 +71,18 @@ struct SectionEditorHost {
     std::function<void()> SetMenuState;
     std::function<void()> Naiso; // 内挿断面
     std::function<jet::Database&()> Index; // the coordinate grid's scratch table
+    // The vegetation change dialog, one for both editors.
+    std::function<void()> ShowVegetationDialog, HideVegetationDialog;
+};
+
+// The editor's single-click timer on a QTimer.
+class QtClickTimer : public sections::ClickTimer {
+public:
+    QtClickTimer(QObject* parent, std::function<void()> fired);
+    void Start(int milliseconds) override;
+
+private:
+    QTimer* timer_;
 };
 
 class SectionEditorForm : public QWidget {
@@ -76,6 +90,7 @@ public:
     SectionEditorForm(sections::SectionEditor& rules, SectionEditorHost host, QWidget* parent = nullptr);
 
     sections::SectionEditor& Rules() { return rules_; }
+    sections::SectionPointer& Pointer() { return pointer_; }
     // Fm11_Disp / Fm8_Disp: the panel from the rules, and the picture redrawn.
     void Disp();
 
@@ -86,9 +101,10 @@ public:
     QLineEdit* Text2; // 区間距離
     QLineEdit* Text3; // 最深河床高さ
     QLineEdit* Text6; // 河積計算
+    QLineEdit *Text4, *Text5; // カーソル座標
     std::array<QComboBox*, 2> Combo1{};
     QPushButton *Command12, *Command13, *Command6, *Command7, *Command11, *Naiso, *Command3, *Command2, *Command8,
-        *Command9, *Command5, *Command4;
+        *Command9, *Command5, *Command4, *Syokusei; // Syokusei: 植生
     RoughnessDialog* SodoDialog;
 
     void Upstream() { step(sections::Direction::Upstream); }
@@ -97,6 +113,7 @@ public:
     void PickRiver();
     void ComputeArea(); // 河積計算
     void StartRoughness(); // 粗度係数
+    void StartVegetationPick(); // 植生
     void Revert();
     void CancelEdits();
     void Save();
@@ -128,6 +145,7 @@ private:
     void fillPanel();
     void leave();
 
+    sections::PointerHost pointerHost();
     void openRoughnessDialog(sections::RoughnessEdit::DialogKind kind);
     void closeRoughnessDialog();
     // The editor's own controls, while the roughness dialog is shown.
@@ -142,8 +160,8 @@ private:
     void setMenuState();
     void showCentred(QWidget* window);
     void endExcavation();
-    QTimer* clickTimer_;
-    QPointF clickAt_;
+    QtClickTimer ownTimer_;
+    sections::SectionPointer pointer_;
 };
 
 // The section viewers "現況断面図（表示）" and "計画断面図(表示)": the panel read-only, the

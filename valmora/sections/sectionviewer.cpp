@@ -3,6 +3,7 @@
 #include "dbaccess.h"
 #include "msg.h"
 #include "numbers.h"
+#include "sectiondraw.h"
 #include "sectionload.h"
 
 namespace sections {
@@ -83,8 +84,7 @@ bool SectionViewer::Step(Direction direction)
 
 std::pair<std::string, std::string> SectionViewer::CursorText(double x, double y) const
 {
-    const SectionViewTransform& t = Section().transform;
-    return {numbers::Format(t.XCnvDan(x), "#####0.000"), numbers::Format(t.YCnvDan(y), "#####0.000")};
+    return sections::CursorText(Section().transform, x, y);
 }
 
 } // namespace sections

@@ -23,6 +23,8 @@
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
+#include "sectionvegetationform.h"
+#include "formrules.h"
 #include "surfacewidget.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -210,6 +213,14 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     if (shot.isNull())
         shot = frame->grab();
     ASSERT_TRUE(shot.save("section_editor.png"));
+    // Every button shows its whole caption inside the window.
+    for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(editor) || b->window() != editor->window())
+            continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect inEditor(b->mapTo(editor, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(editor->rect().contains(inEditor)) << b->text().toStdString();
+    }
     // The picture box alone: white with the section, axes and marks drawn on it.
     const QImage picture = editor->Pic1->grab().toImage();
     std::set<QRgb> colours;
@@ -222,6 +233,54 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
         }
     EXPECT_GT(colours.size(), 3u);
     EXPECT_GT(dark, 50) << "the section line and the labels";
+}
+
+TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresTheMove)
+{
+    testapp::Application();
+    StartedWithReach program("sectionvegetation");
+    program.start();
+    msg::ScriptedMessages messages;
+    // Wider than the dialog's typing limit of 7 characters.
+    program.shell.gdbWork->execute("UPDATE 植生テーブル SET 植生幅 = 1234.567");
+    SectionEditorForm* editor = program.openPresent("4.0");
+    ASSERT_TRUE(editor);
+    editor->Rules().ActivateEditor();
+    editor->Syokusei->click();
+    EXPECT_EQ(program.shell.state.SectionEditMode, 1);
+    const sections::VegetationPatch& v = editor->Rules().Section().patches.at(0);
+    // A press inside the patch's crown.
+    const QPointF at((v.outline[0].x + v.outline[1].x) / 2 / TwipsPerPixel,
+                     (v.outline[0].y + v.outline[5].y) / 2 / TwipsPerPixel);
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor->Pic1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(editor->Pic1, &press);
+    Form10* dialog = program.window.Sections().VegetationDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->Text2->text().toStdString(), "1234.567");
+    EXPECT_EQ(dialog->Combo3->currentText().toStdString(), "高木");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x80000);
+
+    dialog->Combo1->setCurrentIndex(0); // 左
+    dialog->Text1->setText("3");
+    emit dialog->Text1->textEdited("3");
+    dialog->Command1->click();
+    EXPECT_DOUBLE_EQ(v.position, 83);
+    EXPECT_EQ(dialog->Text1->text().toStdString(), "");
+    dialog->Command2->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(program.shell.state.SectionEditMode, -1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x80000);
+
+    editor->Command3->click(); // 保存
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto stored = program.shell.gdbWork->openRecordset(
+        "SELECT 横断位置, 植生幅 FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = "
+        "植生テーブル.レコード情報 AND 支流名 = ? AND 距離標 = 4 AND 情報管理フラグ = 5",
+        jet::RecordsetType::Snapshot, {fixture::kMainRiver});
+    ASSERT_FALSE(stored.isEOF());
+    EXPECT_DOUBLE_EQ(stored.field(0).toDouble(), 83);
+    EXPECT_NEAR(stored.field(1).toDouble(), 1234.567, 1e-4) << "the width shown whole is written back whole";
 }
 
 TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)

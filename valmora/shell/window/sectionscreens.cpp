@@ -6,6 +6,8 @@
 #include "messages.h"
 #include "planviewform.h"
 #include "sectioneditorform.h"
+#include "sectionvegetationform.h"
+#include "surfacewidget.h"
 
 #include <QApplication>
 
@@ -19,7 +21,8 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
       form7(shell.state, [&shell]() -> jet::Database& { return *shell.gdbWork; },
             [&shell]() -> jet::Database& { return *shell.dbIndex; }),
       plannedPlan(true, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
-      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; })
+      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      vegetationChange(sections, shell.state, vegetationHost())
 {
 }
 
@@ -40,7 +43,12 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
                                window_.RefreshMenus();
                            },
                            [this] { window_.Commands().menuNaiso_Make(); },
-                           [this]() -> jet::Database& { return *shell_.dbIndex; }};
+                           [this]() -> jet::Database& { return *shell_.dbIndex; },
+                           [this] { showVegetationDialog(); },
+                           [this] {
+                               if (form10_)
+                                   form10_->hide();
+                           }};
     return new SectionEditorForm(kind == SectionKind::Planned ? planned : present, std::move(host));
 }
 
@@ -194,4 +202,49 @@ void SectionScreens::HeiReDraw()
     } catch (...) {
         mdlMsgBox::RunErrorBox("HeiReDraw", msg::programTitle());
     }
+}
+
+sections::VegetationChangeHost SectionScreens::vegetationHost()
+{
+    auto editor = [this](SectionKind kind) {
+        return dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode));
+    };
+    sections::VegetationChangeHost host;
+    host.Redraw = [editor](SectionKind kind, int highlighted) {
+        if (SectionEditorForm* form = editor(kind)) {
+            form->Disp();
+            form->Pointer().Highlight(highlighted);
+            form->Pic1->Refresh();
+        }
+    };
+    host.Unhighlight = [editor](SectionKind kind) {
+        if (SectionEditorForm* form = editor(kind)) {
+            form->Pointer().Unhighlight();
+            form->Pic1->Refresh();
+        }
+    };
+    // The change shows in the open plan views' memory until the editor saves it.
+    host.CopyToViews = [this](const sections::VegetationPatch& patch) {
+        for (PlanViewer* view : {&plannedPlan, &presentPlan})
+            if ((shell_.state.OpenViewFlags & view->OpenBit()) &&
+                sections::CopyToPlanList(view->view.PlanVegetationList, patch) >= 0)
+                view->Disp();
+    };
+    host.SetMenuState = [this] {
+        shell_.SetMenuState();
+        window_.RefreshMenus();
+    };
+    return host;
+}
+
+Form10* SectionScreens::VegetationDialog() const { return form10_; }
+
+void SectionScreens::showVegetationDialog()
+{
+    if (!form10_)
+        form10_ = new Form10(vegetationChange, &window_);
+    form10_->Fm10_Disp();
+    form10_->adjustSize();
+    form10_->move(window_.geometry().center() - form10_->rect().center());
+    form10_->show();
 }

@@ -4,6 +4,7 @@
 #include "form7rules.h"
 #include "planviewer.h"
 #include "sectioneditor.h"
+#include "sectionvegetation.h"
 #include "sectionviewer.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 class QWidget;
 class fmdiMain;
+class Form10;
 
 class SectionScreens : public PositionTargets {
     // First: the editors' databases are fetched through the shell.
@@ -28,6 +30,9 @@ public:
     PlanViewer plannedPlan, presentPlan;
     // KadoComm.HeiReDraw: re-reads the open plan views after a structure or vegetation edit.
     void HeiReDraw();
+    // The vegetation change dialog of both editors, made when a pick first shows it.
+    sections::VegetationChange vegetationChange;
+    Form10* VegetationDialog() const;
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
@@ -45,4 +50,7 @@ private:
     // The viewer of each kind while it is open.
     QPointer<QWidget> viewers_[2];
     QPointer<QWidget> plans_[2];
+    sections::VegetationChangeHost vegetationHost();
+    void showVegetationDialog();
+    QPointer<Form10> form10_;
 };
