@@ -10,6 +10,7 @@
 #include "hardcopy.h"
 #include "maindocument.h"
 #include "sectionscreens.h"
+#include "sisuiforms.h"
 #include "msg.h"
 #include "treemenu.h"
 
@@ -385,6 +386,22 @@ FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
 
 void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
 bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+
+bool fmdiMain::ShowShisuiList()
+{
+    if (!shell_.gdbWork || !shell_.dbIndex || shell_.GetDanmenKind() == 0)
+        return false;
+    if (!shisui_)
+        shisui_ = std::make_unique<ShisuiScreens>(
+            [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
+            [this] { return int(shell_.GetDanmenKind()); },
+            [this](QWidget* form) {
+                // A fixed border without minimise or maximise; hidden until the list or view shows.
+                addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)->hide();
+            });
+    shisui_->SearchKyusyukuKyukaku();
+    return true;
+}
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

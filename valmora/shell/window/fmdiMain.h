@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 class MainDocument;
 class SectionScreens;
 class FeatureScreens;
+class ShisuiScreens;
 class fdlgOpenSelect;
 class frmPitch;
 namespace lzh {
@@ -128,8 +129,11 @@ public:
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
+    bool ShowShisuiList() override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
+    // The expansion and contraction point list and its view once the menu opened them.
+    ShisuiScreens* Shisui() const { return shisui_.get(); }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -163,5 +167,6 @@ private:
     std::unique_ptr<MainDocument> document_;
     std::unique_ptr<SectionScreens> sections_;
     std::unique_ptr<FeatureScreens> features_;
+    std::unique_ptr<ShisuiScreens> shisui_;
     process::ConsoleFallback previousConsole_;
 };
