@@ -32,24 +32,26 @@ class frmPitch;
 namespace lzh {
 class Archiver;
 }
+namespace surface {
+class SurfaceWidget;
+}
 
 // The index map: a picture filling the main window's client area.
 class Form3 : public QWidget {
 public:
     Form3(QWidget* parent, Shell& shell);
-    QLabel* Pic1;
+    surface::SurfaceWidget* Pic1;
     // Sizes the form and its picture to the main window's client area.
     void SetSize(const QSize& client);
     // Extents of the planned sections' piles (after a reach or case was opened).
     void GetIdxMax();
     // Redraws the rivers of the calculation range.
     void DrawIdx();
-    const IndexMapDrawing& Drawing() const { return drawing_; }
+    const surface::DisplayList& Drawing() const;
 
 private:
     Shell& shell_;
     IndexMapTransform transform_;
-    IndexMapDrawing drawing_;
 };
 
 // "補助メニュー": the tree of the main window's menus.

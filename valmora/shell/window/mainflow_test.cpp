@@ -367,7 +367,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(window.Item(item)->isEnabled()) << item;
     EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
     ASSERT_TRUE(shell.gclsKadoComm->gclsDoc);
-    EXPECT_FALSE(window.IndexMap()->Drawing().lines.empty());
+    EXPECT_FALSE(window.IndexMap()->Drawing().Of<surface::Line>().empty());
     // 死水域（河道） searches the open reach; the straight fixture river has no bend, so the
     // list comes up empty and without a box.
     {
