@@ -11,8 +11,6 @@ bool FormShisuiListRules::Search()
 {
     const bool found = sisui::SearchKyusyukuKyukaku(work_(), index_(), danmenKind_());
     SetList();
-    if (!found)
-        msg::box(kShisuiNoPointsText, msg::Exclamation, std::string("警告"));
     return found;
 }
 

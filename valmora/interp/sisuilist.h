@@ -17,8 +17,8 @@ public:
     using DbGetter = std::function<jet::Database&()>;
     FormShisuiListRules(DbGetter work, DbGetter index, std::function<int()> danmenKind);
 
-    // SearchKyusyukuKyukaku: rebuilds 急拡急縮地点テーブル and the list. False after the
-    // warning when the reach has no coordinate rows; the list is then not shown.
+    // SearchKyusyukuKyukaku: rebuilds 急拡急縮地点テーブル and the list. False when the reach
+    // has no coordinate rows: the window warns with kShisuiNoPointsText and shows no list.
     bool Search();
     // SetList: the list lines from the table; an empty table empties the list, so that no
     // point of an earlier search stays listed.

@@ -167,6 +167,5 @@ TEST_F(ShisuiViews, ChoosingWarnsWithoutASelectionAndWhenTheSectionIsGone)
     // A search that finds no coordinate rows empties the list it had filled.
     work->execute("DELETE FROM 計画河道断面テーブル");
     EXPECT_FALSE(list.Search());
-    EXPECT_EQ(kShisuiNoPointsText, boxes.last().prompt);
     EXPECT_TRUE(list.List1.empty());
 }

@@ -161,11 +161,12 @@ void FormShisuiList::SetList()
 void FormShisuiList::choose()
 {
     const int row = List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
+    // The choice may answer with a box, which comes without the hourglass.
+    if (rules_.Select(row) != FormShisuiListRules::Choice::Chosen)
+        return;
     bool shown = false;
     {
         Busy busy;
-        if (rules_.Select(row) != FormShisuiListRules::Choice::Chosen)
-            return;
         shown = setRules_.Display(*rules_.Chosen());
     }
     if (!shown) {
@@ -219,4 +220,6 @@ void ShisuiScreens::SearchKyusyukuKyukaku()
     list_->SetList();
     if (found)
         Reveal(list_);
+    else
+        msg::box(kShisuiNoPointsText, msg::Exclamation, std::string("警告"));
 }
