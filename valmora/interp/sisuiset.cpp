@@ -78,17 +78,12 @@ void FormShisuiSetRules::fit()
     maxY = std::max(Point.LeftPileY, Point.RightPileY);
     minY = std::min(Point.LeftPileY, Point.RightPileY);
     for (const auto* list : {&JyoryuList, &KaryuList})
-        for (const auto& s : *list)
-            for (const double x : {s.RightPileX, s.LeftPileX}) {
-                maxX = std::max(maxX, x);
-                minX = std::min(minX, x);
-            }
-    for (const auto* list : {&JyoryuList, &KaryuList})
-        for (const auto& s : *list)
-            for (const double y : {s.RightPileY, s.LeftPileY}) {
-                maxY = std::max(maxY, y);
-                minY = std::min(minY, y);
-            }
+        for (const auto& s : *list) {
+            maxX = std::max({maxX, s.RightPileX, s.LeftPileX});
+            minX = std::min({minX, s.RightPileX, s.LeftPileX});
+            maxY = std::max({maxY, s.RightPileY, s.LeftPileY});
+            minY = std::min({minY, s.RightPileY, s.LeftPileY});
+        }
     const double W = kPicWidth, H = kPicHeight;
     const double rx = (maxX - minX) / (W * 0.9), ry = (maxY - minY) / (H * 0.9);
     ShisuiSetScale = rx >= ry ? rx : ry;
