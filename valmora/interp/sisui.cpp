@@ -7,10 +7,6 @@
 
 namespace sisui {
 
-namespace {
-
-// The section rows of a river joined with the master table, with the given condition and
-// order (a fixed text; the values are bound).
 std::string SectionQuery(const SectionTable& t, const std::string& top, const std::string& condition, const std::string& order)
 {
     return "SELECT " + top + " 河川マスターテーブル.距離標, " + t.table + ".* FROM 河川マスターテーブル INNER JOIN " + t.table +
@@ -18,6 +14,8 @@ std::string SectionQuery(const SectionTable& t, const std::string& top, const st
            ".レコード情報 WHERE 河川マスターテーブル.支流名 = ? AND 河川マスターテーブル.情報管理フラグ = ? AND " + condition +
            " ORDER BY 河川マスターテーブル.距離標" + order;
 }
+
+namespace {
 
 ShisuiSection ReadSection(const jet::Recordset& rs)
 {

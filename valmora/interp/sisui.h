@@ -20,6 +20,10 @@ struct SectionTable {
     int flag = 0;
 };
 SectionTable SectionTableFor(int danmenKind);
+// The section rows of a river (first parameter) and kind (second) joined with the master
+// table, with a condition on 河川マスターテーブル.距離標 and an order suffix (" DESC" or
+// empty); `top` is "" or "TOP n". The texts are fixed; every value is bound.
+std::string SectionQuery(const SectionTable& t, const std::string& top, const std::string& condition, const std::string& order);
 
 // 死水域設定 bits: 1 the contraction zone, 2 the expansion zone.
 int ShisuiBit(char kind);

@@ -5,22 +5,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// The old runtime's error for arithmetic on an empty value.
-
-double number(const jet::Value& v)
-{
-    if (v.isNull())
-        throw msg::error(msg::ErrInvalidUseOfNull);
-    return v.toDouble();
-}
-
 struct Pile {
     double X, Y;
-    bool atOrigin() const { return X == 0 && Y == 0; }
 };
+
+// A surveyed pile, or none for a placeholder (an empty coordinate, or 0,0).
+std::optional<Pile> ReadPile(const jet::Value& x, const jet::Value& y)
+{
+    if (x.isNull() || y.isNull())
+        return std::nullopt;
+    const Pile p{x.toDouble(), y.toDouble()};
+    if (p.X == 0 && p.Y == 0)
+        return std::nullopt;
+    return p;
+}
+
+// A text in the picture's default font.
+surface::Text label(surface::Point at, std::string text)
+{
+    surface::Text t;
+    t.at = at;
+    t.text = std::move(text);
+    return t;
+}
+
+const char* const PileColumns = "[左岸杭座標(X)], [左岸杭座標(Y)], [右岸杭座標(X)], [右岸杭座標(Y)]";
 
 } // namespace
 
@@ -29,28 +42,37 @@ namespace KadoComm {
 void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t)
 {
     try {
-        const std::string T = jet::quoteName(sectionTable);
-        jet::Recordset rs = work.openRecordset(
-            "SELECT MAX([左岸杭座標(X)]),MAX([右岸杭座標(X)]),MAX([左岸杭座標(Y)]),MAX([右岸杭座標(Y)]),"
-            "MIN([左岸杭座標(X)]),MIN([右岸杭座標(X)]),MIN([左岸杭座標(Y)]),MIN([右岸杭座標(Y)]) FROM " +
-                T,
-            jet::RecordsetType::Snapshot);
-        if (rs.isEOF())
+        jet::Recordset rs = work.openRecordset(std::string("SELECT ") + PileColumns + " FROM " + jet::quoteName(sectionTable),
+                                               jet::RecordsetType::Snapshot);
+        std::optional<IndexMapTransform> e;
+        for (; !rs.isEOF(); rs.MoveNext())
+            for (int bank = 0; bank < 2; ++bank)
+                if (const auto p = ReadPile(rs.field(2 * bank), rs.field(2 * bank + 1))) {
+                    if (!e) {
+                        e = IndexMapTransform{p->X, p->Y, p->X, p->Y};
+                        continue;
+                    }
+                    e->maxX = std::max(e->maxX, p->X);
+                    e->minX = std::min(e->minX, p->X);
+                    e->maxY = std::max(e->maxY, p->Y);
+                    e->minY = std::min(e->minY, p->Y);
+                }
+        if (!e)
             return;
-        for (int i = 0; i < 8; ++i)
-            if (rs.field(i).isNull())
-                return;
-        t.maxX = std::max(rs.field(0).toDouble(), rs.field(1).toDouble());
-        t.maxY = std::max(rs.field(2).toDouble(), rs.field(3).toDouble());
-        t.minX = std::min(rs.field(4).toDouble(), rs.field(5).toDouble());
-        t.minY = std::min(rs.field(6).toDouble(), rs.field(7).toDouble());
-        const double sx = t.maxX - t.minX > 0 ? W / (t.maxX - t.minX) : 0;
-        const double sy = t.maxY - t.minY > 0 ? H / (t.maxY - t.minY) : 0;
-        t.s = std::min(sx, sy);
-        t.x0 = t.s * t.minX;
-        t.y0 = t.s * t.minY;
-        t.W = W;
-        t.H = H;
+        const double sx = e->maxX - e->minX > 0 ? W / (e->maxX - e->minX) : 0;
+        const double sy = e->maxY - e->minY > 0 ? H / (e->maxY - e->minY) : 0;
+        e->s = sx > 0 && sy > 0 ? std::min(sx, sy) : std::max(sx, sy);
+        e->W = W;
+        e->H = H;
+        if (e->s == 0) { // one place only: centred at one twip a unit
+            e->s = 1;
+            e->x0 = e->minX - W / 2;
+            e->y0 = e->minY - H / 2;
+        } else {
+            e->x0 = e->s * e->minX;
+            e->y0 = e->s * e->minY;
+        }
+        t = *e;
     } catch (const std::exception&) {
         mdlMsgBox::RunErrorBox("GetIdxMax", "警告");
     }
@@ -60,10 +82,12 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
 
 namespace IndexMap {
 
-IndexMapDrawing DrawIdx(jet::Database& index, jet::Database& work, int danmenKind, int pitch, double W, double H,
-                        IndexMapTransform& t)
+surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, int danmenKind, int pitch, double W, double H,
+                             IndexMapTransform& t)
 {
-    IndexMapDrawing d;
+    surface::DisplayList d;
+    const surface::Pen pen{surface::kBlack, 15};
+    auto at = [&](const Pile& p) { return surface::Point{t.px(p.X), t.py(p.Y)}; };
     try {
         jet::Recordset rivers = index.openRecordset("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid",
                                                     jet::RecordsetType::Snapshot);
@@ -90,22 +114,27 @@ IndexMapDrawing DrawIdx(jet::Database& index, jet::Database& work, int danmenKin
                     " WHERE 河川マスターテーブル.支流名 = ? AND 河川マスターテーブル.レコード情報 = " + T +
                     ".レコード情報 AND 情報管理フラグ = ? ORDER BY 河川マスターテーブル.距離標",
                 jet::RecordsetType::Snapshot, {rivers.field(0), flag});
-            if (rs.isEOF())
-                return d; // the rivers after it stay undrawn
-            Pile left{number(rs.field(2)), number(rs.field(3))};
-            Pile right{number(rs.field(4)), number(rs.field(5))};
-            const double nameX = W - t.px(left.X) <= 1000 ? W - 1000 : t.px(left.X) + 50;
-            d.texts.push_back({nameX, t.py(left.Y) - 150, rs.field(0).toString()});
-            for (rs.MoveNext(); !rs.isEOF(); rs.MoveNext()) {
-                const Pile nextLeft{number(rs.field(2)), number(rs.field(3))};
-                const Pile nextRight{number(rs.field(4)), number(rs.field(5))};
-                for (auto [from, to] : {std::pair{left, nextLeft}, std::pair{right, nextRight}})
-                    if (!from.atOrigin() && !to.atOrigin())
-                        d.lines.push_back({t.px(from.X), t.py(from.Y), t.px(to.X), t.py(to.Y)});
-                const double km = number(rs.field(1));
-                const long whole = long(std::floor(km + 0.001));
-                if (pitch != 0 && whole % pitch == 0 && km - std::floor(km) < 0.001)
-                    d.texts.push_back({t.px(nextRight.X) + 150, t.py(nextRight.Y) - 50, std::to_string(whole)});
+            std::optional<Pile> left, right;
+            bool named = false;
+            for (bool first = true; !rs.isEOF(); rs.MoveNext(), first = false) {
+                const auto nextLeft = ReadPile(rs.field(2), rs.field(3));
+                const auto nextRight = ReadPile(rs.field(4), rs.field(5));
+                // The name at the most downstream surveyed left pile.
+                if (!named && nextLeft) {
+                    const double x = t.px(nextLeft->X);
+                    d.Add(label({W - x <= 1000 ? W - 1000 : x + 50, t.py(nextLeft->Y) - 150}, rs.field(0).toString()));
+                    named = true;
+                }
+                if (!first) {
+                    if (left && nextLeft)
+                        d.Add(surface::Line{at(*left), at(*nextLeft), pen});
+                    if (right && nextRight)
+                        d.Add(surface::Line{at(*right), at(*nextRight), pen});
+                    const double km = rs.field(1).toDouble();
+                    const long whole = long(std::floor(km + 0.001));
+                    if (nextRight && pitch != 0 && whole % pitch == 0 && km - std::floor(km) < 0.001)
+                        d.Add(label({t.px(nextRight->X) + 150, t.py(nextRight->Y) - 50}, std::to_string(whole)));
+                }
                 left = nextLeft;
                 right = nextRight;
             }

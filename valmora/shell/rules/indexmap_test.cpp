@@ -51,10 +51,10 @@ const std::vector<Section> MainRiver = {
     {5, 6000, 2000, 6000, 1000},
 };
 
-std::vector<std::string> labels(const IndexMapDrawing& d)
+std::vector<std::string> labels(const surface::DisplayList& d)
 {
     std::vector<std::string> texts;
-    for (const auto& t : d.texts)
+    for (const auto& t : d.Of<surface::Text>())
         texts.push_back(t.text);
     return texts;
 }
@@ -70,64 +70,81 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     EXPECT_EQ(t.s, 7);
 
     db.range("本川");
-    db.range("無断面川"); // no section of the kind: it and the rivers after it are left out
+    db.range("無断面川"); // no section of the kind: passed over, the rivers after it are drawn
     db.range("支川");
     db.sections("本川", 2, "計画河道断面テーブル", MainRiver);
     db.sections("支川", 2, "計画河道断面テーブル", {{0, 3000, 3000, 3000, 2500}, {1, 3500, 3000, 3500, 2500}});
     KadoComm::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
-    EXPECT_EQ(t.minX, 0);
+    // The pile at the origin is a placeholder and stays out of the extents.
+    EXPECT_EQ(t.minX, 1000);
+    EXPECT_EQ(t.minY, 1000);
     EXPECT_EQ(t.maxX, 6000);
     EXPECT_EQ(t.maxY, 3000);
-    EXPECT_EQ(t.s, 2); // 12000/6000 across, 6000/3000 up
-    EXPECT_EQ(t.py(3000), 0);
+    EXPECT_DOUBLE_EQ(t.s, 2.4); // 12000/5000 across, 6000/2000 up
+    EXPECT_DOUBLE_EQ(t.py(3000), 1200);
 
-    IndexMapDrawing d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
-    EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2", "3", "5"}));
-    EXPECT_EQ(d.texts[0].x, 2050);
-    EXPECT_EQ(d.texts[0].y, 6000 - 4000 - 150);
-    EXPECT_EQ(d.texts[1].x, 4150);
-    EXPECT_EQ(d.texts[1].y, 6000 - 2000 - 50);
-    // Left bank broken on both sides of the pile at the origin: 3 lines; right bank 5.
-    EXPECT_EQ(d.lines.size(), 8u);
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2", "3", "5", "支川", "1"}));
+    const auto texts = d.Of<surface::Text>();
+    EXPECT_DOUBLE_EQ(texts[0].at.x, 50);
+    EXPECT_DOUBLE_EQ(texts[0].at.y, 6000 - 2400 - 150);
+    EXPECT_DOUBLE_EQ(texts[1].at.x, 2550);
+    EXPECT_DOUBLE_EQ(texts[1].at.y, 6000 - 50);
+    // 本川's left bank broken on both sides of the pile at the origin: 3 lines; right bank 5;
+    // 支川 one a bank.
+    EXPECT_EQ(d.Of<surface::Line>().size(), 10u);
 
     EXPECT_EQ(labels(IndexMap::DrawIdx(*db.index, *db.work, 1, 2, 12000, 6000, t)),
-              (std::vector<std::string>{"本川", "2"}));
-    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 2, 1, 12000, 6000, t).texts.empty()); // no present sections
-    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 0, 1, 12000, 6000, t).texts.empty());
+              (std::vector<std::string>{"本川", "2", "支川"}));
+    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 2, 1, 12000, 6000, t).items.empty()); // no present sections
+    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 0, 1, 12000, 6000, t).items.empty());
 }
 
-TEST(IndexMap, NameMovesLeftNearTheRightEdgeAndOneVerticalLineScalesToZero)
+TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
 {
     MapDatabases db("vertical");
     db.range("本川");
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 0}, {1, 500, 300, 500, 200}});
     IndexMapTransform t;
     KadoComm::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
-    EXPECT_EQ(t.s, 0); // maxX = minX
-    IndexMapDrawing d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
-    ASSERT_FALSE(d.texts.empty());
-    EXPECT_EQ(d.texts[0].x, 50); // every pile at the lower left corner
-    EXPECT_EQ(d.texts[0].y, 6000 - 150);
+    EXPECT_DOUBLE_EQ(t.s, 20); // maxX = minX: 6000 / 300 up
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    ASSERT_FALSE(d.Of<surface::Text>().empty());
+    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.x, 50);
+    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.y, 6000 - 2000 - 150);
+    ASSERT_EQ(d.Of<surface::Line>().size(), 2u);
+    EXPECT_DOUBLE_EQ(d.Of<surface::Line>()[0].to.y, 0); // the top pile at the top edge
 
     t.s = 1;
     t.x0 = 0;
     t.y0 = 0;
     t.H = 6000;
     d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 1200, 6000, t);
-    EXPECT_EQ(d.texts[0].x, 200); // 1200 - 500 <= 1000
+    EXPECT_EQ(d.Of<surface::Text>()[0].at.x, 200); // 1200 - 500 <= 1000
+
+    MapDatabases one("onepile");
+    one.range("本川");
+    one.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 100}});
+    KadoComm::GetIdxMax(*one.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_DOUBLE_EQ(t.px(500), 6000);
+    EXPECT_DOUBLE_EQ(t.py(100), 3000);
 }
 
-TEST(IndexMap, AnEmptyPileEndsTheDrawingWithTheErrorBox)
+TEST(IndexMap, AnEmptyPileIsAPlaceholderAndTheDrawingGoesOn)
 {
     MapDatabases db("nullpile");
     db.range("本川");
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 1000, 1000, 2000, 1000}});
     db.work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (99, '本川', 1, 2)");
-    db.work->execute("INSERT INTO 計画河道断面テーブル (レコード情報) VALUES (99)");
+    db.work->execute("INSERT INTO 計画河道断面テーブル (レコード情報, [左岸杭座標(Y)], [右岸杭座標(X)], [右岸杭座標(Y)]) "
+                     "VALUES (99, 2000, 2000, 2000)");
+    db.sections("本川", 2, "計画河道断面テーブル", {{2, 1000, 3000, 2000, 3000}});
     IndexMapTransform t;
     msg::ScriptedMessages messages;
-    IndexMapDrawing d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
-    EXPECT_EQ(labels(d), std::vector<std::string>{"本川"});
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_NE(messages.last().prompt.find("ErrorHandler_DrawIdx"), std::string::npos);
+    KadoComm::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_EQ(t.minX, 1000);
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2"}));
+    EXPECT_EQ(d.Of<surface::Line>().size(), 2u); // the right bank only
+    EXPECT_TRUE(messages.shown().empty());
 }

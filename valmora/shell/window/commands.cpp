@@ -136,6 +136,11 @@ void MainCommands::Run(const std::string& itemId)
         {"mnuCheckDanmen(2)", [&] { CheckDanmen(2); }},
         {"mnuAutoDanmen(3)", [&] { InsertDanmen(); }},
         {"menuEditSyaryu", [&] { EditSyaryu(); }},
+        {"menuShisui",
+         [&] {
+             if (!host_.ShowShisuiList())
+                 NotAvailable("menuShisui");
+         }},
         {"MenuHardCopy",
          [&] {
              if (!host_.HasPrinter())

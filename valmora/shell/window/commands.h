@@ -59,6 +59,9 @@ public:
     // The position search "位置検索" for a display kind; false when that kind's window is
     // not built yet.
     virtual bool ShowPositionSearch(int /*kind*/) { return false; }
+    // 編集 → 死水域（河道）: the expansion and contraction point search and its list; false
+    // when no reach is open.
+    virtual bool ShowShisuiList() { return false; }
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was

@@ -10,6 +10,8 @@
 #include "hardcopy.h"
 #include "maindocument.h"
 #include "sectionscreens.h"
+#include "sisuiforms.h"
+#include "surfacewidget.h"
 #include "msg.h"
 #include "treemenu.h"
 
@@ -22,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -57,9 +58,8 @@ private:
 Form3::Form3(QWidget* parent, Shell& shell) : QWidget(parent), shell_(shell)
 {
     setObjectName("Form3");
-    Pic1 = new QLabel(this);
-    Pic1->setAutoFillBackground(true);
-    Pic1->setPalette(QPalette(Qt::white));
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setObjectName("Pic1");
 }
 
 void Form3::SetSize(const QSize& client)
@@ -77,24 +77,15 @@ void Form3::GetIdxMax()
 
 void Form3::DrawIdx()
 {
-    QPixmap picture(Pic1->size().expandedTo(QSize(1, 1)));
-    picture.fill(Qt::white);
-    drawing_ = {};
+    Pic1->List().Clear();
     if (shell_.dbIndex && shell_.gdbWork)
-        drawing_ = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
-                                     shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
-                                     Pic1->height() * TwipsPerPixel, transform_);
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::black, 1));
-    auto p = [](double twips) { return twips / TwipsPerPixel; };
-    for (const auto& l : drawing_.lines)
-        painter.drawLine(QPointF(p(l.x1), p(l.y1)), QPointF(p(l.x2), p(l.y2)));
-    const QFontMetrics metrics(painter.font());
-    for (const auto& t : drawing_.texts)
-        painter.drawText(QPointF(p(t.x), p(t.y) + metrics.ascent()), QString::fromStdString(t.text));
-    painter.end();
-    Pic1->setPixmap(picture);
+        Pic1->List() = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
+                                         shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
+                                         Pic1->height() * TwipsPerPixel, transform_);
+    Pic1->Refresh();
 }
+
+const surface::DisplayList& Form3::Drawing() const { return Pic1->List(); }
 
 frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run)
     : QWidget(parent), items_(items), run_(std::move(run))
@@ -385,6 +376,22 @@ FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
 
 void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
 bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+
+bool fmdiMain::ShowShisuiList()
+{
+    if (!shell_.gdbWork || !shell_.dbIndex || shell_.GetDanmenKind() == 0)
+        return false;
+    if (!shisui_)
+        shisui_ = std::make_unique<ShisuiScreens>(
+            [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
+            [this] { return int(shell_.GetDanmenKind()); },
+            [this](QWidget* form) {
+                // A fixed border without minimise or maximise; hidden until the list or view shows.
+                addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)->hide();
+            });
+    shisui_->SearchKyusyukuKyukaku();
+    return true;
+}
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

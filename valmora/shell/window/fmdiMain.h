@@ -26,29 +26,32 @@ class QTreeWidgetItem;
 class MainDocument;
 class SectionScreens;
 class FeatureScreens;
+class ShisuiScreens;
 class fdlgOpenSelect;
 class frmPitch;
 namespace lzh {
 class Archiver;
+}
+namespace surface {
+class SurfaceWidget;
 }
 
 // The index map: a picture filling the main window's client area.
 class Form3 : public QWidget {
 public:
     Form3(QWidget* parent, Shell& shell);
-    QLabel* Pic1;
+    surface::SurfaceWidget* Pic1;
     // Sizes the form and its picture to the main window's client area.
     void SetSize(const QSize& client);
     // Extents of the planned sections' piles (after a reach or case was opened).
     void GetIdxMax();
     // Redraws the rivers of the calculation range.
     void DrawIdx();
-    const IndexMapDrawing& Drawing() const { return drawing_; }
+    const surface::DisplayList& Drawing() const;
 
 private:
     Shell& shell_;
     IndexMapTransform transform_;
-    IndexMapDrawing drawing_;
 };
 
 // "補助メニュー": the tree of the main window's menus.
@@ -128,8 +131,11 @@ public:
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
+    bool ShowShisuiList() override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
+    // The expansion and contraction point list and its view once the menu opened them.
+    ShisuiScreens* Shisui() const { return shisui_.get(); }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
@@ -163,5 +169,6 @@ private:
     std::unique_ptr<MainDocument> document_;
     std::unique_ptr<SectionScreens> sections_;
     std::unique_ptr<FeatureScreens> features_;
+    std::unique_ptr<ShisuiScreens> shisui_;
     process::ConsoleFallback previousConsole_;
 };

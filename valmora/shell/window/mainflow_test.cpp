@@ -2,6 +2,7 @@
 // read from the master database, saved as case 1, the flow run, its list, and the case
 // opened again after another reach read.
 #include "fmdiMain.h"
+#include "sisuiforms.h"
 #include "testroot.h"
 
 #include "FormKekkaFutou.h"
@@ -425,7 +426,18 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(window.Item(item)->isEnabled()) << item;
     EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
     ASSERT_TRUE(shell.gclsKadoComm->gclsDoc);
-    EXPECT_FALSE(window.IndexMap()->Drawing().lines.empty());
+    EXPECT_FALSE(window.IndexMap()->Drawing().Of<surface::Line>().empty());
+    // 死水域（河道） searches the open reach; the straight fixture river has no bend, so the
+    // list comes up empty and without a box.
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuShisui");
+        EXPECT_TRUE(messages.shown().empty());
+        ASSERT_TRUE(window.Shisui());
+        EXPECT_TRUE(window.Shisui()->List()->isVisible());
+        EXPECT_EQ(window.Shisui()->List()->List1->count(), 0);
+        window.Shisui()->List()->Command2->click();
+    }
 
     // キャンセル and No to the question hide the save form with its frame, as a save does.
     for (bool cancel : {true, false}) {
