@@ -1,5 +1,7 @@
 #include "featureforms.h"
 
+#include "formparts.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,17 +12,10 @@
 
 namespace {
 
-QString u(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QLineEdit* e) { return e->text().toStdString(); }
-
-QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed)
-{
-    auto* e = new QLineEdit(owner);
-    e->setMaxLength(10);
-    e->setAlignment(Qt::AlignRight);
-    QObject::connect(e, &QLineEdit::textEdited, owner, changed);
-    return e;
-}
+using featureforms::numberBox;
+using featureforms::u;
+using featureforms::whiteBox;
+std::string s(const QLineEdit* e) { return featureforms::text(e); }
 
 QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<void()>& changed)
 {
@@ -29,15 +24,6 @@ QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<
     c->addItems(items);
     QObject::connect(c, &QComboBox::activated, owner, changed);
     return c;
-}
-
-QLabel* whiteBox()
-{
-    auto* l = new QLabel;
-    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet("background: white");
-    return l;
 }
 
 void setChoice(QComboBox* c, const std::string& text) { c->setCurrentIndex(std::max(0, c->findText(u(text)))); }

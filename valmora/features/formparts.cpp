@@ -1,0 +1,23 @@
+#include "formparts.h"
+
+namespace featureforms {
+
+QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width)
+{
+    auto* e = new QLineEdit(owner);
+    e->setMaxLength(width);
+    e->setAlignment(Qt::AlignRight);
+    QObject::connect(e, &QLineEdit::textEdited, owner, changed);
+    return e;
+}
+
+QLabel* whiteBox()
+{
+    auto* l = new QLabel;
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet("background: white");
+    return l;
+}
+
+} // namespace featureforms
