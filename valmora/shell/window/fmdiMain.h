@@ -128,6 +128,9 @@ public:
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
+    void ShowStructureSelector(bool edit) override;
+    void ShowFeatureList(int listKind) override;
+    void SetLevelEditMode(bool edit) override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
