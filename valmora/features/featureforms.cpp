@@ -2,7 +2,6 @@
 
 #include "formparts.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -75,10 +74,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
 
     auto run = [this](const std::function<bool()>& action) {
         take();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool hideIt = action();
-        QApplication::restoreOverrideCursor();
-        done(hideIt);
+        done(featureforms::busy(action));
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
@@ -173,10 +169,7 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     g->addWidget(Command1, 16, 3);
     auto run = [this](const std::function<bool()>& action) {
         take();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool hideIt = action();
-        QApplication::restoreOverrideCursor();
-        if (hideIt)
+        if (featureforms::busy(action))
             hide();
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });

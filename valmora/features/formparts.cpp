@@ -1,5 +1,7 @@
 #include "formparts.h"
 
+#include <QApplication>
+
 namespace featureforms {
 
 QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width)
@@ -18,6 +20,14 @@ QLabel* whiteBox()
     l->setAutoFillBackground(true);
     l->setStyleSheet("background: white");
     return l;
+}
+
+bool busy(const std::function<bool()>& action)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool result = action();
+    QApplication::restoreOverrideCursor();
+    return result;
 }
 
 } // namespace featureforms

@@ -16,5 +16,7 @@ inline std::string text(const QLineEdit* e) { return e->text().toStdString(); }
 QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width = 10);
 // The white bordered label a record shows its river in.
 QLabel* whiteBox();
+// Runs a user action under the hourglass pointer and passes on its result.
+bool busy(const std::function<bool()>& action);
 
 } // namespace featureforms

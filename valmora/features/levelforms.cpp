@@ -4,7 +4,6 @@
 #include "formrules.h"
 #include "msg.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,10 +37,7 @@ void setReason(QPlainTextEdit* box, const std::string& text)
 // Closes or deletes under the hourglass; the dialog hides when the action says so.
 void hideAfter(QWidget* dialog, const std::function<bool()>& action)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool hideIt = action();
-    QApplication::restoreOverrideCursor();
-    if (hideIt)
+    if (featureforms::busy(action))
         dialog->hide();
 }
 
@@ -183,11 +179,14 @@ void fdlgKansokuSuii::Disp()
     Label3->setText(u(rules_.Label3));
     Text1->setText(u(rules_.Text1));
     {
+        // Both off is a kind of its own: the exclusive group would refuse it.
         const QSignalBlocker a(Option1[0]), b(Option1[1]);
-        Option1[0]->setAutoExclusive(false);
+        for (QRadioButton* option : Option1)
+            option->setAutoExclusive(false);
         Option1[0]->setChecked(rules_.levelOption);
         Option1[1]->setChecked(rules_.hydroOption);
-        Option1[0]->setAutoExclusive(true);
+        for (QRadioButton* option : Option1)
+            option->setAutoExclusive(true);
     }
     for (std::size_t i = 0; i < 4; ++i)
         Text2[i]->setText(u(rules_.Text2[i]));

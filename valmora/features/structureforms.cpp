@@ -3,7 +3,6 @@
 #include "formparts.h"
 #include "formrules.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,20 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using featureforms::busy;
 using featureforms::u;
-
-namespace {
-
-// Runs a user action under the hourglass pointer.
-bool busy(const std::function<bool()>& action)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool result = action();
-    QApplication::restoreOverrideCursor();
-    return result;
-}
-
-} // namespace
 
 Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVisible, std::function<void(int)> ok,
                QWidget* parent)

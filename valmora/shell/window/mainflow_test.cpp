@@ -165,6 +165,26 @@ struct StartedWithReach {
     fmdiMain window{shell};
 };
 
+// A screen as it shows in the main window: from the display under Xvfb, else drawn alone.
+QPixmap frameShot(fmdiMain& window, QWidget* form)
+{
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    EXPECT_TRUE(frame);
+    if (!frame)
+        return form->grab();
+    frame->raise();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    QPixmap shot;
+    const QPoint at = frame->mapTo(&window, QPoint(0, 0));
+    if (QGuiApplication::platformName() == "xcb")
+        if (QScreen* screen = window.screen())
+            shot = screen->grabWindow(window.winId(), at.x(), at.y(), frame->width(), frame->height());
+    if (shot.isNull())
+        shot = frame->grab();
+    return shot;
+}
+
 } // namespace
 
 TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
@@ -202,19 +222,7 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
     EXPECT_FALSE(editor->Pic1->List().items.empty());
 
-    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
-    ASSERT_TRUE(frame);
-    frame->raise();
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb")
-        if (QScreen* screen = program.window.screen())
-            shot = screen->grabWindow(program.window.winId(), frame->mapTo(&program.window, QPoint(0, 0)).x(),
-                                      frame->mapTo(&program.window, QPoint(0, 0)).y(), frame->width(), frame->height());
-    if (shot.isNull())
-        shot = frame->grab();
-    ASSERT_TRUE(shot.save("section_editor.png"));
+    ASSERT_TRUE(frameShot(program.window, editor).save("section_editor.png"));
     // The picture box alone: white with the section, axes and marks drawn on it.
     const QImage picture = editor->Pic1->grab().toImage();
     std::set<QRgb> colours;
@@ -654,6 +662,15 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_EQ(cell(list, 0, 0), fixture::kMainRiver);
     EXPECT_EQ(cell(list, 0, 1), "9");
     EXPECT_EQ(cell(list, 0, 3), "青葉堰");
+    // The list as the user sees it: the grid's texts on its white cells.
+    const QPixmap shot = frameShot(window, list);
+    ASSERT_TRUE(shot.save("structure_list.png"));
+    const QImage grid = list->Grid1->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            dark += grid.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 20) << "the weir's row";
     list->Command1->click();
     EXPECT_EQ(messages.last().prompt, "データが選択されていません。");
     pickRow(list, 0);
