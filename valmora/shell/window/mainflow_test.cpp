@@ -662,9 +662,8 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_EQ(cell(list, 0, 0), fixture::kMainRiver);
     EXPECT_EQ(cell(list, 0, 1), "9");
     EXPECT_EQ(cell(list, 0, 3), "青葉堰");
-    // The list as the user sees it: the grid's texts on its white cells.
-    const QPixmap shot = frameShot(window, list);
-    ASSERT_TRUE(shot.save("structure_list.png"));
+    // The list in its frame, drawn alone: other tests' windows may share the display.
+    ASSERT_TRUE(list->parentWidget()->grab().save("structure_list.png"));
     const QImage grid = list->Grid1->grab().toImage();
     int dark = 0;
     for (int y = 0; y < grid.height(); ++y)
