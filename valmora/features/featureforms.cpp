@@ -1,6 +1,7 @@
 #include "featureforms.h"
 
-#include <QApplication>
+#include "formparts.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,17 +11,10 @@
 
 namespace {
 
-QString u(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QLineEdit* e) { return e->text().toStdString(); }
-
-QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed)
-{
-    auto* e = new QLineEdit(owner);
-    e->setMaxLength(10);
-    e->setAlignment(Qt::AlignRight);
-    QObject::connect(e, &QLineEdit::textEdited, owner, changed);
-    return e;
-}
+using featureforms::numberBox;
+using featureforms::u;
+using featureforms::whiteBox;
+std::string s(const QLineEdit* e) { return featureforms::text(e); }
 
 QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<void()>& changed)
 {
@@ -29,15 +23,6 @@ QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<
     c->addItems(items);
     QObject::connect(c, &QComboBox::activated, owner, changed);
     return c;
-}
-
-QLabel* whiteBox()
-{
-    auto* l = new QLabel;
-    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet("background: white");
-    return l;
 }
 
 void setChoice(QComboBox* c, const std::string& text) { c->setCurrentIndex(std::max(0, c->findText(u(text)))); }
@@ -89,10 +74,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
 
     auto run = [this](const std::function<bool()>& action) {
         take();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool hideIt = action();
-        QApplication::restoreOverrideCursor();
-        done(hideIt);
+        done(featureforms::busy(action));
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
@@ -187,10 +169,7 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     g->addWidget(Command1, 16, 3);
     auto run = [this](const std::function<bool()>& action) {
         take();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool hideIt = action();
-        QApplication::restoreOverrideCursor();
-        if (hideIt)
+        if (featureforms::busy(action))
             hide();
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });

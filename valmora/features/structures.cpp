@@ -125,11 +125,11 @@ const StructureKind& Weir()
                                  0,
                                  0x10,
                                  "Fm20",
-                                 {{"項目１", "堰天端高", false},
-                                  {"項目２", "堰天端幅", false},
-                                  {"項目５", "堰幅", false},
-                                  {"項目３", "上流側勾配", false},
-                                  {"項目４", "下流側勾配", false}}};
+                                 {{"項目１", "堰天端高", false, "堰天端高", "ｍ"},
+                                  {"項目２", "堰天端幅", false, "堰天端幅", "ｍ"},
+                                  {"項目５", "堰幅", false, "堰幅", "ｍ"},
+                                  {"項目３", "上流側勾配", false, "上流側勾配", ""},
+                                  {"項目４", "下流側勾配", false, "下流側勾配", ""}}};
     return k;
 }
 
@@ -140,17 +140,17 @@ const StructureKind& Pier()
                                  2,
                                  0x10,
                                  "Fm21",
-                                 {{"項目１", "抗力係数", false},
-                                  {"項目２", "水路幅", false},
-                                  {"項目３", "全水路幅・・・", false},
-                                  {"項目４", "ピア１基の幅", false},
-                                  {"項目７", "ピア本数", true}}};
+                                 {{"項目１", "抗力係数", false, "抗力係数", ""},
+                                  {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ"},
+                                  {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ"},
+                                  {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ"},
+                                  {"項目７", "ピア本数", true, "ピア本数", "本"}}};
     return k;
 }
 
 const StructureKind& DropStructure()
 {
-    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false}, {"項目２", "幅", false}}};
+    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ"}, {"項目２", "幅", false, "幅", "ｍ"}}};
     return k;
 }
 
@@ -161,13 +161,34 @@ const StructureKind& SubmergedBridge()
                                  4,
                                  0x40,
                                  "Fm23",
-                                 {{"項目１", "橋脚１基の投影幅", false},
-                                  {"項目２", "橋脚の抗力係数", false},
-                                  {"項目３", "橋脚の長さ", false},
-                                  {"項目４", "桁の厚さ", false},
-                                  {"項目５", "桁の長さ", false},
-                                  {"項目６", "桁の抗力係数", false}}};
+                                 {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ"},
+                                  {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", ""},
+                                  {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ"},
+                                  {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ"},
+                                  {"項目５", "桁の長さ", false, "桁の長さ", "ｍ"},
+                                  {"項目６", "桁の抗力係数", false, "桁の抗力係数", ""}}};
     return k;
+}
+
+const StructureKind* StructureKindOfList(int listKind)
+{
+    for (const StructureKind* kind : {&Weir(), &Pier(), &DropStructure(), &SubmergedBridge()})
+        if (kind->listKind == listKind)
+            return kind;
+    return nullptr;
+}
+
+bool Form15Rules::Ok(const std::function<bool(const std::string& form)>& isVisible) const
+{
+    const StructureKind* kind = StructureKindOfList(chosen_);
+    if (!kind)
+        return false;
+    // "Fm20" is the trap label of the form "Form20".
+    if (isVisible("Form" + std::string(kind->form + 2))) {
+        mdlMsgBox::MsgWarning(std::string("河川構造物(") + kind->heading + ")画面を閉じてください", 0, {});
+        return false;
+    }
+    return true;
 }
 
 StructureEditorRules::StructureEditorRules(const StructureKind& k, ShellState& state, FeatureListState& list,

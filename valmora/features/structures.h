@@ -71,6 +71,8 @@ struct StructureKind {
         const char* column;
         const char* field; // the check message's field
         bool count;        // the pier count: a whole number in an integer column
+        const char* label;
+        const char* unit;  // "" for none
     };
     std::vector<Item> items;
 };
@@ -78,6 +80,23 @@ const StructureKind& Weir();
 const StructureKind& Pier();
 const StructureKind& DropStructure();
 const StructureKind& SubmergedBridge();
+// The structure kind of a list kind (0, 2, 3, 4); null for the water levels.
+const StructureKind* StructureKindOfList(int listKind);
+
+// The structure kind selector "構造物選択" (Form15): the chosen option is the list kind.
+class Form15Rules {
+public:
+    // The chosen option lives with the shell, which resets it at start-up.
+    explicit Form15Rules(int& chosen) : chosen_(chosen) {}
+    bool EditMode = false;
+    int Chosen() const { return chosen_; }
+    void Option1_Click(int index) { chosen_ = index; }
+    // ＯＫ: false after the warning when the chosen kind's record form is visible.
+    bool Ok(const std::function<bool(const std::string& form)>& isVisible) const;
+
+private:
+    int& chosen_;
+};
 
 class StructureEditorRules {
 public:

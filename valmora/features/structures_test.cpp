@@ -134,4 +134,24 @@ TEST_F(StructuresTest, DeleteRemovesBothRows)
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
 }
 
+TEST_F(StructuresTest, AFailedDeleteAndANewWithoutItsMasterRowWriteNothing)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(DropStructure());
+    const auto id = listState.ListRecInfo[3];
+    const auto before = structures();
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 情報管理フラグ TO 管理フラグ");
+    boxes.answer(msg::Yes);
+    EXPECT_FALSE(e.Delete());
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 管理フラグ TO 情報管理フラグ");
+    EXPECT_EQ(structures(), before);
+
+    // The master row to copy is gone: 新規 refuses before it writes the structure row.
+    work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id});
+    e.Text1 = "7.5";
+    EXPECT_FALSE(e.New());
+    EXPECT_EQ(boxes.last().prompt, "該当データがありません。");
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル").toLong(), long(before.size()));
+}
+
 } // namespace

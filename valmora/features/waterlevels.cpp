@@ -140,15 +140,6 @@ bool fdlgKonsekiSuiiRules::Delete()
     return true;
 }
 
-void fdlgKansokuSuiiRules::Fm25_Init()
-{
-    try {
-        index().execute("DELETE FROM 水位編集テーブル");
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("FM25_Init", msg::programTitle());
-    }
-}
-
 int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
 {
     try {

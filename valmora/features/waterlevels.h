@@ -62,8 +62,6 @@ public:
     bool changed = false; // DataChangedFlags(9)
     void Changed() { changed = true; }
 
-    // Empties 水位編集テーブル (start-up).
-    void Fm25_Init();
     int Fm25_Read(const std::string& river, double distance);
     bool ChkKanso();
     bool Close();

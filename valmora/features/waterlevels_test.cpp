@@ -72,6 +72,15 @@ TEST_F(WaterLevelTest, TraceLevelSavesBoundValuesAndDeletesBothRows)
                    {id}),
               std::vector<std::string>{"0|11.5|O'Neill 台風|1|"});
 
+    // A failure at the second write leaves the first undone.
+    form.Text2[1] = "12";
+    form.Changed();
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
+    EXPECT_FALSE(form.Close());
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
+    EXPECT_EQ(work().scalar("SELECT 右岸痕跡水位 FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id}).toSingle(),
+              11.5f);
+
     boxes.answer(msg::Yes);
     ASSERT_TRUE(form.Delete());
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toLong(), 0);

@@ -423,8 +423,8 @@ QWidget* ConditionScreens::Make(std::int32_t code)
         return new fdlgSonota(sonota_, host_.isVisible, [this](int option) {
             if (option >= 2)
                 openSedimentEditor(option);
-            else // the water-level lists belong to other screens
-                host_.notAvailable(cond::SonotaRules::Captions[option]);
+            else
+                host_.openLevelList(option + 5);
         });
     case 54111:
         return new frmCondSisen(shell_, back);
@@ -488,6 +488,7 @@ bool ConditionScreens::Run(const std::string& itemId)
             form->Fm16_Init();
             form->SetEditMode(itemId == "menuSonota");
             host_.showScreen(523);
+            host_.levelEditMode(itemId == "menuSonota");
         }
     } else {
         return false;

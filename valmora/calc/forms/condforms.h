@@ -120,8 +120,10 @@ public:
         // The screen's form, made when it is not loaded yet.
         std::function<QWidget*(std::int32_t)> loadScreen;
         std::function<bool(const std::string&)> isVisible;
-        // A list or editor that is not built yet, by its caption.
-        std::function<void(const std::string&)> notAvailable;
+        // The water-level list of a list kind (5 trace, 6 observed), rebuilt and shown.
+        std::function<void(int)> openLevelList;
+        // The water-level records not on screen locked (display) or unlocked (edit).
+        std::function<void(bool)> levelEditMode;
     };
     static constexpr std::array<std::int32_t, 5> Codes = {5411, 5412, 523, 54111, 54112};
 

@@ -36,7 +36,8 @@ protected:
                             return form.get();
                         },
                         [](const std::string&) { return false; },
-                        [this](const std::string& caption) { notAvailable.push_back(caption); }});
+                        [this](int listKind) { levelLists.push_back(listKind); },
+                        [this](bool edit) { levelEditModes.push_back(edit); }});
     }
     void TearDown() override
     {
@@ -52,7 +53,8 @@ protected:
     std::unique_ptr<ConditionScreens> screens;
     std::map<std::int32_t, std::unique_ptr<QWidget>> forms;
     std::vector<std::int32_t> shown;
-    std::vector<std::string> notAvailable;
+    std::vector<int> levelLists;
+    std::vector<bool> levelEditModes;
 };
 
 TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
@@ -120,7 +122,8 @@ TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
     sonota->Option1[3]->click();
     sonota->Command1->click();
     EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"データが読み込まれていません。"});
-    EXPECT_EQ(notAvailable, (std::vector<std::string>{"観測水位"}));
+    EXPECT_EQ(levelLists, (std::vector<int>{6}));
+    EXPECT_EQ(levelEditModes, (std::vector<bool>{false, true}));
     EXPECT_EQ(shown, (std::vector<std::int32_t>{5412, 523, 523}));
     EXPECT_FALSE(screens->Run("menuRead"));
 }

@@ -67,7 +67,8 @@ MainCommands::MainCommands(Shell& shell, CommandHost& host)
       conditions_(shell, {[this](std::int32_t code) { host_.ShowScreen(code); },
                           [this](std::int32_t code) { return host_.LoadScreen(code); },
                           [this](const std::string& form) { return host_.IsVisible(form); },
-                          [](const std::string& caption) { msg::box(NotAvailableText(caption), msg::Information); }}),
+                          [this](int listKind) { host_.ShowFeatureList(listKind); },
+                          [this](bool edit) { host_.SetLevelEditMode(edit); }}),
       ryuka_(std::make_unique<RyukaCommands>())
 {
     ryuka_->DrawingSplash = [this](int ms) { host_.DrawingSplash(ms); };
@@ -130,6 +131,8 @@ void MainCommands::Run(const std::string& itemId)
         {"mnuFutoDanmenRyusokuList", [&] { PickedFutouList(3); }},
         {"menuQuit", [&] { ConfirmQuit(); }},
         {"mnuSodoChg", [&] { SodoChg(); }},
+        {"menuKasenDisp", [&] { StructureSelector(false); }},
+        {"menuKasen", [&] { StructureSelector(true); }},
         {"menuKouSodoCalc", [&] { host_.ShowChild(new FormSodoKouSuijiki); }},
         {"menuSodoCalc", [&] { host_.ShowChild(new FormSodoTeiSuiro); }},
         {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
@@ -192,6 +195,12 @@ void MainCommands::SodoChg()
     if (picker.blnOK)
         fdlgSodo::ShowModal(host_.Window(), *shell_.gdbWork, mainRiver, picker.gSelected, *shell_.dbIndex,
                             shell_.GetDanmenKind());
+}
+
+void MainCommands::StructureSelector(bool edit)
+{
+    shell_.state.SectionEditMode = -1;
+    host_.ShowStructureSelector(edit);
 }
 
 void MainCommands::CheckDanmen(int item)

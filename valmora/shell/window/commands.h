@@ -62,6 +62,13 @@ public:
     // 編集 → 死水域（河道）: the expansion and contraction point search and its list; false
     // when no reach is open.
     virtual bool ShowShisuiList() { return false; }
+    // 表示/編集 › 河川構造物: the structure kind selector "構造物選択", the structure record
+    // forms not on screen locked (display) or unlocked (edit).
+    virtual void ShowStructureSelector(bool edit) = 0;
+    // The structure and water-level list "一覧表表示" of a list kind, rebuilt and shown.
+    virtual void ShowFeatureList(int listKind) = 0;
+    // 表示/編集 › その他: the water-level records not on screen locked or unlocked.
+    virtual void SetLevelEditMode(bool edit) = 0;
 };
 
 // What the interpolated-section tool is opened on: the section of the editor that was
@@ -116,6 +123,8 @@ private:
     void NotAvailable(const std::string& itemId);
     // その他 › 河道断面一括変更: a river of the main river, then the batch change on it.
     void SodoChg();
+    // 表示/編集 › 河川構造物.
+    void StructureSelector(bool edit);
 
     Shell& shell_;
     CommandHost& host_;

@@ -60,6 +60,9 @@ struct FakeHost : CommandHost {
     }
     void ShowFutouPlotPicker(FutouPlot kind) override { calls.push_back("plot picker " + std::to_string(int(kind))); }
     void DrawingSplash(int ms) override { calls.push_back("splash " + std::to_string(ms)); }
+    void ShowStructureSelector(bool edit) override { calls.push_back(edit ? "structures edit" : "structures display"); }
+    void ShowFeatureList(int listKind) override { calls.push_back("list " + std::to_string(listKind)); }
+    void SetLevelEditMode(bool edit) override { calls.push_back(edit ? "levels edit" : "levels display"); }
 };
 
 struct Fixture {

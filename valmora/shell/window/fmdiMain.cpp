@@ -186,10 +186,12 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
     features_ = std::make_unique<FeatureScreens>(shell_, *this);
-    // A vegetation edit shows in the open plan views.
+    // A vegetation or structure edit shows in the open plan views.
     features_->vegetation.SyoReDraw = [this] { sections_->HeiReDraw(); };
-    RegisterScreen(5263, [this] { return features_->MakeForm18(); });
-    RegisterScreen(5264, [this] { return features_->MakeForm19(); });
+    for (const auto& structure : features_->structures)
+        if (structure)
+            structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
+    features_->Register();
     RefreshMenus();
     previousConsole_ =
         process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
@@ -376,6 +378,9 @@ FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
 
 void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
 bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+void fmdiMain::ShowStructureSelector(bool edit) { features_->ShowStructureSelector(edit); }
+void fmdiMain::ShowFeatureList(int listKind) { features_->ShowList(listKind); }
+void fmdiMain::SetLevelEditMode(bool edit) { features_->SetLevelEditMode(edit); }
 
 bool fmdiMain::ShowShisuiList()
 {

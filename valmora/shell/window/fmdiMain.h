@@ -132,6 +132,9 @@ public:
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
     bool ShowShisuiList() override;
+    void ShowStructureSelector(bool edit) override;
+    void ShowFeatureList(int listKind) override;
+    void SetLevelEditMode(bool edit) override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     // The expansion and contraction point list and its view once the menu opened them.

@@ -19,8 +19,12 @@
 #include "numbers.h"
 #include "process.h"
 #include "river.h"
+#include "condforms.h"
+#include "cp932.h"
 #include "featureforms.h"
 #include "featurescreens.h"
+#include "levelforms.h"
+#include "structureforms.h"
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
@@ -39,6 +43,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -164,6 +169,26 @@ struct StartedWithReach {
     fmdiMain window{shell};
 };
 
+// A screen as it shows in the main window: from the display under Xvfb, else drawn alone.
+QPixmap frameShot(fmdiMain& window, QWidget* form)
+{
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    EXPECT_TRUE(frame);
+    if (!frame)
+        return form->grab();
+    frame->raise();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    QPixmap shot;
+    const QPoint at = frame->mapTo(&window, QPoint(0, 0));
+    if (QGuiApplication::platformName() == "xcb")
+        if (QScreen* screen = window.screen())
+            shot = screen->grabWindow(window.winId(), at.x(), at.y(), frame->width(), frame->height());
+    if (shot.isNull())
+        shot = frame->grab();
+    return shot;
+}
+
 } // namespace
 
 TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
@@ -201,19 +226,7 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
     EXPECT_FALSE(editor->Pic1->List().items.empty());
 
-    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
-    ASSERT_TRUE(frame);
-    frame->raise();
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb")
-        if (QScreen* screen = program.window.screen())
-            shot = screen->grabWindow(program.window.winId(), frame->mapTo(&program.window, QPoint(0, 0)).x(),
-                                      frame->mapTo(&program.window, QPoint(0, 0)).y(), frame->width(), frame->height());
-    if (shot.isNull())
-        shot = frame->grab();
-    ASSERT_TRUE(shot.save("section_editor.png"));
+    ASSERT_TRUE(frameShot(program.window, editor).save("section_editor.png"));
     // Every button shows its whole caption inside the window.
     for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(editor) || b->window() != editor->window())
@@ -616,4 +629,318 @@ TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
     EXPECT_EQ(redraws, 1);
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x8);
     EXPECT_FLOAT_EQ(program.shell.gdbWork->scalar("SELECT 植生幅 FROM 植生テーブル").toSingle(), 14.0f);
+}
+
+namespace {
+
+// Under Xvfb when a display is there, as a person sees the windows.
+void onDisplayWhenThere()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+}
+
+// A typed edit of a record's box, as a person makes it.
+void type(QLineEdit* box, const char* text)
+{
+    box->setText(QString::fromUtf8(text));
+    emit box->textEdited(box->text());
+}
+
+// The list's row picked and ＯＫ clicked.
+void pickRow(Form17* list, int row)
+{
+    list->Grid1->setCurrentCell(row, 0);
+    list->Command1->click();
+    QApplication::processEvents();
+}
+
+std::string cell(const Form17* list, int row, int column)
+{
+    const QTableWidgetItem* item = list->Grid1->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+
+} // namespace
+
+TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
+{
+    onDisplayWhenThere();
+    testapp::Application();
+    StartedWithReach program("structurewindows");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    auto selector = [&](const char* item, int option) {
+        window.RunCommand(item);
+        auto* form = dynamic_cast<Form15*>(window.Screen(522));
+        EXPECT_TRUE(form && form->isVisible());
+        if (!form)
+            return static_cast<Form17*>(nullptr);
+        form->Option1[std::size_t(option)]->click();
+        form->Command1->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(form->isVisible()) << "the list takes the selector's place";
+        return dynamic_cast<Form17*>(window.Screen(524));
+    };
+
+    // The reach holds the main river only: a submerged bridge of its own beside the pier.
+    jet::Database& work = *program.shell.gdbWork;
+    work.execute("INSERT INTO 河川マスターテーブル (本流名, 支流名, 距離標, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, "
+                 "下流端接続河川名, 下流側接続地点, 上流端接続河川名, 上流側接続地点, 情報管理フラグ, レコード情報) "
+                 "SELECT 本流名, 支流名, 4.0, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
+                 "下流側接続地点, 上流端接続河川名, 上流側接続地点, 6, 900 FROM 河川マスターテーブル WHERE "
+                 "情報管理フラグ = 6 AND 距離標 = 3");
+    work.execute("INSERT INTO 河川構造物テーブル VALUES (900, 0, 3, '青葉潜水橋', 1, 1.5, 3, 1.2, 0.8, 2, 0)");
+
+    // Each kind's list leads to its own form, in display mode read-only.
+    struct Kind {
+        int option;
+        std::int32_t screen;
+        const char* caption;
+        const char* name;
+        const char* distance;
+    } kinds[] = {{2, 52652, "橋脚", "青葉橋", "3.000"},
+                 {3, 52653, "落差工", "上原落差工", "7.000"},
+                 {4, 52654, "潜水橋", "青葉潜水橋", "4.000"}};
+    for (const Kind& k : kinds) {
+        Form17* list = selector("menuKasenDisp", k.option);
+        ASSERT_TRUE(list && list->isVisible()) << k.caption;
+        EXPECT_EQ(list->Label2->text().toStdString(), k.caption);
+        EXPECT_EQ(list->Grid1->rowCount(), 10);
+        EXPECT_EQ(cell(list, 0, 3), k.name);
+        pickRow(list, 0);
+        auto* form = dynamic_cast<StructureEditor*>(window.Screen(k.screen));
+        ASSERT_TRUE(form && form->isVisible()) << k.caption;
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(form->Label1->text().toStdString(), std::string("河川構造物    ") + k.caption);
+        EXPECT_EQ(form->Text1->text().toStdString(), k.distance);
+        EXPECT_EQ(form->Text2[0]->text().toStdString(), k.name);
+        EXPECT_TRUE(form->Text1->isReadOnly());
+        EXPECT_FALSE(form->Command2->isEnabled());
+        form->Command1->click();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(list->isVisible()) << "閉じる goes back to the list";
+        list->Command2->click();
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+
+    // Edit mode: the weir moved and its crest raised; the plan views are redrawn and the
+    // list shows the record where it went.
+    Form17* list = selector("menuKasen", 0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(cell(list, 0, 0), fixture::kMainRiver);
+    EXPECT_EQ(cell(list, 0, 1), "9");
+    EXPECT_EQ(cell(list, 0, 3), "青葉堰");
+    // The list in its frame, drawn alone: other tests' windows may share the display.
+    ASSERT_TRUE(list->parentWidget()->grab().save("structure_list.png"));
+    const QImage grid = list->Grid1->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            dark += grid.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 20) << "the weir's row";
+    list->Command1->click();
+    EXPECT_EQ(messages.last().prompt, "データが選択されていません。");
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<Form20*>(window.Screen(52651));
+    ASSERT_TRUE(weir && weir->isVisible());
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x10);
+    EXPECT_FALSE(weir->Text1->isReadOnly());
+    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "1.500");
+
+    // Its list is refused while the form is open.
+    window.RunCommand("menuKasen");
+    auto* form15 = dynamic_cast<Form15*>(window.Screen(522));
+    ASSERT_TRUE(form15);
+    form15->Option1[0]->click();
+    form15->Command1->click();
+    EXPECT_EQ(messages.last().prompt, "河川構造物(堰)画面を閉じてください");
+    EXPECT_EQ(messages.last().title, "警告");
+    form15->Command2->click();
+
+    int redraws = 0;
+    program.window.Features().structures[0]->HeiReDraw = [&] { ++redraws; };
+    type(weir->Text1, "8.5");
+    type(weir->Text2[1], "1.8");
+    weir->Command1->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(weir->isVisible());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x10);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(cell(list, 0, 1), "8.5");
+    EXPECT_FLOAT_EQ(work.scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toSingle(), 1.8f);
+
+    // 新規 from the weir form adds a second weir; 削除 takes it away again.
+    pickRow(list, 0);
+    ASSERT_TRUE(weir->isVisible());
+    type(weir->Text1, "6.0");
+    type(weir->Text2[0], "新堰");
+    weir->Command2->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(cell(list, 0, 3), "新堰");
+    EXPECT_EQ(cell(list, 1, 3), "青葉堰");
+    pickRow(list, 0);
+    messages.answer(msg::Yes);
+    weir->Command3->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.last().prompt, "削除していいですか。");
+    EXPECT_EQ(cell(list, 0, 3), "青葉堰");
+    EXPECT_EQ(cell(list, 1, 3), "");
+    EXPECT_EQ(redraws, 3);
+}
+
+TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
+{
+    onDisplayWhenThere();
+    testapp::Application();
+    StartedWithReach program("levelwindows");
+    program.start();
+    fmdiMain& window = program.window;
+    jet::Database& work = *program.shell.gdbWork;
+    msg::ScriptedMessages messages;
+    auto levelList = [&](const char* item, int option) {
+        window.RunCommand(item);
+        auto* selector = dynamic_cast<fdlgSonota*>(window.Screen(523));
+        EXPECT_TRUE(selector && selector->isVisible());
+        if (!selector)
+            return static_cast<Form17*>(nullptr);
+        selector->Option1[std::size_t(option)]->click();
+        selector->Command1->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(selector->isVisible());
+        return dynamic_cast<Form17*>(window.Screen(524));
+    };
+
+    // Trace levels: the second of the two, its reason rewritten.
+    Form17* list = levelList("menuSonota", 0);
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->Label2->text().toStdString(), "痕跡水位");
+    EXPECT_EQ(cell(list, 1, 1), "5");
+    pickRow(list, 1);
+    auto* trace = dynamic_cast<fdlgKonsekiSuii*>(window.Screen(52661));
+    ASSERT_TRUE(trace && trace->isVisible());
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x100);
+    EXPECT_EQ(trace->Text2[0]->text().toStdString(), "14.600");
+    EXPECT_EQ(trace->Reason->toPlainText().toStdString(), "台風23号による出水");
+    trace->Reason->setPlainText("'再調査'");
+    trace->Command1->click();
+    EXPECT_FALSE(trace->isVisible());
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x100);
+    EXPECT_EQ(work.scalar("SELECT 発生理由 FROM [その他/痕跡水位テーブル] WHERE 左岸痕跡水位 > 14").toString(), "'再調査'");
+
+    // The observed level (the hydrograph is not listed): the date typed in short form.
+    list = levelList("menuSonota", 1);
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->Label2->text().toStdString(), "観測水位");
+    EXPECT_EQ(cell(list, 1, 0), "");
+    pickRow(list, 0);
+    auto* observed = dynamic_cast<fdlgKansokuSuii*>(window.Screen(52662));
+    ASSERT_TRUE(observed && observed->isVisible());
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "2004/10/20 21:00");
+    EXPECT_EQ(observed->Grid1->rowCount(), 10);
+    EXPECT_TRUE(observed->Text1->isReadOnly());
+    type(observed->Text2[0], "19981315");
+    emit observed->Text2[0]->returnPressed();
+    EXPECT_EQ(messages.last().prompt, "発生日付を正しく入力してください。");
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "19981315");
+    type(observed->Text2[0], "199807151230");
+    emit observed->Text2[0]->returnPressed();
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "1998/07/15 12:30");
+    observed->Command1->click();
+    EXPECT_FALSE(observed->isVisible());
+    EXPECT_EQ(work.scalar("SELECT 発生日時 FROM [その他/観測水位・ハイドロテーブル] WHERE [水位・ハイドロ] = 1").toString(),
+              "1998/07/15 12:30:00");
+
+    // Display mode locks the records that are not on screen.
+    list = levelList("menuSonotaDisp", 1);
+    ASSERT_TRUE(list);
+    pickRow(list, 0);
+    ASSERT_TRUE(observed->isVisible());
+    EXPECT_TRUE(observed->Text2[1]->isReadOnly());
+    EXPECT_FALSE(observed->Command2->isEnabled());
+    observed->Command1->click();
+
+    // Back in edit mode the record is deleted with its master row.
+    list = levelList("menuSonota", 1);
+    ASSERT_TRUE(list);
+    pickRow(list, 0);
+    ASSERT_TRUE(observed->Command2->isEnabled());
+    messages.answer(msg::Yes);
+    observed->Command2->click();
+    EXPECT_FALSE(observed->isVisible());
+    EXPECT_EQ(work.scalar("SELECT COUNT(*) FROM [その他/観測水位・ハイドロテーブル] WHERE [水位・ハイドロ] = 1").toLong(), 0);
+    EXPECT_EQ(work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 8").toLong(), 1);
+}
+
+TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
+{
+    testapp::Application();
+    StartedWithReach program("structureflow");
+    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
+    for (const char* engine : {"selmar", "ruvane", "pavlek"})
+        fs::copy_file(bin / engine, program.root.root / "Bin" / engine, fs::copy_options::overwrite_existing);
+    const std::string path = bin.string() + ":" + std::getenv("PATH");
+    ::setenv("PATH", path.c_str(), 1);
+    BatchRunner runner;
+    process::Launcher* previous = process::install(&runner);
+    program.start();
+    fmdiMain& window = program.window;
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuKasen");
+        auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+        ASSERT_TRUE(selector);
+        selector->Option1[0]->click();
+        selector->Command1->click();
+        auto* list = dynamic_cast<Form17*>(window.Screen(524));
+        ASSERT_TRUE(list);
+        pickRow(list, 0);
+        auto* weir = dynamic_cast<Form20*>(window.Screen(52651));
+        ASSERT_TRUE(weir && weir->isVisible());
+        type(weir->Text2[1], "1.875");
+        weir->Command1->click();
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        save->Text1->setText("1");
+        messages.answer(msg::Yes);
+        save->Command1->click();
+        window.RefreshMenus();
+    }
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcFlow");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    process::install(previous);
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(program.root.root.string(), 1));
+    ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))
+        << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+
+    // The structure file the run's control file names: the weir's line with the new crest.
+    std::ifstream control(fs::path(runner.started[0].workingDir) / "PAVLEK.INP", std::ios::binary);
+    std::string tableLine, structureFile;
+    std::getline(control, tableLine);
+    std::getline(control, structureFile);
+    if (!structureFile.empty() && structureFile.back() == '\r')
+        structureFile.pop_back();
+    std::ifstream in(files::resolve(cp932::toUtf8(structureFile)), std::ios::binary);
+    ASSERT_TRUE(in.good()) << structureFile;
+    std::string weirLine;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(cp932::fromUtf8("青葉堰")) != std::string::npos)
+            weirLine = line;
+    ASSERT_GE(weirLine.size(), 70u) << "no weir in " << structureFile;
+    EXPECT_EQ(weirLine.substr(60, 10), "     1.875");
 }

@@ -1,0 +1,222 @@
+#include "levelforms.h"
+
+#include "formparts.h"
+#include "formrules.h"
+#include "msg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using featureforms::u;
+
+namespace {
+
+QPlainTextEdit* reasonBox(QWidget* owner, const std::function<void()>& changed)
+{
+    auto* box = new QPlainTextEdit(owner);
+    QObject::connect(box, &QPlainTextEdit::textChanged, owner, changed);
+    return box;
+}
+
+void setReason(QPlainTextEdit* box, const std::string& text)
+{
+    // Filling the box is no change of the record.
+    const QSignalBlocker quiet(box);
+    box->setPlainText(u(text));
+}
+
+// Closes or deletes under the hourglass; the dialog hides when the action says so.
+void hideAfter(QWidget* dialog, const std::function<bool()>& action)
+{
+    if (featureforms::busy(action))
+        dialog->hide();
+}
+
+} // namespace
+
+fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
+{
+    setWindowTitle("痕跡水位情報");
+    const auto changed = [this] { rules_.Changed(); };
+    auto* g = new QGridLayout(this);
+    Label3 = featureforms::whiteBox();
+    g->addWidget(new QLabel("河川名"), 0, 0);
+    g->addWidget(Label3, 0, 1, 1, 2);
+    Text1 = featureforms::numberBox(this, changed);
+    g->addWidget(new QLabel("距離"), 1, 0);
+    g->addWidget(Text1, 1, 1);
+    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
+    const char* labels[] = {"左岸痕跡水位", "右岸痕跡水位"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        Text2[i] = featureforms::numberBox(this, changed);
+        g->addWidget(new QLabel(labels[i]), 2 + int(i), 0);
+        g->addWidget(Text2[i], 2 + int(i), 1);
+        g->addWidget(new QLabel("ｍ"), 2 + int(i), 2);
+    }
+    g->addWidget(new QLabel("発生理由"), 4, 0);
+    Reason = reasonBox(this, changed);
+    g->addWidget(Reason, 5, 0, 1, 3);
+    Command1 = new QPushButton("閉じる");
+    Command2 = new QPushButton("削除");
+    g->addWidget(Command2, 6, 1);
+    g->addWidget(Command1, 6, 2);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        take();
+        hideAfter(this, [this] { return rules_.Close(); });
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        take();
+        hideAfter(this, [this] { return rules_.Delete(); });
+    });
+}
+
+void fdlgKonsekiSuii::Disp()
+{
+    Label3->setText(u(rules_.Label3));
+    Text1->setText(u(rules_.Text1));
+    Text2[0]->setText(u(rules_.Text2[0]));
+    Text2[1]->setText(u(rules_.Text2[1]));
+    setReason(Reason, rules_.Text2[2]);
+}
+
+void fdlgKonsekiSuii::SetEditMode(bool edit)
+{
+    for (QLineEdit* box : {Text1, Text2[0], Text2[1]})
+        box->setReadOnly(!edit);
+    Reason->setReadOnly(!edit);
+    Command2->setEnabled(edit);
+}
+
+void fdlgKonsekiSuii::take()
+{
+    rules_.Text1 = featureforms::text(Text1);
+    rules_.Text2[0] = featureforms::text(Text2[0]);
+    rules_.Text2[1] = featureforms::text(Text2[1]);
+    rules_.Text2[2] = Reason->toPlainText().toStdString();
+}
+
+fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
+{
+    setWindowTitle("観測水位");
+    const auto changed = [this] { rules_.Changed(); };
+    auto* g = new QGridLayout(this);
+    Label3 = featureforms::whiteBox();
+    g->addWidget(new QLabel("河川名"), 0, 0);
+    g->addWidget(Label3, 0, 1, 1, 2);
+    Text1 = featureforms::numberBox(this, changed);
+    Text1->setReadOnly(true);
+    g->addWidget(new QLabel("距離"), 1, 0);
+    g->addWidget(Text1, 1, 1);
+    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
+    // The kind is kept with the record but not offered: the frame stays hidden.
+    Frame1 = new QGroupBox("種別");
+    auto* kinds = new QVBoxLayout(Frame1);
+    Option1[0] = new QRadioButton("水位");
+    Option1[1] = new QRadioButton("ハイドロ");
+    for (QRadioButton* option : Option1) {
+        kinds->addWidget(option);
+        connect(option, &QRadioButton::clicked, this, changed);
+    }
+    Option1[0]->setChecked(true);
+    Frame1->hide();
+    const std::pair<const char*, const char*> boxes[] = {
+        {"発生日時", ""}, {"ピーク水位", "ｍ"}, {"データ数", ""}, {"インターバル", "分"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Text2[i] = featureforms::numberBox(this, changed, i == 0 ? 16 : 10);
+        g->addWidget(new QLabel(boxes[i].first), 2 + int(i), 0);
+        g->addWidget(Text2[i], 2 + int(i), 1);
+        g->addWidget(new QLabel(boxes[i].second), 2 + int(i), 2);
+    }
+    Text2[2]->setReadOnly(true);
+    connect(Text2[0], &QLineEdit::returnPressed, this, [this] {
+        std::string date = featureforms::text(Text2[0]);
+        if (DateConv(date) != 0) {
+            msg::box("発生日付を正しく入力してください。", msg::OkOnly, std::string(10, ' '));
+            return;
+        }
+        Text2[0]->setText(u(date));
+    });
+    g->addWidget(new QLabel("発生理由"), 6, 0);
+    Reason = reasonBox(this, changed);
+    g->addWidget(Reason, 7, 0, 1, 3);
+    g->addWidget(new QLabel("水位"), 0, 3);
+    Grid1 = new QTableWidget(10, 1);
+    Grid1->horizontalHeader()->hide();
+    Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid1->setColumnWidth(0, TwipsToPixels(2400));
+    Grid1->setFixedWidth(TwipsToPixels(2400) + 2 * Grid1->frameWidth() + 20);
+    Grid1->setFixedHeight(Grid1->verticalHeader()->defaultSectionSize() * 10 + 2 * Grid1->frameWidth());
+    g->addWidget(Grid1, 1, 3, 7, 1);
+    Command1 = new QPushButton("閉じる");
+    Command2 = new QPushButton("削除");
+    g->addWidget(Command2, 8, 1);
+    g->addWidget(Command1, 8, 2);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        take();
+        hideAfter(this, [this] { return rules_.Close(); });
+        // The check normalises the date.
+        Text2[0]->setText(u(rules_.Text2[0]));
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        take();
+        hideAfter(this, [this] { return rules_.Delete(); });
+    });
+}
+
+void fdlgKansokuSuii::Disp()
+{
+    Label3->setText(u(rules_.Label3));
+    Text1->setText(u(rules_.Text1));
+    {
+        // Both off is a kind of its own: the exclusive group would refuse it.
+        const QSignalBlocker a(Option1[0]), b(Option1[1]);
+        for (QRadioButton* option : Option1)
+            option->setAutoExclusive(false);
+        Option1[0]->setChecked(rules_.levelOption);
+        Option1[1]->setChecked(rules_.hydroOption);
+        for (QRadioButton* option : Option1)
+            option->setAutoExclusive(true);
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        Text2[i]->setText(u(rules_.Text2[i]));
+    setReason(Reason, rules_.Text2[4]);
+    Grid1->clearContents();
+    Grid1->setRowCount(int(rules_.grid.size()));
+    for (int r = 0; r < int(rules_.grid.size()); ++r) {
+        auto* cell = new QTableWidgetItem(u(rules_.grid[std::size_t(r)]));
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Grid1->setItem(r, 0, cell);
+    }
+    Grid1->setCurrentCell(0, 0);
+}
+
+void fdlgKansokuSuii::SetEditMode(bool edit)
+{
+    for (QLineEdit* box : {Text2[0], Text2[1], Text2[3]})
+        box->setReadOnly(!edit);
+    Reason->setReadOnly(!edit);
+    for (QRadioButton* option : Option1)
+        option->setEnabled(edit);
+    Grid1->setEnabled(edit);
+    Command2->setEnabled(edit);
+}
+
+void fdlgKansokuSuii::take()
+{
+    rules_.levelOption = Option1[0]->isChecked();
+    rules_.hydroOption = Option1[1]->isChecked();
+    for (std::size_t i = 0; i < 4; ++i)
+        rules_.Text2[i] = featureforms::text(Text2[i]);
+    rules_.Text2[4] = Reason->toPlainText().toStdString();
+}
