@@ -224,6 +224,24 @@ TEST_F(Convert, ABadSurveyDateWritesNoPartialFile)
     EXPECT_TRUE(fs::exists(fields.structureFile));
 }
 
+TEST_F(Convert, ANumberTooWideIsListedNotCutAndALongNameIsCutAndListed)
+{
+    WriteSurvey(width / "w0200.csv", {"0.200,12345678901,16.0,15.5,9.0,9.0,2,14.0,13.0,13.5,12.5,3,19990331", "3,0,15",
+                                      "3,10,15", "十二文字の長い落差工の名前,1.5,20"});
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(rules.Convert(fields));
+    EXPECT_FALSE(fs::exists(fields.presentFile));
+    EXPECT_FALSE(fs::exists(fields.planFile));
+    const std::string rows = Rows(rules.report);
+    EXPECT_NE(rows.find("0.200 (km) | 警告: 値が 10 桁に収まりません。 '12345678901'\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("0.200 (km) | 警告: 構造物名称が 20 バイトを超えるため切り詰めました。 '十二文字の長い落差工の名前'\n"),
+              std::string::npos)
+        << rows;
+    EXPECT_EQ(Lines(fields.structureFile),
+              (std::vector<std::string>{kRiverColumns + "十二文字の長い落差工     0.200         4",
+                                        "     1.500    20.000" + std::string(50, ' ')}));
+}
+
 TEST_F(Convert, AMissingTemplateLeavesNoTemporaryFile)
 {
     fs::remove(f.r.root + "/Master/JACIC.mdb");

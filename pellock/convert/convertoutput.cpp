@@ -182,7 +182,9 @@ void StructureRecord(jet::Database& work, jet::Cursor& row, const OutputRiver& r
                 F10(item(4)) + F10(parameters.ConstructionSensuiKyoKetaKoryokuKeisu) + count(5);
         break;
     }
-    // The structure file cuts a longer name at 20 bytes on reading as on writing.
+    // The structure file holds 20 bytes of a name; a longer one is cut there, and said so.
+    if (cp932::fromUtf8(name).size() > 20)
+        report.Add(location, "警告: 構造物名称が 20 バイトを超えるため切り詰めました。 '" + name + "'");
     lines.push_back(RiverColumns(river) + cp932::padRight(name, 20) + F10(distance) + Aligned(std::to_string(kType[flag]), 10));
     lines.push_back(items);
 }

@@ -279,12 +279,14 @@ std::vector<TableLayout> jacicTables()
               {"ID"}),
         table("JLengthConstruction",
               columns("ID LONG, 距離標 DOUBLE, 左右岸区分 DOUBLE, 構造物名称 TEXT(255), 高さ DOUBLE, 備考 TEXT(255)"), {"ID"}),
-        table("JWidth",
-              columns("ID LONG, 距離標 DOUBLE, 流心間距離 DOUBLE, 左岸距離杭高 DOUBLE, 右岸距離杭高 DOUBLE, "
-                      "左岸水際杭高 DOUBLE, 右岸水際杭高 DOUBLE, 測点数 DOUBLE, 左岸堤防法尻 DOUBLE, 左岸堤内地平均 DOUBLE, "
-                      "右岸堤防法尻 DOUBLE, 右岸堤内地平均 DOUBLE, 河川構造物フラグ DOUBLE, 測量年月日 TEXT(50), "
-                      "構造物名称 TEXT(255), 項目1 TEXT(50), 項目2 TEXT(50), 項目3 TEXT(50), 項目4 TEXT(50), 項目5 TEXT(50)"),
-              {"ID"}),
+        indexed(table("JWidth",
+                      columns("ID LONG, 距離標 DOUBLE, 流心間距離 DOUBLE, 左岸距離杭高 DOUBLE, 右岸距離杭高 DOUBLE, "
+                              "左岸水際杭高 DOUBLE, 右岸水際杭高 DOUBLE, 測点数 DOUBLE, 左岸堤防法尻 DOUBLE, "
+                              "左岸堤内地平均 DOUBLE, 右岸堤防法尻 DOUBLE, 右岸堤内地平均 DOUBLE, 河川構造物フラグ DOUBLE, "
+                              "測量年月日 TEXT(50), 構造物名称 TEXT(255), 項目1 TEXT(50), 項目2 TEXT(50), 項目3 TEXT(50), "
+                              "項目4 TEXT(50), 項目5 TEXT(50)"),
+                      {"ID"}),
+                {{"距離標"}}),
         indexed(table("JWidthCoordSection",
                       columns("ID LONG, JWidthID LONG, 順序 LONG, 節点名 DOUBLE, 距離 DOUBLE, 高さ DOUBLE"), {"ID"}),
                 {{"JWidthID", "順序"}}),
