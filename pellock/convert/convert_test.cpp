@@ -131,8 +131,8 @@ protected:
         WriteSurvey(width / "w0200.csv", {"0.200,180.0,16.0,15.5,9.0,9.0,8,14.0,13.0,13.5,12.5,1,19990331", "3,9.5,15.0",
                                           "1,10.0,14.0", "3,12.5,14.5", "13,20.0,12.0", "1,25.0,8.0", "13,30.0,12.0",
                                           "3,40.0,14.5", "3,43.0,15.0", "\"第一橋\",1.2,3"});
-        // Ends inside its points: reported, and the other files convert.
-        WriteSurvey(width / "w0300.csv", {"0.300,180.0,16.0,15.5,9.0,9.0,8,14.0,13.0,13.5,12.5,0,19990331", "3,9.5,15.0"});
+        // Ends inside its points, before the others in name order: reported, and the others convert.
+        WriteSurvey(width / "w0100.csv", {"0.100,180.0,16.0,15.5,9.0,9.0,8,14.0,13.0,13.5,12.5,0,19990331", "3,9.5,15.0"});
         fields.lengthFile = (f.r.dir / "Length.csv").string();
         fields.widthDirectory = width.string();
         fields.river = "KASEN";
@@ -165,7 +165,7 @@ TEST_F(Convert, SurveyFilesBecomeSectionAndStructureFilesThatImportClean)
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(rules.Convert(fields));
     EXPECT_TRUE(boxes.shown().empty());
-    const std::string truncated = (width / "w0300.csv").string();
+    const std::string truncated = (width / "w0100.csv").string();
     EXPECT_EQ(Rows(rules.report), truncated + " | 警告: 必要なﾌｨｰﾙﾄﾞが存在しません。以後の読み込みを中止します。\n"
                                   "0.400 (km) | 警告: 横断成果が存在しません。\n"
                                   "0.400 (km) | 警告: 横断成果が存在しません。\n");
