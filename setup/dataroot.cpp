@@ -137,8 +137,8 @@ std::vector<std::string> layOut(const Options& o)
     const std::pair<std::string, store::DbKind> databases[] = {
         {master + "/Master.MDB", store::DbKind::Master}, {master + "/Kasen.mdb", store::DbKind::Kasen},
         {master + "/ZvC.mdb", store::DbKind::ZvC},       {master + "/Exchange.mdb", store::DbKind::Exchange},
-        {work + "/work.MDB", store::DbKind::Work},       {work + "/index.MDB", store::DbKind::Index},
-        {work + "/result.MDB", store::DbKind::Result},
+        {master + "/JACIC.mdb", store::DbKind::Jacic},   {work + "/work.MDB", store::DbKind::Work},
+        {work + "/index.MDB", store::DbKind::Index},     {work + "/result.MDB", store::DbKind::Result},
     };
     for (const auto& [path, kind] : databases)
         if (!files::exists(path)) {
@@ -157,7 +157,7 @@ std::vector<std::string> layOut(const Options& o)
     // A result database laid out when its river tables had the master's columns gets the
     // work database's further section columns.
     {
-        const std::string& result = databases[6].first;
+        const std::string result = work + "/result.MDB";
         auto db = jet::Database::open(files::resolve(result));
         for (const auto& name : store::addMissingColumns(*db, store::DbKind::Result))
             report.push_back("added " + name + " to " + result);

@@ -63,6 +63,7 @@ std::string run(const std::string& command)
 const std::pair<const char*, store::DbKind> kDatabases[] = {
     {"Master/Master.MDB", store::DbKind::Master},        {"Master/Kasen.mdb", store::DbKind::Kasen},
     {"Master/ZvC.mdb", store::DbKind::ZvC},              {"Master/Exchange.mdb", store::DbKind::Exchange},
+    {"Master/JACIC.mdb", store::DbKind::Jacic},
     {"河道データ/WorkData/work.MDB", store::DbKind::Work}, {"河道データ/WorkData/index.MDB", store::DbKind::Index},
     {"河道データ/WorkData/result.MDB", store::DbKind::Result}};
 

@@ -15,6 +15,7 @@
 #include "tracelevel.h"
 
 #include "TextWriteFrm.h"
+#include "fdlgJacicConvert.h"
 #include "flowdistribution.h"
 #include "forms.h"
 #include "formsupport.h"
@@ -62,6 +63,7 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
     resize(800, 600);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuConvert = file->addAction(QStringLiteral("コンバート"), this, [this] { ConvertCommand(); });
     mnuExit = file->addAction(QStringLiteral("終了"), this, [this] { close(); });
     QMenu* read = menuBar()->addMenu(QStringLiteral("読み込み(&R)"));
     QMenu* edit = menuBar()->addMenu(QStringLiteral("修正(&E)"));
@@ -82,6 +84,15 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
         frmAbout about(this, Q(pellock::kProgramTitle), Q(AboutVersionText(1, 0, 0)), windowIcon());
         presentModal(about);
     });
+}
+
+MdiDuzozMain::~MdiDuzozMain() = default;
+
+void MdiDuzozMain::ConvertCommand()
+{
+    if (!convert_)
+        convert_ = std::make_unique<fdlgJacicConvert>(state_.gstrRootDir, [this](QDialog& d) { presentModal(d); }, this);
+    convert_->ShowModal();
 }
 
 void MdiDuzozMain::ReadCommand(int index)

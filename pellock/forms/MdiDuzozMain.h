@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
+class fdlgJacicConvert;
 class QLabel;
 class QMdiArea;
 
@@ -23,6 +25,7 @@ public:
 class MdiDuzozMain : public QMainWindow {
 public:
     explicit MdiDuzozMain(pellock::PellockState& state);
+    ~MdiDuzozMain() override;
 
     // How a modal dialog is run: exec() unless a test puts its own.
     std::function<void(QDialog&)> presentModal;
@@ -31,6 +34,7 @@ public:
     std::array<QAction*, 9> mnuRead{};
     std::array<QAction*, 9> mnuEdit{};
     std::array<QAction*, 9> mnuWrite{};
+    QAction* mnuConvert;
     QAction* mnuExit;
     QAction* mnuSetRiver;
     QAction* mnuKanji;
@@ -41,6 +45,9 @@ public:
     void WriteCommand(int index);
     void SetRiverCommand();
     void KanjiCommand();
+    // "コンバート": the survey file converter, loaded once and kept while hidden.
+    void ConvertCommand();
+    fdlgJacicConvert* ConvertDialog() { return convert_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,4 +57,5 @@ private:
     void ReadKindCommand(int index);
     void EditKindCommand(int index);
     pellock::PellockState& state_;
+    std::unique_ptr<fdlgJacicConvert> convert_;
 };

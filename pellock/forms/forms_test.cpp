@@ -2,6 +2,8 @@
 #include "NendoForm.h"
 #include "TextWriteFrm.h"
 #include "cp932.h"
+#include "MSFlexGrid.h"
+#include "fdlgJacicConvert.h"
 #include "frmExchange.h"
 #include "frmF1.h"
 #include "frmRyuryo.h"
@@ -10,6 +12,7 @@
 #include "msg_script.h"
 #include "pellockroot.h"
 #include "river.h"
+#include "schema.h"
 #include "riverfile.h"
 #include "selectorforms.h"
 #include "surveyyear.h"
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -122,6 +126,58 @@ TEST(PellockForms, ImportThroughTheReadMenu)
     EXPECT_TRUE(shown);
     EXPECT_EQ(p.r.state.gintReadKind, 1);
     EXPECT_EQ(p.r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = 'AOBA'").toLong(), 1);
+}
+
+TEST(PellockForms, ConvertThroughTheFileMenu)
+{
+    Program p;
+    const std::string dir = p.r.dir.str();
+    store::createDatabase(store::DbKind::Jacic, p.r.root + "/Master/JACIC.mdb");
+    testsupport::WriteFile(dir + "/Length.csv", "0.200,200,200,16,15.5,7,8.25,13,19990401\r\n");
+    testsupport::WriteFile(dir + "/Width/w.csv", "0.200,180,16,15.5,9,9,2,14,13,13.5,12.5,0,19990401\r\n3,0,16\r\n3,10,16\r\n");
+    const std::string pdf = dir + "/errors.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    int shown = 0;
+    p.window.presentModal = [&](QDialog& dialog) {
+        if (auto* picker = dynamic_cast<fdlgDir*>(&dialog)) {
+            picker->cmdUpdate->click(); // OK without a change keeps the folder
+            return;
+        }
+        auto* form = dynamic_cast<fdlgJacicConvert*>(&dialog);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->windowTitle().toStdString(), "河川定期縦横断測量ﾌｧｲﾙｺﾝﾊﾞｰﾄ");
+        EXPECT_EQ(form->MSFlexGrid2->Rows(), 2); // the heading and one empty row
+        EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "");
+        EXPECT_TRUE(form->Label2->text().isEmpty());
+        if (++shown == 2) {
+            EXPECT_EQ(form->Text1[3]->text().toStdString(), "AOBA"); // the fields keep their texts
+            return;
+        }
+        EXPECT_EQ(form->Text1[3]->text().toStdString(), "KasenMei");
+        EXPECT_TRUE(form->Option1[0]->isChecked());
+        form->Text1[0]->setText(QString::fromStdString(dir + "/Length.csv"));
+        form->Text1[2]->setText(QString::fromStdString(dir + "/Width"));
+        form->cmdDir->click();
+        EXPECT_EQ(form->Text1[2]->text().toStdString(), dir + "/Width");
+        form->Text1[3]->setText("AOBA");
+        form->Option1[1]->setChecked(true);
+        for (int i : {4, 5, 6})
+            form->Text1[i]->setText(QString::fromStdString(dir + "/aoba" + std::to_string(i)));
+        form->Command2->click();
+        EXPECT_EQ(form->Label2->text().toStdString(), "変換終了しました。エラーが見つかりました。");
+        ASSERT_EQ(form->MSFlexGrid2->Rows(), 5); // two levee shoulders, no low-water channel, in each section file
+        EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 0), "0.200 (km)");
+        EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "警告: 断面座標の節点名 '堤防法肩' が 2 個あります。");
+        form->Command4->click();
+        form->Command1->click();
+        EXPECT_FALSE(form->isVisible());
+    };
+    p.window.mnuConvert->trigger();
+    p.window.mnuConvert->trigger();
+    ::unsetenv("VALMORA_PRINT_TO");
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(testsupport::ReadFile(dir + "/aoba5").starts_with("1AOBA"));
+    EXPECT_TRUE(testsupport::ReadFile(pdf).starts_with("%PDF"));
 }
 
 TEST(PellockForms, ExportThroughTheWriteMenu)

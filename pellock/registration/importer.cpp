@@ -15,25 +15,6 @@
 
 namespace pellock {
 
-namespace {
-
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
-    if (!in)
-        throw msg::NumberedError(msg::ErrFileNotFound, "ファイルが見つかりません。 " + path);
-    // Read in one piece: a section file runs to tens of megabytes.
-    std::string bytes(std::size_t(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    return bytes;
-}
-
-
-
-} // namespace
-
 void ImportLog::Header(const std::string& kindText, const std::string& river, const std::string& path)
 {
     lines_.push_back("");
@@ -75,7 +56,7 @@ ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std:
 std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
     try {
-        auto lines = riverfile::SplitLines(readAll(path));
+        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
         return lines.empty() ? "" : ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
     } catch (...) {
         mdlMsgBox::RunErrorBox("GetShisenName", "警告");
@@ -87,7 +68,7 @@ ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::st
 {
     RiverAndYears found;
     try {
-        for (const auto& line : riverfile::SplitLines(readAll(path))) {
+        for (const auto& line : riverfile::SplitLines(riverfile::ReadWhole(path))) {
             const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
             if (found.river.empty())
                 found.river = river;
@@ -141,7 +122,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     stored_ = false;
     jet::Database& master = *state_.gdbMaster;
     try {
-        auto lines = riverfile::SplitLines(readAll(path));
+        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
         // The dialog's mode, unless the kind reads in update mode of its own.
         const bool replace = replace_ && kind_.ReplaceMode();
         if (replace && lines.empty())

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 namespace riverfile {
@@ -17,6 +18,18 @@ namespace riverfile {
 namespace {
 constexpr std::size_t RiverColumns = 19;
 } // namespace
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
+    if (!in)
+        throw msg::NumberedError(msg::ErrFileNotFound, "ファイルが見つかりません。 " + path);
+    // Read in one piece: a section file runs to tens of megabytes.
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
 
 std::vector<std::string> SplitLines(const std::string& bytes)
 {

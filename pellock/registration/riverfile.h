@@ -9,6 +9,10 @@
 
 namespace riverfile {
 
+// The file's bytes, read in one piece; throws msg::NumberedError (53) naming the file when
+// it cannot be opened.
+std::string ReadWhole(const std::string& path);
+
 // The lines of the file's bytes; CR LF, CR or LF ends a line. Bytes stay CP932.
 std::vector<std::string> SplitLines(const std::string& bytes);
 

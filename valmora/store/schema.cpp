@@ -267,6 +267,32 @@ std::vector<TableLayout> zvcTables()
     return {table("属性", columns("Key TEXT(255), Value TEXT(255)"), {"Key"})};
 }
 
+// The survey converter's work tables: the longitudinal section and structure lines, the
+// cross-section headers with their structure items, and the cross-section points. Numbers
+// are kept as the survey files give them (DOUBLE), dates and structure items as text.
+std::vector<TableLayout> jacicTables()
+{
+    return {
+        table("JLength", columns("ID LONG, 距離標 DOUBLE, 単距離 DOUBLE, 追加距離 DOUBLE, 左岸堤防高 DOUBLE, "
+                                 "右岸堤防高 DOUBLE, 最深河床高 DOUBLE, 平均河床高 DOUBLE, 計画高水位 DOUBLE, "
+                                 "測量年月日 TEXT(50)"),
+              {"ID"}),
+        table("JLengthConstruction",
+              columns("ID LONG, 距離標 DOUBLE, 左右岸区分 DOUBLE, 構造物名称 TEXT(255), 高さ DOUBLE, 備考 TEXT(255)"), {"ID"}),
+        indexed(table("JWidth",
+                      columns("ID LONG, 距離標 DOUBLE, 流心間距離 DOUBLE, 左岸距離杭高 DOUBLE, 右岸距離杭高 DOUBLE, "
+                              "左岸水際杭高 DOUBLE, 右岸水際杭高 DOUBLE, 測点数 DOUBLE, 左岸堤防法尻 DOUBLE, "
+                              "左岸堤内地平均 DOUBLE, 右岸堤防法尻 DOUBLE, 右岸堤内地平均 DOUBLE, 河川構造物フラグ DOUBLE, "
+                              "測量年月日 TEXT(50), 構造物名称 TEXT(255), 項目1 TEXT(50), 項目2 TEXT(50), 項目3 TEXT(50), "
+                              "項目4 TEXT(50), 項目5 TEXT(50)"),
+                      {"ID"}),
+                {{"距離標"}}),
+        indexed(table("JWidthCoordSection",
+                      columns("ID LONG, JWidthID LONG, 順序 LONG, 節点名 DOUBLE, 距離 DOUBLE, 高さ DOUBLE"), {"ID"}),
+                {{"JWidthID", "順序"}}),
+    };
+}
+
 std::string joinedColumns(const std::vector<std::string>& names)
 {
     std::string s;
@@ -302,6 +328,7 @@ const std::vector<TableLayout>& tableLayouts(DbKind kind)
         {DbKind::Master, masterTables()}, {DbKind::Work, workTables()},   {DbKind::Index, indexTables()},
         {DbKind::Result, resultTables()}, {DbKind::Kasen, kasenTables()}, {DbKind::ZvC, zvcTables()},
         {DbKind::Exchange, {table("漢字河川名テーブル", columns("ローマ字 TEXT(19), 漢字 TEXT(19), 本流名 TEXT(19)"))}},
+        {DbKind::Jacic, jacicTables()},
     };
     return all.at(kind);
 }

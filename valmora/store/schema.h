@@ -1,7 +1,8 @@
 #pragma once
 // The installed databases: every table with its columns in stored order, Jet types and
 // keys, and the saved parameter queries, for the master, work, index and result
-// databases, the templates Kasen.mdb and ZvC.mdb, and the data program's Exchange.mdb.
+// databases, the templates Kasen.mdb and ZvC.mdb, the data program's Exchange.mdb and the
+// survey converter's template JACIC.mdb.
 #include "jet.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace store {
 
-enum class DbKind { Master, Work, Index, Result, Kasen, ZvC, Exchange };
+enum class DbKind { Master, Work, Index, Result, Kasen, ZvC, Exchange, Jacic };
 
 struct TableLayout {
     std::string name;

@@ -34,6 +34,7 @@ TEST_F(DbTest, InstalledDatabasesHoldTheirTablesAndQueries)
         {DbKind::Result, {"本川計算区間テーブル", "流量水位配分編集テーブル", "河川計算区間テーブル", "現況横断面図座標テーブル"}, {}},
         {DbKind::Kasen, {"河川名", "ハイドロ", "ハイドロ区間", "ハイドロ流量", "交換層厚", "空隙率"}, {}},
         {DbKind::ZvC, {"属性"}, {}},
+        {DbKind::Jacic, {"JLength", "JLengthConstruction", "JWidth", "JWidthCoordSection"}, {}},
     };
     int n = 0;
     for (const auto& c : cases) {
