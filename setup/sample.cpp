@@ -108,7 +108,7 @@ void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::ve
                 throw std::runtime_error(where + ": " + f.name + " is not a file name");
             files.push_back(f);
         } else {
-            throw std::runtime_error(where + ": neither a river nor a file");
+            throw std::runtime_error(where + ": not a river, year or file line");
         }
     }
 }
