@@ -1,25 +1,29 @@
-// valmora-setup <root>: lays out a data root and names it in davidaz.ini.
+// valmora-setup [--sample] <root>: lays out a data root and names it in davidaz.ini; with
+// --sample a new root receives the sample river system.
 #include "dataroot.h"
+#include "sample.h"
 #include "settings.h"
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: valmora-setup <data root>\n";
+    const bool sample = argc == 3 && std::strcmp(argv[1], "--sample") == 0;
+    if (argc != 2 + (sample ? 1 : 0)) {
+        std::cerr << "usage: valmora-setup [--sample] <data root>\n";
         return 2;
     }
     namespace fs = std::filesystem;
     setup::Options options;
-    options.root = fs::absolute(argv[1]).lexically_normal().string();
+    options.root = fs::absolute(argv[argc - 1]).lexically_normal().string();
     if (options.root.size() > 1 && options.root.back() == '/')
         options.root.pop_back();
     options.programs = fs::read_symlink("/proc/self/exe").parent_path().string();
     options.windowsDirectory = settings::windowsDirectory();
     try {
-        for (const auto& line : setup::layOut(options))
+        for (const auto& line : sample ? setup::layOutWithSample(options, VALMORA_SAMPLE_DIR) : setup::layOut(options))
             std::cout << line << "\n";
     } catch (const std::exception& e) {
         std::cerr << "valmora-setup: " << e.what() << "\n";

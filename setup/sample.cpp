@@ -1,0 +1,201 @@
+#include "sample.h"
+
+#include "importfile.h"
+#include "kanjinames.h"
+#include "modulemain.h"
+#include "msg.h"
+#include "riverfile.h"
+#include "riversettings.h"
+
+#include "cp932.h"
+#include "files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+namespace {
+
+// Answers the data program's questions as a person running the import would (run it, keep
+// going) and keeps every other box: for the sample, any box but a question is a fault.
+class SampleMessages : public msg::Service {
+public:
+    SampleMessages() : previous_(msg::install(this)) {}
+    ~SampleMessages() override { msg::install(previous_); }
+    SampleMessages(const SampleMessages&) = delete;
+    SampleMessages& operator=(const SampleMessages&) = delete;
+
+    msg::Answer box(const msg::Box& box) override
+    {
+        switch (msg::buttonsOf(box.style)) {
+        case msg::OkCancel:
+            return msg::Ok;
+        case msg::YesNo:
+        case msg::YesNoCancel:
+            return msg::Yes;
+        default:
+            faults_.push_back(box.prompt);
+            return msg::Ok;
+        }
+    }
+    std::string input(const msg::Input& input) override
+    {
+        faults_.push_back(input.prompt);
+        return "";
+    }
+    // Throws naming `what` when a box other than a question was shown since the last call.
+    void check(const std::string& what)
+    {
+        if (faults_.empty())
+            return;
+        std::string text = what + ":";
+        for (const auto& f : faults_)
+            text += " " + f;
+        faults_.clear();
+        throw std::runtime_error(text);
+    }
+    void fault(const std::string& text) { faults_.push_back(text); }
+
+private:
+    msg::Service* previous_;
+    std::vector<std::string> faults_;
+};
+
+struct SampleRiver {
+    std::string romaji, kanji, mainRiver, downRiver, downPoint;
+};
+struct SampleFile {
+    int kind = 0;
+    std::string name;
+};
+
+// sample.lst: "river <romaji> <kanji> <main river> <downstream river or -> <junction km>",
+// "year <survey year>" and "file <import kind> <file name>" lines; "#" starts a comment.
+void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::vector<SampleFile>& files, int& year)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::string what;
+        if (!(fields >> what) || what[0] == '#')
+            continue;
+        const std::string where = path + " line " + std::to_string(number);
+        if (what == "river") {
+            SampleRiver r;
+            if (!(fields >> r.romaji >> r.kanji >> r.mainRiver >> r.downRiver >> r.downPoint))
+                throw std::runtime_error(where + ": a river needs five fields");
+            if (r.downRiver == "-")
+                r.downRiver.clear();
+            rivers.push_back(r);
+        } else if (what == "year") {
+            if (!(fields >> year) || year < 1900)
+                throw std::runtime_error(where + ": a year needs a survey year from 1900 on");
+        } else if (what == "file") {
+            SampleFile f;
+            if (!(fields >> f.kind >> f.name) || f.kind < 1 || f.kind > 9)
+                throw std::runtime_error(where + ": a file needs an import kind from 1 to 9 and a name");
+            // Names are of files beside the list, never a path elsewhere.
+            if (f.name.find('/') != std::string::npos || f.name == "." || f.name == "..")
+                throw std::runtime_error(where + ": " + f.name + " is not a file name");
+            files.push_back(f);
+        } else {
+            throw std::runtime_error(where + ": not a river, year or file line");
+        }
+    }
+}
+
+// What the last import wrote into the log: the lines after its empty line.
+std::string lastImportOf(const std::string& log)
+{
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string text;
+    for (const auto& line : riverfile::SplitLines(bytes))
+        text = line.empty() ? std::string() : text + " " + cp932::toUtf8(line);
+    return text;
+}
+
+} // namespace
+
+void importSample(const std::string& root, const std::string& sampleDir, std::vector<std::string>& report)
+{
+    std::vector<SampleRiver> rivers;
+    std::vector<SampleFile> sampleFiles;
+    int year = 0;
+    readList(sampleDir + "/sample.lst", rivers, sampleFiles, year);
+    if (year == 0)
+        throw std::runtime_error(sampleDir + "/sample.lst names no survey year");
+
+    pellock::PellockState state;
+    state.gstrRootDir = root;
+    ModuleMain::SetDbPaths(state);
+    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
+    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
+    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    SampleMessages boxes;
+
+    // The names first, so that every import stores the kanji names.
+    pellock::KanjiNameRules names(*state.gdbExchange);
+    for (const auto& r : rivers) {
+        names.New(names.Rows(), {0, r.romaji, r.kanji, r.mainRiver});
+        boxes.check("the kanji name of " + r.romaji);
+    }
+    for (const auto& f : sampleFiles) {
+        const std::string path = sampleDir + "/" + f.name;
+        const bool stored = pellock::ImportRiverFile(state, f.kind, path, [&](const std::string& log) {
+            boxes.fault(lastImportOf(log));
+        });
+        boxes.check(path);
+        if (!stored)
+            throw std::runtime_error(path + ": not stored");
+        report.push_back("imported " + path);
+    }
+    // A reach takes the records whose survey year is not after the one chosen and matches
+    // them by distance mark; the files of the kinds without a year leave it empty, and the
+    // flow distributions their distance mark too. They get the sample's first survey year
+    // and the distance 0, so that every reach of the sample holds them.
+    state.gdbMaster->beginTrans();
+    state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 測量年度 = ? WHERE 測量年度 IS NULL AND 情報管理フラグ <> 9", {year});
+    state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 距離標 = 0 WHERE 距離標 IS NULL AND 情報管理フラグ = 1");
+    state.gdbMaster->commitTrans();
+
+    // The settings go into every master row of a river, so they come after its records.
+    pellock::RiverSettingsRules settings(state);
+    if (!settings.Load()) {
+        boxes.check("the river settings");
+        throw std::runtime_error("the sample holds no river");
+    }
+    for (const auto& r : rivers) {
+        settings.cmdOk_Click({r.kanji, r.mainRiver, "0", r.downRiver, r.downPoint, "", "0"});
+        boxes.check("the river settings of " + r.kanji);
+    }
+}
+
+std::vector<std::string> layOutWithSample(const Options& options, const std::string& sampleDir)
+{
+    const bool fresh = !fs::exists(options.root);
+    std::vector<std::string> report = layOut(options);
+    if (!fresh) {
+        report.push_back(options.root + " exists: its data is kept and the sample is not imported");
+        return report;
+    }
+    try {
+        importSample(options.root, sampleDir, report);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(options.root, ec);
+        throw;
+    }
+    return report;
+}
+
+} // namespace setup

@@ -1,0 +1,20 @@
+#pragma once
+// The sample river system of a new data root: the river data text files of setup/sample,
+// listed in its sample.lst, imported into Master.MDB through the data program's imports,
+// with the rivers' kanji names and settings entered as its forms enter them.
+#include "dataroot.h"
+
+#include <string>
+#include <vector>
+
+namespace setup {
+
+// Lays out the root; when it did not exist before, imports the sample into it as well. A
+// root that exists keeps its data. When the import fails, the new root is removed again and
+// std::runtime_error names the file and what was wrong.
+std::vector<std::string> layOutWithSample(const Options& options, const std::string& sampleDir);
+
+// Imports the sample of `sampleDir` into the master database of a laid-out root.
+void importSample(const std::string& root, const std::string& sampleDir, std::vector<std::string>& report);
+
+} // namespace setup

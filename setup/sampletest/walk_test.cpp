@@ -1,0 +1,291 @@
+// The README's first walk on a new root with the sample, through the main window: the
+// planned sections of 2023 of both rivers read (the index map shows them; a screenshot is
+// written; the bends give expansion and contraction points), saved as case 1, the flow run by its batch with the real engines, the list
+// opened, and the profile plotted by its batch. The design discharge stays subcritical and
+// every level lies between the bed and the levee crown plus 2 m.
+#include "sample.h"
+
+#include "FormKekkaFutou.h"
+#include "MSFlexGrid.h"
+#include "apppaths.h"
+#include "caseforms.h"
+#include "surfacewidget.h"
+#include "cp932.h"
+#include "dialogs.h"
+#include "fdlgFutouParam.h"
+#include "fdlgOpenMaster.h"
+#include "files.h"
+#include "fmdiMain.h"
+#include "kadocomm.h"
+#include "msg_script.h"
+#include "plotfile.h"
+#include "process.h"
+#include "scratch.h"
+#include "sisui.h"
+#include "testapp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Acts on the modal dialogs the next command opens, in order.
+class ModalScript {
+public:
+    ModalScript()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* active = QApplication::activeModalWidget();
+            if (!steps_.empty() && active && active->isVisible() && steps_.front()(active))
+                steps_.pop_front();
+        });
+        timer_.start();
+    }
+    ~ModalScript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialog(s) never came"; }
+    template <class Dialog, class Act> void on(Act act)
+    {
+        steps_.push_back([act](QWidget* w) {
+            auto* dialog = dynamic_cast<Dialog*>(w);
+            if (dialog)
+                act(*dialog);
+            return dialog != nullptr;
+        });
+    }
+
+private:
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+// Runs a started batch to its end, as its window would, before returning.
+class BatchRunner : public process::Launcher {
+public:
+    std::vector<process::Command> started;
+    std::int64_t start(const process::Command& command) override
+    {
+        started.push_back(command);
+        std::string line = "cd '" + command.workingDir + "' && '" + command.program + "'";
+        for (const std::string& argument : command.arguments)
+            line += " '" + (argument == "/k" ? std::string("/c") : argument) + "'";
+        line += " < /dev/null >> run.txt 2>&1";
+        return std::system(line.c_str()) == 0 ? 1 : 0;
+    }
+};
+
+// flow.dsk: per river its name and, per section, the computed level, the crowns and the bed.
+struct ProfileSection {
+    std::string km;
+    double level, crownLeft, crownRight, bed;
+};
+std::vector<std::pair<std::string, std::vector<ProfileSection>>> readProfile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line); // the case
+    std::getline(in, line);
+    const int rivers = std::stoi(line.substr(0, 5));
+    std::vector<std::pair<std::string, std::vector<ProfileSection>>> out;
+    auto real = [&line](std::size_t column) { return std::stod(line.substr(column, 10)); };
+    for (int r = 0; r < rivers && std::getline(in, line); ++r) {
+        out.push_back({line.substr(0, 19), {}});
+        std::getline(in, line);
+        const int sections = std::stoi(line.substr(0, 5));
+        for (int s = 0; s < sections && std::getline(in, line); ++s)
+            out.back().second.push_back({line.substr(0, 10), real(60), real(30), real(40), real(70)});
+    }
+    return out;
+}
+
+// Pages of a plot file: each ends with the pen code 777.
+int plotPages(const std::string& path)
+{
+    plot::PlotReader reader(path);
+    plot::PlotCommand command;
+    int pages = 0;
+    while (reader.next(command))
+        pages += command.record.code == plot::RecordCode::PL && command.record.i1 == 777;
+    return pages;
+}
+
+} // namespace
+
+TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
+    testapp::Application();
+    testsupport::ScratchDir scratch("samplewalk");
+    const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
+    ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
+    setup::layOutWithSample({root.string(), "", windir.string()}, SAMPLE_DIR);
+    const std::string r = root.string();
+
+    // The engines from the build; the viewer a stand-in that notes its arguments.
+    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
+    for (const char* engine : {"selmar", "ruvane", "pavlek", "jyudan"})
+        fs::copy_file(bin / engine, root / "Bin" / engine, fs::copy_options::overwrite_existing);
+    std::ofstream(root / "Bin" / "quillet") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer-args.txt\n";
+    fs::permissions(root / "Bin" / "quillet", fs::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    BatchRunner runner;
+    process::Launcher* previous = process::install(&runner);
+
+    Shell shell;
+    fmdiMain window(shell);
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
+        window.RefreshMenus();
+    }
+
+    // ファイル › 読み込み: マスターデータ, then 水城川, 2023, 計画 and ＯＫ.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgOpenSelect>([](fdlgOpenSelect& d) {
+            d.Option1[0]->setChecked(true);
+            d.cmdOK->click();
+        });
+        script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
+            const auto found = d.DBList1->findItems("水城川", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            d.DBList1->setCurrentItem(found.front());
+            emit d.DBList1->itemClicked(found.front());
+            d.Text3->setText("2023");
+            d.Option1->setChecked(true);
+            d.Command1->click();
+        });
+        window.RunCommand("menuRead");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(shell.state.gintDataLoaded, 1);
+    const std::string caption = window.windowTitle().toStdString();
+    EXPECT_EQ(caption.rfind("Valmora - ﾏｽﾀ  : 計画 : 2023 : 水城川", 0), 0u) << caption;
+
+    // The index map shows both rivers: a screenshot of the window, and its picture not blank.
+    ASSERT_TRUE(window.IndexMap());
+    EXPECT_FALSE(window.IndexMap()->Drawing().items.empty());
+    window.resize(1024, 768);
+    window.show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    QPixmap shot;
+    if (QGuiApplication::platformName() == "xcb")
+        if (QScreen* screen = window.screen())
+            shot = screen->grabWindow(window.winId());
+    if (shot.isNull())
+        shot = window.grab();
+    ASSERT_TRUE(shot.save("sample_index_map.png"));
+    const QImage map = window.IndexMap()->Pic1->grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < map.height(); y += 2)
+        for (int x = 0; x < map.width(); x += 2)
+            drawn += map.pixelColor(x, y).lightness() < 200;
+    EXPECT_GT(drawn, 200) << "the rivers on the index map";
+
+    // The bends give the search of sudden expansions and contractions points to list.
+    ASSERT_TRUE(sisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, shell.state.DanmenKind));
+    EXPECT_GT(sisui::ListLines(*shell.dbIndex).size(), 2u);
+
+    // ファイル › 保存 as case 1.
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        save->Text1->setText("1");
+        messages.answer(msg::Yes);
+        save->Command1->click();
+        EXPECT_EQ(messages.prompts(), std::vector<std::string>{"この情報を保存しますか？"});
+        window.RefreshMenus();
+    }
+    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(r, 1));
+    ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data71.dat")));
+
+    // 不等流計算 › 計算実行 with the options as they are.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcFlow");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string simulate = runner.started[0].workingDir;
+    const std::string console = testsupport::ReadFile(simulate + "/run.txt");
+    ASSERT_TRUE(fs::exists(caseDir + "/flow.dsk")) << console;
+    EXPECT_FALSE(files::exists(simulate + "/pavlek.err")) << console;
+    // The engine's texts are CP932; the discharge line shows that the search can find them.
+    ASSERT_TRUE(files::exists(simulate + "/pavlek.log"));
+    const std::string log = console + testsupport::ReadFile(files::resolve(simulate + "/pavlek.log"));
+    EXPECT_NE(log.find(cp932::fromUtf8(" 設定流量")), std::string::npos) << cp932::toUtf8(log);
+    EXPECT_EQ(log.find(cp932::fromUtf8("射流")), std::string::npos) << cp932::toUtf8(log);
+
+    const auto profile = readProfile(caseDir + "/flow.dsk");
+    ASSERT_EQ(profile.size(), 2u);
+    std::size_t sections = 0;
+    for (const auto& [river, rows] : profile) {
+        EXPECT_GT(rows.size(), 30u) << river;
+        sections += rows.size();
+        for (const auto& s : rows) {
+            EXPECT_GT(s.level, s.bed) << river << s.km;
+            EXPECT_LT(s.level, std::min(s.crownLeft, s.crownRight) + 2.0) << river << s.km;
+        }
+    }
+
+    // 計算リスト表示: a row per section.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        int rows = 0;
+        script.on<FormKekkaFutou2>([&rows](FormKekkaFutou2& d) {
+            rows = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        window.RunCommand("menuKekaFutou");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        EXPECT_EQ(rows, int(sections));
+    }
+
+    // 水位縦断図表示: the plot batch writes the profile, one page per river, and starts the viewer.
+    {
+        msg::ScriptedMessages messages; // the first plot finds no print area yet and says so
+        window.RunCommand("menuZumenJudan");
+    }
+    ASSERT_EQ(runner.started.size(), 2u);
+    const std::string plot = caseDir + "/fig1.plt";
+    ASSERT_TRUE(fs::exists(plot)) << testsupport::ReadFile(simulate + "/run.txt");
+    EXPECT_EQ(plotPages(plot), 2);
+    EXPECT_EQ(testsupport::ReadFile(simulate + "/viewer-args.txt"), "2\n" + plot + "\n");
+
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        EXPECT_TRUE(window.Commands().ConfirmQuit());
+    }
+    process::install(previous);
+    ::setenv("PATH", savedPath.c_str(), 1);
+}
