@@ -357,6 +357,6 @@ void MainCommands::menuNaiso_Make()
     const auto source = NaisoSourceOf(shell_.state);
     if (!source)
         return;
-    // The tool reads the section at the editor's river and distance once it exists.
-    msg::box(NotAvailableText(source->caption), msg::Information);
+    if (!host_.OpenNaisoTool(*source))
+        msg::box(NotAvailableText(source->caption), msg::Information);
 }

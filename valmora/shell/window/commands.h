@@ -17,6 +17,15 @@
 class QWidget;
 class RyukaCommands;
 
+// What the interpolated-section tool is opened on: the section of the editor that was
+// activated last, when that editor is open.
+struct NaisoSource {
+    std::string editorForm;
+    std::string table;
+    std::string caption;
+    std::int16_t flag = 0;
+};
+
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
 public:
@@ -57,16 +66,11 @@ public:
     // The position search "位置検索" for a display kind; false when that kind's window is
     // not built yet.
     virtual bool ShowPositionSearch(int /*kind*/) { return false; }
+    // The interpolated-section tool on the section of the editor the source names, shown
+    // only when that section is found; false when the window has no tool.
+    virtual bool OpenNaisoTool(const NaisoSource& /*source*/) { return false; }
 };
 
-// What the interpolated-section tool is opened on: the section of the editor that was
-// activated last, when that editor is open.
-struct NaisoSource {
-    std::string editorForm;
-    std::string table;
-    std::string caption;
-    std::int16_t flag = 0;
-};
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 
 class MainCommands {

@@ -194,9 +194,13 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(525, [this] { return sections_->MakeForm7(); });
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
+    RegisterScreen(531, [this] { return sections_->MakeForm12(); });
     features_ = std::make_unique<FeatureScreens>(shell_, *this);
-    // A vegetation edit shows in the open plan views.
-    features_->vegetation.SyoReDraw = [this] { sections_->HeiReDraw(); };
+    // A vegetation edit shows in the open plan views and the interpolated-section tool.
+    features_->vegetation.SyoReDraw = [this] {
+        sections_->HeiReDraw();
+        sections_->NaisoReDraw();
+    };
     RegisterScreen(5263, [this] { return features_->MakeForm18(); });
     RegisterScreen(5264, [this] { return features_->MakeForm19(); });
     RefreshMenus();
@@ -385,6 +389,8 @@ FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
 
 void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
 bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+
+bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->OpenNaisoTool(source); }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

@@ -128,6 +128,7 @@ public:
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
+    bool OpenNaisoTool(const NaisoSource& source) override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;

@@ -20,6 +20,7 @@
 #include "river.h"
 #include "featureforms.h"
 #include "featurescreens.h"
+#include "form12.h"
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
@@ -545,4 +546,37 @@ TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
     EXPECT_EQ(redraws, 1);
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x8);
     EXPECT_FLOAT_EQ(program.shell.gdbWork->scalar("SELECT 植生幅 FROM 植生テーブル").toSingle(), 14.0f);
+}
+
+TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSection)
+{
+    testapp::Application();
+    StartedWithReach program("naisotool");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor);
+    program.shell.state.ActiveSectionEditor = 2;
+    editor->Naiso->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* tool = dynamic_cast<Form12*>(program.window.Screen(531));
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(program.window.IsVisible("Form12"));
+    EXPECT_EQ(tool->windowTitle(), "内挿断面－現況河道");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x1000);
+    EXPECT_EQ(program.window.Sections().naiso.view.PlanSectionCount(), 11);
+
+    tool->Text1->setText("250");
+    tool->Command1->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_FALSE(program.shell.gdbWork
+                     ->scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 3 AND 距離標 > 5.2499 "
+                              "AND 距離標 < 5.2501",
+                              {fixture::kMainRiver})
+                     .isNull());
+    tool->Command2->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("Form12"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x1000);
 }

@@ -1,6 +1,8 @@
 #include "sectionscreens.h"
 
+#include "commands.h"
 #include "featurescreens.h"
+#include "form12.h"
 #include "fmdiMain.h"
 #include "form7.h"
 #include "messages.h"
@@ -19,7 +21,9 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
       form7(shell.state, [&shell]() -> jet::Database& { return *shell.gdbWork; },
             [&shell]() -> jet::Database& { return *shell.dbIndex; }),
       plannedPlan(true, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
-      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; })
+      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      naiso({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
+            [&shell] { return int(shell.GetDanmenKind()); })
 {
 }
 
@@ -193,4 +197,33 @@ void SectionScreens::HeiReDraw()
     } catch (...) {
         mdlMsgBox::RunErrorBox("HeiReDraw", msg::programTitle());
     }
+}
+
+QWidget* SectionScreens::MakeForm12()
+{
+    return new Form12(naiso, [this] {
+        shell_.state.OpenViewFlags &= ~OpenView::InterpolatedTool;
+        window_.hideScreen(531);
+    });
+}
+
+bool SectionScreens::OpenNaisoTool(const NaisoSource& source)
+{
+    // The editor's header labels: the river and the 距離標 of the section it shows.
+    const sections::SectionEditor& editor = source.flag == 2 ? planned : present;
+    window_.LoadScreen(531);
+    if (naiso.Open({source.table, source.flag, source.caption}, editor.panel.river, editor.panel.distance)) {
+        shell_.state.OpenViewFlags |= OpenView::InterpolatedTool;
+        window_.ShowScreen(531);
+    }
+    return true;
+}
+
+void SectionScreens::NaisoReDraw()
+{
+    if (!(shell_.state.OpenViewFlags & OpenView::InterpolatedTool))
+        return;
+    naiso.Fm12_Read(naiso.gstrNaiKasen, naiso.gstrNaiKyori);
+    if (naiso.HasSection())
+        naiso.Fm12_Disp();
 }

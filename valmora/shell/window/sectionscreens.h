@@ -2,6 +2,7 @@
 // The section editors and the position search inside the main window: the open sections of
 // both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
 #include "form7rules.h"
+#include "naisotool.h"
 #include "planviewer.h"
 #include "sectioneditor.h"
 #include "sectionviewer.h"
@@ -28,6 +29,12 @@ public:
     PlanViewer plannedPlan, presentPlan;
     // KadoComm.HeiReDraw: re-reads the open plan views after a structure or vegetation edit.
     void HeiReDraw();
+    // The interpolated-section tool (screen 531), opened by the editors' 内挿断面 button.
+    NaisoTool naiso;
+    QWidget* MakeForm12();
+    bool OpenNaisoTool(const struct NaisoSource& source);
+    // After a vegetation edit: the open tool re-read at its section; kept when it is gone.
+    void NaisoReDraw();
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
