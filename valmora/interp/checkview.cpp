@@ -313,15 +313,15 @@ void SelectSyokusei::dblstRiver_Click(const std::string& river)
     }
 }
 
-bool SelectSyokusei::cmdOk_Click(const std::string& river, const std::string& kyori, CheckView& planned, CheckView& present)
+CheckView* SelectSyokusei::cmdOk_Click(const std::string& river, const std::string& kyori, CheckView& planned, CheckView& present)
 {
     if (river.empty()) {
         errorBox("河川名が選択されていません。");
-        return false;
+        return nullptr;
     }
     if (kyori.empty()) {
         errorBox("距離標が選択されていません。");
-        return false;
+        return nullptr;
     }
     try {
         dSyokuKyori = numbers::Val(kyori);
@@ -331,35 +331,35 @@ bool SelectSyokusei::cmdOk_Click(const std::string& river, const std::string& ky
                                                 jet::RecordsetType::Snapshot, {river, at.high, at.low});
         if (range.field(0).isNull()) {
             errorBox("植生距離テーブル：植生始まりデータが不正です。");
-            return false;
+            return nullptr;
         }
         if (range.field(1).isNull()) {
             errorBox("植生距離テーブル：死水域終わりデータが不正です。");
-            return false;
+            return nullptr;
         }
         const double top = range.field(0).toDouble() + store::kDistanceTolerance;
         const double bottom = range.field(1).toDouble() - store::kDistanceTolerance;
         const std::string save = saveTable();
         if (save.empty())
-            return false;
+            return nullptr;
         if (db_.work()
                 .scalar("SELECT 距離標 FROM " + jet::quoteName(save) + " WHERE 支流名 = ? AND 距離標 < ? AND 距離標 > ? AND 情報管理フラグ = ?",
                         {river, top, bottom, mdlWorkMdb::DanmenKindToFlag(kind_())})
                 .isNull()) {
             errorBox("この植生には断面が挿入されていません");
-            return false;
+            return nullptr;
         }
         CheckView& view = kind_() == 1 ? planned : present;
         if (!view.DataRead(river, kyori))
-            return false;
+            return nullptr;
         if (!view.DataDisp()) {
             errorBox("断面データの表示に失敗しました");
-            return false;
+            return nullptr;
         }
-        return true;
+        return &view;
     } catch (...) {
         mdlMsgBox::RunErrorBox("frmSelectSyokusei cmdOk_Click", "エラー");
-        return false;
+        return nullptr;
     }
 }
 

@@ -82,10 +82,10 @@ public:
     std::vector<std::string> lstKyori;
     void dblstRiver_Click(const std::string& river);
 
-    // cmdOk_Click: reads and draws the view of the current kind; true when it is to be shown
-    // (and the selection form hidden).
+    // cmdOk_Click: reads and draws the view of the current kind; that view when it is to be
+    // shown (and the selection form hidden), else null.
     double dSyokuKyori = 0;
-    bool cmdOk_Click(const std::string& river, const std::string& kyori, CheckView& planned, CheckView& present);
+    CheckView* cmdOk_Click(const std::string& river, const std::string& kyori, CheckView& planned, CheckView& present);
 
 private:
     std::string saveTable() const;

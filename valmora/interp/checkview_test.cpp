@@ -168,12 +168,12 @@ TEST_F(CheckViews, SelectionListsInsertedRiversAndOpensTheViewOfTheKind)
     };
     for (const auto& c : refused) {
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(select->cmdOk_Click(c.river, c.kyori, *planned, *present));
+        EXPECT_EQ(nullptr, select->cmdOk_Click(c.river, c.kyori, *planned, *present));
         EXPECT_EQ(c.message, boxes.last().prompt);
     }
     {
         msg::ScriptedMessages boxes;
-        EXPECT_TRUE(select->cmdOk_Click("検川", "2.25", *planned, *present));
+        EXPECT_EQ(planned.get(), select->cmdOk_Click("検川", "2.25", *planned, *present));
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_FALSE(planned->picture.items.empty());
         EXPECT_TRUE(present->picture.items.empty());
@@ -182,7 +182,7 @@ TEST_F(CheckViews, SelectionListsInsertedRiversAndOpensTheViewOfTheKind)
     work->execute("UPDATE マスター未挿入保存テーブル SET 距離標 = 2.5");
     {
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(select->cmdOk_Click("検川", "2.25", *planned, *present));
+        EXPECT_EQ(nullptr, select->cmdOk_Click("検川", "2.25", *planned, *present));
         EXPECT_EQ("この植生には断面が挿入されていません", boxes.last().prompt);
     }
     insertMode = 1;
