@@ -196,7 +196,7 @@ void MainCommands::CheckDanmen(int item)
         error("現在の断面種類は計画です。", "現況断面の確認はできません。");
     else if (kind == 2 && item == 1)
         error("現在の断面種類は現況です。", "計画断面の確認はできません。");
-    else
+    else if (!host_.ShowSelectSyokusei())
         NotAvailable("mnuCheckDanmen(" + std::to_string(item) + ")");
 }
 

@@ -69,6 +69,8 @@ public:
     // The interpolated-section tool on the section of the editor the source names, shown
     // only when that section is found; false when the window has no tool.
     virtual bool OpenNaisoTool(const NaisoSource& /*source*/) { return false; }
+    // The insertion check views' selection form, modeless; false when the window has none.
+    virtual bool ShowSelectSyokusei() { return false; }
 };
 
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);

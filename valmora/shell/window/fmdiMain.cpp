@@ -392,6 +392,8 @@ bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSear
 
 bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->OpenNaisoTool(source); }
 
+bool fmdiMain::ShowSelectSyokusei() { return sections_->ShowSelectSyokusei(); }
+
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)

@@ -129,6 +129,7 @@ public:
     void DrawingSplash(int ms) override;
     bool ShowPositionSearch(int kind) override;
     bool OpenNaisoTool(const NaisoSource& source) override;
+    bool ShowSelectSyokusei() override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;

@@ -20,6 +20,7 @@
 #include "river.h"
 #include "featureforms.h"
 #include "featurescreens.h"
+#include "checkviewforms.h"
 #include "form12.h"
 #include "form7.h"
 #include "sectioneditorform.h"
@@ -579,4 +580,27 @@ TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSecti
     QApplication::processEvents();
     EXPECT_FALSE(program.window.IsVisible("Form12"));
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x1000);
+}
+
+TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews)
+{
+    testapp::Application();
+    StartedWithReach program("checkviews");
+    program.start();
+    program.shell.state.DanmenInsertDone = -1;
+    program.shell.state.DanmenInsertMode = 3;
+    msg::ScriptedMessages messages;
+    program.window.RunCommand(program.shell.GetDanmenKind() == 1 ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* select = program.window.findChild<frmSelectSyokusei*>("frmSelectSyokusei");
+    ASSERT_TRUE(select);
+    EXPECT_TRUE(select->isVisible());
+    ASSERT_GT(select->dblstRiver->count(), 0);
+    // Nothing was inserted on the reach yet.
+    select->dblstRiver->setCurrentRow(0);
+    emit select->dblstRiver->itemClicked(select->dblstRiver->item(0));
+    EXPECT_EQ(messages.last().prompt, "この河川は断面挿入が行われていません");
+    EXPECT_EQ(select->lstKyori->count(), 0);
+    select->cmdCancel->click();
 }

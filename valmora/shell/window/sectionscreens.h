@@ -1,6 +1,7 @@
 #pragma once
 // The section editors and the position search inside the main window: the open sections of
 // both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
+#include "checkview.h"
 #include "form7rules.h"
 #include "naisotool.h"
 #include "planviewer.h"
@@ -35,6 +36,10 @@ public:
     bool OpenNaisoTool(const struct NaisoSource& source);
     // After a vegetation edit: the open tool re-read at its section; kept when it is gone.
     void NaisoReDraw();
+    // The insertion check views (表示 → 計画断面挿入後確認 / 現況断面挿入後確認).
+    checkview::CheckView plannedCheck, presentCheck;
+    checkview::SelectSyokusei selectSyokusei;
+    bool ShowSelectSyokusei();
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
@@ -52,4 +57,6 @@ private:
     // The viewer of each kind while it is open.
     QPointer<QWidget> viewers_[2];
     QPointer<QWidget> plans_[2];
+    QPointer<QWidget> selectSyokusei_;
+    QPointer<QWidget> checkViews_[2];
 };
