@@ -59,6 +59,7 @@ TEST_F(NaisoToolTest, ReadsTheShownSectionWithItsNeighboursAndFitsThePlan)
     const auto& v = tool->view;
     ASSERT_EQ(6, v.PlanSectionCount());
     EXPECT_EQ(2, v.PlanTargetIndex);
+    // "0.4" lies a hair below the stored single 0.4: still the 0.4 km section is shown.
     EXPECT_EQ(3, v.PlanSectionList[2].RecordId);
     EXPECT_EQ(1u, v.PlanVegetationList.size());
     EXPECT_GT(v.PlanRatio, 0);
