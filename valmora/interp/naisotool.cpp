@@ -408,12 +408,18 @@ bool NaisoTool::create(int up, float kN, bool downstream)
             work.rollback();
             throw;
         }
-        refreshResultCopies(work, db_.result(), C);
-        return true;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
         return false;
     }
+    // The section exists from here on: a failed refresh of the scratch copies is reported,
+    // and the plan is still re-read, so that the next ＯＫ knows the new section.
+    try {
+        refreshResultCopies(work, db_.result(), C);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
+    }
+    return true;
 }
 
 void NaisoTool::refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points)

@@ -244,3 +244,16 @@ TEST_F(NaisoToolTest, ValuesThatCannotBeInterpolatedStayEmpty)
     EXPECT_TRUE(row["計画堤防天端高"].isNull());
     EXPECT_NEAR(100, row["計画幅"].toDouble(), 1e-3);
 }
+
+TEST_F(NaisoToolTest, AFailedRefreshOfTheScratchCopiesKeepsTheCreatedSectionInThePlan)
+{
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    result->execute("DROP TABLE 計画横断面図座標テーブル");
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(create("300"));
+    EXPECT_NE(std::string::npos, boxes.last().prompt.find("Fm12 Cmd1"));
+    // The plan knows the new section, so that the same entry is refused next time.
+    EXPECT_EQ(7, tool->view.PlanSectionCount());
+    EXPECT_FALSE(create("300"));
+    EXPECT_EQ("既存の断面位置に内挿断面を作成しようとしています。", boxes.last().prompt);
+}
