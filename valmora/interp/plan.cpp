@@ -98,7 +98,7 @@ void HeiZhyChkK(PlanView& view)
     }
 }
 
-bool FitPlanTransform(PlanView& view, double picWidth, double picHeight)
+bool FitPlanTransform(PlanView& view, double picWidth, double picHeight, double margin)
 {
     const auto& list = view.PlanSectionList;
     if (list.empty())
@@ -116,8 +116,8 @@ bool FitPlanTransform(PlanView& view, double picWidth, double picHeight)
         }
     }
     const bool spanX = maxX > minX, spanY = maxY > minY;
-    const double sx = spanX ? picWidth / ((maxX - minX) * 1.2) : 0;
-    const double sy = spanY ? picHeight / ((maxY - minY) * 1.2) : 0;
+    const double sx = spanX ? picWidth / ((maxX - minX) * margin) : 0;
+    const double sy = spanY ? picHeight / ((maxY - minY) * margin) : 0;
     auto& t = view.transform;
     if (spanX && spanY)
         t.PlanScale = std::min(sx, sy);

@@ -83,8 +83,8 @@ std::optional<XY> GetKoutenXY(double x1, double y1, double x2, double y2, double
 void HeiZhyChkK(PlanView& view);
 // Fits the transform to the listed piles on a picture of the given inner size. An axis
 // without extent takes the other axis's scale and is centred; a single point is centred at
-// scale 1. False only when nothing is listed.
-bool FitPlanTransform(PlanView& view, double picWidth, double picHeight);
+// scale 1. False only when nothing is listed. The piles fill at most 1/margin of each axis.
+bool FitPlanTransform(PlanView& view, double picWidth, double picHeight, double margin = 1.2);
 void ConvertPlanSections(PlanView& view);
 void CalcPlanRatio(PlanView& view);
 void PlaceVegetation(PlanView& view, const std::vector<VegetationRow>& rows);

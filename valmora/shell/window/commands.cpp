@@ -215,7 +215,7 @@ void MainCommands::CheckDanmen(int item)
         error("現在の断面種類は計画です。", "現況断面の確認はできません。");
     else if (kind == 2 && item == 1)
         error("現在の断面種類は現況です。", "計画断面の確認はできません。");
-    else
+    else if (!host_.ShowSelectSyokusei())
         NotAvailable("mnuCheckDanmen(" + std::to_string(item) + ")");
 }
 
@@ -395,6 +395,6 @@ void MainCommands::menuNaiso_Make()
     const auto source = NaisoSourceOf(shell_.state);
     if (!source)
         return;
-    // The tool reads the section at the editor's river and distance once it exists.
-    msg::box(NotAvailableText(source->caption), msg::Information);
+    if (!host_.OpenNaisoTool(*source))
+        msg::box(NotAvailableText(source->caption), msg::Information);
 }

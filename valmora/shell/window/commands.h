@@ -19,6 +19,15 @@
 class QWidget;
 class RyukaCommands;
 
+// What the interpolated-section tool is opened on: the section of the editor that was
+// activated last, when that editor is open.
+struct NaisoSource {
+    std::string editorForm;
+    std::string table;
+    std::string caption;
+    std::int16_t flag = 0;
+};
+
 // What the commands ask of the windows.
 class CommandHost : public StartupHost {
 public:
@@ -69,16 +78,13 @@ public:
     virtual void ShowFeatureList(int listKind) = 0;
     // 表示/編集 › その他: the water-level records not on screen locked or unlocked.
     virtual void SetLevelEditMode(bool edit) = 0;
+    // The interpolated-section tool on the section of the editor the source names, shown
+    // only when that section is found; false when the window has no tool.
+    virtual bool OpenNaisoTool(const NaisoSource& /*source*/) { return false; }
+    // The insertion check views' selection form, modeless; false when the window has none.
+    virtual bool ShowSelectSyokusei() { return false; }
 };
 
-// What the interpolated-section tool is opened on: the section of the editor that was
-// activated last, when that editor is open.
-struct NaisoSource {
-    std::string editorForm;
-    std::string table;
-    std::string caption;
-    std::int16_t flag = 0;
-};
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
 
 class FormDanmenList;

@@ -185,9 +185,14 @@ fmdiMain::fmdiMain(Shell& shell)
     RegisterScreen(525, [this] { return sections_->MakeForm7(); });
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
+    RegisterScreen(531, [this] { return sections_->MakeForm12(); });
     features_ = std::make_unique<FeatureScreens>(shell_, *this);
-    // A vegetation or structure edit shows in the open plan views.
-    features_->vegetation.SyoReDraw = [this] { sections_->HeiReDraw(); };
+    // A vegetation or structure edit shows in the open plan views; a vegetation edit also in
+    // the interpolated-section tool.
+    features_->vegetation.SyoReDraw = [this] {
+        sections_->HeiReDraw();
+        sections_->NaisoReDraw();
+    };
     for (const auto& structure : features_->structures)
         if (structure)
             structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
@@ -397,6 +402,10 @@ bool fmdiMain::ShowShisuiList()
     shisui_->SearchKyusyukuKyukaku();
     return true;
 }
+
+bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->OpenNaisoTool(source); }
+
+bool fmdiMain::ShowSelectSyokusei() { return sections_->ShowSelectSyokusei(); }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

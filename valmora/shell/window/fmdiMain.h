@@ -135,6 +135,8 @@ public:
     void ShowStructureSelector(bool edit) override;
     void ShowFeatureList(int listKind) override;
     void SetLevelEditMode(bool edit) override;
+    bool OpenNaisoTool(const NaisoSource& source) override;
+    bool ShowSelectSyokusei() override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     // The expansion and contraction point list and its view once the menu opened them.

@@ -25,6 +25,8 @@
 #include "featurescreens.h"
 #include "levelforms.h"
 #include "structureforms.h"
+#include "checkviewforms.h"
+#include "form12.h"
 #include "form7.h"
 #include "sectioneditorform.h"
 #include "sectionscreens.h"
@@ -943,4 +945,60 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
             weirLine = line;
     ASSERT_GE(weirLine.size(), 70u) << "no weir in " << structureFile;
     EXPECT_EQ(weirLine.substr(60, 10), "     1.875");
+}
+
+TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSection)
+{
+    testapp::Application();
+    StartedWithReach program("naisotool");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor);
+    program.shell.state.ActiveSectionEditor = 2;
+    editor->Naiso->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* tool = dynamic_cast<Form12*>(program.window.Screen(531));
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(program.window.IsVisible("Form12"));
+    EXPECT_EQ(tool->windowTitle(), "内挿断面－現況河道");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x1000);
+    EXPECT_EQ(program.window.Sections().naiso.view.PlanSectionCount(), 11);
+
+    tool->Text1->setText("250");
+    tool->Command1->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_FALSE(program.shell.gdbWork
+                     ->scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 3 AND 距離標 > 5.2499 "
+                              "AND 距離標 < 5.2501",
+                              {fixture::kMainRiver})
+                     .isNull());
+    tool->Command2->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("Form12"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x1000);
+}
+
+TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews)
+{
+    testapp::Application();
+    StartedWithReach program("checkviews");
+    program.start();
+    program.shell.state.DanmenInsertDone = -1;
+    program.shell.state.DanmenInsertMode = 3;
+    msg::ScriptedMessages messages;
+    program.window.RunCommand(program.shell.GetDanmenKind() == 1 ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* select = program.window.findChild<frmSelectSyokusei*>("frmSelectSyokusei");
+    ASSERT_TRUE(select);
+    EXPECT_TRUE(select->isVisible());
+    ASSERT_GT(select->dblstRiver->count(), 0);
+    // Nothing was inserted on the reach yet.
+    select->dblstRiver->setCurrentRow(0);
+    emit select->dblstRiver->itemClicked(select->dblstRiver->item(0));
+    EXPECT_EQ(messages.last().prompt, "この河川は断面挿入が行われていません");
+    EXPECT_EQ(select->lstKyori->count(), 0);
+    select->cmdCancel->click();
 }

@@ -1,8 +1,12 @@
 #include "sectionscreens.h"
 
+#include "checkviewforms.h"
+#include "commands.h"
 #include "featurescreens.h"
+#include "form12.h"
 #include "fmdiMain.h"
 #include "form7.h"
+#include "kadocomm.h"
 #include "messages.h"
 #include "planviewform.h"
 #include "sectioneditorform.h"
@@ -22,7 +26,14 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
             [&shell]() -> jet::Database& { return *shell.dbIndex; }),
       plannedPlan(true, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
-      vegetationChange(sections, shell.state, vegetationHost())
+      vegetationChange(sections, shell.state, vegetationHost()),
+      naiso({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
+            [&shell] { return int(shell.GetDanmenKind()); }),
+      plannedCheck(true, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
+      presentCheck(false, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
+      selectSyokusei({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
+                     [&shell]() -> jet::Database& { return *shell.dbIndex; }, [&shell] { return int(shell.GetDanmenKind()); },
+                     [&shell] { return int(shell.state.DanmenInsertMode); })
 {
 }
 
@@ -247,4 +258,64 @@ void SectionScreens::showVegetationDialog()
     form10_->adjustSize();
     form10_->move(window_.geometry().center() - form10_->rect().center());
     form10_->show();
+}
+
+QWidget* SectionScreens::MakeForm12()
+{
+    return new Form12(naiso, [this] {
+        shell_.state.OpenViewFlags &= ~OpenView::InterpolatedTool;
+        window_.hideScreen(531);
+    });
+}
+
+bool SectionScreens::OpenNaisoTool(const NaisoSource& source)
+{
+    // The editor's header labels: the river and the 距離標 of the section it shows.
+    const sections::SectionEditor& editor = source.flag == 2 ? planned : present;
+    window_.LoadScreen(531);
+    if (naiso.Open({source.table, source.flag, source.caption}, editor.panel.river, editor.panel.distance)) {
+        shell_.state.OpenViewFlags |= OpenView::InterpolatedTool;
+        window_.ShowScreen(531);
+    }
+    return true;
+}
+
+void SectionScreens::NaisoReDraw()
+{
+    if (!(shell_.state.OpenViewFlags & OpenView::InterpolatedTool))
+        return;
+    naiso.Fm12_Read(naiso.gstrNaiKasen, naiso.gstrNaiKyori);
+    if (naiso.HasSection())
+        naiso.Fm12_Disp();
+}
+
+bool SectionScreens::ShowSelectSyokusei()
+{
+    if (!shell_.gdbWork || !shell_.dbResult || !shell_.dbIndex)
+        return false;
+    if (selectSyokusei_) {
+        static_cast<frmSelectSyokusei*>(selectSyokusei_.data())->Reappear();
+        return true;
+    }
+    // A saved case brings its own insertions: the ranges and work tables are rebuilt from it.
+    selectSyokusei.Form_Load(shell_.gclsKadoComm && shell_.gclsKadoComm->Valid_CurCaseNo().empty());
+    auto* form = new frmSelectSyokusei(selectSyokusei, plannedCheck, presentCheck, [this](checkview::CheckView& view) {
+        QPointer<QWidget>& open = checkViews_[view.planned() ? 0 : 1];
+        if (!open) {
+            auto* shown = new SyokuHeimenForm(view, [this] {
+                if (selectSyokusei_)
+                    static_cast<frmSelectSyokusei*>(selectSyokusei_.data())->Reappear();
+            });
+            open = shown;
+            shown->Disp();
+            window_.ShowChild(shown);
+        } else {
+            static_cast<SyokuHeimenForm*>(open.data())->Disp();
+            open->parentWidget()->show();
+            open->parentWidget()->raise();
+        }
+    });
+    selectSyokusei_ = form;
+    window_.ShowChild(form);
+    return true;
 }

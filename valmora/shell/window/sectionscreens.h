@@ -1,7 +1,9 @@
 #pragma once
 // The section editors and the position search inside the main window: the open sections of
 // both kinds, the editors' rules and forms, and what the position search's ＯＫ opens.
+#include "checkview.h"
 #include "form7rules.h"
+#include "naisotool.h"
 #include "planviewer.h"
 #include "sectioneditor.h"
 #include "sectionvegetation.h"
@@ -33,6 +35,16 @@ public:
     // The vegetation change dialog of both editors, made when a pick first shows it.
     sections::VegetationChange vegetationChange;
     Form10* VegetationDialog() const;
+    // The interpolated-section tool (screen 531), opened by the editors' 内挿断面 button.
+    NaisoTool naiso;
+    QWidget* MakeForm12();
+    bool OpenNaisoTool(const struct NaisoSource& source);
+    // After a vegetation edit: the open tool re-read at its section; kept when it is gone.
+    void NaisoReDraw();
+    // The insertion check views (表示 → 計画断面挿入後確認 / 現況断面挿入後確認).
+    checkview::CheckView plannedCheck, presentCheck;
+    checkview::SelectSyokusei selectSyokusei;
+    bool ShowSelectSyokusei();
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
@@ -53,4 +65,6 @@ private:
     sections::VegetationChangeHost vegetationHost();
     void showVegetationDialog();
     QPointer<Form10> form10_;
+    QPointer<QWidget> selectSyokusei_;
+    QPointer<QWidget> checkViews_[2];
 };

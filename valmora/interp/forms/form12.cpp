@@ -1,0 +1,86 @@
+#include "form12.h"
+
+#include "formrules.h"
+#include "surfacewidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString u(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
+    : QWidget(parent), rules_(rules), closed_(std::move(closed))
+{
+    setObjectName("Form12");
+    setWindowTitle(u(rules.caption.empty() ? std::string("内挿断面") : rules.caption));
+    setFixedSize(TwipsToPixels(14400), TwipsToPixels(9885));
+    QFont gothic("ＭＳ ゴシック");
+    gothic.setBold(true);
+    auto place = [&](QWidget* w, int x, int y, int width, int height) {
+        w->setFont(gothic);
+        w->setGeometry(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height));
+    };
+    auto label = [&](const char* text, int x, int y, int width) { place(new QLabel(text, this), x, y, width, 255); };
+    label("表示中断面の", 120, 600, 1400);
+    Combo1 = new QComboBox(this);
+    Combo1->addItems({"上流", "下流"});
+    Combo1->setCurrentIndex(0);
+    place(Combo1, 1560, 480, 1200, 360);
+    Text1 = new QLineEdit(this);
+    Text1->setMaxLength(10);
+    place(Text1, 120, 1080, 1200, 360);
+    label("ｍ", 1440, 1200, 400);
+    label("に新規断面を作成", 120, 1680, 2600);
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setObjectName("Pic1");
+    Pic1->setGeometry(TwipsToPixels(3000), TwipsToPixels(120), TwipsToPixels(NaisoTool::kPicWidth),
+                      TwipsToPixels(NaisoTool::kPicHeight));
+    label("河川名", 3480, 9360, 900);
+    Text2 = new QLineEdit(this);
+    Text2->setReadOnly(true);
+    place(Text2, 4440, 9360, 2400, 315);
+    label("距離", 7080, 9360, 800);
+    Text3 = new QLineEdit(this);
+    Text3->setReadOnly(true);
+    place(Text3, 7920, 9360, 1100, 315);
+    label("ｋｍ", 9120, 9360, 500);
+    Command1 = new QPushButton("ＯＫ", this);
+    place(Command1, 11040, 9360, 1455, 375);
+    Command2 = new QPushButton("閉じる", this);
+    place(Command2, 12720, 9360, 1455, 375);
+
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        rules_.Text1 = Text1->text().toStdString();
+        rules_.Combo1 = Combo1->currentText().toStdString();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        rules_.Command1_Click();
+        QApplication::restoreOverrideCursor();
+        Text1->setText(u(rules_.Text1));
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        hide();
+        if (closed_)
+            closed_();
+    });
+    rules_.shown = [this] { Disp(); };
+}
+
+Form12::~Form12() { rules_.shown = nullptr; }
+
+void Form12::Disp()
+{
+    setWindowTitle(u(rules_.caption));
+    Pic1->List() = rules_.picture;
+    Pic1->Refresh();
+    Text1->setText(u(rules_.Text1));
+    Text2->setText(u(rules_.Text2));
+    Text3->setText(u(rules_.Text3));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// "内挿断面" (Form12): a thin window over the interpolated section tool's rules.
+#include "naisotool.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+namespace surface {
+class SurfaceWidget;
+}
+
+class Form12 : public QWidget {
+public:
+    // `closed` runs when 閉じる hides the window (the opener clears the tool's bit).
+    Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent = nullptr);
+    ~Form12() override;
+
+    QComboBox* Combo1;  // direction
+    QLineEdit* Text1;   // distance in metres
+    surface::SurfaceWidget* Pic1;
+    QLineEdit* Text2;   // river
+    QLineEdit* Text3;   // distance text
+    QPushButton* Command1; // ＯＫ
+    QPushButton* Command2; // 閉じる
+
+    // Fm12_Disp on the window: the caption, the picture and the texts.
+    void Disp();
+
+private:
+    NaisoTool& rules_;
+    std::function<void()> closed_;
+};

@@ -1,0 +1,118 @@
+#include "checkviewforms.h"
+#include "form12.h"
+#include "surfacewidget.h"
+
+#include "interptest.h"
+#include "msg_script.h"
+#include "river.h"
+#include "testapp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class NaisoForms : public interptest::InterpDbs {
+protected:
+    void SetUp() override
+    {
+        testapp::Application();
+        InterpDbs::SetUp();
+        fixture::buildRiverSystem(*work);
+    }
+    NaisoTool::Databases databases()
+    {
+        return {[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
+    }
+};
+
+// True when the picture holds something besides its background.
+bool Drawn(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(NaisoForms, InterpolatedSectionToolShowsThePlanAndCreatesASection)
+{
+    NaisoTool rules(databases(), [] { return 1; });
+    bool closed = false;
+    Form12 form(rules, [&] { closed = true; });
+    ASSERT_TRUE(rules.Open({"計画河道断面テーブル", 2, "内挿断面－計画河道"}, fixture::kMainRiver, "5"));
+    EXPECT_EQ(form.windowTitle(), "内挿断面－計画河道");
+    EXPECT_EQ(form.Text2->text(), QString::fromStdString(fixture::kMainRiver));
+    EXPECT_EQ(form.Text3->text(), "5");
+    EXPECT_EQ(form.Combo1->currentText(), "上流");
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Drawn(form.Pic1->grab().toImage()));
+    form.grab().toImage().save("naiso_tool.png");
+
+    msg::ScriptedMessages boxes;
+    form.Text1->setText("250");
+    form.Command1->click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(form.Text1->text(), "");
+    const auto& list = rules.view.PlanSectionList;
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const plan::PlanSection& s) { return std::abs(s.Kyori - 5.25) < 1e-4; }));
+    EXPECT_NEAR(5.0, list[rules.view.PlanTargetIndex].Kyori, 1e-6);
+    form.Command2->click();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(NaisoForms, CheckViewShowsTheInsertedSectionsBehindAPatch)
+{
+    // Preview sections every 50 m between 2.05 and 2.25 km behind a patch at 2.25 km.
+    for (int i = 0; i <= 4; ++i) {
+        const float km = 2.05f + 0.05f * float(i);
+        master(*result, "河川マスターワークテーブル", 900 + i, "検川", km, 50, 2);
+        result->execute("INSERT INTO 計画断面ワークテーブル (レコード情報, [左岸杭座標(X)], [左岸杭座標(Y)], [右岸杭座標(X)], [右岸杭座標(Y)]) "
+                        "VALUES (?, 0, ?, 0.22, ?)",
+                        {900 + i, double(km), double(km)});
+    }
+    master(*work, "マスター未挿入保存テーブル", 902, "検川", 2.15f, 50, 2);
+    master(*work, "河川マスターテーブル", 950, "検川", 2.25f, 0, 5);
+    work->execute("INSERT INTO 植生テーブル (レコード情報, 本支流区分, 横断位置, 植生長さ, 植生幅) VALUES (950, 0, 100, 100, 30)");
+    result->execute("INSERT INTO 植生距離テーブル VALUES ('検川', 2.25, 2.15, 2.05, 950)");
+    index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('検川')");
+
+    const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
+    checkview::CheckView planned(true, dbs), present(false, dbs);
+    checkview::SelectSyokusei rules(dbs, [this]() -> jet::Database& { return *index; }, [] { return 1; }, [] { return 3; });
+    std::unique_ptr<SyokuHeimenForm> view;
+    frmSelectSyokusei select(rules, planned, present, [&](checkview::CheckView& shown) {
+        view = std::make_unique<SyokuHeimenForm>(shown, [&] { select.Reappear(); });
+        view->Disp();
+        view->show();
+    });
+    EXPECT_EQ(select.windowTitle(), "植生選択画面");
+    select.show();
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(select.dblstRiver->count(), 1);
+    select.dblstRiver->setCurrentRow(0);
+    emit select.dblstRiver->itemClicked(select.dblstRiver->item(0));
+    ASSERT_EQ(select.lstKyori->count(), 1);
+    select.lstKyori->setCurrentRow(0);
+    select.cmdOk->click();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(select.isVisible());
+    EXPECT_EQ(view->windowTitle(), "計画内挿断面確認");
+    EXPECT_EQ(view->txtKyori->text(), "2.25");
+    QApplication::processEvents();
+    EXPECT_TRUE(Drawn(view->Picture1->grab().toImage()));
+    view->grab().toImage().save("check_view.png");
+    view->cmdCancel->click();
+    EXPECT_TRUE(select.isVisible());
+}
