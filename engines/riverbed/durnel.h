@@ -116,8 +116,15 @@ void USM1(Model& m, int JJ, int IEND);
 void KHENDF(Model& m);
 void KHENDS(Model& m);
 void KHEND(Model& m);
-// Ratio of the near-bed to the depth-averaged concentration of class K at section I.
-float BETA(const Model& m, int K, int I);
+// What the near-bed concentration of every class of a section depends on: its mean depth and
+// eddy diffusivity, or none when it is taken as evenly mixed.
+struct NearBed {
+    bool mixed = true;
+    float H = 0, EPS = 0;
+};
+NearBed NearBedOf(const Model& m, int I);
+// Ratio of the near-bed to the depth-averaged concentration of a class of fall velocity W0.
+float BETA(const NearBed& d, float W0);
 
 // Sediment volumes and segment totals.
 void TLQT(Model& m);

@@ -105,16 +105,27 @@ float TENKAI2(Model& m, float X)
     return (0.4361836f * t - 0.1201676f * t * t + 0.9372980f * t * t * t) * std::exp(-X * X) / std::sqrt(6.2831855f);
 }
 
-float BETA(const Model& m, int K, int I)
+NearBed NearBedOf(const Model& m, int I)
 {
+    NearBed d;
     if (m.HMEAN(I) <= 0)
-        return 1;
+        return d;
     const float eps = m.HMEAN(I) * m.USTAR(I) * m.KAPPA / 6.0f;
     // Still water over a wet bed has no diffusion to hold sediment up; it is treated as
     // evenly mixed, like a dry section, rather than dividing by zero.
     if (eps <= 0)
+        return d;
+    d.mixed = false;
+    d.H = m.HMEAN(I);
+    d.EPS = eps;
+    return d;
+}
+
+float BETA(const NearBed& d, float W0)
+{
+    if (d.mixed)
         return 1;
-    const float X = m.HMEAN(I) * m.W0(K) / eps;
+    const float X = d.H * W0 / d.EPS;
     const float e = std::exp(-X);
     return e == 1.0f ? 1.0f : X / (1 - e);
 }
@@ -133,17 +144,19 @@ void CALCB(Model& m)
             const bool supply = m.KYOKYU == 2 && m.IFIX(I) != 1;
             if (supply)
                 FUYU(m, I);
+            const NearBed d = NearBedOf(m, I);
             for (int K = 1; K <= m.NK; ++K)
-                m.CK(K, I) = supply ? m.ENTK(K, I) / (m.W0(K) * BETA(m, K, I)) : 0.0f;
+                m.CK(K, I) = supply ? m.ENTK(K, I) / (m.W0(K) * BETA(d, m.W0(K))) : 0.0f;
             continue;
         }
         if (m.IFIX(I) == 1)
             continue;
         FUYU(m, I);
         const float RQ = m.QCH(I) / (m.BMOV(I) * m.DX(I));
+        const NearBed d = NearBedOf(m, I);
         for (int K = 1; K <= m.NK; ++K) {
             const float S = m.KSEKI(I + 1) == 1 ? m.ENTK(K, I) : m.CK(K, I + 1) * RQ + m.ENTK(K, I);
-            m.BETAK(K, I) = BETA(m, K, I);
+            m.BETAK(K, I) = BETA(d, m.W0(K));
             CNEW(K, I) = S / (m.W0(K) * m.BETAK(K, I) + RQ);
         }
     }
