@@ -54,22 +54,30 @@ float UpstreamMean(const Upstream& up, Flux flux)
     return q / static_cast<float>(up.n);
 }
 
-// The channel fluxes of every section and class (class 0: all classes), worked out once:
-// each serves the section itself and the one below it.
+// The channel fluxes of every section and class (class 0: all classes), worked out once in
+// the model's work space: each serves the section itself and the one below it.
 class Fluxes {
 public:
-    explicit Fluxes(const Model& m) : nk_(m.NK + 1), q_(static_cast<std::size_t>(nk_) * (m.NSEC + 1))
+    Fluxes(const Model& m, std::vector<float>& work) : nk_(m.NK + 1), q_(work)
     {
-        for (int I = 1; I <= m.NSEC; ++I)
-            for (int K = 0; K <= m.NK; ++K)
-                q_[idx(K, I)] = ChannelFlux(m, I, K);
+        q_.assign(static_cast<std::size_t>(nk_) * (m.NSEC + 1), 0.0f);
+        for (int I = 1; I <= m.NSEC; ++I) {
+            float* q = &q_[idx(0, I)];
+            for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J) {
+                // The terms of ChannelFlux, in its order.
+                const float b = m.BJ(J, I), share = b / m.BMOV(I);
+                q[0] += m.QBJ(J, I) * b * share;
+                for (int K = 1; K <= m.NK; ++K)
+                    q[K] += m.QBJK(J, K, I) * b * share;
+            }
+        }
     }
     float operator()(int K, int I) const { return q_[idx(K, I)]; }
 
 private:
     std::size_t idx(int K, int I) const { return static_cast<std::size_t>(I) * nk_ + K; }
     int nk_;
-    std::vector<float> q_;
+    std::vector<float>& q_;
 };
 
 } // namespace
@@ -119,7 +127,7 @@ void KHEND(Model& m)
     for (int I = 1; I <= m.NSEC; ++I)
         m.DZ(I) = m.DZB(I) + m.DZS(I);
     NEXTDAN(m);
-    const Fluxes flux(m);
+    const Fluxes flux(m, m.FLUXW);
     for (int I = m.NSEC; I >= 1; --I) {
         float DMSUB = 0;
         for (int K = 1; K <= m.NK; ++K)
@@ -135,13 +143,14 @@ void KHEND(Model& m)
         const float QI = flux(0, I);
         const float A = m.BMOV(I) * m.DX(I);
         const bool rose = m.ZBOLD(I) - m.ZBNEW(I) < 0;
+        const bool fromLayer = rose || DMOLD < DMSUB;
+        const float net = m.DEPNET(I) * A + (QU - QI);
+        const float layer = (1 - m.POR(I)) * m.EM(I) * (m.BMOV(I) + up.SBM) * up.SDX;
         for (int K = 1; K <= m.NK; ++K) {
             const float QKU = UpstreamMean(up, [&](int U) { return flux(K, U); });
             const float QKI = flux(K, I);
-            const float Fstar = rose || DMOLD < DMSUB ? m.FOLD(K, I) : m.FSUB(K, I);
-            const float f = m.FOLD(K, I) +
-                            m.DT * ((m.DEPK(K, I) * A + (QKU - QKI)) - Fstar * (m.DEPNET(I) * A + (QU - QI))) /
-                                ((1 - m.POR(I)) * m.EM(I) * (m.BMOV(I) + up.SBM) * up.SDX);
+            const float Fstar = fromLayer ? m.FOLD(K, I) : m.FSUB(K, I);
+            const float f = m.FOLD(K, I) + m.DT * ((m.DEPK(K, I) * A + (QKU - QKI)) - Fstar * net) / layer;
             m.FNEW(K, I) = std::max(0.0f, f);
         }
     }

@@ -36,7 +36,19 @@ float MeanFirstInterval(const Model& m);
 
 // Geometry of a section at a level (section J, the caller picks it).
 void CALHAR2(Model& m, float H, int J, int IOPT);
-void CALHAR1(Model& m, float H, int J);
+// The wet strips of section J at level H, summed over its points.
+struct WetStrips {
+    float ATOT = 0;   // area
+    float S1 = 0;     // strip conveyances, each over its subsection's roughness
+    float S2 = 0;     // strip conveyances
+};
+// Lowest channel point of section J, the first of equals: its level, subsection and point.
+struct ChannelBottom {
+    float Z;
+    int K, P;
+};
+ChannelBottom LowestChannelPoint(const Model& m, int J);
+WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& bottom);
 float FUNCXI(float A, float R, float RN);
 // h^(5/3)·b of a wet strip of width b and mean depth h; a strip without width adds nothing.
 inline float StripConveyance(float h, float b)
@@ -52,7 +64,8 @@ void FTRSOL(Model& m, int I);
 // FTRSOL once the geometry of I is already at HWL(I).
 void SubsectionFriction(Model& m, int I);
 void QLMAKE(Model& m, int I);
-void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S);
+// The bottom is section S's lowest channel point, the same for every level tried.
+void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom);
 void SHARYU_NEW(Model& m, float& H, int S);
 
 // River structures.
@@ -103,8 +116,15 @@ void USM1(Model& m, int JJ, int IEND);
 void KHENDF(Model& m);
 void KHENDS(Model& m);
 void KHEND(Model& m);
-// Ratio of the near-bed to the depth-averaged concentration of class K at section I.
-float BETA(const Model& m, int K, int I);
+// What the near-bed concentration of every class of a section depends on: its mean depth and
+// eddy diffusivity, or none when it is taken as evenly mixed.
+struct NearBed {
+    bool mixed = true;
+    float H = 0, EPS = 0;
+};
+NearBed NearBedOf(const Model& m, int I);
+// Ratio of the near-bed to the depth-averaged concentration of a class of fall velocity W0.
+float BETA(const NearBed& d, float W0);
 
 // Sediment volumes and segment totals.
 void TLQT(Model& m);

@@ -34,16 +34,66 @@ inline Wet Segment(const Model& m, int P, int J, float H)
     return w;
 }
 
-struct Lowest {
-    float Z;
-    int K, P;
-};
+} // namespace
 
-// Lowest channel point; ties keep the first.
-inline Lowest LowestChannelPoint(const Model& m, int J)
+void CALHAR2(Model& m, float H, int J, int IOPT)
+{
+    const ChannelBottom lo = LowestChannelPoint(m, J);
+    if (H <= lo.Z) {
+        for (int K = 1; K <= m.NSUB(J); ++K) {
+            m.AJT(K, J) = 0;
+            m.RJT(K, J) = 0;
+        }
+        m.AJT(lo.K, J) = 0.001f;
+        m.RJT(lo.K, J) = 0.001f;
+        return;
+    }
+    // One pass over the points; the channel's strip areas are kept for its mean depth,
+    // which needs the channel width first.
+    float stripArea[MXPT + 1];
+    float T1 = 0;
+    for (int K = 1; K <= m.NSUB(J); ++K) {
+        const bool channel = IOPT == 1 && K >= m.JMB1(J) && K <= m.JMB2(J) - 1;
+        float A = 0, S = 0, B = 0;
+        for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
+            const Wet w = Segment(m, P, J, H);
+            const float a = w.HM * w.BW;
+            A += a;
+            S += w.SL;
+            B += w.BW;
+            if (channel) {
+                stripArea[P] = a;
+                T1 += StripConveyance(w.HM, w.BW);
+            }
+        }
+        m.AJT(K, J) = A;
+        m.BJT(K, J) = B;
+        m.RJT(K, J) = S > 0 ? A / S : 0;
+    }
+    float BTOT = 0;
+    for (int K = m.JMB1(J); K <= m.JMB2(J) - 1; ++K)
+        BTOT += m.BJT(K, J);
+    m.BTOT(J) = BTOT;
+    if (IOPT != 1)
+        return;
+    float hmean = 0, T2 = 0;
+    for (int K = m.JMB1(J); K <= m.JMB2(J) - 1; ++K) {
+        for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P)
+            hmean += stripArea[P] / BTOT;
+        m.AJ(K, J) = m.AJT(K, J);
+        m.BJ(K, J) = m.BJT(K, J);
+        m.RJ(K, J) = m.RJT(K, J);
+        T2 += m.AJ(K, J);
+    }
+    m.HMEAN(J) = hmean;
+    m.BMOV(J) = BTOT;
+    m.REQ(J) = std::pow((1 / T2) * T1, 1.5f);
+}
+
+ChannelBottom LowestChannelPoint(const Model& m, int J)
 {
     const int k1 = m.JMB1(J);
-    Lowest lo{m.ZPT(m.IPT(k1, J), J), k1, m.IPT(k1, J)};
+    ChannelBottom lo{m.ZPT(m.IPT(k1, J), J), k1, m.IPT(k1, J)};
     for (int K = k1; K <= m.JMB2(J) - 1; ++K)
         for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P)
             if (m.ZPT(P, J) < lo.Z)
@@ -51,82 +101,37 @@ inline Lowest LowestChannelPoint(const Model& m, int J)
     return lo;
 }
 
-} // namespace
-
-void CALHAR2(Model& m, float H, int J, int IOPT)
+WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& lo)
 {
-    for (int K = 1; K <= m.NSUB(J); ++K) {
-        m.AJT(K, J) = 0;
-        m.RJT(K, J) = 0;
-    }
-    const Lowest lo = LowestChannelPoint(m, J);
+    WetStrips wet;
     if (H <= lo.Z) {
-        m.AJT(lo.K, J) = 0.001f;
-        m.RJT(lo.K, J) = 0.001f;
-        return;
-    }
-    for (int K = 1; K <= m.NSUB(J); ++K) {
-        m.BJT(K, J) = 0;
-        float S = 0;
-        for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
-            const Wet w = Segment(m, P, J, H);
-            m.AJT(K, J) += w.HM * w.BW;
-            S += w.SL;
-            m.BJT(K, J) += w.BW;
-        }
-        m.RJT(K, J) = S > 0 ? m.AJT(K, J) / S : 0;
-    }
-    m.BTOT(J) = 0;
-    for (int K = m.JMB1(J); K <= m.JMB2(J) - 1; ++K)
-        m.BTOT(J) += m.BJT(K, J);
-    if (IOPT != 1)
-        return;
-    float hmean = 0, T1 = 0, T2 = 0;
-    for (int K = m.JMB1(J); K <= m.JMB2(J) - 1; ++K) {
-        for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
-            const Wet w = Segment(m, P, J, H);
-            hmean += w.HM * w.BW / m.BTOT(J);
-            T1 += StripConveyance(w.HM, w.BW);
-        }
-        m.AJ(K, J) = m.AJT(K, J);
-        m.BJ(K, J) = m.BJT(K, J);
-        m.RJ(K, J) = m.RJT(K, J);
-        T2 += m.AJ(K, J);
-    }
-    m.HMEAN(J) = hmean;
-    m.BMOV(J) = m.BTOT(J);
-    m.REQ(J) = std::pow((1 / T2) * T1, 1.5f);
-}
-
-void CALHAR1(Model& m, float H, int J)
-{
-    const int last = m.IPT(m.NSUB(J) + 1, J);
-    for (int P = 1; P <= last; ++P) {
-        m.APT(P) = 0;
-        m.BPT(P) = 0;
-        m.HPT(P) = 0;
-    }
-    m.ATOT = 0;
-    const Lowest lo = LowestChannelPoint(m, J);
-    if (H <= lo.Z) {
-        m.APT(lo.P) = m.BPT(lo.P) = m.HPT(lo.P) = 0.001f;
-        m.ATOT = 0.001f;
-        return;
+        // Only a token strip at the lowest channel point is wet.
+        for (int K = 1; K <= m.NSUB(J); ++K)
+            for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
+                const float t = P == lo.P ? StripConveyance(0.001f, 0.001f) : StripConveyance(0, 0);
+                wet.S1 += t / m.RNJ(K, J);
+                wet.S2 += t;
+            }
+        wet.ATOT = 0.001f;
+        return wet;
     }
     float STOT = 0;
-    for (int K = 1; K <= m.NSUB(J); ++K)
+    for (int K = 1; K <= m.NSUB(J); ++K) {
+        const float n = m.RNJ(K, J);
         for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
             const Wet w = Segment(m, P, J, H);
-            m.BPT(P) = w.BW;
-            m.HPT(P) = w.HM;
-            m.APT(P) = w.HM * w.BW;
             STOT += w.SL;
-            m.ATOT += m.APT(P);
+            wet.ATOT += w.HM * w.BW;
+            const float t = StripConveyance(w.HM, w.BW);
+            wet.S1 += t / n;
+            wet.S2 += t;
         }
+    }
     if (STOT <= 0) {
         SayLog(m, msg::kPerimeter + Num(STOT) + " 距離標=" + Km(m.XKM(J)));
         Stop(m);
     }
+    return wet;
 }
 
 float FUNCXI(float A, float R, float RN)

@@ -161,18 +161,19 @@ TEST(Geometry, SubsectionQuantitiesAtALevel)
     const double t1 = 10 * std::pow(2.0, 1.66667) + 2 * 2 * 1.0;
     EXPECT_NEAR(m->REQ(1), std::pow(t1 / 24, 1.5), 1e-4);
 
-    CALHAR1(*m, 102, 1);
-    EXPECT_NEAR(m->ATOT, 24, 1e-4);
-    EXPECT_NEAR(m->BPT(2), 10, 1e-5);
-    EXPECT_NEAR(m->HPT(1), 1, 1e-5);
+    const WetStrips wet = CALHAR1(*m, 102, 1, LowestChannelPoint(*m, 1));
+    EXPECT_NEAR(wet.ATOT, 24, 1e-4);
+    EXPECT_NEAR(wet.S2, t1, 1e-3);
+    EXPECT_NEAR(wet.S1, t1 / 0.03, 1e-1);
 
     // At the lowest channel point the section is dry: token area and radius, widths kept.
     CALHAR2(*m, 100, 1, 1);
     EXPECT_FLOAT_EQ(m->AJT(1, 1), 0.001f);
     EXPECT_FLOAT_EQ(m->RJT(1, 1), 0.001f);
     EXPECT_NEAR(m->BTOT(1), 14, 1e-5);
-    CALHAR1(*m, 100, 1);
-    EXPECT_FLOAT_EQ(m->ATOT, 0.001f);
+    const WetStrips dry = CALHAR1(*m, 100, 1, LowestChannelPoint(*m, 1));
+    EXPECT_FLOAT_EQ(dry.ATOT, 0.001f);
+    EXPECT_NEAR(dry.S2, std::pow(0.001, 1.66667) * 0.001, 1e-12);
 
     EXPECT_FLOAT_EQ(FUNCXI(24, 1, 0), 0);
     EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);

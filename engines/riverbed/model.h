@@ -1,7 +1,8 @@
 #pragma once
 // The riverbed engine's model state: one record shared by every routine of a run.
 // Arrays keep the names the routines use; indices start at 1 (a few at 0) and the
-// innermost index comes first, so YPT(J,I) is point J of section I.
+// innermost index comes first, so YPT(J,I) is point J of section I (the subsection-class
+// tables excepted, see Arr3).
 #include "fixed.h"
 
 #include <array>
@@ -89,7 +90,8 @@ private:
     Table<T> v_;
 };
 
-// A table (0:N1,0:N2,0:n3), the first index innermost.
+// A table (0:N1,0:N2,0:n3), the second index innermost: the routines run over the grain
+// classes of a subsection, so that a subsection's classes lie side by side.
 template <class T, int N1, int N2>
 class Arr3 {
 public:
@@ -100,7 +102,7 @@ public:
 private:
     static std::size_t idx(int a, int b, int c)
     {
-        return (static_cast<std::size_t>(c) * (N2 + 1) + b) * (N1 + 1) + a;
+        return (static_cast<std::size_t>(c) * (N1 + 1) + a) * (N2 + 1) + b;
     }
     Table<T> v_;
 };
@@ -192,8 +194,6 @@ struct Model {
     R2<MXSUB> QJ{MXSEC};
     R1 QCH{MXSEC};
     R2<MXSUB> IEJ{MXSEC}, USTJ{MXSEC};
-    R1 APT{MXPT}, BPT{MXPT}, HPT{MXPT};
-    float ATOT = 0;
 
     // Sediment transport of the current step.
     R2<MXK> UCK2{MXSEC};
@@ -230,6 +230,9 @@ struct Model {
     int JLAST = 0;
     SubClassTable<float> ENJ1{MXSEC}, ENJ2{MXSEC};
     R2<MXK> CKW{MXSEC};
+
+    // Work space of the step's routines, kept so that a step allocates nothing.
+    std::vector<float> FLUXW, CNEW, FB;
 };
 
 } // namespace durnel

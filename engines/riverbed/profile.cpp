@@ -56,11 +56,12 @@ void FUTIII(Model& m, int I, int L)
     const int J = m.IDN(L, I);
     const float H1 = m.HWL(J);
     float V1, NE1, RE1;
-    CALIDA(m, H1, V1, NE1, RE1, J);
+    CALIDA(m, H1, V1, NE1, RE1, J, LowestChannelPoint(m, J));
     const float If1 = FrictionSlope(V1, NE1, RE1);
     const float ZLJ = LowestPoint(m, J);
     const float ZLI = LowestPoint(m, I);
 
+    const ChannelBottom bottom = LowestChannelPoint(m, I);
     float dH = 0, EMIN = 999, HBEST = 0, HNEW = 0;
     bool done = false;
     for (int trial = 1; trial <= 29 && !done; ++trial) {
@@ -68,7 +69,7 @@ void FUTIII(Model& m, int I, int L)
             dH = std::max(ZLI - ZLJ, 5.0f);
         const float H2 = H1 + dH;
         float V2, NE2, RE2;
-        CALIDA(m, H2, V2, NE2, RE2, I);
+        CALIDA(m, H2, V2, NE2, RE2, I, bottom);
         const float dH2 = m.DX(I) * (If1 + FrictionSlope(V2, NE2, RE2)) / 2;
         const float E = std::fabs(dH - dH2) - 0.00001f;
         if (E < 0.01f) {
@@ -97,27 +98,20 @@ void FUTIII(Model& m, int I, int L)
         SubsectionFriction(m, I);
 }
 
-void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S)
+void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom)
 {
-    CALHAR1(m, H, S);
-    if (m.ATOT == 0) {
+    const WetStrips wet = CALHAR1(m, H, S, bottom);
+    if (wet.ATOT == 0) {
         Say(m, msg::kZeroArea + Km(m.XKM(S)));
         Stop(m, msg::kZeroAreaStop);
     }
-    V = m.QS(S) / m.ATOT;
-    float S1 = 0, S2 = 0;
-    for (int K = 1; K <= m.NSUB(S); ++K)
-        for (int P = m.IPT(K, S); P <= m.IPT(K + 1, S) - 1; ++P) {
-            const float t = StripConveyance(m.HPT(P), m.BPT(P));
-            S1 += t / m.RNJ(K, S);
-            S2 += t;
-        }
-    if (S1 == 0) {
+    V = m.QS(S) / wet.ATOT;
+    if (wet.S1 == 0) {
         SayLog(m, std::string(msg::kZeroConveyance) + " 距離標=" + Km(m.XKM(S)));
         Stop(m);
     }
-    NE = S2 / S1;
-    RE = std::pow(S2 / m.ATOT, 1.5f);
+    NE = wet.S2 / wet.S1;
+    RE = std::pow(wet.S2 / wet.ATOT, 1.5f);
 }
 
 void SHARYU_NEW(Model& m, float& H, int S)

@@ -183,7 +183,10 @@ TEST(Suspended, ReferenceConcentrationOfEachFormula)
                     const double phi = std::exp(-xi * xi / 2) / std::sqrt(2 * M_PI);
                     ca = 0.025 * p * (phi / xi - 0.5 * std::erfc(xi));
                 }
-                EXPECT_NEAR(m->CAJK(1, K, 1), ca, 1e-3 * std::fabs(ca) + 1e-9) << "class " << K;
+                // Only a suspended class has its reference concentration worked out.
+                if (m->IMODE(1, K, 1) == 1) {
+                    EXPECT_NEAR(m->CAJK(1, K, 1), ca, 1e-3 * std::fabs(ca) + 1e-9) << "class " << K;
+                }
                 const double taum = us * us / (s * g * dm), taucm = m->UCK2(K, 1) / (s * g * dm);
                 const double pick = m->IMODE(1, K, 1) == 1 && taucm <= taum ? std::max(ca * w, 0.0) : 0.0;
                 EXPECT_NEAR(m->ENTK(K, 1), pick, 1e-3 * pick + 1e-12) << "class " << K;

@@ -20,7 +20,8 @@ void CALTLQS(Model& m)
 void TLQT(Model& m)
 {
     CALTLQS(m);
-    std::vector<float> fb(static_cast<std::size_t>(m.NSEC + 1), 0.0f);
+    std::vector<float>& fb = m.FB;
+    fb.assign(static_cast<std::size_t>(m.NSEC + 1), 0.0f);
     for (int I = 1; I <= m.NSEC; ++I) {
         for (int J = m.JMB1(I); J <= m.JMB2(I) - 1; ++J) {
             m.QBJ(J, I) = 0;

@@ -204,7 +204,7 @@ Value Statement::column(int i) const
         return Value(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
     case SQLITE_FLOAT: {
         double d = sqlite3_column_double(stmt_, i);
-        if (isSingleType(sqlite3_column_decltype(stmt_, i)))
+        if (isSingle(i))
             return Value(float(d));
         return Value(d);
     }
@@ -215,6 +215,18 @@ Value Statement::column(int i) const
     default:
         return Value();
     }
+}
+
+bool Statement::isSingle(int i) const
+{
+    if (i < 0 || i >= sqlite3_column_count(stmt_))
+        return false;
+    if (singles_.size() <= std::size_t(i))
+        singles_.resize(std::size_t(i) + 1, -1);
+    signed char& single = singles_[std::size_t(i)];
+    if (single < 0)
+        single = isSingleType(sqlite3_column_decltype(stmt_, i)) ? 1 : 0;
+    return single == 1;
 }
 
 std::string Statement::originName(int i) const

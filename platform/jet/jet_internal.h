@@ -30,8 +30,13 @@ public:
     std::string originName(int i) const;
 
 private:
+    bool isSingle(int i) const;
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    // Per result column: 1 when declared SINGLE, 0 when not, -1 not yet looked up; the
+    // declaration is the same on every row, and bulk reads ask for it on each value.
+    mutable std::vector<signed char> singles_;
 };
 
 } // namespace jet::detail

@@ -333,11 +333,23 @@ bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
     timer.TickCount();
     const std::string label = kind == 1 ? "Put712" : "Put713";
     AutoDanmen::App_DeleteQueryDefs(work_);
-    // One commit for the rebuild: the output tables hold every point of the reach.
+    // The old rows go in a commit of their own: the pages they leave are then free when the
+    // copies take them, so that the copies' commit need not keep the old pages to undo
+    // (tens of megabytes for a long reach). Only a save reads the output tables, and it
+    // rebuilds them first.
     work_.beginTrans();
-    const bool rebuilt = AutoDanmen::App_ClearDBTable(work_, kind) && AutoDanmen::App_SetOutputMasterDB(work_, appKind) &&
-                         AutoDanmen::App_SetOutputDanmenDB(work_, kind);
+    bool rebuilt = AutoDanmen::App_ClearDBTable(work_, kind);
     work_.commitTrans();
+    if (rebuilt) {
+        // One commit for the copies: the output tables hold every point of the reach, or
+        // none when a copy failed.
+        work_.beginTrans();
+        rebuilt = AutoDanmen::App_SetOutputMasterDB(work_, appKind) && AutoDanmen::App_SetOutputDanmenDB(work_, kind);
+        if (rebuilt)
+            work_.commitTrans();
+        else
+            work_.rollback();
+    }
     // The rebuild has reported its own failure.
     if (!rebuilt)
         return false;

@@ -314,6 +314,22 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
     EXPECT_EQ(readBytes(caseDir / "data712.dat"), "old");
 }
 
+// The copies into the output tables are one commit: a copy that fails takes the others with
+// it, so that no section stands in them without its points.
+TEST_F(CaseFilesTest, AFailedRebuildLeavesNoHalfFilledOutputTables)
+{
+    msg::ScriptedMessages boxes;
+    KadoComm::CaseFiles files(*work, dir.string());
+    ASSERT_TRUE(files.Put713WithCase(1, nullptr, 2));
+    ASSERT_GT(work->scalar("SELECT COUNT(*) FROM 現況河道断面出力テーブル").toLong(), 0);
+
+    work->execute("DROP TABLE 現況横断面図座標テーブル");
+    EXPECT_FALSE(files.Put713WithCase(1, nullptr, 2));
+    EXPECT_FALSE(boxes.shown().empty());
+    for (const char* table : {"河川マスター出力テーブル", "現況河道断面出力テーブル", "現況横断面図座標出力テーブル"})
+        EXPECT_EQ(work->scalar(std::string("SELECT COUNT(*) FROM ") + table).toLong(), 0) << table;
+}
+
 // The readers of the section files take as many point lines as the count says, none for 0:
 // a section whose coordinate rows are gone is written with the count 0, whatever its stored
 // 座標数, so that the sections after it stay in place.
