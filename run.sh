@@ -5,7 +5,7 @@
 set -e
 cd "$(dirname "$0")"
 setup/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --target programs
 ROOT="${VALMORA_ROOT:-$HOME/Corlenta}"
 [ -x build/bin/valmora-setup ] && build/bin/valmora-setup --sample "$ROOT"

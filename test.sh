@@ -3,7 +3,7 @@
 set -e
 cd "$(dirname "$0")"
 setup/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 cd build
 # Tests that need a real display get one from Xvfb; the rest run offscreen.
