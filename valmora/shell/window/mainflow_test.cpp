@@ -53,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,10 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     SectionEditorForm* editor = program.openPresent("4.0");
     ASSERT_TRUE(editor);
     editor->Rules().ActivateEditor();
+    // The interpolated-section tool open on the same section takes the change too.
+    program.shell.state.ActiveSectionEditor = 2;
+    editor->Naiso->click();
+    ASSERT_TRUE(program.window.IsVisible("Form12"));
     editor->Syokusei->click();
     EXPECT_EQ(program.shell.state.SectionEditMode, 1);
     const sections::VegetationPatch& v = editor->Rules().Section().patches.at(0);
@@ -282,6 +287,11 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     emit dialog->Text1->textEdited("3");
     dialog->Command1->click();
     EXPECT_DOUBLE_EQ(v.position, 83);
+    const auto& toolPatches = program.window.Sections().naiso.view.PlanVegetationList;
+    const auto inTool = std::find_if(toolPatches.begin(), toolPatches.end(),
+                                     [&v](const plan::PlanVegetation& p) { return p.RecordId == v.recordId; });
+    ASSERT_NE(inTool, toolPatches.end());
+    EXPECT_DOUBLE_EQ(inTool->LateralPos, 83);
     EXPECT_EQ(dialog->Text1->text().toStdString(), "");
     dialog->Command2->click();
     EXPECT_FALSE(dialog->isVisible());

@@ -234,12 +234,16 @@ sections::VegetationChangeHost SectionScreens::vegetationHost()
             form->Pic1->Refresh();
         }
     };
-    // The change shows in the open plan views' memory until the editor saves it.
+    // The change shows in the open plan views' and interpolated-section tool's memory until
+    // the editor saves it.
     host.CopyToViews = [this](const sections::VegetationPatch& patch) {
         for (PlanViewer* view : {&plannedPlan, &presentPlan})
             if ((shell_.state.OpenViewFlags & view->OpenBit()) &&
                 sections::CopyToPlanList(view->view.PlanVegetationList, patch) >= 0)
                 view->Disp();
+        if ((shell_.state.OpenViewFlags & OpenView::InterpolatedTool) && naiso.HasSection() &&
+            sections::CopyToPlanList(naiso.view.PlanVegetationList, patch) >= 0)
+            naiso.Fm12_Disp();
     };
     host.SetMenuState = [this] {
         shell_.SetMenuState();
