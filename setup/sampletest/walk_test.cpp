@@ -17,6 +17,7 @@
 #include "files.h"
 #include "fmdiMain.h"
 #include "kadocomm.h"
+#include "modalscript.h"
 #include "msg_script.h"
 #include "plotfile.h"
 #include "process.h"
@@ -49,49 +50,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Acts on the modal dialogs the next command opens, in order.
-class ModalScript {
-public:
-    ModalScript()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* active = QApplication::activeModalWidget();
-            if (!steps_.empty() && active && active->isVisible() && steps_.front()(active))
-                steps_.pop_front();
-        });
-        timer_.start();
-    }
-    ~ModalScript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialog(s) never came"; }
-    template <class Dialog, class Act> void on(Act act)
-    {
-        steps_.push_back([act](QWidget* w) {
-            auto* dialog = dynamic_cast<Dialog*>(w);
-            if (dialog)
-                act(*dialog);
-            return dialog != nullptr;
-        });
-    }
-
-private:
-    QTimer timer_;
-    std::deque<std::function<bool(QWidget*)>> steps_;
-};
-
-// Runs a started batch to its end, as its window would, before returning.
-class BatchRunner : public process::Launcher {
-public:
-    std::vector<process::Command> started;
-    std::int64_t start(const process::Command& command) override
-    {
-        started.push_back(command);
-        std::string line = "cd '" + command.workingDir + "' && '" + command.program + "'";
-        for (const std::string& argument : command.arguments)
-            line += " '" + (argument == "/k" ? std::string("/c") : argument) + "'";
-        line += " < /dev/null >> run.txt 2>&1";
-        return std::system(line.c_str()) == 0 ? 1 : 0;
-    }
-};
+using testapp::BatchRunner;
+using testapp::ModalScript;
 
 // flow.dsk: per river its name and, per section, the computed level, the crowns and the bed.
 struct ProfileSection {

@@ -3,6 +3,7 @@
 // opened again after another reach read.
 #include "fmdiMain.h"
 #include "sisuiforms.h"
+#include "modalscript.h"
 #include "testroot.h"
 
 #include "FormKekkaFutou.h"
@@ -63,52 +64,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Acts on the modal dialogs that the next commands open, in order: each step waits until
-// the active modal dialog is of its type.
-class ModalScript {
-public:
-    ModalScript()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    ~ModalScript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialog(s) never came"; }
-    template <class Dialog, class Act> void on(Act act)
-    {
-        steps_.push_back([act](QWidget* w) {
-            auto* dialog = dynamic_cast<Dialog*>(w);
-            if (dialog)
-                act(*dialog);
-            return dialog != nullptr;
-        });
-    }
-
-private:
-    void poll()
-    {
-        QWidget* active = QApplication::activeModalWidget();
-        if (!steps_.empty() && active && active->isVisible() && steps_.front()(active))
-            steps_.pop_front();
-    }
-    QTimer timer_;
-    std::deque<std::function<bool(QWidget*)>> steps_;
-};
-
-// Runs the started batch as its window would, to its end, before returning.
-class BatchRunner : public process::Launcher {
-public:
-    std::vector<process::Command> started;
-    std::int64_t start(const process::Command& command) override
-    {
-        started.push_back(command);
-        std::string line = "cd '" + command.workingDir + "' && '" + command.program + "'";
-        for (std::string argument : command.arguments)
-            line += " '" + (argument == "/k" ? std::string("/c") : argument) + "'";
-        line += " < /dev/null > run.txt 2>&1";
-        return std::system(line.c_str()) == 0 ? 1 : 0;
-    }
-};
+using testapp::BatchRunner;
+using testapp::ModalScript;
 
 void chooseOpen(ModalScript& script, int choice)
 {

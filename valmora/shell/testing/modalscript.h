@@ -1,0 +1,46 @@
+#pragma once
+// Drivers of the main window's tests: the modal dialogs a command opens, acted on in order,
+// and the batches it starts, run to their end.
+#include "process.h"
+
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace testapp {
+
+// Acts on the modal dialogs that the next commands open, in order: each step waits until the
+// active modal dialog is of its type. Steps left over when it goes fail the test.
+class ModalScript {
+public:
+    ModalScript();
+    ~ModalScript();
+    template <class Dialog, class Act> void on(Act act)
+    {
+        steps_.push_back([act](QWidget* w) {
+            auto* dialog = dynamic_cast<Dialog*>(w);
+            if (dialog)
+                act(*dialog);
+            return dialog != nullptr;
+        });
+    }
+
+private:
+    void poll();
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+// Runs each started batch as its window would, to its end, before returning; the output goes
+// to run.txt in the batch's folder.
+class BatchRunner : public process::Launcher {
+public:
+    std::vector<process::Command> started;
+    std::int64_t start(const process::Command& command) override;
+};
+
+} // namespace testapp
