@@ -1,5 +1,8 @@
 #include "editormodel.h"
 
+#include "boxchecks.h"
+#include "modulemain.h"
+
 #include <cstdio>
 
 namespace pellock {
@@ -95,6 +98,20 @@ std::string SingleText(const jet::Value& value)
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", double(value.toSingle()));
     return text;
+}
+
+bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
+                                const std::function<void(std::optional<std::int32_t> next)>& show)
+{
+    if (!HasCurrent())
+        return ModuleMain::Refuse("削除するデータがありません。");
+    if (!ConfirmDelete())
+        return false;
+    const auto next = NeighbourId();
+    const std::int32_t id = CurrentId();
+    InTransaction([&] { remove(id); });
+    show(next);
+    return true;
 }
 
 } // namespace pellock

@@ -5,6 +5,7 @@
 #include "pellockstate.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,12 @@ public:
     void MoveToId(std::int32_t id);
     // The record to show after the current one is deleted: the next, else the previous.
     std::optional<std::int32_t> NeighbourId();
+
+    // 削除: refused without a current record and asked first; the record's rows removed by
+    // `remove` in one transaction, then `show` re-reads the list standing on the next
+    // record, else the previous one. True when the record was deleted.
+    bool DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
+                       const std::function<void(std::optional<std::int32_t> next)>& show);
 
     // Runs a command's changes in one transaction over the program's databases: all of
     // them or, on any failure, none (the failure is rethrown).

@@ -178,7 +178,7 @@ bool KouzouEditor::Modify(KouzouBoxes boxes)
         params.push_back(id);
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ?", {riverName_, c->distance, id});
+            MoveMasterRow(master, id, riverName_, c->distance);
             master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
         });
         reopenShowing(id);
@@ -189,15 +189,8 @@ bool KouzouEditor::Modify(KouzouBoxes boxes)
 bool KouzouEditor::Delete()
 {
     return trapped("cmdDel_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDelete())
-            return false;
-        const auto next = model_.NeighbourId();
-        const std::int32_t id = model_.CurrentId();
-        model_.InTransaction([&] { DeleteStructureRecord(*state_.gdbMaster, id); });
-        reopenShowing(next);
-        return true;
+        return model_.DeleteCurrent([&](std::int32_t id) { DeleteStructureRecord(*state_.gdbMaster, id); },
+                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
 

@@ -140,8 +140,7 @@ bool KonsekiEditor::Modify(KonsekiBoxes boxes)
             return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ?",
-                           {riverName_, values->first, id});
+            MoveMasterRow(master, id, riverName_, values->first);
             UpdateTraceLevel(master, id, values->second);
         });
         reopenShowing(id);
@@ -152,15 +151,8 @@ bool KonsekiEditor::Modify(KonsekiBoxes boxes)
 bool KonsekiEditor::Delete()
 {
     return trapped("cmdDel_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDelete())
-            return false;
-        const auto next = model_.NeighbourId();
-        const std::int32_t id = model_.CurrentId();
-        model_.InTransaction([&] { DeleteTraceRecord(*state_.gdbMaster, id); });
-        reopenShowing(next);
-        return true;
+        return model_.DeleteCurrent([&](std::int32_t id) { DeleteTraceRecord(*state_.gdbMaster, id); },
+                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
 
@@ -285,8 +277,7 @@ bool KansokuEditor::Modify(KansokuBoxes boxes)
         values->second.values = series_;
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ?",
-                           {riverName_, values->first, id});
+            MoveMasterRow(master, id, riverName_, values->first);
             UpdateObservedLevel(master, id, values->second);
         });
         reopenShowing(id);
@@ -297,15 +288,8 @@ bool KansokuEditor::Modify(KansokuBoxes boxes)
 bool KansokuEditor::Delete()
 {
     return trapped("cmdDel_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDelete())
-            return false;
-        const auto next = model_.NeighbourId();
-        const std::int32_t id = model_.CurrentId();
-        model_.InTransaction([&] { DeleteObservedRecord(*state_.gdbMaster, id); });
-        reopenShowing(next);
-        return true;
+        return model_.DeleteCurrent([&](std::int32_t id) { DeleteObservedRecord(*state_.gdbMaster, id); },
+                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
 

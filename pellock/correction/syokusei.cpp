@@ -169,15 +169,8 @@ bool SyokuseiEditor::Modify(SyokuseiBoxes boxes)
 bool SyokuseiEditor::Delete()
 {
     return trapped("cmdDel_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDelete())
-            return false;
-        const auto next = model_.NeighbourId();
-        const std::int32_t id = model_.CurrentId();
-        model_.InTransaction([&] { DeletePatchRecord(*state_.gdbMaster, id); });
-        reopenShowing(next);
-        return true;
+        return model_.DeleteCurrent([&](std::int32_t id) { DeletePatchRecord(*state_.gdbMaster, id); },
+                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
 

@@ -144,8 +144,7 @@ bool ZairyoEditor::Modify(ZairyoBoxes boxes)
             return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ?",
-                           {riverName_, values->first, id});
+            MoveMasterRow(master, id, riverName_, values->first);
             UpdateBedSample(master, id, values->second);
         });
         reopenShowing(id);
@@ -156,15 +155,8 @@ bool ZairyoEditor::Modify(ZairyoBoxes boxes)
 bool ZairyoEditor::Delete()
 {
     return trapped("cmdDel_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDelete())
-            return false;
-        const auto next = model_.NeighbourId();
-        const std::int32_t id = model_.CurrentId();
-        model_.InTransaction([&] { DeleteBedRecord(*state_.gdbMaster, id); });
-        reopenShowing(next);
-        return true;
+        return model_.DeleteCurrent([&](std::int32_t id) { DeleteBedRecord(*state_.gdbMaster, id); },
+                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
 
