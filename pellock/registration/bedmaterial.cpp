@@ -130,10 +130,7 @@ void BedMaterialImport::UpdateLines(jet::Database& master, const std::vector<std
         FieldCutter line(text);
         const std::string river = storedName(line.RiverName());
         const float distance = line.Number(DistanceColumn).single();
-        std::optional<std::int32_t> match;
-        for (auto rows = RiverRecords(master, "Q_河床材料", river); !rows.isEOF() && !match; rows.MoveNext())
-            if (rows["距離標"].toSingle() == distance)
-                match = std::int32_t(rows["レコード情報"].toLong());
+        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_河床材料", river, distance);
         if (match)
             UpdateBedSample(master, *match, sampleOf(line));
         else

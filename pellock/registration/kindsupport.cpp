@@ -56,6 +56,15 @@ jet::Recordset RiverRecords(jet::Database& master, const std::string& query, con
     return q.openRecordset(jet::RecordsetType::Snapshot);
 }
 
+std::optional<std::int32_t> RecordAtDistance(jet::Database& master, const std::string& query, const std::string& river,
+                                             float distance)
+{
+    for (auto rows = RiverRecords(master, query, river); !rows.isEOF(); rows.MoveNext())
+        if (rows["距離標"].toSingle() == distance)
+            return std::int32_t(rows["レコード情報"].toLong());
+    return std::nullopt;
+}
+
 namespace {
 
 std::optional<std::string> dateText(int year, int month, int day, int hour, int minute, int second)

@@ -36,6 +36,10 @@ void MoveMasterRow(jet::Database& master, std::int32_t id, const std::string& ri
 // The rows of a saved query that takes the river (`kasenmei`) and, when given, the year.
 jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,
                             std::optional<int> year = std::nullopt);
+// The first record of the query's rows for the river whose 距離標 is the distance; an
+// update-mode import replaces that record's values.
+std::optional<std::int32_t> RecordAtDistance(jet::Database& master, const std::string& query, const std::string& river,
+                                             float distance);
 
 // Dates of occurrence as the trace and observed level files and editors hold them; the
 // database keeps "yyyy/mm/dd hh:nn:ss". A file's 12 columns yyyymmddhhnn: the stored text,

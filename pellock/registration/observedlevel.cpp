@@ -133,10 +133,7 @@ void ObservedLevelImport::UpdateLines(jet::Database& master, const std::vector<s
         const FieldCutter line(lines[e.header]);
         const std::string river = storedName(line.RiverName());
         const float distance = line.Number(DistanceColumn).single();
-        std::optional<std::int32_t> match;
-        for (auto rows = RiverRecords(master, "Q_その他観測", river); !rows.isEOF() && !match; rows.MoveNext())
-            if (rows["距離標"].toSingle() == distance)
-                match = std::int32_t(rows["レコード情報"].toLong());
+        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_その他観測", river, distance);
         if (match)
             UpdateObservedLevel(master, *match, levelOf(lines, e));
         else

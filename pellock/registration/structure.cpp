@@ -134,10 +134,7 @@ void StructureImport::UpdateLines(jet::Database& master, const std::vector<std::
         if (!p.typeStored())
             continue;
         const std::string river = storedName(p.river);
-        std::optional<std::int32_t> match;
-        for (auto rows = RiverRecords(master, "Q_河川構造物", river); !rows.isEOF() && !match; rows.MoveNext())
-            if (rows["距離標"].toSingle() == p.distance.single())
-                match = std::int32_t(rows["レコード情報"].toLong());
+        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_河川構造物", river, p.distance.single());
         if (!match) {
             addRecord(master, ++id, river, p);
         } else if (master.scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {*match}).toLong() > 0) {

@@ -77,11 +77,8 @@ void TraceLevelImport::UpdateLines(jet::Database& master, const std::vector<std:
         FieldCutter line(text);
         const std::string river = storedName(line.RiverName());
         const float distance = line.Number(DistanceColumn).single();
-        std::optional<std::int32_t> match;
         // The query joins both rows of a record, so a match always has its trace row.
-        for (auto rows = RiverRecords(master, "Q_その他痕跡", river); !rows.isEOF() && !match; rows.MoveNext())
-            if (rows["距離標"].toSingle() == distance)
-                match = std::int32_t(rows["レコード情報"].toLong());
+        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_その他痕跡", river, distance);
         if (match)
             UpdateTraceLevel(master, *match, levelOf(line));
         else
