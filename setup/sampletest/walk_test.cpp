@@ -152,12 +152,8 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     window.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb")
-        if (QScreen* screen = window.screen())
-            shot = screen->grabWindow(window.winId());
-    if (shot.isNull())
-        shot = window.grab();
+    // The window drawn by itself: other tests share the display when they run in parallel.
+    const QPixmap shot = window.grab();
     ASSERT_TRUE(shot.save("sample_index_map.png"));
     const QImage map = window.IndexMap()->Pic1->grab().toImage();
     int drawn = 0;
