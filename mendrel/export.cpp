@@ -94,9 +94,9 @@ std::optional<std::string> MendrelExport::sectionBytes(jet::Database& db, const 
 {
     std::string bytes;
     try {
-        KadoComm::WriteSectionLines(
+        casefiles::WriteSectionLines(
             db, kind, [&](const std::string& line) { bytes += cp932::fromUtf8(line) + "\r\n"; }, nullptr,
-            KadoComm::RoughnessDecimals::Three);
+            casefiles::RoughnessDecimals::Three);
     } catch (const std::exception& e) {
         fail(kWriteFailed, path + "\r\n" + e.what());
         return std::nullopt;

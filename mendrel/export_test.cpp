@@ -58,7 +58,7 @@ public: // the failure table arranges its cases through these
         ASSERT_TRUE(dialog.Ok());
         caseDir = dir / "河道データ" / "data_01";
         fs::create_directories(caseDir);
-        KadoComm::CaseFiles files(*work, dir.string());
+        casefiles::CaseFiles files(*work, dir.string());
         files.Put712WithCase(1, nullptr, kindOption);
         files.Put713WithCase(1, nullptr, kindOption);
         ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().front();

@@ -73,7 +73,7 @@ Paths InitPaths(const std::string& rootDir, const std::string& programName)
 
 std::string ReadRootDir()
 {
-    return settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", mdlZvCommon::DefaultRootDir(), 255);
+    return settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), 255);
 }
 
 std::string ProgramName(const std::string& argv0)

@@ -34,7 +34,7 @@ void closeAll(PellockState& state)
 
 std::string ReadIni()
 {
-    return basPrivateProfile::ReadProfile("DUZOZ", "ROOT_DIR", mdlZvCommon::DefaultRootDir(), "davidaz.ini");
+    return basPrivateProfile::ReadProfile("DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), "davidaz.ini");
 }
 
 void SetDbPaths(PellockState& state)

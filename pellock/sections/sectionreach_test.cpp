@@ -56,7 +56,7 @@ std::map<std::string, std::string> caseFiles(jet::Database& master, const std::f
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     EXPECT_TRUE(dialog.Ok());
-    KadoComm::CaseFiles files(*work, folder.string());
+    casefiles::CaseFiles files(*work, folder.string());
     EXPECT_TRUE(files.PutAll(1, *work, kind, nullptr));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     std::map<std::string, std::string> bytes;

@@ -178,7 +178,7 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
         EXPECT_EQ(messages.prompts(), std::vector<std::string>{"この情報を保存しますか？"});
         window.RefreshMenus();
     }
-    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(r, 1));
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
     ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data71.dat")));
 
     // 不等流計算 › 計算実行 with the options as they are.

@@ -19,7 +19,7 @@ class RootTest : public ::testing::Test {
 protected:
     std::unique_ptr<testsupport::ScratchDir> scratch;
     std::filesystem::path root;
-    mdlZvCommon::Folders folders;
+    apppaths::Folders folders;
     std::unique_ptr<clsApp> app;
     std::shared_ptr<jet::Database> work;
 
@@ -27,12 +27,12 @@ protected:
     {
         scratch = std::make_unique<testsupport::ScratchDir>("calc");
         root = scratch->path();
-        folders = mdlZvCommon::FillFolders(root.string());
+        folders = apppaths::FillFolders(root.string());
         std::filesystem::create_directories(folders.gstrMasterDir);
         std::filesystem::create_directories(folders.gstrWorkDataDir);
         store::createDatabase(store::DbKind::Kasen, folders.gstrMasterDir + "/Kasen.mdb");
         store::createDatabase(store::DbKind::ZvC, folders.gstrMasterDir + "/ZvC.mdb");
-        const std::string workPath = files::resolve(KadoComm::GetWorkMdbPath(root.string()));
+        const std::string workPath = files::resolve(apppaths::GetWorkMdbPath(root.string()));
         store::createDatabase(store::DbKind::Work, workPath);
         work = jet::Database::open(workPath);
         app = std::make_unique<clsApp>(folders);
@@ -43,7 +43,7 @@ protected:
         scratch.reset();
     }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
-    std::string caseDir(std::int16_t n) const { return KadoComm::GetCaseDir(root.string(), n); }
+    std::string caseDir(std::int16_t n) const { return apppaths::GetCaseDir(root.string(), n); }
     static void touch(const std::string& path) { std::ofstream(path) << "x\r\n"; }
 };
 

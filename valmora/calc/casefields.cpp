@@ -12,7 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 
-namespace KadoComm {
+namespace casefiles {
 
 double singleValue(float v)
 {
@@ -217,4 +217,4 @@ LineFields& LineFields::Text(const std::string& text)
     return *this;
 }
 
-} // namespace KadoComm
+} // namespace casefiles

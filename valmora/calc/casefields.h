@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace KadoComm {
+namespace casefiles {
 
 // VB's "Overflow", raised for a number too wide for its field.
 constexpr int FieldOverflowError = msg::ErrOverflow;
@@ -67,4 +67,4 @@ private:
 // Throws the Null error naming the field when the value is Null.
 const jet::Value& required(const jet::Value& v, const char* field);
 
-} // namespace KadoComm
+} // namespace casefiles

@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace KadoComm {
+namespace casefiles {
 namespace {
 
 // Only the rivers of the calculation take part.
@@ -105,7 +105,7 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
 
 std::string CaseFiles::in(std::int16_t caseNo, const char* name) const
 {
-    return GetCaseDir(root_, caseNo) + "/" + name;
+    return apppaths::GetCaseDir(root_, caseNo) + "/" + name;
 }
 
 bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind)
@@ -628,8 +628,8 @@ bool CaseFiles::PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo)
 {
     for (int i = 1; i <= 8; ++i)
-        paths[std::size_t(i)] = GetCaseDir(root, caseNo) + "/Data71" + std::to_string(i) + ".dat";
+        paths[std::size_t(i)] = apppaths::GetCaseDir(root, caseNo) + "/Data71" + std::to_string(i) + ".dat";
     return 8;
 }
 
-} // namespace KadoComm
+} // namespace casefiles

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace KadoComm {
+namespace casefiles {
 
 // What the section writers report their progress to (the save dialog's status text).
 class Progress {
@@ -73,4 +73,4 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
 // Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);
 
-} // namespace KadoComm
+} // namespace casefiles

@@ -96,7 +96,7 @@ protected:
     }
     bool writeAll()
     {
-        KadoComm::CaseFiles files(*work, dir.string());
+        casefiles::CaseFiles files(*work, dir.string());
         return files.PutAll(1, *work, 2, nullptr);
     }
 };
@@ -190,7 +190,7 @@ TEST_F(CaseFilesTest, WorkedExamplesOfTheLayouts)
 
 TEST_F(CaseFilesTest, FieldRules)
 {
-    KadoComm::LineFields f;
+    casefiles::LineFields f;
     f.setRow("ABC", 12.3);
     EXPECT_EQ(f.R(1, 1, "").P19("ABC", "").C8(12.3f, "").R(1, 10, "").take(), "1ABC                12.3000000         1");
     EXPECT_EQ(f.K("ABC", 19).F(0.0f, "").F(12.5f, "").Text("1998").take(), "ABC                     0.000    12.5001998");
@@ -218,10 +218,10 @@ TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
     std::uint32_t bits = 0x3a000000; // every 997th single from 0.0005 up, either sign
     for (float v = 0; v < 2e6f; bits += 997, std::memcpy(&v, &bits, sizeof v))
         values.insert(values.end(), {v, -v});
-    KadoComm::LineFields f;
+    casefiles::LineFields f;
     int wrong = 0;
     for (float v : values) {
-        const double single = KadoComm::singleValue(v);
+        const double single = casefiles::singleValue(v);
         const std::string c3 = f.C3(v).take(), c5 = f.C5(v).take();
         if (c3 != basString2::Format10Col3(single) || c5 != basString2::Format10Col5(single))
             ADD_FAILURE() << v << ": " << c3 << " / " << c5 << " (" << ++wrong << ")";
@@ -232,14 +232,14 @@ TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
 
 TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
 {
-    KadoComm::LineFields f;
+    casefiles::LineFields f;
     f.setRow("ABC", 1.5);
     for (double v : {1234567.891, -123456.7891, 12345678901.0}) {
         try {
             f.F(v, "余裕高");
             ADD_FAILURE() << v << " was written as " << f.take();
         } catch (const msg::NumberedError& e) {
-            EXPECT_EQ(e.number(), KadoComm::FieldOverflowError);
+            EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
             EXPECT_NE(std::string(e.what()).find("余裕高"), std::string::npos);
             EXPECT_NE(std::string(e.what()).find("ABC 距離標 1.500"), std::string::npos) << e.what();
         }
@@ -266,7 +266,7 @@ TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)
     work->execute("DELETE FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {kTributary});
     work->execute("DELETE FROM 係数テーブル");
     msg::ScriptedMessages boxes;
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     EXPECT_TRUE(files.Put716(1)) << "a structure left out is no failure";
     EXPECT_FALSE(files.Put721(1));
     EXPECT_FALSE(files.Put722(1));
@@ -285,7 +285,7 @@ TEST_F(CaseFilesTest, RiversLeftOutOfVegetationAndStructures)
     work->execute("UPDATE 支流条件テーブル SET 植生 = 1, 堰 = 1, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});
     work->execute("UPDATE 支流条件テーブル SET 植生 = 0 WHERE 支流河川名 = ?", {kTributary});
     msg::ScriptedMessages boxes;
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     files.Put715(1);
     files.Put716(1);
     EXPECT_TRUE(linesOf(caseDir / "Data715.dat").empty());
@@ -296,13 +296,13 @@ TEST_F(CaseFilesTest, RiversLeftOutOfVegetationAndStructures)
 
 TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuild)
 {
-    struct Recorder : KadoComm::Progress {
+    struct Recorder : casefiles::Progress {
         std::vector<std::string> shown;
         std::string StatusGet() override { return "断面データ作成中"; }
         void StatusSet(const std::string& t) override { shown.push_back(t); }
     } progress;
     msg::ScriptedMessages boxes;
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     files.Put713WithCase(1, &progress, 2);
     ASSERT_EQ(progress.shown.size(), 29u);
     EXPECT_EQ(progress.shown.front(), "断面データ作成中  0 %");
@@ -319,7 +319,7 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
 TEST_F(CaseFilesTest, AFailedRebuildLeavesNoHalfFilledOutputTables)
 {
     msg::ScriptedMessages boxes;
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     ASSERT_TRUE(files.Put713WithCase(1, nullptr, 2));
     ASSERT_GT(work->scalar("SELECT COUNT(*) FROM 現況河道断面出力テーブル").toLong(), 0);
 
@@ -338,7 +338,7 @@ TEST_F(CaseFilesTest, ASectionWithoutPointsIsWrittenWithCountZeroAndNoPointLine)
     work->execute("DELETE FROM 現況横断面図座標テーブル WHERE レコード情報 = (SELECT レコード情報 FROM 河川マスターテーブル"
                   " WHERE 支流名 = ? AND 距離標 = 0 AND 情報管理フラグ = 3)", {kMainRiver});
     msg::ScriptedMessages boxes;
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     files.Put713WithCase(1, nullptr, 2);
     EXPECT_TRUE(boxes.shown().empty());
     auto lines = linesOf(caseDir / "data713.dat");

@@ -222,7 +222,7 @@ TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRive
     // A flow run after the change: the next case save's network file holds the new rows.
     std::filesystem::create_directories(root / "河道データ" / "data_01");
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(KadoComm::CaseFiles(work(), root.string()).Put721(1));
+    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
     const std::string text = cp932::toUtf8(testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat"));
     EXPECT_NE(text.find("     1.500     3.000   120.000"), std::string::npos) << text;
     EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;

@@ -82,5 +82,5 @@ bool clsDoc::Honsen(jet::Database& db, const std::string& riverName)
 
 std::string clsCaseNo::in(const std::string& name) const
 {
-    return KadoComm::GetCaseDir(rootDir_, gintCaseNo) + "/" + name;
+    return apppaths::GetCaseDir(rootDir_, gintCaseNo) + "/" + name;
 }

@@ -92,11 +92,11 @@ std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
 
 jet::Database& clsKadoComm::Database(clsDoc& doc) { return doc.db ? *doc.db : host_.Work(); }
 
-std::string clsKadoComm::caseDir(std::int16_t caseNo) const { return KadoComm::GetCaseDir(host_.RootDir(), caseNo); }
+std::string clsKadoComm::caseDir(std::int16_t caseNo) const { return apppaths::GetCaseDir(host_.RootDir(), caseNo); }
 
 std::string clsKadoComm::GetCaseData() const
 {
-    return caseDir(gintCurCaseNo) + "/data_" + KadoComm::CaseNumberText(gintCurCaseNo);
+    return caseDir(gintCurCaseNo) + "/data_" + apppaths::CaseNumberText(gintCurCaseNo);
 }
 
 std::string clsKadoComm::Data721DatFileName(std::int16_t caseNo) const { return caseDir(caseNo) + "/data721.dat"; }
@@ -110,7 +110,7 @@ std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* ta
         }
         // A document of its own on the case's database: the open document's river
         // database stays as it is.
-        auto caseDb = jet::Database::open(files::resolve(KadoComm::GetCaseMdbPath(host_.RootDir(), caseNo)));
+        auto caseDb = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(host_.RootDir(), caseNo)));
         clsDoc doc(host_.Index(), host_.RootDir(), nullptr);
         doc.db = caseDb;
         doc.SerializeIn(caseNo);

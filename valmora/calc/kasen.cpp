@@ -355,7 +355,7 @@ clsKasenMasterMdb::~clsKasenMasterMdb()
 
 std::string clsKasenMasterMdb::caseFile(std::int16_t caseNo, const std::string& name) const
 {
-    return KadoComm::GetCaseDir(env_.folders.gstrRootDir, caseNo) + "/" + name;
+    return apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo) + "/" + name;
 }
 
 std::string clsKasenMasterMdb::CasePath(std::int16_t caseNo) const

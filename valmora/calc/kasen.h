@@ -15,7 +15,7 @@
 // its folders and names, and the work database of the moment (a case save or open closes
 // and reopens it, so it is fetched anew on every use).
 struct ProgramEnv {
-    const mdlZvCommon::Folders& folders;
+    const apppaths::Folders& folders;
     const clsApp& app;
     std::function<jet::Database&()> workDb;
 };

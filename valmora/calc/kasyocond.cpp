@@ -235,7 +235,7 @@ std::string clsKasyoCond::CreatePath(std::int16_t caseNo)
         largest *= 10;
     std::int32_t start = 0;
     const std::string folder =
-        mdlZvCommon::MakeTmpDir(KadoComm::GetCaseDir(env_.folders.gstrRootDir, caseNo), prefix, start, largest - 1);
+        mdlZvCommon::MakeTmpDir(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo), prefix, start, largest - 1);
     if (folder.empty())
         return {};
     return folder + "/" + env_.app.FileName_KasyoCond;
@@ -252,7 +252,7 @@ bool clsKasyoCond::IsSetFolder(const std::string& dir) const
                name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
     };
     const std::string& prefix = env_.app.FileName_KasyoCondPrefix;
-    const fs::path casePrefix(KadoComm::GetCaseDirPrefix(env_.folders.gstrRootDir));
+    const fs::path casePrefix(apppaths::GetCaseDirPrefix(env_.folders.gstrRootDir));
     const fs::path folder(dir), caseFolder = folder.parent_path();
     std::error_code ec;
     return prefix.size() < 8 && numbered(folder, prefix, 8 - prefix.size()) &&

@@ -47,7 +47,7 @@ void KasyoFileRules::Fill(Mode mode)
     TitleBox.clear();
     rows_.clear();
     sets_.clear();
-    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(env_.folders.gstrRootDir, caseNo_));
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo_));
     const std::string& prefix = env_.app.FileName_KasyoCondPrefix;
     std::vector<std::string> folders;
     std::error_code ec;

@@ -45,7 +45,7 @@ std::int16_t clsPage::Search(std::int16_t page, float& begin, float& end) const
 std::int16_t clsPage::FileOut(std::int16_t caseNo) const
 {
     try {
-        const std::string mdb = KadoComm::GetCaseMdbPath(rootDir_, caseNo);
+        const std::string mdb = apppaths::GetCaseMdbPath(rootDir_, caseNo);
         auto db = jet::Database::open(mdb);
         std::vector<std::string> lines;
         {

@@ -15,7 +15,7 @@ void FormBkupSelFutouRules::FormInit()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, KadoComm::GetCaseDir(rootDir_, line.caseNo), width_));
+        lines.push_back(Module3::CaseListLine(line, apppaths::GetCaseDir(rootDir_, line.caseNo), width_));
         cases_.push_back(line.caseNo);
     }
 }

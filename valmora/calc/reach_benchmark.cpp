@@ -137,7 +137,7 @@ std::size_t bareWriter(jet::Database& work, const fs::path& path)
 void CaseFiles(benchmark::State& state)
 {
     root().read();
-    KadoComm::CaseFiles files(*root().work, root().dir.string());
+    casefiles::CaseFiles files(*root().work, root().dir.string());
     const fs::path folder = root().dir / "河道データ" / "data_01";
     double best = 1e9, bestBare = 1e9;
     std::size_t bareBytes = 0;

@@ -29,7 +29,7 @@ protected:
         scratch = std::make_unique<testsupport::ScratchDir>("reachshell");
         root = scratch->path();
         shell = std::make_unique<Shell>();
-        shell->folders = mdlZvCommon::FillFolders(root.string());
+        shell->folders = apppaths::FillFolders(root.string());
         std::filesystem::create_directories(shell->folders.gstrMasterDir);
         std::filesystem::create_directories(shell->folders.gstrWorkDataDir);
         const std::string data = shell->folders.gstrWorkDataDir + "/";

@@ -80,7 +80,7 @@ void clsResult::SerializeOut2() const
 
 std::string clsResult::inCase(const std::string& name) const
 {
-    return KadoComm::GetCaseDir(Parent->RootDir(), Parent->CaseNumber()) + "/" + name;
+    return apppaths::GetCaseDir(Parent->RootDir(), Parent->CaseNumber()) + "/" + name;
 }
 
 std::string clsResult::Path() const { return inCase("Result.prm"); }

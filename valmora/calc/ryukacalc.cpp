@@ -114,7 +114,7 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
 
 std::string MarkerPath(const std::string& root)
 {
-    return mdlZvCommon::FillFolders(root).gstrSimulateDir + "/VistelM.run";
+    return apppaths::FillFolders(root).gstrSimulateDir + "/VistelM.run";
 }
 
 void WriteMarker(const std::string& root, const std::string& caseDir, const std::vector<clsSampleCond>& samples)
@@ -161,7 +161,7 @@ Leftovers RestoreLeftovers(const std::string& root)
     const std::string marker = MarkerPath(root);
     if (!files::exists(marker))
         return Leftovers::None;
-    const std::string simulate = mdlZvCommon::FillFolders(root).gstrSimulateDir;
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     if (BatchRunning(simulate + "/" + BatchName))
         return Leftovers::Running;
     const std::vector<std::string> lines = readLines(marker);
@@ -236,7 +236,7 @@ bool clsKadoComm::Put_RyuryoCond(jet::Database& work, float ratio, const std::st
         ryuka::WriteLines(path, {});
         return false;
     }
-    return KadoComm::WriteData721(work, path, ratio, "clsKadoComm.Put_RyuryoCond");
+    return casefiles::WriteData721(work, path, ratio, "clsKadoComm.Put_RyuryoCond");
 }
 
 std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo)
@@ -260,7 +260,7 @@ std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo)
 std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples)
 {
     const std::string root = host_.RootDir();
-    const std::string simulate = mdlZvCommon::FillFolders(root).gstrSimulateDir;
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     const std::string dir = caseDir(caseNo);
     try {
         files::remove(simulate + "/VISTEL.INP");
@@ -309,7 +309,7 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
     const std::string root = host_.RootDir();
     if (!ryukaRunMayStart(root) || refuseCount(set.gcolCaseSel.size(), "流下能力計算のケース数"))
         return 1;
-    const std::string simulate = mdlZvCommon::FillFolders(root).gstrSimulateDir;
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
         files::remove(simulate + "/VISTEL.INP");
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});

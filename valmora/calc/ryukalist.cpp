@@ -156,13 +156,13 @@ void KekkaRyukaList::Set_Value2()
         if (set.SerializeIn() != 0)
             return;
         for (std::int16_t caseNo : set.gcolCaseSel)
-            if (files::exists(KadoComm::GetCaseMdbPath(root_, caseNo))) {
+            if (files::exists(apppaths::GetCaseMdbPath(root_, caseNo))) {
                 intCaseNoTmp = caseNo;
                 break;
             }
     } else {
         intCaseNoTmp = ResultCase();
-        if (intCaseNoTmp != 0 && !files::exists(KadoComm::GetCaseMdbPath(root_, intCaseNoTmp)))
+        if (intCaseNoTmp != 0 && !files::exists(apppaths::GetCaseMdbPath(root_, intCaseNoTmp)))
             intCaseNoTmp = 0;
     }
     if (intCaseNoTmp == 0)

@@ -82,7 +82,7 @@ void clsRyukaMulti::Clone(clsRyukaMulti& destination) const
 std::string clsRyukaMulti::MakeDir()
 {
     try {
-        return MakeNumberedEntry(mdlZvCommon::FillFolders(root_).gstrKadoDataDir, "rm", dirCounter_, true,
+        return MakeNumberedEntry(apppaths::FillFolders(root_).gstrKadoDataDir, "rm", dirCounter_, true,
                                  "流下能力計算結果ファイルの待避先ディレクトリを作成できません。");
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsRyukaMulti.MakeDir");
@@ -166,7 +166,7 @@ std::vector<clsRyukaMulti> ListRyukaMulti(const std::string& root)
 {
     std::vector<clsRyukaMulti> sets;
     std::error_code ec;
-    const std::string folder = files::resolve(mdlZvCommon::FillFolders(root).gstrKadoDataDir);
+    const std::string folder = files::resolve(apppaths::FillFolders(root).gstrKadoDataDir);
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         if (!files::sameIgnoringCase(name.substr(0, 2), "rm") || !entry.is_directory(ec) ||
@@ -202,7 +202,7 @@ void RyukaCasePicker::FormInit()
 {
     rows.clear();
     for (const Module3::CaseLine& c : Module3::CaseLines(index_))
-        rows.push_back({c.caseNo, std::int16_t(c.kind != 0), Module3::CaseListLine(c, KadoComm::GetCaseDir(root_, c.caseNo))});
+        rows.push_back({c.caseNo, std::int16_t(c.kind != 0), Module3::CaseListLine(c, apppaths::GetCaseDir(root_, c.caseNo))});
     selected.assign(rows.size(), false);
     hyouka = 0;
 }

@@ -109,7 +109,7 @@ bool clsSampleCond::Init(const std::string& root, std::int16_t caseNo, float rat
 std::string clsSampleCond::MakeCondPath(const std::string& root, std::int16_t caseNo)
 {
     try {
-        return MakeNumberedEntry(KadoComm::GetCaseDir(root, caseNo), "con", condCounter_, false,
+        return MakeNumberedEntry(apppaths::GetCaseDir(root, caseNo), "con", condCounter_, false,
                                  "計算条件ファイルを作成できません。");
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsSampleCond.MakeCondPath");
@@ -120,7 +120,7 @@ std::string clsSampleCond::MakeCondPath(const std::string& root, std::int16_t ca
 std::string clsSampleCond::MakeDir(const std::string& root)
 {
     try {
-        return MakeNumberedEntry(mdlZvCommon::FillFolders(root).gstrKadoDataDir, "fto", dirCounter_, true,
+        return MakeNumberedEntry(apppaths::FillFolders(root).gstrKadoDataDir, "fto", dirCounter_, true,
                                  "不等流計算結果ファイルの待避先ディレクトリを作成できません。");
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsSampleCond.MakeDir");

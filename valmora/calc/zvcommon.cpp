@@ -27,7 +27,7 @@ bool isBatch(const std::string& path)
 
 std::string inCase(const std::string& root, std::int16_t caseNo, const char* name)
 {
-    return KadoComm::GetCaseDir(root, caseNo) + "/" + name;
+    return apppaths::GetCaseDir(root, caseNo) + "/" + name;
 }
 
 // Characters, not bytes: the case line counts characters.
@@ -195,7 +195,7 @@ std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::
     return caseNo == -1 ? currentSetHqDsk : inCase(root, caseNo, "hq.dsk");
 }
 
-std::string Path_SimHqDsk(const std::string& root) { return mdlZvCommon::FillFolders(root).gstrSimulateDir + "/hq.dsk"; }
+std::string Path_SimHqDsk(const std::string& root) { return apppaths::FillFolders(root).gstrSimulateDir + "/hq.dsk"; }
 
 std::int16_t CaseDanmenKind(jet::Database& index, std::int16_t caseNo) { return mdlIndexMdb::IdxDanmenKindInt(index, caseNo); }
 

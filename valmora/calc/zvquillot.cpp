@@ -50,14 +50,14 @@ void writeKey(const std::string& file, const char* section, const char* key, con
 } // namespace
 
 clsZvQuillot::clsZvQuillot(jet::Database& index, std::string rootDir)
-    : index_(index), root_(std::move(rootDir)), simulate_(mdlZvCommon::FillFolders(root_).gstrSimulateDir),
+    : index_(index), root_(std::move(rootDir)), simulate_(apppaths::FillFolders(root_).gstrSimulateDir),
       ini_(root_ + "/Bin/Quillet.ini"), prm_(root_ + "/Bin/Quillet.prm"), prnArea_(simulate_), page_(root_)
 {
 }
 
 std::string clsZvQuillot::InCase(std::int16_t caseNo, const char* name) const
 {
-    return KadoComm::GetCaseDir(root_, caseNo) + "/" + name;
+    return apppaths::GetCaseDir(root_, caseNo) + "/" + name;
 }
 
 std::int16_t clsZvQuillot::Param_Write(float begin, float end)
@@ -159,7 +159,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
                          {InCase(caseNo, "data7311.dat"), InCase(caseNo, "oudan.wrk"), InCase(caseNo, "fig2.plt"),
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
                          [&](std::ostream& out) {
-                             auto caseDb = jet::Database::open(KadoComm::GetCaseMdbPath(root_, caseNo));
+                             auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
                              clsDoc doc(index_, root_, nullptr);
                              doc.db = caseDb;
                              doc.SerializeIn(caseNo);

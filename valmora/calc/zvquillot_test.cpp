@@ -29,7 +29,7 @@ protected:
     testsupport::ScratchDir scratch{"plot start"};
     std::string root = scratch.str();
     std::string simulate = root + "/simulate";
-    std::string caseDir = KadoComm::GetCaseDir(root, 3);
+    std::string caseDir = apppaths::GetCaseDir(root, 3);
     std::shared_ptr<jet::Database> index;
     process::RecordingLauncher launcher;
     process::Launcher* previousLauncher = nullptr;
@@ -37,13 +37,13 @@ protected:
 
     void SetUp() override
     {
-        for (const std::string& folder : {simulate, root + "/Bin", caseDir, mdlZvCommon::FillFolders(root).gstrWorkDataDir})
+        for (const std::string& folder : {simulate, root + "/Bin", caseDir, apppaths::FillFolders(root).gstrWorkDataDir})
             fs::create_directories(folder);
-        const std::string indexPath = KadoComm::GetIndexMdbPath(root);
+        const std::string indexPath = apppaths::GetIndexMdbPath(root);
         store::createDatabase(store::DbKind::Index, indexPath);
         index = jet::Database::open(indexPath);
         index->execute("INSERT INTO バックアップテーブル VALUES (3, '2026/12/13', 2010, '青葉川', 0, 12.6, 1, 'メモ')");
-        const std::string caseMdb = KadoComm::GetCaseMdbPath(root, 3);
+        const std::string caseMdb = apppaths::GetCaseMdbPath(root, 3);
         store::createDatabase(store::DbKind::Work, caseMdb);
         {
             auto db = jet::Database::open(caseMdb);
@@ -189,7 +189,7 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
 TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNothing)
 {
     std::ofstream(simulate + "/oudan.inp") << "from the previous plot\r\n";
-    fs::remove(KadoComm::GetCaseMdbPath(root, 3));
+    fs::remove(apppaths::GetCaseMdbPath(root, 3));
     for (int wendar = 0; wendar < 2; ++wendar) {
         msg::ScriptedMessages messages;
         clsZvQuillot plot(*index, root);

@@ -14,9 +14,9 @@ Databases ShellDatabases(Shell& shell)
             [sh]() -> jet::Database& { return *sh->dbResult; }, [sh]() -> jet::Database& { return *sh->dbIndex; }};
 }
 
-double BoxValue(const std::string& text) { return numbers::Val(KadoComm::EmptyToZero(text)); }
+double BoxValue(const std::string& text) { return numbers::Val(screens::EmptyToZero(text)); }
 
-bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(KadoComm::EmptyToZero(text)); }
+bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(screens::EmptyToZero(text)); }
 
 std::string Fixed3(double value) { return numbers::Format(value, "#####0.000"); }
 

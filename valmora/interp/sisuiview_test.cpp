@@ -36,7 +36,7 @@ TEST_F(ShisuiViews, SwitchingAContractionOnReachesTheOutputTableAndTheSectionFil
 {
     bentReach();
     work->execute("INSERT INTO 支流条件テーブル (支流河川名) VALUES ('曲川')");
-    KadoComm::CaseFiles files(*work, dir.string());
+    casefiles::CaseFiles files(*work, dir.string());
     std::filesystem::create_directories(dir / "河道データ" / "data_01");
     const auto sectionFile = [&] {
         msg::ScriptedMessages quiet;

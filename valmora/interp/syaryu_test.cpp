@@ -92,7 +92,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
 
     // The next save's data71.dat flags the four sections for the flow run.
     std::filesystem::create_directories(dir / "河道データ" / "data_01");
-    ASSERT_TRUE(KadoComm::CaseFiles(*work, dir.string()).Put71WithCase(1, *work, 1));
+    ASSERT_TRUE(casefiles::CaseFiles(*work, dir.string()).Put71WithCase(1, *work, 1));
     const std::string data71 = testsupport::ReadFile(dir / "河道データ" / "data_01" / "data71.dat");
     int flagged = 0;
     for (std::size_t at = 0; (at = data71.find("         1\r\n", at)) != std::string::npos; ++at)

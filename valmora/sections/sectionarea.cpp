@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace mdlZvCommon {
+namespace sections {
 
 float WetArea(double x1, double y1, double x2, double y2, double level)
 {
@@ -22,7 +22,7 @@ float WetArea(double x1, double y1, double x2, double y2, double level)
     return float(std::fabs(area));
 }
 
-} // namespace mdlZvCommon
+} // namespace sections
 
 namespace sections {
 
@@ -31,7 +31,7 @@ double SectionArea(const std::vector<SectionPoint>& points, double level)
     double total = 0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         if (points[i].roughness > 0)
-            total += mdlZvCommon::WetArea(points[i].distance, points[i].height, points[i + 1].distance,
+            total += sections::WetArea(points[i].distance, points[i].height, points[i + 1].distance,
                                           points[i + 1].height, level);
     return total;
 }

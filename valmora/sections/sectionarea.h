@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace mdlZvCommon {
+namespace sections {
 // The area between the segment (x1, y1)-(x2, y2) and the level, where the segment lies
 // below it; independent of the segment's direction.
 float WetArea(double x1, double y1, double x2, double y2, double level);
-} // namespace mdlZvCommon
+} // namespace sections
 
 namespace sections {
 

@@ -32,7 +32,7 @@ TEST(WetArea, SegmentCases)
                           Case{0, 0, 10, 10, 5, 12.5}, // only the first end below
                           Case{0, 5, 10, 5, 5, 0},     // flat at the level
                           Case{0, 6, 10, 8, 5, 0}}) {  // above
-        EXPECT_NEAR(mdlZvCommon::WetArea(c.x1, c.y1, c.x2, c.y2, c.level), c.area, 1e-5)
+        EXPECT_NEAR(sections::WetArea(c.x1, c.y1, c.x2, c.y2, c.level), c.area, 1e-5)
             << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " at " << c.level;
     }
 }

@@ -183,7 +183,7 @@ void BedEdit::UndoPick(surface::DisplayList& list)
 
 bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDrop)
 {
-    const std::string left = KadoComm::EmptyToZero(leftDrop), right = KadoComm::EmptyToZero(rightDrop);
+    const std::string left = screens::EmptyToZero(leftDrop), right = screens::EmptyToZero(rightDrop);
     if (!numbers::IsNumeric(left)) {
         msg::box("左点降下距離 数値チェックエラー", msg::OkOnly, kTenBlanks);
         return false;

@@ -162,7 +162,7 @@ bool SectionEditor::WaterLineKey(int index)
 {
     if (index != 1)
         return false;
-    const std::string text = KadoComm::EmptyToZero(panel.text1[1]);
+    const std::string text = screens::EmptyToZero(panel.text1[1]);
     if (!numbers::IsNumeric(text))
         return false;
     Section().waterLine = numbers::Val(text);

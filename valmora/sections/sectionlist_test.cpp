@@ -35,7 +35,7 @@ protected:
                        "VALUES (1, '2026/12/14', 2010, ?, 0, 10, ?, 'memo')",
                        {fixture::kMainRiver, kind});
     }
-    std::string caseDb() const { return KadoComm::GetCaseMdbPath(root, 1); }
+    std::string caseDb() const { return apppaths::GetCaseMdbPath(root, 1); }
     long count(const std::string& sql) { return long(work->scalar(sql).toLong()); }
 };
 
@@ -130,7 +130,7 @@ TEST_F(SectionListTest, MissingCaseDatabaseIndexRowOrSections)
     {
         msg::ScriptedMessages boxes;
         SectionList list;
-        EXPECT_FALSE(list.Fill(*index, KadoComm::GetCaseMdbPath(root, 2), 2));
+        EXPECT_FALSE(list.Fill(*index, apppaths::GetCaseMdbPath(root, 2), 2));
         index->execute("DELETE FROM バックアップテーブル");
         EXPECT_FALSE(list.Fill(*index, caseDb(), 1));
         EXPECT_TRUE(boxes.shown().empty());

@@ -62,7 +62,7 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
             const std::string& text = index < 0 ? panel.text2 : panel.text1.at(std::size_t(index));
-            if (!numbers::IsNumeric(KadoComm::EmptyToZero(text)))
+            if (!numbers::IsNumeric(screens::EmptyToZero(text)))
                 return std::string(check.field) + " 数値チェックエラー";
         }
     return {};

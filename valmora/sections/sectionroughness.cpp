@@ -119,7 +119,7 @@ RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
 
 bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
 {
-    const std::string number = KadoComm::EmptyToZero(text);
+    const std::string number = screens::EmptyToZero(text);
     if (!numbers::IsNumeric(number)) {
         msg::box("粗度係数 数値チェックエラー", msg::OkOnly, kTenBlanks);
         return false;

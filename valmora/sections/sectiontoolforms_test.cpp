@@ -136,7 +136,7 @@ TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
                       "VALUES (?, 12.5, 1.2, 3.25, -123456.7)",
                       {8000 + i});
     }
-    const std::string caseDb = KadoComm::GetCaseMdbPath(root, 1);
+    const std::string caseDb = apppaths::GetCaseMdbPath(root, 1);
     std::filesystem::create_directories(caseDir(1));
     std::filesystem::copy_file(work->path(), caseDb, std::filesystem::copy_options::overwrite_existing);
     index->execute("DELETE FROM バックアップテーブル");

@@ -85,7 +85,7 @@ bool read(const std::string& path, Entry& entry)
 
 std::string PathOf(const std::string& rootDir, std::int16_t caseNo)
 {
-    return files::resolve(KadoComm::GetCaseDir(rootDir, caseNo)) + kSuffix;
+    return files::resolve(apppaths::GetCaseDir(rootDir, caseNo)) + kSuffix;
 }
 
 void Write(const std::string& rootDir, const Entry& entry)
@@ -138,7 +138,7 @@ void Register(jet::Database& index, const RegistryRow& row)
 std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
 {
     std::vector<std::int16_t> found;
-    const fs::path folder = fs::path(files::resolve(KadoComm::GetCaseDirPrefix(rootDir))).parent_path();
+    const fs::path folder = fs::path(files::resolve(apppaths::GetCaseDirPrefix(rootDir))).parent_path();
     static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
     // A record whose writing a kill cut short: the record before it still stands.
     static const std::regex unfinished(R"(data_\d+\.saving\.replacing-\w{6})", std::regex::icase);
@@ -159,7 +159,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
             continue;
         found.push_back(entry.row.caseNo);
         try {
-            casefolder::Stage stage(KadoComm::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
+            casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
             if (entry.phase == Entry::Phase::Written) {
                 Register(index, entry.row);
                 if (!stage.Commit())

@@ -39,14 +39,14 @@ protected:
     {
         fs::create_directories(root + "/simulate");
         fs::create_directories(root + "/Bin");
-        fs::create_directories(mdlZvCommon::FillFolders(root).gstrWorkDataDir);
-        store::createDatabase(store::DbKind::Index, KadoComm::GetIndexMdbPath(root));
-        index = jet::Database::open(KadoComm::GetIndexMdbPath(root));
+        fs::create_directories(apppaths::FillFolders(root).gstrWorkDataDir);
+        store::createDatabase(store::DbKind::Index, apppaths::GetIndexMdbPath(root));
+        index = jet::Database::open(apppaths::GetIndexMdbPath(root));
         index->execute("INSERT INTO バックアップテーブル VALUES (3, '2026/12/13', 2010, '青葉川', 0.5, 12.6, 1, 'b')");
         index->execute("INSERT INTO バックアップテーブル VALUES (1, '2026/12/12', 2009, '青葉川', 0, 8, 0, 'a')");
         for (std::int16_t n : {1, 3}) {
-            fs::create_directories(KadoComm::GetCaseDir(root, n));
-            store::createDatabase(store::DbKind::Work, KadoComm::GetCaseMdbPath(root, n));
+            fs::create_directories(apppaths::GetCaseDir(root, n));
+            store::createDatabase(store::DbKind::Work, apppaths::GetCaseMdbPath(root, n));
         }
         comm = std::make_unique<clsKadoComm>(*this);
         savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -116,7 +116,7 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
         ASSERT_FALSE(launcher.started().empty()) << r.batch;
         const process::Command& c = launcher.started().back();
         EXPECT_EQ(c.arguments.at(1), root + "/simulate/" + r.batch);
-        EXPECT_EQ(c.arguments.at(2), KadoComm::GetCaseDir(root, 3) + "/" + r.plot);
+        EXPECT_EQ(c.arguments.at(2), apppaths::GetCaseDir(root, 3) + "/" + r.plot);
         EXPECT_EQ(splashes.back(), r.splash);
         EXPECT_TRUE(form.isVisible());
     }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace mdlZvCommon {
+namespace apppaths {
 
 std::string DefaultRootDir()
 {
@@ -27,9 +27,7 @@ Folders FillFolders(const std::string& rootDir)
     return f;
 }
 
-} // namespace mdlZvCommon
 
-namespace KadoComm {
 
 std::string CaseNumberText(std::int16_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -58,4 +56,4 @@ std::string GetCondLdbPath(const std::string& rootDir, std::int16_t n)
     return GetCaseDir(rootDir, n) + "/cond_" + CaseNumberText(n) + ".LDB";
 }
 
-} // namespace KadoComm
+} // namespace apppaths

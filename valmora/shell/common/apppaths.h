@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mdlZvCommon {
+namespace apppaths {
 
 // The data root when the settings file names none: $HOME/Corlenta.
 std::string DefaultRootDir();
@@ -26,9 +26,7 @@ struct Folders {
 };
 Folders FillFolders(const std::string& rootDir);
 
-} // namespace mdlZvCommon
 
-namespace KadoComm {
 
 // The case number in two digits at least: 3 gives "03", 12 gives "12".
 std::string CaseNumberText(std::int16_t n);
@@ -45,15 +43,15 @@ std::string GetCaseLdbPath(const std::string& rootDir, std::int16_t n);
 std::string GetCondMdbPath(const std::string& rootDir, std::int16_t n);
 std::string GetCondLdbPath(const std::string& rootDir, std::int16_t n);
 
-} // namespace KadoComm
+} // namespace apppaths
 
 // File names of the main program and the paths composed from them on every call, so a
 // changed name or folder shows in the next path.
 class clsApp {
 public:
     // The folders live for the whole run (filled at start-up before the object is made).
-    explicit clsApp(const mdlZvCommon::Folders& folders) : folders_(folders) {}
-    explicit clsApp(mdlZvCommon::Folders&&) = delete;
+    explicit clsApp(const apppaths::Folders& folders) : folders_(folders) {}
+    explicit clsApp(apppaths::Folders&&) = delete;
 
     std::string ExtCSV = "csv";
     std::string FileName_Kasen = "Kasen.mdb";
@@ -94,5 +92,5 @@ public:
 
 private:
     static std::string in(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-    const mdlZvCommon::Folders& folders_;
+    const apppaths::Folders& folders_;
 };

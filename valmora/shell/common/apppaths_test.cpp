@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 TEST(AppPaths, FoldersAndKadoCommPaths)
 {
     const std::string r = "/d/Corlenta";
-    const mdlZvCommon::Folders f = mdlZvCommon::FillFolders(r);
+    const apppaths::Folders f = apppaths::FillFolders(r);
     EXPECT_EQ(f.gstrMasterDir, "/d/Corlenta/Master");
     EXPECT_EQ(f.gstrWorkDataDir, "/d/Corlenta/河道データ/WorkData");
     EXPECT_EQ(f.gstrPathSelmarInp, "/d/Corlenta/simulate/selmar.inp");
@@ -21,18 +21,18 @@ TEST(AppPaths, FoldersAndKadoCommPaths)
     struct {
         std::string got, expected;
     } cases[] = {
-        {KadoComm::GetMasterMdbPath(r), "/d/Corlenta/Master/Master.MDB"},
-        {KadoComm::GetWorkMdbPath(r), "/d/Corlenta/河道データ/workdata/work.MDB"},
-        {KadoComm::GetSimEndPath(r), "/d/Corlenta/河道データ/Workdata/SimEnd.DAT"},
-        {KadoComm::GetCaseDir(r, 3), "/d/Corlenta/河道データ/data_03"},
-        {KadoComm::GetCaseDir(r, 0), "/d/Corlenta/河道データ/data_00"},
-        {KadoComm::GetCaseDir(r, 30), "/d/Corlenta/河道データ/data_30"},
-        {KadoComm::GetCaseMdbPath(r, 12), "/d/Corlenta/河道データ/data_12/data_12.MDB"},
-        {KadoComm::GetCaseLdbPath(r, 1), "/d/Corlenta/河道データ/data_01/data_01.LDB"},
-        {KadoComm::GetCondMdbPath(r, 7), "/d/Corlenta/河道データ/data_07/cond_07.MDB"},
-        {KadoComm::GetCondLdbPath(r, 7), "/d/Corlenta/河道データ/data_07/cond_07.LDB"},
-        {KadoComm::GetIndexMdbPath("/d/"), "/d//河道データ/workdata/index.MDB"}, // nothing removes the doubled separator
-        {mdlZvCommon::FillFolders("/d/").gstrMasterDir, "/d//Master"},
+        {apppaths::GetMasterMdbPath(r), "/d/Corlenta/Master/Master.MDB"},
+        {apppaths::GetWorkMdbPath(r), "/d/Corlenta/河道データ/workdata/work.MDB"},
+        {apppaths::GetSimEndPath(r), "/d/Corlenta/河道データ/Workdata/SimEnd.DAT"},
+        {apppaths::GetCaseDir(r, 3), "/d/Corlenta/河道データ/data_03"},
+        {apppaths::GetCaseDir(r, 0), "/d/Corlenta/河道データ/data_00"},
+        {apppaths::GetCaseDir(r, 30), "/d/Corlenta/河道データ/data_30"},
+        {apppaths::GetCaseMdbPath(r, 12), "/d/Corlenta/河道データ/data_12/data_12.MDB"},
+        {apppaths::GetCaseLdbPath(r, 1), "/d/Corlenta/河道データ/data_01/data_01.LDB"},
+        {apppaths::GetCondMdbPath(r, 7), "/d/Corlenta/河道データ/data_07/cond_07.MDB"},
+        {apppaths::GetCondLdbPath(r, 7), "/d/Corlenta/河道データ/data_07/cond_07.LDB"},
+        {apppaths::GetIndexMdbPath("/d/"), "/d//河道データ/workdata/index.MDB"}, // nothing removes the doubled separator
+        {apppaths::FillFolders("/d/").gstrMasterDir, "/d//Master"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.expected);
@@ -40,7 +40,7 @@ TEST(AppPaths, FoldersAndKadoCommPaths)
 
 TEST(AppPaths, FileNamesChangeTheComposedPathsFromTheNextCall)
 {
-    mdlZvCommon::Folders f = mdlZvCommon::FillFolders("/r");
+    apppaths::Folders f = apppaths::FillFolders("/r");
     clsApp app(f);
     EXPECT_EQ(app.Path_Kasen(), "/r/河道データ/WorkData/Kasen.mdb");
     EXPECT_EQ(app.Path_KasenMaster(), "/r/Master/Kasen.mdb");
@@ -59,10 +59,10 @@ TEST(AppPaths, DifferentSpellingsOfOneFolderResolveToIt)
     const fs::path root = scratch.path();
     fs::create_directories(root / "河道データ" / "WorkData");
     const std::string r = root.string();
-    EXPECT_EQ(files::resolve(KadoComm::GetWorkMdbPath(r)), (root / "河道データ/WorkData/work.MDB").string());
-    EXPECT_EQ(files::resolve(KadoComm::GetSimEndPath(r)), (root / "河道データ/WorkData/SimEnd.DAT").string());
+    EXPECT_EQ(files::resolve(apppaths::GetWorkMdbPath(r)), (root / "河道データ/WorkData/work.MDB").string());
+    EXPECT_EQ(files::resolve(apppaths::GetSimEndPath(r)), (root / "河道データ/WorkData/SimEnd.DAT").string());
     fs::remove_all(root);
 
     ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(mdlZvCommon::DefaultRootDir(), "/home/someone/Corlenta");
+    EXPECT_EQ(apppaths::DefaultRootDir(), "/home/someone/Corlenta");
 }

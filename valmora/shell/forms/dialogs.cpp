@@ -162,7 +162,7 @@ void ListEditForm::Load()
     if (parentWidget()) {
         const QWidget* main = parentWidget()->window();
         adjustSize();
-        const auto place = KadoComm::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
+        const auto place = screens::CenterInMdi(main->height() * TwipsPerPixel, main->width() * TwipsPerPixel,
                                                  height() * TwipsPerPixel, width() * TwipsPerPixel);
         move(main->geometry().topLeft() + QPoint(TwipsToPixels(place.left), TwipsToPixels(place.top)));
     }

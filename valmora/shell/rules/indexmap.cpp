@@ -37,7 +37,7 @@ const char* const PileColumns = "[左岸杭座標(X)], [左岸杭座標(Y)], [�
 
 } // namespace
 
-namespace KadoComm {
+namespace IndexMap {
 
 void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t)
 {
@@ -78,7 +78,7 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
     }
 }
 
-} // namespace KadoComm
+} // namespace IndexMap
 
 namespace IndexMap {
 
@@ -101,7 +101,7 @@ surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, int danm
         } else if (danmenKind == 2) {
             table = "現況河道断面テーブル";
             flag = 3;
-            KadoComm::GetIdxMax(work, table, W, H, t);
+            IndexMap::GetIdxMax(work, table, W, H, t);
         } else {
             return d;
         }

@@ -15,16 +15,14 @@ struct IndexMapTransform {
     double py(double Y) const { return H - (s * Y - y0); }
 };
 
-namespace KadoComm {
+namespace IndexMap {
 // Extents and scale from the surveyed piles of a section table of the work database for a
 // picture of W x H twips. A pile that is Null or at 0,0 is a placeholder and stays out of
 // the extents; a table without surveyed piles leaves the transform as it was. An axis
 // without extent takes the other's scale; a single place is centred. Errors are shown
 // ("…GetIdxMax") and do not reach the caller.
 void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t);
-} // namespace KadoComm
 
-namespace IndexMap {
 // The map of the rivers of 計算区間測量年度テーブル for the section kind (1 planned,
 // 2 present; others draw nothing). A river without sections of the kind is passed over;
 // a placeholder pile breaks its bank line on both sides. A database error ends the drawing

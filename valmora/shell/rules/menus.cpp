@@ -246,7 +246,7 @@ void Initialize(MenuItems& items)
 
 } // namespace clsKadoCommMenus
 
-namespace KadoComm {
+namespace menustate {
 
 void SetMenuState(const ShellState& state, std::int16_t danmenKind, MenuItems& items, SectionEditorButtons& buttons)
 {
@@ -259,7 +259,7 @@ void SetMenuState(const ShellState& state, std::int16_t danmenKind, MenuItems& i
     buttons = {noGrid, noGrid, noGrid, noGrid, noGrid, noGrid};
 }
 
-} // namespace KadoComm
+} // namespace menustate
 
 std::string CaptionText(bool master, const CaptionFacts& f)
 {

@@ -55,11 +55,11 @@ void MenuEnabled_KasyoCond(MenuItems& items, bool enabled);
 void Initialize(MenuItems& items);
 } // namespace clsKadoCommMenus
 
-namespace KadoComm {
+namespace menustate {
 // Sets the save, edit and display items and the editors' buttons from the shared flags and
 // the section kind (0 none, 1 planned, 2 present).
 void SetMenuState(const ShellState& state, std::int16_t danmenKind, MenuItems& items, SectionEditorButtons& buttons);
-} // namespace KadoComm
+} // namespace menustate
 
 // The main window's caption after a reach (master) or a case was loaded or saved.
 struct CaptionFacts {

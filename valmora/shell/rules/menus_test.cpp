@@ -75,7 +75,7 @@ TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
         ShellState state;
         state.gintDataLoaded = r.loaded;
         state.OpenViewFlags = r.flags;
-        KadoComm::SetMenuState(state, r.kind, items, buttons);
+        menustate::SetMenuState(state, r.kind, items, buttons);
         SCOPED_TRACE(::testing::Message() << "loaded " << r.loaded << " kind " << r.kind << " flags " << r.flags);
         EXPECT_EQ(items.Enabled("menuWrite"), r.write);
         EXPECT_EQ(items.Enabled("menuEditEnd"), r.write);

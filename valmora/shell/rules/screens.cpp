@@ -63,7 +63,7 @@ std::string ScreenForm(std::int32_t code)
     return it == screenForms().end() ? std::string() : it->second;
 }
 
-namespace KadoComm {
+namespace screens {
 
 void ShowScreen(std::int32_t& CurScreenCode, std::int32_t code, ScreenHost& host)
 {
@@ -94,4 +94,4 @@ Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int3
 
 std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
 
-} // namespace KadoComm
+} // namespace screens

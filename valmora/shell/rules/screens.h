@@ -22,7 +22,7 @@ Replaced WhenReplaced(std::int32_t code);
 // The form name of a screen code; "" for a code that names no screen.
 std::string ScreenForm(std::int32_t code);
 
-namespace KadoComm {
+namespace screens {
 void ShowScreen(std::int32_t& CurScreenCode, std::int32_t code, ScreenHost& host);
 
 // Top left corner (twips) that centres a form of that size in the main window; both 0
@@ -34,4 +34,4 @@ Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int3
                       std::int32_t formWidth);
 
 std::string EmptyToZero(const std::string& value);
-} // namespace KadoComm
+} // namespace screens

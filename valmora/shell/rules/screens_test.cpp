@@ -35,7 +35,7 @@ TEST(ScreenSwitcher, HidesOrUnloadsOnlyTheScreensThatGiveWay)
     for (const auto& r : rows) {
         RecordingScreens host;
         std::int32_t current = r.current;
-        KadoComm::ShowScreen(current, r.next, host);
+        screens::ShowScreen(current, r.next, host);
         EXPECT_EQ(host.calls, r.calls) << r.current << " -> " << r.next;
         EXPECT_EQ(current, r.next);
     }
@@ -43,13 +43,13 @@ TEST(ScreenSwitcher, HidesOrUnloadsOnlyTheScreensThatGiveWay)
 
 TEST(ScreenSwitcher, CenterInMdiAndEmptyToZero)
 {
-    EXPECT_EQ(KadoComm::CenterInMdi(8600, 12000, 3000, 4000).top, 2500);
-    EXPECT_EQ(KadoComm::CenterInMdi(8600, 12000, 3000, 4000).left, 4000);
-    EXPECT_EQ(KadoComm::CenterInMdi(8601, 12001, 3000, 4000).top, 2500); // 2500.5 rounds to even
-    auto big = KadoComm::CenterInMdi(3000, 12000, 5000, 4000);           // taller than the window
+    EXPECT_EQ(screens::CenterInMdi(8600, 12000, 3000, 4000).top, 2500);
+    EXPECT_EQ(screens::CenterInMdi(8600, 12000, 3000, 4000).left, 4000);
+    EXPECT_EQ(screens::CenterInMdi(8601, 12001, 3000, 4000).top, 2500); // 2500.5 rounds to even
+    auto big = screens::CenterInMdi(3000, 12000, 5000, 4000);           // taller than the window
     EXPECT_EQ(big.top, 0);
     EXPECT_EQ(big.left, 0);
-    EXPECT_EQ(KadoComm::EmptyToZero(""), "0");
-    EXPECT_EQ(KadoComm::EmptyToZero(" "), " ");
-    EXPECT_EQ(KadoComm::EmptyToZero("1.5"), "1.5");
+    EXPECT_EQ(screens::EmptyToZero(""), "0");
+    EXPECT_EQ(screens::EmptyToZero(" "), " ");
+    EXPECT_EQ(screens::EmptyToZero("1.5"), "1.5");
 }

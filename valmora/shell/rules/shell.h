@@ -32,7 +32,7 @@ private:
 };
 
 struct Shell {
-    mdlZvCommon::Folders folders;
+    apppaths::Folders folders;
     std::unique_ptr<clsApp> gclsApp;
     clsView gclsView;
     ShellState state;
@@ -52,7 +52,7 @@ struct Shell {
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
     std::int16_t GetDanmenKind() const { return state.DanmenKind; }
-    void SetMenuState() { KadoComm::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
+    void SetMenuState() { menustate::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
 };
 
 // What start-up and quit ask of the windows.
@@ -75,10 +75,10 @@ public:
     virtual void InitReadDialogs() {}
 };
 
-namespace KadoComm {
+namespace inifile {
 // The data root named by davidaz.ini ([DUZOZ] ROOT_DIR), else the built-in default.
 std::string ReadIni();
-} // namespace KadoComm
+} // namespace inifile
 
 namespace mdlKadoMain {
 

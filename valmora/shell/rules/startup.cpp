@@ -102,15 +102,15 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root)
 
 InstanceLock::~InstanceLock() { ::close(fd_); }
 
-namespace KadoComm {
+namespace inifile {
 
 std::string ReadIni()
 {
-    std::string root = settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", mdlZvCommon::DefaultRootDir(), 255);
+    std::string root = settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), 255);
     return root.substr(0, root.find('\0'));
 }
 
-} // namespace KadoComm
+} // namespace inifile
 
 namespace mdlKadoMain {
 
@@ -125,11 +125,11 @@ std::int16_t StoreCurrentYear()
 Started Main(Shell& shell, StartupHost& host)
 {
     std::string root;
-    if (!guarded([&] { root = KadoComm::ReadIni(); }))
+    if (!guarded([&] { root = inifile::ReadIni(); }))
         return Started::Ended;
     if (!guarded([&] {
             shell.workspace1.setWs(&shell.gwsMain);
-            shell.folders = mdlZvCommon::FillFolders(root);
+            shell.folders = apppaths::FillFolders(root);
             shell.gclsApp = std::make_unique<clsApp>(shell.folders);
             shell.gclsKadoComm = host.MakeKadoComm(shell);
             shell.gclsView = clsView();
@@ -140,8 +140,8 @@ Started Main(Shell& shell, StartupHost& host)
                   "データディレクトリは次のコマンドで作成できます： valmora-setup " + quotedForShell(root));
         return Started::Ended;
     }
-    if (!files::exists(files::resolve(KadoComm::GetMasterMdbPath(root)))) {
-        endingBox("マスターＤ／Ｂが存在しません", files::resolve(KadoComm::GetMasterMdbPath(root)));
+    if (!files::exists(files::resolve(apppaths::GetMasterMdbPath(root)))) {
+        endingBox("マスターＤ／Ｂが存在しません", files::resolve(apppaths::GetMasterMdbPath(root)));
         return Started::Ended;
     }
     // A second program on the root would fight the first over its databases.
@@ -152,10 +152,10 @@ Started Main(Shell& shell, StartupHost& host)
     }
 
     const std::pair<std::shared_ptr<jet::Database>*, std::string> databases[] = {
-        {&shell.gdbMaster, KadoComm::GetMasterMdbPath(root)},
-        {&shell.gdbWork, KadoComm::GetWorkMdbPath(root)},
-        {&shell.dbIndex, KadoComm::GetIndexMdbPath(root)},
-        {&shell.dbResult, KadoComm::GetResultMdbPath(root)},
+        {&shell.gdbMaster, apppaths::GetMasterMdbPath(root)},
+        {&shell.gdbWork, apppaths::GetWorkMdbPath(root)},
+        {&shell.dbIndex, apppaths::GetIndexMdbPath(root)},
+        {&shell.dbResult, apppaths::GetResultMdbPath(root)},
     };
     for (const auto& [handle, path] : databases)
         if (!guarded([&] { *handle = shell.gwsMain.openDatabase(files::resolve(path)); }))
@@ -166,7 +166,7 @@ Started Main(Shell& shell, StartupHost& host)
     const std::function<void()> steps[] = {
         // A case save that a kill cut short is finished or undone before anything lists cases.
         [&] { casejournal::Recover(index(), root); },
-        [&] { workcopy::RemoveLeftovers(KadoComm::GetWorkMdbPath(root)); },
+        [&] { workcopy::RemoveLeftovers(apppaths::GetWorkMdbPath(root)); },
         [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
@@ -174,7 +174,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { shell.state.DanmenKind = 0; },
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
-            const std::string simEnd = files::resolve(KadoComm::GetSimEndPath(root));
+            const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));
             if (files::exists(simEnd))
                 files::remove(simEnd);
         },
@@ -226,7 +226,7 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     }
     const std::string root = shell.gstrRootDir();
     // A compaction that fails is reported there and leaves its file as it was.
-    for (const std::string& path : {KadoComm::GetIndexMdbPath(root), KadoComm::GetResultMdbPath(root)})
+    for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
         mdlDb::DB_Compact(files::resolve(path), shell.gclsApp->FileName_TmpPrefix);
     return true;
 }

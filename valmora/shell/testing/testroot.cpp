@@ -19,11 +19,11 @@ TestRoot::TestRoot(const std::string& name, Databases databases) : scratch("valm
 
     const std::string r = root.string();
     if (databases == NoMaster)
-        fs::remove(files::resolve(KadoComm::GetMasterMdbPath(r)));
+        fs::remove(files::resolve(apppaths::GetMasterMdbPath(r)));
     if (databases == NoWork)
-        fs::remove(files::resolve(KadoComm::GetWorkMdbPath(r)));
+        fs::remove(files::resolve(apppaths::GetWorkMdbPath(r)));
     // Rows left from an earlier run, which start-up empties.
-    auto index = jet::Database::open(files::resolve(KadoComm::GetIndexMdbPath(r)));
+    auto index = jet::Database::open(files::resolve(apppaths::GetIndexMdbPath(r)));
     index->execute("INSERT INTO 計算区間テーブル (支流河川名, 区間始点) VALUES (?, ?)", {"本川", 1.5});
     index->execute("INSERT INTO 一覧表テーブル (支流名) VALUES (?)", {"本川"});
 }

@@ -258,7 +258,7 @@ void MainCommands::DanmenList()
     if (fresh)
         danmenList_ = new FormDanmenList(shell_.gstrRootDir());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool filled = danmenList_->Grid_Setting(*shell_.dbIndex, KadoComm::GetCaseMdbPath(shell_.gstrRootDir(), caseNo), caseNo);
+    const bool filled = danmenList_->Grid_Setting(*shell_.dbIndex, apppaths::GetCaseMdbPath(shell_.gstrRootDir(), caseNo), caseNo);
     QApplication::restoreOverrideCursor();
     if (filled && fresh)
         host_.ShowChild(danmenList_);

@@ -68,7 +68,7 @@ struct FakeHost : CommandHost {
 struct Fixture {
     explicit Fixture(const std::string& name) : root(name)
     {
-        shell.folders = mdlZvCommon::FillFolders(root.root.string());
+        shell.folders = apppaths::FillFolders(root.root.string());
         shell.gclsApp = std::make_unique<clsApp>(shell.folders);
     }
     TestRoot root;

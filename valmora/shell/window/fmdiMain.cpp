@@ -71,7 +71,7 @@ void Form3::SetSize(const QSize& client)
 void Form3::GetIdxMax()
 {
     if (shell_.gdbWork)
-        KadoComm::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+        IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
                             Pic1->height() * TwipsPerPixel, transform_);
 }
 
@@ -479,7 +479,7 @@ void fmdiMain::ShowChild(QWidget* form)
     QMdiSubWindow* frame = addChild(form);
     connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
     frame->adjustSize();
-    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
                                              frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
     frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
     frame->show();
@@ -496,7 +496,7 @@ void fmdiMain::showScreen(std::int32_t code)
     // A form that hid itself (OK, cancel) is shown again with its frame.
     sub->widget()->show();
     sub->adjustSize();
-    const auto place = KadoComm::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
                                              sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
     sub->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
     sub->show();

@@ -81,7 +81,7 @@ public:
     // The screens of the switcher: each registers how it is made (its object name is its
     // form name); the switcher shows, hides and unloads them inside the window.
     void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
-    void ShowScreen(std::int32_t code) override { KadoComm::ShowScreen(shell_.state.CurScreenCode, code, *this); }
+    void ShowScreen(std::int32_t code) override { screens::ShowScreen(shell_.state.CurScreenCode, code, *this); }
     QWidget* Screen(std::int32_t code) const;
     // The screen's form, made (hidden) when it is not loaded yet.
     QWidget* LoadScreen(std::int32_t code) override;

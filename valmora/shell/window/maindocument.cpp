@@ -88,7 +88,7 @@ void MainDocument::ReadMaster()
     reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
                             shell_.state.gintCurrentYear);
     clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get(),
-                           files::resolve(KadoComm::GetIndexMdbPath(shell_.gstrRootDir()))});
+                           files::resolve(apppaths::GetIndexMdbPath(shell_.gstrRootDir()))});
     rules.yearText = reach_.yearText;
     rules.year = reach_.year;
     rules.kindOption = reach_.kindOption;

@@ -94,7 +94,7 @@ void readMainRiver(ModalScript& script, const char* year = "2010")
 struct StartedWithReach {
     explicit StartedWithReach(const char* name) : root(name)
     {
-        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(root.root.string())));
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
         fixture::buildRiverSystem(*master);
     }
     void start()
@@ -327,7 +327,7 @@ TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
         messages.answer(msg::Yes);
         save->Command1->click();
     }
-    std::ifstream in(files::resolve(KadoComm::GetCaseDir(program.root.root.string(), 1) + "/data713.dat"), std::ios::binary);
+    std::ifstream in(files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1) + "/data713.dat"), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
@@ -346,7 +346,7 @@ TEST(MainWindowFlow, AReachWithNoMainRiverSectionsCannotBeSaved)
     testapp::Application();
     TestRoot root("emptyreach");
     {
-        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(root.root.string())));
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
         fixture::buildRiverSystem(*master);
     }
     Shell shell;
@@ -372,7 +372,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     TestRoot root("mainflow");
     const std::string r = root.root.string();
     {
-        auto master = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(r)));
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(r)));
         fixture::buildRiverSystem(*master);
     }
     const fs::path bin = std::getenv("VALMORA_BIN_DIR");
@@ -449,7 +449,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_FALSE(save->parentWidget()->isVisible());
         window.RefreshMenus();
     }
-    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(r, 1));
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
     for (const char* file : {"data71.dat", "Data711.dat", "Data716.dat", "Kasen.mdb"})
         EXPECT_TRUE(fs::exists(files::resolve(caseDir + "/" + file))) << file;
     const std::string caseCaption = window.windowTitle().toStdString();
@@ -893,7 +893,7 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
     }
     process::install(previous);
     ASSERT_EQ(runner.started.size(), 1u);
-    const std::string caseDir = files::resolve(KadoComm::GetCaseDir(program.root.root.string(), 1));
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1));
     ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))
         << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
 

@@ -35,14 +35,14 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
     const std::string r = root.root.string();
 
     // Case 1 with the results of a flow run (the fixture of the profile plot engine).
-    const std::string caseDir = KadoComm::GetCaseDir(r, 1);
+    const std::string caseDir = apppaths::GetCaseDir(r, 1);
     fs::create_directories(caseDir);
     const fs::path fixture = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures/plot/jyudan-two-rivers/input";
     for (const char* file : {"flow.dsk", "data7311.dat", "data716.dat", "data717.dat"})
         fs::copy_file(fixture / file, fs::path(caseDir) / file);
-    store::createDatabase(store::DbKind::Work, KadoComm::GetCaseMdbPath(r, 1));
+    store::createDatabase(store::DbKind::Work, apppaths::GetCaseMdbPath(r, 1));
     {
-        auto db = jet::Database::open(KadoComm::GetCaseMdbPath(r, 1));
+        auto db = jet::Database::open(apppaths::GetCaseMdbPath(r, 1));
         db->execute("INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点) VALUES ('Seg1', 0, 5)");
     }
     // The plot engine from the build, the viewer a stand-in that notes its arguments.

@@ -67,14 +67,14 @@ TEST(Startup, WithoutSettingsFileTheRootIsTheDefault)
 {
     TestRoot root("default");
     std::filesystem::remove(root.windir / "davidaz.ini");
-    EXPECT_EQ(KadoComm::ReadIni(), mdlZvCommon::DefaultRootDir());
+    EXPECT_EQ(inifile::ReadIni(), apppaths::DefaultRootDir());
 }
 
 TEST(Startup, OpensTheDatabasesAndPreparesTheShell)
 {
     TestRoot root("main");
     // A work database of an older release, without the column 植生.
-    const std::string workPath = files::resolve(KadoComm::GetWorkMdbPath(root.root.string()));
+    const std::string workPath = files::resolve(apppaths::GetWorkMdbPath(root.root.string()));
     std::filesystem::remove(workPath);
     jet::createTable(*jet::Database::create(workPath), "支流条件テーブル", {{"支流名", "TEXT(19)"}});
     std::ofstream(files::resolve(root.path("河道データ/WorkData/SimEnd.DAT"))) << "end";
@@ -127,7 +127,7 @@ TEST(Startup, AMissingWorkDatabaseIsReportedAndStartUpGoesOn)
 TEST(Startup, AMasterDatabaseHeldExclusivelyEndsSilently)
 {
     TestRoot root("locked");
-    auto holder = jet::Database::open(files::resolve(KadoComm::GetMasterMdbPath(root.root.string())),
+    auto holder = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())),
                                       jet::Database::Mode::Exclusive);
     msg::ScriptedMessages messages;
     Shell shell;

@@ -340,7 +340,7 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     msg::ScriptedMessages quiet; // the document of a reach not read says so
     comm.gclsDoc = std::make_shared<clsDoc>(*s.shell.dbIndex, r, nullptr);
     comm.gintCurCaseNo = 1;
-    std::filesystem::create_directories(files::resolve(KadoComm::GetCaseDir(r, 1)));
+    std::filesystem::create_directories(files::resolve(apppaths::GetCaseDir(r, 1)));
     Shell& shell = s.shell;
     auto set = std::make_shared<clsKasyoCond>(
         ProgramEnv{shell.folders, *shell.gclsApp, [&shell]() -> jet::Database& { return *shell.gdbWork; }});

@@ -196,7 +196,7 @@ FormBkupDbRules::FormBkupDbRules(jet::Database& index, std::string rootDir, lzh:
 
 std::string FormBkupDbRules::kadoDataDir() const
 {
-    return files::resolve(mdlZvCommon::FillFolders(rootDir_).gstrKadoDataDir);
+    return files::resolve(apppaths::FillFolders(rootDir_).gstrKadoDataDir);
 }
 
 void FormBkupDbRules::FormInit()
@@ -204,7 +204,7 @@ void FormBkupDbRules::FormInit()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, files::resolve(KadoComm::GetCaseDir(rootDir_, line.caseNo)), width_));
+        lines.push_back(Module3::CaseListLine(line, files::resolve(apppaths::GetCaseDir(rootDir_, line.caseNo)), width_));
         cases_.push_back(line.caseNo);
     }
 }
@@ -219,7 +219,7 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
         return false;
     try {
         const std::int16_t n = cases_[std::size_t(selected)];
-        const std::string folder = files::resolve(KadoComm::GetCaseDir(rootDir_, n));
+        const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir_, n));
         if (!files::isDirectory(folder))
             throw msg::NumberedError(76, "パスが見つかりません。 " + folder);
         auto rs = index_.openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?",
@@ -257,7 +257,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         const std::string kado = kadoDataDir();
         if (!files::makeDirectories(kado))
             throw msg::NumberedError(76, "パスが見つかりません。 " + kado);
-        target = files::resolve(KadoComm::GetCaseDir(rootDir_, caseNo));
+        target = files::resolve(apppaths::GetCaseDir(rootDir_, caseNo));
         const std::string stage = FreeName(target, ".import");
         leftovers.paths = {stage, stage + ".lzh"};
 
@@ -274,7 +274,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
             throw msg::NumberedError(53, chosenArchive + " に info.dat がありません。");
         const bkupdb::CaseInfo values = bkupdb::ReadInfo(ReadBytes(info));
         files::remove(info);
-        const std::string nn = KadoComm::CaseNumberText(caseNo);
+        const std::string nn = apppaths::CaseNumberText(caseNo);
         const auto databases = FilesEndingIn(stage, ".MDB");
         if (databases.empty())
             throw msg::NumberedError(53, chosenArchive + " にデータベース (*.MDB) がありません。");
@@ -350,7 +350,7 @@ bool FormBkupDbRules::Delete_Click(int selected)
     try {
         // The folder's name is made from the number alone, so it lies directly below
         // 河道データ; remove_all takes a link away without following it.
-        const std::string folder = files::resolve(KadoComm::GetCaseDir(rootDir_, n));
+        const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir_, n));
         std::error_code ec;
         fs::remove_all(folder, ec);
         if (ec || fs::exists(fs::symlink_status(folder, ec)))
@@ -388,7 +388,7 @@ void FormInpCaseNoRules::SpinDown()
 
 FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
 {
-    const std::string text = KadoComm::EmptyToZero(Text1);
+    const std::string text = screens::EmptyToZero(Text1);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "警告");
         return Outcome::StaysOpen;

@@ -40,18 +40,18 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(scratch / "河道データ" / "WorkData");
-        store::createDatabase(store::DbKind::Index, KadoComm::GetIndexMdbPath(root));
-        index = jet::Database::open(files::resolve(KadoComm::GetIndexMdbPath(root)));
+        store::createDatabase(store::DbKind::Index, apppaths::GetIndexMdbPath(root));
+        index = jet::Database::open(files::resolve(apppaths::GetIndexMdbPath(root)));
         rules = std::make_unique<FormBkupDbRules>(*index, root, archiver);
     }
 
-    std::string caseDir(int n) const { return KadoComm::GetCaseDir(root, std::int16_t(n)); }
+    std::string caseDir(int n) const { return apppaths::GetCaseDir(root, std::int16_t(n)); }
 
     // A saved case: its database, a river database, data files and a condition set.
     void saveCase(int n, int kind, const std::string& memo)
     {
         using testsupport::WriteFile;
-        const std::string nn = KadoComm::CaseNumberText(std::int16_t(n));
+        const std::string nn = apppaths::CaseNumberText(std::int16_t(n));
         WriteFile(caseDir(n) + "/data_" + nn + ".MDB", Records(3000, "case") + std::to_string(n));
         WriteFile(caseDir(n) + "/Kasen.mdb", Records(40, "kasen"));
         WriteFile(caseDir(n) + "/Data711.dat", Records(30, "aoba"));

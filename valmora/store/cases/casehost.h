@@ -28,8 +28,8 @@ class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
     virtual bool Put711WithCase(std::int16_t caseNo) = 0;
-    virtual bool Put712WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
-    virtual bool Put713WithCase(std::int16_t caseNo, KadoComm::Progress& progress) = 0;
+    virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
+    virtual bool Put713WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
     virtual bool Put714(std::int16_t caseNo) = 0;
     virtual bool Put715(std::int16_t caseNo) = 0;
     virtual bool Put716(std::int16_t caseNo) = 0;
@@ -40,7 +40,7 @@ public:
     virtual bool Put71WithCase(std::int16_t caseNo) = 0;
 };
 
-// The writers of KadoComm::CaseFiles on the work database of the moment (the save closes
+// The writers of casefiles::CaseFiles on the work database of the moment (the save closes
 // and reopens it); the document's database is the work database while a case is saved.
 class WorkCaseWriters : public CaseWriters {
 public:
@@ -48,8 +48,8 @@ public:
     WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
                     std::function<int()> docKind);
     bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
-    bool Put712WithCase(std::int16_t n, KadoComm::Progress& p) override { return files().Put712WithCase(n, &p, appKind_()); }
-    bool Put713WithCase(std::int16_t n, KadoComm::Progress& p) override { return files().Put713WithCase(n, &p, appKind_()); }
+    bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override { return files().Put712WithCase(n, &p, appKind_()); }
+    bool Put713WithCase(std::int16_t n, casefiles::Progress& p) override { return files().Put713WithCase(n, &p, appKind_()); }
     bool Put714(std::int16_t n) override { return files().Put714(n); }
     bool Put715(std::int16_t n) override { return files().Put715(n); }
     bool Put716(std::int16_t n) override { return files().Put716(n); }
@@ -60,7 +60,7 @@ public:
     bool Put71WithCase(std::int16_t n) override { return files().Put71WithCase(n, work_(), docKind_()); }
 
 private:
-    KadoComm::CaseFiles files() { return KadoComm::CaseFiles(work_(), rootDir_); }
+    casefiles::CaseFiles files() { return casefiles::CaseFiles(work_(), rootDir_); }
     std::function<jet::Database&()> work_;
     std::string rootDir_;
     std::function<int()> appKind_;

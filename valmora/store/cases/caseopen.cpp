@@ -85,7 +85,7 @@ void fdlgOpenBkupRules::Fm5_GDisp()
         std::vector<std::array<std::string, kColumns>> filled;
         for (; !rs.isEOF(); rs.MoveNext()) {
             const auto n = std::int16_t(rs["ケース番号"].toLong());
-            const std::string folder = KadoComm::GetCaseDir(db_.rootDir, n);
+            const std::string folder = apppaths::GetCaseDir(db_.rootDir, n);
             std::array<std::string, kColumns> row;
             row[0] = rs["ケース番号"].toString();
             row[1] = rs["作成日付"].toString();
@@ -121,9 +121,9 @@ void fdlgOpenBkupRules::SelChange(int row)
 int fdlgOpenBkupRules::WokRestor()
 {
     const std::int16_t n = state_.gintSelCaseNo;
-    std::string source = KadoComm::GetCaseMdbPath(db_.rootDir, n);
+    std::string source = apppaths::GetCaseMdbPath(db_.rootDir, n);
     if (!mdlZvCommon::FileExists(source))
-        source = KadoComm::GetCondMdbPath(db_.rootDir, n);
+        source = apppaths::GetCondMdbPath(db_.rootDir, n);
     if (!mdlZvCommon::FileExists(source)) {
         msg::box("保存ＤＢが存在しません。", msg::OkOnly);
         return 1;
@@ -250,7 +250,7 @@ bool fdlgOpenBkupRules::Ok()
 // discharge-distribution row of the river.
 void fdlgOpenBkupRules::RebuildRiverInfo(std::int16_t n)
 {
-    auto file = eng::FixedFile::read(files::resolve(KadoComm::GetCaseDir(db_.rootDir, n) + "/Data721.dat"));
+    auto file = eng::FixedFile::read(files::resolve(apppaths::GetCaseDir(db_.rootDir, n) + "/Data721.dat"));
     jet::Database& work = *db_.work;
     const std::string mainRiver = work.scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
     while (!file.atEnd()) {
@@ -277,7 +277,7 @@ bool fdlgBkupSelRules::Load()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, KadoComm::GetCaseDir(rootDir_, line.caseNo), width_));
+        lines.push_back(Module3::CaseListLine(line, apppaths::GetCaseDir(rootDir_, line.caseNo), width_));
         cases_.push_back(line.caseNo);
     }
     if (lines.empty()) {

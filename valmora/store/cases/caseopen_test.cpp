@@ -106,7 +106,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     const auto kind = danmenKind;
 
     // No database in the case folder.
-    fs::remove(files::resolve(KadoComm::GetCaseMdbPath(root, 3)));
+    fs::remove(files::resolve(apppaths::GetCaseMdbPath(root, 3)));
     {
         msg::ScriptedMessages boxes;
         EXPECT_FALSE(open(3));
@@ -114,7 +114,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     }
     // A database that cannot take the case: its ranges table is gone.
     {
-        auto broken = jet::Database::open(files::resolve(KadoComm::GetCaseMdbPath(root, 4)));
+        auto broken = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(root, 4)));
         broken->execute("DROP TABLE 計算区間測量年度テーブル");
     }
     {
@@ -190,7 +190,7 @@ TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
 TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)
 {
     saveCase(3);
-    fs::rename(files::resolve(KadoComm::GetCaseMdbPath(root, 3)), KadoComm::GetCondMdbPath(root, 3));
+    fs::rename(files::resolve(apppaths::GetCaseMdbPath(root, 3)), apppaths::GetCondMdbPath(root, 3));
     readReach(2004, 1, true);
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(open(3));
@@ -254,7 +254,7 @@ TEST_F(CaseOpen, RiverInformationOfAnOlderCaseIsRebuilt)
 {
     saveCase(3);
     {
-        auto older = jet::Database::open(files::resolve(KadoComm::GetCaseMdbPath(root, 3)));
+        auto older = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(root, 3)));
         older->execute("DROP TABLE 河川情報テーブル");
         older->execute("DELETE FROM 支流条件流量配分テーブル");
         older->execute("INSERT INTO 支流条件流量配分テーブル (支流名) VALUES (?)", {fixture::kTributary});

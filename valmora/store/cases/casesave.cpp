@@ -186,7 +186,7 @@ void Form6Rules::SpinDown()
 bool Form6Rules::Checks(std::int16_t& n)
 {
     StatusSet("入力値を検査しています...");
-    const std::string text = KadoComm::EmptyToZero(f.Text1);
+    const std::string text = screens::EmptyToZero(f.Text1);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
         return false;
@@ -240,7 +240,7 @@ void Form6Rules::CopyWorkDatabase(std::int16_t n)
     db_.work->close();
     std::exception_ptr failed;
     try {
-        filecopy::copyOver(workPath, KadoComm::GetCaseMdbPath(db_.rootDir, n));
+        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n));
     } catch (...) {
         failed = std::current_exception();
     }
@@ -277,7 +277,7 @@ void Form6Rules::FullSave(std::int16_t n)
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     CopyWorkDatabase(n);
     // A failed compaction has shown its warning; the uncompacted copy is a sound case.
-    mdlDb::DB_Compact(files::resolve(KadoComm::GetCaseMdbPath(db_.rootDir, n)), tempPrefix_);
+    mdlDb::DB_Compact(files::resolve(apppaths::GetCaseMdbPath(db_.rootDir, n)), tempPrefix_);
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
         mdlMsgBox::MsgWarning("Form6.CaseSave");
@@ -297,8 +297,8 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
         }
     };
     step([&] { CopyWorkDatabase(target); });
-    const std::string from = KadoComm::GetCaseDir(db_.rootDir, source) + "/";
-    const std::string to = KadoComm::GetCaseDir(db_.rootDir, target) + "/";
+    const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
+    const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
     for (const char* name : kRiverFiles)
         step([&] { filecopy::copyOver(from + name, to + name); });
     step([&] { filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb"); });
@@ -360,7 +360,7 @@ Form6Rules::Outcome Form6Rules::Ok()
         state_.gintSelCaseNo = n;
         undo.rangesChanged = true;
         CopyRanges(n);
-        undo.folder.emplace(KadoComm::GetCaseDir(db_.rootDir, n));
+        undo.folder.emplace(apppaths::GetCaseDir(db_.rootDir, n));
         casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};
         casejournal::Write(db_.rootDir, journal);
         undo.journal = journal;

@@ -26,7 +26,7 @@ struct Form6Fields {
     std::string Label17; // status line
 };
 
-class Form6Rules : public KadoComm::Progress {
+class Form6Rules : public casefiles::Progress {
 public:
     // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).
     Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,

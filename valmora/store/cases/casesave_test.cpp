@@ -216,7 +216,7 @@ TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
     // The last writer leaves a folder where the database copy has to go.
     writers->hook = [&](int step, std::int16_t n) {
         if (step == 11)
-            fs::create_directories(KadoComm::GetCaseMdbPath(root, n));
+            fs::create_directories(apppaths::GetCaseMdbPath(root, n));
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
@@ -301,7 +301,7 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 
     // The same files as the writers' own full sequence writes into another folder.
     fs::create_directories(caseDir(9));
-    KadoComm::CaseFiles(*work, root).PutAll(9, *work, doc->document->DanmenKind, nullptr);
+    casefiles::CaseFiles(*work, root).PutAll(9, *work, doc->document->DanmenKind, nullptr);
     const auto saved = tree(caseDir(3));
     const auto direct = tree(caseDir(9));
     for (const auto& [name, bytes] : direct) {
@@ -379,7 +379,7 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         ASSERT_EQ(files.count("memo.txt"), 1u) << "case " << n << ", attempt " << attempt;
         EXPECT_EQ(files.at("memo.txt"), row.back()) << "case " << n << ", attempt " << attempt;
         for (const char* name : kCaseFiles)
-            EXPECT_EQ(files.count(std::string(name) == "data_03.MDB" ? KadoComm::CaseNumberText(n).insert(0, "data_") + ".MDB" : name), 1u)
+            EXPECT_EQ(files.count(std::string(name) == "data_03.MDB" ? apppaths::CaseNumberText(n).insert(0, "data_") + ".MDB" : name), 1u)
                 << name << " of case " << n << ", attempt " << attempt;
     };
 

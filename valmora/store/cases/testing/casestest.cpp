@@ -20,7 +20,7 @@ bool Writers::put(int step, std::int16_t n, const std::string& name)
         hook(step, n);
     if (step == throwAt)
         throw std::runtime_error("writer stopped");
-    std::ofstream(KadoComm::GetCaseDir(root_, n) + "/" + name, std::ios::binary) << name << " of case " << n << "\r\n";
+    std::ofstream(apppaths::GetCaseDir(root_, n) + "/" + name, std::ios::binary) << name << " of case " << n << "\r\n";
     return true;
 }
 
@@ -85,13 +85,13 @@ void CaseTest::SetUp()
     base = scratch->path();
     root = (base / "root").string();
     setup::layOut({root, "", (base / "windows").string()});
-    folders = mdlZvCommon::FillFolders(root);
+    folders = apppaths::FillFolders(root);
     app = std::make_unique<clsApp>(folders);
-    master = workspace.openDatabase(files::resolve(KadoComm::GetMasterMdbPath(root)));
+    master = workspace.openDatabase(files::resolve(apppaths::GetMasterMdbPath(root)));
     fixture::buildRiverSystem(*master);
-    work = workspace.openDatabase(files::resolve(KadoComm::GetWorkMdbPath(root)));
-    index = workspace.openDatabase(files::resolve(KadoComm::GetIndexMdbPath(root)));
-    result = workspace.openDatabase(files::resolve(KadoComm::GetResultMdbPath(root)));
+    work = workspace.openDatabase(files::resolve(apppaths::GetWorkMdbPath(root)));
+    index = workspace.openDatabase(files::resolve(apppaths::GetIndexMdbPath(root)));
+    result = workspace.openDatabase(files::resolve(apppaths::GetResultMdbPath(root)));
     writers = std::make_unique<Writers>(root);
 }
 
@@ -110,7 +110,7 @@ void CaseTest::readReach(int year, int kind, bool mainOnly)
     ShellState read;
     reach::OpenMaster dialog({*master, *work, *index}, read, 2026);
     clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get(),
-                                                    files::resolve(KadoComm::GetIndexMdbPath(root))});
+                                                    files::resolve(apppaths::GetIndexMdbPath(root))});
     dialog.Fm1_Init();
     dialog.BeforeShow();
     dialog.river = fixture::kMainRiver;

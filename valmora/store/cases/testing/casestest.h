@@ -27,12 +27,12 @@ public:
     int throwAt = 0;
     std::function<void(int, std::int16_t)> hook;
     bool Put711WithCase(std::int16_t n) override { return put(1, n, "Data711.dat"); }
-    bool Put712WithCase(std::int16_t n, KadoComm::Progress& s) override
+    bool Put712WithCase(std::int16_t n, casefiles::Progress& s) override
     {
         s.StatusSet(s.StatusGet() + " 50 %");
         return put(2, n, "data712.dat");
     }
-    bool Put713WithCase(std::int16_t n, KadoComm::Progress&) override { return put(3, n, "data713.dat"); }
+    bool Put713WithCase(std::int16_t n, casefiles::Progress&) override { return put(3, n, "data713.dat"); }
     bool Put714(std::int16_t n) override { return put(4, n, "Data714.dat"); }
     bool Put715(std::int16_t n) override { return put(5, n, "Data715.dat"); }
     bool Put716(std::int16_t n) override { return put(6, n, "Data716.dat"); }
@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<testsupport::ScratchDir> scratch;
     std::filesystem::path base;
     std::string root;
-    mdlZvCommon::Folders folders;
+    apppaths::Folders folders;
     std::unique_ptr<clsApp> app;
     jet::Workspace workspace;
     std::shared_ptr<jet::Database> master, work, index, result;
@@ -99,7 +99,7 @@ protected:
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     // Reads a reach of the fixture system as the reach dialog does; a new document follows.
     void readReach(int year, int kind, bool mainOnly = false);
-    std::string caseDir(std::int16_t n) const { return KadoComm::GetCaseDir(root, n); }
+    std::string caseDir(std::int16_t n) const { return apppaths::GetCaseDir(root, n); }
     static void touch(const std::string& path);
     // Every file below a folder with its bytes.
     static std::map<std::string, std::string> tree(const std::string& folder);
