@@ -3,7 +3,6 @@
 #include "distance.h"
 #include "messages.h"
 #include "numbers.h"
-#include "screens.h"
 
 namespace features {
 
@@ -14,9 +13,9 @@ Databases ShellDatabases(Shell& shell)
             [sh]() -> jet::Database& { return *sh->dbResult; }, [sh]() -> jet::Database& { return *sh->dbIndex; }};
 }
 
-double BoxValue(const std::string& text) { return numbers::Val(screens::EmptyToZero(text)); }
+double BoxValue(const std::string& text) { return numbers::Val(numbers::EmptyToZero(text)); }
 
-bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(screens::EmptyToZero(text)); }
+bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::EmptyToZero(text)); }
 
 std::string Fixed3(double value) { return numbers::Format(value, "#####0.000"); }
 

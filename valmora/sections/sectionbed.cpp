@@ -2,7 +2,6 @@
 
 #include "messages.h"
 #include "numbers.h"
-#include "screens.h"
 #include "sectiondraw.h"
 
 #include <cmath>
@@ -183,7 +182,7 @@ void BedEdit::UndoPick(surface::DisplayList& list)
 
 bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDrop)
 {
-    const std::string left = screens::EmptyToZero(leftDrop), right = screens::EmptyToZero(rightDrop);
+    const std::string left = numbers::EmptyToZero(leftDrop), right = numbers::EmptyToZero(rightDrop);
     if (!numbers::IsNumeric(left)) {
         msg::box("左点降下距離 数値チェックエラー", msg::OkOnly, kTenBlanks);
         return false;

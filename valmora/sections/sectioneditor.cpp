@@ -3,7 +3,6 @@
 #include "dbaccess.h"
 #include "messages.h"
 #include "numbers.h"
-#include "screens.h"
 #include "sectionarea.h"
 #include "sectionload.h"
 #include "sectionvegetation.h"
@@ -162,7 +161,7 @@ bool SectionEditor::WaterLineKey(int index)
 {
     if (index != 1)
         return false;
-    const std::string text = screens::EmptyToZero(panel.text1[1]);
+    const std::string text = numbers::EmptyToZero(panel.text1[1]);
     if (!numbers::IsNumeric(text))
         return false;
     Section().waterLine = numbers::Val(text);

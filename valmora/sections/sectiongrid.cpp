@@ -3,7 +3,6 @@
 #include "basString2.h"
 #include "messages.h"
 #include "numbers.h"
-#include "screens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,12 +125,12 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(text1) && basString2::IsEmptyText(text2) &&
         basString2::IsEmptyText(text3) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    if (!numbers::IsNumeric(screens::EmptyToZero(text1)))
+    if (!numbers::IsNumeric(numbers::EmptyToZero(text1)))
         return fail("距離 数値チェックエラー");
-    if (!numbers::IsNumeric(screens::EmptyToZero(text2)))
+    if (!numbers::IsNumeric(numbers::EmptyToZero(text2)))
         return fail("高さ 数値チェックエラー");
     // The planned grid wants the roughness typed; the present one takes an empty field as 0.
-    const std::string roughness = planned() ? text3 : screens::EmptyToZero(text3);
+    const std::string roughness = planned() ? text3 : numbers::EmptyToZero(text3);
     if (!numbers::IsNumeric(roughness))
         return fail("粗度係数 数値チェックエラー");
     const float value = float(numbers::Val(roughness));

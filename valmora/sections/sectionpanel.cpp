@@ -2,7 +2,6 @@
 
 #include "msg.h"
 #include "numbers.h"
-#include "screens.h"
 
 namespace sections {
 
@@ -62,7 +61,7 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
             const std::string& text = index < 0 ? panel.text2 : panel.text1.at(std::size_t(index));
-            if (!numbers::IsNumeric(screens::EmptyToZero(text)))
+            if (!numbers::IsNumeric(numbers::EmptyToZero(text)))
                 return std::string(check.field) + " 数値チェックエラー";
         }
     return {};

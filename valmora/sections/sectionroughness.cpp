@@ -4,7 +4,6 @@
 #include "messages.h"
 #include "msg.h"
 #include "numbers.h"
-#include "screens.h"
 #include "sectiondraw.h"
 
 #include <cmath>
@@ -119,7 +118,7 @@ RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
 
 bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
 {
-    const std::string number = screens::EmptyToZero(text);
+    const std::string number = numbers::EmptyToZero(text);
     if (!numbers::IsNumeric(number)) {
         msg::box("粗度係数 数値チェックエラー", msg::OkOnly, kTenBlanks);
         return false;

@@ -1,7 +1,6 @@
 #include "sectionvegetation.h"
 
 #include "numbers.h"
-#include "screens.h"
 #include "sectiondraw.h"
 #include "sectionpointer.h"
 
@@ -101,7 +100,7 @@ bool VegetationChange::Check() const
     const std::pair<const std::string*, const char*> fields[] = {
         {&move, "移動距離"}, {&width, "幅"}, {&branch, "枝下長さ"}, {&height, "高さ"}};
     for (const auto& [text, name] : fields)
-        if (!numbers::IsNumeric(screens::EmptyToZero(*text))) {
+        if (!numbers::IsNumeric(numbers::EmptyToZero(*text))) {
             msg::box(std::string(name) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
             return false;
         }

@@ -200,3 +200,10 @@ TEST(BasString2, WidthAndCodePageConversions)
     EXPECT_EQ(bytes, "\x90\xEC\x81\x60");
     EXPECT_EQ(StrConvVar(bytes, FromAnsi), "川～");
 }
+
+TEST(Numbers, EmptyFieldStandsForZero)
+{
+    EXPECT_EQ(numbers::EmptyToZero(""), "0");
+    EXPECT_EQ(numbers::EmptyToZero(" "), " ");
+    EXPECT_EQ(numbers::EmptyToZero("1.5"), "1.5");
+}

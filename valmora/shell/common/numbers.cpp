@@ -180,4 +180,6 @@ std::string SingleText(float value)
     return buf;
 }
 
+std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
+
 } // namespace numbers

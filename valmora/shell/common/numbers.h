@@ -28,4 +28,7 @@ std::string Text(double value);
 // stored as float reads back as typed rather than as its double expansion.
 std::string SingleText(float value);
 
+// A field's text for a number column: an empty field stands for 0.
+std::string EmptyToZero(const std::string& value);
+
 } // namespace numbers

@@ -92,6 +92,4 @@ Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int3
     return p;
 }
 
-std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
-
 } // namespace screens

@@ -33,5 +33,4 @@ struct Placement {
 Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int32_t formHeight,
                       std::int32_t formWidth);
 
-std::string EmptyToZero(const std::string& value);
 } // namespace screens

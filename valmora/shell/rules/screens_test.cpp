@@ -41,7 +41,7 @@ TEST(ScreenSwitcher, HidesOrUnloadsOnlyTheScreensThatGiveWay)
     }
 }
 
-TEST(ScreenSwitcher, CenterInMdiAndEmptyToZero)
+TEST(ScreenSwitcher, CenterInMdi)
 {
     EXPECT_EQ(screens::CenterInMdi(8600, 12000, 3000, 4000).top, 2500);
     EXPECT_EQ(screens::CenterInMdi(8600, 12000, 3000, 4000).left, 4000);
@@ -49,7 +49,4 @@ TEST(ScreenSwitcher, CenterInMdiAndEmptyToZero)
     auto big = screens::CenterInMdi(3000, 12000, 5000, 4000);           // taller than the window
     EXPECT_EQ(big.top, 0);
     EXPECT_EQ(big.left, 0);
-    EXPECT_EQ(screens::EmptyToZero(""), "0");
-    EXPECT_EQ(screens::EmptyToZero(" "), " ");
-    EXPECT_EQ(screens::EmptyToZero("1.5"), "1.5");
 }

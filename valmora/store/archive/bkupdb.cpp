@@ -6,7 +6,6 @@
 #include "messages.h"
 #include "msg.h"
 #include "numbers.h"
-#include "screens.h"
 #include "trapped.h"
 
 #include <algorithm>
@@ -388,7 +387,7 @@ void FormInpCaseNoRules::SpinDown()
 
 FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
 {
-    const std::string text = screens::EmptyToZero(Text1);
+    const std::string text = numbers::EmptyToZero(Text1);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "警告");
         return Outcome::StaysOpen;

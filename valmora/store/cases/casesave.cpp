@@ -10,7 +10,6 @@
 #include "kasen.h"
 #include "messages.h"
 #include "numbers.h"
-#include "screens.h"
 #include "workmdb.h"
 
 #include <cmath>
@@ -186,7 +185,7 @@ void Form6Rules::SpinDown()
 bool Form6Rules::Checks(std::int16_t& n)
 {
     StatusSet("入力値を検査しています...");
-    const std::string text = screens::EmptyToZero(f.Text1);
+    const std::string text = numbers::EmptyToZero(f.Text1);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
         return false;
