@@ -2,7 +2,8 @@
 """Checks the link graph of the build (cmake --graphviz):
 - no cycle between libraries;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
-- no library other than the main window's own links the main window library.
+- no library other than the main window's own links the main window library;
+- no source outside platform/jet calls SQLite itself.
 Prints every violation and exits 1 when there is one."""
 import argparse
 import os
@@ -92,6 +93,23 @@ def problems(graph, libraries):
     return out
 
 
+def sqlite_outside_jet(source):
+    """Sources outside platform/jet that call SQLite: the database layer is the one user."""
+    jet = os.path.join(source, "platform", "jet")
+    out = []
+    for folder, dirs, files in os.walk(source):
+        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build")]
+        if os.path.commonpath([folder, jet]) == jet:
+            continue
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    if "sqlite3_" in f.read():
+                        out.append(f"{os.path.relpath(path, source)} calls SQLite outside platform/jet")
+    return out
+
+
 def generate(cmake, source, work):
     os.makedirs(work, exist_ok=True)
     with open(os.path.join(work, "CMakeGraphVizOptions.cmake"), "w") as f:
@@ -115,6 +133,8 @@ def main():
         print(f"{dot}: the graph lacks {MAIN_WINDOW} or valmora-setup")
         return 1
     found = problems(graph, libraries)
+    if args.source:
+        found += sqlite_outside_jet(args.source)
     for p in found:
         print(p)
     return 1 if found else 0

@@ -1,15 +1,14 @@
 // Times the import of a plan section file of 1,500 sections with 300 points each into a
 // new data root (checking pass, deleter and store pass in one transaction), and beside it
-// a bare SQLite INSERT of the same rows in one transaction with prepared statements, the
-// floor any import through the database layer is measured against.
+// the same rows inserted in one transaction through statements prepared once, the floor
+// any import through the database layer is measured against.
 #include "files.h"
+#include "jet.h"
 #include "modulemain.h"
 #include "msg.h"
 #include "riverfile.h"
 #include "schema.h"
 #include "sectionimport.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,64 +66,38 @@ struct Clock {
     double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
 };
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// The same rows straight into a new master database: one transaction, statements
-// prepared once.
+// The same rows straight into a new master database through the thinnest path of the
+// database layer: one transaction, statements prepared once.
 void bareInsert(const std::string& path, double& wall, double& cpu)
 {
     store::createDatabase(store::DbKind::Master, path);
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db);
+    auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
     Clock clock;
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *master = nullptr, *section = nullptr, *point = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
-                                 "VALUES (?, 'AOBA', ?, 100, 2004, 2)", -1, &master, nullptr), db);
+    db->beginTrans();
+    auto master = db->prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                              "VALUES (?, 'AOBA', ?, 100, 2004, 2)");
     // The section row with every column the file carries.
     std::string columns = "レコード情報, 本支流区分, 計画セグメント分類, 座標数", marks = "?, 0, '2-1       ', 300";
     for (const char* column : pellock::sections::AttributeColumns(pellock::sections::SectionKind::Plan)) {
         columns += std::string(", [") + column + "]";
         marks += ", ?";
     }
-    check(sqlite3_prepare_v2(db, ("INSERT INTO 計画河道断面テーブル (" + columns + ") VALUES (" + marks + ")").c_str(), -1, &section,
-                             nullptr),
-          db);
+    auto section = db->prepare("INSERT INTO 計画河道断面テーブル (" + columns + ") VALUES (" + marks + ")");
     const int attributes = int(pellock::sections::AttributeColumns(pellock::sections::SectionKind::Plan).size());
-    check(sqlite3_prepare_v2(db, "INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
-                                 "VALUES (?, ?, 0, ?, ?, ?)", -1, &point, nullptr), db);
+    auto point = db->prepare("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
+                             "VALUES (?, ?, 0, ?, ?, ?)");
     for (int i = 0; i < Sections; ++i) {
-        sqlite3_bind_int(master, 1, i + 1);
-        sqlite3_bind_double(master, 2, double(float(i) * 0.1f));
-        check(sqlite3_step(master), db);
-        sqlite3_reset(master);
-        sqlite3_bind_int(section, 1, i + 1);
+        master.execute({i + 1, double(float(i) * 0.1f)});
+        std::vector<jet::Value> values{i + 1};
         for (int a = 0; a < attributes; ++a)
-            sqlite3_bind_double(section, 2 + a, double(float(a) * 1.5f));
-        check(sqlite3_step(section), db);
-        sqlite3_reset(section);
-        for (int j = 0; j < Points; ++j) {
-            sqlite3_bind_int(point, 1, i + 1);
-            sqlite3_bind_int(point, 2, j + 1);
-            sqlite3_bind_double(point, 3, double(pointDistance(j)));
-            sqlite3_bind_double(point, 4, double(pointHeight(i, j)));
-            sqlite3_bind_double(point, 5, double(0.035f));
-            check(sqlite3_step(point), db);
-            sqlite3_reset(point);
-        }
+            values.emplace_back(double(float(a) * 1.5f));
+        section.execute(std::move(values));
+        for (int j = 0; j < Points; ++j)
+            point.execute({i + 1, j + 1, double(pointDistance(j)), double(pointHeight(i, j)), double(0.035f)});
     }
-    for (sqlite3_stmt* s : {master, section, point})
-        sqlite3_finalize(s);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    db->commitTrans();
     wall = clock.wallSeconds();
     cpu = clock.cpuSeconds();
-    sqlite3_close(db);
 }
 
 // A new data root with its three databases.
@@ -186,7 +159,7 @@ int main()
     std::printf("import of %d sections x %d points into a new river: %.3f s (processor %.3f s)\n", Sections, Points,
                 importWall, importCpu);
     std::printf("the same import replacing them: %.3f s (processor %.3f s)\n", replaceWall, replaceCpu);
-    std::printf("bare SQLite INSERT of the same rows in one transaction: %.3f s (processor %.3f s)\n", bareWall, bareCpu);
+    std::printf("the same rows through prepared statements in one transaction: %.3f s (processor %.3f s)\n", bareWall, bareCpu);
     std::printf("import / bare: %.2f (processor %.2f)\n", importWall / bareWall, importCpu / bareCpu);
     fs::remove_all(base);
     return 0;
