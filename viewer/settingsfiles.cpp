@@ -1,5 +1,6 @@
 #include "settingsfiles.h"
 
+#include "errors.h"
 #include "messages.h"
 #include "numbers.h"
 #include "profile.h"
@@ -118,7 +119,7 @@ bool WriteParam(const std::string& prmPath, const DisplaySettings& settings)
 {
     if (writeKeys(prmPath, PrmSection, PrmKeys, settings))
         return true;
-    mdlMsgBox::MsgWarning(std::string("75 パス名が無効です。 ") + prmPath + CrLf + "clsSimulator.Param_Write", 0, {});
+    mdlMsgBox::MsgWarning(std::to_string(msg::ErrPathFileAccess) + " " + msg::errorText(msg::ErrPathFileAccess) + " " + prmPath + CrLf + "clsSimulator.Param_Write", 0, {});
     return false;
 }
 

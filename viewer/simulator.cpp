@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "apppaths.h"
+#include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
@@ -173,7 +174,7 @@ void Viewer::ReStart()
     try {
         const PlotKind* kind = FindPlotKind(kind_);
         if (!kind)
-            throw msg::NumberedError(5, "プロシージャの呼び出し、または引数が不正です。");
+            throw msg::error(msg::ErrInvalidCall);
         const std::vector<std::string> command{files::resolve(paths_.simulate + "/" + kind->batch), plotPath_};
         simulator_->Param_Write();
         simulator_->PrnAreaWrite();

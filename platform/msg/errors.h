@@ -10,15 +10,19 @@ namespace msg {
 
 // The runtime's numbers; the database layer's (3021 and the others) are jet::ErrorCode.
 enum ErrorNumber : std::int32_t {
+    ErrInvalidCall = 5,
     ErrOverflow = 6,
+    ErrSubscriptRange = 9,
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
     ErrDeviceIO = 57,
+    ErrFileExists = 58,
     ErrInputPastEnd = 62,
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,
     ErrObjectNotSet = 91,
     ErrInvalidUseOfNull = 94,
+    ErrKeyInUse = 457,
     ErrPrinter = 482,
     ErrBadRowNumber = 30009,
 };

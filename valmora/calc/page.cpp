@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "basString2.h"
+#include "errors.h"
 #include "files.h"
 #include "jet.h"
 #include "messages.h"
@@ -18,7 +19,7 @@ std::int16_t clsPage::Search(std::int16_t page, float& begin, float& end) const
     try {
         std::ifstream in(files::resolve(path_), std::ios::binary);
         if (!in)
-            throw msg::NumberedError(53, "ファイルが見つかりません。 " + path_);
+            throw msg::error(msg::ErrFileNotFound, " " + path_);
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')
@@ -28,7 +29,7 @@ std::int16_t clsPage::Search(std::int16_t page, float& begin, float& end) const
             const std::vector<std::string> items = basString2::SplitToArray(line, ",");
             if (items.size() < 3 || !numbers::IsNumeric(items[0]) || !numbers::IsNumeric(items[1]) ||
                 !numbers::IsNumeric(items[2]))
-                throw msg::NumberedError(13, "型が一致しません。 " + line);
+                throw msg::error(msg::ErrTypeMismatch, " " + line);
             if (numbers::Val(items[0]) == page) {
                 begin = float(numbers::Val(items[1]));
                 end = float(numbers::Val(items[2]));

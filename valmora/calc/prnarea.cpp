@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "cp932.h"
+#include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
@@ -36,7 +37,7 @@ void ReplaceLines(const std::string& path, const std::vector<std::string>& lines
         fs::permissions(temp, oldStatus.permissions(), ec);
     if (!written || !files::rename(temp, target)) {
         fs::remove(temp, ec);
-        throw msg::NumberedError(75, "パス名が無効です。 " + path);
+        throw msg::error(msg::ErrPathFileAccess, " " + path);
     }
 }
 
@@ -48,7 +49,7 @@ const char* const FileNames[] = {"prnarea1.dat", "prnarea2.dat", "prnarea3.dat",
 
 [[noreturn]] void typeMismatch(const std::string& text)
 {
-    throw msg::NumberedError(13, "型が一致しません。 \"" + text + "\"");
+    throw msg::error(msg::ErrTypeMismatch, " \"" + text + "\"");
 }
 
 float toSingle(const std::string& text)
@@ -57,7 +58,7 @@ float toSingle(const std::string& text)
         typeMismatch(text);
     const double v = numbers::Val(text);
     if (std::fabs(v) > 3.402823e38)
-        throw msg::NumberedError(6, "オーバーフローしました。");
+        throw msg::error(msg::ErrOverflow);
     return float(v);
 }
 
@@ -67,14 +68,14 @@ std::int16_t toInteger(const std::string& text)
         typeMismatch(text);
     const double v = std::nearbyint(numbers::Val(text)); // ties to even, as the runtime rounds
     if (v < -32768 || v > 32767)
-        throw msg::NumberedError(6, "オーバーフローしました。");
+        throw msg::error(msg::ErrOverflow);
     return std::int16_t(v);
 }
 
 std::string range(float first, float second)
 {
     if (!clsPrnArea::FitsReal10(first) || !clsPrnArea::FitsReal10(second))
-        throw msg::NumberedError(6, "オーバーフローしました。 " + clsPrnArea::FormatReal10(first) + " " +
+        throw msg::error(msg::ErrOverflow, " " + clsPrnArea::FormatReal10(first) + " " +
                                         clsPrnArea::FormatReal10(second));
     return clsPrnArea::FormatReal10(first) + clsPrnArea::FormatReal10(second);
 }
@@ -87,13 +88,13 @@ public:
     explicit LineSource(const std::string& path) : in_(files::resolve(path), std::ios::binary)
     {
         if (!in_)
-            throw msg::NumberedError(53, "ファイルが見つかりません。 " + path);
+            throw msg::error(msg::ErrFileNotFound, " " + path);
     }
     std::string next()
     {
         std::string line;
         if (!std::getline(in_, line))
-            throw msg::NumberedError(62, "ファイルにこれ以上データがありません。");
+            throw msg::error(msg::ErrInputPastEnd);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         return line;

@@ -1,6 +1,7 @@
 #include "mdlQdChartMain.h"
 
 #include "cp932.h"
+#include "errors.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -25,7 +26,7 @@ public:
     explicit LineFile(const std::string& path) : path_(path), in_(path, std::ios::binary)
     {
         if (!in_)
-            throw msg::NumberedError(53, "ファイルが見つかりません。 " + path);
+            throw msg::error(msg::ErrFileNotFound, " " + path);
     }
     bool Next(std::string& bytes)
     {
@@ -40,7 +41,7 @@ public:
     {
         std::string bytes;
         if (!Next(bytes))
-            throw msg::NumberedError(62, "ファイルにこれ以上データがありません。 " + path_);
+            throw msg::error(msg::ErrInputPastEnd, " " + path_);
         return bytes;
     }
     // The number in bytes from … to (1-based, both included) of the line; a field that
@@ -49,7 +50,7 @@ public:
     {
         const std::string field = from <= bytes.size() ? bytes.substr(from - 1, to - from + 1) : std::string();
         if (!numbers::IsNumeric(field))
-            throw msg::NumberedError(13, "型が一致しません。 " + path_ + " " + std::to_string(line_) + " 行 " +
+            throw msg::error(msg::ErrTypeMismatch, " " + path_ + " " + std::to_string(line_) + " 行 " +
                                              std::to_string(from) + "-" + std::to_string(to) + " 桁 \"" +
                                              cp932::toUtf8(field) + "\"");
         return static_cast<float>(numbers::Val(field));
@@ -114,7 +115,7 @@ int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart)
             GetKeyValue(file.NextRequired(), "Sec");
             const std::string numText = GetKeyValue(file.NextRequired(), "Num");
             if (!numbers::IsNumeric(numText) || numbers::Val(numText) < 1 || numbers::Val(numText) > 1e7)
-                throw msg::NumberedError(13, "型が一致しません。 " + path + " " + std::to_string(file.Line()) +
+                throw msg::error(msg::ErrTypeMismatch, " " + path + " " + std::to_string(file.Line()) +
                                                  " 行 Num=\"" + numText + "\"");
             const auto count = static_cast<std::int32_t>(numbers::Val(numText));
             // The rows are read before the series grow, so that a count the file does not
@@ -221,7 +222,7 @@ int Data716DatRead(State& state, const std::string& path, clsQdChart& chart)
         const colQdChartGroup& group1 = chart.Group("1");
         clsQdData* profile = group1.Item(group1.Count() - 1);
         if (!profile)
-            throw msg::NumberedError(91, "オブジェクト変数または With ブロック変数が設定されていません。");
+            throw msg::error(msg::ErrObjectNotSet);
         std::string line;
         while (file.Next(line)) {
             const float distance = file.Field(line, 41, 50);

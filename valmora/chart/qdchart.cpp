@@ -1,5 +1,6 @@
 #include "qdchart.h"
 
+#include "errors.h"
 #include "mdlMath.h"
 #include "trapped.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr double kHuge = 1.79769313486231e308;
 
-[[noreturn]] void subscriptError() { throw msg::NumberedError(9, "インデックスが有効範囲にありません。"); }
+[[noreturn]] void subscriptError() { throw msg::error(msg::ErrSubscriptRange); }
 
 } // namespace
 
@@ -55,7 +56,7 @@ T& QdCollection<T>::Item(const std::string& key) const
 {
     if (T* item = Find(key))
         return *item;
-    throw msg::NumberedError(5, "プロシージャの呼び出し、または引数が不正です。 " + key);
+    throw msg::error(msg::ErrInvalidCall, " " + key);
 }
 
 template <class T>
@@ -74,14 +75,14 @@ void QdCollection<T>::Remove(const std::string& key)
             items_.erase(it);
             return;
         }
-    throw msg::NumberedError(5, "プロシージャの呼び出し、または引数が不正です。 " + key);
+    throw msg::error(msg::ErrInvalidCall, " " + key);
 }
 
 template <class T>
 T& QdCollection<T>::Append(std::unique_ptr<T> item, const std::string& sKey)
 {
     if (Find(sKey))
-        throw msg::NumberedError(457, "このキーは既にこのコレクションの要素に割り当てられています。 " + sKey);
+        throw msg::error(msg::ErrKeyInUse, " " + sKey);
     items_.push_back({std::move(item), sKey});
     return *items_.back().item;
 }
@@ -143,7 +144,7 @@ clsQdPoint& clsQdData::Series(std::int32_t index)
 void clsQdData::SetNumPoints(std::int32_t n)
 {
     if (n < 1)
-        throw msg::NumberedError(5, "プロシージャの呼び出し、または引数が不正です。 NumPoints");
+        throw msg::error(msg::ErrInvalidCall, " NumPoints");
     points_.assign(static_cast<std::size_t>(n), clsQdPoint{});
 }
 

@@ -1,5 +1,6 @@
 #include "qdscale.h"
 
+#include "errors.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -8,7 +9,7 @@ namespace {
 double toDouble(const std::string& text)
 {
     if (!numbers::IsNumeric(text))
-        throw msg::NumberedError(13, "型が一致しません。");
+        throw msg::error(msg::ErrTypeMismatch);
     return numbers::Val(text);
 }
 

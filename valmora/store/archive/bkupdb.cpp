@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "cp932.h"
+#include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "msg.h"
@@ -105,10 +106,10 @@ CaseInfo ReadInfo(const std::string& bytes)
         from = end == std::string::npos ? text.size() : end + 1;
     }
     if (lines.size() < 6)
-        throw msg::NumberedError(62, std::string(kInfo) + " の " + std::to_string(lines.size() + 1) + " 行目がありません。");
+        throw msg::NumberedError(msg::ErrInputPastEnd, std::string(kInfo) + " の " + std::to_string(lines.size() + 1) + " 行目がありません。");
     auto number = [&](std::size_t i) {
         if (!numbers::IsNumeric(lines[i]))
-            throw msg::NumberedError(13, std::string(kInfo) + " の " + std::to_string(i + 1) + " 行目が数値ではありません。");
+            throw msg::NumberedError(msg::ErrTypeMismatch, std::string(kInfo) + " の " + std::to_string(i + 1) + " 行目が数値ではありません。");
         return numbers::Val(lines[i]);
     };
     CaseInfo info;
@@ -170,7 +171,7 @@ std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw msg::NumberedError(53, "ファイルが見つかりません。 " + path.string());
+        throw msg::error(msg::ErrFileNotFound, " " + path.string());
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -220,11 +221,11 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
         const std::int16_t n = cases_[std::size_t(selected)];
         const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir_, n));
         if (!files::isDirectory(folder))
-            throw msg::NumberedError(76, "パスが見つかりません。 " + folder);
+            throw msg::error(msg::ErrPathNotFound, " " + folder);
         auto rs = index_.openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?",
                                        jet::RecordsetType::Snapshot, {jet::Value(int(n))});
         if (rs.isEOF())
-            throw msg::NumberedError(3021, "カレント レコードがありません。");
+            throw msg::error(jet::ErrNoCurrentRecord);
         bkupdb::CaseInfo info;
         info.created = rs["作成日付"].toString();
         info.surveyYear = std::int32_t(rs["測量年度"].toLong());
@@ -237,7 +238,7 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
             std::ofstream out(fs::path(folder) / "info.dat", std::ios::binary | std::ios::trunc);
             out << bkupdb::WriteInfo(info);
             if (!out.flush())
-                throw msg::NumberedError(75, "パス名が無効です。 " + folder + "/info.dat");
+                throw msg::error(msg::ErrPathFileAccess, " " + folder + "/info.dat");
         }
         return LHA_MODULE::UnlhaArchive(archiver_, archive, folder) == -1;
     } catch (...) {
@@ -255,7 +256,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
     try {
         const std::string kado = kadoDataDir();
         if (!files::makeDirectories(kado))
-            throw msg::NumberedError(76, "パスが見つかりません。 " + kado);
+            throw msg::error(msg::ErrPathNotFound, " " + kado);
         target = files::resolve(apppaths::GetCaseDir(rootDir_, caseNo));
         const std::string stage = FreeName(target, ".import");
         leftovers.paths = {stage, stage + ".lzh"};
@@ -264,35 +265,35 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         // once the folders are swapped.
         std::error_code ec;
         if (!fs::copy_file(files::resolve(chosenArchive), stage + ".lzh", ec))
-            throw msg::NumberedError(53, "ファイルが見つかりません。 " + chosenArchive);
+            throw msg::error(msg::ErrFileNotFound, " " + chosenArchive);
         if (LHA_MODULE::UnlhaExtract(archiver_, stage + ".lzh", stage) != -1)
             return ImportOutcome::Failed;
 
         const std::string info = files::resolve(stage + "/info.dat");
         if (!files::exists(info))
-            throw msg::NumberedError(53, chosenArchive + " に info.dat がありません。");
+            throw msg::NumberedError(msg::ErrFileNotFound, chosenArchive + " に info.dat がありません。");
         const bkupdb::CaseInfo values = bkupdb::ReadInfo(ReadBytes(info));
         files::remove(info);
         const std::string nn = apppaths::CaseNumberText(caseNo);
         const auto databases = FilesEndingIn(stage, ".MDB");
         if (databases.empty())
-            throw msg::NumberedError(53, chosenArchive + " にデータベース (*.MDB) がありません。");
+            throw msg::NumberedError(msg::ErrFileNotFound, chosenArchive + " にデータベース (*.MDB) がありません。");
         for (const char* ext : {".MDB", ".LDB"}) {
             const auto found = FilesEndingIn(stage, ext);
             if (found.empty())
                 continue;
             const std::string name = (BeginsWithData(found.front().filename().string()) ? "data_" : "cond_") + nn + ext;
             if (found.front().filename() != name && !files::rename(found.front().string(), stage + "/" + name))
-                throw msg::NumberedError(58, "ファイルは既に存在します。 " + stage + "/" + name);
+                throw msg::error(msg::ErrFileExists, " " + stage + "/" + name);
         }
 
         if (files::isDirectory(target) || fs::is_symlink(fs::symlink_status(target, ec))) {
             aside = FreeName(target, ".old");
             if (!files::rename(target, aside))
-                throw msg::NumberedError(75, "パス名が無効です。 " + target);
+                throw msg::error(msg::ErrPathFileAccess, " " + target);
         }
         if (!files::rename(stage, target))
-            throw msg::NumberedError(75, "パス名が無効です。 " + target);
+            throw msg::error(msg::ErrPathFileAccess, " " + target);
         swapped = true;
         UpdateBkupDb(caseNo, values);
         if (!aside.empty())
@@ -353,7 +354,7 @@ bool FormBkupDbRules::Delete_Click(int selected)
         std::error_code ec;
         fs::remove_all(folder, ec);
         if (ec || fs::exists(fs::symlink_status(folder, ec)))
-            throw msg::NumberedError(75, "パス名が無効です。 " + folder);
+            throw msg::error(msg::ErrPathFileAccess, " " + folder);
         mdlDb::DeleteQueryIfExists(index_, "Delete 1");
         mdlDb::ExecuteNamedQuery(index_, "Delete 1", "DELETE * FROM バックアップテーブル WHERE ケース番号  = ?",
                                  {jet::Value(int(n))});
