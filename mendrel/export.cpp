@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "msg.h"
 #include "replace.h"
+#include "trim.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,15 +19,6 @@ constexpr std::size_t kMaxLine = 1023;
 
 const char* const kWriteFailed = "ファイルの書き出しに失敗しました";
 
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
 } // namespace
 
 std::optional<std::string> MendrelExport::ReadExportArguments(int n) const
@@ -38,7 +30,7 @@ std::optional<std::string> MendrelExport::ReadExportArguments(int n) const
     for (int i = 0; i < n; ++i)
         if (!std::getline(in, line))
             return std::nullopt;
-    line = trimmed(line);
+    line = text::Trim(line, text::Whitespace);
     if (line.empty() || line.size() > kMaxLine)
         return std::nullopt;
     return cp932::toUtf8(line);

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "files.h"
 #include "replace.h"
+#include "trim.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,15 +25,6 @@ std::string envOr(const char* name, const std::string& fallback)
     return v && *v ? std::string(v) : fallback;
 }
 
-std::string trim(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return std::string(s.substr(first, last - first + 1));
-}
-
 // The raw CP932 lines of the file (without line ends), kept byte for byte for rewriting.
 std::optional<std::vector<std::string>> readLines(const std::string& path)
 {
@@ -51,11 +43,11 @@ std::optional<std::vector<std::string>> readLines(const std::string& path)
 
 std::optional<std::string> sectionName(const std::string& utf8Line)
 {
-    const std::string t = trim(utf8Line);
+    const std::string t = text::Trim(utf8Line, text::SpacesAndTabs);
     if (t.empty() || t.front() != '[')
         return std::nullopt;
     const auto close = t.find(']');
-    return trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return text::Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1), text::SpacesAndTabs);
 }
 
 struct KeyLine {
@@ -66,12 +58,12 @@ struct KeyLine {
 std::optional<KeyLine> keyLine(const std::string& utf8Line)
 {
     const auto eq = utf8Line.find('=');
-    if (eq == std::string::npos || trim(utf8Line).front() == ';')
+    if (eq == std::string::npos || text::Trim(utf8Line, text::SpacesAndTabs).front() == ';')
         return std::nullopt;
-    std::string value = trim(std::string_view(utf8Line).substr(eq + 1));
+    std::string value = text::Trim(std::string_view(utf8Line).substr(eq + 1), text::SpacesAndTabs);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return KeyLine{trim(std::string_view(utf8Line).substr(0, eq)), value};
+    return KeyLine{text::Trim(std::string_view(utf8Line).substr(0, eq), text::SpacesAndTabs), value};
 }
 
 // Where a section and a key lie in the file's lines.
@@ -100,7 +92,7 @@ Position locate(const std::vector<std::string>& lines, const std::string& sectio
         }
         if (!inside)
             continue;
-        if (!trim(text).empty())
+        if (!text::Trim(text, text::SpacesAndTabs).empty())
             at.sectionEnd = i + 1;
         if (!at.key)
             if (auto kv = keyLine(text); kv && files::sameIgnoringCase(kv->key, key)) {
@@ -161,7 +153,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
     if (at.key) {
         // Keep the key as the file spells it.
         const std::string& old = lines[*at.key];
-        lines[*at.key] = trim(std::string_view(old).substr(0, old.find('='))) + "=" + cp932::fromUtf8(value);
+        lines[*at.key] = text::Trim(std::string_view(old).substr(0, old.find('=')), text::SpacesAndTabs) + "=" + cp932::fromUtf8(value);
     } else if (at.section) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.sectionEnd), cp932::fromUtf8(key + "=" + value));
     } else {

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "runoptions.h"
+#include "trim.h"
 
 #include <algorithm>
 #include <fstream>
@@ -72,10 +73,7 @@ std::string shown(const std::string& field, const std::string& path, int line)
 
 std::string trimmedText(const std::string& field)
 {
-    std::string t = cp932::toUtf8(field);
-    t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
+    return text::Trim(cp932::toUtf8(field));
 }
 
 float value(const std::string& text) { return float(numbers::Val(text)); }

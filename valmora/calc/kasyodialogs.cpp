@@ -4,6 +4,7 @@
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
+#include "trim.h"
 #include "zvcommon.h"
 
 #include <algorithm>
@@ -12,14 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 void warn(const std::string& text) { mdlMsgBox::MsgWarning(text, 0, {}); }
 
@@ -110,7 +103,7 @@ bool KasyoFileRules::saveNew(const std::string& title)
 
 bool KasyoFileRules::OK()
 {
-    const std::string title = trimmed(TitleBox);
+    const std::string title = text::Trim(TitleBox, text::SpacesAndTabs);
     if (title.empty() || !Selected)
         return false;
     const int found = find(title);

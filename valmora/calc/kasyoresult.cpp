@@ -6,24 +6,17 @@
 #include "kasyocond.h"
 #include "messages.h"
 #include "numbers.h"
+#include "trim.h"
 
 #include <cmath>
 #include <fstream>
 
 namespace {
 
-std::string trimBlanks(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The number after "<key>=" of a key line (blanks around it ignored); 0 for another line.
 double keyValue(const std::string& line, const std::string& key)
 {
-    const std::string trimmed = trimBlanks(line);
+    const std::string trimmed = text::Trim(line);
     const std::string prefix = key + "=";
     return trimmed.rfind(prefix, 0) == 0 ? numbers::Val(trimmed.substr(prefix.size())) : 0;
 }
@@ -161,7 +154,7 @@ std::int16_t KasyoResultList::walk(std::int32_t step)
                     std::vector<std::string> row;
                     const auto cell = [&](const std::string& bytes) {
                         const std::string text = cp932::toUtf8(bytes);
-                        row.push_back(budget ? text : trimBlanks(text));
+                        row.push_back(budget ? text : text::Trim(text));
                     };
                     cell(bytesOf(line, 0, 4));
                     for (std::size_t c = 1; c < Cols.size(); ++c)

@@ -8,6 +8,7 @@
 #include "msg.h"
 #include "numbers.h"
 #include "ryukamulti.h"
+#include "trim.h"
 #include "zvcommon.h"
 
 #include <algorithm>
@@ -32,20 +33,12 @@ std::vector<std::string> rawLines(const std::string& path)
     return lines;
 }
 
-std::string trimmed(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // Characters `from` (1-based) to `to` of a CP932 line, trimmed.
 std::string field(const std::string& line, std::size_t from, std::size_t to)
 {
     if (line.size() < from)
         return {};
-    return trimmed(cp932::toUtf8(line.substr(from - 1, to - from + 1)));
+    return text::Trim(cp932::toUtf8(line.substr(from - 1, to - from + 1)), text::SpacesAndTabs);
 }
 
 // A field's value; text that is not a number counts as 0.
@@ -95,7 +88,7 @@ bool KekkaRyukaList::Load()
         return true;
     }
     const auto level = rawLines(hyouka);
-    const std::string code = level.empty() ? std::string() : trimmed(level.front());
+    const std::string code = level.empty() ? std::string() : text::Trim(level.front(), text::SpacesAndTabs);
     if (code == "0")
         Label3 = "堤防高－余裕高";
     else if (code == "1")
@@ -128,11 +121,11 @@ bool KekkaRyukaList::Set_Value()
                 do
                     ++end;
                 while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
-            if (trimmed(text.substr(0, end)) != "距離標")
+            if (text::Trim(text.substr(0, end), text::SpacesAndTabs) != "距離標")
                 continue;
             counted = 0;
         }
-        if (trimmed(line).empty() || ++counted <= 2)
+        if (text::Trim(line, text::SpacesAndTabs).empty() || ++counted <= 2)
             continue;
         Row row;
         row[RyukaCol::Km] = field(line, 1, 11);
@@ -217,7 +210,7 @@ bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::
     if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
         return true;
     for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r)
-        rows[std::size_t(r - 1)][std::size_t(column)] = trimmed(text);
+        rows[std::size_t(r - 1)][std::size_t(column)] = text::Trim(text, text::SpacesAndTabs);
     return true;
 }
 

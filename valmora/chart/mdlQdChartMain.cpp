@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "numbers.h"
+#include "trim.h"
 
 #include <fstream>
 #include <vector>
@@ -11,14 +12,6 @@
 namespace mdlQdChartMain {
 
 namespace {
-
-std::string trimBlanks(const std::string& s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // Lines of a CP932 text file with CR LF or LF ends, as UTF-8.
 class LineFile {
@@ -96,7 +89,7 @@ int NextLinePattern(State& state)
 
 std::string GetKeyValue(const std::string& line, const std::string& key)
 {
-    const std::string trimmed = trimBlanks(line);
+    const std::string trimmed = text::Trim(line);
     const std::string prefix = key + "=";
     return trimmed.rfind(prefix, 0) == 0 ? trimmed.substr(prefix.size()) : std::string();
 }
@@ -111,7 +104,7 @@ int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart)
         while (file.Next(first)) {
             // The engine writes the step right-aligned in 12 columns: the blanks are not
             // part of the label.
-            const std::string loop = trimBlanks(cp932::toUtf8(GetKeyValue(first, "Loop")));
+            const std::string loop = text::Trim(cp932::toUtf8(GetKeyValue(first, "Loop")));
             GetKeyValue(file.NextRequired(), "Sec");
             const std::string numText = GetKeyValue(file.NextRequired(), "Num");
             if (!numbers::IsNumeric(numText) || numbers::Val(numText) < 1 || numbers::Val(numText) > 1e7)

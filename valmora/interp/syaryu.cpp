@@ -7,6 +7,7 @@
 #include "files.h"
 #include "messages.h"
 #include "numbers.h"
+#include "trim.h"
 #include "workmdb.h"
 
 #include <cmath>
@@ -35,14 +36,6 @@ std::string field(const std::string& line, std::size_t first, std::size_t last)
     if (line.size() < first)
         return {};
     return cp932::toUtf8(line.substr(first - 1, last - first + 1));
-}
-
-std::string trim(const std::string& s)
-{
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 } // namespace
@@ -150,9 +143,9 @@ int fdlgSyaryuRules::Data7312Dat_Seek2()
                 Label1 = cp932::toUtf8(line);
                 continue;
             }
-            std::vector<jet::Value> values = {trim(field(line, 1, 19))};
+            std::vector<jet::Value> values = {text::Trim(field(line, 1, 19), text::Whitespace)};
             for (auto [first, last] : {std::pair{20, 29}, {30, 39}, {40, 49}, {50, 59}}) {
-                const std::string text = trim(field(line, first, last));
+                const std::string text = text::Trim(field(line, first, last), text::Whitespace);
                 if (text.empty() || !numbers::IsNumeric(text))
                     throw jet::Error(13, std::to_string(lineNo) + " 行目 " + std::to_string(first) + "-" + std::to_string(last) +
                                              " 桁が数値ではありません。");

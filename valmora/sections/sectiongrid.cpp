@@ -3,6 +3,7 @@
 #include "basString2.h"
 #include "messages.h"
 #include "numbers.h"
+#include "trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,6 @@ namespace {
 const std::string kTenBlanks(10, ' ');
 
 std::string fixed3(double v) { return numbers::Format(v, "#####0.000"); }
-
-std::string trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 } // namespace
 
@@ -188,7 +183,7 @@ void CoordinateGrid::bulk(int column, const std::function<double(double)>& chang
     for (GridRow& r : rows) {
         std::string& cell = r[std::size_t(column)];
         if (!cell.empty())
-            cell = trim(basString2::Format10Col3(change(numbers::Val(cell))));
+            cell = text::Trim(basString2::Format10Col3(change(numbers::Val(cell))));
     }
     changed = true;
 }

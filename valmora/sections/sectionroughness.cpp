@@ -5,6 +5,7 @@
 #include "msg.h"
 #include "numbers.h"
 #include "sectiondraw.h"
+#include "trim.h"
 
 #include <cmath>
 
@@ -12,12 +13,6 @@ namespace sections {
 
 namespace {
 const std::string kTenBlanks(10, ' ');
-
-std::string trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 } // namespace
 
 RoughnessEdit::RoughnessEdit(SectionEditor& editor) : editor_(editor), shell_(editor.Shell()) {}
@@ -113,7 +108,7 @@ RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
     const std::string prefix = editor_.Kind() == SectionKind::Planned ? "計画河道粗度係数" : "現況河道粗度係数";
     const int mark = kind == DialogKind::Single ? picked_ - 1 : rangeStart_ + 1;
     const double value = mark >= 0 && mark < int(marks_.size()) ? marks_[std::size_t(mark)].roughness : 0;
-    return {kind == DialogKind::Single ? prefix : prefix + "－最終点", trim(basString2::Format10Col5(value))};
+    return {kind == DialogKind::Single ? prefix : prefix + "－最終点", text::Trim(basString2::Format10Col5(value))};
 }
 
 bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)

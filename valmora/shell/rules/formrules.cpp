@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "numbers.h"
+#include "trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,6 @@ std::optional<double> convert(const std::string& text)
     std::string plain;
     std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != ','; });
     return numbers::Val(plain);
-}
-
-std::string trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace
@@ -139,7 +132,7 @@ std::int16_t IsRecordsetEmpty(const jet::Recordset& rs)
 
 namespace fdlgDblRules {
 
-std::string ValueText(double value) { return trim(basString2::Format10Col3(value)); }
+std::string ValueText(double value) { return text::Trim(basString2::Format10Col3(value)); }
 std::optional<double> Accept(const std::string& text) { return convert(text); }
 
 } // namespace fdlgDblRules

@@ -8,6 +8,7 @@
 #include "fontmap.h"
 #include "messages.h"
 #include "printtarget.h"
+#include "trim.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -40,19 +41,6 @@ void clsKPrinter::CopyFromPrn(const PrinterObject& prn)
     FontSize = prn.FontSize;
 }
 
-namespace {
-
-// Blanks around a cell's text go, as the old runtime's Trim did (tabs stay).
-std::string trimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 std::int16_t clsFGrd::SerializeOutCSV(const std::string& path)
 {
     try {
@@ -61,7 +49,7 @@ std::int16_t clsFGrd::SerializeOutCSV(const std::string& path)
             for (int r = 0; r < g.Rows(); ++r) {
                 std::string line;
                 for (int c = 0; c < g.Cols(); ++c)
-                    line += (c > 0 ? "," : "") + trimBlanks(g.TextMatrix(r, c));
+                    line += (c > 0 ? "," : "") + text::Trim(g.TextMatrix(r, c));
                 out << cp932::fromUtf8(line) << "\r\n";
             }
         });
