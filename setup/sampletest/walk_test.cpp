@@ -92,10 +92,7 @@ int plotPages(const std::string& path)
 
 TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
-    testapp::Application();
+    testapp::OnScreenApplication();
     testsupport::ScratchDir scratch("samplewalk");
     const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);

@@ -17,10 +17,7 @@
 
 TEST(ChartWindowPicture, IsWrittenAndNotBlank)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
-    testapp::Application();
+    testapp::OnScreenApplication();
     const std::string fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/riverbed/main20/";
     msg::ScriptedMessages messages;
     mdlQdChartMain::State state;

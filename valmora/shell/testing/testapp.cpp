@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +19,14 @@ QApplication& Application()
         app->setFont(QFont("IPAPGothic", 10));
     }
     return *qApp;
+}
+
+QApplication& OnScreenApplication()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+    return Application();
 }
 
 std::string ReadFile(const std::filesystem::path& path)

@@ -153,10 +153,7 @@ QPixmap frameShot(fmdiMain& window, QWidget* form)
 
 TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("sectionwindow");
     program.start();
     msg::ScriptedMessages messages;
@@ -548,10 +545,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
 
 TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("featurewindows");
     program.start();
     msg::ScriptedMessages messages;
@@ -603,13 +597,6 @@ TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
 namespace {
 
 // Under Xvfb when a display is there, as a person sees the windows.
-void onDisplayWhenThere()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
-}
-
 // A typed edit of a record's box, as a person makes it.
 void type(QLineEdit* box, const char* text)
 {
@@ -635,8 +622,7 @@ std::string cell(const Form17* list, int row, int column)
 
 TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
 {
-    onDisplayWhenThere();
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("structurewindows");
     program.start();
     fmdiMain& window = program.window;
@@ -764,8 +750,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
 
 TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
 {
-    onDisplayWhenThere();
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("levelwindows");
     program.start();
     fmdiMain& window = program.window;

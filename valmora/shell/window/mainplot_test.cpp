@@ -27,10 +27,7 @@ namespace fs = std::filesystem;
 
 TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
-    testapp::Application();
+    testapp::OnScreenApplication();
     TestRoot root("mainplot");
     const std::string r = root.root.string();
 

@@ -96,10 +96,7 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
 
 TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1); // offscreen when the display cannot be reached
-    testapp::Application();
+    testapp::OnScreenApplication();
     readReach(2010, 2);
     msg::ScriptedMessages boxes;
     for (const char* number : {"1", "2", "3"}) {
