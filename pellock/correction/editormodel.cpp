@@ -114,4 +114,52 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
     return true;
 }
 
+RecordBrowser::RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year)
+    : state_(state), selectedRiver_(std::move(river)), year_(year), model_(state, std::move(query))
+{
+}
+
+void RecordBrowser::Up()
+{
+    model_.Up();
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::Down()
+{
+    model_.Down();
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::openAt(float distance)
+{
+    reopenShowing(std::nullopt);
+    model_.MoveToDistance(distance);
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::reopenShowing(std::optional<std::int32_t> id)
+{
+    if (year_)
+        model_.Reopen(selectedRiver_, *year_);
+    else
+        model_.Reopen(selectedRiver_);
+    if (id && model_.HasCurrent()) {
+        model_.MoveToId(*id);
+        if (model_.CurrentId() != *id)
+            while (model_.Position() + 1 < model_.Count())
+                model_.Up();
+    }
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::refreshRiverName()
+{
+    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
+}
+
 } // namespace pellock

@@ -73,6 +73,37 @@ private:
     jet::Recordset rows_;
 };
 
+// An editor's records as the selector opens it: the river chosen there (and the year, for
+// the kinds listed by year) and the header's river name, which follows the shown record.
+class RecordBrowser {
+public:
+    const std::string& RiverName() const { return riverName_; }
+    const EditorModel& Model() const { return model_; }
+    void Up();
+    void Down();
+
+protected:
+    // `query` is the kind's saved query, taking `kasenmei` and, when `year` is given, `year`.
+    RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year = std::nullopt);
+    virtual ~RecordBrowser() = default;
+
+    // Reads the records and stands on the last one not above the distance.
+    void openAt(float distance);
+    // Reads the records again standing on the record; one the list does not hold (of
+    // another year) shows the last row.
+    void reopenShowing(std::optional<std::int32_t> id);
+    // The header's river name: the shown record's, else the selector's.
+    void refreshRiverName();
+    // The shown record changed (a kind that shows more of it reads that here).
+    virtual void shown() {}
+
+    PellockState& state_;
+    std::string selectedRiver_;
+    std::optional<int> year_;
+    std::string riverName_;
+    EditorModel model_;
+};
+
 // A Single value as a text box shows it ("1.5", "3.2"); "" for Null.
 std::string SingleText(const jet::Value& value);
 

@@ -58,21 +58,7 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
     line(QStringLiteral("枝下長さ"), Text6, QStringLiteral("m"));
     line(QStringLiteral("繁茂タイプ"), cboHanmou, QString());
     line(QStringLiteral("樹タイプ"), cboType, QString());
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });
     Show();
     pellockforms::CentreOnScreen(this);
 }

@@ -1,16 +1,15 @@
 // The levee, bed material, structure and vegetation forms reached through the menus.
 #include "MdiDuzozMain.h"
 #include "cp932.h"
+#include "formstesting.h"
 #include "frmF7.h"
 #include "leveeforms.h"
 #include "levelforms.h"
 #include "msg_script.h"
-#include "pellockroot.h"
 #include "river.h"
 #include "riverfile.h"
 #include "selectorforms.h"
 #include "structureforms.h"
-#include "testapp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,26 +23,8 @@
 
 namespace {
 
-void pick(QListWidget* list, const std::string& text)
-{
-    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text;
-    list->setCurrentItem(found.front());
-}
-
-struct Program {
-    struct AppReady {
-        AppReady() { testapp::Application(); }
-    } app;
-    Program() : r(true)
-    {
-        r.open();
-        r.state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 本流名 = ?", {fixture::kMainRiver});
-    }
-    pellocktest::PellockRoot r;
-    MdiDuzozMain window{r.state};
-    std::int64_t count(const std::string& sql) { return r.state.gdbMaster->scalar(sql).toLong(); }
-};
+using pellockformstest::pick;
+using pellockformstest::Program;
 
 TEST(PellockKindForms, VegetationImportOffersUpdateModeAndTheFilesYears)
 {
