@@ -81,11 +81,11 @@ public:
     const EditorModel& Model() const { return model_; }
     void Up();
     void Down();
+    virtual ~RecordBrowser() = default;
 
 protected:
     // `query` is the kind's saved query, taking `kasenmei` and, when `year` is given, `year`.
     RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year = std::nullopt);
-    virtual ~RecordBrowser() = default;
 
     // Reads the records and stands on the last one not above the distance.
     void openAt(float distance);

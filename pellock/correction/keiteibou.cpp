@@ -16,7 +16,10 @@ const char* const kCountColumns[] = {"左岸川表段数", "左岸川裏段数",
 } // namespace
 
 KeiTeibouEditor::KeiTeibouEditor(PellockState& state, std::string river, std::string mainRiver)
-    : KindEditor(state, {"Q_計画堤防断面", "Q_堤防レコ情MAX", 9, "同じ距離情報が存在します。"}, std::move(river), std::move(mainRiver))
+    : KindEditor(state,
+                 {.query = "Q_計画堤防断面", .maxQuery = "Q_堤防レコ情MAX", .flag = 9, .sameness = "同じ距離情報が存在します。",
+                  .remove = DeleteLeveeRecord, .removeAll = DeletingRiver<PlanLeveeImport>()},
+                 std::move(river), std::move(mainRiver))
 {
 }
 
@@ -89,13 +92,6 @@ void KeiTeibouEditor::store(jet::Database& master, std::int32_t id, LeveeValues&
         values.counts[f] = std::int16_t(model_.Current()[kCountColumns[f]].toLong());
     master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
     UpdateLeveeRow(master, id, values);
-}
-
-void KeiTeibouEditor::remove(jet::Database& master, std::int32_t id) { DeleteLeveeRecord(master, id); }
-
-void KeiTeibouEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>&)
-{
-    PlanLeveeImport().DeleteRiver(master, riverName_);
 }
 
 std::unique_ptr<BermEditor> KeiTeibouEditor::OpenFace(int face) const

@@ -40,8 +40,6 @@ private:
     bool taken(const LeveeValues& values, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const LeveeValues& values) override;
     void store(jet::Database& master, std::int32_t id, LeveeValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
 };
 
 struct BermBoxes {

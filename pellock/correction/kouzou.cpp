@@ -66,7 +66,14 @@ std::optional<std::string> KouzouChooserOk(int structureKind)
 }
 
 KouzouEditor::KouzouEditor(PellockState& state, int type, std::string river, std::string mainRiver)
-    : KindEditor(state, {KouzouTypeOf(type).query, "Q_構造レコ情MAX", 6}, std::move(river), std::move(mainRiver)),
+    : KindEditor(state,
+                 {.query = KouzouTypeOf(type).query, .maxQuery = "Q_構造レコ情MAX", .flag = 6, .remove = DeleteStructureRecord,
+                  .removeAll =
+                      [](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
+                          for (std::int32_t id : ids)
+                              DeleteStructureRecord(master, id);
+                      }},
+                 std::move(river), std::move(mainRiver)),
       type_(KouzouTypeOf(type))
 {
 }
@@ -137,8 +144,6 @@ void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& v
     master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
 }
 
-void KouzouEditor::remove(jet::Database& master, std::int32_t id) { DeleteStructureRecord(master, id); }
-
 std::vector<std::int32_t> KouzouEditor::riverRecords() const
 {
     std::vector<std::int32_t> ids;
@@ -150,12 +155,6 @@ std::vector<std::int32_t> KouzouEditor::riverRecords() const
     while (rows.next())
         ids.push_back(std::int32_t(rows.value(0).toLong()));
     return ids;
-}
-
-void KouzouEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>& ids)
-{
-    for (std::int32_t id : ids)
-        DeleteStructureRecord(master, id);
 }
 
 int TypeOfListPosition(int position)

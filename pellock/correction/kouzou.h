@@ -59,10 +59,8 @@ private:
     bool taken(const KouzouValues& values, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const KouzouValues& values) override;
     void store(jet::Database& master, std::int32_t id, KouzouValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
     // 一括削除 takes the river's structures of this type only.
     std::vector<std::int32_t> riverRecords() const override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
 
     const KouzouType& type_;
 };

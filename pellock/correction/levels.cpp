@@ -33,7 +33,10 @@ std::string SuiiStr(float value)
 }
 
 KonsekiEditor::KonsekiEditor(PellockState& state, std::string river, std::string mainRiver)
-    : KindEditor(state, {"Q_その他痕跡", "Q_痕跡レコ情MAX", 7}, std::move(river), std::move(mainRiver))
+    : DistanceEditor(state,
+                     {.query = "Q_その他痕跡", .maxQuery = "Q_痕跡レコ情MAX", .flag = 7, .remove = DeleteTraceRecord,
+                      .removeAll = DeletingRiver<TraceLevelImport>()},
+                     {InsertTraceLevel, UpdateTraceLevel}, std::move(river), std::move(mainRiver))
 {
 }
 
@@ -46,7 +49,7 @@ KonsekiBoxes KonsekiEditor::Boxes() const
             stored(row["発生日時"]), stored(row["発生理由"])};
 }
 
-std::optional<KonsekiValues> KonsekiEditor::checked(KonsekiBoxes& b, Command) const
+std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -63,35 +66,14 @@ std::optional<KonsekiValues> KonsekiEditor::checked(KonsekiBoxes& b, Command) co
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    return KonsekiValues{float(*distance), TraceLevel{std::nullopt, float(*left), float(*right), *date, b.reason}};
-}
-
-bool KonsekiEditor::taken(const KonsekiValues& values, std::optional<std::int32_t> except) const
-{
-    return distanceTaken(values.distance, except);
-}
-
-void KonsekiEditor::add(jet::Database& master, std::int32_t id, const KonsekiValues& values)
-{
-    InsertMasterRow(master, masterRow(id, values.distance));
-    InsertTraceLevel(master, id, values.level);
-}
-
-void KonsekiEditor::store(jet::Database& master, std::int32_t id, KonsekiValues& values)
-{
-    MoveMasterRow(master, id, riverName_, values.distance);
-    UpdateTraceLevel(master, id, values.level);
-}
-
-void KonsekiEditor::remove(jet::Database& master, std::int32_t id) { DeleteTraceRecord(master, id); }
-
-void KonsekiEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>&)
-{
-    TraceLevelImport().DeleteRiver(master, riverName_);
+    return AtDistance<TraceLevel>{float(*distance), TraceLevel{std::nullopt, float(*left), float(*right), *date, b.reason}};
 }
 
 KansokuEditor::KansokuEditor(PellockState& state, std::string river, std::string mainRiver)
-    : KindEditor(state, {"Q_その他観測", "Q_観測レコ情MAX", 8}, std::move(river), std::move(mainRiver))
+    : DistanceEditor(state,
+                     {.query = "Q_その他観測", .maxQuery = "Q_観測レコ情MAX", .flag = 8, .remove = DeleteObservedRecord,
+                      .removeAll = DeletingRiver<ObservedLevelImport>()},
+                     {InsertObservedLevel, UpdateObservedLevel}, std::move(river), std::move(mainRiver))
 {
 }
 
@@ -116,7 +98,7 @@ KansokuBoxes KansokuEditor::Boxes() const
             SingleText(row["ピーク水位"]), SingleText(row["インターバル"]), stored(row["発生理由"])};
 }
 
-std::optional<KansokuValues> KansokuEditor::checked(KansokuBoxes& b, Command) const
+std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b, Command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -141,32 +123,13 @@ std::optional<KansokuValues> KansokuEditor::checked(KansokuBoxes& b, Command) co
     o.peak = float(*peak);
     o.interval = float(*interval);
     o.reason = b.reason;
-    return KansokuValues{float(*distance), o};
+    return AtDistance<ObservedLevel>{float(*distance), o};
 }
 
-bool KansokuEditor::taken(const KansokuValues& values, std::optional<std::int32_t> except) const
+void KansokuEditor::store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values)
 {
-    return distanceTaken(values.distance, except);
-}
-
-void KansokuEditor::add(jet::Database& master, std::int32_t id, const KansokuValues& values)
-{
-    InsertMasterRow(master, masterRow(id, values.distance));
-    InsertObservedLevel(master, id, values.level);
-}
-
-void KansokuEditor::store(jet::Database& master, std::int32_t id, KansokuValues& values)
-{
-    values.level.values = series_;
-    MoveMasterRow(master, id, riverName_, values.distance);
-    UpdateObservedLevel(master, id, values.level);
-}
-
-void KansokuEditor::remove(jet::Database& master, std::int32_t id) { DeleteObservedRecord(master, id); }
-
-void KansokuEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>&)
-{
-    ObservedLevelImport().DeleteRiver(master, riverName_);
+    values.row.values = series_;
+    DistanceEditor::store(master, id, values);
 }
 
 void KansokuEditor::storeSeries(const std::vector<float>& values)

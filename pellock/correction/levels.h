@@ -15,24 +15,14 @@ struct KonsekiBoxes {
     std::string distance, left, right, happened, reason;
 };
 
-struct KonsekiValues {
-    float distance;
-    TraceLevel level;
-};
-
-class KonsekiEditor : public KindEditor<KonsekiBoxes, KonsekiValues> {
+class KonsekiEditor : public DistanceEditor<KonsekiBoxes, TraceLevel> {
 public:
     KonsekiEditor(PellockState& state, std::string river, std::string mainRiver);
     void Open(float distance) { openAt(distance); }
     KonsekiBoxes Boxes() const;
 
 private:
-    std::optional<KonsekiValues> checked(KonsekiBoxes& boxes, Command command) const override;
-    bool taken(const KonsekiValues& values, std::optional<std::int32_t> except) const override;
-    void add(jet::Database& master, std::int32_t id, const KonsekiValues& values) override;
-    void store(jet::Database& master, std::int32_t id, KonsekiValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
+    std::optional<AtDistance<TraceLevel>> checked(KonsekiBoxes& boxes, Command command) const override;
 };
 
 struct KansokuBoxes {
@@ -41,12 +31,7 @@ struct KansokuBoxes {
     std::string happened, peak, interval, reason;
 };
 
-struct KansokuValues {
-    float distance;
-    ObservedLevel level;
-};
-
-class KansokuEditor : public KindEditor<KansokuBoxes, KansokuValues> {
+class KansokuEditor : public DistanceEditor<KansokuBoxes, ObservedLevel> {
 public:
     KansokuEditor(PellockState& state, std::string river, std::string mainRiver);
     void Open(float distance) { openAt(distance); }
@@ -61,12 +46,9 @@ public:
     bool DeleteValue(int selected);
 
 private:
-    std::optional<KansokuValues> checked(KansokuBoxes& boxes, Command command) const override;
-    bool taken(const KansokuValues& values, std::optional<std::int32_t> except) const override;
-    void add(jet::Database& master, std::int32_t id, const KansokuValues& values) override;
-    void store(jet::Database& master, std::int32_t id, KansokuValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
+    std::optional<AtDistance<ObservedLevel>> checked(KansokuBoxes& boxes, Command command) const override;
+    // 修正 keeps the shown record's series.
+    void store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values) override;
     // Reads the shown record's series.
     void shown() override;
     void storeSeries(const std::vector<float>& values);

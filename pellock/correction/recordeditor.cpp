@@ -61,7 +61,7 @@ bool RecordEditor::distanceTaken(float distance, std::optional<std::int32_t> exc
 bool RecordEditor::Delete()
 {
     return trapped(recordKind_.deleteHandler, [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { remove(*state_.gdbMaster, id); },
+        return model_.DeleteCurrent([&](std::int32_t id) { recordKind_.remove(*state_.gdbMaster, id); },
                                     [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
 }
@@ -84,7 +84,7 @@ bool RecordEditor::DeleteAll()
             return ModuleMain::Refuse("削除するデータがありません。");
         if (!ConfirmDeleteAll(riverName_))
             return false;
-        model_.InTransaction([&] { removeAll(*state_.gdbMaster, ids); });
+        model_.InTransaction([&] { recordKind_.removeAll(*state_.gdbMaster, riverName_, ids); });
         return true;
     });
 }

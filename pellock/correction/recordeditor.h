@@ -25,7 +25,20 @@ struct RecordKind {
     const char* newHandler = "cmdNew_Click";
     const char* modifyHandler = "cmdRef_Click";
     const char* deleteHandler = "cmdDel_Click";
+    // 削除: the record's rows deleted.
+    std::function<void(jet::Database& master, std::int32_t id)> remove;
+    // 一括削除: the river's records deleted, `ids` as RecordEditor::riverRecords found them.
+    std::function<void(jet::Database& master, const std::string& river, const std::vector<std::int32_t>& ids)> removeAll;
 };
+
+// 一括削除 through the kind's import, which deletes a river's records.
+template <class Import, class... Args>
+auto DeletingRiver(Args... args)
+{
+    return [=](jet::Database& master, const std::string& river, const std::vector<std::int32_t>&) {
+        Import(args...).DeleteRiver(master, river);
+    };
+}
 
 class RecordEditor : public RecordBrowser {
 public:
@@ -54,13 +67,9 @@ protected:
     // the distance.
     bool distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year = std::nullopt) const;
 
-    // The record's rows, deleted.
-    virtual void remove(jet::Database& master, std::int32_t id) = 0;
-    // The river's records of the kind; the master rows of the kind's flag unless the kind
+    // The river's records of the kind: its master rows of the kind's flag, unless the kind
     // has subtypes.
     virtual std::vector<std::int32_t> riverRecords() const;
-    // The river's records, deleted.
-    virtual void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) = 0;
 
     const RecordKind recordKind_;
     const std::string mainRiver_;
@@ -100,6 +109,49 @@ private:
                     store(master, id, *values);
             });
     }
+};
+
+// The values of a kind keyed by 距離標 alone: the distance and the kind's row.
+template <class Row>
+struct AtDistance {
+    float distance;
+    Row row;
+};
+
+// The kind's row written under a record's id.
+template <class Row>
+struct RowWriters {
+    void (*insert)(jet::Database& master, std::int32_t id, const Row& row);
+    void (*update)(jet::Database& master, std::int32_t id, const Row& row);
+};
+
+// A kind keyed by 距離標 alone: one record a distance on the river, its master row moved
+// with the record.
+template <class Boxes, class Row>
+class DistanceEditor : public KindEditor<Boxes, AtDistance<Row>> {
+protected:
+    DistanceEditor(PellockState& state, RecordKind kind, RowWriters<Row> writers, std::string river, std::string mainRiver)
+        : KindEditor<Boxes, AtDistance<Row>>(state, std::move(kind), std::move(river), std::move(mainRiver)), writers_(writers)
+    {
+    }
+
+    bool taken(const AtDistance<Row>& values, std::optional<std::int32_t> except) const override
+    {
+        return this->distanceTaken(values.distance, except);
+    }
+    void add(jet::Database& master, std::int32_t id, const AtDistance<Row>& values) override
+    {
+        InsertMasterRow(master, this->masterRow(id, values.distance));
+        writers_.insert(master, id, values.row);
+    }
+    void store(jet::Database& master, std::int32_t id, AtDistance<Row>& values) override
+    {
+        MoveMasterRow(master, id, this->riverName_, values.distance);
+        writers_.update(master, id, values.row);
+    }
+
+private:
+    RowWriters<Row> writers_;
 };
 
 } // namespace pellock

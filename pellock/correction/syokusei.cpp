@@ -17,7 +17,11 @@ constexpr double LastYear = 32767; // a 16-bit year
 } // namespace
 
 SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
-    : KindEditor(state, {"Q_植生", "Q_植生レコ情MAX", 5, "同じ情報が存在します。"}, std::move(river), std::move(mainRiver), year)
+    : KindEditor(state,
+                 // 一括削除 takes the river's patches of every year.
+                 {.query = "Q_植生", .maxQuery = "Q_植生レコ情MAX", .flag = 5, .sameness = "同じ情報が存在します。",
+                  .remove = DeletePatchRecord, .removeAll = DeletingRiver<VegetationImport>(nullptr)},
+                 std::move(river), std::move(mainRiver), year)
 {
 }
 
@@ -99,13 +103,6 @@ void SyokuseiEditor::store(jet::Database& master, std::int32_t id, SyokuseiValue
     master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ?",
                    {riverName_, values.distance, values.year, id});
     UpdatePatch(master, id, values.patch);
-}
-
-void SyokuseiEditor::remove(jet::Database& master, std::int32_t id) { DeletePatchRecord(master, id); }
-
-void SyokuseiEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>&)
-{
-    VegetationImport({}).DeleteRiver(master, riverName_);
 }
 
 } // namespace pellock

@@ -38,9 +38,6 @@ private:
     bool taken(const SyokuseiValues& values, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const SyokuseiValues& values) override;
     void store(jet::Database& master, std::int32_t id, SyokuseiValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    // 一括削除 takes the river's patches of every year.
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
 };
 
 } // namespace pellock

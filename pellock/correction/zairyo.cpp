@@ -12,7 +12,10 @@
 namespace pellock {
 
 ZairyoEditor::ZairyoEditor(PellockState& state, std::string river, std::string mainRiver)
-    : KindEditor(state, {"Q_河床材料", "Q_材料レコ情MAX", 4}, std::move(river), std::move(mainRiver))
+    : DistanceEditor(state,
+                     {.query = "Q_河床材料", .maxQuery = "Q_材料レコ情MAX", .flag = 4, .remove = DeleteBedRecord,
+                      .removeAll = DeletingRiver<BedMaterialImport>()},
+                     {InsertBedSample, UpdateBedSample}, std::move(river), std::move(mainRiver))
 {
 }
 
@@ -35,7 +38,7 @@ ZairyoBoxes ZairyoEditor::Boxes() const
     return b;
 }
 
-std::optional<ZairyoValues> ZairyoEditor::checked(ZairyoBoxes& b, Command command) const
+std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Command command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -68,31 +71,7 @@ std::optional<ZairyoValues> ZairyoEditor::checked(ZairyoBoxes& b, Command comman
     for (std::size_t i = 0; i < 10; ++i)
         s.grains[i] = float(values[1 + i]);
     s.mean = float(values[11]), s.representative = float(values[12]), s.density = float(values[13]);
-    return ZairyoValues{float(*distance), s};
-}
-
-bool ZairyoEditor::taken(const ZairyoValues& values, std::optional<std::int32_t> except) const
-{
-    return distanceTaken(values.distance, except);
-}
-
-void ZairyoEditor::add(jet::Database& master, std::int32_t id, const ZairyoValues& values)
-{
-    InsertMasterRow(master, masterRow(id, values.distance));
-    InsertBedSample(master, id, values.sample);
-}
-
-void ZairyoEditor::store(jet::Database& master, std::int32_t id, ZairyoValues& values)
-{
-    MoveMasterRow(master, id, riverName_, values.distance);
-    UpdateBedSample(master, id, values.sample);
-}
-
-void ZairyoEditor::remove(jet::Database& master, std::int32_t id) { DeleteBedRecord(master, id); }
-
-void ZairyoEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>&)
-{
-    BedMaterialImport().DeleteRiver(master, riverName_);
+    return AtDistance<BedSample>{float(*distance), s};
 }
 
 } // namespace pellock

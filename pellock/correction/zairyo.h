@@ -17,12 +17,7 @@ struct ZairyoBoxes {
     std::string mean, representative, density;
 };
 
-struct ZairyoValues {
-    float distance;
-    BedSample sample;
-};
-
-class ZairyoEditor : public KindEditor<ZairyoBoxes, ZairyoValues> {
+class ZairyoEditor : public DistanceEditor<ZairyoBoxes, BedSample> {
 public:
     ZairyoEditor(PellockState& state, std::string river, std::string mainRiver);
 
@@ -33,12 +28,7 @@ public:
 
 private:
     // 新規 tests each field for a number and then its sign; 修正 all numbers first.
-    std::optional<ZairyoValues> checked(ZairyoBoxes& boxes, Command command) const override;
-    bool taken(const ZairyoValues& values, std::optional<std::int32_t> except) const override;
-    void add(jet::Database& master, std::int32_t id, const ZairyoValues& values) override;
-    void store(jet::Database& master, std::int32_t id, ZairyoValues& values) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
+    std::optional<AtDistance<BedSample>> checked(ZairyoBoxes& boxes, Command command) const override;
 };
 
 } // namespace pellock

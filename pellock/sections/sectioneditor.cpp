@@ -38,8 +38,20 @@ const std::vector<EditorBox>& SectionEditor::BoxesOf(SectionKind kind)
 SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver,
                              std::string year)
     : KindEditor(state,
-                 {Layout(kind).kindQuery, Layout(kind).maxQuery, Layout(kind).flag, "同じ距離標の情報が存在します。",
-                  "CommandShinki_Click", "CommandSyusei_Click", "CommandSakujo_Click"},
+                 {.query = Layout(kind).kindQuery,
+                  .maxQuery = Layout(kind).maxQuery,
+                  .flag = Layout(kind).flag,
+                  .newHandler = "CommandShinki_Click",
+                  .modifyHandler = "CommandSyusei_Click",
+                  .deleteHandler = "CommandSakujo_Click",
+                  .remove = [kind](jet::Database& master, std::int32_t id) { DeleteRecords(master, kind, {{id, 0.0f}}); },
+                  .removeAll =
+                      [kind](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
+                          std::vector<RecordRef> records;
+                          for (std::int32_t id : ids)
+                              records.push_back({id, 0.0f});
+                          DeleteRecords(master, kind, records);
+                      }},
                  std::move(river), std::move(mainRiver), Integer16(numbers::Val(year)).value_or(0)),
       kind_(kind)
 {
@@ -163,16 +175,6 @@ void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& e
                    "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                    {riverName_, edit.distance, edit.interval, int(edit.year), id, Layout(kind_).flag});
     UpdateSection(master, kind_, id, sectionValues(edit));
-}
-
-void SectionEditor::remove(jet::Database& master, std::int32_t id) { DeleteRecords(master, kind_, {{id, 0.0f}}); }
-
-void SectionEditor::removeAll(jet::Database& master, const std::vector<std::int32_t>& ids)
-{
-    std::vector<RecordRef> records;
-    for (std::int32_t id : ids)
-        records.push_back({id, 0.0f});
-    DeleteRecords(master, kind_, records);
 }
 
 std::optional<std::int32_t> SectionEditor::PointsRecord() const

@@ -55,8 +55,6 @@ private:
     bool taken(const SectionEdit& edit, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const SectionEdit& edit) override;
     void store(jet::Database& master, std::int32_t id, SectionEdit& edit) override;
-    void remove(jet::Database& master, std::int32_t id) override;
-    void removeAll(jet::Database& master, const std::vector<std::int32_t>& ids) override;
     // The section row's values by column.
     SectionValues sectionValues(const SectionEdit& edit) const;
 
