@@ -17,6 +17,20 @@ QLineEdit* ValueBox(QWidget* parent, int maxLength)
     return box;
 }
 
+QLineEdit* LockedBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+void LabelledRows::add(const QString& label, QWidget* value, const QString& unit)
+{
+    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(value, row, 1);
+    grid->addWidget(new QLabel(unit), row++, 2);
+}
+
 void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pellock::RecordEditor& editor,
                             std::function<void()> add, std::function<void()> modify, std::function<void()> show)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// What the record editor forms share: value boxes, the button column headed "移動：" wired
+// What the record editor forms share: value boxes in labelled rows, the button column headed "移動：" wired
 // to the editor, and a command run under the hourglass.
 #include "recordeditor.h"
 
@@ -17,6 +17,15 @@ namespace pellockforms {
 
 // A right-aligned box of at most `maxLength` characters.
 QLineEdit* ValueBox(QWidget* parent, int maxLength = 10);
+// A box the user cannot change (the header's river name, a count).
+QLineEdit* LockedBox(QWidget* parent);
+
+// Label, value and unit on the next row of a form's grid.
+struct LabelledRows {
+    QGridLayout* grid;
+    int row = 0;
+    void add(const QString& label, QWidget* value, const QString& unit = {});
+};
 
 // "上流", "下流", "新規", "修正", "削除", "一括削除", "閉じる" under "移動：". A form
 // inherits them, so that the buttons are its own members.

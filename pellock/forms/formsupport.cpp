@@ -1,5 +1,6 @@
 #include "formsupport.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,6 +20,16 @@ void CentreOnScreen(QWidget* form)
         frame.moveCenter(screen->availableGeometry().center());
         form->move(frame.topLeft());
     }
+}
+
+void ChooseFile(QWidget* parent, std::string& lastDir, const std::function<void(const QString& path)>& chosen)
+{
+    QFileDialog chooser(parent, QStringLiteral("ファイル選択"), Q(lastDir), QStringLiteral("*.*"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+        chosen(chooser.selectedFiles().front());
+    lastDir = S(chooser.directory().absolutePath());
 }
 
 } // namespace pellockforms

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -46,14 +45,8 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
 
     // The flow distribution file always replaces the river's ranges.
     keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] {
-        QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setFileMode(QFileDialog::ExistingFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            FileChosen(chooser.selectedFiles().front());
-        state_.gstrLastDir = S(chooser.directory().absolutePath());
-    });
+    connect(cmdSelect, &QPushButton::clicked, this,
+            [this] { pellockforms::ChooseFile(this, state_.gstrLastDir, [this](const QString& path) { FileChosen(path); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         rules_.SetReplaceMode(Check1->isChecked());

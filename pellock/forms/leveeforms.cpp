@@ -70,8 +70,7 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     pellockforms::DialogFrame(this, "計画堤防断面修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
+    txtRiverName = pellockforms::LockedBox(this);
     txtStart = box(), txtEnd = box(), txtPresentLow = box(), txtPlannedLow = box();
     for (int s = 0; s < 2; ++s)
         txtPresentPlain[s] = box(), txtPlannedPlain[s] = box(), txtCrown[s] = box(), txtFreeboard[s] = box();

@@ -19,35 +19,12 @@
 using pellockforms::Q;
 using pellockforms::S;
 
-namespace {
-
-// Label, box and unit on the next row of the grid.
-struct Rows {
-    QGridLayout* grid;
-    int row = 0;
-    void add(const char* label, QWidget* value, const char* unit = "")
-    {
-        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
-        grid->addWidget(value, row, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(unit)), row++, 2);
-    }
-};
-
-QLineEdit* lockedBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    return box;
-}
-
-} // namespace
-
 frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
 {
     pellockforms::DialogFrame(this, "その他／痕跡水位修正");
     auto* grid = new QGridLayout(this);
-    Rows rows{grid};
-    txtRiverName = lockedBox(this);
+    pellockforms::LabelledRows rows{grid};
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = pellockforms::ValueBox(this), Text3 = pellockforms::ValueBox(this), Text4 = pellockforms::ValueBox(this);
     Text1 = new QLineEdit(this);
     Text5 = new QPlainTextEdit(this);
@@ -82,8 +59,8 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
 {
     pellockforms::DialogFrame(this, "その他／観測水位・ハイドロ修正");
     auto* grid = new QGridLayout(this);
-    Rows rows{grid};
-    txtRiverName = lockedBox(this);
+    pellockforms::LabelledRows rows{grid};
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = pellockforms::ValueBox(this);
     auto* types = new QWidget(this);
     auto* typeRow = new QHBoxLayout(types);
@@ -94,7 +71,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     typeRow->addWidget(optType2);
     Text4 = new QLineEdit(this);
     Text5 = pellockforms::ValueBox(this);
-    Text6 = lockedBox(this);
+    Text6 = pellockforms::LockedBox(this);
     Text7 = pellockforms::ValueBox(this);
     Text3 = new QPlainTextEdit(this);
     rows.add("河川名", txtRiverName);

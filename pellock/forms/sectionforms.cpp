@@ -1,13 +1,13 @@
 #include "sectionforms.h"
 
 #include "NendoForm.h"
+#include "editorsupport.h"
 #include "formsupport.h"
 #include "logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -30,14 +30,6 @@ auto busy(Run run)
     auto result = run();
     QApplication::restoreOverrideCursor();
     return result;
-}
-
-QLineEdit* numberBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setMaxLength(10);
-    box->setAlignment(Qt::AlignRight);
-    return box;
 }
 
 } // namespace
@@ -88,14 +80,8 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 5, 2);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] {
-        QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setFileMode(QFileDialog::ExistingFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            FileChosen(chooser.selectedFiles().front());
-        state_.gstrLastDir = S(chooser.directory().absolutePath());
-    });
+    connect(cmdSelect, &QPushButton::clicked, this,
+            [this] { pellockforms::ChooseFile(this, state_.gstrLastDir, [this](const QString& path) { FileChosen(path); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         busy([this] {
             rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
@@ -142,9 +128,9 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
     ComboCode = new QComboBox(this);
     ComboCode->setEditable(true);
     ComboCode->addItems({"0", "1", "2", "3", "4"});
-    TextKyori = numberBox(this);
-    TextTakasa = numberBox(this);
-    TextKeisuu = numberBox(this);
+    TextKyori = pellockforms::ValueBox(this);
+    TextTakasa = pellockforms::ValueBox(this);
+    TextKeisuu = pellockforms::ValueBox(this);
     CommandOK = new QPushButton(QStringLiteral("閉じる"), this);
     CommandDelete = new QPushButton(QStringLiteral("削除"), this);
     CommandInsert = new QPushButton(QStringLiteral("挿入"), this);
@@ -209,10 +195,9 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     const bool present = editor.Kind() == SectionKind::Present;
     pellockforms::DialogFrame(this, present ? "現況河道断面修正" : "計画河道断面修正");
     auto* grid = new QGridLayout(this);
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
-    TextKyori = numberBox(this);
-    TextKukanKyori = numberBox(this);
+    txtRiverName = pellockforms::LockedBox(this);
+    TextKyori = pellockforms::ValueBox(this);
+    TextKukanKyori = pellockforms::ValueBox(this);
     TextYear = new QLineEdit(this);
     TextYear->setMaxLength(4);
     TextSegment = new QLineEdit(this);
@@ -236,7 +221,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
         TextYear->hide();
     add(present ? QStringLiteral("現況セグメント分類") : QStringLiteral("計画セグメント分類"), TextSegment);
     for (const auto& box : pellock::sections::SectionEditor::BoxesOf(editor.Kind())) {
-        Values.push_back(numberBox(this));
+        Values.push_back(pellockforms::ValueBox(this));
         add(Q(box.name), Values.back());
     }
     if (present) {
