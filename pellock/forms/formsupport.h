@@ -5,6 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 #include <functional>
 #include <string>
 
@@ -14,9 +20,19 @@ namespace pellockforms {
 void DialogFrame(QWidget* form, const char* caption);
 void CentreOnScreen(QWidget* form);
 
-// "ファイル選択" in `lastDir`: `chosen` receives the file picked, then `lastDir` becomes
-// the folder browsed last, picked or not.
-void ChooseFile(QWidget* parent, std::string& lastDir, const std::function<void(const QString& path)>& chosen);
+// The first four rows of an import dialog "データファイル読み込み": its title, "ファイル名"
+// with the locked path and "選択", "一から読み込み直す", "河川名". "選択" opens the file
+// chooser in `lastDir` (which then keeps the folder browsed last) and hands the file picked
+// to `chosen`.
+struct ImportRows {
+    QLabel* title;
+    QLineEdit* path;
+    QPushButton* select;
+    QCheckBox* replace;
+    QLineEdit* river;
+};
+ImportRows AddImportRows(QWidget* form, QGridLayout* grid, const QString& title, std::string& lastDir,
+                         std::function<void(const QString& path)> chosen);
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 inline std::string S(const QString& text) { return text.toStdString(); }

@@ -54,34 +54,21 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     pellockforms::DialogFrame(this, "データファイル読み込み");
     const bool plan = kind == SectionKind::Plan;
     auto* grid = new QGridLayout(this);
-    Label1 = new QLabel(plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"), this);
-    Text1 = new QLineEdit(this);
-    Text1->setReadOnly(true);
-    Text1->setMinimumWidth(360);
-    cmdSelect = new QPushButton(QStringLiteral("選択"), this);
-    Check1 = new QCheckBox(QStringLiteral("一から読み込み直す"), this);
-    Text2 = new QLineEdit(this);
-    Text2->setMaxLength(19);
+    const auto rows = pellockforms::AddImportRows(
+        this, grid, plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"),
+        state_.gstrLastDir, [this](const QString& path) { FileChosen(path); });
+    Label1 = rows.title, Text1 = rows.path, cmdSelect = rows.select, Check1 = rows.replace, Text2 = rows.river;
     Combo1 = new QComboBox(this);
     Combo1->setEditable(true);
     cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
     cmdRivName = new QPushButton(QStringLiteral("河川名確認"), this);
     cmdRivName->hide();
-    grid->addWidget(Label1, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
-    grid->addWidget(Text1, 1, 1);
-    grid->addWidget(cmdSelect, 1, 2);
-    grid->addWidget(Check1, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
-    grid->addWidget(Text2, 3, 1);
     grid->addWidget(new QLabel(plan ? QStringLiteral("計画年度") : QStringLiteral("測量年度")), 4, 0);
     grid->addWidget(Combo1, 4, 1);
     grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 5, 2);
 
-    connect(cmdSelect, &QPushButton::clicked, this,
-            [this] { pellockforms::ChooseFile(this, state_.gstrLastDir, [this](const QString& path) { FileChosen(path); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         busy([this] {
             rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
