@@ -1,6 +1,7 @@
 #include "editormodel.h"
 
 #include "boxchecks.h"
+#include "kindsupport.h"
 #include "modulemain.h"
 
 #include <cstdio>
@@ -16,19 +17,9 @@ EditorModel::EditorModel(PellockState& state, std::string query)
 {
 }
 
-void EditorModel::Reopen(const std::string& river)
+void EditorModel::Reopen(const std::string& river, std::optional<int> year)
 {
-    auto q = state_.gdbMaster->queryDef(query_);
-    q.setParameter("kasenmei", river);
-    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
-}
-
-void EditorModel::Reopen(const std::string& river, int year)
-{
-    auto q = state_.gdbMaster->queryDef(query_);
-    q.setParameter("kasenmei", river);
-    q.setParameter("year", year);
-    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
+    rows_ = RiverRecords(*state_.gdbMaster, query_, river, year);
 }
 
 void EditorModel::MoveToDistance(float distance)
@@ -91,6 +82,16 @@ std::optional<std::int32_t> EditorModel::NeighbourId()
     return id;
 }
 
+bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
+                std::optional<std::int32_t> except)
+{
+    for (auto rows = RiverRecords(master, query, river); !rows.isEOF(); rows.MoveNext())
+        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == start &&
+            rows["区間終点"].toSingle() == end)
+            return true;
+    return false;
+}
+
 std::string SingleText(const jet::Value& value)
 {
     if (value.isNull())
@@ -143,10 +144,7 @@ void RecordBrowser::openAt(float distance)
 
 void RecordBrowser::reopenShowing(std::optional<std::int32_t> id)
 {
-    if (year_)
-        model_.Reopen(selectedRiver_, *year_);
-    else
-        model_.Reopen(selectedRiver_);
+    model_.Reopen(selectedRiver_, year_);
     if (id && model_.HasCurrent()) {
         model_.MoveToId(*id);
         if (model_.CurrentId() != *id)

@@ -31,10 +31,9 @@ public:
     // `query` is the kind's saved query, taking `kasenmei`.
     EditorModel(PellockState& state, std::string query);
 
-    // Reads the river's records again and stands on the first.
-    void Reopen(const std::string& river);
-    // The same for a query that also takes the survey year (`year`).
-    void Reopen(const std::string& river, int year);
+    // Reads the river's records (of the year, for a query that takes `year`) again and
+    // stands on the first.
+    void Reopen(const std::string& river, std::optional<int> year);
     // Stands on the last record whose 距離標 is not above the distance (the first when
     // there is none), as the selectors place an editor.
     void MoveToDistance(float distance);
@@ -103,6 +102,11 @@ protected:
     std::string riverName_;
     EditorModel model_;
 };
+
+// Whether a record of the river other than `except`, among the query's rows, spans 区間始点
+// to 区間終点 alike: the key of the kinds stored by range.
+bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
+                std::optional<std::int32_t> except);
 
 // A Single value as a text box shows it ("1.5", "3.2"); "" for Null.
 std::string SingleText(const jet::Value& value);

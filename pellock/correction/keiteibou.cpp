@@ -72,11 +72,7 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) 
 
 bool KeiTeibouEditor::taken(const LeveeValues& v, std::optional<std::int32_t> except) const
 {
-    for (auto rows = RiverRecords(*state_.gdbMaster, "Q_計画堤防断面", riverName_); !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == v.start &&
-            rows["区間終点"].toSingle() == v.end)
-            return true;
-    return false;
+    return RangeTaken(*state_.gdbMaster, "Q_計画堤防断面", riverName_, v.start, v.end, except);
 }
 
 void KeiTeibouEditor::add(jet::Database& master, std::int32_t id, const LeveeValues& values)

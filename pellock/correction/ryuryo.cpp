@@ -64,18 +64,6 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     return range;
 }
 
-bool RyuryoEditor::sameRangeElsewhere(const Range& range, std::optional<std::int32_t> except) const
-{
-    auto q = state_.gdbMaster->queryDef("Q_流量配分");
-    q.setParameter("kasenmei", riverName_);
-    auto rows = q.openRecordset(jet::RecordsetType::Snapshot);
-    for (; !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == range.start &&
-            rows["区間終点"].toSingle() == range.end)
-            return true;
-    return false;
-}
-
 bool RyuryoEditor::New(RyuryoBoxes boxes)
 {
     return trapped("cmdNew_Click", [&] {
@@ -91,7 +79,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         }
         if (range->start > range->end)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
-        if (sameRangeElsewhere(*range, std::nullopt))
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
         model_.InTransaction([&] {
             const std::int32_t id = MaxRecInfo(*state_.gdbMaster, "Q_流量レコ情MAX") + 1;
@@ -115,7 +103,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
         if (range->start > range->end)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
         const std::int32_t id = model_.CurrentId();
-        if (sameRangeElsewhere(*range, id))
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, id))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
         model_.InTransaction([&] {

@@ -39,7 +39,6 @@ private:
     };
     // The checks New and Modify share, in their order; the values when they pass.
     std::optional<Range> checked(RyuryoBoxes& boxes);
-    bool sameRangeElsewhere(const Range& range, std::optional<std::int32_t> except) const;
 
     std::string mainRiver_;
 };
