@@ -136,7 +136,7 @@ void RecordBrowser::Down()
 
 void RecordBrowser::openAt(float distance)
 {
-    reopenShowing(std::nullopt);
+    model_.Reopen(selectedRiver_, year_);
     model_.MoveToDistance(distance);
     refreshRiverName();
     shown();
