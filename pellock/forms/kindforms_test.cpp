@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "formstesting.h"
 #include "frmF7.h"
+#include "frmZairyo.h"
 #include "leveeforms.h"
 #include "levelforms.h"
 #include "msg_script.h"
@@ -156,6 +157,63 @@ TEST(PellockKindForms, ObservedLevelEditorKeepsTheSeriesListInStep)
     p.window.EditCommand(8);
     EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
     EXPECT_EQ(p.count("SELECT MAX(データ数) FROM [その他/観測水位・ハイドロテーブル]"), 25);
+}
+
+// The button column an editor form shares, clicked through on the main river's records: the
+// moves, 削除 asked first, 一括削除 answered No keeps the form and Yes closes it, 閉じる.
+template <class Editor, class Form>
+void clickThroughTheColumn(Program& p)
+{
+    msg::ScriptedMessages boxes;
+    Editor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver);
+    editor.Open(0.0f);
+    const long n = editor.Model().Count();
+    ASSERT_GE(n, 2);
+    Form form(editor);
+    form.show();
+    EXPECT_EQ(form.txtRiverName->text().toStdString(), fixture::kMainRiver);
+    form.cmdUp->click();
+    EXPECT_EQ(editor.Model().Position(), 1);
+    form.cmdDown->click();
+    form.cmdDown->click();
+    EXPECT_EQ(editor.Model().Position(), 0);
+
+    boxes.answer(msg::No).answer(msg::Yes);
+    form.cmdDel->click();
+    form.cmdDel->click();
+    EXPECT_EQ(editor.Model().Count(), n - 1);
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"このデータを削除しますか？", "このデータを削除しますか？"}));
+
+    boxes.answer(msg::No);
+    form.AllDel_Button->click();
+    EXPECT_TRUE(form.isVisible());
+    boxes.answer(msg::Yes);
+    form.AllDel_Button->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+
+    Form closing(editor);
+    closing.show();
+    closing.cmdCancel->click();
+    EXPECT_FALSE(closing.isVisible());
+    EXPECT_EQ(closing.result(), QDialog::Rejected);
+}
+
+TEST(PellockKindForms, EditorFormsShareTheButtonColumn)
+{
+    Program p;
+    {
+        SCOPED_TRACE("河床材料");
+        clickThroughTheColumn<pellock::ZairyoEditor, frmZairyo>(p);
+    }
+    {
+        SCOPED_TRACE("痕跡水位");
+        clickThroughTheColumn<pellock::KonsekiEditor, frmKonsekOth>(p);
+    }
+    {
+        SCOPED_TRACE("観測水位");
+        clickThroughTheColumn<pellock::KansokuEditor, frmKansokOth>(p);
+    }
 }
 
 } // namespace
