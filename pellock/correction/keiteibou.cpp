@@ -2,7 +2,6 @@
 
 #include "boxchecks.h"
 #include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
 #include "numbers.h"

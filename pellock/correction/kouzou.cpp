@@ -2,10 +2,8 @@
 
 #include "boxchecks.h"
 #include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 namespace pellock {
 

@@ -2,11 +2,8 @@
 
 #include "bedmaterial.h"
 #include "boxchecks.h"
-#include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 #include <cmath>
 

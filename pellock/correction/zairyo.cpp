@@ -1,11 +1,8 @@
 #include "zairyo.h"
 
 #include "boxchecks.h"
-#include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 #include <cmath>
 

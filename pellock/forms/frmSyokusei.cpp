@@ -5,9 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using pellockforms::Q;
 using pellockforms::S;
