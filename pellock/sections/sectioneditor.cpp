@@ -57,23 +57,7 @@ SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string 
 {
 }
 
-void SectionEditor::Open(const std::string& distance)
-{
-    reopenShowing(std::nullopt);
-    const float limit = float(numbers::Val(distance));
-    if (model_.HasCurrent()) {
-        std::int32_t shown = model_.CurrentId(); // the first when every record lies above
-        for (;;) {
-            if (model_.Current()["距離標"].toSingle() <= limit)
-                shown = model_.CurrentId();
-            if (model_.Position() + 1 >= model_.Count())
-                break;
-            model_.Up();
-        }
-        model_.MoveToId(shown);
-    }
-    refreshRiverName();
-}
+void SectionEditor::Open(const std::string& distance) { openAt(float(numbers::Val(distance))); }
 
 SectionBoxes SectionEditor::Boxes() const
 {
