@@ -1,6 +1,7 @@
 #include "editormodel.h"
 
 #include "boxchecks.h"
+#include "kindsupport.h"
 #include "modulemain.h"
 
 #include <cstdio>
@@ -16,19 +17,9 @@ EditorModel::EditorModel(PellockState& state, std::string query)
 {
 }
 
-void EditorModel::Reopen(const std::string& river)
+void EditorModel::Reopen(const std::string& river, std::optional<int> year)
 {
-    auto q = state_.gdbMaster->queryDef(query_);
-    q.setParameter("kasenmei", river);
-    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
-}
-
-void EditorModel::Reopen(const std::string& river, int year)
-{
-    auto q = state_.gdbMaster->queryDef(query_);
-    q.setParameter("kasenmei", river);
-    q.setParameter("year", year);
-    rows_ = q.openRecordset(jet::RecordsetType::Snapshot);
+    rows_ = RiverRecords(*state_.gdbMaster, query_, river, year);
 }
 
 void EditorModel::MoveToDistance(float distance)
@@ -91,6 +82,16 @@ std::optional<std::int32_t> EditorModel::NeighbourId()
     return id;
 }
 
+bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
+                std::optional<std::int32_t> except)
+{
+    for (auto rows = RiverRecords(master, query, river); !rows.isEOF(); rows.MoveNext())
+        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == start &&
+            rows["区間終点"].toSingle() == end)
+            return true;
+    return false;
+}
+
 std::string SingleText(const jet::Value& value)
 {
     if (value.isNull())
@@ -112,6 +113,51 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
     InTransaction([&] { remove(id); });
     show(next);
     return true;
+}
+
+RecordBrowser::RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year)
+    : state_(state), selectedRiver_(std::move(river)), year_(year), model_(state, std::move(query))
+{
+}
+
+void RecordBrowser::Up()
+{
+    model_.Up();
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::Down()
+{
+    model_.Down();
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::openAt(float distance)
+{
+    model_.Reopen(selectedRiver_, year_);
+    model_.MoveToDistance(distance);
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::reopenShowing(std::optional<std::int32_t> id)
+{
+    model_.Reopen(selectedRiver_, year_);
+    if (id && model_.HasCurrent()) {
+        model_.MoveToId(*id);
+        if (model_.CurrentId() != *id)
+            while (model_.Position() + 1 < model_.Count())
+                model_.Up();
+    }
+    refreshRiverName();
+    shown();
+}
+
+void RecordBrowser::refreshRiverName()
+{
+    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 } // namespace pellock

@@ -31,10 +31,9 @@ public:
     // `query` is the kind's saved query, taking `kasenmei`.
     EditorModel(PellockState& state, std::string query);
 
-    // Reads the river's records again and stands on the first.
-    void Reopen(const std::string& river);
-    // The same for a query that also takes the survey year (`year`).
-    void Reopen(const std::string& river, int year);
+    // Reads the river's records (of the year, for a query that takes `year`) again and
+    // stands on the first.
+    void Reopen(const std::string& river, std::optional<int> year);
     // Stands on the last record whose 距離標 is not above the distance (the first when
     // there is none), as the selectors place an editor.
     void MoveToDistance(float distance);
@@ -72,6 +71,42 @@ private:
     std::string query_;
     jet::Recordset rows_;
 };
+
+// An editor's records as the selector opens it: the river chosen there (and the year, for
+// the kinds listed by year) and the header's river name, which follows the shown record.
+class RecordBrowser {
+public:
+    const std::string& RiverName() const { return riverName_; }
+    const EditorModel& Model() const { return model_; }
+    void Up();
+    void Down();
+    virtual ~RecordBrowser() = default;
+
+protected:
+    // `query` is the kind's saved query, taking `kasenmei` and, when `year` is given, `year`.
+    RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year = std::nullopt);
+
+    // Reads the records and stands on the last one not above the distance.
+    void openAt(float distance);
+    // Reads the records again standing on the record; one the list does not hold (of
+    // another year) shows the last row.
+    void reopenShowing(std::optional<std::int32_t> id);
+    // The header's river name: the shown record's, else the selector's.
+    void refreshRiverName();
+    // The shown record changed (a kind that shows more of it reads that here).
+    virtual void shown() {}
+
+    PellockState& state_;
+    std::string selectedRiver_;
+    std::optional<int> year_;
+    std::string riverName_;
+    EditorModel model_;
+};
+
+// Whether a record of the river other than `except`, among the query's rows, spans 区間始点
+// to 区間終点 alike: the key of the kinds stored by range.
+bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
+                std::optional<std::int32_t> except);
 
 // A Single value as a text box shows it ("1.5", "3.2"); "" for Null.
 std::string SingleText(const jet::Value& value);

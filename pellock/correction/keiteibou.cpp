@@ -2,7 +2,6 @@
 
 #include "boxchecks.h"
 #include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
 #include "numbers.h"
@@ -16,18 +15,11 @@ const char* const kCountColumns[] = {"左岸川表段数", "左岸川裏段数",
 } // namespace
 
 KeiTeibouEditor::KeiTeibouEditor(PellockState& state, std::string river, std::string mainRiver)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_計画堤防断面")
+    : KindEditor(state,
+                 {.query = "Q_計画堤防断面", .maxQuery = "Q_堤防レコ情MAX", .flag = 9, .sameness = "同じ距離情報が存在します。",
+                  .remove = DeleteLeveeRecord, .removeAll = DeletingRiver<PlanLeveeImport>()},
+                 std::move(river), std::move(mainRiver))
 {
-}
-
-void KeiTeibouEditor::Open() { reopenShowing(std::nullopt); }
-
-void KeiTeibouEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_);
-    if (id)
-        model_.MoveToId(*id);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 KeiTeibouBoxes KeiTeibouEditor::Boxes() const
@@ -50,21 +42,7 @@ KeiTeibouBoxes KeiTeibouEditor::Boxes() const
     return b;
 }
 
-void KeiTeibouEditor::Up()
-{
-    model_.Up();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void KeiTeibouEditor::Down()
-{
-    model_.Down();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b) const
+std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) const
 {
     if (b.start.empty() || b.end.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -91,78 +69,24 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b) const
     return v;
 }
 
-bool KeiTeibouEditor::sameRangeElsewhere(const LeveeValues& v, std::optional<std::int32_t> except) const
+bool KeiTeibouEditor::taken(const LeveeValues& v, std::optional<std::int32_t> except) const
 {
-    for (auto rows = RiverRecords(*state_.gdbMaster, "Q_計画堤防断面", riverName_); !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == v.start &&
-            rows["区間終点"].toSingle() == v.end)
-            return true;
-    return false;
+    return RangeTaken(*state_.gdbMaster, "Q_計画堤防断面", riverName_, v.start, v.end, except);
 }
 
-bool KeiTeibouEditor::New(KeiTeibouBoxes boxes)
+void KeiTeibouEditor::add(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    return trapped("cmdNew_Click", [&] {
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        if (sameRangeElsewhere(*values, std::nullopt))
-            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_堤防レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 9, std::nullopt, std::nullopt});
-            InsertLeveeRow(master, id, *values);
-        });
-        reopenShowing(id);
-        return true;
-    });
+    InsertMasterRow(master, masterRow(id, std::nullopt));
+    InsertLeveeRow(master, id, values);
 }
 
-bool KeiTeibouEditor::Modify(KeiTeibouBoxes boxes)
+void KeiTeibouEditor::store(jet::Database& master, std::int32_t id, LeveeValues& values)
 {
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameRangeElsewhere(*values, id))
-            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
-        // The counts are the berm editor's: they follow the berm rows, not the boxes.
-        for (int f = 0; f < 4; ++f)
-            values->counts[f] = std::int16_t(model_.Current()[kCountColumns[f]].toLong());
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
-            UpdateLeveeRow(master, id, *values);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool KeiTeibouEditor::Delete()
-{
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeleteLeveeRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool KeiTeibouEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] {
-        jet::Database& master = *state_.gdbMaster;
-        if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 9", {riverName_}).toLong() == 0)
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDeleteAll(riverName_))
-            return false;
-        model_.InTransaction([&] { PlanLeveeImport().DeleteRiver(master, riverName_); });
-        return true;
-    });
+    // The counts are the berm editor's: they follow the berm rows, not the boxes.
+    for (int f = 0; f < 4; ++f)
+        values.counts[f] = std::int16_t(model_.Current()[kCountColumns[f]].toLong());
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
+    UpdateLeveeRow(master, id, values);
 }
 
 std::unique_ptr<BermEditor> KeiTeibouEditor::OpenFace(int face) const

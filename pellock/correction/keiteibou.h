@@ -2,8 +2,8 @@
 // The plan levee editor "計画堤防断面修正" and the berm editor "堤防断面" of one face. The
 // berm editor keeps the face's count in the levee row equal to its berms: the renumbering,
 // the berm and the count change in one transaction.
-#include "editormodel.h"
 #include "planlevee.h"
+#include "recordeditor.h"
 
 #include <memory>
 #include <optional>
@@ -21,25 +21,14 @@ struct KeiTeibouBoxes {
 
 class BermEditor;
 
-class KeiTeibouEditor {
+class KeiTeibouEditor : public KindEditor<KeiTeibouBoxes, LeveeValues> {
 public:
     // The river and main river chosen in the selector.
     KeiTeibouEditor(PellockState& state, std::string river, std::string mainRiver);
 
-    void Open();
-    const std::string& RiverName() const { return riverName_; }
+    void Open() { reopenShowing(std::nullopt); }
     // The current record's values; empty boxes without one.
     KeiTeibouBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    // The commands; true when the database changed. Refusals show their box.
-    bool New(KeiTeibouBoxes boxes);
-    bool Modify(KeiTeibouBoxes boxes);
-    bool Delete();
-    // 一括削除: true when the river's records are gone and the editor closes.
-    bool DeleteAll();
     // A face button (1 to 4): the berm editor of the shown record's face, opened; nothing
     // after "堤防断面データがありません。".
     std::unique_ptr<BermEditor> OpenFace(int face) const;
@@ -47,15 +36,10 @@ public:
     void Refresh();
 
 private:
-    std::optional<LeveeValues> checked(KeiTeibouBoxes& boxes) const;
-    bool sameRangeElsewhere(const LeveeValues& values, std::optional<std::int32_t> except) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-
-    PellockState& state_;
-    std::string selectedRiver_;
-    std::string mainRiver_;
-    std::string riverName_;
-    EditorModel model_;
+    std::optional<LeveeValues> checked(KeiTeibouBoxes& boxes, Command command) const override;
+    bool taken(const LeveeValues& values, std::optional<std::int32_t> except) const override;
+    void add(jet::Database& master, std::int32_t id, const LeveeValues& values) override;
+    void store(jet::Database& master, std::int32_t id, LeveeValues& values) override;
 };
 
 struct BermBoxes {

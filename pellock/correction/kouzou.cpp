@@ -2,12 +2,27 @@
 
 #include "boxchecks.h"
 #include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 namespace pellock {
+
+namespace {
+
+// Whether a structure of the river and type other than `except` stands at the distance.
+bool typeAt(jet::Database& master, const std::string& river, int type, float distance, std::optional<std::int32_t> except)
+{
+    auto rows = master.openCursor(
+        "SELECT 河川マスターテーブル.レコード情報, 距離標 FROM 河川マスターテーブル INNER JOIN 河川構造物テーブル ON "
+        "河川構造物テーブル.レコード情報 = 河川マスターテーブル.レコード情報 WHERE 支流名 = ? AND 情報管理フラグ = 6 AND 構造物フラグ = ?",
+        {river, type});
+    while (rows.next())
+        if ((!except || rows.value(0).toLong() != *except) && rows.value(1).toSingle() == distance)
+            return true;
+    return false;
+}
+
+} // namespace
 
 const KouzouType& KouzouTypeOf(int type)
 {
@@ -49,25 +64,16 @@ std::optional<std::string> KouzouChooserOk(int structureKind)
 }
 
 KouzouEditor::KouzouEditor(PellockState& state, int type, std::string river, std::string mainRiver)
-    : state_(state), type_(KouzouTypeOf(type)), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)),
-      model_(state, type_.query)
+    : KindEditor(state,
+                 {.query = KouzouTypeOf(type).query, .maxQuery = "Q_構造レコ情MAX", .flag = 6, .remove = DeleteStructureRecord,
+                  .removeAll =
+                      [](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
+                          for (std::int32_t id : ids)
+                              DeleteStructureRecord(master, id);
+                      }},
+                 std::move(river), std::move(mainRiver)),
+      type_(KouzouTypeOf(type))
 {
-}
-
-void KouzouEditor::Open(float distance)
-{
-    reopenShowing(std::nullopt);
-    model_.MoveToDistance(distance);
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void KouzouEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_);
-    if (id)
-        model_.MoveToId(*id);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 KouzouBoxes KouzouEditor::Boxes() const
@@ -84,21 +90,7 @@ KouzouBoxes KouzouEditor::Boxes() const
     return b;
 }
 
-void KouzouEditor::Up()
-{
-    model_.Up();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void KouzouEditor::Down()
-{
-    model_.Down();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-std::optional<KouzouEditor::Checked> KouzouEditor::checked(KouzouBoxes& b) const
+std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse(type_.emptyDistance), std::nullopt;
@@ -110,7 +102,7 @@ std::optional<KouzouEditor::Checked> KouzouEditor::checked(KouzouBoxes& b) const
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません");
     if (!distance)
         return std::nullopt;
-    Checked c{float(*distance), {}};
+    KouzouValues c{float(*distance), {}};
     c.row.type = type_.type;
     c.row.name = b.name;
     for (std::size_t i = 0; i < type_.items.size(); ++i) {
@@ -125,97 +117,42 @@ std::optional<KouzouEditor::Checked> KouzouEditor::checked(KouzouBoxes& b) const
     return c;
 }
 
-bool KouzouEditor::sameTypeAt(float distance, int type, std::optional<std::int32_t> except) const
+bool KouzouEditor::taken(const KouzouValues& values, std::optional<std::int32_t> except) const
 {
-    auto rows = state_.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.レコード情報, 距離標 FROM 河川マスターテーブル INNER JOIN 河川構造物テーブル ON "
-        "河川構造物テーブル.レコード情報 = 河川マスターテーブル.レコード情報 WHERE 支流名 = ? AND 情報管理フラグ = 6 AND 構造物フラグ = ?",
-        jet::RecordsetType::Snapshot, {riverName_, type});
-    for (; !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows.field(0).toLong() != *except) && rows.field(1).toSingle() == distance)
-            return true;
-    return false;
+    return typeAt(*state_.gdbMaster, riverName_, type_.type, values.distance, except);
 }
 
-bool KouzouEditor::New(KouzouBoxes boxes)
+void KouzouEditor::add(jet::Database& master, std::int32_t id, const KouzouValues& values)
 {
-    return trapped("cmdNew_Click", [&] {
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        if (sameTypeAt(c->distance, type_.type, std::nullopt))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_構造レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 6, c->distance, std::nullopt});
-            InsertStructureRow(master, id, c->row);
-        });
-        reopenShowing(id);
-        return true;
-    });
+    InsertMasterRow(master, masterRow(id, values.distance));
+    InsertStructureRow(master, id, values.row);
 }
 
-bool KouzouEditor::Modify(KouzouBoxes boxes)
+void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& values)
 {
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameTypeAt(c->distance, type_.type, id))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
-        // The items the type does not use keep what they hold.
-        std::string assignments = "構造物名 = ?";
-        std::vector<jet::Value> params = {c->row.name};
-        for (const KouzouItem& item : type_.items) {
-            assignments += std::string(", ") + kItemColumns[item.item] + " = ?";
-            params.push_back(item.item == 6 ? jet::Value(c->row.count) : jet::Value(c->row.items[item.item]));
-        }
-        params.push_back(id);
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            MoveMasterRow(master, id, riverName_, c->distance);
-            master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
-        });
-        reopenShowing(id);
-        return true;
-    });
+    // The items the type does not use keep what they hold.
+    std::string assignments = "構造物名 = ?";
+    std::vector<jet::Value> params = {values.row.name};
+    for (const KouzouItem& item : type_.items) {
+        assignments += std::string(", ") + kItemColumns[item.item] + " = ?";
+        params.push_back(item.item == 6 ? jet::Value(values.row.count) : jet::Value(values.row.items[item.item]));
+    }
+    params.push_back(id);
+    MoveMasterRow(master, id, riverName_, values.distance);
+    master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
 }
 
-bool KouzouEditor::Delete()
+std::vector<std::int32_t> KouzouEditor::riverRecords() const
 {
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeleteStructureRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool KouzouEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] {
-        jet::Database& master = *state_.gdbMaster;
-        std::vector<std::int32_t> ids;
-        auto rows = master.openRecordset(
-            "SELECT 河川マスターテーブル.レコード情報 FROM 河川マスターテーブル INNER JOIN 河川構造物テーブル ON "
-            "河川構造物テーブル.レコード情報 = 河川マスターテーブル.レコード情報 WHERE 河川マスターテーブル.支流名 = ? "
-            "AND 河川マスターテーブル.情報管理フラグ = 6 AND 河川構造物テーブル.構造物フラグ = ?",
-            jet::RecordsetType::Snapshot, {riverName_, type_.type});
-        for (; !rows.isEOF(); rows.MoveNext())
-            ids.push_back(std::int32_t(rows.field(0).toLong()));
-        if (ids.empty())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDeleteAll(riverName_))
-            return false;
-        model_.InTransaction([&] {
-            for (std::int32_t id : ids)
-                DeleteStructureRecord(master, id);
-        });
-        return true;
-    });
+    std::vector<std::int32_t> ids;
+    auto rows = state_.gdbMaster->openCursor(
+        "SELECT 河川マスターテーブル.レコード情報 FROM 河川マスターテーブル INNER JOIN 河川構造物テーブル ON "
+        "河川構造物テーブル.レコード情報 = 河川マスターテーブル.レコード情報 WHERE 河川マスターテーブル.支流名 = ? "
+        "AND 河川マスターテーブル.情報管理フラグ = 6 AND 河川構造物テーブル.構造物フラグ = ?",
+        {riverName_, type_.type});
+    while (rows.next())
+        ids.push_back(std::int32_t(rows.value(0).toLong()));
+    return ids;
 }
 
 int TypeOfListPosition(int position)
@@ -230,17 +167,7 @@ int ListPositionOfType(int type)
     return type >= 1 && type <= 4 ? positions[type] : 0;
 }
 
-FumeiEditor::FumeiEditor(PellockState& state, std::string river)
-    : state_(state), selectedRiver_(std::move(river)), model_(state, "Q_河川構造物不明")
-{
-}
-
-void FumeiEditor::Open(float distance)
-{
-    model_.Reopen(selectedRiver_);
-    model_.MoveToDistance(distance);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
-}
+FumeiEditor::FumeiEditor(PellockState& state, std::string river) : RecordBrowser(state, "Q_河川構造物不明", std::move(river)) {}
 
 std::string FumeiEditor::Distance() const { return model_.HasCurrent() ? SingleText(model_.Current()["距離標"]) : ""; }
 
@@ -254,20 +181,6 @@ int FumeiEditor::TypePosition() const
     return ListPositionOfType(it != retyped_.end() ? it->second : int(model_.Current()["構造物フラグ"].toLong()));
 }
 
-void FumeiEditor::Up()
-{
-    model_.Up();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void FumeiEditor::Down()
-{
-    model_.Down();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
 bool FumeiEditor::Ok(int position)
 {
     return trapped("cmdOk_Click", [&] {
@@ -278,17 +191,10 @@ bool FumeiEditor::Ok(int position)
             return ModuleMain::Refuse("この構造物種別は存在しません");
         const std::int32_t id = model_.CurrentId();
         const float distance = model_.Current()["距離標"].toSingle();
-        jet::Database& master = *state_.gdbMaster;
-        auto rows = master.openRecordset(
-            "SELECT 河川マスターテーブル.レコード情報, 距離標 FROM 河川マスターテーブル INNER JOIN 河川構造物テーブル ON "
-            "河川構造物テーブル.レコード情報 = 河川マスターテーブル.レコード情報 WHERE 支流名 = ? AND 情報管理フラグ = 6 "
-            "AND 構造物フラグ = ? AND 河川マスターテーブル.レコード情報 <> ?",
-            jet::RecordsetType::Snapshot, {riverName_, type, id});
-        for (; !rows.isEOF(); rows.MoveNext())
-            if (rows.field(1).toSingle() == distance)
-                return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は変更できません。");
-        InWorkspaceTransaction(state_, [&] {
-            master.execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
+        if (typeAt(*state_.gdbMaster, riverName_, type, distance, id))
+            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は変更できません。");
+        model_.InTransaction([&] {
+            state_.gdbMaster->execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
         });
         retyped_[id] = type;
         return true;

@@ -2,7 +2,7 @@
 // Structures corrected by type: the chooser "構造物選択", the four type editors (堰, 橋脚,
 // 潜水橋, 落差工: one design, the items differing) and the re-typing of unclassified
 // structures "河川構造物（不明）".
-#include "editormodel.h"
+#include "recordeditor.h"
 #include "structure.h"
 
 #include <map>
@@ -40,66 +40,48 @@ struct KouzouBoxes {
     std::vector<std::string> items; // as KouzouType::items
 };
 
-class KouzouEditor {
+struct KouzouValues {
+    float distance;
+    StructureRow row;
+};
+
+class KouzouEditor : public KindEditor<KouzouBoxes, KouzouValues> {
 public:
     KouzouEditor(PellockState& state, int type, std::string river, std::string mainRiver);
 
-    void Open(float distance);
+    void Open(float distance) { openAt(distance); }
     const KouzouType& Type() const { return type_; }
-    const std::string& RiverName() const { return riverName_; }
     KouzouBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    bool New(KouzouBoxes boxes);
-    bool Modify(KouzouBoxes boxes);
-    bool Delete();
-    // 一括削除 of the river's structures of this type: true when the editor closes.
-    bool DeleteAll();
 
 private:
-    struct Checked {
-        float distance;
-        StructureRow row;
-    };
-    std::optional<Checked> checked(KouzouBoxes& boxes) const;
-    bool sameTypeAt(float distance, int type, std::optional<std::int32_t> except) const;
-    void reopenShowing(std::optional<std::int32_t> id);
+    std::optional<KouzouValues> checked(KouzouBoxes& boxes, Command command) const override;
+    // The same type at the distance: other types may share it.
+    bool taken(const KouzouValues& values, std::optional<std::int32_t> except) const override;
+    void add(jet::Database& master, std::int32_t id, const KouzouValues& values) override;
+    void store(jet::Database& master, std::int32_t id, KouzouValues& values) override;
+    // 一括削除 takes the river's structures of this type only.
+    std::vector<std::int32_t> riverRecords() const override;
 
-    PellockState& state_;
     const KouzouType& type_;
-    std::string selectedRiver_;
-    std::string mainRiver_;
-    std::string riverName_;
-    EditorModel model_;
 };
 
 // The list "構造物種別" of the re-typing form: 不明, 堰, 橋脚, 落差工, 潜水橋.
 int TypeOfListPosition(int position); // 0 for 不明 and anything else
 int ListPositionOfType(int type);
 
-class FumeiEditor {
+class FumeiEditor : public RecordBrowser {
 public:
     FumeiEditor(PellockState& state, std::string river);
 
-    void Open(float distance);
-    const std::string& RiverName() const { return riverName_; }
+    void Open(float distance) { openAt(distance); }
     std::string Distance() const;
     std::string Name() const;
     // The list position of the shown structure's type, its new type once re-typed.
     int TypePosition() const;
-    const EditorModel& Model() const { return model_; }
-    void Up();
-    void Down();
     // ＯＫ with the list position chosen; true when the structure was re-typed.
     bool Ok(int position);
 
 private:
-    PellockState& state_;
-    std::string selectedRiver_;
-    std::string riverName_;
-    EditorModel model_;
     std::map<std::int32_t, int> retyped_; // the records keep their place until reopened
 };
 

@@ -2,7 +2,6 @@
 
 #include "boxchecks.h"
 #include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
 #include "numbers.h"
@@ -10,19 +9,6 @@
 namespace pellock {
 
 namespace {
-
-// Whether another record of the kind has the distance on the river.
-bool sameDistanceElsewhere(PellockState& state, int flag, const std::string& river, float distance,
-                           std::optional<std::int32_t> except)
-{
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND 支流名 = ?",
-        jet::RecordsetType::Snapshot, {flag, river});
-    for (; !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["距離標"].toSingle() == distance)
-            return true;
-    return false;
-}
 
 // The typed date as stored ("" stays empty), or nothing after the refusal.
 std::optional<std::string> dateOrRefuse(const std::string& text)
@@ -37,17 +23,6 @@ std::optional<std::string> dateOrRefuse(const std::string& text)
 
 std::string stored(const jet::Value& v) { return v.isNull() ? "" : v.toString(); }
 
-bool deleteAllOf(PellockState& state, const std::string& river, int flag, ImportKind&& kind)
-{
-    jet::Database& master = *state.gdbMaster;
-    if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?", {river, flag}).toLong() == 0)
-        return ModuleMain::Refuse("削除するデータがありません。");
-    if (!ConfirmDeleteAll(river))
-        return false;
-    InWorkspaceTransaction(state, [&] { kind.DeleteRiver(master, river); });
-    return true;
-}
-
 } // namespace
 
 std::string SuiiStr(float value)
@@ -57,22 +32,11 @@ std::string SuiiStr(float value)
 }
 
 KonsekiEditor::KonsekiEditor(PellockState& state, std::string river, std::string mainRiver)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_その他痕跡")
+    : DistanceEditor(state,
+                     {.query = "Q_その他痕跡", .maxQuery = "Q_痕跡レコ情MAX", .flag = 7, .remove = DeleteTraceRecord,
+                      .removeAll = DeletingRiver<TraceLevelImport>()},
+                     {InsertTraceLevel, UpdateTraceLevel}, std::move(river), std::move(mainRiver))
 {
-}
-
-void KonsekiEditor::Open(float distance)
-{
-    reopenShowing(std::nullopt);
-    model_.MoveToDistance(distance);
-}
-
-void KonsekiEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_);
-    if (id)
-        model_.MoveToId(*id);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 KonsekiBoxes KonsekiEditor::Boxes() const
@@ -84,10 +48,7 @@ KonsekiBoxes KonsekiEditor::Boxes() const
             stored(row["発生日時"]), stored(row["発生理由"])};
 }
 
-void KonsekiEditor::Up() { model_.Up(); }
-void KonsekiEditor::Down() { model_.Down(); }
-
-std::optional<std::pair<float, TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b) const
+std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -104,85 +65,18 @@ std::optional<std::pair<float, TraceLevel>> KonsekiEditor::checked(KonsekiBoxes&
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    return std::pair{float(*distance), TraceLevel{std::nullopt, float(*left), float(*right), *date, b.reason}};
-}
-
-bool KonsekiEditor::New(KonsekiBoxes boxes)
-{
-    return trapped("cmdNew_Click", [&] {
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        if (sameDistanceElsewhere(state_, 7, riverName_, values->first, std::nullopt))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_痕跡レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 7, values->first, std::nullopt});
-            InsertTraceLevel(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool KonsekiEditor::Modify(KonsekiBoxes boxes)
-{
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameDistanceElsewhere(state_, 7, riverName_, values->first, id))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            MoveMasterRow(master, id, riverName_, values->first);
-            UpdateTraceLevel(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool KonsekiEditor::Delete()
-{
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeleteTraceRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool KonsekiEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] { return deleteAllOf(state_, riverName_, 7, TraceLevelImport()); });
+    return AtDistance<TraceLevel>{float(*distance), TraceLevel{std::nullopt, float(*left), float(*right), *date, b.reason}};
 }
 
 KansokuEditor::KansokuEditor(PellockState& state, std::string river, std::string mainRiver)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_その他観測")
+    : DistanceEditor(state,
+                     {.query = "Q_その他観測", .maxQuery = "Q_観測レコ情MAX", .flag = 8, .remove = DeleteObservedRecord,
+                      .removeAll = DeletingRiver<ObservedLevelImport>()},
+                     {InsertObservedLevel, UpdateObservedLevel}, std::move(river), std::move(mainRiver))
 {
 }
 
-void KansokuEditor::Open(float distance)
-{
-    reopenShowing(std::nullopt);
-    model_.MoveToDistance(distance);
-    loadSeries();
-}
-
-void KansokuEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_);
-    if (id)
-        model_.MoveToId(*id);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
-    loadSeries();
-}
-
-void KansokuEditor::loadSeries()
+void KansokuEditor::shown()
 {
     series_.clear();
     if (!model_.HasCurrent())
@@ -203,19 +97,7 @@ KansokuBoxes KansokuEditor::Boxes() const
             SingleText(row["ピーク水位"]), SingleText(row["インターバル"]), stored(row["発生理由"])};
 }
 
-void KansokuEditor::Up()
-{
-    model_.Up();
-    loadSeries();
-}
-
-void KansokuEditor::Down()
-{
-    model_.Down();
-    loadSeries();
-}
-
-std::optional<std::pair<float, ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b) const
+std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b, Command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -240,62 +122,13 @@ std::optional<std::pair<float, ObservedLevel>> KansokuEditor::checked(KansokuBox
     o.peak = float(*peak);
     o.interval = float(*interval);
     o.reason = b.reason;
-    return std::pair{float(*distance), o};
+    return AtDistance<ObservedLevel>{float(*distance), o};
 }
 
-bool KansokuEditor::New(KansokuBoxes boxes)
+void KansokuEditor::store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values)
 {
-    return trapped("cmdNew_Click", [&] {
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        if (sameDistanceElsewhere(state_, 8, riverName_, values->first, std::nullopt))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_観測レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 8, values->first, std::nullopt});
-            InsertObservedLevel(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool KansokuEditor::Modify(KansokuBoxes boxes)
-{
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto values = checked(boxes);
-        if (!values)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameDistanceElsewhere(state_, 8, riverName_, values->first, id))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
-        values->second.values = series_;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            MoveMasterRow(master, id, riverName_, values->first);
-            UpdateObservedLevel(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool KansokuEditor::Delete()
-{
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeleteObservedRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool KansokuEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] { return deleteAllOf(state_, riverName_, 8, ObservedLevelImport()); });
+    values.row.values = series_;
+    DistanceEditor::store(master, id, values);
 }
 
 void KansokuEditor::storeSeries(const std::vector<float>& values)

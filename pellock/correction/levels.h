@@ -2,8 +2,8 @@
 // The trace level editor "その他／痕跡水位修正" and the observed level and hydrograph
 // editor "その他／観測水位・ハイドロ修正" with its series of values. A date box left empty
 // stores no date.
-#include "editormodel.h"
 #include "observedlevel.h"
+#include "recordeditor.h"
 #include "tracelevel.h"
 
 #include <string>
@@ -15,29 +15,14 @@ struct KonsekiBoxes {
     std::string distance, left, right, happened, reason;
 };
 
-class KonsekiEditor {
+class KonsekiEditor : public DistanceEditor<KonsekiBoxes, TraceLevel> {
 public:
     KonsekiEditor(PellockState& state, std::string river, std::string mainRiver);
-    void Open(float distance);
-    const std::string& RiverName() const { return riverName_; }
+    void Open(float distance) { openAt(distance); }
     KonsekiBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    bool New(KonsekiBoxes boxes);
-    bool Modify(KonsekiBoxes boxes);
-    bool Delete();
-    // 一括削除: true when the editor closes.
-    bool DeleteAll();
 
 private:
-    std::optional<std::pair<float, TraceLevel>> checked(KonsekiBoxes& boxes) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-
-    PellockState& state_;
-    std::string selectedRiver_, mainRiver_, riverName_;
-    EditorModel model_;
+    std::optional<AtDistance<TraceLevel>> checked(KonsekiBoxes& boxes, Command command) const override;
 };
 
 struct KansokuBoxes {
@@ -46,22 +31,13 @@ struct KansokuBoxes {
     std::string happened, peak, interval, reason;
 };
 
-class KansokuEditor {
+class KansokuEditor : public DistanceEditor<KansokuBoxes, ObservedLevel> {
 public:
     KansokuEditor(PellockState& state, std::string river, std::string mainRiver);
-    void Open(float distance);
-    const std::string& RiverName() const { return riverName_; }
+    void Open(float distance) { openAt(distance); }
     KansokuBoxes Boxes() const;
     // The shown record's series in order; its length is データ数.
     const std::vector<float>& Series() const { return series_; }
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    bool New(KansokuBoxes boxes);
-    bool Modify(KansokuBoxes boxes);
-    bool Delete();
-    bool DeleteAll();
 
     // The series commands; `selected` is the list's selected index, -1 for none. Each
     // renumbers the series from 1 and sets データ数 to its length.
@@ -70,14 +46,13 @@ public:
     bool DeleteValue(int selected);
 
 private:
-    std::optional<std::pair<float, ObservedLevel>> checked(KansokuBoxes& boxes) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-    void loadSeries();
+    std::optional<AtDistance<ObservedLevel>> checked(KansokuBoxes& boxes, Command command) const override;
+    // 修正 keeps the shown record's series.
+    void store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values) override;
+    // Reads the shown record's series.
+    void shown() override;
     void storeSeries(const std::vector<float>& values);
 
-    PellockState& state_;
-    std::string selectedRiver_, mainRiver_, riverName_;
-    EditorModel model_;
     std::vector<float> series_;
 };
 

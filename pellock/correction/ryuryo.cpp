@@ -1,9 +1,9 @@
 #include "ryuryo.h"
 
+#include "boxchecks.h"
 #include "commandtrap.h"
 #include "flowdistribution.h"
 #include "importer.h"
-#include "messages.h"
 #include "modulemain.h"
 #include "numbers.h"
 
@@ -24,20 +24,14 @@ void RefreshResultCopy(PellockState& state, const std::string& river)
 }
 
 RyuryoEditor::RyuryoEditor(PellockState& state, std::string river, std::string mainRiver)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_流量配分")
+    : RecordBrowser(state, "Q_流量配分", std::move(river)), mainRiver_(std::move(mainRiver))
 {
 }
 
 void RyuryoEditor::Open()
 {
-    model_.Reopen(selectedRiver_);
-    refreshRiverName();
+    reopenShowing(std::nullopt);
     model_.InTransaction([&] { RefreshResultCopy(state_, riverName_); });
-}
-
-void RyuryoEditor::refreshRiverName()
-{
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 RyuryoBoxes RyuryoEditor::Boxes() const
@@ -46,18 +40,6 @@ RyuryoBoxes RyuryoEditor::Boxes() const
         return {};
     const auto& row = model_.Current();
     return {SingleText(row["区間始点"]), SingleText(row["区間終点"]), SingleText(row["流量"]), SingleText(row["水位"])};
-}
-
-void RyuryoEditor::Up()
-{
-    model_.Up();
-    refreshRiverName();
-}
-
-void RyuryoEditor::Down()
-{
-    model_.Down();
-    refreshRiverName();
 }
 
 std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
@@ -82,26 +64,6 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     return range;
 }
 
-bool RyuryoEditor::sameRangeElsewhere(const Range& range, std::optional<std::int32_t> except) const
-{
-    auto q = state_.gdbMaster->queryDef("Q_流量配分");
-    q.setParameter("kasenmei", riverName_);
-    auto rows = q.openRecordset(jet::RecordsetType::Snapshot);
-    for (; !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["区間始点"].toSingle() == range.start &&
-            rows["区間終点"].toSingle() == range.end)
-            return true;
-    return false;
-}
-
-void RyuryoEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(riverName_);
-    if (id)
-        model_.MoveToId(*id);
-    refreshRiverName();
-}
-
 bool RyuryoEditor::New(RyuryoBoxes boxes)
 {
     return trapped("cmdNew_Click", [&] {
@@ -117,7 +79,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         }
         if (range->start > range->end)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
-        if (sameRangeElsewhere(*range, std::nullopt))
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
         model_.InTransaction([&] {
             const std::int32_t id = MaxRecInfo(*state_.gdbMaster, "Q_流量レコ情MAX") + 1;
@@ -141,7 +103,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
         if (range->start > range->end)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
         const std::int32_t id = model_.CurrentId();
-        if (sameRangeElsewhere(*range, id))
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, id))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
         model_.InTransaction([&] {
@@ -169,7 +131,7 @@ bool RyuryoEditor::Delete()
         const std::int32_t id = model_.CurrentId();
         if (id != last.toLong() && id != first.toLong())
             return ModuleMain::Refuse("このデータは削除できません");
-        if (msg::box("このデータを削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
+        if (!ConfirmDelete())
             return false;
         const auto next = model_.NeighbourId();
         const jet::Value rowId = model_.Current()["配分行ID"];

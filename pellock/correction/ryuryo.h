@@ -18,22 +18,16 @@ struct RyuryoBoxes {
 // Replaces Result.mdb's 流量配分テーブル by the river's flag-1 ranges of Master.mdb.
 void RefreshResultCopy(PellockState& state, const std::string& river);
 
-class RyuryoEditor {
+class RyuryoEditor : public RecordBrowser {
 public:
     // The river and main river chosen in the selector.
     RyuryoEditor(PellockState& state, std::string river, std::string mainRiver);
 
     // Opens the river's ranges on the first and refreshes the Result.mdb copy.
     void Open();
-    // txtRiverName.
-    const std::string& RiverName() const { return riverName_; }
     // The current record's values; empty boxes without one. Showing them again is how
     // pending edits are discarded.
     RyuryoBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
     // The commands; true when the database changed. Refusals show their box.
     bool New(RyuryoBoxes boxes);
     bool Modify(RyuryoBoxes boxes);
@@ -45,15 +39,8 @@ private:
     };
     // The checks New and Modify share, in their order; the values when they pass.
     std::optional<Range> checked(RyuryoBoxes& boxes);
-    bool sameRangeElsewhere(const Range& range, std::optional<std::int32_t> except) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-    void refreshRiverName();
 
-    PellockState& state_;
-    std::string selectedRiver_;
     std::string mainRiver_;
-    std::string riverName_;
-    EditorModel model_;
 };
 
 } // namespace pellock

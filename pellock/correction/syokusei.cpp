@@ -2,11 +2,8 @@
 
 #include "bedmaterial.h"
 #include "boxchecks.h"
-#include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 #include <cmath>
 
@@ -17,30 +14,12 @@ constexpr double LastYear = 32767; // a 16-bit year
 } // namespace
 
 SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), selectedYear_(year),
-      model_(state, "Q_植生")
+    : KindEditor(state,
+                 // 一括削除 takes the river's patches of every year.
+                 {.query = "Q_植生", .maxQuery = "Q_植生レコ情MAX", .flag = 5, .sameness = "同じ情報が存在します。",
+                  .remove = DeletePatchRecord, .removeAll = DeletingRiver<VegetationImport>(nullptr)},
+                 std::move(river), std::move(mainRiver), year)
 {
-}
-
-void SyokuseiEditor::Open(float distance)
-{
-    reopenShowing(std::nullopt);
-    model_.MoveToDistance(distance);
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void SyokuseiEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_, selectedYear_);
-    if (id) {
-        model_.MoveToId(*id);
-        // A record outside the list (another year): the last row.
-        if (model_.HasCurrent() && model_.CurrentId() != *id)
-            for (long i = 0; i < model_.Count(); ++i)
-                model_.Up();
-    }
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 SyokuseiBoxes SyokuseiEditor::Boxes() const
@@ -64,21 +43,7 @@ SyokuseiBoxes SyokuseiEditor::Boxes() const
     return b;
 }
 
-void SyokuseiEditor::Up()
-{
-    model_.Up();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void SyokuseiEditor::Down()
-{
-    model_.Down();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-std::optional<SyokuseiEditor::Checked> SyokuseiEditor::checked(SyokuseiBoxes& b) const
+std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command) const
 {
     if (b.distance.empty() || b.year.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -101,14 +66,14 @@ std::optional<SyokuseiEditor::Checked> SyokuseiEditor::checked(SyokuseiBoxes& b)
     for (std::size_t i : {3, 4, 5})
         if (v[i] <= 0)
             return ModuleMain::Refuse(std::string(fields[i].second) + "が０以下です"), std::nullopt;
-    Checked c{float(v[0]), int(RoundedInt(v[2])), {}};
+    SyokuseiValues c{float(v[0]), int(RoundedInt(v[2])), {}};
     c.patch.position = SignedPosition(b.bank, float(v[1]));
     c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
     c.patch.density = b.density, c.patch.tree = b.tree;
     return c;
 }
 
-bool SyokuseiEditor::samePatchElsewhere(const Checked& c, std::optional<std::int32_t> except) const
+bool SyokuseiEditor::taken(const SyokuseiValues& c, std::optional<std::int32_t> except) const
 {
     auto rows = state_.gdbMaster->openRecordset(
         "SELECT * FROM 河川マスターテーブル INNER JOIN 植生テーブル ON 植生テーブル.レコード情報 = 河川マスターテーブル.レコード情報 "
@@ -124,67 +89,17 @@ bool SyokuseiEditor::samePatchElsewhere(const Checked& c, std::optional<std::int
     return false;
 }
 
-bool SyokuseiEditor::New(SyokuseiBoxes boxes)
+void SyokuseiEditor::add(jet::Database& master, std::int32_t id, const SyokuseiValues& values)
 {
-    return trapped("cmdNew_Click", [&] {
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        if (samePatchElsewhere(*c, std::nullopt))
-            return ModuleMain::Refuse("同じ情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_植生レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 5, c->distance, c->year});
-            InsertPatch(master, id, c->patch);
-        });
-        reopenShowing(id);
-        return true;
-    });
+    InsertMasterRow(master, masterRow(id, values.distance, values.year));
+    InsertPatch(master, id, values.patch);
 }
 
-bool SyokuseiEditor::Modify(SyokuseiBoxes boxes)
+void SyokuseiEditor::store(jet::Database& master, std::int32_t id, SyokuseiValues& values)
 {
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (samePatchElsewhere(*c, id))
-            return ModuleMain::Refuse("同じ情報が存在します。この情報は修正できません。");
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ?",
-                           {riverName_, c->distance, c->year, id});
-            UpdatePatch(master, id, c->patch);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool SyokuseiEditor::Delete()
-{
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeletePatchRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool SyokuseiEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] {
-        jet::Database& master = *state_.gdbMaster;
-        if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 5", {riverName_}).toLong() == 0)
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDeleteAll(riverName_))
-            return false;
-        model_.InTransaction([&] { VegetationImport({}).DeleteRiver(master, riverName_); });
-        return true;
-    });
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ?",
+                   {riverName_, values.distance, values.year, id});
+    UpdatePatch(master, id, values.patch);
 }
 
 } // namespace pellock

@@ -1,7 +1,7 @@
 #pragma once
 // The vegetation editor "植生修正": the river's patches of one survey year, each shown as
 // a bank and the distance from it.
-#include "editormodel.h"
+#include "recordeditor.h"
 #include "vegetation.h"
 
 #include <string>
@@ -18,40 +18,26 @@ struct SyokuseiBoxes {
     int tree = 0;    // 樹タイプ: 1 低木, 2 中木, 3 高木, 0 unset
 };
 
-class SyokuseiEditor {
+struct SyokuseiValues {
+    float distance;
+    int year;
+    Patch patch;
+};
+
+class SyokuseiEditor : public KindEditor<SyokuseiBoxes, SyokuseiValues> {
 public:
     // The river, main river and survey year chosen in the selector.
     SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year);
 
-    void Open(float distance);
-    const std::string& RiverName() const { return riverName_; }
+    void Open(float distance) { openAt(distance); }
     SyokuseiBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    bool New(SyokuseiBoxes boxes);
-    bool Modify(SyokuseiBoxes boxes);
-    bool Delete();
-    // 一括削除 of the river's patches of every year: true when the editor closes.
-    bool DeleteAll();
 
 private:
-    struct Checked {
-        float distance;
-        int year;
-        Patch patch;
-    };
-    std::optional<Checked> checked(SyokuseiBoxes& boxes) const;
-    bool samePatchElsewhere(const Checked& c, std::optional<std::int32_t> except) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-
-    PellockState& state_;
-    std::string selectedRiver_;
-    std::string mainRiver_;
-    int selectedYear_;
-    std::string riverName_;
-    EditorModel model_;
+    std::optional<SyokuseiValues> checked(SyokuseiBoxes& boxes, Command command) const override;
+    // Every value the same, of any year.
+    bool taken(const SyokuseiValues& values, std::optional<std::int32_t> except) const override;
+    void add(jet::Database& master, std::int32_t id, const SyokuseiValues& values) override;
+    void store(jet::Database& master, std::int32_t id, SyokuseiValues& values) override;
 };
 
 } // namespace pellock

@@ -1,35 +1,19 @@
 #include "zairyo.h"
 
 #include "boxchecks.h"
-#include "commandtrap.h"
-#include "importer.h"
 #include "kindsupport.h"
 #include "modulemain.h"
-#include "numbers.h"
 
 #include <cmath>
 
 namespace pellock {
 
 ZairyoEditor::ZairyoEditor(PellockState& state, std::string river, std::string mainRiver)
-    : state_(state), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)), model_(state, "Q_河床材料")
+    : DistanceEditor(state,
+                     {.query = "Q_河床材料", .maxQuery = "Q_材料レコ情MAX", .flag = 4, .remove = DeleteBedRecord,
+                      .removeAll = DeletingRiver<BedMaterialImport>()},
+                     {InsertBedSample, UpdateBedSample}, std::move(river), std::move(mainRiver))
 {
-}
-
-void ZairyoEditor::Open(float distance)
-{
-    reopenShowing(std::nullopt);
-    model_.MoveToDistance(distance);
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void ZairyoEditor::reopenShowing(std::optional<std::int32_t> id)
-{
-    model_.Reopen(selectedRiver_);
-    if (id)
-        model_.MoveToId(*id);
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
 }
 
 ZairyoBoxes ZairyoEditor::Boxes() const
@@ -51,21 +35,7 @@ ZairyoBoxes ZairyoEditor::Boxes() const
     return b;
 }
 
-void ZairyoEditor::Up()
-{
-    model_.Up();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-void ZairyoEditor::Down()
-{
-    model_.Down();
-    if (model_.HasCurrent())
-        riverName_ = model_.Current()["支流名"].toString();
-}
-
-std::optional<std::pair<float, BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, bool numbersFirst) const
+std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Command command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -80,6 +50,7 @@ std::optional<std::pair<float, BedSample>> ZairyoEditor::checked(ZairyoBoxes& b,
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません");
     if (!distance)
         return std::nullopt;
+    const bool numbersFirst = command == Command::Modify;
     std::vector<double> values;
     for (auto& [box, name] : fields) {
         auto value = NumberOrRefuse(*box, name + "が数値ではありません");
@@ -97,80 +68,7 @@ std::optional<std::pair<float, BedSample>> ZairyoEditor::checked(ZairyoBoxes& b,
     for (std::size_t i = 0; i < 10; ++i)
         s.grains[i] = float(values[1 + i]);
     s.mean = float(values[11]), s.representative = float(values[12]), s.density = float(values[13]);
-    return std::pair{float(*distance), s};
-}
-
-bool ZairyoEditor::sameDistanceElsewhere(float distance, std::optional<std::int32_t> except) const
-{
-    auto rows = state_.gdbMaster->openRecordset(
-        "SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?",
-        jet::RecordsetType::Snapshot, {riverName_});
-    for (; !rows.isEOF(); rows.MoveNext())
-        if ((!except || rows["レコード情報"].toLong() != *except) && rows["距離標"].toSingle() == distance)
-            return true;
-    return false;
-}
-
-bool ZairyoEditor::New(ZairyoBoxes boxes)
-{
-    return trapped("cmdNew_Click", [&] {
-        auto values = checked(boxes, false);
-        if (!values)
-            return false;
-        if (sameDistanceElsewhere(values->first, std::nullopt))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, "Q_材料レコ情MAX") + 1;
-            InsertMasterRow(master, {id, riverName_, mainRiver_, 4, values->first, std::nullopt});
-            InsertBedSample(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool ZairyoEditor::Modify(ZairyoBoxes boxes)
-{
-    return trapped("cmdRef_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto values = checked(boxes, true);
-        if (!values)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameDistanceElsewhere(values->first, id))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            MoveMasterRow(master, id, riverName_, values->first);
-            UpdateBedSample(master, id, values->second);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool ZairyoEditor::Delete()
-{
-    return trapped("cmdDel_Click", [&] {
-        return model_.DeleteCurrent([&](std::int32_t id) { DeleteBedRecord(*state_.gdbMaster, id); },
-                                    [&](std::optional<std::int32_t> next) { reopenShowing(next); });
-    });
-}
-
-bool ZairyoEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] {
-        jet::Database& master = *state_.gdbMaster;
-        if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 4", {riverName_}).toLong() == 0)
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (!ConfirmDeleteAll(riverName_))
-            return false;
-        model_.InTransaction([&] { BedMaterialImport().DeleteRiver(master, riverName_); });
-        return true;
-    });
+    return AtDistance<BedSample>{float(*distance), s};
 }
 
 } // namespace pellock

@@ -2,7 +2,7 @@
 // The bed material editor "河床材料修正": one sample per record, shown as a bank ("左岸",
 // "右岸") and the distance from it.
 #include "bedmaterial.h"
-#include "editormodel.h"
+#include "recordeditor.h"
 
 #include <array>
 #include <string>
@@ -17,36 +17,18 @@ struct ZairyoBoxes {
     std::string mean, representative, density;
 };
 
-class ZairyoEditor {
+class ZairyoEditor : public DistanceEditor<ZairyoBoxes, BedSample> {
 public:
     ZairyoEditor(PellockState& state, std::string river, std::string mainRiver);
 
     // Opens the river's samples on the last one not above the chosen distance.
-    void Open(float distance);
-    const std::string& RiverName() const { return riverName_; }
+    void Open(float distance) { openAt(distance); }
     // The shown sample: 0 or more is the left bank, below 0 the right one.
     ZairyoBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    bool New(ZairyoBoxes boxes);
-    bool Modify(ZairyoBoxes boxes);
-    bool Delete();
-    // 一括削除: true when the editor closes.
-    bool DeleteAll();
 
 private:
-    // New tests each field for a number and then its sign; Modify all numbers first.
-    std::optional<std::pair<float, BedSample>> checked(ZairyoBoxes& boxes, bool numbersFirst) const;
-    bool sameDistanceElsewhere(float distance, std::optional<std::int32_t> except) const;
-    void reopenShowing(std::optional<std::int32_t> id);
-
-    PellockState& state_;
-    std::string selectedRiver_;
-    std::string mainRiver_;
-    std::string riverName_;
-    EditorModel model_;
+    // 新規 tests each field for a number and then its sign; 修正 all numbers first.
+    std::optional<AtDistance<BedSample>> checked(ZairyoBoxes& boxes, Command command) const override;
 };
 
 } // namespace pellock

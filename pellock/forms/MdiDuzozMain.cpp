@@ -200,6 +200,18 @@ void MdiDuzozMain::ReadKindCommand(int index)
     }
 }
 
+template <class Editor, class Form>
+void MdiDuzozMain::EditByDistance(const std::string& info)
+{
+    DispDataForm selector(state_, info, [this](const SelectorChoice& choice) {
+        Editor editor(state_, choice.river, choice.mainRiver);
+        editor.Open(float(numbers::Val(choice.distance)));
+        Form form(editor, this);
+        presentModal(form);
+    }, this);
+    presentModal(selector);
+}
+
 void MdiDuzozMain::EditKindCommand(int index)
 {
     const std::string info = pellock::DataKinds()[std::size_t(index)].selectorText;
@@ -215,16 +227,9 @@ void MdiDuzozMain::EditKindCommand(int index)
         presentModal(selector);
         break;
     }
-    case 4: {
-        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
-            pellock::ZairyoEditor editor(state_, choice.river, choice.mainRiver);
-            editor.Open(distance(choice));
-            frmZairyo form(editor, this);
-            presentModal(form);
-        }, this);
-        presentModal(selector);
+    case 4:
+        EditByDistance<pellock::ZairyoEditor, frmZairyo>(info);
         break;
-    }
     case 5: {
         DispDataForm3 selector(state_, info, "測量年度", [this, distance](const SelectorChoice& choice) {
             pellock::SyokuseiEditor editor(state_, choice.river, choice.mainRiver, int(numbers::Val(choice.year)));
@@ -235,26 +240,12 @@ void MdiDuzozMain::EditKindCommand(int index)
         presentModal(selector);
         break;
     }
-    case 7: {
-        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
-            pellock::KonsekiEditor editor(state_, choice.river, choice.mainRiver);
-            editor.Open(distance(choice));
-            frmKonsekOth form(editor, this);
-            presentModal(form);
-        }, this);
-        presentModal(selector);
+    case 7:
+        EditByDistance<pellock::KonsekiEditor, frmKonsekOth>(info);
         break;
-    }
-    case 8: {
-        DispDataForm selector(state_, info, [this, distance](const SelectorChoice& choice) {
-            pellock::KansokuEditor editor(state_, choice.river, choice.mainRiver);
-            editor.Open(distance(choice));
-            frmKansokOth form(editor, this);
-            presentModal(form);
-        }, this);
-        presentModal(selector);
+    case 8:
+        EditByDistance<pellock::KansokuEditor, frmKansokOth>(info);
         break;
-    }
     default: {
         frmKouzou chooser(state_, this);
         presentModal(chooser);

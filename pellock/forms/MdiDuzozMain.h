@@ -56,6 +56,10 @@ private:
     // Plan levees to observed levels (menu indexes 3 to 8).
     void ReadKindCommand(int index);
     void EditKindCommand(int index);
+    // The selector DispDataForm, then the kind's editor form on the river and distance
+    // chosen there.
+    template <class Editor, class Form>
+    void EditByDistance(const std::string& info);
     pellock::PellockState& state_;
     std::unique_ptr<fdlgJacicConvert> convert_;
 };

@@ -1,6 +1,7 @@
 #include "editorsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +17,41 @@ QLineEdit* ValueBox(QWidget* parent, int maxLength)
     return box;
 }
 
-MoveButtons AddMoveColumn(QWidget* form, QGridLayout* grid, int column)
+QLineEdit* LockedBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+void LabelledRows::add(const QString& label, QWidget* value, const QString& unit)
+{
+    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(value, row, 1);
+    grid->addWidget(new QLabel(unit), row++, 2);
+}
+
+void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pellock::RecordEditor& editor,
+                            std::function<void()> add, std::function<void()> modify, std::function<void()> show)
 {
     auto button = [form](const char* caption) { return new QPushButton(QString::fromUtf8(caption), form); };
-    MoveButtons b{button("上流"), button("下流"), button("新規"), button("修正"), button("削除"), button("一括削除"), button("閉じる")};
+    cmdUp = button("上流"), cmdDown = button("下流"), cmdNew = button("新規"), cmdRef = button("修正");
+    cmdDel = button("削除"), AllDel_Button = button("一括削除"), cmdCancel = button("閉じる");
     grid->addWidget(new QLabel(QStringLiteral("移動：")), 0, column);
     int row = 1;
-    for (QPushButton* p : {b.cmdUp, b.cmdDown, b.cmdNew, b.cmdRef, b.cmdDel, b.AllDel_Button, b.cmdCancel})
+    for (QPushButton* p : {cmdUp, cmdDown, cmdNew, cmdRef, cmdDel, AllDel_Button, cmdCancel})
         grid->addWidget(p, row++, column);
-    return b;
+
+    QObject::connect(cmdUp, &QPushButton::clicked, form, Command([&editor] { editor.Up(); }, show));
+    QObject::connect(cmdDown, &QPushButton::clicked, form, Command([&editor] { editor.Down(); }, show));
+    QObject::connect(cmdNew, &QPushButton::clicked, form, Command(std::move(add), show));
+    QObject::connect(cmdRef, &QPushButton::clicked, form, Command(std::move(modify), show));
+    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { editor.Delete(); }, show));
+    QObject::connect(AllDel_Button, &QPushButton::clicked, form, [form, &editor] {
+        if (editor.DeleteAll())
+            form->accept();
+    });
+    QObject::connect(cmdCancel, &QPushButton::clicked, form, &QDialog::reject);
 }
 
 std::function<void()> Command(std::function<void()> run, std::function<void()> after)

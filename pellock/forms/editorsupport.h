@@ -1,10 +1,13 @@
 #pragma once
-// What the levee, bed material, structure and vegetation editor forms share: value boxes,
-// the button column headed "移動：" and a command run under the hourglass.
+// What the record editor forms share: value boxes in labelled rows, the button column headed "移動：" wired
+// to the editor, and a command run under the hourglass.
+#include "recordeditor.h"
+
 #include <QString>
 
 #include <functional>
 
+class QDialog;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -14,18 +17,42 @@ namespace pellockforms {
 
 // A right-aligned box of at most `maxLength` characters.
 QLineEdit* ValueBox(QWidget* parent, int maxLength = 10);
+// A box the user cannot change (the header's river name, a count).
+QLineEdit* LockedBox(QWidget* parent);
 
-// "上流", "下流", "新規", "修正", "削除", "一括削除", "閉じる" under "移動：".
-struct MoveButtons {
-    QPushButton* cmdUp;
-    QPushButton* cmdDown;
-    QPushButton* cmdNew;
-    QPushButton* cmdRef;
-    QPushButton* cmdDel;
-    QPushButton* AllDel_Button;
-    QPushButton* cmdCancel;
+// Label, value and unit on the next row of a form's grid.
+struct LabelledRows {
+    QGridLayout* grid;
+    int row = 0;
+    void add(const QString& label, QWidget* value, const QString& unit = {});
 };
-MoveButtons AddMoveColumn(QWidget* form, QGridLayout* grid, int column);
+
+// "上流", "下流", "新規", "修正", "削除", "一括削除", "閉じる" under "移動：". A form
+// inherits them, so that the buttons are its own members.
+struct MoveButtons {
+    QPushButton* cmdUp = nullptr;
+    QPushButton* cmdDown = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdRef = nullptr;
+    QPushButton* cmdDel = nullptr;
+    QPushButton* AllDel_Button = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Adds the column to the grid and wires it to the editor: "上流" to "削除" run under the
+    // hourglass, then `show` shows the stored values again; "一括削除" closes the form once
+    // the river's records are gone; "閉じる" closes it.
+    template <class Boxes, class Values, class Typed>
+    void AddMoveColumn(QDialog* form, QGridLayout* grid, int column, pellock::KindEditor<Boxes, Values>& editor,
+                       Typed typed, std::function<void()> show)
+    {
+        addColumn(form, grid, column, editor, [&editor, typed] { editor.New(typed()); },
+                  [&editor, typed] { editor.Modify(typed()); }, std::move(show));
+    }
+
+private:
+    void addColumn(QDialog* form, QGridLayout* grid, int column, pellock::RecordEditor& editor,
+                   std::function<void()> add, std::function<void()> modify, std::function<void()> show);
+};
 
 // Runs a command under the hourglass, then `after` (the form shows the stored values).
 std::function<void()> Command(std::function<void()> run, std::function<void()> after);

@@ -4,13 +4,13 @@
 #include "cp932.h"
 #include "MSFlexGrid.h"
 #include "fdlgJacicConvert.h"
+#include "formstesting.h"
 #include "frmExchange.h"
 #include "frmF1.h"
 #include "frmRyuryo.h"
 #include "frmSetRiver.h"
 #include "logviewer.h"
 #include "msg_script.h"
-#include "pellockroot.h"
 #include "river.h"
 #include "schema.h"
 #include "riverfile.h"
@@ -36,27 +36,8 @@
 
 namespace {
 
-using pellocktest::PellockRoot;
-
-void pick(QListWidget* list, const std::string& text)
-{
-    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text;
-    list->setCurrentItem(found.front());
-}
-
-struct Program {
-    struct AppReady {
-        AppReady() { testapp::Application(); }
-    } app;
-    Program() : r(true)
-    {
-        r.open();
-        r.state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 本流名 = ?", {fixture::kMainRiver});
-    }
-    PellockRoot r;
-    MdiDuzozMain window{r.state};
-};
+using pellockformstest::pick;
+using pellockformstest::Program;
 
 TEST(PellockMainWindow, MenusListTheNineKindsAndTheScreenIsDrawn)
 {

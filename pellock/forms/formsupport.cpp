@@ -1,6 +1,12 @@
 #include "formsupport.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace pellockforms {
@@ -19,6 +25,32 @@ void CentreOnScreen(QWidget* form)
         frame.moveCenter(screen->availableGeometry().center());
         form->move(frame.topLeft());
     }
+}
+
+ImportRows AddImportRows(QWidget* form, QGridLayout* grid, const QString& title, std::string& lastDir,
+                         std::function<void(const QString& path)> chosen)
+{
+    ImportRows rows{new QLabel(title, form), new QLineEdit(form), new QPushButton(QStringLiteral("選択"), form),
+                    new QCheckBox(QStringLiteral("一から読み込み直す"), form), new QLineEdit(form)};
+    rows.path->setReadOnly(true);
+    rows.path->setMinimumWidth(360);
+    rows.river->setMaxLength(19);
+    grid->addWidget(rows.title, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
+    grid->addWidget(rows.path, 1, 1);
+    grid->addWidget(rows.select, 1, 2);
+    grid->addWidget(rows.replace, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
+    grid->addWidget(rows.river, 3, 1);
+    QObject::connect(rows.select, &QPushButton::clicked, form, [form, &lastDir, chosen] {
+        QFileDialog chooser(form, QStringLiteral("ファイル選択"), Q(lastDir), QStringLiteral("*.*"));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+            chosen(chooser.selectedFiles().front());
+        lastDir = S(chooser.directory().absolutePath());
+    });
+    return rows;
 }
 
 } // namespace pellockforms

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,37 +22,17 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
 {
     pellockforms::DialogFrame(this, "データファイル読み込み");
     auto* grid = new QGridLayout(this);
-    LabelTitle = new QLabel(QString::fromUtf8(title), this);
-    Text1 = new QLineEdit(this);
-    Text1->setReadOnly(true);
-    Text1->setMinimumWidth(360);
-    cmdSelect = new QPushButton(QStringLiteral("選択"), this);
-    Check1 = new QCheckBox(QStringLiteral("一から読み込み直す"), this);
+    const auto rows = pellockforms::AddImportRows(this, grid, QString::fromUtf8(title), state_.gstrLastDir,
+                                                  [this](const QString& path) { FileChosen(path); });
+    LabelTitle = rows.title, Text1 = rows.path, cmdSelect = rows.select, Check1 = rows.replace, Text2 = rows.river;
     Check1->setChecked(true);
-    Text2 = new QLineEdit(this);
-    Text2->setMaxLength(19);
     cmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
-    grid->addWidget(LabelTitle, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
-    grid->addWidget(Text1, 1, 1);
-    grid->addWidget(cmdSelect, 1, 2);
-    grid->addWidget(Check1, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
-    grid->addWidget(Text2, 3, 1);
     grid->addWidget(cmdOk, 4, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 4, 2);
 
     // The flow distribution file always replaces the river's ranges.
     keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] {
-        QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setFileMode(QFileDialog::ExistingFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            FileChosen(chooser.selectedFiles().front());
-        state_.gstrLastDir = S(chooser.directory().absolutePath());
-    });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         rules_.SetReplaceMode(Check1->isChecked());

@@ -1,8 +1,8 @@
 #include "frmRyuryo.h"
 
+#include "editorsupport.h"
 #include "formsupport.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,14 +15,8 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
 {
     pellockforms::DialogFrame(this, "流量配分修正");
     auto* grid = new QGridLayout(this);
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
-    auto box = [this] {
-        auto* b = new QLineEdit(this);
-        b->setMaxLength(10);
-        b->setAlignment(Qt::AlignRight);
-        return b;
-    };
+    txtRiverName = pellockforms::LockedBox(this);
+    auto box = [this] { return pellockforms::ValueBox(this); };
     txtDistance1 = box(), txtDistance2 = box(), txtKeikaku = box(), txtKihon = box();
     grid->addWidget(new QLabel(QStringLiteral("河川名")), 0, 0);
     grid->addWidget(txtRiverName, 0, 1, 1, 4);
@@ -49,14 +43,7 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
         buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 5);
 
-    auto command = [this](auto run) {
-        return [this, run] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            run();
-            QApplication::restoreOverrideCursor();
-            Show();
-        };
-    };
+    auto command = [this](std::function<void()> run) { return pellockforms::Command(std::move(run), [this] { Show(); }); };
     connect(cmdUp, &QPushButton::clicked, this, command([this] { editor_.Up(); }));
     connect(cmdDown, &QPushButton::clicked, this, command([this] { editor_.Down(); }));
     connect(cmdNew, &QPushButton::clicked, this, command([this] { editor_.New(typed()); }));

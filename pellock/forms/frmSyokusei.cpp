@@ -5,9 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using pellockforms::Q;
 using pellockforms::S;
@@ -31,8 +29,7 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
     pellockforms::DialogFrame(this, "植生修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = box(), Text1 = box(), Text8 = pellockforms::ValueBox(this, 4);
     Text3 = box(), Text4 = box(), Text5 = box(), Text6 = box();
     cboHani = new QComboBox(this);
@@ -41,38 +38,19 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
     cboHanmou->addItems({QStringLiteral("疎"), QStringLiteral("密")});
     cboType = new QComboBox(this);
     cboType->addItems({QStringLiteral("低木"), QStringLiteral("中木"), QStringLiteral("高木")});
-    int row = 0;
-    auto line = [&](const QString& label, QWidget* value, const QString& unit) {
-        grid->addWidget(new QLabel(label), row, 0);
-        grid->addWidget(value, row, 1);
-        grid->addWidget(new QLabel(unit), row++, 2);
-    };
-    line(QStringLiteral("河川名"), txtRiverName, QString());
-    line(QStringLiteral("距離"), Text2, QStringLiteral("km"));
-    line(QStringLiteral("繁茂範囲"), cboHani, QStringLiteral("から"));
-    line(QString(), Text1, QStringLiteral("m"));
-    line(QStringLiteral("測量年度"), Text8, QStringLiteral("年"));
-    line(QStringLiteral("幅"), Text3, QStringLiteral("m"));
-    line(QStringLiteral("長さ"), Text4, QStringLiteral("m"));
-    line(QStringLiteral("植生高さ"), Text5, QStringLiteral("m"));
-    line(QStringLiteral("枝下長さ"), Text6, QStringLiteral("m"));
-    line(QStringLiteral("繁茂タイプ"), cboHanmou, QString());
-    line(QStringLiteral("樹タイプ"), cboType, QString());
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    pellockforms::LabelledRows rows{grid};
+    rows.add(QStringLiteral("河川名"), txtRiverName);
+    rows.add(QStringLiteral("距離"), Text2, QStringLiteral("km"));
+    rows.add(QStringLiteral("繁茂範囲"), cboHani, QStringLiteral("から"));
+    rows.add(QString(), Text1, QStringLiteral("m"));
+    rows.add(QStringLiteral("測量年度"), Text8, QStringLiteral("年"));
+    rows.add(QStringLiteral("幅"), Text3, QStringLiteral("m"));
+    rows.add(QStringLiteral("長さ"), Text4, QStringLiteral("m"));
+    rows.add(QStringLiteral("植生高さ"), Text5, QStringLiteral("m"));
+    rows.add(QStringLiteral("枝下長さ"), Text6, QStringLiteral("m"));
+    rows.add(QStringLiteral("繁茂タイプ"), cboHanmou);
+    rows.add(QStringLiteral("樹タイプ"), cboType);
+    AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });
     Show();
     pellockforms::CentreOnScreen(this);
 }

@@ -2,13 +2,15 @@
 // The vegetation editor "植生修正": a thin form over SyokuseiEditor.
 #include "syokusei.h"
 
+#include "editorsupport.h"
+
 #include <QDialog>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class frmSyokusei : public QDialog {
+class frmSyokusei : public QDialog, public pellockforms::MoveButtons {
 public:
     frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent = nullptr);
 
@@ -23,13 +25,6 @@ public:
     QLineEdit* Text6; // 枝下長さ
     QComboBox* cboHanmou;
     QComboBox* cboType;
-    QPushButton* cmdUp;
-    QPushButton* cmdDown;
-    QPushButton* cmdNew;
-    QPushButton* cmdRef;
-    QPushButton* cmdDel;
-    QPushButton* AllDel_Button;
-    QPushButton* cmdCancel;
 
     void Show();
 

@@ -5,9 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using pellockforms::Q;
 using pellockforms::S;
@@ -17,47 +15,27 @@ frmZairyo::frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent) : QDialog(p
     pellockforms::DialogFrame(this, "河床材料修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
+    txtRiverName = pellockforms::LockedBox(this);
     txtDistance = box();
     Combo1 = new QComboBox(this);
     Combo1->addItems({QStringLiteral("左岸"), QStringLiteral("右岸")});
     txtPosition = box();
-    int row = 0;
-    auto line = [&](const QString& label, QWidget* value, const QString& unit) {
-        grid->addWidget(new QLabel(label), row, 0);
-        grid->addWidget(value, row, 1);
-        grid->addWidget(new QLabel(unit), row++, 2);
-    };
-    line(QStringLiteral("河川名"), txtRiverName, QString());
-    line(QStringLiteral("距離"), txtDistance, QStringLiteral("km"));
-    line(QStringLiteral("採取位置"), Combo1, QStringLiteral("から"));
-    line(QString(), txtPosition, QStringLiteral("ｍ"));
+    pellockforms::LabelledRows rows{grid};
+    rows.add(QStringLiteral("河川名"), txtRiverName);
+    rows.add(QStringLiteral("距離"), txtDistance, QStringLiteral("km"));
+    rows.add(QStringLiteral("採取位置"), Combo1, QStringLiteral("から"));
+    rows.add(QString(), txtPosition, QStringLiteral("ｍ"));
     const char* const grains[] = {"（ｄ１０）", "（ｄ２０）", "（ｄ３０）", "（ｄ４０）", "（ｄ５０）",
                                   "（ｄ６０）", "（ｄ７０）", "（ｄ８０）", "（ｄ９０）", "（ｄ１００）"};
     for (std::size_t i = 0; i < 10; ++i) {
         txtGrains[i] = box();
-        line(QStringLiteral("粒径加積") + QString::fromUtf8(grains[i]), txtGrains[i], QStringLiteral("mm"));
+        rows.add(QStringLiteral("粒径加積") + QString::fromUtf8(grains[i]), txtGrains[i], QStringLiteral("mm"));
     }
     txtMean = box(), txtRepresentative = box(), txtDensity = box();
-    line(QStringLiteral("平均粒径"), txtMean, QStringLiteral("mm"));
-    line(QStringLiteral("代表粒径"), txtRepresentative, QStringLiteral("mm"));
-    line(QStringLiteral("密度"), txtDensity, QStringLiteral("mm"));
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    rows.add(QStringLiteral("平均粒径"), txtMean, QStringLiteral("mm"));
+    rows.add(QStringLiteral("代表粒径"), txtRepresentative, QStringLiteral("mm"));
+    rows.add(QStringLiteral("密度"), txtDensity, QStringLiteral("mm"));
+    AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });
     Show();
     pellockforms::CentreOnScreen(this);
 }

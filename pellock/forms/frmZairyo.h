@@ -2,6 +2,8 @@
 // The bed material editor "河床材料修正": a thin form over ZairyoEditor.
 #include "zairyo.h"
 
+#include "editorsupport.h"
+
 #include <QDialog>
 
 #include <array>
@@ -10,7 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class frmZairyo : public QDialog {
+class frmZairyo : public QDialog, public pellockforms::MoveButtons {
 public:
     frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent = nullptr);
 
@@ -22,13 +24,6 @@ public:
     QLineEdit* txtMean;
     QLineEdit* txtRepresentative;
     QLineEdit* txtDensity;
-    QPushButton* cmdUp;
-    QPushButton* cmdDown;
-    QPushButton* cmdNew;
-    QPushButton* cmdRef;
-    QPushButton* cmdDel;
-    QPushButton* AllDel_Button;
-    QPushButton* cmdCancel;
 
     void Show();
 

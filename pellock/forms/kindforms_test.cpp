@@ -1,16 +1,16 @@
 // The levee, bed material, structure and vegetation forms reached through the menus.
 #include "MdiDuzozMain.h"
 #include "cp932.h"
+#include "formstesting.h"
 #include "frmF7.h"
+#include "frmZairyo.h"
 #include "leveeforms.h"
 #include "levelforms.h"
 #include "msg_script.h"
-#include "pellockroot.h"
 #include "river.h"
 #include "riverfile.h"
 #include "selectorforms.h"
 #include "structureforms.h"
-#include "testapp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,26 +24,8 @@
 
 namespace {
 
-void pick(QListWidget* list, const std::string& text)
-{
-    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text;
-    list->setCurrentItem(found.front());
-}
-
-struct Program {
-    struct AppReady {
-        AppReady() { testapp::Application(); }
-    } app;
-    Program() : r(true)
-    {
-        r.open();
-        r.state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 本流名 = ?", {fixture::kMainRiver});
-    }
-    pellocktest::PellockRoot r;
-    MdiDuzozMain window{r.state};
-    std::int64_t count(const std::string& sql) { return r.state.gdbMaster->scalar(sql).toLong(); }
-};
+using pellockformstest::pick;
+using pellockformstest::Program;
 
 TEST(PellockKindForms, VegetationImportOffersUpdateModeAndTheFilesYears)
 {
@@ -175,6 +157,63 @@ TEST(PellockKindForms, ObservedLevelEditorKeepsTheSeriesListInStep)
     p.window.EditCommand(8);
     EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
     EXPECT_EQ(p.count("SELECT MAX(データ数) FROM [その他/観測水位・ハイドロテーブル]"), 25);
+}
+
+// The button column an editor form shares, clicked through on the main river's records: the
+// moves, 削除 asked first, 一括削除 answered No keeps the form and Yes closes it, 閉じる.
+template <class Editor, class Form>
+void clickThroughTheColumn(Program& p)
+{
+    msg::ScriptedMessages boxes;
+    Editor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver);
+    editor.Open(0.0f);
+    const long n = editor.Model().Count();
+    ASSERT_GE(n, 2);
+    Form form(editor);
+    form.show();
+    EXPECT_EQ(form.txtRiverName->text().toStdString(), fixture::kMainRiver);
+    form.cmdUp->click();
+    EXPECT_EQ(editor.Model().Position(), 1);
+    form.cmdDown->click();
+    form.cmdDown->click();
+    EXPECT_EQ(editor.Model().Position(), 0);
+
+    boxes.answer(msg::No).answer(msg::Yes);
+    form.cmdDel->click();
+    form.cmdDel->click();
+    EXPECT_EQ(editor.Model().Count(), n - 1);
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"このデータを削除しますか？", "このデータを削除しますか？"}));
+
+    boxes.answer(msg::No);
+    form.AllDel_Button->click();
+    EXPECT_TRUE(form.isVisible());
+    boxes.answer(msg::Yes);
+    form.AllDel_Button->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+
+    Form closing(editor);
+    closing.show();
+    closing.cmdCancel->click();
+    EXPECT_FALSE(closing.isVisible());
+    EXPECT_EQ(closing.result(), QDialog::Rejected);
+}
+
+TEST(PellockKindForms, EditorFormsShareTheButtonColumn)
+{
+    Program p;
+    {
+        SCOPED_TRACE("河床材料");
+        clickThroughTheColumn<pellock::ZairyoEditor, frmZairyo>(p);
+    }
+    {
+        SCOPED_TRACE("痕跡水位");
+        clickThroughTheColumn<pellock::KonsekiEditor, frmKonsekOth>(p);
+    }
+    {
+        SCOPED_TRACE("観測水位");
+        clickThroughTheColumn<pellock::KansokuEditor, frmKansokOth>(p);
+    }
 }
 
 } // namespace

@@ -70,8 +70,7 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     pellockforms::DialogFrame(this, "計画堤防断面修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
+    txtRiverName = pellockforms::LockedBox(this);
     txtStart = box(), txtEnd = box(), txtPresentLow = box(), txtPlannedLow = box();
     for (int s = 0; s < 2; ++s)
         txtPresentPlain[s] = box(), txtPlannedPlain[s] = box(), txtCrown[s] = box(), txtFreeboard[s] = box();
@@ -116,24 +115,10 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     grid->addWidget(cmdRightOmote, row++, 3);
     grid->addWidget(cmdLeftUra, row, 1);
     grid->addWidget(cmdRightUra, row, 3);
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 5);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
+    AddMoveColumn(this, grid, 5, editor_, [this] { return typed(); }, [this] { Show(); });
     int face = 0;
     for (QPushButton* b : {cmdLeftOmote, cmdLeftUra, cmdRightOmote, cmdRightUra})
         connect(b, &QPushButton::clicked, this, [this, f = ++face] { openFace(f); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);
 }

@@ -4,6 +4,8 @@
 // again, which drops what was typed.
 #include "keiteibou.h"
 
+#include "editorsupport.h"
+
 #include <QDialog>
 
 #include <array>
@@ -32,7 +34,7 @@ private:
     pellock::BermEditor& editor_;
 };
 
-class frmKeiTeibou : public QDialog {
+class frmKeiTeibou : public QDialog, public pellockforms::MoveButtons {
 public:
     // `showBerms` runs the berm editor modally.
     frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(QDialog&)> showBerms, QWidget* parent = nullptr);
@@ -48,13 +50,6 @@ public:
     QPushButton* cmdLeftUra;
     QPushButton* cmdRightOmote;
     QPushButton* cmdRightUra;
-    QPushButton* cmdUp;
-    QPushButton* cmdDown;
-    QPushButton* cmdNew;
-    QPushButton* cmdRef;
-    QPushButton* cmdDel;
-    QPushButton* AllDel_Button;
-    QPushButton* cmdCancel;
 
     void Show();
 

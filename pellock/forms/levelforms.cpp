@@ -19,35 +19,12 @@
 using pellockforms::Q;
 using pellockforms::S;
 
-namespace {
-
-// Label, box and unit on the next row of the grid.
-struct Rows {
-    QGridLayout* grid;
-    int row = 0;
-    void add(const char* label, QWidget* value, const char* unit = "")
-    {
-        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
-        grid->addWidget(value, row, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(unit)), row++, 2);
-    }
-};
-
-QLineEdit* lockedBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    return box;
-}
-
-} // namespace
-
 frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor)
 {
     pellockforms::DialogFrame(this, "その他／痕跡水位修正");
     auto* grid = new QGridLayout(this);
-    Rows rows{grid};
-    txtRiverName = lockedBox(this);
+    pellockforms::LabelledRows rows{grid};
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = pellockforms::ValueBox(this), Text3 = pellockforms::ValueBox(this), Text4 = pellockforms::ValueBox(this);
     Text1 = new QLineEdit(this);
     Text5 = new QPlainTextEdit(this);
@@ -57,21 +34,7 @@ frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QD
     rows.add("右岸痕跡水位", Text4, "m");
     rows.add("発生日時", Text1);
     rows.add("発生理由", Text5);
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });
     Show();
     pellockforms::CentreOnScreen(this);
 }
@@ -96,8 +59,8 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
 {
     pellockforms::DialogFrame(this, "その他／観測水位・ハイドロ修正");
     auto* grid = new QGridLayout(this);
-    Rows rows{grid};
-    txtRiverName = lockedBox(this);
+    pellockforms::LabelledRows rows{grid};
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = pellockforms::ValueBox(this);
     auto* types = new QWidget(this);
     auto* typeRow = new QHBoxLayout(types);
@@ -108,7 +71,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     typeRow->addWidget(optType2);
     Text4 = new QLineEdit(this);
     Text5 = pellockforms::ValueBox(this);
-    Text6 = lockedBox(this);
+    Text6 = pellockforms::LockedBox(this);
     Text7 = pellockforms::ValueBox(this);
     Text3 = new QPlainTextEdit(this);
     rows.add("河川名", txtRiverName);
@@ -132,21 +95,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     grid->addWidget(cmdWaterRef, 7, 3);
     grid->addWidget(cmdWaterDel, 8, 3);
     grid->addWidget(cmdWaterInp, 9, 3);
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 4);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddMoveColumn(this, grid, 4, editor_, [this] { return typed(); }, [this] { Show(); });
     // A series command keeps the list on the item it worked on.
     auto seriesCommand = [this](std::function<bool(int)> run) {
         return [this, run] {

@@ -3,6 +3,8 @@
 // editor "その他／観測水位・ハイドロ修正": thin forms over KonsekiEditor and KansokuEditor.
 #include "levels.h"
 
+#include "editorsupport.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -11,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmKonsekOth : public QDialog {
+class frmKonsekOth : public QDialog, public pellockforms::MoveButtons {
 public:
     frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent = nullptr);
 
@@ -21,7 +23,6 @@ public:
     QLineEdit* Text4; // 右岸痕跡水位
     QLineEdit* Text1; // 発生日時
     QPlainTextEdit* Text5; // 発生理由
-    QPushButton *cmdUp, *cmdDown, *cmdNew, *cmdRef, *cmdDel, *AllDel_Button, *cmdCancel;
 
     void Show();
 
@@ -30,7 +31,7 @@ private:
     pellock::KonsekiEditor& editor_;
 };
 
-class frmKansokOth : public QDialog {
+class frmKansokOth : public QDialog, public pellockforms::MoveButtons {
 public:
     frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent = nullptr);
 
@@ -45,7 +46,6 @@ public:
     QListWidget* ListAllInfo;
     QLineEdit* Text8;
     QPushButton *cmdWaterRef, *cmdWaterDel, *cmdWaterInp;
-    QPushButton *cmdUp, *cmdDown, *cmdNew, *cmdRef, *cmdDel, *AllDel_Button, *cmdCancel;
 
     // Shows the record; `selected` is the series item to select (-1 for the first).
     void Show(int selected = -1);

@@ -1,13 +1,13 @@
 #include "sectionforms.h"
 
 #include "NendoForm.h"
+#include "editorsupport.h"
 #include "formsupport.h"
 #include "logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -32,14 +32,6 @@ auto busy(Run run)
     return result;
 }
 
-QLineEdit* numberBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setMaxLength(10);
-    box->setAlignment(Qt::AlignRight);
-    return box;
-}
-
 } // namespace
 
 SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind kind, ModalRunner presentModal,
@@ -62,40 +54,21 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     pellockforms::DialogFrame(this, "データファイル読み込み");
     const bool plan = kind == SectionKind::Plan;
     auto* grid = new QGridLayout(this);
-    Label1 = new QLabel(plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"), this);
-    Text1 = new QLineEdit(this);
-    Text1->setReadOnly(true);
-    Text1->setMinimumWidth(360);
-    cmdSelect = new QPushButton(QStringLiteral("選択"), this);
-    Check1 = new QCheckBox(QStringLiteral("一から読み込み直す"), this);
-    Text2 = new QLineEdit(this);
-    Text2->setMaxLength(19);
+    const auto rows = pellockforms::AddImportRows(
+        this, grid, plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"),
+        state_.gstrLastDir, [this](const QString& path) { FileChosen(path); });
+    Label1 = rows.title, Text1 = rows.path, cmdSelect = rows.select, Check1 = rows.replace, Text2 = rows.river;
     Combo1 = new QComboBox(this);
     Combo1->setEditable(true);
     cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
     cmdRivName = new QPushButton(QStringLiteral("河川名確認"), this);
     cmdRivName->hide();
-    grid->addWidget(Label1, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);
-    grid->addWidget(Text1, 1, 1);
-    grid->addWidget(cmdSelect, 1, 2);
-    grid->addWidget(Check1, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
-    grid->addWidget(Text2, 3, 1);
     grid->addWidget(new QLabel(plan ? QStringLiteral("計画年度") : QStringLiteral("測量年度")), 4, 0);
     grid->addWidget(Combo1, 4, 1);
     grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 5, 2);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] {
-        QFileDialog chooser(this, QStringLiteral("ファイル選択"), Q(state_.gstrLastDir), QStringLiteral("*.*"));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setFileMode(QFileDialog::ExistingFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            FileChosen(chooser.selectedFiles().front());
-        state_.gstrLastDir = S(chooser.directory().absolutePath());
-    });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         busy([this] {
             rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
@@ -142,9 +115,9 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
     ComboCode = new QComboBox(this);
     ComboCode->setEditable(true);
     ComboCode->addItems({"0", "1", "2", "3", "4"});
-    TextKyori = numberBox(this);
-    TextTakasa = numberBox(this);
-    TextKeisuu = numberBox(this);
+    TextKyori = pellockforms::ValueBox(this);
+    TextTakasa = pellockforms::ValueBox(this);
+    TextKeisuu = pellockforms::ValueBox(this);
     CommandOK = new QPushButton(QStringLiteral("閉じる"), this);
     CommandDelete = new QPushButton(QStringLiteral("削除"), this);
     CommandInsert = new QPushButton(QStringLiteral("挿入"), this);
@@ -209,10 +182,9 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     const bool present = editor.Kind() == SectionKind::Present;
     pellockforms::DialogFrame(this, present ? "現況河道断面修正" : "計画河道断面修正");
     auto* grid = new QGridLayout(this);
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
-    TextKyori = numberBox(this);
-    TextKukanKyori = numberBox(this);
+    txtRiverName = pellockforms::LockedBox(this);
+    TextKyori = pellockforms::ValueBox(this);
+    TextKukanKyori = pellockforms::ValueBox(this);
     TextYear = new QLineEdit(this);
     TextYear->setMaxLength(4);
     TextSegment = new QLineEdit(this);
@@ -236,7 +208,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
         TextYear->hide();
     add(present ? QStringLiteral("現況セグメント分類") : QStringLiteral("計画セグメント分類"), TextSegment);
     for (const auto& box : pellock::sections::SectionEditor::BoxesOf(editor.Kind())) {
-        Values.push_back(numberBox(this));
+        Values.push_back(pellockforms::ValueBox(this));
         add(Q(box.name), Values.back());
     }
     if (present) {

@@ -2,13 +2,12 @@
 #include "NendoForm.h"
 #include "TextWriteFrm.h"
 #include "cp932.h"
+#include "formstesting.h"
 #include "msg_script.h"
-#include "pellockroot.h"
 #include "river.h"
 #include "sectionforms.h"
 #include "sectiontesting.h"
 #include "selectorforms.h"
-#include "testapp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,23 +20,8 @@
 
 namespace {
 
-using pellocktest::PellockRoot;
-
-void pick(QListWidget* list, const std::string& text)
-{
-    auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text;
-    list->setCurrentItem(found.front());
-}
-
-struct Program {
-    struct AppReady {
-        AppReady() { testapp::Application(); }
-    } app;
-    Program() : r(true) { r.open(); }
-    PellockRoot r;
-    MdiDuzozMain window{r.state};
-};
+using pellockformstest::pick;
+using pellockformstest::Program;
 
 TEST(SectionForms, PlanImportAsksForThe9999YearThroughNendoForm)
 {

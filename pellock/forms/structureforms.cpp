@@ -48,40 +48,20 @@ StructureEditorForm::StructureEditorForm(pellock::KouzouEditor& editor, QWidget*
     pellockforms::DialogFrame(this, type.caption);
     auto* grid = new QGridLayout(this);
     lblTitle = new QLabel(QString::fromUtf8(type.title), this);
-    txtRiverName = new QLineEdit(this);
-    txtRiverName->setReadOnly(true);
+    txtRiverName = pellockforms::LockedBox(this);
     Text2 = pellockforms::ValueBox(this);
     Text3 = new QLineEdit(this);
     Text3->setMaxLength(20);
     grid->addWidget(lblTitle, 0, 0, 1, 3);
-    int row = 1;
-    auto line = [&](const QString& label, QWidget* value, const QString& unit) {
-        grid->addWidget(new QLabel(label), row, 0);
-        grid->addWidget(value, row, 1);
-        grid->addWidget(new QLabel(unit), row++, 2);
-    };
-    line(QStringLiteral("河川名"), txtRiverName, QString());
-    line(QStringLiteral("距離"), Text2, QStringLiteral("km"));
-    line(QStringLiteral("構造物名"), Text3, QString());
+    pellockforms::LabelledRows rows{grid, 1};
+    rows.add(QStringLiteral("河川名"), txtRiverName);
+    rows.add(QStringLiteral("距離"), Text2, QStringLiteral("km"));
+    rows.add(QStringLiteral("構造物名"), Text3);
     for (const pellock::KouzouItem& item : type.items) {
         txtItems.push_back(pellockforms::ValueBox(this));
-        line(QString::fromUtf8(item.label), txtItems.back(), QString::fromUtf8(item.unit));
+        rows.add(QString::fromUtf8(item.label), txtItems.back(), QString::fromUtf8(item.unit));
     }
-    const auto moves = pellockforms::AddMoveColumn(this, grid, 3);
-    cmdUp = moves.cmdUp, cmdDown = moves.cmdDown, cmdNew = moves.cmdNew, cmdRef = moves.cmdRef, cmdDel = moves.cmdDel;
-    AllDel_Button = moves.AllDel_Button, cmdCancel = moves.cmdCancel;
-
-    auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Up(); }, after));
-    connect(cmdDown, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Down(); }, after));
-    connect(cmdNew, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.New(typed()); }, after));
-    connect(cmdRef, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Modify(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
-        if (editor_.DeleteAll())
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });
     Show();
     pellockforms::CentreOnScreen(this);
 }

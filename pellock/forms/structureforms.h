@@ -4,6 +4,8 @@
 #include "kouzou.h"
 #include "pellockstate.h"
 
+#include "editorsupport.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -28,7 +30,7 @@ private:
     pellock::PellockState& state_;
 };
 
-class StructureEditorForm : public QDialog {
+class StructureEditorForm : public QDialog, public pellockforms::MoveButtons {
 public:
     StructureEditorForm(pellock::KouzouEditor& editor, QWidget* parent = nullptr);
 
@@ -37,13 +39,6 @@ public:
     QLineEdit* Text2; // 距離
     QLineEdit* Text3; // 構造物名
     std::vector<QLineEdit*> txtItems; // as the type's items
-    QPushButton* cmdUp;
-    QPushButton* cmdDown;
-    QPushButton* cmdNew;
-    QPushButton* cmdRef;
-    QPushButton* cmdDel;
-    QPushButton* AllDel_Button;
-    QPushButton* cmdCancel;
 
     void Show();
 

@@ -1,7 +1,5 @@
 #include "sectioneditor.h"
 
-#include "commandtrap.h"
-#include "importer.h"
 #include "modulemain.h"
 #include "numbers.h"
 #include "sectiontables.h"
@@ -39,33 +37,27 @@ const std::vector<EditorBox>& SectionEditor::BoxesOf(SectionKind kind)
 
 SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver,
                              std::string year)
-    : state_(state), kind_(kind), selectedRiver_(std::move(river)), mainRiver_(std::move(mainRiver)),
-      year_(Integer16(numbers::Val(year)).value_or(0)), model_(state, Layout(kind).kindQuery)
+    : KindEditor(state,
+                 {.query = Layout(kind).kindQuery,
+                  .maxQuery = Layout(kind).maxQuery,
+                  .flag = Layout(kind).flag,
+                  .newHandler = "CommandShinki_Click",
+                  .modifyHandler = "CommandSyusei_Click",
+                  .deleteHandler = "CommandSakujo_Click",
+                  .remove = [kind](jet::Database& master, std::int32_t id) { DeleteRecords(master, kind, {{id, 0.0f}}); },
+                  .removeAll =
+                      [kind](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
+                          std::vector<RecordRef> records;
+                          for (std::int32_t id : ids)
+                              records.push_back({id, 0.0f});
+                          DeleteRecords(master, kind, records);
+                      }},
+                 std::move(river), std::move(mainRiver), Integer16(numbers::Val(year)).value_or(0)),
+      kind_(kind)
 {
 }
 
-void SectionEditor::Open(const std::string& distance)
-{
-    model_.Reopen(selectedRiver_, year_);
-    const float limit = float(numbers::Val(distance));
-    if (model_.HasCurrent()) {
-        std::int32_t shown = model_.CurrentId(); // the first when every record lies above
-        for (;;) {
-            if (model_.Current()["距離標"].toSingle() <= limit)
-                shown = model_.CurrentId();
-            if (model_.Position() + 1 >= model_.Count())
-                break;
-            model_.Up();
-        }
-        model_.MoveToId(shown);
-    }
-    refreshRiverName();
-}
-
-void SectionEditor::refreshRiverName()
-{
-    riverName_ = model_.HasCurrent() ? model_.Current()["支流名"].toString() : selectedRiver_;
-}
+void SectionEditor::Open(const std::string& distance) { openAt(float(numbers::Val(distance))); }
 
 SectionBoxes SectionEditor::Boxes() const
 {
@@ -86,19 +78,7 @@ SectionBoxes SectionEditor::Boxes() const
     return b;
 }
 
-void SectionEditor::Up()
-{
-    model_.Up();
-    refreshRiverName();
-}
-
-void SectionEditor::Down()
-{
-    model_.Down();
-    refreshRiverName();
-}
-
-std::optional<SectionEditor::Checked> SectionEditor::checked(SectionBoxes& b) const
+std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) const
 {
     const bool present = kind_ == SectionKind::Present;
     if (b.distance.empty() || (present && b.year.empty()))
@@ -112,7 +92,7 @@ std::optional<SectionEditor::Checked> SectionEditor::checked(SectionBoxes& b) co
         if (value.empty())
             value = "0";
 
-    Checked c{};
+    SectionEdit c{};
     auto distance = SingleValue(b.distance);
     if (!distance)
         return ModuleMain::Refuse("距離標が数値ではありません"), std::nullopt;
@@ -123,7 +103,7 @@ std::optional<SectionEditor::Checked> SectionEditor::checked(SectionBoxes& b) co
         return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
     c.distance = *distance;
     c.interval = *interval;
-    c.year = year_;
+    c.year = std::int16_t(*year_);
     if (present) {
         if (!numbers::IsNumeric(b.year))
             return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
@@ -139,129 +119,46 @@ std::optional<SectionEditor::Checked> SectionEditor::checked(SectionBoxes& b) co
             return ModuleMain::Refuse(std::string(boxes[i].name) + "が数値ではありません"), std::nullopt;
         c.values.push_back(*value);
     }
+    c.segment = b.segment;
+    if (present)
+        c.leftBank = b.leftBank, c.rightBank = b.rightBank;
     return c;
 }
 
-bool SectionEditor::sameDistanceElsewhere(const Checked& c, std::optional<std::int32_t> except) const
+bool SectionEditor::taken(const SectionEdit& edit, std::optional<std::int32_t> except) const
 {
-    // Plan sections: one record a distance over every year; present ones a distance a year.
-    const bool present = kind_ == SectionKind::Present;
-    auto rows = state_.gdbMaster->openCursor(
-        std::string("SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?") +
-            (present ? " AND 測量年度 = ?" : ""),
-        present ? std::vector<jet::Value>{riverName_, Layout(kind_).flag, int(c.year)}
-                : std::vector<jet::Value>{riverName_, Layout(kind_).flag});
-    while (rows.next())
-        if ((!except || rows.value(0).toLong() != *except) && rows.value(1).toSingle() == c.distance)
-            return true;
-    return false;
+    return distanceTaken(edit.distance, except,
+                         kind_ == SectionKind::Present ? std::optional<int>(edit.year) : std::nullopt);
 }
 
-void SectionEditor::writeSection(jet::Database& master, std::int32_t id, const SectionBoxes& b, const Checked& c,
-                                 bool added)
+SectionValues SectionEditor::sectionValues(const SectionEdit& edit) const
 {
     SectionValues values;
     const auto& boxes = BoxesOf(kind_);
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        values[boxes[i].column] = c.values[i];
-    values[Layout(kind_).segmentColumn] = b.segment;
+        values[boxes[i].column] = edit.values[i];
+    values[Layout(kind_).segmentColumn] = edit.segment;
     if (kind_ == SectionKind::Present) {
-        values["現況左岸構造区分"] = b.leftBank;
-        values["現況右岸構造区分"] = b.rightBank;
+        values["現況左岸構造区分"] = edit.leftBank;
+        values["現況右岸構造区分"] = edit.rightBank;
     }
-    if (added) {
-        values["座標数"] = 0;
-        InsertSection(master, kind_, id, values);
-    } else {
-        UpdateSection(master, kind_, id, values);
-    }
+    return values;
 }
 
-void SectionEditor::reopenShowing(std::optional<std::int32_t> id)
+void SectionEditor::add(jet::Database& master, std::int32_t id, const SectionEdit& edit)
 {
-    model_.Reopen(selectedRiver_, year_);
-    if (id && model_.HasCurrent()) {
-        model_.MoveToId(*id);
-        if (model_.CurrentId() != *id)
-            while (model_.Position() + 1 < model_.Count())
-                model_.Up();
-    }
-    refreshRiverName();
+    InsertMaster(master, kind_, id, {riverName_, mainRiver_, edit.distance, edit.interval, edit.year});
+    SectionValues values = sectionValues(edit);
+    values["座標数"] = 0;
+    InsertSection(master, kind_, id, values);
 }
 
-bool SectionEditor::New(SectionBoxes boxes)
+void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& edit)
 {
-    return trapped("CommandShinki_Click", [&] {
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        if (sameDistanceElsewhere(*c, std::nullopt))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は追加できません。");
-        std::int32_t id = 0;
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            id = MaxRecInfo(master, Layout(kind_).maxQuery) + 1;
-            InsertMaster(master, kind_, id, {riverName_, mainRiver_, c->distance, c->interval, c->year});
-            writeSection(master, id, boxes, *c, true);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool SectionEditor::Modify(SectionBoxes boxes)
-{
-    return trapped("CommandSyusei_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("修正するデータがありません。");
-        auto c = checked(boxes);
-        if (!c)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        if (sameDistanceElsewhere(*c, id))
-            return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は修正できません。");
-        model_.InTransaction([&] {
-            jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
-                           "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                           {riverName_, c->distance, c->interval, int(c->year), id, Layout(kind_).flag});
-            writeSection(master, id, boxes, *c, false);
-        });
-        reopenShowing(id);
-        return true;
-    });
-}
-
-bool SectionEditor::Delete()
-{
-    return trapped("CommandSakujo_Click", [&] {
-        if (!model_.HasCurrent())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (msg::box("このデータを削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
-            return false;
-        const std::int32_t id = model_.CurrentId();
-        const auto next = model_.NeighbourId();
-        model_.InTransaction([&] { DeleteRecords(*state_.gdbMaster, kind_, {{id, 0.0f}}); });
-        reopenShowing(next);
-        return true;
-    });
-}
-
-bool SectionEditor::DeleteAll()
-{
-    return trapped("AllDel_Button_Click", [&] {
-        std::vector<RecordRef> records;
-        auto rows = state_.gdbMaster->openCursor("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
-                                                 {riverName_, Layout(kind_).flag});
-        while (rows.next())
-            records.push_back({std::int32_t(rows.value(0).toLong()), 0.0f});
-        if (records.empty())
-            return ModuleMain::Refuse("削除するデータがありません。");
-        if (msg::box(riverName_ + "のデータを一括削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
-            return false;
-        model_.InTransaction([&] { DeleteRecords(*state_.gdbMaster, kind_, records); });
-        return true;
-    });
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
+                   "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {riverName_, edit.distance, edit.interval, int(edit.year), id, Layout(kind_).flag});
+    UpdateSection(master, kind_, id, sectionValues(edit));
 }
 
 std::optional<std::int32_t> SectionEditor::PointsRecord() const

@@ -2,8 +2,9 @@
 // The plan and present section editors: one river's records of one year in distance
 // order, their attributes, and 新規, 修正, 削除 and 一括削除, each in one transaction.
 // The point editor opens on the shown record.
-#include "editormodel.h"
+#include "recordeditor.h"
 #include "sectionfile.h"
+#include "sectiontables.h"
 
 namespace pellock::sections {
 
@@ -23,7 +24,16 @@ struct SectionBoxes {
     int rightBank = 0; // 現況右岸構造区分
 };
 
-class SectionEditor {
+// The boxes' values once checked.
+struct SectionEdit {
+    float distance, interval;
+    std::int16_t year;
+    std::vector<float> values; // in the order of the boxes
+    std::string segment;
+    int leftBank, rightBank;
+};
+
+class SectionEditor : public KindEditor<SectionBoxes, SectionEdit> {
 public:
     // The river, main river and year chosen in the selector.
     SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver, std::string year);
@@ -34,41 +44,21 @@ public:
 
     // Opens the records and stands on the last one not above the distance.
     void Open(const std::string& distance);
-    const std::string& RiverName() const { return riverName_; }
     // The shown record's values; empty boxes without one.
     SectionBoxes Boxes() const;
-    const EditorModel& Model() const { return model_; }
-
-    void Up();
-    void Down();
-    // The commands; true when the database changed. Refusals show their box.
-    bool New(SectionBoxes boxes);
-    bool Modify(SectionBoxes boxes);
-    bool Delete();
-    // True when the records were deleted and the editor closes.
-    bool DeleteAll();
     // 座標: the shown record for the point editor, or nothing after the refusal.
     std::optional<std::int32_t> PointsRecord() const;
 
 private:
-    struct Checked {
-        float distance, interval;
-        std::int16_t year;
-        std::vector<float> values;
-    };
-    std::optional<Checked> checked(SectionBoxes& boxes) const;
-    bool sameDistanceElsewhere(const Checked& c, std::optional<std::int32_t> except) const;
-    void writeSection(jet::Database& master, std::int32_t id, const SectionBoxes& boxes, const Checked& c, bool added);
-    void reopenShowing(std::optional<std::int32_t> id);
-    void refreshRiverName();
+    std::optional<SectionEdit> checked(SectionBoxes& boxes, Command command) const override;
+    // Plan sections: one record a distance over every year; present ones a distance a year.
+    bool taken(const SectionEdit& edit, std::optional<std::int32_t> except) const override;
+    void add(jet::Database& master, std::int32_t id, const SectionEdit& edit) override;
+    void store(jet::Database& master, std::int32_t id, SectionEdit& edit) override;
+    // The section row's values by column.
+    SectionValues sectionValues(const SectionEdit& edit) const;
 
-    PellockState& state_;
     SectionKind kind_;
-    std::string selectedRiver_;
-    std::string mainRiver_;
-    std::int16_t year_;
-    std::string riverName_;
-    EditorModel model_;
 };
 
 } // namespace pellock::sections
