@@ -8,14 +8,13 @@
 #include "interptest.h"
 #include "msg_script.h"
 #include "river.h"
+#include "screenshot.h"
 #include "testapp.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QApplication>
-#include <QImage>
 #include <QPushButton>
 
 #include <fstream>
@@ -85,22 +84,6 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
     EXPECT_EQ(count(*work, "河川マスターテーブル"), 4 + 4);
     rules.Closed();
 }
-
-} // namespace
-
-namespace {
-
-// True when the picture holds something besides its background.
-bool Drawn(const QImage& image)
-{
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
@@ -116,10 +99,8 @@ TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
     EXPECT_EQ(form.Text2->text(), "5.0");
     EXPECT_FALSE(form.Pic1->List().items.empty());
     form.show();
-    QApplication::processEvents();
-    const QImage shot = form.grab().toImage();
-    EXPECT_TRUE(Drawn(form.Pic1->grab().toImage()));
-    shot.save("plan_view.png");
+    testapp::Screenshot(form, "plan_view.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*form.Pic1)));
 
     msg::ScriptedMessages boxes;
     form.Command1->click();
