@@ -12,6 +12,7 @@
 #include "testapp.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,14 @@ TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
     ASSERT_EQ(dialog.dblstRiver->count(), 1);
     EXPECT_TRUE(dialog.Check1->isChecked());
     EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(0, 3), "死水域を考慮する。");
+    // Every heading shows whole.
+    dialog.show();
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(dialog, "insert_dialog.png")));
+    const QHeaderView* headings = dialog.MSFlexGrid1->horizontalHeader();
+    for (int c = 0; c < 4; ++c) {
+        const QString text = QString::fromStdString(dialog.MSFlexGrid1->TextMatrix(0, c));
+        EXPECT_GT(headings->sectionSize(c), headings->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 
     msg::ScriptedMessages boxes;
     dialog.dblstRiver->setCurrentRow(0);
