@@ -498,7 +498,11 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     if (!sub) {
         QWidget* screen = maker->second();
         screen->setObjectName(u(ScreenForm(code)));
-        sub = addChild(screen);
+        // A form that customises its title bar (a fixed border without minimise and
+        // maximise buttons) gets a frame with that title bar; others the usual frame.
+        const Qt::WindowFlags own = screen->windowFlags();
+        sub = addChild(screen, own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask)
+                                                                     : Qt::WindowFlags());
         // Closed by its own close box: made afresh at the next showing.
         connect(sub, &QObject::destroyed, this, [this, code, sub] {
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)

@@ -998,3 +998,38 @@ TEST(IndexMapWindow, TheWholeMapStaysInViewWhenTheWindowIsResized)
     testapp::Screenshot(window, "index_map_1024x768.png");
     EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*window.IndexMap()->Pic1)));
 }
+
+TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
+{
+    onDisplayWhenThere();
+    testapp::Application();
+    StartedWithReach program("fixedborders");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    // A title bar without minimise, maximise or close button, over a form of fixed size.
+    auto fixedBorder = [](QWidget* form, const char* name) {
+        ASSERT_TRUE(form && form->isVisible()) << name;
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_TRUE(frame) << name;
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint)) << name;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)) << name;
+        EXPECT_EQ(form->minimumSize(), form->maximumSize()) << name;
+    };
+    window.RunCommand("menuKasenDisp");
+    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+    fixedBorder(selector, "Form15");
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<Form17*>(window.Screen(524));
+    fixedBorder(list, "Form17");
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
+    fixedBorder(weir, "Form20");
+    const QPixmap shot = frameShot(window, weir);
+    EXPECT_TRUE(testapp::Drawn(shot.toImage()));
+    EXPECT_TRUE(shot.save("weir_form.png"));
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
