@@ -5,6 +5,7 @@
 
 #include "msg_script.h"
 #include "scratch.h"
+#include "screenshot.h"
 #include "settings.h"
 #include "testapp.h"
 #include "zvcommon.h"
@@ -63,16 +64,6 @@ struct Shown {
     }
 };
 
-bool blank(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return false;
-    return true;
-}
-
 int pdfPages(const std::string& pdf)
 {
     const std::regex page(R"(/Type\s*/Page[^s])");
@@ -99,7 +90,7 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     EXPECT_EQ(f.windowTitle().toStdString(), "河道縦断図 - " + s.plot);
     EXPECT_EQ(f.HScroll1->maximum(), 0);
     EXPECT_EQ(f.VScroll1->maximum(), 0);
-    EXPECT_FALSE(blank(f.Picture())) << s.library.Error();
+    EXPECT_TRUE(testapp::Drawn(f.Picture())) << s.library.Error();
 
     // A picture for a person to look at.
     QPixmap shot;
@@ -108,7 +99,7 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     if (shot.isNull())
         shot = f.grab();
     shot.save("quillet_plot_window.png");
-    EXPECT_FALSE(blank(shot.toImage()));
+    EXPECT_TRUE(testapp::Drawn(shot.toImage()));
 
     // Rate 2: the scroll bars pan the page, which then differs.
     const QImage whole = f.Picture();

@@ -1,6 +1,7 @@
 #include "formparts.h"
 
 #include <QApplication>
+#include <QLayout>
 
 namespace featureforms {
 
@@ -20,6 +21,13 @@ QLabel* whiteBox()
     l->setAutoFillBackground(true);
     l->setStyleSheet("background: white");
     return l;
+}
+
+void FixedBorder(QWidget& form)
+{
+    form.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (QLayout* layout = form.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool busy(const std::function<bool()>& action)

@@ -44,6 +44,7 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Disp();
+    featureforms::FixedBorder(*this);
 }
 
 void Form15::Disp()
@@ -103,6 +104,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
             open(*pick);
     });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    featureforms::FixedBorder(*this);
 }
 
 void Form17::Fill()
@@ -180,6 +182,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
     connect(Command3, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    featureforms::FixedBorder(*this);
 }
 
 void StructureEditor::Disp()

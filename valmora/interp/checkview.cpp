@@ -13,6 +13,7 @@ namespace checkview {
 namespace {
 
 constexpr double kPixel = 15; // twips
+constexpr double kTwipsPerPoint = 20;
 // π/36, the 5° of the dead-water zone's spread, in single precision.
 constexpr double kSpread = 0.0872664600610733;
 
@@ -170,8 +171,10 @@ void CheckView::DanDraw(surface::DisplayList& out) const
         // The distance cut to the metre; a label only where it stands clear of the last.
         const long metres = long(std::floor((s.Kyori + 0.0001) * 1000));
         if (i == 0 || metres - lastLabel > 50) {
+            // 100 twips right of the left pile and 100 above the line: the text's foot, not its
+            // top, there, so that the line does not run through it.
             surface::Text text;
-            text.at = {s.PicLeftX + 100, s.PicLeftY - 100};
+            text.at = {s.PicLeftX + 100, s.PicLeftY - 100 - text.font.size * kTwipsPerPoint};
             text.text = numbers::Text(double(metres) / 1000);
             out.Add(text);
             lastLabel = metres;

@@ -86,6 +86,15 @@ TEST_F(CheckViews, ReadsTheStretchAndDrawsThePatchAndItsNarrowingDeadWater)
     for (const auto& t : planned->picture.Of<surface::Text>())
         labels.push_back(t.text);
     EXPECT_EQ((std::vector<std::string>{"2.05", "2.15", "2.25"}), labels);
+    // No section line runs through a label: the text, a line of its font (points to twips,
+    // with the line spacing) tall, stands above its section.
+    for (const auto& t : planned->picture.Of<surface::Text>()) {
+        const double top = t.at.y, bottom = t.at.y + 1.3 * t.font.size * 20;
+        for (const auto& l : Coloured(planned->picture, surface::kBlack))
+            if (l.from.y == l.to.y && std::min(l.from.x, l.to.x) < t.at.x + 600 && std::max(l.from.x, l.to.x) > t.at.x) {
+                EXPECT_FALSE(top < l.from.y && l.from.y < bottom) << t.text << " crosses the line at y " << l.from.y;
+            }
+    }
     // The patch from 2.25 down to 2.15 km in green: its two cross lines.
     EXPECT_EQ(2u, Coloured(planned->picture, surface::Rgb(0, 255, 0)).size());
     // The dead water narrows by 50 m · tan 5° a section: 15, 10.64, 6.27 m at 2.05 km.

@@ -4,6 +4,7 @@
 #include "distance.h"
 #include "messages.h"
 #include "numbers.h"
+#include "planread.h"
 #include "workmdb.h"
 #include "worktables.h"
 
@@ -19,34 +20,6 @@ const char* const CrLf = "\r\n";
 const char* const kTenBlanks = "          ";
 
 std::string q(const std::string& name) { return jet::quoteName(name); }
-
-std::optional<double> Nullable(const jet::Value& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
-// The select list, join and filters of the tool's section reads.
-std::string SectionRows(const std::string& table, const char* top, const char* order)
-{
-    const std::string T = q(table);
-    return std::string("SELECT ") + top + " 距離標, " + T + ".* FROM 河川マスターテーブル, " + T +
-           " WHERE 河川マスターテーブル.支流名 = ? AND 距離標 BETWEEN ? AND ? AND 河川マスターテーブル.レコード情報 = " + T +
-           ".レコード情報 AND 情報管理フラグ = ? ORDER BY 距離標" + order;
-}
-
-plan::PlanSection SectionOf(const jet::Recordset& rs)
-{
-    plan::PlanSection s;
-    s.LeftPileX = Nullable(rs["左岸杭座標(X)"]);
-    s.LeftPileY = Nullable(rs["左岸杭座標(Y)"]);
-    s.RightPileX = Nullable(rs["右岸杭座標(X)"]);
-    s.RightPileY = Nullable(rs["右岸杭座標(Y)"]);
-    s.Kyori = rs["距離標"].toDouble();
-    s.LeftShisui = static_cast<std::uint8_t>(rs["左岸死水域設定"].toInt());
-    s.RightShisui = static_cast<std::uint8_t>(rs["右岸死水域設定"].toInt());
-    s.RecordId = static_cast<std::int32_t>(rs["レコード情報"].toLong());
-    return s;
-}
 
 // X_base + (X_other − X_base)·t; Null when either value is missing, so that a failed value
 // is never stored as a number.
@@ -145,40 +118,16 @@ void NaisoTool::Fm12_Read(const std::string& sKasen, const std::string& sKyori)
         const double km = numbers::Val(sKyori);
         // The editor's distance text is the single 距離標 written out: its double lies a
         // hair above or below the text, so the upper bound allows for that.
-        auto target = work.openRecordset(SectionRows(gstrNaiTable, "TOP 1", " DESC"), jet::RecordsetType::Snapshot,
-                                         {sKasen, km - 1, km + store::kDistanceTolerance, gintNaiFlag});
-        if (target.isEOF()) {
+        plan::PlanView read;
+        if (!plan::ReadStretch(work, {gstrNaiTable, gintNaiFlag, 0.001, 10.001}, sKasen, km - 1, km + store::kDistanceTolerance, read)) {
             view.PlanTargetIndex = -1;
             return;
         }
-        plan::PlanView read;
-        const double k = target["距離標"].toDouble();
-        auto below = work.openRecordset(SectionRows(gstrNaiTable, "TOP 5", " DESC"), jet::RecordsetType::Snapshot,
-                                        {sKasen, k - 10.001, k - 0.001, gintNaiFlag});
-        std::vector<plan::PlanSection> downstream;
-        for (; !below.isEOF() && downstream.size() < 5; below.MoveNext())
-            downstream.push_back(SectionOf(below));
-        read.PlanSectionList.assign(downstream.rbegin(), downstream.rend());
-        read.PlanTargetIndex = static_cast<int>(downstream.size());
-        read.PlanSectionList.push_back(SectionOf(target));
-        auto above = work.openRecordset(SectionRows(gstrNaiTable, "TOP 5", ""), jet::RecordsetType::Snapshot,
-                                        {sKasen, k + 0.001, k + 10.001, gintNaiFlag});
-        for (int n = 0; !above.isEOF() && n < 5; above.MoveNext(), ++n)
-            read.PlanSectionList.push_back(SectionOf(above));
-
         plan::FitPlanTransform(read, kPicWidth, kPicHeight);
         plan::ConvertPlanSections(read);
         plan::CalcPlanRatio(read);
-        if (read.PlanSectionCount() >= 2) {
-            std::vector<plan::VegetationRow> rows;
-            for (auto rs = work.openRecordset("SELECT 距離標, 植生テーブル.* FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.支流名 = ? "
-                                              "AND 河川マスターテーブル.レコード情報 = 植生テーブル.レコード情報 AND 情報管理フラグ = 5 ORDER BY 距離標 DESC",
-                                              jet::RecordsetType::Snapshot, {sKasen});
-                 !rs.isEOF(); rs.MoveNext())
-                rows.push_back({rs["距離標"].toDouble(), rs["植生長さ"].toDouble(), rs["横断位置"].toDouble(), rs["植生幅"].toDouble(),
-                                static_cast<std::int32_t>(rs["レコード情報"].toLong())});
-            plan::PlaceVegetation(read, rows);
-        }
+        if (read.PlanSectionCount() >= 2)
+            plan::PlaceVegetation(read, plan::ReadVegetationRows(work, sKasen));
         view = std::move(read);
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm12_Read", msg::programTitle());

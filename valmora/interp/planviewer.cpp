@@ -1,44 +1,17 @@
 #include "planviewer.h"
 
 #include "numbers.h"
+#include "planread.h"
 #include "sisui.h"
 
 #include <cmath>
 
 namespace {
 
-struct KindTables {
-    std::string table, widthColumn;
-    int flag;
-};
-KindTables TablesOf(bool planned)
+plan::StretchQuery StretchOf(bool planned)
 {
-    return planned ? KindTables{"計画河道断面テーブル", "計画幅", 2} : KindTables{"現況河道断面テーブル", "現況川幅", 3};
-}
-
-std::string SectionRows(const KindTables& k, const char* top, const char* order)
-{
-    return std::string("SELECT ") + top + " 距離標, " + k.table + ".* FROM 河川マスターテーブル, " + k.table +
-           " WHERE 河川マスターテーブル.支流名 = ? AND 距離標 BETWEEN ? AND ? AND 河川マスターテーブル.レコード情報 = " + k.table +
-           ".レコード情報 AND 情報管理フラグ = ? ORDER BY 距離標" + order;
-}
-
-std::optional<double> Nullable(const jet::Value& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
-plan::PlanSection SectionOf(const jet::Recordset& rs)
-{
-    plan::PlanSection s;
-    s.LeftPileX = Nullable(rs["左岸杭座標(X)"]);
-    s.LeftPileY = Nullable(rs["左岸杭座標(Y)"]);
-    s.RightPileX = Nullable(rs["右岸杭座標(X)"]);
-    s.RightPileY = Nullable(rs["右岸杭座標(Y)"]);
-    s.Kyori = rs["距離標"].toDouble();
-    s.LeftShisui = static_cast<std::uint8_t>(rs["左岸死水域設定"].toInt());
-    s.RightShisui = static_cast<std::uint8_t>(rs["右岸死水域設定"].toInt());
-    return s;
+    // Sections closer than 0.1 km to the target, or farther than 10.1 km, are not listed.
+    return {planned ? "計画河道断面テーブル" : "現況河道断面テーブル", planned ? 2 : 3, 0.1, 10.1};
 }
 
 } // namespace
@@ -50,29 +23,14 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
     river = riverName;
     distanceText = distance;
     jet::Database& work = work_();
-    const KindTables k = TablesOf(planned_);
     const double km = numbers::Val(distance);
-    auto target = work.openRecordset(SectionRows(k, "TOP 1", " DESC"), jet::RecordsetType::Snapshot,
-                                     {riverName, km - 1, km, k.flag});
-    if (target.isEOF()) {
+    const bool found = plan::ReadStretch(work, StretchOf(planned_), riverName, km - 1, km, view, [&](const jet::Recordset& target) {
+        width = target[planned_ ? "計画幅" : "現況川幅"].toSingle();
+    });
+    if (!found) {
         view.PlanTargetIndex = -1;
         return;
     }
-    const double t = target["距離標"].toDouble();
-    view.PlanVegetationList.clear();
-    view.PlanSectionList.clear();
-    auto below = work.openRecordset(SectionRows(k, "TOP 5", " DESC"), jet::RecordsetType::Snapshot,
-                                    {riverName, t - 10.1, t - 0.1, k.flag});
-    std::vector<plan::PlanSection> downstream;
-    for (; !below.isEOF() && downstream.size() < 5; below.MoveNext())
-        downstream.push_back(SectionOf(below));
-    view.PlanSectionList.assign(downstream.rbegin(), downstream.rend());
-    view.PlanTargetIndex = static_cast<int>(downstream.size());
-    view.PlanSectionList.push_back(SectionOf(target));
-    width = target[k.widthColumn].toSingle();
-    auto above = work.openRecordset(SectionRows(k, "TOP 5", ""), jet::RecordsetType::Snapshot, {riverName, t + 0.1, t + 10.1, k.flag});
-    for (int n = 0; !above.isEOF() && n < 5; above.MoveNext(), ++n)
-        view.PlanSectionList.push_back(SectionOf(above));
 
     plan::HeiZhyChkK(view);
     plan::FitPlanTransform(view, kPicWidth, kPicHeight);
@@ -89,16 +47,8 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
         structures.push_back(rs["距離標"].toDouble());
     plan::ListStructures(view, structures);
 
-    if (list.size() >= 2) {
-        std::vector<plan::VegetationRow> rows;
-        for (auto rs = work.openRecordset("SELECT 距離標, 植生テーブル.* FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.支流名 = ? "
-                                          "AND 河川マスターテーブル.レコード情報 = 植生テーブル.レコード情報 AND 情報管理フラグ = 5 ORDER BY 距離標 DESC",
-                                          jet::RecordsetType::Snapshot, {riverName});
-             !rs.isEOF(); rs.MoveNext())
-            rows.push_back({rs["距離標"].toDouble(), rs["植生長さ"].toDouble(), rs["横断位置"].toDouble(), rs["植生幅"].toDouble(),
-                            static_cast<std::int32_t>(rs["レコード情報"].toLong())});
-        plan::PlaceVegetation(view, rows);
-    }
+    if (list.size() >= 2)
+        plan::PlaceVegetation(view, plan::ReadVegetationRows(work, riverName));
 }
 
 void PlanViewer::Disp()
@@ -117,10 +67,9 @@ void PlanViewer::Disp()
 
 PlanViewer::Step PlanViewer::step(bool up)
 {
-    const KindTables k = TablesOf(planned_);
     const jet::Value next = work_().scalar(std::string("SELECT TOP 1 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 ") +
                                                (up ? ">" : "<") + " ? AND 情報管理フラグ = ? ORDER BY 距離標 " + (up ? "ASC" : "DESC"),
-                                           {Text1, numbers::Val(Text2), k.flag});
+                                           {Text1, numbers::Val(Text2), StretchOf(planned_).flag});
     if (next.isNull())
         return Step::AtEnd;
     const std::string d = numbers::SingleText(next.toSingle());

@@ -59,6 +59,8 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
     const char* headers[] = {"設定区間From(km)", "設定区間To(km)", "内挿距離(m)", "死水域を考慮する。"};
     for (int c = 0; c < 4; ++c)
         MSFlexGrid1->TextMatrix(0, c, headers[c]);
+    // Each column as wide as its heading, as the headings' format string sets them.
+    MSFlexGrid1->resizeColumnsToContents();
 
     cmdCancel = new QPushButton("閉じる");
     auto* top = new QHBoxLayout;

@@ -8,14 +8,14 @@
 #include "interptest.h"
 #include "msg_script.h"
 #include "river.h"
+#include "screenshot.h"
 #include "testapp.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QApplication>
-#include <QImage>
 #include <QPushButton>
 
 #include <fstream>
@@ -47,6 +47,14 @@ TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
     ASSERT_EQ(dialog.dblstRiver->count(), 1);
     EXPECT_TRUE(dialog.Check1->isChecked());
     EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(0, 3), "死水域を考慮する。");
+    // Every heading shows whole.
+    dialog.show();
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(dialog, "insert_dialog.png")));
+    const QHeaderView* headings = dialog.MSFlexGrid1->horizontalHeader();
+    for (int c = 0; c < 4; ++c) {
+        const QString text = QString::fromStdString(dialog.MSFlexGrid1->TextMatrix(0, c));
+        EXPECT_GT(headings->sectionSize(c), headings->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 
     msg::ScriptedMessages boxes;
     dialog.dblstRiver->setCurrentRow(0);
@@ -85,22 +93,6 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
     EXPECT_EQ(count(*work, "河川マスターテーブル"), 4 + 4);
     rules.Closed();
 }
-
-} // namespace
-
-namespace {
-
-// True when the picture holds something besides its background.
-bool Drawn(const QImage& image)
-{
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
@@ -116,10 +108,8 @@ TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
     EXPECT_EQ(form.Text2->text(), "5.0");
     EXPECT_FALSE(form.Pic1->List().items.empty());
     form.show();
-    QApplication::processEvents();
-    const QImage shot = form.grab().toImage();
-    EXPECT_TRUE(Drawn(form.Pic1->grab().toImage()));
-    shot.save("plan_view.png");
+    testapp::Screenshot(form, "plan_view.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*form.Pic1)));
 
     msg::ScriptedMessages boxes;
     form.Command1->click();

@@ -5,11 +5,10 @@
 #include "interptest.h"
 #include "msg_script.h"
 #include "river.h"
+#include "screenshot.h"
 #include "testapp.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,17 +29,6 @@ protected:
     }
 };
 
-// True when the picture holds something besides its background.
-bool Drawn(const QImage& image)
-{
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(NaisoForms, InterpolatedSectionToolShowsThePlanAndCreatesASection)
@@ -54,9 +42,8 @@ TEST_F(NaisoForms, InterpolatedSectionToolShowsThePlanAndCreatesASection)
     EXPECT_EQ(form.Text3->text(), "5");
     EXPECT_EQ(form.Combo1->currentText(), "上流");
     form.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(Drawn(form.Pic1->grab().toImage()));
-    form.grab().toImage().save("naiso_tool.png");
+    testapp::Screenshot(form, "naiso_tool.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*form.Pic1)));
 
     msg::ScriptedMessages boxes;
     form.Text1->setText("250");
@@ -110,9 +97,8 @@ TEST_F(NaisoForms, CheckViewShowsTheInsertedSectionsBehindAPatch)
     EXPECT_FALSE(select.isVisible());
     EXPECT_EQ(view->windowTitle(), "計画内挿断面確認");
     EXPECT_EQ(view->txtKyori->text(), "2.25");
-    QApplication::processEvents();
-    EXPECT_TRUE(Drawn(view->Picture1->grab().toImage()));
-    view->grab().toImage().save("check_view.png");
+    testapp::Screenshot(*view, "check_view.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*view->Picture1)));
     view->cmdCancel->click();
     EXPECT_TRUE(select.isVisible());
 }

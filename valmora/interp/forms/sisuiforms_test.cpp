@@ -3,11 +3,10 @@
 #include "interptest.h"
 #include "msg_script.h"
 #include "surfacewidget.h"
+#include "screenshot.h"
 #include "testapp.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,17 +27,6 @@ protected:
                                                [this]() -> jet::Database& { return *index; }, [] { return 1; }, nullptr);
     }
 };
-
-// True when the picture holds something besides its background.
-bool Drawn(const QImage& image)
-{
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
 
 } // namespace
 
@@ -63,9 +51,8 @@ TEST_F(ShisuiForms, ChoosingAPointShowsItsViewAndSettingBringsTheListBack)
     EXPECT_TRUE(set.Frame1->isEnabled());
     EXPECT_FALSE(set.Frame2->isEnabled());
     EXPECT_TRUE(set.Option2->isChecked());
-    QApplication::processEvents();
-    EXPECT_TRUE(Drawn(set.Picture1->grab().toImage()));
-    set.grab().toImage().save("dead_water_view.png");
+    testapp::Screenshot(set, "dead_water_view.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*set.Picture1)));
 
     set.Option1->click();
     set.Command1->click();

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
@@ -53,6 +54,30 @@ private:
     QMdiSubWindow* frame_;
 };
 
+// Keeps the index map and its frame the size of the client area when the window is resized.
+class MapFollowsClientArea : public QObject {
+public:
+    MapFollowsClientArea(QWidget* clientArea, Form3* map, QMdiSubWindow* frame) : QObject(frame), map_(map), frame_(frame)
+    {
+        clientArea->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const QSize client = static_cast<QResizeEvent*>(event)->size();
+            frame_->setGeometry(0, 0, client.width(), client.height());
+            map_->FollowClientArea(client);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Form3* map_;
+    QMdiSubWindow* frame_;
+};
+
 } // namespace
 
 Form3::Form3(QWidget* parent, Shell& shell) : QWidget(parent), shell_(shell)
@@ -68,8 +93,18 @@ void Form3::SetSize(const QSize& client)
     Pic1->setGeometry(0, 0, client.width(), client.height());
 }
 
+void Form3::FollowClientArea(const QSize& client)
+{
+    SetSize(client);
+    if (fitted_) {
+        GetIdxMax();
+        DrawIdx();
+    }
+}
+
 void Form3::GetIdxMax()
 {
+    fitted_ = true;
     if (shell_.gdbWork)
         IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
                             Pic1->height() * TwipsPerPixel, transform_);
@@ -244,6 +279,7 @@ void fmdiMain::ShowIndexMap()
     if (!form3_) {
         form3_ = new Form3(nullptr, shell_);
         form3Window_ = mdi_->addSubWindow(form3_, Qt::FramelessWindowHint);
+        new MapFollowsClientArea(mdi_->viewport(), form3_, form3Window_);
     }
     const QSize client = mdi_->viewport()->size();
     form3_->SetSize(client);
@@ -462,7 +498,11 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     if (!sub) {
         QWidget* screen = maker->second();
         screen->setObjectName(u(ScreenForm(code)));
-        sub = addChild(screen);
+        // A form that customises its title bar (a fixed border without minimise and
+        // maximise buttons) gets a frame with that title bar; others the usual frame.
+        const Qt::WindowFlags own = screen->windowFlags();
+        sub = addChild(screen, own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask)
+                                                                     : Qt::WindowFlags());
         // Closed by its own close box: made afresh at the next showing.
         connect(sub, &QObject::destroyed, this, [this, code, sub] {
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)

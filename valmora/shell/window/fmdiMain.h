@@ -43,6 +43,9 @@ public:
     surface::SurfaceWidget* Pic1;
     // Sizes the form and its picture to the main window's client area.
     void SetSize(const QSize& client);
+    // The client area's new size: the map is sized to it and, once a reach or case has
+    // given it extents, fitted again and redrawn, so that the whole map stays in view.
+    void FollowClientArea(const QSize& client);
     // Extents of the planned sections' piles (after a reach or case was opened).
     void GetIdxMax();
     // Redraws the rivers of the calculation range.
@@ -52,6 +55,7 @@ public:
 private:
     Shell& shell_;
     IndexMapTransform transform_;
+    bool fitted_ = false; // extents were asked for
 };
 
 // "補助メニュー": the tree of the main window's menus.

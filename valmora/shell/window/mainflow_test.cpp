@@ -34,6 +34,7 @@
 #include "sectionvegetationform.h"
 #include "formrules.h"
 #include "surfacewidget.h"
+#include "screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +49,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -953,4 +955,66 @@ TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews
     EXPECT_EQ(messages.last().prompt, "この河川は断面挿入が行われていません");
     EXPECT_EQ(select->lstKyori->count(), 0);
     select->cmdCancel->click();
+}
+
+TEST(IndexMapWindow, TheWholeMapStaysInViewWhenTheWindowIsResized)
+{
+    onDisplayWhenThere();
+    testapp::Application();
+    StartedWithReach program("indexmapsize");
+    program.start();
+    fmdiMain& window = program.window;
+    for (const QSize size : {QSize(1024, 768), QSize(700, 1000)}) {
+        window.resize(size);
+        QApplication::processEvents();
+        const Form3* map = window.IndexMap();
+        const QSize client = window.mdiArea()->viewport()->size();
+        EXPECT_EQ(map->Pic1->size(), client);
+        const double width = client.width() * TwipsPerPixel, height = client.height() * TwipsPerPixel;
+        const auto lines = map->Drawing().Of<surface::Line>();
+        ASSERT_FALSE(lines.empty());
+        for (const auto& l : lines)
+            for (const surface::Point& p : {l.from, l.to}) {
+                EXPECT_TRUE(p.x > -1e-6 && p.x < width + 1e-6 && p.y > -1e-6 && p.y < height + 1e-6)
+                    << size.width() << "x" << size.height() << ": " << p.x << ", " << p.y;
+            }
+    }
+    window.resize(1024, 768);
+    testapp::Screenshot(window, "index_map_1024x768.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*window.IndexMap()->Pic1)));
+}
+
+TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
+{
+    onDisplayWhenThere();
+    testapp::Application();
+    StartedWithReach program("fixedborders");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    // A title bar without minimise, maximise or close button, over a form of fixed size.
+    auto fixedBorder = [](QWidget* form, const char* name) {
+        ASSERT_TRUE(form && form->isVisible()) << name;
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_TRUE(frame) << name;
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint)) << name;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)) << name;
+        EXPECT_EQ(form->minimumSize(), form->maximumSize()) << name;
+    };
+    window.RunCommand("menuKasenDisp");
+    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+    fixedBorder(selector, "Form15");
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<Form17*>(window.Screen(524));
+    fixedBorder(list, "Form17");
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
+    fixedBorder(weir, "Form20");
+    const QPixmap shot = frameShot(window, weir);
+    EXPECT_TRUE(testapp::Drawn(shot.toImage()));
+    EXPECT_TRUE(shot.save("weir_form.png"));
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Pictures of forms for a person to look at, and the check that a picture is not blank.
+#include <QImage>
+
+#include <string>
+
+class QWidget;
+
+namespace testapp {
+// The widget as it draws itself after the pending events (not the shared display, which
+// tests running in parallel share); saved under `file` in the test's working folder when a
+// name is given, a failed save failing the test.
+QImage Screenshot(QWidget& widget, const std::string& file = {});
+// True when some pixel differs from the top left one: something was drawn on the background.
+bool Drawn(const QImage& image);
+} // namespace testapp
