@@ -87,7 +87,7 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
     }
     m.HMEAN(J) = hmean;
     m.BMOV(J) = BTOT;
-    m.REQ(J) = std::pow((1 / T2) * T1, 1.5f);
+    m.REQ(J) = PowThreeHalves((1 / T2) * T1);
 }
 
 ChannelBottom LowestChannelPoint(const Model& m, int J)

@@ -179,6 +179,19 @@ TEST(Geometry, SubsectionQuantitiesAtALevel)
     EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);
 }
 
+TEST(Geometry, ThreeHalvesPowerWithinAUnitOfTheLastPlace)
+{
+    // The equivalent radii take x^1.5 by a square root; it must stay the single-precision power.
+    for (float x : {0.0f, 1e-30f, 0.001f, 0.37f, 1.0f, 2.25f, 3.0f, 17.3f, 4096.0f, 1e20f}) {
+        SCOPED_TRACE(x);
+        const float p = std::pow(x, 1.5f);
+        EXPECT_LE(std::fabs(PowThreeHalves(x) - p), std::nextafter(p, INFINITY) - p);
+    }
+    EXPECT_EQ(PowThreeHalves(2.25f), 3.375f);
+    EXPECT_TRUE(std::isnan(PowThreeHalves(-1.0f)));
+    EXPECT_TRUE(std::isinf(PowThreeHalves(INFINITY)));
+}
+
 TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)
 {
     // Rectangular channel 50 m wide carrying 200 m³/s: the channel Froude number is

@@ -111,7 +111,7 @@ void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const Chan
         Stop(m);
     }
     NE = wet.S2 / wet.S1;
-    RE = std::pow(wet.S2 / wet.ATOT, 1.5f);
+    RE = PowThreeHalves(wet.S2 / wet.ATOT);
 }
 
 void SHARYU_NEW(Model& m, float& H, int S)
