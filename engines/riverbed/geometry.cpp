@@ -108,9 +108,10 @@ WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& lo)
     WetStrips wet;
     if (H <= lo.Z) {
         // Only a token strip at the lowest channel point is wet.
+        const float token = StripConveyance(0.001f, 0.001f);
         for (int K = 1; K <= m.NSUB(J); ++K)
             for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
-                const float t = P == lo.P ? StripConveyance(0.001f, 0.001f) : StripConveyance(0, 0);
+                const float t = P == lo.P ? token : 0.0f;
                 wet.S1 += t / m.RNJ(K, J);
                 wet.S2 += t;
             }
