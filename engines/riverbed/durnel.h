@@ -56,6 +56,13 @@ inline float StripConveyance(float h, float b)
     return b == 0 ? 0.0f : std::pow(h, 1.66667f) * b;
 }
 float FRODNO(const Model& m, float Q, float A, float H);
+// x^1.5 as x·√x, worked in double and rounded once: within one unit of the last place of the
+// general power, and far cheaper.
+inline float PowThreeHalves(float x)
+{
+    const double d = x;
+    return static_cast<float>(d * std::sqrt(d));
+}
 
 // Water surface profile.
 void FUTORU(Model& m);

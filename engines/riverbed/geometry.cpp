@@ -8,8 +8,10 @@ namespace durnel {
 
 namespace {
 
+// A segment's wet width, mean depth and the square of its wetted length: the whole-section
+// sums only ask whether any length is wet, so the root is taken where the length is used.
 struct Wet {
-    float BW = 0, HM = 0, SL = 0;
+    float BW = 0, HM = 0, SL2 = 0;
 };
 
 // Segment from point P to P+1 of section J under level H.
@@ -21,15 +23,15 @@ inline Wet Segment(const Model& m, int P, int J, float H)
     if (Z1 <= H && Z2 <= H) {
         w.BW = Y2 - Y1;
         w.HM = H - (Z1 + Z2) / 2;
-        w.SL = std::sqrt((Z2 - Z1) * (Z2 - Z1) + w.BW * w.BW);
+        w.SL2 = (Z2 - Z1) * (Z2 - Z1) + w.BW * w.BW;
     } else if (Z1 <= H && H < Z2) {
         w.BW = (Y2 - Y1) / (Z2 - Z1) * (H - Z1);
         w.HM = (H - Z1) / 2;
-        w.SL = std::sqrt((H - Z1) * (H - Z1) + w.BW * w.BW);
+        w.SL2 = (H - Z1) * (H - Z1) + w.BW * w.BW;
     } else if (Z1 > H && H >= Z2) {
         w.BW = (Y2 - Y1) / (Z1 - Z2) * (H - Z2);
         w.HM = (H - Z2) / 2;
-        w.SL = std::sqrt((H - Z2) * (H - Z2) + w.BW * w.BW);
+        w.SL2 = (H - Z2) * (H - Z2) + w.BW * w.BW;
     }
     return w;
 }
@@ -59,7 +61,7 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
             const Wet w = Segment(m, P, J, H);
             const float a = w.HM * w.BW;
             A += a;
-            S += w.SL;
+            S += std::sqrt(w.SL2);
             B += w.BW;
             if (channel) {
                 stripArea[P] = a;
@@ -87,7 +89,7 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
     }
     m.HMEAN(J) = hmean;
     m.BMOV(J) = BTOT;
-    m.REQ(J) = std::pow((1 / T2) * T1, 1.5f);
+    m.REQ(J) = PowThreeHalves((1 / T2) * T1);
 }
 
 ChannelBottom LowestChannelPoint(const Model& m, int J)
@@ -106,29 +108,32 @@ WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& lo)
     WetStrips wet;
     if (H <= lo.Z) {
         // Only a token strip at the lowest channel point is wet.
+        const float token = StripConveyance(0.001f, 0.001f);
         for (int K = 1; K <= m.NSUB(J); ++K)
             for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
-                const float t = P == lo.P ? StripConveyance(0.001f, 0.001f) : StripConveyance(0, 0);
+                const float t = P == lo.P ? token : 0.0f;
                 wet.S1 += t / m.RNJ(K, J);
                 wet.S2 += t;
             }
         wet.ATOT = 0.001f;
         return wet;
     }
-    float STOT = 0;
+    // The wetted perimeter is positive unless every length is 0 (a length that is not a number
+    // counts as wet, as it would in the sum).
+    bool wetPerimeter = false;
     for (int K = 1; K <= m.NSUB(J); ++K) {
         const float n = m.RNJ(K, J);
         for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P) {
             const Wet w = Segment(m, P, J, H);
-            STOT += w.SL;
+            wetPerimeter = wetPerimeter || w.SL2 != 0;
             wet.ATOT += w.HM * w.BW;
             const float t = StripConveyance(w.HM, w.BW);
             wet.S1 += t / n;
             wet.S2 += t;
         }
     }
-    if (STOT <= 0) {
-        SayLog(m, msg::kPerimeter + Num(STOT) + " 距離標=" + Km(m.XKM(J)));
+    if (!wetPerimeter) {
+        SayLog(m, msg::kPerimeter + Num(0.0f) + " 距離標=" + Km(m.XKM(J)));
         Stop(m);
     }
     return wet;

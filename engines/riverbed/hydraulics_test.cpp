@@ -136,6 +136,28 @@ TEST(CourantStep, SubStepsOfTheNextStep)
     }
 }
 
+TEST(Profile, TrialFarOffJumpsByTheDropOfTheLowestPoints)
+{
+    // Sections 3 and 4 stand 8 m higher: the first trial at the level below leaves section 3
+    // dry, and the trial that follows jumps by the drop of the lowest points, not by 5 m,
+    // which would leave it dry again.
+    const double hn = NormalDepth(kQ, kWidth, kRough, kSlope);
+    RunFolder f;
+    Reach{.n = 4}.Write(f);
+    SetUpRun run(f);
+    Model& m = *run.m;
+    durnel::SetUp(m);
+    for (int I = 3; I <= 4; ++I)
+        for (int P = 1; P <= m.NPT(I); ++P)
+            m.ZPT(P, I) += 8;
+    for (int I = 1; I <= m.NSEC; ++I)
+        m.QS(I) = static_cast<float>(kQ);
+    FUTORU(m);
+    const double bed3 = kBed + 2 * kDx * kSlope + 8;
+    EXPECT_NEAR(m.HWL(3) - bed3, hn, 0.05);
+    EXPECT_NEAR(m.HWL(4) - (bed3 + kDx * kSlope), hn, 0.05);
+}
+
 TEST(Geometry, SubsectionQuantitiesAtALevel)
 {
     // A trapezoid of one subsection: bottom 10 m at 100, banks 1:1 up to 105.
@@ -177,6 +199,19 @@ TEST(Geometry, SubsectionQuantitiesAtALevel)
 
     EXPECT_FLOAT_EQ(FUNCXI(24, 1, 0), 0);
     EXPECT_NEAR(FUNCXI(24, 2, 0.03f), 24 * std::pow(2.0, 0.66667) / 0.03, 1e-2);
+}
+
+TEST(Geometry, ThreeHalvesPowerWithinAUnitOfTheLastPlace)
+{
+    // The equivalent radii take x^1.5 by a square root; it must stay the single-precision power.
+    for (float x : {0.0f, 1e-30f, 0.001f, 0.37f, 1.0f, 2.25f, 3.0f, 17.3f, 4096.0f, 1e20f}) {
+        SCOPED_TRACE(x);
+        const float p = std::pow(x, 1.5f);
+        EXPECT_LE(std::fabs(PowThreeHalves(x) - p), std::nextafter(p, INFINITY) - p);
+    }
+    EXPECT_EQ(PowThreeHalves(2.25f), 3.375f);
+    EXPECT_TRUE(std::isnan(PowThreeHalves(-1.0f)));
+    EXPECT_TRUE(std::isinf(PowThreeHalves(INFINITY)));
 }
 
 TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)

@@ -58,15 +58,14 @@ void FUTIII(Model& m, int I, int L)
     float V1, NE1, RE1;
     CALIDA(m, H1, V1, NE1, RE1, J, LowestChannelPoint(m, J));
     const float If1 = FrictionSlope(V1, NE1, RE1);
-    const float ZLJ = LowestPoint(m, J);
-    const float ZLI = LowestPoint(m, I);
 
     const ChannelBottom bottom = LowestChannelPoint(m, I);
     float dH = 0, EMIN = 999, HBEST = 0, HNEW = 0;
     bool done = false;
     for (int trial = 1; trial <= 29 && !done; ++trial) {
+        // The drop of the lowest points is only needed for a trial this far off.
         if (std::fabs(dH) >= 5.0f)
-            dH = std::max(ZLI - ZLJ, 5.0f);
+            dH = std::max(LowestPoint(m, I) - LowestPoint(m, J), 5.0f);
         const float H2 = H1 + dH;
         float V2, NE2, RE2;
         CALIDA(m, H2, V2, NE2, RE2, I, bottom);
@@ -111,7 +110,7 @@ void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const Chan
         Stop(m);
     }
     NE = wet.S2 / wet.S1;
-    RE = std::pow(wet.S2 / wet.ATOT, 1.5f);
+    RE = PowThreeHalves(wet.S2 / wet.ATOT);
 }
 
 void SHARYU_NEW(Model& m, float& H, int S)

@@ -197,6 +197,25 @@ TEST(Suspended, ReferenceConcentrationOfEachFormula)
     EXPECT_THROW(TENKAI2(*m, -1), eng::RunEnd);
 }
 
+TEST(Suspended, NearBedRatioIsTheSingleFormulaForEveryExponent)
+{
+    // β = X / (1 − e^−X), X = h·w / ε, to the last bit, on both sides of the point where e^−X
+    // no longer changes 1; still water or a dry section is evenly mixed.
+    const NearBed d{.mixed = false, .H = 2, .EPS = 0.5f};
+    for (float X : {1e-3f, 0.5f, 3.0f, 17.0f, 17.5f, 19.9f, 20.0f, 20.5f, 40.0f, 300.0f, INFINITY}) {
+        SCOPED_TRACE(X);
+        const float w = X * d.EPS / d.H;
+        const float x = d.H * w / d.EPS, e = std::exp(-x);
+        EXPECT_EQ(BETA(d, w), e == 1.0f ? 1.0f : x / (1 - e));
+    }
+    EXPECT_EQ(BETA(NearBed{}, 0.1f), 1);
+    auto m = OneSection();
+    m->HMEAN(1) = 2;
+    EXPECT_TRUE(NearBedOf(*m, 1).mixed) << "no friction velocity";
+    m->USTAR(1) = 0.1f;
+    EXPECT_FALSE(NearBedOf(*m, 1).mixed);
+}
+
 namespace {
 
 // Section I as a rectangle of width b over the bed zb, banks 5 m high, one channel subsection.

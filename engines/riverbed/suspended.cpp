@@ -126,6 +126,9 @@ float BETA(const NearBed& d, float W0)
     if (d.mixed)
         return 1;
     const float X = d.H * W0 / d.EPS;
+    // Beyond 20, e^-X is far below half a unit of the last place of 1: 1 - e^-X is 1 exactly.
+    if (X > 20)
+        return X;
     const float e = std::exp(-X);
     return e == 1.0f ? 1.0f : X / (1 - e);
 }
