@@ -959,8 +959,7 @@ TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews
 
 TEST(IndexMapWindow, TheWholeMapStaysInViewWhenTheWindowIsResized)
 {
-    onDisplayWhenThere();
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("indexmapsize");
     program.start();
     fmdiMain& window = program.window;
@@ -986,8 +985,7 @@ TEST(IndexMapWindow, TheWholeMapStaysInViewWhenTheWindowIsResized)
 
 TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
 {
-    onDisplayWhenThere();
-    testapp::Application();
+    testapp::OnScreenApplication();
     StartedWithReach program("fixedborders");
     program.start();
     fmdiMain& window = program.window;
