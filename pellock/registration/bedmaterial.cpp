@@ -14,6 +14,8 @@ namespace {
 using riverfile::FieldCutter;
 using riverfile::NumberField;
 
+const RecordTables kBedTables{4, {"河床材料テーブル"}, "Q_河床材料"};
+
 constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, GrainColumn = 51, MeanColumn = 151,
                       RepresentativeColumn = 161, DensityColumn = 171;
 
@@ -46,12 +48,6 @@ BedSample sampleOf(const FieldCutter& line)
     return s;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line)
-{
-    InsertMasterRow(master, {id, river, "", 4, line.Number(DistanceColumn).single(), std::nullopt});
-    InsertBedSample(master, id, sampleOf(line));
-}
-
 std::vector<jet::Value> sampleValues(const BedSample& s)
 {
     std::vector<jet::Value> v = {s.position};
@@ -72,6 +68,8 @@ std::string sampleColumns()
 } // namespace
 
 float SignedPosition(long bank, float distance) { return bank != 0 ? -distance : distance; }
+
+BedMaterialImport::BedMaterialImport() : LineImport(kBedTables) {}
 
 bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -104,38 +102,19 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
     return convertible;
 }
 
-void BedMaterialImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+RecordPlace BedMaterialImport::Where(const FieldCutter& line) const
 {
-    master.execute("DELETE FROM 河床材料テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル "
-                   "WHERE 情報管理フラグ = 4 AND 支流名 = ?)",
-                   {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?", {storedRiver});
+    return {line.RiverName(), line.Number(DistanceColumn).single(), std::nullopt};
 }
 
-void BedMaterialImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void BedMaterialImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line);
-    }
+    InsertBedSample(master, id, sampleOf(line));
 }
 
-void BedMaterialImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void BedMaterialImport::Update(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
-        const float distance = line.Number(DistanceColumn).single();
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_河床材料", river, distance);
-        if (match)
-            UpdateBedSample(master, *match, sampleOf(line));
-        else
-            addRecord(master, ++id, river, line);
-    }
+    UpdateBedSample(master, id, sampleOf(line));
 }
 
 void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
@@ -165,24 +144,12 @@ void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sa
     master.execute("UPDATE 河床材料テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
 }
 
-void DeleteBedRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 4", {id});
-    master.execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {id});
-}
+void DeleteBedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kBedTables, id); }
 
 bool WriteMaterial(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河床材料テーブル.* FROM 河川マスターテーブル, 河床材料テーブル"
-        " WHERE 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 4 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY 河床材料テーブル.レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteMaterial", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteMaterial", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kBedTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               auto real = [&](float value, const char* field) {
                                   return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));

@@ -13,6 +13,8 @@
 #include "riverfile.h"
 #include "sectionfile.h"
 
+#include <optional>
+
 namespace pellock {
 
 bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
@@ -35,6 +37,19 @@ bool WriteRiverFile(PellockState& state, const std::string& writerName, const st
         mdlMsgBox::RunErrorBox(writerName, "警告");
         return false;
     }
+}
+
+bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
+                    const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write)
+{
+    std::optional<jet::Recordset> rows;
+    try {
+        rows.emplace(openRows());
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(writerName, "警告");
+        return false;
+    }
+    return WriteRiverFile(state, writerName, path, river, std::move(*rows), write);
 }
 
 YearFilter YearCondition(const std::string& yearText)

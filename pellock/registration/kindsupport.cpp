@@ -1,5 +1,6 @@
 #include "kindsupport.h"
 
+#include "exporter.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -31,6 +32,44 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river)
 }
 
 long RoundedInt(double value) { return long(std::nearbyint(value)); }
+
+void DeleteRiverRecords(jet::Database& master, const RecordTables& kind, const std::string& river, std::optional<int> year)
+{
+    std::string ofRiver = " WHERE 情報管理フラグ = ? AND 支流名 = ?";
+    std::vector<jet::Value> params = {kind.flag, river};
+    if (year) {
+        ofRiver += " AND 測量年度 = ?";
+        params.push_back(*year);
+    }
+    // The kind rows first: they are found through the master rows.
+    for (const auto& table : kind.tables)
+        master.execute("DELETE FROM " + jet::quoteName(table) +
+                           " WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル" + ofRiver + ")",
+                       params);
+    master.execute("DELETE FROM 河川マスターテーブル" + ofRiver, params);
+}
+
+void DeleteRecord(jet::Database& master, const RecordTables& kind, std::int32_t id)
+{
+    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, kind.flag});
+    for (const auto& table : kind.tables)
+        master.execute("DELETE FROM " + jet::quoteName(table) + " WHERE レコード情報 = ?", {id});
+}
+
+jet::Recordset WriterRows(jet::Database& master, const RecordTables& kind, const std::string& river,
+                          const std::string& yearText)
+{
+    const std::string table = jet::quoteName(kind.tables.front());
+    const YearFilter year = YearCondition(yearText);
+    std::vector<jet::Value> params = {kind.flag, river};
+    params.insert(params.end(), year.params.begin(), year.params.end());
+    return master.openRecordset("SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河川マスターテーブル.測量年度, " +
+                                    table + ".* FROM 河川マスターテーブル, " + table +
+                                    " WHERE 河川マスターテーブル.レコード情報 = " + table +
+                                    ".レコード情報 AND 河川マスターテーブル.情報管理フラグ = ? AND 河川マスターテーブル.支流名 = ?" +
+                                    year.condition + " ORDER BY " + table + ".レコード情報, " + table + ".rowid",
+                                jet::RecordsetType::Snapshot, params);
+}
 
 void InsertMasterRow(jet::Database& master, const MasterRow& row)
 {

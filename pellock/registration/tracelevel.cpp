@@ -11,6 +11,9 @@ namespace {
 
 using riverfile::FieldCutter;
 
+// The key query joins both rows of a record, so a match always has its trace row.
+const RecordTables kTraceTables{7, {"その他/痕跡水位テーブル"}, "Q_その他痕跡"};
+
 constexpr std::size_t DistanceColumn = 21, LeftColumn = 31, RightColumn = 41, DateColumn = 51;
 
 TraceLevel levelOf(const FieldCutter& line)
@@ -23,13 +26,9 @@ TraceLevel levelOf(const FieldCutter& line)
     return t;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line)
-{
-    InsertMasterRow(master, {id, river, "", 7, line.Number(DistanceColumn).single(), std::nullopt});
-    InsertTraceLevel(master, id, levelOf(line));
-}
-
 } // namespace
+
+TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables) {}
 
 bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -51,39 +50,19 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
     return convertible;
 }
 
-void TraceLevelImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+RecordPlace TraceLevelImport::Where(const FieldCutter& line) const
 {
-    master.execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 IN (SELECT レコード情報 FROM "
-                   "河川マスターテーブル WHERE 情報管理フラグ = 7 AND 支流名 = ?)",
-                   {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND 支流名 = ?", {storedRiver});
+    return {line.RiverName(), line.Number(DistanceColumn).single(), std::nullopt};
 }
 
-void TraceLevelImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void TraceLevelImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line);
-    }
+    InsertTraceLevel(master, id, levelOf(line));
 }
 
-void TraceLevelImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void TraceLevelImport::Update(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
-        const float distance = line.Number(DistanceColumn).single();
-        // The query joins both rows of a record, so a match always has its trace row.
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_その他痕跡", river, distance);
-        if (match)
-            UpdateTraceLevel(master, *match, levelOf(line));
-        else
-            addRecord(master, ++id, river, line);
-    }
+    UpdateTraceLevel(master, id, levelOf(line));
 }
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
@@ -110,24 +89,12 @@ void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& 
     master.execute("UPDATE [その他/痕跡水位テーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
 }
 
-void DeleteTraceRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 7", {id});
-    master.execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id});
-}
+void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }
 
 bool WriteKonseki(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, [その他/痕跡水位テーブル].* FROM 河川マスターテーブル, "
-        "[その他/痕跡水位テーブル] WHERE 河川マスターテーブル.レコード情報 = [その他/痕跡水位テーブル].レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 7 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY [その他/痕跡水位テーブル].レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteKonseki", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteKonseki", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kTraceTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               auto real = [&](const char* field) {
                                   return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["距離標"], field));

@@ -19,6 +19,8 @@ namespace {
 using riverfile::FieldCutter;
 using riverfile::NumberField;
 
+const RecordTables kVegetationTables{5, {"植生テーブル"}};
+
 constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, WidthColumn = 51, LengthColumn = 61,
                       HeightColumn = 71, BranchColumn = 81, DensityColumn = 91, TreeColumn = 101, YearColumn = 111;
 constexpr double LastYear = 32767; // a 16-bit year
@@ -45,12 +47,6 @@ int yearOf(const FieldCutter& line, SurveyYearChoice& choice)
     return int(RoundedInt(numbers::Val(choice.YearFor(text))));
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line, int year)
-{
-    InsertMasterRow(master, {id, river, "", 5, line.Number(DistanceColumn).single(), year});
-    InsertPatch(master, id, patchOf(line));
-}
-
 std::vector<jet::Value> patchValues(const Patch& p)
 {
     return {p.position, p.width, p.length, p.height, p.branches, p.density, p.tree};
@@ -61,7 +57,7 @@ const char* const kPatchColumns = "横断位置, 植生幅, 植生長さ, 植生
 } // namespace
 
 VegetationImport::VegetationImport(std::function<std::optional<std::int16_t>()> showNendoForm)
-    : showNendoForm_(std::move(showNendoForm))
+    : RecordImport(kVegetationTables), showNendoForm_(std::move(showNendoForm))
 {
 }
 
@@ -107,49 +103,44 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
 
 void VegetationImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
 {
-    std::string ofRiver = " WHERE 情報管理フラグ = 5 AND 支流名 = ?";
-    std::vector<jet::Value> params = {storedRiver};
-    if (!deleteYear_.empty()) {
-        ofRiver += " AND 測量年度 = ?";
-        params.push_back(int(numbers::Val(deleteYear_)));
-    }
-    master.execute("DELETE FROM 植生テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル" + ofRiver + ")",
-                   params);
-    master.execute("DELETE FROM 河川マスターテーブル" + ofRiver, params);
+    DeleteRiverRecords(master, kVegetationTables, storedRiver,
+                       deleteYear_.empty() ? std::nullopt : std::optional<int>(int(numbers::Val(deleteYear_))));
 }
 
-void VegetationImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+std::vector<PatchLine> VegetationImport::Records(const std::vector<std::string>& lines)
 {
     SurveyYearChoice choice("選択", showNendoForm_);
-    std::int32_t id = lastId;
+    std::vector<PatchLine> patches;
     for (const auto& text : lines) {
         FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line, yearOf(line, choice));
-    }
-}
-
-void VegetationImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    SurveyYearChoice choice("選択", showNendoForm_);
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
         const int year = yearOf(line, choice);
-        const Patch p = patchOf(line);
-        const float distance = line.Number(DistanceColumn).single();
-        bool same = false;
-        for (auto rows = RiverRecords(master, "Q_植生", river, year); !rows.isEOF() && !same; rows.MoveNext())
-            same = !rows["本支流区分"].isNull() && rows["本支流区分"].toInt() == *p.division &&
-                   rows["距離標"].toSingle() == distance && rows["横断位置"].toSingle() == p.position &&
-                   rows["植生長さ"].toSingle() == p.length && rows["植生幅"].toSingle() == p.width &&
-                   rows["植生高さ"].toSingle() == p.height && rows["枝下高さ"].toSingle() == p.branches &&
-                   rows["繁茂タイプ"].toInt() == p.density && rows["樹タイプ"].toInt() == p.tree;
-        if (!same)
-            addRecord(master, ++id, river, line, year);
+        patches.push_back({std::move(line), year});
     }
+    return patches;
+}
+
+RecordPlace VegetationImport::Where(const PatchLine& p) const
+{
+    return {p.line.RiverName(), p.line.Number(DistanceColumn).single(), p.year};
+}
+
+void VegetationImport::AddRows(jet::Database& master, std::int32_t id, const PatchLine& p)
+{
+    InsertPatch(master, id, patchOf(p.line));
+}
+
+std::optional<std::int32_t> VegetationImport::Match(jet::Database& master, const std::string& river, const PatchLine& line)
+{
+    const Patch p = patchOf(line.line);
+    const float distance = line.line.Number(DistanceColumn).single();
+    for (auto rows = RiverRecords(master, "Q_植生", river, line.year); !rows.isEOF(); rows.MoveNext())
+        if (!rows["本支流区分"].isNull() && rows["本支流区分"].toInt() == *p.division && rows["距離標"].toSingle() == distance &&
+            rows["横断位置"].toSingle() == p.position && rows["植生長さ"].toSingle() == p.length &&
+            rows["植生幅"].toSingle() == p.width && rows["植生高さ"].toSingle() == p.height &&
+            rows["枝下高さ"].toSingle() == p.branches && rows["繁茂タイプ"].toInt() == p.density &&
+            rows["樹タイプ"].toInt() == p.tree)
+            return std::int32_t(rows["レコード情報"].toLong());
+    return std::nullopt;
 }
 
 std::vector<std::string> FileYears(const std::vector<std::string>& lines, const std::string& river)
@@ -184,24 +175,12 @@ void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p)
                    params);
 }
 
-void DeletePatchRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 5", {id});
-    master.execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {id});
-}
+void DeletePatchRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kVegetationTables, id); }
 
 bool WriteSyokusei(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河川マスターテーブル.測量年度, 植生テーブル.*"
-        " FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = 植生テーブル.レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 5 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY 植生テーブル.レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteSyokusei", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteSyokusei", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kVegetationTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               auto real = [&](float value, const char* field) {
                                   return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
