@@ -48,21 +48,13 @@ BedSample sampleOf(const FieldCutter& line)
     return s;
 }
 
-std::vector<jet::Value> sampleValues(const BedSample& s)
+RowValues sampleRow(const BedSample& s)
 {
-    std::vector<jet::Value> v = {s.position};
-    for (float g : s.grains)
-        v.push_back(g);
-    v.insert(v.end(), {s.mean, s.representative, s.density});
-    return v;
-}
-
-std::string sampleColumns()
-{
-    std::string columns = "採取位置";
-    for (const char* c : kGrainColumns)
-        columns += ", " + jet::quoteName(c);
-    return columns + ", 平均粒径, 代表粒径, 密度";
+    RowValues row = {{"本支流区分", Given(s.division)}, {"採取位置", s.position}};
+    for (std::size_t i = 0; i < kGrainColumns.size(); ++i)
+        row.push_back({kGrainColumns[i], s.grains[i]});
+    row.insert(row.end(), {{"平均粒径", s.mean}, {"代表粒径", s.representative}, {"密度", s.density}});
+    return row;
 }
 
 } // namespace
@@ -119,29 +111,12 @@ void BedMaterialImport::Update(jet::Database& master, std::int32_t id, const Fie
 
 void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    std::vector<jet::Value> params = {id, sample.division ? jet::Value(*sample.division) : jet::Value()};
-    for (auto& v : sampleValues(sample))
-        params.push_back(v);
-    master.execute("INSERT INTO 河床材料テーブル (レコード情報, 本支流区分, " + sampleColumns() +
-                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    InsertKindRow(master, "河床材料テーブル", id, sampleRow(sample));
 }
 
 void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    std::string columns = sampleColumns(), assignments;
-    for (std::size_t at = 0; at != std::string::npos;) {
-        const std::size_t comma = columns.find(", ", at);
-        assignments += (assignments.empty() ? "" : ", ") + columns.substr(at, comma - at) + " = ?";
-        at = comma == std::string::npos ? comma : comma + 2;
-    }
-    std::vector<jet::Value> params = sampleValues(sample);
-    if (sample.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*sample.division);
-    }
-    params.push_back(id);
-    master.execute("UPDATE 河床材料テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, "河床材料テーブル", id, sampleRow(sample));
 }
 
 void DeleteBedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kBedTables, id); }

@@ -18,9 +18,9 @@ const RecordTables kFlowTables{1, {"流量配分テーブル"}};
 
 void insertRangeRow(jet::Database& master, std::int32_t id, const FlowRange& range)
 {
-    master.execute("INSERT INTO 流量配分テーブル (レコード情報, 本支流区分, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?, ?)",
-                   {id, range.division ? jet::Value(*range.division) : jet::Value(), range.start, range.end, range.flow,
-                    range.level});
+    InsertKindRow(master, "流量配分テーブル", id,
+                  {{"本支流区分", Given(range.division)}, {"区間始点", range.start}, {"区間終点", range.end}, {"流量", range.flow},
+                   {"水位", range.level}});
 }
 
 } // namespace

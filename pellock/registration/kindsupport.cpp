@@ -33,6 +33,31 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river)
 
 long RoundedInt(double value) { return long(std::nearbyint(value)); }
 
+void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
+{
+    std::string columns = "レコード情報", marks = "?";
+    std::vector<jet::Value> params = {id};
+    for (const auto& [column, value] : values) {
+        columns += ", " + jet::quoteName(column);
+        marks += ", ?";
+        params.push_back(value.value_or(jet::Value()));
+    }
+    master.execute("INSERT INTO " + jet::quoteName(table) + " (" + columns + ") VALUES (" + marks + ")", params);
+}
+
+void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
+{
+    std::string assignments;
+    std::vector<jet::Value> params;
+    for (const auto& [column, value] : values)
+        if (value) {
+            assignments += (assignments.empty() ? "" : ", ") + jet::quoteName(column) + " = ?";
+            params.push_back(*value);
+        }
+    params.push_back(id);
+    master.execute("UPDATE " + jet::quoteName(table) + " SET " + assignments + " WHERE レコード情報 = ?", params);
+}
+
 void DeleteRiverRecords(jet::Database& master, const RecordTables& kind, const std::string& river, std::optional<int> year)
 {
     std::string ofRiver = " WHERE 情報管理フラグ = ? AND 支流名 = ?";

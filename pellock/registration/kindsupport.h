@@ -33,6 +33,18 @@ jet::Recordset RiverRecords(jet::Database& master, const std::string& query, con
 std::optional<std::int32_t> RecordAtDistance(jet::Database& master, const std::string& query, const std::string& river,
                                              float distance);
 
+// The columns of a kind row with their values. A value left empty is Null in a new row and
+// leaves its column as it is when a row is rewritten.
+using RowValues = std::vector<std::pair<std::string, std::optional<jet::Value>>>;
+template <class T> std::optional<jet::Value> Given(const std::optional<T>& value)
+{
+    return value ? std::optional<jet::Value>(*value) : std::nullopt;
+}
+// Adds the row of a record (レコード情報 = id) to a kind table.
+void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values);
+// Rewrites the given columns of a record's row of a kind table.
+void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values);
+
 // Where a kind's records are kept: the 情報管理フラグ of their master rows and the kind's
 // own tables, the first holding one row per record.
 struct RecordTables {

@@ -56,6 +56,13 @@ ObservedLevel levelOf(const std::vector<std::string>& lines, const Event& e)
     return o;
 }
 
+// The row without データ数, which the series sets.
+RowValues levelRow(const ObservedLevel& o)
+{
+    return {{"本支流区分", Given(o.division)}, {"水位・ハイドロ", o.kind},     {"発生日時", DateValue(o.happened)},
+            {"ピーク水位", o.peak},            {"インターバル", o.interval}, {"発生理由", Given(o.reason)}};
+}
+
 } // namespace
 
 ObservedLevelImport::ObservedLevelImport() : RecordImport(kObservedTables) {}
@@ -126,27 +133,13 @@ void ObservedLevelImport::Update(jet::Database& master, std::int32_t id, const O
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    master.execute("INSERT INTO [その他/観測水位・ハイドロテーブル] (レコード情報, 本支流区分, [水位・ハイドロ], 発生日時, "
-                   "ピーク水位, インターバル, データ数, 発生理由) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-                   {id, o.division ? jet::Value(*o.division) : jet::Value(), o.kind, DateValue(o.happened), o.peak,
-                    o.interval, o.reason ? jet::Value(*o.reason) : jet::Value()});
+    InsertKindRow(master, "その他/観測水位・ハイドロテーブル", id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 
 void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    std::string assignments = "[水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, インターバル = ?";
-    std::vector<jet::Value> params = {o.kind, DateValue(o.happened), o.peak, o.interval};
-    if (o.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*o.division);
-    }
-    if (o.reason) {
-        assignments += ", 発生理由 = ?";
-        params.push_back(*o.reason);
-    }
-    params.push_back(id);
-    master.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, "その他/観測水位・ハイドロテーブル", id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 

@@ -89,17 +89,21 @@ void insertBerms(jet::Database& master, std::int32_t id, const LeveeFileRecord& 
     }
 }
 
-std::vector<jet::Value> rowValues(const LeveeValues& v)
+RowValues leveeRow(const LeveeValues& v)
 {
-    return {v.start,           v.end,           v.presentLow,   v.plannedLow,   v.presentPlain[0], v.plannedPlain[0],
-            v.presentPlain[1], v.plannedPlain[1], v.crown[0],   v.crown[1],     v.freeboard[0],    v.freeboard[1],
-            int(v.counts[0]),  int(v.counts[1]),  int(v.counts[2]), int(v.counts[3])};
+    const float values[] = {v.start,           v.end,           v.presentLow,      v.plannedLow,      v.presentPlain[0],
+                            v.plannedPlain[0], v.presentPlain[1], v.plannedPlain[1], v.crown[0],       v.crown[1],
+                            v.freeboard[0],    v.freeboard[1]};
+    const char* const columns[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
+                                   "現況左岸高水敷粗度係数", "計画左岸高水敷粗度係数", "現況右岸高水敷粗度係数",
+                                   "計画右岸高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
+    RowValues row;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        row.push_back({columns[i], values[i]});
+    for (int face = 0; face < 4; ++face)
+        row.push_back({std::string(kLeveeFaces[std::size_t(face)]) + "段数", int(v.counts[face])});
+    return row;
 }
-
-const char* const kLeveeColumns[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
-                                     "現況左岸高水敷粗度係数", "計画左岸高水敷粗度係数", "現況右岸高水敷粗度係数",
-                                     "計画右岸高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高",
-                                     "左岸川表段数", "左岸川裏段数", "右岸川表段数", "右岸川裏段数"};
 
 } // namespace
 
@@ -172,23 +176,12 @@ void PlanLeveeImport::Update(jet::Database& master, std::int32_t id, const Levee
 
 void InsertLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    std::string columns = "レコード情報", marks = "?";
-    for (const char* c : kLeveeColumns)
-        columns += std::string(", ") + c, marks += ", ?";
-    std::vector<jet::Value> params = {id};
-    for (auto& v : rowValues(values))
-        params.push_back(v);
-    master.execute("INSERT INTO 計画堤防断面テーブル (" + columns + ") VALUES (" + marks + ")", params);
+    InsertKindRow(master, "計画堤防断面テーブル", id, leveeRow(values));
 }
 
 void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    std::string assignments;
-    for (const char* c : kLeveeColumns)
-        assignments += std::string(assignments.empty() ? "" : ", ") + c + " = ?";
-    std::vector<jet::Value> params = rowValues(values);
-    params.push_back(id);
-    master.execute("UPDATE 計画堤防断面テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, "計画堤防断面テーブル", id, leveeRow(values));
 }
 
 void DeleteLeveeRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kLeveeTables, id); }

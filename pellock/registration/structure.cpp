@@ -54,6 +54,15 @@ StructureRow rowOf(const StructurePair& p)
     return row;
 }
 
+RowValues structureRow(const StructureRow& s)
+{
+    RowValues row = {{"本支流区分", Given(s.division)}, {"構造物フラグ", s.type}, {"構造物名", s.name}};
+    for (std::size_t i = 0; i < s.items.size(); ++i)
+        row.push_back({kItemColumns[i], s.items[i]});
+    row.push_back({kItemColumns[6], s.count});
+    return row;
+}
+
 } // namespace
 
 StructureImport::StructureImport() : RecordImport(kStructureTables) {}
@@ -120,29 +129,12 @@ void StructureImport::Update(jet::Database& master, std::int32_t id, const Struc
 
 void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    std::vector<jet::Value> params = {id, row.division ? jet::Value(*row.division) : jet::Value(), row.type, row.name};
-    for (float item : row.items)
-        params.push_back(item);
-    params.push_back(row.count);
-    master.execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, 項目３, "
-                   "項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    InsertKindRow(master, "河川構造物テーブル", id, structureRow(row));
 }
 
 void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    std::string assignments = "構造物フラグ = ?, 構造物名 = ?, 項目１ = ?, 項目２ = ?, 項目３ = ?, 項目４ = ?, 項目５ = ?, "
-                              "項目６ = ?, 項目７ = ?";
-    std::vector<jet::Value> params = {row.type, row.name};
-    for (float item : row.items)
-        params.push_back(item);
-    params.push_back(row.count);
-    if (row.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*row.division);
-    }
-    params.push_back(id);
-    master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, "河川構造物テーブル", id, structureRow(row));
 }
 
 void DeleteStructureRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kStructureTables, id); }

@@ -26,6 +26,12 @@ TraceLevel levelOf(const FieldCutter& line)
     return t;
 }
 
+RowValues levelRow(const TraceLevel& t)
+{
+    return {{"本支流区分", Given(t.division)}, {"左岸痕跡水位", t.left}, {"右岸痕跡水位", t.right},
+            {"発生日時", DateValue(t.happened)}, {"発生理由", Given(t.reason)}};
+}
+
 } // namespace
 
 TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables) {}
@@ -67,26 +73,12 @@ void TraceLevelImport::Update(jet::Database& master, std::int32_t id, const Fiel
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    master.execute("INSERT INTO [その他/痕跡水位テーブル] (レコード情報, 本支流区分, 左岸痕跡水位, 右岸痕跡水位, 発生日時, 発生理由) "
-                   "VALUES (?, ?, ?, ?, ?, ?)",
-                   {id, t.division ? jet::Value(*t.division) : jet::Value(), t.left, t.right, DateValue(t.happened),
-                    t.reason ? jet::Value(*t.reason) : jet::Value()});
+    InsertKindRow(master, "その他/痕跡水位テーブル", id, levelRow(t));
 }
 
 void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    std::string assignments = "左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生日時 = ?";
-    std::vector<jet::Value> params = {t.left, t.right, DateValue(t.happened)};
-    if (t.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*t.division);
-    }
-    if (t.reason) {
-        assignments += ", 発生理由 = ?";
-        params.push_back(*t.reason);
-    }
-    params.push_back(id);
-    master.execute("UPDATE [その他/痕跡水位テーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, "その他/痕跡水位テーブル", id, levelRow(t));
 }
 
 void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }

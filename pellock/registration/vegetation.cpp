@@ -47,12 +47,12 @@ int yearOf(const FieldCutter& line, SurveyYearChoice& choice)
     return int(RoundedInt(numbers::Val(choice.YearFor(text))));
 }
 
-std::vector<jet::Value> patchValues(const Patch& p)
+// The row without 本支流区分, which only a new patch is given.
+RowValues patchRow(const Patch& p)
 {
-    return {p.position, p.width, p.length, p.height, p.branches, p.density, p.tree};
+    return {{"横断位置", p.position}, {"植生幅", p.width},       {"植生長さ", p.length}, {"植生高さ", p.height},
+            {"枝下高さ", p.branches}, {"繁茂タイプ", p.density}, {"樹タイプ", p.tree}};
 }
-
-const char* const kPatchColumns = "横断位置, 植生幅, 植生長さ, 植生高さ, 枝下高さ, 繁茂タイプ, 樹タイプ";
 
 } // namespace
 
@@ -158,22 +158,12 @@ std::vector<std::string> FileYears(const std::vector<std::string>& lines, const 
 
 void InsertPatch(jet::Database& master, std::int32_t id, const Patch& p)
 {
-    std::vector<jet::Value> params = {id, p.division ? jet::Value(*p.division) : jet::Value()};
-    for (auto& v : patchValues(p))
-        params.push_back(v);
-    master.execute(std::string("INSERT INTO 植生テーブル (レコード情報, 本支流区分, ") + kPatchColumns +
-                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    RowValues row = patchRow(p);
+    row.push_back({"本支流区分", Given(p.division)});
+    InsertKindRow(master, "植生テーブル", id, row);
 }
 
-void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p)
-{
-    std::vector<jet::Value> params = patchValues(p);
-    params.push_back(id);
-    master.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, 繁茂タイプ = ?, "
-                   "樹タイプ = ? WHERE レコード情報 = ?",
-                   params);
-}
+void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p) { UpdateKindRow(master, "植生テーブル", id, patchRow(p)); }
 
 void DeletePatchRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kVegetationTables, id); }
 
