@@ -65,12 +65,9 @@ BedMaterialImport::BedMaterialImport() : LineImport(kBedTables) {}
 
 bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
-        const NumberField distance = line.Number(DistanceColumn);
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = true;
         const auto fields = measured(line);
         // A blank distance reads as 0 when stored but is reported, since a sample needs one.
         const bool blankDistance =
@@ -78,20 +75,17 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
         if (blankDistance)
             log.Fault(n, "行目 ,距離標が数値ではありません");
         else
-            convertible = CheckNumeric(log, n, distance, "距離標") && convertible;
+            convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
         for (const auto& [field, name] : fields)
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        const NumberField bank = line.Number(BankColumn);
-        if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
-            log.Fault(n, "行目 ,左右岸区分が左岸、右岸に該当しません");
-        convertible = bank.numeric && convertible;
+        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
         for (const auto& [field, name] : fields)
             if (field.numeric && field.value < 0)
                 log.Fault(n, "行目 ," + name + "が負の値です");
-    }
-    return convertible;
+        return convertible;
+    });
 }
 
 RecordPlace BedMaterialImport::Where(const FieldCutter& line) const
@@ -126,17 +120,15 @@ bool WriteMaterial(PellockState& state, const std::string& path, const std::stri
     return WriteRiverFile(state, "WriteMaterial", path, river,
                           [&] { return WriterRows(*state.gdbMaster, kBedTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               const float position = row["採取位置"].toSingle();
                               std::string line = numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                                 real(row["距離標"].toSingle(), "距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
+                                                 real("距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
                                                  real(std::fabs(position), "採取位置");
                               for (const char* c : kGrainColumns)
-                                  line += real(row[c].toSingle(), c);
+                                  line += real(c);
                               for (const char* c : {"平均粒径", "代表粒径", "密度"})
-                                  line += real(row[c].toSingle(), c);
+                                  line += real(c);
                               lines.push_back(line);
                           });
 }

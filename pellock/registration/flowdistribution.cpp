@@ -29,21 +29,17 @@ FlowDistributionImport::FlowDistributionImport() : LineImport(kFlowTables) {}
 
 bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
     std::optional<float> previousEnd;
-    long lineNo = 0;
-    for (const auto& text : lines) {
-        riverfile::FieldCutter line(text);
-        ++lineNo;
-        auto start = line.Number(StartColumn), end = line.Number(EndColumn);
-        auto flow = line.Number(FlowColumn), level = line.Number(LevelColumn);
-        const bool divisionStored = CheckDivision(log, lineNo, line.Division());
+    return CheckEachLine(lines, [&](long lineNo, const std::string& text) {
+        const riverfile::FieldCutter line(text);
+        const auto start = line.Number(StartColumn), end = line.Number(EndColumn);
+        const auto flow = line.Number(FlowColumn), level = line.Number(LevelColumn);
+        bool convertible = CheckDivision(log, lineNo, line.Division());
         if (line.RiverName().empty())
             log.Fault(lineNo, "行目 ,河川名が含まれていません");
-        bool numeric = true;
         for (const auto& [field, name] : {std::pair{start, "区間始点"}, std::pair{end, "区間終点"}, std::pair{flow, "流量"},
                                           std::pair{level, "水位"}})
-            numeric = CheckNumeric(log, lineNo, field, name) && numeric;
+            convertible = CheckNumeric(log, lineNo, field, name) && convertible;
         if (start.numeric && end.numeric && start.single() > end.single())
             log.Fault(lineNo, "行目 ,区間距離の範囲が不正です");
         if (flow.numeric && flow.single() <= 0)
@@ -52,9 +48,8 @@ bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, I
             log.Fault(lineNo, "行目 ,流量配分の区間データが不正です");
         if (end.numeric)
             previousEnd = end.single();
-        convertible = convertible && numeric && divisionStored;
-    }
-    return convertible;
+        return convertible;
+    });
 }
 
 void FlowDistributionImport::AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line)

@@ -60,6 +60,10 @@ public:
     }
 };
 
+// The survey year of a line of the kinds with a year list (its last 10 columns, trimmed)
+// joins the years unless they hold it already or it is not numeric.
+void AddFileYear(std::vector<std::string>& years, const std::string& line);
+
 // The largest レコード情報 in use, through the kind's saved maximum query; 0 when none.
 std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery);
 

@@ -31,6 +31,22 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river)
         log.Fault(lineNo, "行目 ,河川名が定義されていません");
 }
 
+bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank)
+{
+    if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
+        log.Fault(lineNo, "行目 ,左右岸区分が左岸、右岸に該当しません");
+    return bank.numeric;
+}
+
+bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check)
+{
+    bool storable = true;
+    long n = 0;
+    for (const auto& text : lines)
+        storable = check(++n, text) && storable;
+    return storable;
+}
+
 long RoundedInt(double value) { return long(std::nearbyint(value)); }
 
 void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
@@ -206,9 +222,23 @@ std::string DateColumns(const jet::Value& stored)
 
 jet::Value DateValue(const std::string& stored) { return stored.empty() ? jet::Value() : jet::Value(stored); }
 
-riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field)
+RowReals::RowReals(const jet::Recordset& row, const std::string& river, const char* distanceField)
+    : row_(row), place_{river, numbers::Format(row[distanceField].toDouble(), "0.000"), ""}
 {
-    return {river, numbers::Format(distance.toDouble(), "0.000"), field};
+}
+
+std::string RowReals::operator()(const std::string& field) const { return (*this)(row_[field].toSingle(), field); }
+
+std::string RowReals::operator()(float value, const std::string& field) const
+{
+    return riverfile::Real10(value, Place(field));
+}
+
+riverfile::FieldPlace RowReals::Place(const std::string& field) const
+{
+    riverfile::FieldPlace place = place_;
+    place.field = field;
+    return place;
 }
 
 } // namespace pellock

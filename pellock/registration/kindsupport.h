@@ -149,6 +149,12 @@ bool CheckNumeric(ImportLog& log, long lineNo, const riverfile::NumberField& fie
 bool CheckDivision(ImportLog& log, long lineNo, const std::string& division);
 // Logs "<n>行目 ,河川名が定義されていません" for an empty river column.
 void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
+// Logs a bank column that is neither 0 (left) nor 1 (right); true when it can still be
+// stored (numeric).
+bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank);
+// The checking pass of a file of one record per line: `check` logs the faults of a line
+// (numbered from 1) and says whether it can be stored; false when any line cannot.
+bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check);
 // An integer field's value: to the nearest integer, halves to the even one.
 long RoundedInt(double value);
 
@@ -164,7 +170,20 @@ std::string DateColumns(const jet::Value& stored);
 // The stored text as a bound value: Null for "".
 jet::Value DateValue(const std::string& stored);
 
-// The place of a value in the messages of a writer that cannot fit it.
-riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field);
+// The 10-column reals of a writer's row. A value that cannot fit is named in the message
+// with the river and the row's distance (its 距離標, or the field given).
+class RowReals {
+public:
+    RowReals(const jet::Recordset& row, const std::string& river, const char* distanceField = "距離標");
+    // The field's value.
+    std::string operator()(const std::string& field) const;
+    // A value made from the row, named as the field.
+    std::string operator()(float value, const std::string& field) const;
+    riverfile::FieldPlace Place(const std::string& field) const;
+
+private:
+    const jet::Recordset& row_;
+    riverfile::FieldPlace place_;
+};
 
 } // namespace pellock

@@ -176,18 +176,16 @@ bool WriteKansoku(PellockState& state, const std::string& path, const std::strin
     std::string values;
     return WriteRiverFile(state, "WriteKansoku", path, river, openRows,
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               const long count = row["系列数"].toLong();
                               if (record != row["レコード情報"].toLong()) {
                                   record = row["レコード情報"].toLong();
                                   written = 0;
                                   lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                                  real(row["距離標"].toSingle(), "距離標") +
+                                                  real("距離標") +
                                                   numbers::Format(row["水位・ハイドロ"].toDouble(), "0") +
-                                                  DateColumns(row["発生日時"]) + real(row["ピーク水位"].toSingle(), "ピーク水位") +
-                                                  real(row["インターバル"].toSingle(), "インターバル") + riverfile::Int10(count));
+                                                  DateColumns(row["発生日時"]) + real("ピーク水位") +
+                                                  real("インターバル") + riverfile::Int10(count));
                               }
                               if (row["系列水位"].isNull())
                                   return;

@@ -217,9 +217,7 @@ bool WritePlanTeibou(PellockState& state, const std::string& path, const std::st
     return WriteRiverFile(state, "WritePlanTeibou", path, river, [&] { return WriterRows(master, kLeveeTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               const std::int32_t id = std::int32_t(row["レコード情報"].toLong());
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["区間始点"], field));
-                              };
+                              const RowReals real(row, river, "区間始点");
                               lines.push_back("0" + riverField + real("区間始点") + real("区間終点") + real("現況低水路粗度係数") +
                                               real("計画低水路粗度係数"));
                               for (int b = 0; b < 2; ++b) {
@@ -228,12 +226,12 @@ bool WritePlanTeibou(PellockState& state, const std::string& path, const std::st
                                   for (int c = 0; c < 2; ++c) {
                                       const std::string count = side + (c == 0 ? "川表段数" : "川裏段数");
                                       faces[c] = WriteSyoudan(master, id, row[count].toInt(), 2 * b + c + 1,
-                                                              PlaceOf(river, row["区間始点"], count));
+                                                              real.Place(count));
                                   }
                                   // The bank line announces the berms written, never more.
-                                  lines.push_back(real(("現況" + side + "高水敷粗度係数").c_str()) +
-                                                  real(("計画" + side + "高水敷粗度係数").c_str()) +
-                                                  real((side + "天端高").c_str()) + real((side + "余裕高").c_str()) +
+                                  lines.push_back(real("現況" + side + "高水敷粗度係数") +
+                                                  real("計画" + side + "高水敷粗度係数") +
+                                                  real(side + "天端高") + real(side + "余裕高") +
                                                   riverfile::Int10(faces[0].written) + riverfile::Int10(faces[1].written));
                                   for (const BermLines& face : faces)
                                       lines.insert(lines.end(), face.lines.begin(), face.lines.end());

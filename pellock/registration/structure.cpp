@@ -144,9 +144,7 @@ bool WriteKouzou(PellockState& state, const std::string& path, const std::string
     return WriteRiverFile(state, "WriteKouzou", path, river,
                           [&] { return WriterRows(*state.gdbMaster, kStructureTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
                                               cp932::padRight(row["構造物名"].toString(), NameBytes) + real("距離標") +
                                               riverfile::Int10(long(row["構造物フラグ"].toLong())));

@@ -38,12 +38,9 @@ TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables) {}
 
 bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
-        convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標") && convertible;
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
         convertible = CheckNumeric(log, n, line.Number(LeftColumn), "左岸痕跡水位") && convertible;
         convertible = CheckNumeric(log, n, line.Number(RightColumn), "右岸痕跡水位") && convertible;
         if (!FileDate(line.Text(DateColumn, 12))) {
@@ -52,8 +49,8 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
         }
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-    }
-    return convertible;
+        return convertible;
+    });
 }
 
 RecordPlace TraceLevelImport::Where(const FieldCutter& line) const
@@ -88,9 +85,7 @@ bool WriteKonseki(PellockState& state, const std::string& path, const std::strin
     return WriteRiverFile(state, "WriteKonseki", path, river,
                           [&] { return WriterRows(*state.gdbMaster, kTraceTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField + real("距離標") +
                                               real("左岸痕跡水位") + real("右岸痕跡水位") + DateColumns(row["発生日時"]));
                           });

@@ -1,15 +1,12 @@
 #include "vegetation.h"
 
 #include "bedmaterial.h"
-#include "cp932.h"
 #include "exporter.h"
 #include "kindsupport.h"
-#include "modulemain.h"
 #include "numbers.h"
 #include "riverfile.h"
 #include "surveyyear.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pellock {
@@ -71,11 +68,9 @@ bool VegetationImport::YearAcceptable(const std::string& year)
 
 bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = true;
         const NumberField width = line.Number(WidthColumn), length = line.Number(LengthColumn),
                           height = line.Number(HeightColumn), year = line.Number(YearColumn);
         for (const auto& [field, name] :
@@ -86,19 +81,15 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        const NumberField bank = line.Number(BankColumn);
-        if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
-            log.Fault(n, "行目 ,左右岸区分が左岸、右岸に該当しません");
-        convertible = bank.numeric && convertible;
+        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             if (field.numeric && field.value <= 0)
                 log.Fault(n, std::string("行目 ,") + name + "が０以下です");
         // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
         if (year.numeric && (year.value < 1900 || year.value > LastYear))
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
-        convertible = !(year.numeric && year.value > LastYear) && convertible;
-    }
-    return convertible;
+        return !(year.numeric && year.value > LastYear) && convertible;
+    });
 }
 
 void VegetationImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
@@ -146,13 +137,9 @@ std::optional<std::int32_t> VegetationImport::Match(jet::Database& master, const
 std::vector<std::string> FileYears(const std::vector<std::string>& lines, const std::string& river)
 {
     std::vector<std::string> years;
-    for (const auto& text : lines) {
-        if (FieldCutter(text).RiverName() != river)
-            continue;
-        const std::string year = ModuleMain::Trimmed(cp932::toUtf8(text.substr(text.size() < 10 ? 0 : text.size() - 10)));
-        if (numbers::IsNumeric(year) && std::find(years.begin(), years.end(), year) == years.end())
-            years.push_back(year);
-    }
+    for (const auto& text : lines)
+        if (FieldCutter(text).RiverName() == river)
+            AddFileYear(years, text);
     return years;
 }
 
@@ -172,17 +159,15 @@ bool WriteSyokusei(PellockState& state, const std::string& path, const std::stri
     return WriteRiverFile(state, "WriteSyokusei", path, river,
                           [&] { return WriterRows(*state.gdbMaster, kVegetationTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               auto whole = [&](const char* field) { return riverfile::Int10(long(row[field].toLong())); };
                               const float position = row["横断位置"].toSingle();
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                              real(row["距離標"].toSingle(), "距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
-                                              real(std::fabs(position), "横断位置") + real(row["植生幅"].toSingle(), "植生幅") +
-                                              real(row["植生長さ"].toSingle(), "植生長さ") +
-                                              real(row["植生高さ"].toSingle(), "植生高さ") +
-                                              real(row["枝下高さ"].toSingle(), "枝下高さ") + whole("繁茂タイプ") +
+                                              real("距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
+                                              real(std::fabs(position), "横断位置") + real("植生幅") +
+                                              real("植生長さ") +
+                                              real("植生高さ") +
+                                              real("枝下高さ") + whole("繁茂タイプ") +
                                               whole("樹タイプ") + whole("測量年度"));
                           });
 }
