@@ -61,7 +61,7 @@ RowValues sampleRow(const BedSample& s)
 
 float SignedPosition(long bank, float distance) { return bank != 0 ? -distance : distance; }
 
-BedMaterialImport::BedMaterialImport() : LineImport(kBedTables) {}
+BedMaterialImport::BedMaterialImport() : LineImport(kBedTables, DistanceColumn) {}
 
 bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -86,11 +86,6 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
                 log.Fault(n, "行目 ," + name + "が負の値です");
         return convertible;
     });
-}
-
-RecordPlace BedMaterialImport::Where(const FieldCutter& line) const
-{
-    return {line.RiverName(), line.Number(DistanceColumn).single(), std::nullopt};
 }
 
 void BedMaterialImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)

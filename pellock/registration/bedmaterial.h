@@ -17,7 +17,6 @@ public:
     std::string MaxQuery() const override { return "Q_材料レコ情MAX"; }
 
 protected:
-    RecordPlace Where(const riverfile::FieldCutter& line) const override;
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
     // Keyed by the distance alone: a left- and a right-bank sample at one distance end as
     // one record holding the later line.

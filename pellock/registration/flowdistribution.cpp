@@ -25,7 +25,8 @@ void insertRangeRow(jet::Database& master, std::int32_t id, const FlowRange& ran
 
 } // namespace
 
-FlowDistributionImport::FlowDistributionImport() : LineImport(kFlowTables) {}
+// The file carries no distance.
+FlowDistributionImport::FlowDistributionImport() : LineImport(kFlowTables, std::nullopt) {}
 
 bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {

@@ -16,8 +16,6 @@ public:
     std::string MaxQuery() const override { return "Q_流量レコ情MAX"; }
 
 protected:
-    // The file carries neither a distance nor a survey year.
-    RecordPlace Where(const riverfile::FieldCutter& line) const override { return {line.RiverName(), {}, {}}; }
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
 };
 

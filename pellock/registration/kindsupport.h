@@ -131,16 +131,30 @@ private:
     RecordTables tables_;
 };
 
-// A kind of one record per line.
+// A kind of one record per line, its distance in the 10 columns from `distanceColumn` when
+// the file carries one; no line carries a survey year.
 class LineImport : public RecordImport<riverfile::FieldCutter> {
 public:
-    using RecordImport::RecordImport;
+    LineImport(RecordTables tables, std::optional<std::size_t> distanceColumn)
+        : RecordImport(std::move(tables)), distanceColumn_(distanceColumn)
+    {
+    }
 
 protected:
     std::vector<riverfile::FieldCutter> Records(const std::vector<std::string>& lines) override
     {
         return {lines.begin(), lines.end()};
     }
+    RecordPlace Where(const riverfile::FieldCutter& line) const override
+    {
+        RecordPlace place{line.RiverName(), std::nullopt, std::nullopt};
+        if (distanceColumn_)
+            place.distance = line.Number(*distanceColumn_).single();
+        return place;
+    }
+
+private:
+    std::optional<std::size_t> distanceColumn_;
 };
 
 // Logs "<n>行目 ,<name>が数値ではありません" when the field is not numeric; true when numeric.

@@ -34,7 +34,7 @@ RowValues levelRow(const TraceLevel& t)
 
 } // namespace
 
-TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables) {}
+TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables, DistanceColumn) {}
 
 bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -51,11 +51,6 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
         CheckRiverNamed(log, n, line.RiverName());
         return convertible;
     });
-}
-
-RecordPlace TraceLevelImport::Where(const FieldCutter& line) const
-{
-    return {line.RiverName(), line.Number(DistanceColumn).single(), std::nullopt};
 }
 
 void TraceLevelImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)

@@ -16,7 +16,6 @@ public:
     std::string MaxQuery() const override { return "Q_痕跡レコ情MAX"; }
 
 protected:
-    RecordPlace Where(const riverfile::FieldCutter& line) const override;
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
     // Keyed by river and distance: the first stored record at the distance takes the line.
     void Update(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
