@@ -310,7 +310,12 @@ void OpenMaster::SelectMainRiver(bool tributary)
               " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
               {river, year, state_.reachBegin, state_.reachEnd});
     });
-    Step(db_.master, [&] { state_.gintDataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
+    // A record without a year belongs to every year, so only one with a year says that the
+    // main river has data of the year (a year before every survey stays unsaveable).
+    Step(db_.master, [&] {
+        state_.gintDataLoaded =
+            db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル] WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
+    });
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl2",
               "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"

@@ -139,6 +139,7 @@ TEST_F(ReachRead, RecordsWithoutASurveyYearReachEveryYear)
         msg::ScriptedMessages boxes;
         ASSERT_TRUE(read(kMainRiver, year, 2));
         EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+        EXPECT_EQ(state.gintDataLoaded, year == 2003 ? 0 : 1) << "only surveyed records make a reach saveable";
         const std::pair<const char*, long> tables[] = {
             {"流量配分テーブル", 3}, {"河床材料テーブル", 3},           {"植生テーブル", 1},       {"河川構造物テーブル", 5},
             {"[その他/痕跡水位テーブル]", 2}, {"[その他/観測水位・ハイドロテーブル]", 2}, {"水位時系列テーブル", 24}};
