@@ -100,12 +100,12 @@ void BedMaterialImport::Update(jet::Database& master, std::int32_t id, const Fie
 
 void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    InsertKindRow(master, "河床材料テーブル", id, sampleRow(sample));
+    InsertKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
 }
 
 void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    UpdateKindRow(master, "河床材料テーブル", id, sampleRow(sample));
+    UpdateKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
 }
 
 void DeleteBedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kBedTables, id); }

@@ -18,7 +18,7 @@ const RecordTables kFlowTables{1, {"流量配分テーブル"}};
 
 void insertRangeRow(jet::Database& master, std::int32_t id, const FlowRange& range)
 {
-    InsertKindRow(master, "流量配分テーブル", id,
+    InsertKindRow(master, kFlowTables.tables.front(), id,
                   {{"本支流区分", Given(range.division)}, {"区間始点", range.start}, {"区間終点", range.end}, {"流量", range.flow},
                    {"水位", range.level}});
 }

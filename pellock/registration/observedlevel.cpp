@@ -133,13 +133,13 @@ void ObservedLevelImport::Update(jet::Database& master, std::int32_t id, const O
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    InsertKindRow(master, "その他/観測水位・ハイドロテーブル", id, levelRow(o));
+    InsertKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 
 void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    UpdateKindRow(master, "その他/観測水位・ハイドロテーブル", id, levelRow(o));
+    UpdateKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 

@@ -176,12 +176,12 @@ void PlanLeveeImport::Update(jet::Database& master, std::int32_t id, const Levee
 
 void InsertLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    InsertKindRow(master, "計画堤防断面テーブル", id, leveeRow(values));
+    InsertKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
 }
 
 void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    UpdateKindRow(master, "計画堤防断面テーブル", id, leveeRow(values));
+    UpdateKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
 }
 
 void DeleteLeveeRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kLeveeTables, id); }

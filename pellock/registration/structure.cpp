@@ -129,12 +129,12 @@ void StructureImport::Update(jet::Database& master, std::int32_t id, const Struc
 
 void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    InsertKindRow(master, "河川構造物テーブル", id, structureRow(row));
+    InsertKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
 }
 
 void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    UpdateKindRow(master, "河川構造物テーブル", id, structureRow(row));
+    UpdateKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
 }
 
 void DeleteStructureRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kStructureTables, id); }

@@ -65,12 +65,12 @@ void TraceLevelImport::Update(jet::Database& master, std::int32_t id, const Fiel
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    InsertKindRow(master, "その他/痕跡水位テーブル", id, levelRow(t));
+    InsertKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
 }
 
 void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    UpdateKindRow(master, "その他/痕跡水位テーブル", id, levelRow(t));
+    UpdateKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
 }
 
 void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }

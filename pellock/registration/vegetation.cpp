@@ -147,10 +147,13 @@ void InsertPatch(jet::Database& master, std::int32_t id, const Patch& p)
 {
     RowValues row = patchRow(p);
     row.push_back({"本支流区分", Given(p.division)});
-    InsertKindRow(master, "植生テーブル", id, row);
+    InsertKindRow(master, kVegetationTables.tables.front(), id, row);
 }
 
-void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p) { UpdateKindRow(master, "植生テーブル", id, patchRow(p)); }
+void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p)
+{
+    UpdateKindRow(master, kVegetationTables.tables.front(), id, patchRow(p));
+}
 
 void DeletePatchRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kVegetationTables, id); }
 
