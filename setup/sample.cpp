@@ -75,9 +75,9 @@ struct SampleFile {
     std::string name;
 };
 
-// sample.lst: "river <romaji> <kanji> <main river> <downstream river or -> <junction km>",
-// "year <survey year>" and "file <import kind> <file name>" lines; "#" starts a comment.
-void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::vector<SampleFile>& files, int& year)
+// sample.lst: "river <romaji> <kanji> <main river> <downstream river or -> <junction km>"
+// and "file <import kind> <file name>" lines; "#" starts a comment.
+void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::vector<SampleFile>& files)
 {
     std::ifstream in(path);
     if (!in)
@@ -96,9 +96,6 @@ void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::ve
             if (r.downRiver == "-")
                 r.downRiver.clear();
             rivers.push_back(r);
-        } else if (what == "year") {
-            if (!(fields >> year) || year < 1900)
-                throw std::runtime_error(where + ": a year needs a survey year from 1900 on");
         } else if (what == "file") {
             SampleFile f;
             if (!(fields >> f.kind >> f.name) || f.kind < 1 || f.kind > 9)
@@ -108,7 +105,7 @@ void readList(const std::string& path, std::vector<SampleRiver>& rivers, std::ve
                 throw std::runtime_error(where + ": " + f.name + " is not a file name");
             files.push_back(f);
         } else {
-            throw std::runtime_error(where + ": not a river, year or file line");
+            throw std::runtime_error(where + ": not a river or file line");
         }
     }
 }
@@ -130,10 +127,7 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
 {
     std::vector<SampleRiver> rivers;
     std::vector<SampleFile> sampleFiles;
-    int year = 0;
-    readList(sampleDir + "/sample.lst", rivers, sampleFiles, year);
-    if (year == 0)
-        throw std::runtime_error(sampleDir + "/sample.lst names no survey year");
+    readList(sampleDir + "/sample.lst", rivers, sampleFiles);
 
     pellock::PellockState state;
     state.gstrRootDir = root;
@@ -159,15 +153,6 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
             throw std::runtime_error(path + ": not stored");
         report.push_back("imported " + path);
     }
-    // A reach takes the records whose survey year is not after the one chosen and matches
-    // them by distance mark; the files of the kinds without a year leave it empty, and the
-    // flow distributions their distance mark too. They get the sample's first survey year
-    // and the distance 0, so that every reach of the sample holds them.
-    state.gdbMaster->beginTrans();
-    state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 測量年度 = ? WHERE 測量年度 IS NULL AND 情報管理フラグ <> 9", {year});
-    state.gdbMaster->execute("UPDATE 河川マスターテーブル SET 距離標 = 0 WHERE 距離標 IS NULL AND 情報管理フラグ = 1");
-    state.gdbMaster->commitTrans();
-
     // The settings go into every master row of a river, so they come after its records.
     pellock::RiverSettingsRules settings(state);
     if (!settings.Load()) {

@@ -14,6 +14,8 @@ namespace {
 using riverfile::FieldCutter;
 using riverfile::NumberField;
 
+const RecordTables kBedTables{4, {"河床材料テーブル"}, "Q_河床材料"};
+
 constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, GrainColumn = 51, MeanColumn = 151,
                       RepresentativeColumn = 161, DensityColumn = 171;
 
@@ -46,41 +48,26 @@ BedSample sampleOf(const FieldCutter& line)
     return s;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line)
+RowValues sampleRow(const BedSample& s)
 {
-    InsertMasterRow(master, {id, river, "", 4, line.Number(DistanceColumn).single(), std::nullopt});
-    InsertBedSample(master, id, sampleOf(line));
-}
-
-std::vector<jet::Value> sampleValues(const BedSample& s)
-{
-    std::vector<jet::Value> v = {s.position};
-    for (float g : s.grains)
-        v.push_back(g);
-    v.insert(v.end(), {s.mean, s.representative, s.density});
-    return v;
-}
-
-std::string sampleColumns()
-{
-    std::string columns = "採取位置";
-    for (const char* c : kGrainColumns)
-        columns += ", " + jet::quoteName(c);
-    return columns + ", 平均粒径, 代表粒径, 密度";
+    RowValues row = {{"本支流区分", Given(s.division)}, {"採取位置", s.position}};
+    for (std::size_t i = 0; i < kGrainColumns.size(); ++i)
+        row.push_back({kGrainColumns[i], s.grains[i]});
+    row.insert(row.end(), {{"平均粒径", s.mean}, {"代表粒径", s.representative}, {"密度", s.density}});
+    return row;
 }
 
 } // namespace
 
 float SignedPosition(long bank, float distance) { return bank != 0 ? -distance : distance; }
 
+BedMaterialImport::BedMaterialImport() : LineImport(kBedTables, DistanceColumn) {}
+
 bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
-        const NumberField distance = line.Number(DistanceColumn);
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = true;
         const auto fields = measured(line);
         // A blank distance reads as 0 when stored but is reported, since a sample needs one.
         const bool blankDistance =
@@ -88,113 +75,55 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
         if (blankDistance)
             log.Fault(n, "行目 ,距離標が数値ではありません");
         else
-            convertible = CheckNumeric(log, n, distance, "距離標") && convertible;
+            convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
         for (const auto& [field, name] : fields)
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        const NumberField bank = line.Number(BankColumn);
-        if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
-            log.Fault(n, "行目 ,左右岸区分が左岸、右岸に該当しません");
-        convertible = bank.numeric && convertible;
+        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
         for (const auto& [field, name] : fields)
             if (field.numeric && field.value < 0)
                 log.Fault(n, "行目 ," + name + "が負の値です");
-    }
-    return convertible;
+        return convertible;
+    });
 }
 
-void BedMaterialImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+void BedMaterialImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    master.execute("DELETE FROM 河床材料テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル "
-                   "WHERE 情報管理フラグ = 4 AND 支流名 = ?)",
-                   {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?", {storedRiver});
+    InsertBedSample(master, id, sampleOf(line));
 }
 
-void BedMaterialImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void BedMaterialImport::Update(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line);
-    }
-}
-
-void BedMaterialImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
-        const float distance = line.Number(DistanceColumn).single();
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_河床材料", river, distance);
-        if (match)
-            UpdateBedSample(master, *match, sampleOf(line));
-        else
-            addRecord(master, ++id, river, line);
-    }
+    UpdateBedSample(master, id, sampleOf(line));
 }
 
 void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    std::vector<jet::Value> params = {id, sample.division ? jet::Value(*sample.division) : jet::Value()};
-    for (auto& v : sampleValues(sample))
-        params.push_back(v);
-    master.execute("INSERT INTO 河床材料テーブル (レコード情報, 本支流区分, " + sampleColumns() +
-                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    InsertKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
 }
 
 void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
 {
-    std::string columns = sampleColumns(), assignments;
-    for (std::size_t at = 0; at != std::string::npos;) {
-        const std::size_t comma = columns.find(", ", at);
-        assignments += (assignments.empty() ? "" : ", ") + columns.substr(at, comma - at) + " = ?";
-        at = comma == std::string::npos ? comma : comma + 2;
-    }
-    std::vector<jet::Value> params = sampleValues(sample);
-    if (sample.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*sample.division);
-    }
-    params.push_back(id);
-    master.execute("UPDATE 河床材料テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
 }
 
-void DeleteBedRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 4", {id});
-    master.execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {id});
-}
+void DeleteBedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kBedTables, id); }
 
 bool WriteMaterial(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河床材料テーブル.* FROM 河川マスターテーブル, 河床材料テーブル"
-        " WHERE 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 4 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY 河床材料テーブル.レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteMaterial", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteMaterial", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kBedTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               const float position = row["採取位置"].toSingle();
                               std::string line = numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                                 real(row["距離標"].toSingle(), "距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
+                                                 real("距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
                                                  real(std::fabs(position), "採取位置");
                               for (const char* c : kGrainColumns)
-                                  line += real(row[c].toSingle(), c);
+                                  line += real(c);
                               for (const char* c : {"平均粒径", "代表粒径", "密度"})
-                                  line += real(row[c].toSingle(), c);
+                                  line += real(c);
                               lines.push_back(line);
                           });
 }

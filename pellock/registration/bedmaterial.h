@@ -2,25 +2,25 @@
 // The bed material file: one 180-column line per sample, the bank and the distance from it
 // standing for the signed 採取位置 (negative from the right bank). Its import kind, its
 // writer and the record operations the bed material editor shares.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <array>
 #include <optional>
 
 namespace pellock {
 
-class BedMaterialImport : public ImportKind {
+class BedMaterialImport : public LineImport {
 public:
+    BedMaterialImport();
     std::string LogKindText() const override { return "河床材料  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_材料レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
     // Keyed by the distance alone: a left- and a right-bank sample at one distance end as
     // one record holding the later line.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+    void Update(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
 };
 
 // The grain size columns, d10 to d100.

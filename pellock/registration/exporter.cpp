@@ -13,6 +13,9 @@
 #include "riverfile.h"
 #include "sectionfile.h"
 
+#include <iterator>
+#include <optional>
+
 namespace pellock {
 
 bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
@@ -35,6 +38,19 @@ bool WriteRiverFile(PellockState& state, const std::string& writerName, const st
         mdlMsgBox::RunErrorBox(writerName, "警告");
         return false;
     }
+}
+
+bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
+                    const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write)
+{
+    std::optional<jet::Recordset> rows;
+    try {
+        rows.emplace(openRows());
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(writerName, "警告");
+        return false;
+    }
+    return WriteRiverFile(state, writerName, path, river, std::move(*rows), write);
 }
 
 YearFilter YearCondition(const std::string& yearText)
@@ -67,38 +83,16 @@ bool ExportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
         ModuleMain::Refuse("測量年度が数値ではありません");
         return false;
     }
-    switch (state_.gintWriteKind) {
-    case 1:
-        WriteHaibun(state_, path, river, yearText);
-        break;
-    case 2:
-        sections::WritePlanDuzoz(state_, path, river, yearText);
-        break;
-    case 3:
-        sections::WriteNowDuzoz(state_, path, river, yearText);
-        break;
-    case 4:
-        WritePlanTeibou(state_, path, river, yearText);
-        break;
-    case 5:
-        WriteMaterial(state_, path, river, yearText);
-        break;
-    case 6:
-        WriteSyokusei(state_, path, river, yearText);
-        break;
-    case 7:
-        WriteKouzou(state_, path, river, yearText);
-        break;
-    case 8:
-        WriteKonseki(state_, path, river, yearText);
-        break;
-    case 9:
-        WriteKansoku(state_, path, river, yearText);
-        break;
-    default:
+    // The writers by export kind, 1 to 9.
+    using KindWriter = bool (*)(PellockState&, const std::string&, const std::string&, const std::string&);
+    static const KindWriter writers[] = {WriteHaibun,   sections::WritePlanDuzoz, sections::WriteNowDuzoz,
+                                         WritePlanTeibou, WriteMaterial,        WriteSyokusei,
+                                         WriteKouzou,   WriteKonseki,           WriteKansoku};
+    const int kind = state_.gintWriteKind;
+    if (kind >= 1 && kind <= int(std::size(writers)))
+        writers[kind - 1](state_, path, river, yearText);
+    else
         ModuleMain::Refuse("このデータ種類は存在しません");
-        break;
-    }
     return true;
 }
 

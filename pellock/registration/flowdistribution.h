@@ -2,20 +2,21 @@
 // The flow distribution file: one line per range, "0" or "1", the river in 19 bytes, then
 // 区間始点, 区間終点, 流量 and 水位 in 10 columns each. Its import kind, its writer and
 // the table operations its editor shares.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <optional>
 
 namespace pellock {
 
-class FlowDistributionImport : public ImportKind {
+class FlowDistributionImport : public LineImport {
 public:
+    FlowDistributionImport();
     std::string LogKindText() const override { return "流量配分  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_流量レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
 };
 
 // One range of the river's flow distribution as stored.

@@ -42,6 +42,13 @@ void ImportLog::AppendTo(const std::string& path) const
         throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
 }
 
+void AddFileYear(std::vector<std::string>& years, const std::string& line)
+{
+    const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
+    if (numbers::IsNumeric(year) && std::find(years.begin(), years.end(), year) == years.end())
+        years.push_back(year);
+}
+
 std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery)
 {
     auto rs = master.queryDef(maxQuery).openRecordset(jet::RecordsetType::Snapshot);
@@ -72,11 +79,8 @@ ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::st
             const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
             if (found.river.empty())
                 found.river = river;
-            if (river.empty() || river != found.river)
-                continue;
-            const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
-            if (numbers::IsNumeric(year) && std::find(found.years.begin(), found.years.end(), year) == found.years.end())
-                found.years.push_back(year);
+            if (!river.empty() && river == found.river)
+                AddFileYear(found.years, line);
         }
     } catch (...) {
         mdlMsgBox::RunErrorBox("GetShisenName", "警告");

@@ -29,7 +29,10 @@ private:
     long errCount_ = 0;
 };
 
-// A one-line-per-record kind as the frame drives it.
+// Turns a file's river name into the stored one.
+using StoredName = std::function<std::string(const std::string&)>;
+
+// A kind as the frame drives it.
 class ImportKind {
 public:
     virtual ~ImportKind() = default;
@@ -46,16 +49,20 @@ public:
     virtual std::string MaxQuery() const = 0;
     // Stores every line as a new record, ids following `lastId`; `storedName` turns a
     // file's name into the stored one.
-    virtual void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                            const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) = 0;
+    virtual void StoreLines(jet::Database& master, const std::vector<std::string>& lines, const StoredName& storedName,
+                            std::int32_t lastId) = 0;
     // Update mode: every record overwrites the stored one with its key, or is added as a
     // new record when there is none. A kind without a key adds every record.
-    virtual void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                             const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+    virtual void UpdateLines(jet::Database& master, const std::vector<std::string>& lines, const StoredName& storedName,
+                             std::int32_t lastId)
     {
         StoreLines(master, lines, storedName, lastId);
     }
 };
+
+// The survey year of a line of the kinds with a year list (its last 10 columns, trimmed)
+// joins the years unless they hold it already or it is not numeric.
+void AddFileYear(std::vector<std::string>& years, const std::string& line);
 
 // The largest レコード情報 in use, through the kind's saved maximum query; 0 when none.
 std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery);

@@ -1,5 +1,6 @@
 #include "kindsupport.h"
 
+#include "exporter.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -30,7 +31,86 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river)
         log.Fault(lineNo, "行目 ,河川名が定義されていません");
 }
 
+bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank)
+{
+    if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
+        log.Fault(lineNo, "行目 ,左右岸区分が左岸、右岸に該当しません");
+    return bank.numeric;
+}
+
+bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check)
+{
+    bool storable = true;
+    long n = 0;
+    for (const auto& text : lines)
+        storable = check(++n, text) && storable;
+    return storable;
+}
+
 long RoundedInt(double value) { return long(std::nearbyint(value)); }
+
+void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
+{
+    std::string columns = "レコード情報", marks = "?";
+    std::vector<jet::Value> params = {id};
+    for (const auto& [column, value] : values) {
+        columns += ", " + jet::quoteName(column);
+        marks += ", ?";
+        params.push_back(value.value_or(jet::Value()));
+    }
+    master.execute("INSERT INTO " + jet::quoteName(table) + " (" + columns + ") VALUES (" + marks + ")", params);
+}
+
+void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
+{
+    std::string assignments;
+    std::vector<jet::Value> params;
+    for (const auto& [column, value] : values)
+        if (value) {
+            assignments += (assignments.empty() ? "" : ", ") + jet::quoteName(column) + " = ?";
+            params.push_back(*value);
+        }
+    params.push_back(id);
+    master.execute("UPDATE " + jet::quoteName(table) + " SET " + assignments + " WHERE レコード情報 = ?", params);
+}
+
+void DeleteRiverRecords(jet::Database& master, const RecordTables& kind, const std::string& river, std::optional<int> year)
+{
+    std::string ofRiver = " WHERE 情報管理フラグ = ? AND 支流名 = ?";
+    std::vector<jet::Value> params = {kind.flag, river};
+    if (year) {
+        ofRiver += " AND 測量年度 = ?";
+        params.push_back(*year);
+    }
+    // The kind rows first: they are found through the master rows.
+    for (const auto& table : kind.tables)
+        master.execute("DELETE FROM " + jet::quoteName(table) +
+                           " WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル" + ofRiver + ")",
+                       params);
+    master.execute("DELETE FROM 河川マスターテーブル" + ofRiver, params);
+}
+
+void DeleteRecord(jet::Database& master, const RecordTables& kind, std::int32_t id)
+{
+    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, kind.flag});
+    for (const auto& table : kind.tables)
+        master.execute("DELETE FROM " + jet::quoteName(table) + " WHERE レコード情報 = ?", {id});
+}
+
+jet::Recordset WriterRows(jet::Database& master, const RecordTables& kind, const std::string& river,
+                          const std::string& yearText)
+{
+    const std::string table = jet::quoteName(kind.tables.front());
+    const YearFilter year = YearCondition(yearText);
+    std::vector<jet::Value> params = {kind.flag, river};
+    params.insert(params.end(), year.params.begin(), year.params.end());
+    return master.openRecordset("SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河川マスターテーブル.測量年度, " +
+                                    table + ".* FROM 河川マスターテーブル, " + table +
+                                    " WHERE 河川マスターテーブル.レコード情報 = " + table +
+                                    ".レコード情報 AND 河川マスターテーブル.情報管理フラグ = ? AND 河川マスターテーブル.支流名 = ?" +
+                                    year.condition + " ORDER BY " + table + ".レコード情報, " + table + ".rowid",
+                                jet::RecordsetType::Snapshot, params);
+}
 
 void InsertMasterRow(jet::Database& master, const MasterRow& row)
 {
@@ -142,9 +222,23 @@ std::string DateColumns(const jet::Value& stored)
 
 jet::Value DateValue(const std::string& stored) { return stored.empty() ? jet::Value() : jet::Value(stored); }
 
-riverfile::FieldPlace PlaceOf(const std::string& river, const jet::Value& distance, const std::string& field)
+RowReals::RowReals(const jet::Recordset& row, const std::string& river, const char* distanceField)
+    : row_(row), place_{river, numbers::Format(row[distanceField].toDouble(), "0.000"), ""}
 {
-    return {river, numbers::Format(distance.toDouble(), "0.000"), field};
+}
+
+std::string RowReals::operator()(const std::string& field) const { return (*this)(row_[field].toSingle(), field); }
+
+std::string RowReals::operator()(float value, const std::string& field) const
+{
+    return riverfile::Real10(value, Place(field));
+}
+
+riverfile::FieldPlace RowReals::Place(const std::string& field) const
+{
+    riverfile::FieldPlace place = place_;
+    place.field = field;
+    return place;
 }
 
 } // namespace pellock

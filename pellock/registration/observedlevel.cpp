@@ -13,6 +13,8 @@ namespace {
 
 using riverfile::FieldCutter;
 
+const RecordTables kObservedTables{8, {"その他/観測水位・ハイドロテーブル", "水位時系列テーブル"}, "Q_その他観測"};
+
 constexpr std::size_t DistanceColumn = 21, KindColumn = 31, DateColumn = 32, PeakColumn = 44, IntervalColumn = 54,
                       CountColumn = 64;
 
@@ -54,13 +56,16 @@ ObservedLevel levelOf(const std::vector<std::string>& lines, const Event& e)
     return o;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, float distance, const ObservedLevel& o)
+// The row without データ数, which the series sets.
+RowValues levelRow(const ObservedLevel& o)
 {
-    InsertMasterRow(master, {id, river, "", 8, distance, std::nullopt});
-    InsertObservedLevel(master, id, o);
+    return {{"本支流区分", Given(o.division)}, {"水位・ハイドロ", o.kind},     {"発生日時", DateValue(o.happened)},
+            {"ピーク水位", o.peak},            {"インターバル", o.interval}, {"発生理由", Given(o.reason)}};
 }
 
 } // namespace
+
+ObservedLevelImport::ObservedLevelImport() : RecordImport(kObservedTables) {}
 
 bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -106,64 +111,35 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
     return convertible;
 }
 
-void ObservedLevelImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+std::vector<ObservedEvent> ObservedLevelImport::Records(const std::vector<std::string>& lines)
 {
-    const std::string ids =
-        " WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND 支流名 = ?)";
-    master.execute("DELETE FROM 水位時系列テーブル" + ids, {storedRiver});
-    master.execute("DELETE FROM [その他/観測水位・ハイドロテーブル]" + ids, {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND 支流名 = ?", {storedRiver});
-}
-
-void ObservedLevelImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    std::int32_t id = lastId;
+    std::vector<ObservedEvent> found;
     for (const Event& e : events(lines)) {
         const FieldCutter line(lines[e.header]);
-        addRecord(master, ++id, storedName(line.RiverName()), line.Number(DistanceColumn).single(), levelOf(lines, e));
+        found.push_back({line.RiverName(), line.Number(DistanceColumn).single(), levelOf(lines, e)});
     }
+    return found;
 }
 
-void ObservedLevelImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                      const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void ObservedLevelImport::AddRows(jet::Database& master, std::int32_t id, const ObservedEvent& e)
 {
-    std::int32_t id = lastId;
-    for (const Event& e : events(lines)) {
-        const FieldCutter line(lines[e.header]);
-        const std::string river = storedName(line.RiverName());
-        const float distance = line.Number(DistanceColumn).single();
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_その他観測", river, distance);
-        if (match)
-            UpdateObservedLevel(master, *match, levelOf(lines, e));
-        else
-            addRecord(master, ++id, river, distance, levelOf(lines, e));
-    }
+    InsertObservedLevel(master, id, e.level);
+}
+
+void ObservedLevelImport::Update(jet::Database& master, std::int32_t id, const ObservedEvent& e)
+{
+    UpdateObservedLevel(master, id, e.level);
 }
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    master.execute("INSERT INTO [その他/観測水位・ハイドロテーブル] (レコード情報, 本支流区分, [水位・ハイドロ], 発生日時, "
-                   "ピーク水位, インターバル, データ数, 発生理由) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
-                   {id, o.division ? jet::Value(*o.division) : jet::Value(), o.kind, DateValue(o.happened), o.peak,
-                    o.interval, o.reason ? jet::Value(*o.reason) : jet::Value()});
+    InsertKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 
 void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    std::string assignments = "[水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, インターバル = ?";
-    std::vector<jet::Value> params = {o.kind, DateValue(o.happened), o.peak, o.interval};
-    if (o.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*o.division);
-    }
-    if (o.reason) {
-        assignments += ", 発生理由 = ?";
-        params.push_back(*o.reason);
-    }
-    params.push_back(id);
-    master.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 
@@ -176,45 +152,40 @@ void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<flo
     master.execute("UPDATE [その他/観測水位・ハイドロテーブル] SET データ数 = ? WHERE レコード情報 = ?", {int(values.size()), id});
 }
 
-void DeleteObservedRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 8", {id});
-    master.execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id});
-    master.execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id});
-}
+void DeleteObservedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kObservedTables, id); }
 
 bool WriteKansoku(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
     // One row per value, or one row without a value for an event without a series; each
     // row carries its record's value count, so that the header counts what follows it.
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, o.*, s.水位 AS 系列水位, "
-        "(SELECT COUNT(*) FROM 水位時系列テーブル c WHERE c.レコード情報 = o.レコード情報) AS 系列数 "
-        "FROM (河川マスターテーブル INNER JOIN [その他/観測水位・ハイドロテーブル] AS o ON "
-        "河川マスターテーブル.レコード情報 = o.レコード情報) LEFT JOIN 水位時系列テーブル AS s ON o.レコード情報 = s.レコード情報"
-        " WHERE 河川マスターテーブル.情報管理フラグ = 8 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY o.レコード情報, s.順序",
-        jet::RecordsetType::Snapshot, params);
+    auto openRows = [&] {
+        const YearFilter year = YearCondition(yearText);
+        std::vector<jet::Value> params = {river};
+        params.insert(params.end(), year.params.begin(), year.params.end());
+        return state.gdbMaster->openRecordset(
+            "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, o.*, s.水位 AS 系列水位, "
+            "(SELECT COUNT(*) FROM 水位時系列テーブル c WHERE c.レコード情報 = o.レコード情報) AS 系列数 "
+            "FROM (河川マスターテーブル INNER JOIN [その他/観測水位・ハイドロテーブル] AS o ON "
+            "河川マスターテーブル.レコード情報 = o.レコード情報) LEFT JOIN 水位時系列テーブル AS s ON o.レコード情報 = s.レコード情報"
+            " WHERE 河川マスターテーブル.情報管理フラグ = 8 AND 河川マスターテーブル.支流名 = ?" +
+                year.condition + " ORDER BY o.レコード情報, s.順序",
+            jet::RecordsetType::Snapshot, params);
+    };
     std::optional<long> record;
     long written = 0;
     std::string values;
-    return WriteRiverFile(state, "WriteKansoku", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteKansoku", path, river, openRows,
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               const long count = row["系列数"].toLong();
                               if (record != row["レコード情報"].toLong()) {
                                   record = row["レコード情報"].toLong();
                                   written = 0;
                                   lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                                  real(row["距離標"].toSingle(), "距離標") +
+                                                  real("距離標") +
                                                   numbers::Format(row["水位・ハイドロ"].toDouble(), "0") +
-                                                  DateColumns(row["発生日時"]) + real(row["ピーク水位"].toSingle(), "ピーク水位") +
-                                                  real(row["インターバル"].toSingle(), "インターバル") + riverfile::Int10(count));
+                                                  DateColumns(row["発生日時"]) + real("ピーク水位") +
+                                                  real("インターバル") + riverfile::Int10(count));
                               }
                               if (row["系列水位"].isNull())
                                   return;

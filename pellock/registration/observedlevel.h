@@ -2,25 +2,11 @@
 // The observed water level file: per event a 73-column header line and its series of
 // values, ten to a line. Its import kind, its writer and the record operations the observed
 // level editor shares.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <optional>
 
 namespace pellock {
-
-class ObservedLevelImport : public ImportKind {
-public:
-    std::string LogKindText() const override { return "その他／観測水位･ハイドロ  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
-    std::string MaxQuery() const override { return "Q_観測レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
-    // Keyed by river and distance: the first stored record at the distance takes the event,
-    // its series replaced whole.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
-};
 
 // One record's row of その他/観測水位・ハイドロテーブル and its series; データ数 is the
 // series' length.
@@ -31,6 +17,29 @@ struct ObservedLevel {
     float peak = 0, interval = 0;
     std::optional<std::string> reason; // 発生理由; the import leaves it alone
     std::vector<float> values;
+};
+
+// One event of the file as stored: its river as the file names it, its distance, its values.
+struct ObservedEvent {
+    std::string river;
+    float distance = 0;
+    ObservedLevel level;
+};
+
+class ObservedLevelImport : public RecordImport<ObservedEvent> {
+public:
+    ObservedLevelImport();
+    std::string LogKindText() const override { return "その他／観測水位･ハイドロ  "; }
+    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    std::string MaxQuery() const override { return "Q_観測レコ情MAX"; }
+
+protected:
+    std::vector<ObservedEvent> Records(const std::vector<std::string>& lines) override;
+    RecordPlace Where(const ObservedEvent& e) const override { return {e.river, e.distance, std::nullopt}; }
+    void AddRows(jet::Database& master, std::int32_t id, const ObservedEvent& e) override;
+    // Keyed by river and distance: the first stored record at the distance takes the event,
+    // its series replaced whole.
+    void Update(jet::Database& master, std::int32_t id, const ObservedEvent& e) override;
 };
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& level);

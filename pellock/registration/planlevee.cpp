@@ -14,31 +14,15 @@ namespace {
 using riverfile::FieldCutter;
 using riverfile::NumberField;
 
-struct FileBerm {
-    NumberField slope, height, width;
-};
-struct FileBank {
-    long lineNo = 0;
-    NumberField presentPlain, plannedPlain, crown, freeboard;
-    NumberField counts[2]; // 川表, 川裏
-};
-// One record of the file with the line numbers of its lines.
-struct FileRecord {
-    long lineNo = 0;
-    std::string division, river;
-    NumberField start, end, presentLow, plannedLow;
-    FileBank banks[2];
-    std::vector<FileBerm> berms[4];
-    std::vector<long> bermLineNos[4];
-};
+const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横断面図小段テーブル"}};
 
 // Berms announced by a count; a count that is not a number or negative announces none.
 long announced(const NumberField& count) { return count.numeric && count.value >= 0 ? RoundedInt(count.value) : 0; }
 
 // Cuts the records off the lines; a file that ends inside a record cannot be read.
-std::vector<FileRecord> readRecords(const std::vector<std::string>& lines)
+std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
 {
-    std::vector<FileRecord> records;
+    std::vector<LeveeFileRecord> records;
     std::size_t at = 0;
     auto next = [&](long& lineNo) -> FieldCutter {
         if (at >= lines.size())
@@ -47,7 +31,7 @@ std::vector<FileRecord> readRecords(const std::vector<std::string>& lines)
         lineNo = long(at) + 1;
         return FieldCutter(lines[at++]);
     };
-    auto readBerms = [&](FileRecord& r, int face, long count) {
+    auto readBerms = [&](LeveeFileRecord& r, int face, long count) {
         for (long i = 0; i < count; i += 2) {
             long lineNo = 0;
             FieldCutter line = next(lineNo);
@@ -59,14 +43,14 @@ std::vector<FileRecord> readRecords(const std::vector<std::string>& lines)
         }
     };
     while (at < lines.size()) {
-        FileRecord r;
+        LeveeFileRecord r;
         FieldCutter section = next(r.lineNo);
         r.division = section.Division();
         r.river = section.RiverName();
         r.start = section.Number(21), r.end = section.Number(31);
         r.presentLow = section.Number(41), r.plannedLow = section.Number(51);
         for (int b = 0; b < 2; ++b) {
-            FileBank& bank = r.banks[b];
+            LeveeFileBank& bank = r.banks[b];
             FieldCutter line = next(bank.lineNo);
             bank.presentPlain = line.Number(1), bank.plannedPlain = line.Number(11);
             bank.crown = line.Number(21), bank.freeboard = line.Number(31);
@@ -79,13 +63,13 @@ std::vector<FileRecord> readRecords(const std::vector<std::string>& lines)
     return records;
 }
 
-LeveeValues valuesOf(const FileRecord& r)
+LeveeValues valuesOf(const LeveeFileRecord& r)
 {
     LeveeValues v;
     v.start = r.start.single(), v.end = r.end.single();
     v.presentLow = r.presentLow.single(), v.plannedLow = r.plannedLow.single();
     for (int b = 0; b < 2; ++b) {
-        const FileBank& bank = r.banks[b];
+        const LeveeFileBank& bank = r.banks[b];
         v.presentPlain[b] = bank.presentPlain.single(), v.plannedPlain[b] = bank.plannedPlain.single();
         v.crown[b] = bank.crown.single(), v.freeboard[b] = bank.freeboard.single();
         v.counts[2 * b] = std::int16_t(announced(bank.counts[0]));
@@ -94,42 +78,41 @@ LeveeValues valuesOf(const FileRecord& r)
     return v;
 }
 
-void insertBerms(jet::Database& master, std::int32_t id, const FileRecord& r)
+void insertBerms(jet::Database& master, std::int32_t id, const LeveeFileRecord& r)
 {
     for (int face = 0; face < 4; ++face) {
         int order = 0;
-        for (const FileBerm& b : r.berms[face])
+        for (const LeveeFileBerm& b : r.berms[face])
             master.execute("INSERT INTO 堤防横断面図小段テーブル (レコード情報, 小段位置, 順序, 法勾配, 小段高, 小段幅) "
                            "VALUES (?, ?, ?, ?, ?, ?)",
                            {id, face + 1, ++order, b.slope.single(), b.height.single(), b.width.single()});
     }
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FileRecord& r)
+RowValues leveeRow(const LeveeValues& v)
 {
-    InsertMasterRow(master, {id, river, "", 9, std::nullopt, std::nullopt});
-    insertBerms(master, id, r);
-    InsertLeveeRow(master, id, valuesOf(r));
+    const float values[] = {v.start,           v.end,           v.presentLow,      v.plannedLow,      v.presentPlain[0],
+                            v.plannedPlain[0], v.presentPlain[1], v.plannedPlain[1], v.crown[0],       v.crown[1],
+                            v.freeboard[0],    v.freeboard[1]};
+    const char* const columns[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
+                                   "現況左岸高水敷粗度係数", "計画左岸高水敷粗度係数", "現況右岸高水敷粗度係数",
+                                   "計画右岸高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
+    RowValues row;
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        row.push_back({columns[i], values[i]});
+    for (int face = 0; face < 4; ++face)
+        row.push_back({std::string(kLeveeFaces[std::size_t(face)]) + "段数", int(v.counts[face])});
+    return row;
 }
-
-std::vector<jet::Value> rowValues(const LeveeValues& v)
-{
-    return {v.start,           v.end,           v.presentLow,   v.plannedLow,   v.presentPlain[0], v.plannedPlain[0],
-            v.presentPlain[1], v.plannedPlain[1], v.crown[0],   v.crown[1],     v.freeboard[0],    v.freeboard[1],
-            int(v.counts[0]),  int(v.counts[1]),  int(v.counts[2]), int(v.counts[3])};
-}
-
-const char* const kLeveeColumns[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
-                                     "現況左岸高水敷粗度係数", "計画左岸高水敷粗度係数", "現況右岸高水敷粗度係数",
-                                     "計画右岸高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高",
-                                     "左岸川表段数", "左岸川裏段数", "右岸川表段数", "右岸川裏段数"};
 
 } // namespace
+
+PlanLeveeImport::PlanLeveeImport() : RecordImport(kLeveeTables) {}
 
 bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool convertible = true;
-    for (const FileRecord& r : readRecords(lines)) {
+    for (const LeveeFileRecord& r : readRecords(lines)) {
         const long n = r.lineNo;
         for (const auto& [field, name] : {std::pair{&r.start, "区間始点"}, std::pair{&r.end, "区間終点"},
                                           std::pair{&r.presentLow, "現況低水路粗度係数"},
@@ -138,7 +121,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         convertible = CheckDivision(log, n, r.division) && convertible;
         CheckRiverNamed(log, n, r.river);
         for (int b = 0; b < 2; ++b) {
-            const FileBank& bank = r.banks[b];
+            const LeveeFileBank& bank = r.banks[b];
             const std::string side = b == 0 ? "左岸" : "右岸";
             for (const auto& [field, name] :
                  {std::pair{&bank.presentPlain, std::string("現況高水敷粗度係数")}, std::pair{&bank.plannedPlain, std::string("計画高水敷粗度係数")},
@@ -151,7 +134,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             // Every face's berms are stored, so every face's values are tested; the land-side
             // face of the right bank also needs a slope above 0.
             for (int face = 2 * b; face < 2 * b + 2; ++face)
-                for (const FileBerm& berm : r.berms[face]) {
+                for (const LeveeFileBerm& berm : r.berms[face]) {
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
                     const char* fault = !berm.slope.numeric    ? "法勾配が数値ではありません"
                                         : !berm.height.numeric ? "小段高が数値ではありません"
@@ -168,69 +151,40 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
     return convertible;
 }
 
-void PlanLeveeImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+std::vector<LeveeFileRecord> PlanLeveeImport::Records(const std::vector<std::string>& lines) { return readRecords(lines); }
+
+void PlanLeveeImport::AddRows(jet::Database& master, std::int32_t id, const LeveeFileRecord& r)
 {
-    const char* const ofRiver = " WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 9 AND 支流名 = ?)";
-    master.execute(std::string("DELETE FROM 堤防横断面図小段テーブル") + ofRiver, {storedRiver});
-    master.execute(std::string("DELETE FROM 計画堤防断面テーブル") + ofRiver, {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 9 AND 支流名 = ?", {storedRiver});
+    insertBerms(master, id, r);
+    InsertLeveeRow(master, id, valuesOf(r));
 }
 
-void PlanLeveeImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                 const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+std::optional<std::int32_t> PlanLeveeImport::Match(jet::Database& master, const std::string& river, const LeveeFileRecord& r)
 {
-    std::int32_t id = lastId;
-    for (const FileRecord& r : readRecords(lines))
-        addRecord(master, ++id, storedName(r.river), r);
+    for (auto rows = RiverRecords(master, "Q_計画堤防断面", river); !rows.isEOF(); rows.MoveNext())
+        if (rows["区間始点"].toSingle() == r.start.single() && rows["区間終点"].toSingle() == r.end.single())
+            return std::int32_t(rows["レコード情報"].toLong());
+    return std::nullopt;
 }
 
-void PlanLeveeImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void PlanLeveeImport::Update(jet::Database& master, std::int32_t id, const LeveeFileRecord& r)
 {
-    std::int32_t id = lastId;
-    for (const FileRecord& r : readRecords(lines)) {
-        const std::string river = storedName(r.river);
-        std::optional<std::int32_t> match;
-        for (auto rows = RiverRecords(master, "Q_計画堤防断面", river); !rows.isEOF() && !match; rows.MoveNext())
-            if (rows["区間始点"].toSingle() == r.start.single() && rows["区間終点"].toSingle() == r.end.single())
-                match = std::int32_t(rows["レコード情報"].toLong());
-        if (!match) {
-            addRecord(master, ++id, river, r);
-            continue;
-        }
-        master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ?", {*match});
-        insertBerms(master, *match, r);
-        UpdateLeveeRow(master, *match, valuesOf(r));
-    }
+    master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ?", {id});
+    insertBerms(master, id, r);
+    UpdateLeveeRow(master, id, valuesOf(r));
 }
 
 void InsertLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    std::string columns = "レコード情報", marks = "?";
-    for (const char* c : kLeveeColumns)
-        columns += std::string(", ") + c, marks += ", ?";
-    std::vector<jet::Value> params = {id};
-    for (auto& v : rowValues(values))
-        params.push_back(v);
-    master.execute("INSERT INTO 計画堤防断面テーブル (" + columns + ") VALUES (" + marks + ")", params);
+    InsertKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
 }
 
 void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
 {
-    std::string assignments;
-    for (const char* c : kLeveeColumns)
-        assignments += std::string(assignments.empty() ? "" : ", ") + c + " = ?";
-    std::vector<jet::Value> params = rowValues(values);
-    params.push_back(id);
-    master.execute("UPDATE 計画堤防断面テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
 }
 
-void DeleteLeveeRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 9", {id});
-    master.execute("DELETE FROM 計画堤防断面テーブル WHERE レコード情報 = ?", {id});
-    master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ?", {id});
-}
+void DeleteLeveeRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kLeveeTables, id); }
 
 BermLines WriteSyoudan(jet::Database& master, std::int32_t id, int count, int face, const riverfile::FieldPlace& place)
 {
@@ -259,21 +213,11 @@ BermLines WriteSyoudan(jet::Database& master, std::int32_t id, int count, int fa
 
 bool WritePlanTeibou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
     jet::Database& master = *state.gdbMaster;
-    auto rows = master.openRecordset("SELECT 計画堤防断面テーブル.*, 河川マスターテーブル.本流名 FROM 河川マスターテーブル, 計画堤防断面テーブル"
-                                     " WHERE 河川マスターテーブル.レコード情報 = 計画堤防断面テーブル.レコード情報"
-                                     " AND 河川マスターテーブル.情報管理フラグ = 9 AND 河川マスターテーブル.支流名 = ?" +
-                                         year.condition + " ORDER BY 計画堤防断面テーブル.レコード情報",
-                                     jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WritePlanTeibou", path, river, std::move(rows),
+    return WriteRiverFile(state, "WritePlanTeibou", path, river, [&] { return WriterRows(master, kLeveeTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               const std::int32_t id = std::int32_t(row["レコード情報"].toLong());
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["区間始点"], field));
-                              };
+                              const RowReals real(row, river, "区間始点");
                               lines.push_back("0" + riverField + real("区間始点") + real("区間終点") + real("現況低水路粗度係数") +
                                               real("計画低水路粗度係数"));
                               for (int b = 0; b < 2; ++b) {
@@ -282,12 +226,12 @@ bool WritePlanTeibou(PellockState& state, const std::string& path, const std::st
                                   for (int c = 0; c < 2; ++c) {
                                       const std::string count = side + (c == 0 ? "川表段数" : "川裏段数");
                                       faces[c] = WriteSyoudan(master, id, row[count].toInt(), 2 * b + c + 1,
-                                                              PlaceOf(river, row["区間始点"], count));
+                                                              real.Place(count));
                                   }
                                   // The bank line announces the berms written, never more.
-                                  lines.push_back(real(("現況" + side + "高水敷粗度係数").c_str()) +
-                                                  real(("計画" + side + "高水敷粗度係数").c_str()) +
-                                                  real((side + "天端高").c_str()) + real((side + "余裕高").c_str()) +
+                                  lines.push_back(real("現況" + side + "高水敷粗度係数") +
+                                                  real("計画" + side + "高水敷粗度係数") +
+                                                  real(side + "天端高") + real(side + "余裕高") +
                                                   riverfile::Int10(faces[0].written) + riverfile::Int10(faces[1].written));
                                   for (const BermLines& face : faces)
                                       lines.insert(lines.end(), face.lines.begin(), face.lines.end());

@@ -3,8 +3,7 @@
 // left-bank line with the berm lines of faces 1 and 2, the right-bank line with those of
 // faces 3 and 4, two berms to a berm line. Its import kind, its writer and the record
 // operations the levee editors share.
-#include "importer.h"
-#include "riverfile.h"
+#include "kindsupport.h"
 
 #include <array>
 
@@ -13,20 +12,42 @@ namespace pellock {
 // The faces of a levee, 小段位置 1 to 4.
 inline const std::array<const char*, 4> kLeveeFaces = {"左岸川表", "左岸川裏", "右岸川表", "右岸川裏"};
 
-class PlanLeveeImport : public ImportKind {
+// One record of the file, its fields as read, with the numbers of its lines.
+struct LeveeFileBerm {
+    riverfile::NumberField slope, height, width;
+};
+struct LeveeFileBank {
+    long lineNo = 0;
+    riverfile::NumberField presentPlain, plannedPlain, crown, freeboard;
+    riverfile::NumberField counts[2]; // 川表, 川裏
+};
+struct LeveeFileRecord {
+    long lineNo = 0;
+    std::string division, river;
+    riverfile::NumberField start, end, presentLow, plannedLow;
+    LeveeFileBank banks[2];
+    std::vector<LeveeFileBerm> berms[4];
+    std::vector<long> bermLineNos[4];
+};
+
+class PlanLeveeImport : public RecordImport<LeveeFileRecord> {
 public:
+    PlanLeveeImport();
     std::string LogKindText() const override { return "計画堤防断面  "; }
     // Besides the logged faults, a berm value that cannot be stored (and a 法勾配 of face
     // 4 not above 0) stops the check with its box: nothing is stored.
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_堤防レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    std::vector<LeveeFileRecord> Records(const std::vector<std::string>& lines) override;
+    // A levee record has neither a distance nor a survey year.
+    RecordPlace Where(const LeveeFileRecord& r) const override { return {r.river, {}, {}}; }
+    void AddRows(jet::Database& master, std::int32_t id, const LeveeFileRecord& r) override;
     // Keyed by the range (区間始点, 区間終点 as singles): a match gets the file's values and
     // berms, keeping its master row.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+    std::optional<std::int32_t> Match(jet::Database& master, const std::string& river, const LeveeFileRecord& r) override;
+    void Update(jet::Database& master, std::int32_t id, const LeveeFileRecord& r) override;
 };
 
 // The values of a plan levee record as the levee row holds them.

@@ -14,28 +14,19 @@ namespace {
 using riverfile::FieldCutter;
 using riverfile::NumberField;
 
+const RecordTables kStructureTables{6, {"河川構造物テーブル"}, "Q_河川構造物"};
+
 constexpr std::size_t NameColumn = 21, NameBytes = 20, DistanceColumn = 41, TypeColumn = 51;
 
-const char* const kItemNames[] = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
-
-// One line pair of the file.
-struct FilePair {
-    long lineNo = 0; // line 1; line 2 follows it
-    std::string division, river, name;
-    NumberField distance, type;
-    std::array<NumberField, 7> items; // those the type does not use read 0
-    bool typeStored() const { return type.numeric && RoundedInt(type.value) >= 0 && RoundedInt(type.value) <= 5; }
-};
-
-std::vector<FilePair> readPairs(const std::vector<std::string>& lines)
+std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
 {
-    std::vector<FilePair> pairs;
+    std::vector<StructurePair> pairs;
     for (std::size_t at = 0; at < lines.size(); at += 2) {
         if (at + 1 >= lines.size())
             throw msg::NumberedError(msg::ErrInputPastEnd,
                                      "ファイルの終わりを越えて読み込もうとしました。 " + std::to_string(at + 2) + "行目");
         FieldCutter first(lines[at]), second(lines[at + 1]);
-        FilePair p;
+        StructurePair p;
         p.lineNo = long(at) + 1;
         p.division = first.Division();
         p.river = first.RiverName();
@@ -51,7 +42,7 @@ std::vector<FilePair> readPairs(const std::vector<std::string>& lines)
     return pairs;
 }
 
-StructureRow rowOf(const FilePair& p)
+StructureRow rowOf(const StructurePair& p)
 {
     StructureRow row;
     row.division = int(numbers::Val(p.division));
@@ -63,13 +54,18 @@ StructureRow rowOf(const FilePair& p)
     return row;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FilePair& p)
+RowValues structureRow(const StructureRow& s)
 {
-    InsertMasterRow(master, {id, river, "", 6, p.distance.single(), std::nullopt});
-    InsertStructureRow(master, id, rowOf(p));
+    RowValues row = {{"本支流区分", Given(s.division)}, {"構造物フラグ", s.type}, {"構造物名", s.name}};
+    for (std::size_t i = 0; i < s.items.size(); ++i)
+        row.push_back({kItemColumns[i], s.items[i]});
+    row.push_back({kItemColumns[6], s.count});
+    return row;
 }
 
 } // namespace
+
+StructureImport::StructureImport() : RecordImport(kStructureTables) {}
 
 std::array<bool, 7> ItemsOfType(long type)
 {
@@ -92,7 +88,7 @@ std::array<bool, 7> ItemsOfType(long type)
 bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool convertible = true;
-    for (const FilePair& p : readPairs(lines)) {
+    for (const StructurePair& p : readPairs(lines)) {
         const long n = p.lineNo;
         convertible = CheckNumeric(log, n, p.distance, "距離標") && convertible;
         if (!p.type.numeric)
@@ -104,97 +100,51 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         else if (p.type.numeric && !p.typeStored())
             log.Fault(n, "行目 ,構造物の種類が範囲外です");
         for (std::size_t i = 0; i < 7; ++i)
-            convertible = CheckNumeric(log, n + 1, p.items[i], kItemNames[i]) && convertible;
+            convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
     }
     return convertible;
 }
 
-void StructureImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+std::vector<StructurePair> StructureImport::Records(const std::vector<std::string>& lines)
 {
-    master.execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル "
-                   "WHERE 情報管理フラグ = 6 AND 支流名 = ?)",
-                   {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND 支流名 = ?", {storedRiver});
-}
-
-void StructureImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                 const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    std::int32_t id = lastId;
-    for (const FilePair& p : readPairs(lines))
+    std::vector<StructurePair> stored;
+    for (StructurePair& p : readPairs(lines))
         if (p.typeStored())
-            addRecord(master, ++id, storedName(p.river), p);
+            stored.push_back(std::move(p));
+    return stored;
 }
 
-void StructureImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void StructureImport::AddRows(jet::Database& master, std::int32_t id, const StructurePair& p)
 {
-    std::int32_t id = lastId;
-    for (const FilePair& p : readPairs(lines)) {
-        if (!p.typeStored())
-            continue;
-        const std::string river = storedName(p.river);
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_河川構造物", river, p.distance.single());
-        if (!match) {
-            addRecord(master, ++id, river, p);
-        } else if (master.scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {*match}).toLong() > 0) {
-            UpdateStructureRow(master, *match, rowOf(p));
-        } else {
-            // A master row without its structure row gets one rather than losing the structure.
-            InsertStructureRow(master, *match, rowOf(p));
-        }
-    }
+    InsertStructureRow(master, id, rowOf(p));
+}
+
+void StructureImport::Update(jet::Database& master, std::int32_t id, const StructurePair& p)
+{
+    if (master.scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toLong() > 0)
+        UpdateStructureRow(master, id, rowOf(p));
+    else // a master row without its structure row gets one rather than losing the structure
+        InsertStructureRow(master, id, rowOf(p));
 }
 
 void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    std::vector<jet::Value> params = {id, row.division ? jet::Value(*row.division) : jet::Value(), row.type, row.name};
-    for (float item : row.items)
-        params.push_back(item);
-    params.push_back(row.count);
-    master.execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, 項目３, "
-                   "項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    InsertKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
 }
 
 void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
 {
-    std::string assignments = "構造物フラグ = ?, 構造物名 = ?, 項目１ = ?, 項目２ = ?, 項目３ = ?, 項目４ = ?, 項目５ = ?, "
-                              "項目６ = ?, 項目７ = ?";
-    std::vector<jet::Value> params = {row.type, row.name};
-    for (float item : row.items)
-        params.push_back(item);
-    params.push_back(row.count);
-    if (row.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*row.division);
-    }
-    params.push_back(id);
-    master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
 }
 
-void DeleteStructureRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 6", {id});
-    master.execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id});
-}
+void DeleteStructureRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kStructureTables, id); }
 
 bool WriteKouzou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河川構造物テーブル.* FROM 河川マスターテーブル, 河川構造物テーブル"
-        " WHERE 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 6 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY 河川構造物テーブル.レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteKouzou", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteKouzou", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kStructureTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
                                               cp932::padRight(row["構造物名"].toString(), NameBytes) + real("距離標") +
                                               riverfile::Int10(long(row["構造物フラグ"].toLong())));

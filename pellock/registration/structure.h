@@ -3,25 +3,36 @@
 // may hold double-byte characters), line 2 the seven items, of which the reader takes
 // those the structure type uses. Its import kind, its writer and the record operations the
 // structure editors share.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <array>
 #include <optional>
 
 namespace pellock {
 
-class StructureImport : public ImportKind {
+// One structure of the file: its line pair.
+struct StructurePair {
+    long lineNo = 0; // line 1; line 2 follows it
+    std::string division, river, name;
+    riverfile::NumberField distance, type;
+    std::array<riverfile::NumberField, 7> items; // those the type does not use read 0
+    bool typeStored() const { return type.numeric && RoundedInt(type.value) >= 0 && RoundedInt(type.value) <= 5; }
+};
+
+class StructureImport : public RecordImport<StructurePair> {
 public:
+    StructureImport();
     std::string LogKindText() const override { return "河川構造物  "; }
     // Types outside 0 to 5 are logged and their structures are not stored.
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_構造レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;
+    RecordPlace Where(const StructurePair& p) const override { return {p.river, p.distance.single(), std::nullopt}; }
+    void AddRows(jet::Database& master, std::int32_t id, const StructurePair& p) override;
     // Keyed by the distance alone, whatever the type.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+    void Update(jet::Database& master, std::int32_t id, const StructurePair& p) override;
 };
 
 // Which of 項目１ to 項目７ a type uses; none for a type without a layout.

@@ -11,6 +11,9 @@ namespace {
 
 using riverfile::FieldCutter;
 
+// The key query joins both rows of a record, so a match always has its trace row.
+const RecordTables kTraceTables{7, {"その他/痕跡水位テーブル"}, "Q_その他痕跡"};
+
 constexpr std::size_t DistanceColumn = 21, LeftColumn = 31, RightColumn = 41, DateColumn = 51;
 
 TraceLevel levelOf(const FieldCutter& line)
@@ -23,22 +26,21 @@ TraceLevel levelOf(const FieldCutter& line)
     return t;
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line)
+RowValues levelRow(const TraceLevel& t)
 {
-    InsertMasterRow(master, {id, river, "", 7, line.Number(DistanceColumn).single(), std::nullopt});
-    InsertTraceLevel(master, id, levelOf(line));
+    return {{"本支流区分", Given(t.division)}, {"左岸痕跡水位", t.left}, {"右岸痕跡水位", t.right},
+            {"発生日時", DateValue(t.happened)}, {"発生理由", Given(t.reason)}};
 }
 
 } // namespace
 
+TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables, DistanceColumn) {}
+
 bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
-        convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標") && convertible;
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
         convertible = CheckNumeric(log, n, line.Number(LeftColumn), "左岸痕跡水位") && convertible;
         convertible = CheckNumeric(log, n, line.Number(RightColumn), "右岸痕跡水位") && convertible;
         if (!FileDate(line.Text(DateColumn, 12))) {
@@ -47,91 +49,38 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
         }
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-    }
-    return convertible;
+        return convertible;
+    });
 }
 
-void TraceLevelImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
+void TraceLevelImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    master.execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 IN (SELECT レコード情報 FROM "
-                   "河川マスターテーブル WHERE 情報管理フラグ = 7 AND 支流名 = ?)",
-                   {storedRiver});
-    master.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND 支流名 = ?", {storedRiver});
+    InsertTraceLevel(master, id, levelOf(line));
 }
 
-void TraceLevelImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+void TraceLevelImport::Update(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line);
-    }
-}
-
-void TraceLevelImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
-        const float distance = line.Number(DistanceColumn).single();
-        // The query joins both rows of a record, so a match always has its trace row.
-        const std::optional<std::int32_t> match = RecordAtDistance(master, "Q_その他痕跡", river, distance);
-        if (match)
-            UpdateTraceLevel(master, *match, levelOf(line));
-        else
-            addRecord(master, ++id, river, line);
-    }
+    UpdateTraceLevel(master, id, levelOf(line));
 }
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    master.execute("INSERT INTO [その他/痕跡水位テーブル] (レコード情報, 本支流区分, 左岸痕跡水位, 右岸痕跡水位, 発生日時, 発生理由) "
-                   "VALUES (?, ?, ?, ?, ?, ?)",
-                   {id, t.division ? jet::Value(*t.division) : jet::Value(), t.left, t.right, DateValue(t.happened),
-                    t.reason ? jet::Value(*t.reason) : jet::Value()});
+    InsertKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
 }
 
 void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    std::string assignments = "左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生日時 = ?";
-    std::vector<jet::Value> params = {t.left, t.right, DateValue(t.happened)};
-    if (t.division) {
-        assignments += ", 本支流区分 = ?";
-        params.push_back(*t.division);
-    }
-    if (t.reason) {
-        assignments += ", 発生理由 = ?";
-        params.push_back(*t.reason);
-    }
-    params.push_back(id);
-    master.execute("UPDATE [その他/痕跡水位テーブル] SET " + assignments + " WHERE レコード情報 = ?", params);
+    UpdateKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
 }
 
-void DeleteTraceRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 7", {id});
-    master.execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id});
-}
+void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }
 
 bool WriteKonseki(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, [その他/痕跡水位テーブル].* FROM 河川マスターテーブル, "
-        "[その他/痕跡水位テーブル] WHERE 河川マスターテーブル.レコード情報 = [その他/痕跡水位テーブル].レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 7 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY [その他/痕跡水位テーブル].レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteKonseki", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteKonseki", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kTraceTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](const char* field) {
-                                  return riverfile::Real10(row[field].toSingle(), PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField + real("距離標") +
                                               real("左岸痕跡水位") + real("右岸痕跡水位") + DateColumns(row["発生日時"]));
                           });

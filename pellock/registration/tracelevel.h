@@ -2,23 +2,23 @@
 // The trace water level file: one 62-column line per record, the trace levels on the left
 // and right bank at a distance and the date of the flood. Its import kind, its writer and
 // the record operations the trace level editor shares.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <optional>
 
 namespace pellock {
 
-class TraceLevelImport : public ImportKind {
+class TraceLevelImport : public LineImport {
 public:
+    TraceLevelImport();
     std::string LogKindText() const override { return "その他／痕跡水位  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_痕跡レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
     // Keyed by river and distance: the first stored record at the distance takes the line.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+    void Update(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
 };
 
 // One record's row of その他/痕跡水位テーブル.

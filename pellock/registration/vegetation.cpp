@@ -1,15 +1,12 @@
 #include "vegetation.h"
 
 #include "bedmaterial.h"
-#include "cp932.h"
 #include "exporter.h"
 #include "kindsupport.h"
-#include "modulemain.h"
 #include "numbers.h"
 #include "riverfile.h"
 #include "surveyyear.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pellock {
@@ -18,6 +15,8 @@ namespace {
 
 using riverfile::FieldCutter;
 using riverfile::NumberField;
+
+const RecordTables kVegetationTables{5, {"植生テーブル"}};
 
 constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, WidthColumn = 51, LengthColumn = 61,
                       HeightColumn = 71, BranchColumn = 81, DensityColumn = 91, TreeColumn = 101, YearColumn = 111;
@@ -45,23 +44,17 @@ int yearOf(const FieldCutter& line, SurveyYearChoice& choice)
     return int(RoundedInt(numbers::Val(choice.YearFor(text))));
 }
 
-void addRecord(jet::Database& master, std::int32_t id, const std::string& river, const FieldCutter& line, int year)
+// The row without 本支流区分, which only a new patch is given.
+RowValues patchRow(const Patch& p)
 {
-    InsertMasterRow(master, {id, river, "", 5, line.Number(DistanceColumn).single(), year});
-    InsertPatch(master, id, patchOf(line));
+    return {{"横断位置", p.position}, {"植生幅", p.width},       {"植生長さ", p.length}, {"植生高さ", p.height},
+            {"枝下高さ", p.branches}, {"繁茂タイプ", p.density}, {"樹タイプ", p.tree}};
 }
-
-std::vector<jet::Value> patchValues(const Patch& p)
-{
-    return {p.position, p.width, p.length, p.height, p.branches, p.density, p.tree};
-}
-
-const char* const kPatchColumns = "横断位置, 植生幅, 植生長さ, 植生高さ, 枝下高さ, 繁茂タイプ, 樹タイプ";
 
 } // namespace
 
 VegetationImport::VegetationImport(std::function<std::optional<std::int16_t>()> showNendoForm)
-    : showNendoForm_(std::move(showNendoForm))
+    : RecordImport(kVegetationTables), showNendoForm_(std::move(showNendoForm))
 {
 }
 
@@ -75,11 +68,9 @@ bool VegetationImport::YearAcceptable(const std::string& year)
 
 bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
-    bool convertible = true;
-    long n = 0;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        ++n;
+    return CheckEachLine(lines, [&](long n, const std::string& text) {
+        const FieldCutter line(text);
+        bool convertible = true;
         const NumberField width = line.Number(WidthColumn), length = line.Number(LengthColumn),
                           height = line.Number(HeightColumn), year = line.Number(YearColumn);
         for (const auto& [field, name] :
@@ -90,130 +81,96 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        const NumberField bank = line.Number(BankColumn);
-        if (!bank.numeric || (RoundedInt(bank.value) != 0 && RoundedInt(bank.value) != 1))
-            log.Fault(n, "行目 ,左右岸区分が左岸、右岸に該当しません");
-        convertible = bank.numeric && convertible;
+        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             if (field.numeric && field.value <= 0)
                 log.Fault(n, std::string("行目 ,") + name + "が０以下です");
         // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
         if (year.numeric && (year.value < 1900 || year.value > LastYear))
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
-        convertible = !(year.numeric && year.value > LastYear) && convertible;
-    }
-    return convertible;
+        return !(year.numeric && year.value > LastYear) && convertible;
+    });
 }
 
 void VegetationImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
 {
-    std::string ofRiver = " WHERE 情報管理フラグ = 5 AND 支流名 = ?";
-    std::vector<jet::Value> params = {storedRiver};
-    if (!deleteYear_.empty()) {
-        ofRiver += " AND 測量年度 = ?";
-        params.push_back(int(numbers::Val(deleteYear_)));
-    }
-    master.execute("DELETE FROM 植生テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル" + ofRiver + ")",
-                   params);
-    master.execute("DELETE FROM 河川マスターテーブル" + ofRiver, params);
+    DeleteRiverRecords(master, kVegetationTables, storedRiver,
+                       deleteYear_.empty() ? std::nullopt : std::optional<int>(int(numbers::Val(deleteYear_))));
 }
 
-void VegetationImport::StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                                  const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
+std::vector<PatchLine> VegetationImport::Records(const std::vector<std::string>& lines)
 {
     SurveyYearChoice choice("選択", showNendoForm_);
-    std::int32_t id = lastId;
+    std::vector<PatchLine> patches;
     for (const auto& text : lines) {
         FieldCutter line(text);
-        addRecord(master, ++id, storedName(line.RiverName()), line, yearOf(line, choice));
-    }
-}
-
-void VegetationImport::UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                                   const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId)
-{
-    SurveyYearChoice choice("選択", showNendoForm_);
-    std::int32_t id = lastId;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
-        const std::string river = storedName(line.RiverName());
         const int year = yearOf(line, choice);
-        const Patch p = patchOf(line);
-        const float distance = line.Number(DistanceColumn).single();
-        bool same = false;
-        for (auto rows = RiverRecords(master, "Q_植生", river, year); !rows.isEOF() && !same; rows.MoveNext())
-            same = !rows["本支流区分"].isNull() && rows["本支流区分"].toInt() == *p.division &&
-                   rows["距離標"].toSingle() == distance && rows["横断位置"].toSingle() == p.position &&
-                   rows["植生長さ"].toSingle() == p.length && rows["植生幅"].toSingle() == p.width &&
-                   rows["植生高さ"].toSingle() == p.height && rows["枝下高さ"].toSingle() == p.branches &&
-                   rows["繁茂タイプ"].toInt() == p.density && rows["樹タイプ"].toInt() == p.tree;
-        if (!same)
-            addRecord(master, ++id, river, line, year);
+        patches.push_back({std::move(line), year});
     }
+    return patches;
+}
+
+RecordPlace VegetationImport::Where(const PatchLine& p) const
+{
+    return {p.line.RiverName(), p.line.Number(DistanceColumn).single(), p.year};
+}
+
+void VegetationImport::AddRows(jet::Database& master, std::int32_t id, const PatchLine& p)
+{
+    InsertPatch(master, id, patchOf(p.line));
+}
+
+std::optional<std::int32_t> VegetationImport::Match(jet::Database& master, const std::string& river, const PatchLine& line)
+{
+    const Patch p = patchOf(line.line);
+    const float distance = line.line.Number(DistanceColumn).single();
+    for (auto rows = RiverRecords(master, "Q_植生", river, line.year); !rows.isEOF(); rows.MoveNext())
+        if (!rows["本支流区分"].isNull() && rows["本支流区分"].toInt() == *p.division && rows["距離標"].toSingle() == distance &&
+            rows["横断位置"].toSingle() == p.position && rows["植生長さ"].toSingle() == p.length &&
+            rows["植生幅"].toSingle() == p.width && rows["植生高さ"].toSingle() == p.height &&
+            rows["枝下高さ"].toSingle() == p.branches && rows["繁茂タイプ"].toInt() == p.density &&
+            rows["樹タイプ"].toInt() == p.tree)
+            return std::int32_t(rows["レコード情報"].toLong());
+    return std::nullopt;
 }
 
 std::vector<std::string> FileYears(const std::vector<std::string>& lines, const std::string& river)
 {
     std::vector<std::string> years;
-    for (const auto& text : lines) {
-        if (FieldCutter(text).RiverName() != river)
-            continue;
-        const std::string year = ModuleMain::Trimmed(cp932::toUtf8(text.substr(text.size() < 10 ? 0 : text.size() - 10)));
-        if (numbers::IsNumeric(year) && std::find(years.begin(), years.end(), year) == years.end())
-            years.push_back(year);
-    }
+    for (const auto& text : lines)
+        if (FieldCutter(text).RiverName() == river)
+            AddFileYear(years, text);
     return years;
 }
 
 void InsertPatch(jet::Database& master, std::int32_t id, const Patch& p)
 {
-    std::vector<jet::Value> params = {id, p.division ? jet::Value(*p.division) : jet::Value()};
-    for (auto& v : patchValues(p))
-        params.push_back(v);
-    master.execute(std::string("INSERT INTO 植生テーブル (レコード情報, 本支流区分, ") + kPatchColumns +
-                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   params);
+    RowValues row = patchRow(p);
+    row.push_back({"本支流区分", Given(p.division)});
+    InsertKindRow(master, kVegetationTables.tables.front(), id, row);
 }
 
 void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p)
 {
-    std::vector<jet::Value> params = patchValues(p);
-    params.push_back(id);
-    master.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, 繁茂タイプ = ?, "
-                   "樹タイプ = ? WHERE レコード情報 = ?",
-                   params);
+    UpdateKindRow(master, kVegetationTables.tables.front(), id, patchRow(p));
 }
 
-void DeletePatchRecord(jet::Database& master, std::int32_t id)
-{
-    master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 5", {id});
-    master.execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {id});
-}
+void DeletePatchRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kVegetationTables, id); }
 
 bool WriteSyokusei(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {river};
-    params.insert(params.end(), year.params.begin(), year.params.end());
-    auto rows = state.gdbMaster->openRecordset(
-        "SELECT 河川マスターテーブル.距離標, 河川マスターテーブル.本流名, 河川マスターテーブル.測量年度, 植生テーブル.*"
-        " FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = 植生テーブル.レコード情報"
-        " AND 河川マスターテーブル.情報管理フラグ = 5 AND 河川マスターテーブル.支流名 = ?" +
-            year.condition + " ORDER BY 植生テーブル.レコード情報",
-        jet::RecordsetType::Snapshot, params);
-    return WriteRiverFile(state, "WriteSyokusei", path, river, std::move(rows),
+    return WriteRiverFile(state, "WriteSyokusei", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kVegetationTables, river, yearText); },
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
-                              auto real = [&](float value, const char* field) {
-                                  return riverfile::Real10(value, PlaceOf(river, row["距離標"], field));
-                              };
+                              const RowReals real(row, river);
                               auto whole = [&](const char* field) { return riverfile::Int10(long(row[field].toLong())); };
                               const float position = row["横断位置"].toSingle();
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                              real(row["距離標"].toSingle(), "距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
-                                              real(std::fabs(position), "横断位置") + real(row["植生幅"].toSingle(), "植生幅") +
-                                              real(row["植生長さ"].toSingle(), "植生長さ") +
-                                              real(row["植生高さ"].toSingle(), "植生高さ") +
-                                              real(row["枝下高さ"].toSingle(), "枝下高さ") + whole("繁茂タイプ") +
+                                              real("距離標") + riverfile::Int10(position < 0 ? 1 : 0) +
+                                              real(std::fabs(position), "横断位置") + real("植生幅") +
+                                              real("植生長さ") +
+                                              real("植生高さ") +
+                                              real("枝下高さ") + whole("繁茂タイプ") +
                                               whole("樹タイプ") + whole("測量年度"));
                           });
 }

@@ -2,13 +2,19 @@
 // The vegetation file: one 120-column line per patch, the bank and the distance from it
 // standing for the signed 横断位置, the survey year last (9999 asks for a year at import).
 // Its import kind, its writer and the record operations the vegetation editor shares.
-#include "importer.h"
+#include "kindsupport.h"
 
 #include <optional>
 
 namespace pellock {
 
-class VegetationImport : public ImportKind {
+// A line of the file with the survey year its patch is stored under.
+struct PatchLine {
+    riverfile::FieldCutter line;
+    int year = 0;
+};
+
+class VegetationImport : public RecordImport<PatchLine> {
 public:
     // `showNendoForm` runs NendoForm when the store pass meets 9999 and the user asks to
     // change it: the year entered, or nothing when 9999 stays.
@@ -24,11 +30,14 @@ public:
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
     void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     std::string MaxQuery() const override { return "Q_植生レコ情MAX"; }
-    void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
-                    const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
-    // A patch stored with every value equal for its river and year stays; any other is added.
-    void UpdateLines(jet::Database& master, const std::vector<std::string>& lines,
-                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
+
+protected:
+    std::vector<PatchLine> Records(const std::vector<std::string>& lines) override;
+    RecordPlace Where(const PatchLine& p) const override;
+    void AddRows(jet::Database& master, std::int32_t id, const PatchLine& p) override;
+    // A patch stored with every value equal for its river and year is the line's record and
+    // stays as it is; any other line is added.
+    std::optional<std::int32_t> Match(jet::Database& master, const std::string& river, const PatchLine& p) override;
 
 private:
     std::function<std::optional<std::int16_t>()> showNendoForm_;

@@ -420,8 +420,6 @@ def main():
                 "# river <romaji> <kanji> <main river> <downstream river or -> <junction km>",
                 "river %s %s %s - 0" % (MAIN.romaji, MAIN.kanji, MAIN.kanji),
                 "river %s %s %s %s %.1f" % (TRIB.romaji, TRIB.kanji, MAIN.kanji, MAIN.kanji, CONFLUENCE_KM),
-                "# year <survey year given to the records of the kinds that carry none>",
-                "year %d" % SURVEYS[0],
                 "# file <import kind> <file>"]
     for river in (MAIN, TRIB):
         for kind, suffix, make in KINDS:

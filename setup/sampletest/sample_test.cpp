@@ -59,11 +59,14 @@ TEST_F(SampleRoot, HoldsEveryKindOfBothRiversWithTheirSettings)
     EXPECT_EQ(count("水城川", 2), 101);
     EXPECT_EQ(count("水城川", 3), 202);
     EXPECT_EQ(count("桜井川", 3), 62);
-    // A reach matches records by survey year and distance mark: every kind it reads has both.
-    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ <> 9 AND "
-                             "(測量年度 IS NULL OR 距離標 IS NULL)")
+    // Stored as the imports store them: the kinds whose files carry no survey year without
+    // one, the flow distributions without a distance mark either; a reach of any year
+    // holds them.
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ IN (1, 4, 6, 7, 8) AND "
+                             "測量年度 IS NOT NULL")
                   .toLong(),
               0);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 1 AND 距離標 IS NOT NULL").toLong(), 0);
     EXPECT_GT(master->scalar("SELECT MIN(座標数) FROM 現況河道断面テーブル").toLong(), 100);
     EXPECT_LE(master->scalar("SELECT MAX(座標数) FROM 現況河道断面テーブル").toLong(), 500);
 

@@ -22,13 +22,20 @@ void named(jet::Database& db, const std::string& name, const std::string& sql, c
 }
 
 // Per record kind and distance of one river, the latest survey not after the year;
-// discharge distributions (flag 1) at every distance.
+// discharge distributions (flag 1) at every distance. The data program stores the kinds
+// whose files carry no survey year without one, and discharge distributions without a
+// distance: such a record belongs to every year, and MAX ignores it where a record with a
+// year stands at the same distance, so that one wins.
 const char* const kLatestSurvey =
-    " AND 測量年度 <= ? AND (((距離標 BETWEEN ? AND ?) AND (情報管理フラグ <> 1)) OR (情報管理フラグ = 1))"
+    " AND (測量年度 <= ? OR 測量年度 IS NULL)"
+    " AND (((距離標 BETWEEN ? AND ?) AND (情報管理フラグ <> 1)) OR (情報管理フラグ = 1))"
     " GROUP BY 情報管理フラグ, 距離標";
+// The chosen (kind, distance, year) of the records, an empty distance or year matching an empty one.
 const char* const kMatchSurvey =
-    " AND [距離標/測量年度テーブル].距離標 = 河川マスターテーブル.距離標"
-    " AND [距離標/測量年度テーブル].測量年度 = 河川マスターテーブル.測量年度"
+    " AND ([距離標/測量年度テーブル].距離標 = 河川マスターテーブル.距離標"
+    " OR ([距離標/測量年度テーブル].距離標 IS NULL AND 河川マスターテーブル.距離標 IS NULL))"
+    " AND ([距離標/測量年度テーブル].測量年度 = 河川マスターテーブル.測量年度"
+    " OR ([距離標/測量年度テーブル].測量年度 IS NULL AND 河川マスターテーブル.測量年度 IS NULL))"
     " AND [距離標/測量年度テーブル].情報管理フラグ = 河川マスターテーブル.情報管理フラグ";
 
 struct KindTable {
@@ -303,7 +310,12 @@ void OpenMaster::SelectMainRiver(bool tributary)
               " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
               {river, year, state_.reachBegin, state_.reachEnd});
     });
-    Step(db_.master, [&] { state_.gintDataLoaded = db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong() > 0 ? 1 : 0; });
+    // A record without a year belongs to every year, so only one with a year says that the
+    // main river has data of the year (a year before every survey stays unsaveable).
+    Step(db_.master, [&] {
+        state_.gintDataLoaded =
+            db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル] WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
+    });
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl2",
               "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"

@@ -2,7 +2,7 @@
 // Reading a reach of one river system from the master database into the work database:
 // the rules of the reach dialog (fdlgOpenMaster) without its widgets. For every river of
 // the reach, per record kind and distance, the latest survey not after the chosen year
-// is copied with its kind rows; then the calculation conditions are seeded and the work
+// is copied with its kind rows (a record without a survey year belongs to every year); then the calculation conditions are seeded and the work
 // database's layout brought up to date.
 #include "jet.h"
 #include "shellstate.h"

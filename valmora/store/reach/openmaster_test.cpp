@@ -129,6 +129,58 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
         << "the main river's row leaves the range table";
 }
 
+// The data program stores flow distributions, bed material, structures and trace and
+// observed levels without a survey year, flow distributions without a distance as well.
+TEST_F(ReachRead, RecordsWithoutASurveyYearReachEveryYear)
+{
+    master->execute("UPDATE 河川マスターテーブル SET 測量年度 = NULL WHERE 情報管理フラグ IN (1, 4, 5, 6, 7, 8)");
+    master->execute("UPDATE 河川マスターテーブル SET 距離標 = NULL WHERE 情報管理フラグ = 1");
+    for (int year : {2003, 2004, 2010}) {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(read(kMainRiver, year, 2));
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+        EXPECT_EQ(state.gintDataLoaded, year == 2003 ? 0 : 1) << "only surveyed records make a reach saveable";
+        const std::pair<const char*, long> tables[] = {
+            {"流量配分テーブル", 3}, {"河床材料テーブル", 3},           {"植生テーブル", 1},       {"河川構造物テーブル", 5},
+            {"[その他/痕跡水位テーブル]", 2}, {"[その他/観測水位・ハイドロテーブル]", 2}, {"水位時系列テーブル", 24}};
+        for (const auto& [table, expected] : tables)
+            EXPECT_EQ(rows(std::string("SELECT COUNT(*) FROM ") + table), expected) << table << " " << year;
+        EXPECT_EQ(rows("SELECT 流量配分数 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kMainRiver}), 2) << year;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {kTributary}), 1) << year;
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 1 AND 距離標 IS NULL"), 2);
+}
+
+TEST_F(ReachRead, ARecordWithASurveyYearWinsOverOneWithoutAtItsDistance)
+{
+    long id = long(master->scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong());
+    auto yearless = [&](float km, int flag) {
+        master->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 情報管理フラグ) VALUES (?, ?, ?, ?, ?)",
+                        {++id, kMainRiver, kMainRiver, km, flag});
+        return id;
+    };
+    // Beside the weir and the bed material of 2004, and the flow distribution of 2004 at 0.0 km.
+    master->execute("INSERT INTO 河川構造物テーブル VALUES (?, 0, 1, '旧青葉堰', 1, 3, 0.5, 0.2, 60, 0, 0)", {yearless(9.0f, 6)});
+    master->execute("INSERT INTO 河床材料テーブル (レコード情報, 本支流区分, 密度) VALUES (?, 0, 2.5)", {yearless(2.0f, 4)});
+    master->execute("INSERT INTO 河床材料テーブル (レコード情報, 本支流区分, 密度) VALUES (?, 0, 2.6)", {yearless(5.0f, 4)});
+    master->execute("INSERT INTO 流量配分テーブル VALUES (?, 0, 0, 10, 999, 0)", {yearless(0.0f, 1)});
+
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(), "青葉堰");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河床材料テーブル"), 4) << "the record at 5.0 km has no rival";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河床材料テーブル WHERE 密度 = 2.5"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ? AND 流量 = 999", {kMainRiver}), 0);
+
+    // Before the survey of 2004 only the records without a year are there.
+    ASSERT_TRUE(read(kMainRiver, 2003, 2));
+    EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル").toString(), "旧青葉堰");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河床材料テーブル"), 2);
+    EXPECT_EQ(rows("SELECT 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {kMainRiver}), 999);
+}
+
 class ReachReadInOddRoot : public ReachRead {
 protected:
     void SetUp() override
