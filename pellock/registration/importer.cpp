@@ -130,7 +130,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         // The dialog's mode, unless the kind reads in update mode of its own.
         const bool replace = replace_ && kind_.ReplaceMode();
         if (replace && lines.empty())
-            throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " + path);
+            throw msg::error(msg::ErrInputPastEnd, " " + path);
         if (replace && riverfile::FieldCutter(lines[0]).RiverName() != river) {
             ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
             return false;

@@ -26,7 +26,7 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
     std::size_t at = 0;
     auto next = [&](long& lineNo) -> FieldCutter {
         if (at >= lines.size())
-            throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " +
+            throw msg::error(msg::ErrInputPastEnd, " " +
                                                                std::to_string(at + 1) + "行目");
         lineNo = long(at) + 1;
         return FieldCutter(lines[at++]);

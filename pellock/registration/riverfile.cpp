@@ -23,7 +23,7 @@ std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
     if (!in)
-        throw msg::NumberedError(msg::ErrFileNotFound, "ファイルが見つかりません。 " + path);
+        throw msg::error(msg::ErrFileNotFound, " " + path);
     // Read in one piece: a section file runs to tens of megabytes.
     std::string bytes(std::size_t(in.tellg()), '\0');
     in.seekg(0);

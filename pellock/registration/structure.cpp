@@ -23,8 +23,7 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
     std::vector<StructurePair> pairs;
     for (std::size_t at = 0; at < lines.size(); at += 2) {
         if (at + 1 >= lines.size())
-            throw msg::NumberedError(msg::ErrInputPastEnd,
-                                     "ファイルの終わりを越えて読み込もうとしました。 " + std::to_string(at + 2) + "行目");
+            throw msg::error(msg::ErrInputPastEnd, " " + std::to_string(at + 2) + "行目");
         FieldCutter first(lines[at]), second(lines[at + 1]);
         StructurePair p;
         p.lineNo = long(at) + 1;
