@@ -489,6 +489,18 @@ void fmdiMain::unloadScreen(std::int32_t code)
     }
 }
 
+namespace {
+
+// A form that customises its title bar (a fixed border without minimise and maximise
+// buttons) gets a frame with that title bar; others the usual frame.
+Qt::WindowFlags frameFlags(const QWidget& form)
+{
+    const Qt::WindowFlags own = form.windowFlags();
+    return own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask) : Qt::WindowFlags();
+}
+
+} // namespace
+
 QWidget* fmdiMain::LoadScreen(std::int32_t code)
 {
     auto maker = screenMakers_.find(code);
@@ -498,11 +510,7 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     if (!sub) {
         QWidget* screen = maker->second();
         screen->setObjectName(u(ScreenForm(code)));
-        // A form that customises its title bar (a fixed border without minimise and
-        // maximise buttons) gets a frame with that title bar; others the usual frame.
-        const Qt::WindowFlags own = screen->windowFlags();
-        sub = addChild(screen, own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask)
-                                                                     : Qt::WindowFlags());
+        sub = addChild(screen, frameFlags(*screen));
         // Closed by its own close box: made afresh at the next showing.
         connect(sub, &QObject::destroyed, this, [this, code, sub] {
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
@@ -516,7 +524,7 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
 void fmdiMain::ShowChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* frame = addChild(form);
+    QMdiSubWindow* frame = addChild(form, frameFlags(*form));
     connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
     frame->adjustSize();
     const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
