@@ -256,20 +256,18 @@ std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db)
 namespace {
 
 // 交換層厚 and 空隙率 share their layout; the last column bears the table's name.
-std::int16_t rangeInsert(const std::string& table, std::int32_t kasenId, float from, float to, float value, jet::Database& db)
+void rangeInsert(const std::string& table, const clsKasenRange& k, float value, jet::Database& db)
 {
-    return trapped([&] {
-        db.execute("INSERT INTO " + table + " (河川ID, [From(km)], [To(km)], " + table + ") VALUES (?, ?, ?, ?)",
-                   {kasenId, from, to, value});
-    });
+    db.execute("INSERT INTO " + table + " (河川ID, [From(km)], [To(km)], " + table + ") VALUES (?, ?, ?, ?)",
+               {k.KasenID, k.From1, k.To1, value});
 }
 
-std::int16_t rangeUpdate(const std::string& table, std::int32_t oldId, std::int32_t kasenId, float from, float to, float value,
+std::int16_t rangeUpdate(const std::string& table, std::int32_t oldId, const clsKasenRange& now, float value,
                          jet::Database& db)
 {
     return trapped([&] {
         db.execute("UPDATE " + table + " SET 河川ID = ?, [From(km)] = ?, [To(km)] = ?, " + table + " = ? WHERE ID = ?",
-                   {kasenId, from, to, value, oldId});
+                   {now.KasenID, now.From1, now.To1, value, oldId});
     });
 }
 
@@ -284,12 +282,12 @@ namespace mdlKokansoatu {
 
 std::int16_t KokansoatuInsert(const clsKokansoatu& k, jet::Database& db)
 {
-    return rangeInsert("交換層厚", k.KasenID, k.From1, k.To1, k.Kokansoatu, db);
+    return trapped([&] { rangeInsert("交換層厚", k, k.Kokansoatu, db); });
 }
 
 std::int16_t KokansoatuUpdate(const clsKokansoatu& old, const clsKokansoatu& now, jet::Database& db)
 {
-    return rangeUpdate("交換層厚", old.ID, now.KasenID, now.From1, now.To1, now.Kokansoatu, db);
+    return rangeUpdate("交換層厚", old.ID, now, now.Kokansoatu, db);
 }
 
 std::int16_t KokansoatuDelete(const clsKokansoatu& k, jet::Database& db)
@@ -304,8 +302,7 @@ namespace mdlKugekiritu {
 std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db)
 {
     try {
-        db.execute("INSERT INTO 空隙率 (河川ID, [From(km)], [To(km)], 空隙率) VALUES (?, ?, ?, ?)",
-                   {k.KasenID, k.From1, k.To1, k.Kugekiritu});
+        rangeInsert("空隙率", k, k.Kugekiritu, db);
         return 0;
     } catch (...) {
         warnTrapped("ErrorHandler_KugekirituInsert");
@@ -315,7 +312,7 @@ std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db)
 
 std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db)
 {
-    return rangeUpdate("空隙率", old.ID, now.KasenID, now.From1, now.To1, now.Kugekiritu, db);
+    return rangeUpdate("空隙率", old.ID, now, now.Kugekiritu, db);
 }
 
 std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db)
