@@ -30,6 +30,18 @@ void errorBox(const std::string& tag)
     clszvErr().MsgBox_ErrMsg(tag);
 }
 
+// The row `sql` selects, read into `into` by `fromRecord`; no row leaves it as it was.
+template <class Record>
+std::int16_t loadRow(const std::string& sql, const std::vector<jet::Value>& keys, Record& into,
+                     std::int16_t (*fromRecord)(Record&, const jet::Recordset&), jet::Database& db)
+{
+    return trapped([&] {
+        auto rs = db.openRecordset(sql, jet::RecordsetType::Snapshot, keys);
+        if (!rs.isEOF() && fromRecord(into, rs) != 0)
+            throw std::runtime_error(sql);
+    });
+}
+
 } // namespace
 
 bool ParseDateTime(const std::string& text, DateTime& out)
@@ -81,11 +93,7 @@ namespace mdlHydro {
 
 std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM ハイドロ WHERE ID = ?", jet::RecordsetType::Snapshot, {hydro.ID});
-        if (!rs.isEOF() && HydroFromRecord(hydro, rs) != 0)
-            throw std::runtime_error("HydroLoad");
-    });
+    return loadRow("SELECT * FROM ハイドロ WHERE ID = ?", {hydro.ID}, hydro, HydroFromRecord, db);
 }
 
 std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs)
@@ -204,12 +212,8 @@ std::int16_t RyuryoDeleteKukan(const clsHydroRyuryo& r, jet::Database& db)
 
 std::int16_t RyuryoLoad(clsHydroRyuryo& r, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 = ?",
-                                   jet::RecordsetType::Snapshot, {r.HydroKukanID, r.Order1});
-        if (!rs.isEOF() && RyuryoFromRecord(r, rs) != 0)
-            throw std::runtime_error("RyuryoLoad");
-    });
+    return loadRow("SELECT * FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 = ?", {r.HydroKukanID, r.Order1}, r,
+                   RyuryoFromRecord, db);
 }
 
 std::int16_t RyuryoFromRecord(clsHydroRyuryo& r, const jet::Recordset& rs)
@@ -322,11 +326,7 @@ std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db)
 
 std::int16_t KugekirituLoad(clsKugekiritu& k, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM 空隙率 WHERE ID = ?", jet::RecordsetType::Snapshot, {k.ID});
-        if (!rs.isEOF() && KugekirituFromRecord(k, rs) != 0)
-            throw std::runtime_error("KugekirituLoad");
-    });
+    return loadRow("SELECT * FROM 空隙率 WHERE ID = ?", {k.ID}, k, KugekirituFromRecord, db);
 }
 
 std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs)

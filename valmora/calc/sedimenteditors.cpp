@@ -287,12 +287,8 @@ void RangeListRules::Refill()
 
 RangeRecordRules RangeListRules::Record(bool add)
 {
-    RangeRecord record;
-    if (add)
-        record.KasenID = kasenIdHonryu_;
-    else
-        record = selected();
-    return RangeRecordRules(table_, *db_, add ? 1 : 0, min_, max_, record);
+    const RangeRecord fresh{{0, kasenIdHonryu_, 0, 0}, 0};
+    return RangeRecordRules(table_, *db_, add ? 1 : 0, min_, max_, chosen(add, fresh));
 }
 
 void RangeListRules::Delete()
@@ -430,11 +426,7 @@ void HydroSeriesRules::Refill()
 
 HydroValueRules HydroSeriesRules::Value(bool add)
 {
-    clsHydroRyuryo value;
-    value.HydroKukanID = kukan_.ID;
-    if (!add)
-        value = selected();
-    return HydroValueRules(db_, add ? 0 : 1, hydro_, value);
+    return HydroValueRules(db_, add ? 0 : 1, hydro_, chosen(add, clsHydroRyuryo{0, kukan_.ID, 0}));
 }
 
 void HydroSeriesRules::Delete()
@@ -511,11 +503,7 @@ void HydroRules::ShowDataNum() { DataNum = std::to_string(mdlHydro::HydroMaxOrde
 
 HydroKukanRules HydroRules::Kukan(bool add)
 {
-    clsHydroKukan kukan;
-    kukan.HydroID = hydro_.ID;
-    if (!add)
-        kukan = selected();
-    return HydroKukanRules(*db_, add ? 0 : 1, min_, max_, hydro_, kukan);
+    return HydroKukanRules(*db_, add ? 0 : 1, min_, max_, hydro_, chosen(add, clsHydroKukan{0, hydro_.ID, 0, 0}));
 }
 
 void HydroRules::Delete()

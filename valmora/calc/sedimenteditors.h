@@ -58,6 +58,8 @@ public:
 
 protected:
     const Row& selected() const { return Items.at(std::size_t(Selected)).row; }
+    // The row a child dialog edits: `fresh` for 追加, else the selected one.
+    Row chosen(bool add, const Row& fresh) const { return add ? fresh : selected(); }
     // Empties the list before a refill; nothing stays selected.
     void clear()
     {
