@@ -166,9 +166,8 @@ void FormSetRyukaCase::SetListData()
 }
 
 fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rules)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), rules_(rules)
+    : FlowOptionsDialog(owner, "流下能力計算実行")
 {
-    setWindowTitle("流下能力計算実行");
     auto* frame = new QGroupBox("評価水位");
     auto* options = new QVBoxLayout(frame);
     const char* captions[3] = {"堤防高－余裕高", "堤防高", "H.W.L"};
@@ -177,38 +176,12 @@ fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rul
         optHyoukaTakasa[i]->setChecked(rules.optHyoukaTakasa == i);
         options->addWidget(optHyoukaTakasa[i]);
     }
-    Check1 = new QCheckBox("不等流計算で流量調整を行なう");
-    Check2 = new QCheckBox("不等流計算で植生直下流の死水域を無視する");
-    for (auto [box, value] : {std::pair{Check1, rules.Check1}, std::pair{Check2, rules.Check2}}) {
-        box->setTristate(value == 2);
-        box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-    }
-    Check2->setEnabled(rules.Check2Enabled);
-    cmdUpdate = new QPushButton("OK(&O)");
-    cmdUpdate->setDefault(true);
-    cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addWidget(Check1);
-    layout->addWidget(Check2);
-    layout->addLayout(buttonRow({cmdUpdate, cmdClose}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    const auto state = [](QCheckBox* box) {
-        return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
-    };
-    connect(cmdUpdate, &QPushButton::clicked, this, [this, state] {
-        rules_.optHyoukaTakasa = -1;
+    AddBoxes(rules, "不等流計算で流量調整を行なう", "不等流計算で植生直下流の死水域を無視する", frame, [this, &rules] {
+        rules.optHyoukaTakasa = -1;
         for (int i = 0; i < 3; ++i)
             if (optHyoukaTakasa[i]->isChecked())
-                rules_.optHyoukaTakasa = i;
-        rules_.Check1 = state(Check1);
-        rules_.Check2 = state(Check2);
-        rules_.Ok();
-        accept();
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        rules_.Cancel();
-        reject();
+                rules.optHyoukaTakasa = i;
+        rules.Ok();
     });
 }
 
