@@ -20,9 +20,14 @@ constexpr std::int32_t kHighest = 2147483647;
 
 using calc::trapped;
 
-void warnTrapped(const std::string& tag)
+// As trapped, with the warning `tag` when the body throws.
+template <class Body>
+std::int16_t warned(const char* tag, Body body)
 {
-    mdlMsgBox::MsgWarning(tag);
+    const std::int16_t result = trapped(body);
+    if (result != 0)
+        mdlMsgBox::MsgWarning(tag);
+    return result;
 }
 
 void errorBox(const std::string& tag)
@@ -178,25 +183,17 @@ namespace mdlHydroRyuryo {
 
 std::int16_t RyuryoInsert(const clsHydroRyuryo& r, jet::Database& db)
 {
-    try {
+    return warned("ErrorHandler_RyuryoInsert", [&] {
         db.execute("INSERT INTO ハイドロ流量 (ハイドロ区間ID, Order1, 流量) VALUES (?, ?, ?)", {r.HydroKukanID, r.Order1, r.Ryuryo});
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_RyuryoInsert");
-        return -1;
-    }
+    });
 }
 
 std::int16_t RyuryoUpdate(const clsHydroRyuryo& old, const clsHydroRyuryo& now, jet::Database& db)
 {
-    try {
+    return warned("ErrorHandler_RyuryoUpdate", [&] {
         db.execute("UPDATE ハイドロ流量 SET ハイドロ区間ID = ?, Order1 = ?, 流量 = ? WHERE ハイドロ区間ID = ? AND Order1 = ?",
                    {now.HydroKukanID, now.Order1, now.Ryuryo, old.HydroKukanID, old.Order1});
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_RyuryoUpdate");
-        return -1;
-    }
+    });
 }
 
 std::int16_t RyuryoDelete(const clsHydroRyuryo& r, jet::Database& db)
@@ -305,13 +302,7 @@ namespace mdlKugekiritu {
 
 std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db)
 {
-    try {
-        rangeInsert("空隙率", k, k.Kugekiritu, db);
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_KugekirituInsert");
-        return -1;
-    }
+    return warned("ErrorHandler_KugekirituInsert", [&] { rangeInsert("空隙率", k, k.Kugekiritu, db); });
 }
 
 std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db)
