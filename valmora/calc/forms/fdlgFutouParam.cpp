@@ -1,7 +1,8 @@
 #include "fdlgFutouParam.h"
 
+#include "buttonrow.h"
+
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,16 +33,12 @@ void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, con
     cmdUpdate = new QPushButton("OK(&O)");
     cmdUpdate->setDefault(true);
     cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdUpdate);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     if (above)
         layout->addWidget(above);
     layout->addWidget(Check1);
     layout->addWidget(Check2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({cmdUpdate, cmdClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdUpdate, &QPushButton::clicked, this, [this, &rules, ok] {

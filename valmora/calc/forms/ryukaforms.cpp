@@ -1,5 +1,6 @@
 #include "ryukaforms.h"
 
+#include "buttonrow.h"
 #include "dbaccess.h"
 #include "messages.h"
 #include "msg.h"
@@ -27,15 +28,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& text) { return text.toStdString(); }
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
-}
 
 // A text box with its spin button: up and down step the value within the bounds.
 QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min, double max)
@@ -80,7 +72,7 @@ fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     cmdOK = new QPushButton("ＯＫ");
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
-    layout->addLayout(buttonRow({cmdOK, cmdCancel}));
+    layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, &fdlgRyukaRyuryo::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,7 +130,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     entry->addWidget(Command3);
     entry->addWidget(Command4);
     layout->addLayout(entry);
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this, [this] {
@@ -222,7 +214,7 @@ FormBkupSelRyuka::FormBkupSelRyuka(QWidget* owner, jet::Database& index, const s
     layout->addWidget(List1);
     layout->addWidget(List2);
     layout->addLayout(levels);
-    layout->addLayout(buttonRow({Command3, Command1, Command2}));
+    layout->addLayout(ButtonRow({Command3, Command1, Command2}));
     resize(900, 400);
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Picker.Click(List1->row(item));
@@ -302,7 +294,7 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     layout->addWidget(new QLabel("詳細"));
     layout->addWidget(txtContent);
     layout->addWidget(lblStatus);
-    layout->addLayout(buttonRow({cmdDel, cmdOK, cmdCancel}));
+    layout->addLayout(ButtonRow({cmdDel, cmdOK, cmdCancel}));
     resize(760, 480);
     fill();
     connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
