@@ -20,14 +20,31 @@ constexpr std::int32_t kHighest = 2147483647;
 
 using calc::trapped;
 
-void warnTrapped(const std::string& tag)
+// As trapped, with the warning `tag` when the body throws.
+template <class Body>
+std::int16_t warned(const char* tag, Body body)
 {
-    mdlMsgBox::MsgWarning(tag);
+    const std::int16_t result = trapped(body);
+    if (result != 0)
+        mdlMsgBox::MsgWarning(tag);
+    return result;
 }
 
 void errorBox(const std::string& tag)
 {
     clszvErr().MsgBox_ErrMsg(tag);
+}
+
+// The row `sql` selects, read into `into` by `fromRecord`; no row leaves it as it was.
+template <class Record>
+std::int16_t loadRow(const std::string& sql, const std::vector<jet::Value>& keys, Record& into,
+                     std::int16_t (*fromRecord)(Record&, const jet::Recordset&), jet::Database& db)
+{
+    return trapped([&] {
+        auto rs = db.openRecordset(sql, jet::RecordsetType::Snapshot, keys);
+        if (!rs.isEOF() && fromRecord(into, rs) != 0)
+            throw std::runtime_error(sql);
+    });
 }
 
 } // namespace
@@ -81,11 +98,7 @@ namespace mdlHydro {
 
 std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM ハイドロ WHERE ID = ?", jet::RecordsetType::Snapshot, {hydro.ID});
-        if (!rs.isEOF() && HydroFromRecord(hydro, rs) != 0)
-            throw std::runtime_error("HydroLoad");
-    });
+    return loadRow("SELECT * FROM ハイドロ WHERE ID = ?", {hydro.ID}, hydro, HydroFromRecord, db);
 }
 
 std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs)
@@ -170,25 +183,17 @@ namespace mdlHydroRyuryo {
 
 std::int16_t RyuryoInsert(const clsHydroRyuryo& r, jet::Database& db)
 {
-    try {
+    return warned("ErrorHandler_RyuryoInsert", [&] {
         db.execute("INSERT INTO ハイドロ流量 (ハイドロ区間ID, Order1, 流量) VALUES (?, ?, ?)", {r.HydroKukanID, r.Order1, r.Ryuryo});
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_RyuryoInsert");
-        return -1;
-    }
+    });
 }
 
 std::int16_t RyuryoUpdate(const clsHydroRyuryo& old, const clsHydroRyuryo& now, jet::Database& db)
 {
-    try {
+    return warned("ErrorHandler_RyuryoUpdate", [&] {
         db.execute("UPDATE ハイドロ流量 SET ハイドロ区間ID = ?, Order1 = ?, 流量 = ? WHERE ハイドロ区間ID = ? AND Order1 = ?",
                    {now.HydroKukanID, now.Order1, now.Ryuryo, old.HydroKukanID, old.Order1});
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_RyuryoUpdate");
-        return -1;
-    }
+    });
 }
 
 std::int16_t RyuryoDelete(const clsHydroRyuryo& r, jet::Database& db)
@@ -204,12 +209,8 @@ std::int16_t RyuryoDeleteKukan(const clsHydroRyuryo& r, jet::Database& db)
 
 std::int16_t RyuryoLoad(clsHydroRyuryo& r, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 = ?",
-                                   jet::RecordsetType::Snapshot, {r.HydroKukanID, r.Order1});
-        if (!rs.isEOF() && RyuryoFromRecord(r, rs) != 0)
-            throw std::runtime_error("RyuryoLoad");
-    });
+    return loadRow("SELECT * FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 = ?", {r.HydroKukanID, r.Order1}, r,
+                   RyuryoFromRecord, db);
 }
 
 std::int16_t RyuryoFromRecord(clsHydroRyuryo& r, const jet::Recordset& rs)
@@ -256,20 +257,18 @@ std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db)
 namespace {
 
 // 交換層厚 and 空隙率 share their layout; the last column bears the table's name.
-std::int16_t rangeInsert(const std::string& table, std::int32_t kasenId, float from, float to, float value, jet::Database& db)
+void rangeInsert(const std::string& table, const clsKasenRange& k, float value, jet::Database& db)
 {
-    return trapped([&] {
-        db.execute("INSERT INTO " + table + " (河川ID, [From(km)], [To(km)], " + table + ") VALUES (?, ?, ?, ?)",
-                   {kasenId, from, to, value});
-    });
+    db.execute("INSERT INTO " + table + " (河川ID, [From(km)], [To(km)], " + table + ") VALUES (?, ?, ?, ?)",
+               {k.KasenID, k.From1, k.To1, value});
 }
 
-std::int16_t rangeUpdate(const std::string& table, std::int32_t oldId, std::int32_t kasenId, float from, float to, float value,
+std::int16_t rangeUpdate(const std::string& table, std::int32_t oldId, const clsKasenRange& now, float value,
                          jet::Database& db)
 {
     return trapped([&] {
         db.execute("UPDATE " + table + " SET 河川ID = ?, [From(km)] = ?, [To(km)] = ?, " + table + " = ? WHERE ID = ?",
-                   {kasenId, from, to, value, oldId});
+                   {now.KasenID, now.From1, now.To1, value, oldId});
     });
 }
 
@@ -284,12 +283,12 @@ namespace mdlKokansoatu {
 
 std::int16_t KokansoatuInsert(const clsKokansoatu& k, jet::Database& db)
 {
-    return rangeInsert("交換層厚", k.KasenID, k.From1, k.To1, k.Kokansoatu, db);
+    return trapped([&] { rangeInsert("交換層厚", k, k.Kokansoatu, db); });
 }
 
 std::int16_t KokansoatuUpdate(const clsKokansoatu& old, const clsKokansoatu& now, jet::Database& db)
 {
-    return rangeUpdate("交換層厚", old.ID, now.KasenID, now.From1, now.To1, now.Kokansoatu, db);
+    return rangeUpdate("交換層厚", old.ID, now, now.Kokansoatu, db);
 }
 
 std::int16_t KokansoatuDelete(const clsKokansoatu& k, jet::Database& db)
@@ -303,19 +302,12 @@ namespace mdlKugekiritu {
 
 std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db)
 {
-    try {
-        db.execute("INSERT INTO 空隙率 (河川ID, [From(km)], [To(km)], 空隙率) VALUES (?, ?, ?, ?)",
-                   {k.KasenID, k.From1, k.To1, k.Kugekiritu});
-        return 0;
-    } catch (...) {
-        warnTrapped("ErrorHandler_KugekirituInsert");
-        return -1;
-    }
+    return warned("ErrorHandler_KugekirituInsert", [&] { rangeInsert("空隙率", k, k.Kugekiritu, db); });
 }
 
 std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db)
 {
-    return rangeUpdate("空隙率", old.ID, now.KasenID, now.From1, now.To1, now.Kugekiritu, db);
+    return rangeUpdate("空隙率", old.ID, now, now.Kugekiritu, db);
 }
 
 std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db)
@@ -325,11 +317,7 @@ std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db)
 
 std::int16_t KugekirituLoad(clsKugekiritu& k, jet::Database& db)
 {
-    return trapped([&] {
-        auto rs = db.openRecordset("SELECT * FROM 空隙率 WHERE ID = ?", jet::RecordsetType::Snapshot, {k.ID});
-        if (!rs.isEOF() && KugekirituFromRecord(k, rs) != 0)
-            throw std::runtime_error("KugekirituLoad");
-    });
+    return loadRow("SELECT * FROM 空隙率 WHERE ID = ?", {k.ID}, k, KugekirituFromRecord, db);
 }
 
 std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs)

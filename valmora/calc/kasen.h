@@ -64,21 +64,23 @@ public:
     }
 };
 
-class clsKokansoatu {
+// 交換層厚 and 空隙率 share their layout: a distance range of a river with one value, the
+// value bearing the table's name.
+class clsKasenRange {
 public:
     std::int32_t ID = 0;
     std::int32_t KasenID = 0;
     float From1 = 0;
     float To1 = 0;
+};
+
+class clsKokansoatu : public clsKasenRange {
+public:
     float Kokansoatu = 0;
 };
 
-class clsKugekiritu {
+class clsKugekiritu : public clsKasenRange {
 public:
-    std::int32_t ID = 0;
-    std::int32_t KasenID = 0;
-    float From1 = 0;
-    float To1 = 0;
     float Kugekiritu = 0;
 };
 

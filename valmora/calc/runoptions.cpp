@@ -95,40 +95,41 @@ int invertedPlant(int value) { return value == 0 ? 1 : value == 1 ? 0 : value; }
 
 } // namespace
 
-FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists) : result_(result)
+FlowOptionBoxes::FlowOptionBoxes(const clsFutoParam& shown, bool plantZeroExists)
+    : Check1(shown.AdjustQuantity), Check2(invertedPlant(shown.PlantDeadAreaEnabled)), Check2Enabled(plantZeroExists)
 {
-    const auto& p = result.FutoParam;
-    Check1 = p.AdjustQuantity;
-    Check2 = invertedPlant(p.PlantDeadAreaEnabled);
-    Check2Enabled = plantZeroExists;
+}
+
+void FlowOptionBoxes::Take(clsFutoParam& options) const
+{
+    options.AdjustQuantity = std::int16_t(Check1);
+    options.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
+}
+
+FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists)
+    : FlowOptionBoxes(result.FutoParam, plantZeroExists), result_(result)
+{
 }
 
 void FutouParamDialog::Ok()
 {
-    auto& p = result_.FutoParam;
-    p.AdjustQuantity = std::int16_t(Check1);
-    p.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
+    Take(result_.FutoParam);
     result_.SerializeOut2();
     blnOK = true;
 }
 
-RyukaUnitParamDialog::RyukaUnitParamDialog(clsResult& result, bool plantZeroExists) : result_(result)
+// The boxes show the ordinary flow options, whatever the capacity's own hold.
+RyukaUnitParamDialog::RyukaUnitParamDialog(clsResult& result, bool plantZeroExists)
+    : FlowOptionBoxes(result.FutoParam, plantZeroExists), optHyoukaTakasa(result.RyukaUnitParam.HyokaTakasa),
+      result_(result)
 {
-    optHyoukaTakasa = result.RyukaUnitParam.HyokaTakasa;
-    // The boxes show the ordinary flow options, whatever the capacity's own hold.
-    Check1 = result.FutoParam.AdjustQuantity;
-    Check2 = invertedPlant(result.FutoParam.PlantDeadAreaEnabled);
-    Check2Enabled = plantZeroExists;
 }
 
 void RyukaUnitParamDialog::Ok()
 {
     clsRyukaUnitParam& p = result_.RyukaUnitParam;
     p.HyokaTakasa = std::int16_t(optHyoukaTakasa < 0 ? 0 : optHyoukaTakasa);
-    p.FutoParam.AdjustQuantity = std::int16_t(Check1);
-    p.FutoParam.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
+    Take(p.FutoParam);
     result_.SerializeOut2();
     blnOK = true;
 }
-
-void FutouParamDialog::Cancel() { blnOK = false; }

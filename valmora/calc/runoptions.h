@@ -53,20 +53,30 @@ private:
     std::string inCase(const std::string& name) const;
 };
 
-// The flow options dialog's rules: fill from the document, OK writes Result.prm.
-class FutouParamDialog {
+// The two boxes of both run options dialogs, over a set of flow options: 流量調整 and the
+// dead water below plants. Values as the old controls held them: 0 unchecked, 1 checked,
+// 2 greyed.
+class FlowOptionBoxes {
 public:
-    // `plantZeroExists`: a tributary condition row has 植生 0 (the second box is usable).
-    FutouParamDialog(clsResult& result, bool plantZeroExists);
-
-    // Check box values as the old controls held them: 0 unchecked, 1 checked, 2 greyed.
     int Check1 = 0;
     int Check2 = 0;
     bool Check2Enabled = false;
     bool blnOK = false;
 
+    void Cancel() { blnOK = false; }
+
+protected:
+    // `plantZeroExists`: a tributary condition row has 植生 0 (the second box is usable).
+    FlowOptionBoxes(const clsFutoParam& shown, bool plantZeroExists);
+    // The boxes into `options`.
+    void Take(clsFutoParam& options) const;
+};
+
+// The flow options dialog's rules: fill from the document, OK writes Result.prm.
+class FutouParamDialog : public FlowOptionBoxes {
+public:
+    FutouParamDialog(clsResult& result, bool plantZeroExists);
     void Ok();
-    void Cancel();
 
 private:
     clsResult& result_;
@@ -75,18 +85,12 @@ private:
 // The flow-capacity options dialog's rules: the level from the capacity options, the two
 // boxes from the ordinary flow options; OK stores them in the capacity's own options and
 // writes Result.prm.
-class RyukaUnitParamDialog {
+class RyukaUnitParamDialog : public FlowOptionBoxes {
 public:
     RyukaUnitParamDialog(clsResult& result, bool plantZeroExists);
 
     int optHyoukaTakasa = 0; // -1 when no option is on
-    int Check1 = 0;
-    int Check2 = 0;
-    bool Check2Enabled = false;
-    bool blnOK = false;
-
     void Ok();
-    void Cancel() { blnOK = false; }
 
 private:
     clsResult& result_;

@@ -47,18 +47,55 @@ const RangeTraits& traits(RangeTable table)
 std::int16_t rangeWrite(RangeTable table, bool add, const RangeRecord& r, jet::Database& db)
 {
     if (table == RangeTable::Kugekiritu) {
-        const clsKugekiritu k{r.ID, r.KasenID, r.From1, r.To1, r.Value};
+        const clsKugekiritu k{r, r.Value};
         return add ? mdlKugekiritu::KugekirituInsert(k, db) : mdlKugekiritu::KugekirituUpdate(k, k, db);
     }
-    const clsKokansoatu k{r.ID, r.KasenID, r.From1, r.To1, r.Value};
+    const clsKokansoatu k{r, r.Value};
     return add ? mdlKokansoatu::KokansoatuInsert(k, db) : mdlKokansoatu::KokansoatuUpdate(k, k, db);
 }
 
 std::int16_t rangeDelete(RangeTable table, const RangeRecord& r, jet::Database& db)
 {
     if (table == RangeTable::Kugekiritu)
-        return mdlKugekiritu::KugekirituDelete(clsKugekiritu{r.ID, r.KasenID, r.From1, r.To1, r.Value}, db);
-    return mdlKokansoatu::KokansoatuDelete(clsKokansoatu{r.ID, r.KasenID, r.From1, r.To1, r.Value}, db);
+        return mdlKugekiritu::KugekirituDelete(clsKugekiritu{r, r.Value}, db);
+    return mdlKokansoatu::KokansoatuDelete(clsKokansoatu{r, r.Value}, db);
+}
+
+// `write` in a nested level of its own, committed when it succeeds, else rolled back.
+bool inLevel(jet::Database& db, const std::function<bool()>& write)
+{
+    Level level;
+    level.begin(db);
+    if (!write()) {
+        level.rollback();
+        return false;
+    }
+    level.commit();
+    return true;
+}
+
+// A record dialog's write: false after the warning every one of them shows.
+bool written(jet::Database& db, const std::function<bool()>& write)
+{
+    if (inLevel(db, write))
+        return true;
+    warn(UpdateFailed);
+    return false;
+}
+
+// The coverage check of a list dialog's OK: false after the warning naming the first row
+// out of place. Sections and ranges name their start differently.
+template <class Row, class Owner>
+bool tiles(const ReportRows<Row>& list, float Owner::*from, float min, float max)
+{
+    std::vector<Span> spans;
+    for (const auto& item : list.Items)
+        spans.push_back({item.row.ID, item.row.*from, item.row.To1});
+    const std::string message = CoverageMessage(spans, min, max);
+    if (message.empty())
+        return true;
+    warn(message);
+    return false;
 }
 
 } // namespace
@@ -126,19 +163,61 @@ bool CheckFromTo(const std::string& fromText, const std::string& toText, float m
     return true;
 }
 
+void OuterConnection::open(const std::string& dbPath)
+{
+    db_ = jet::Database::open(files::resolve(dbPath));
+    outer_.begin(*db_);
+}
+
+void OuterConnection::commit()
+{
+    outer_.commit();
+    db_->close();
+}
+
+void OuterConnection::Cancel()
+{
+    outer_.rollback();
+    if (db_)
+        db_->close();
+}
+
+ChildLevel::ChildLevel(jet::Database& db) : db_(db) { level_.begin(db_); }
+
+void ChildLevel::done()
+{
+    Ok = -1;
+    level_.commit();
+}
+
+bool ChildLevel::save(const std::function<bool()>& write)
+{
+    if (!written(db_, write))
+        return false;
+    done();
+    return true;
+}
+
+void ChildLevel::Cancel()
+{
+    level_.rollback();
+    Ok = 0;
+}
+
 // ---- ranges ----
 
 RangeRecordRules::RangeRecordRules(RangeTable table, jet::Database& db, int editMode, float min, float max,
                                    RangeRecord record)
-    : table_(table), db_(db), editMode_(editMode), min_(min), max_(max), record_(record)
+    : ChildLevel(db), table_(table), editMode_(editMode), min_(min), max_(max), record_(record)
 {
-    level_.begin(db_);
     if (editMode_ == 0)
         IdLabel = std::to_string(record_.ID);
     From = text(record_.From1);
     To = text(record_.To1);
     Value = text(record_.Value);
 }
+
+std::string RangeRecordRules::Caption() const { return traits(table_).table; }
 
 std::string RangeRecordRules::Hint() const { return traits(table_).hint; }
 
@@ -155,26 +234,12 @@ bool RangeRecordRules::OK()
         warn(traits(table_).outOfRange);
         return false;
     }
-    Level write;
-    write.begin(db_);
-    record_.From1 = from;
-    record_.To1 = to;
-    record_.Value = value;
-    if (rangeWrite(table_, editMode_ == 1, record_, db_) != 0) {
-        write.rollback();
-        warn(UpdateFailed);
-        return false;
-    }
-    write.commit();
-    Ok = -1;
-    level_.commit();
-    return true;
-}
-
-void RangeRecordRules::Cancel()
-{
-    level_.rollback();
-    Ok = 0;
+    return save([&] {
+        record_.From1 = from;
+        record_.To1 = to;
+        record_.Value = value;
+        return rangeWrite(table_, editMode_ == 1, record_, db_) == 0;
+    });
 }
 
 RangeListRules::RangeListRules(RangeTable table, std::string dbPath, float min, float max, std::int32_t kasenIdHonryu)
@@ -188,8 +253,7 @@ std::vector<std::string> RangeListRules::Headings() const { return {"ID", "From(
 
 void RangeListRules::Init()
 {
-    db_ = jet::Database::open(files::resolve(dbPath_));
-    outer_.begin(*db_);
+    open(dbPath_);
     Rivers.clear();
     RiverIndex = -1;
     for (auto rs = db_->openRecordset("SELECT ID, 河川名 FROM 河川名 ORDER BY rowid", jet::RecordsetType::Snapshot);
@@ -206,8 +270,7 @@ void RangeListRules::Init()
 
 void RangeListRules::Refill()
 {
-    Selected = -1;
-    Items.clear();
+    clear();
     if (RiverIndex < 0)
         return;
     const std::string table = traits(table_).table;
@@ -215,69 +278,45 @@ void RangeListRules::Refill()
                                      " WHERE 河川ID = ? ORDER BY [From(km)]",
                                  jet::RecordsetType::Snapshot, {Rivers[std::size_t(RiverIndex)].id});
     for (; !rs.isEOF(); rs.MoveNext()) {
-        RangeRecord r{std::int32_t(rs.field(0).toLong()), std::int32_t(rs.field(1).toLong()), rs.field(2).toSingle(),
-                      rs.field(3).toSingle(), rs.field(4).toSingle()};
+        const RangeRecord r{{std::int32_t(rs.field(0).toLong()), std::int32_t(rs.field(1).toLong()), rs.field(2).toSingle(),
+                             rs.field(3).toSingle()},
+                            rs.field(4).toSingle()};
         Items.push_back({r, {std::to_string(r.ID), text(r.From1), text(r.To1), text(r.Value)}});
     }
 }
 
-void RangeListRules::Click(int item) { Selected = item >= 0 && item < int(Items.size()) ? item : -1; }
-
 RangeRecordRules RangeListRules::Record(bool add)
 {
-    RangeRecord record;
-    if (add)
-        record.KasenID = kasenIdHonryu_;
-    else
-        record = Items.at(std::size_t(Selected)).record;
-    return RangeRecordRules(table_, *db_, add ? 1 : 0, min_, max_, record);
+    const RangeRecord fresh{{0, kasenIdHonryu_, 0, 0}, 0};
+    return RangeRecordRules(table_, *db_, add ? 1 : 0, min_, max_, chosen(add, fresh));
 }
 
 void RangeListRules::Delete()
 {
     if (Selected < 0)
         return;
-    Level level;
-    level.begin(*db_);
-    if (rangeDelete(table_, Items[std::size_t(Selected)].record, *db_) != 0) {
-        level.rollback();
+    if (!inLevel(*db_, [&] { return rangeDelete(table_, selected(), *db_) == 0; })) {
         warn("削除に失敗しました。");
         return;
     }
-    level.commit();
     Items.erase(Items.begin() + Selected);
     Selected = -1;
 }
 
 bool RangeListRules::OK()
 {
-    std::vector<Span> spans;
-    for (const Item& item : Items)
-        spans.push_back({item.record.ID, item.record.From1, item.record.To1});
-    const std::string message = CoverageMessage(spans, min_, max_);
-    if (!message.empty()) {
-        warn(message);
+    if (!tiles(*this, &RangeRecord::From1, min_, max_))
         return false;
-    }
-    outer_.commit();
-    db_->close();
+    commit();
     return true;
-}
-
-void RangeListRules::Cancel()
-{
-    outer_.rollback();
-    if (db_)
-        db_->close();
 }
 
 // ---- hydrographs ----
 
 HydroKukanRules::HydroKukanRules(jet::Database& db, int editMode, float min, float max, const clsHydro& hydro,
                                  clsHydroKukan kukan)
-    : db_(db), editMode_(editMode), min_(min), max_(max), hydro_(hydro), kukan_(kukan)
+    : ChildLevel(db), editMode_(editMode), min_(min), max_(max), hydro_(hydro), kukan_(kukan)
 {
-    level_.begin(db_);
     if (editMode_ == 0) {
         From = text(min_);
         To = text(max_);
@@ -293,35 +332,20 @@ bool HydroKukanRules::OK()
     float from = 0, to = 0;
     if (!CheckFromTo(From, To, min_, max_, from, to))
         return false;
-    Level write;
-    write.begin(db_);
-    kukan_.From = from;
-    kukan_.To1 = to;
-    bool done = false;
-    if (editMode_ == 1) {
-        done = mdlHydroKukan::HydroKukanUpdate(kukan_, db_) == 0;
-    } else if (mdlHydroKukan::HydroKukanInsert(kukan_, db_) == 0) {
+    return save([&] {
+        kukan_.From = from;
+        kukan_.To1 = to;
+        if (editMode_ == 1)
+            return mdlHydroKukan::HydroKukanUpdate(kukan_, db_) == 0;
+        if (mdlHydroKukan::HydroKukanInsert(kukan_, db_) != 0)
+            return false;
         // The new section gets as many values as every other, all 0.
         const std::int32_t count = mdlHydro::HydroMaxOrder(hydro_.ID, db_);
-        done = count >= 0;
+        bool done = count >= 0;
         for (std::int32_t order = 1; done && order <= count; ++order)
             done = mdlHydroRyuryo::RyuryoInsert(clsHydroRyuryo{order, kukan_.ID, 0}, db_) == 0;
-    }
-    if (!done) {
-        write.rollback();
-        warn(UpdateFailed);
-        return false;
-    }
-    write.commit();
-    Ok = -1;
-    level_.commit();
-    return true;
-}
-
-void HydroKukanRules::Cancel()
-{
-    level_.rollback();
-    Ok = 0;
+        return done;
+    });
 }
 
 HydroValueRules::HydroValueRules(jet::Database& db, int editMode, const clsHydro& hydro, clsHydroRyuryo value)
@@ -337,20 +361,19 @@ HydroValueRules::HydroValueRules(jet::Database& db, int editMode, const clsHydro
 
 std::int16_t HydroValueRules::RyuryoAddAll()
 {
-    Level level;
-    level.begin(db_);
-    const std::int32_t count = mdlHydro::HydroMaxOrder(hydro_.ID, db_);
-    bool done = count >= 0;
-    if (done)
-        for (std::int32_t section : sectionsOf(db_, hydro_.ID))
-            if (done)
-                done = mdlHydroRyuryo::RyuryoInsert(clsHydroRyuryo{count + 1, section, 0}, db_) == 0;
+    const bool done = inLevel(db_, [&] {
+        const std::int32_t count = mdlHydro::HydroMaxOrder(hydro_.ID, db_);
+        bool added = count >= 0;
+        if (added)
+            for (std::int32_t section : sectionsOf(db_, hydro_.ID))
+                if (added)
+                    added = mdlHydroRyuryo::RyuryoInsert(clsHydroRyuryo{count + 1, section, 0}, db_) == 0;
+        return added;
+    });
     if (!done) {
-        level.rollback();
         warn("ErrorHandler_RyuryoAddAll");
         return -1;
     }
-    level.commit();
     return 0;
 }
 
@@ -365,37 +388,31 @@ bool HydroValueRules::OK()
         msg::box("流量は正の値を入力して下さい。");
         return false;
     }
-    Level write;
-    write.begin(db_);
-    bool done = true;
-    if (editMode_ == 0) {
-        done = RyuryoAddAll() == 0;
-        value_.Order1 = done ? mdlHydro::HydroMaxOrder(hydro_.ID, db_) : 0;
-        done = done && value_.Order1 > 0;
-    }
-    value_.Ryuryo = value;
-    done = done && mdlHydroRyuryo::RyuryoUpdate(value_, value_, db_) == 0;
-    if (!done) {
-        write.rollback();
-        warn(UpdateFailed);
+    const bool done = written(db_, [&] {
+        bool saved = true;
+        if (editMode_ == 0) {
+            saved = RyuryoAddAll() == 0;
+            value_.Order1 = saved ? mdlHydro::HydroMaxOrder(hydro_.ID, db_) : 0;
+            saved = saved && value_.Order1 > 0;
+        }
+        value_.Ryuryo = value;
+        return saved && mdlHydroRyuryo::RyuryoUpdate(value_, value_, db_) == 0;
+    });
+    if (!done)
         return false;
-    }
-    write.commit();
     Ok = -1;
     return true;
 }
 
 HydroSeriesRules::HydroSeriesRules(jet::Database& db, const clsHydro& hydro, const clsHydroKukan& kukan)
-    : db_(db), hydro_(hydro), kukan_(kukan)
+    : ChildLevel(db), hydro_(hydro), kukan_(kukan)
 {
-    level_.begin(db_);
     Refill();
 }
 
 void HydroSeriesRules::Refill()
 {
-    Selected = -1;
-    Items.clear();
+    clear();
     float peak = std::numeric_limits<float>::lowest();
     for (auto rs = db_.openRecordset("SELECT Order1, 流量 FROM ハイドロ流量 WHERE ハイドロ区間ID = ? ORDER BY Order1",
                                      jet::RecordsetType::Snapshot, {kukan_.ID});
@@ -407,44 +424,35 @@ void HydroSeriesRules::Refill()
     Peak = Items.empty() ? "0" : text(peak);
 }
 
-void HydroSeriesRules::Click(int item) { Selected = item >= 0 && item < int(Items.size()) ? item : -1; }
-
 HydroValueRules HydroSeriesRules::Value(bool add)
 {
-    clsHydroRyuryo value;
-    value.HydroKukanID = kukan_.ID;
-    if (!add)
-        value = Items.at(std::size_t(Selected)).value;
-    return HydroValueRules(db_, add ? 0 : 1, hydro_, value);
+    return HydroValueRules(db_, add ? 0 : 1, hydro_, chosen(add, clsHydroRyuryo{0, kukan_.ID, 0}));
 }
 
 void HydroSeriesRules::Delete()
 {
     if (Selected < 0)
         return;
-    const std::int32_t position = Items[std::size_t(Selected)].value.Order1;
-    Level level;
-    level.begin(db_);
-    bool done = true;
-    try {
-        for (std::int32_t section : sectionsOf(db_, hydro_.ID)) {
-            done = done && mdlHydroRyuryo::RyuryoDelete(clsHydroRyuryo{position, section, 0}, db_) == 0;
-            // Moved down in ascending order: each (section, position) stays unique.
-            auto above = db_.openRecordset("SELECT Order1, 流量 FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 > ? "
-                                           "ORDER BY Order1",
-                                           jet::RecordsetType::Snapshot, {section, position});
-            for (; done && !above.isEOF(); above.MoveNext()) {
-                const clsHydroRyuryo old{std::int32_t(above.field(0).toLong()), section, above.field(1).toSingle()};
-                done = mdlHydroRyuryo::RyuryoUpdate(old, clsHydroRyuryo{old.Order1 - 1, section, old.Ryuryo}, db_) == 0;
+    const std::int32_t position = selected().Order1;
+    inLevel(db_, [&] {
+        bool done = true;
+        try {
+            for (std::int32_t section : sectionsOf(db_, hydro_.ID)) {
+                done = done && mdlHydroRyuryo::RyuryoDelete(clsHydroRyuryo{position, section, 0}, db_) == 0;
+                // Moved down in ascending order: each (section, position) stays unique.
+                auto above = db_.openRecordset("SELECT Order1, 流量 FROM ハイドロ流量 WHERE ハイドロ区間ID = ? AND Order1 > ? "
+                                               "ORDER BY Order1",
+                                               jet::RecordsetType::Snapshot, {section, position});
+                for (; done && !above.isEOF(); above.MoveNext()) {
+                    const clsHydroRyuryo old{std::int32_t(above.field(0).toLong()), section, above.field(1).toSingle()};
+                    done = mdlHydroRyuryo::RyuryoUpdate(old, clsHydroRyuryo{old.Order1 - 1, section, old.Ryuryo}, db_) == 0;
+                }
             }
+        } catch (...) {
+            done = false;
         }
-    } catch (...) {
-        done = false;
-    }
-    if (done)
-        level.commit();
-    else
-        level.rollback();
+        return done;
+    });
     Refill();
 }
 
@@ -453,25 +461,13 @@ void HydroSeriesRules::Move(int direction)
     const int other = Selected + direction;
     if (Selected < 0 || other < 0 || other >= int(Items.size()))
         return;
-    clsHydroRyuryo moved = Items[std::size_t(Selected)].value;
-    clsHydroRyuryo swapped = Items[std::size_t(other)].value;
+    clsHydroRyuryo moved = selected();
+    clsHydroRyuryo swapped = Items[std::size_t(other)].row;
     mdlHydroRyuryo::RyuryoSwap(moved, swapped, db_);
     Refill();
     for (std::size_t i = 0; i < Items.size(); ++i)
-        if (Items[i].value.Order1 == moved.Order1)
+        if (Items[i].row.Order1 == moved.Order1)
             Selected = int(i);
-}
-
-void HydroSeriesRules::OK()
-{
-    Ok = -1;
-    level_.commit();
-}
-
-void HydroSeriesRules::Cancel()
-{
-    Ok = 0;
-    level_.rollback();
 }
 
 HydroRules::HydroRules(std::string dbPath, clsHydro hydro, float min, float max, std::string riverName)
@@ -481,8 +477,7 @@ HydroRules::HydroRules(std::string dbPath, clsHydro hydro, float min, float max,
 
 void HydroRules::Init()
 {
-    db_ = jet::Database::open(files::resolve(dbPath_));
-    outer_.begin(*db_);
+    open(dbPath_);
     // The stored date, interval and comment are shown, so that OK writes them back as
     // they were unless they are changed.
     mdlHydro::HydroLoad(hydro_, *db_);
@@ -494,8 +489,7 @@ void HydroRules::Init()
 
 void HydroRules::Refill()
 {
-    Selected = -1;
-    Items.clear();
+    clear();
     for (auto rs = db_->openRecordset("SELECT ID, [From(km)], [To(km)] FROM ハイドロ区間 WHERE ハイドロID = ? ORDER BY [From(km)]",
                                       jet::RecordsetType::Snapshot, {hydro_.ID});
          !rs.isEOF(); rs.MoveNext()) {
@@ -507,15 +501,9 @@ void HydroRules::Refill()
 
 void HydroRules::ShowDataNum() { DataNum = std::to_string(mdlHydro::HydroMaxOrder(hydro_.ID, *db_)); }
 
-void HydroRules::Click(int item) { Selected = item >= 0 && item < int(Items.size()) ? item : -1; }
-
 HydroKukanRules HydroRules::Kukan(bool add)
 {
-    clsHydroKukan kukan;
-    kukan.HydroID = hydro_.ID;
-    if (!add)
-        kukan = Items.at(std::size_t(Selected)).kukan;
-    return HydroKukanRules(*db_, add ? 0 : 1, min_, max_, hydro_, kukan);
+    return HydroKukanRules(*db_, add ? 0 : 1, min_, max_, hydro_, chosen(add, clsHydroKukan{0, hydro_.ID, 0, 0}));
 }
 
 void HydroRules::Delete()
@@ -524,35 +512,20 @@ void HydroRules::Delete()
         return;
     if (mdlMsgBox::MsgQuestion("削除しますか ?\r\nこの区間に属する流量データも同時に削除されます。", 260) != msg::Yes)
         return;
-    const clsHydroKukan& kukan = Items[std::size_t(Selected)].kukan;
-    Level level;
-    level.begin(*db_);
+    const clsHydroKukan& kukan = selected();
     clsHydroRyuryo series;
     series.HydroKukanID = kukan.ID;
-    if (mdlHydroKukan::HydroKukanDelete(kukan, *db_) == 0 && mdlHydroRyuryo::RyuryoDeleteKukan(series, *db_) == 0)
-        level.commit();
-    else
-        level.rollback();
+    inLevel(*db_, [&] {
+        return mdlHydroKukan::HydroKukanDelete(kukan, *db_) == 0 && mdlHydroRyuryo::RyuryoDeleteKukan(series, *db_) == 0;
+    });
     Refill();
-}
-
-bool HydroRules::covered()
-{
-    std::vector<Span> spans;
-    for (const Item& item : Items)
-        spans.push_back({item.kukan.ID, item.kukan.From, item.kukan.To1});
-    const std::string message = CoverageMessage(spans, min_, max_);
-    if (message.empty())
-        return true;
-    warn(message);
-    return false;
 }
 
 std::unique_ptr<HydroSeriesRules> HydroRules::Series()
 {
-    if (Selected < 0 || !covered())
+    if (Selected < 0 || !tiles(*this, &clsHydroKukan::From, min_, max_))
         return nullptr;
-    return std::make_unique<HydroSeriesRules>(*db_, hydro_, Items[std::size_t(Selected)].kukan);
+    return std::make_unique<HydroSeriesRules>(*db_, hydro_, selected());
 }
 
 bool HydroRules::OK()
@@ -567,31 +540,16 @@ bool HydroRules::OK()
         warn("インターバルが不正です。");
         return false;
     }
-    if (!covered())
+    if (!tiles(*this, &clsHydroKukan::From, min_, max_))
         return false;
     hydro_.Comment = Comment;
     hydro_.Happen = Happen;
     hydro_.Interval = interval;
-    Level write, update;
-    write.begin(*db_);
-    update.begin(*db_);
-    if (mdlHydro::HydroUpdate(hydro_, hydro_, *db_) != 0) {
-        update.rollback();
-        write.rollback();
+    // The update nests in a level of its own inside the write's, as the other writes do.
+    if (!inLevel(*db_, [&] { return inLevel(*db_, [&] { return mdlHydro::HydroUpdate(hydro_, hydro_, *db_) == 0; }); }))
         return false;
-    }
-    update.commit();
-    write.commit();
-    outer_.commit();
-    db_->close();
+    commit();
     return true;
-}
-
-void HydroRules::Cancel()
-{
-    outer_.rollback();
-    if (db_)
-        db_->close();
 }
 
 // ---- openers ----

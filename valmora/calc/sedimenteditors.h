@@ -43,49 +43,102 @@ std::string CoverageMessage(const std::vector<Span>& spans, float min, float max
 bool CheckFromTo(const std::string& fromText, const std::string& toText, float min, float max, float& from,
                  float& to);
 
+// The rows of an editor's report list with the texts each shows, and the selected one.
+template <class Row>
+class ReportRows {
+public:
+    struct Item {
+        Row row;
+        std::vector<std::string> texts;
+    };
+    std::vector<Item> Items;
+    int Selected = -1;
+    bool CanChange() const { return Selected >= 0; }
+    void Click(int item) { Selected = item >= 0 && item < int(Items.size()) ? item : -1; }
+
+protected:
+    const Row& selected() const { return Items.at(std::size_t(Selected)).row; }
+    // The row a child dialog edits: `fresh` for 追加, else the selected one.
+    Row chosen(bool add, const Row& fresh) const { return add ? fresh : selected(); }
+    // Empties the list before a refill; nothing stays selected.
+    void clear()
+    {
+        Selected = -1;
+        Items.clear();
+    }
+};
+
+// A list dialog's own connection to the working copy, opened inside the outer
+// transaction that its OK commits and its Cancel rolls back.
+class OuterConnection {
+public:
+    void Cancel();
+    jet::Database& db() { return *db_; }
+
+protected:
+    void open(const std::string& dbPath);
+    void commit();
+    std::shared_ptr<jet::Database> db_;
+
+private:
+    Level outer_;
+};
+
+// A child dialog's level, begun when it opens inside its parent's: its OK commits into
+// the parent's level, its Cancel discards it. Ok is -1 after an OK, 0 otherwise.
+class ChildLevel {
+public:
+    std::int16_t Ok = 0;
+    void Cancel();
+
+protected:
+    explicit ChildLevel(jet::Database& db);
+    // The OK: `write` in a level of its own, then this dialog's level committed; false
+    // after the warning when the write failed.
+    bool save(const std::function<bool()>& write);
+    void done();
+    jet::Database& db_;
+
+private:
+    Level level_;
+};
+
 // ---- exchange-layer thickness and porosity ----
 
 enum class RangeTable { Kugekiritu, Kokansoatu };
 
-struct RangeRecord {
-    std::int32_t ID = 0;
-    std::int32_t KasenID = 0;
-    float From1 = 0, To1 = 0, Value = 0;
+// A range of either table, its value by its own name.
+struct RangeRecord : clsKasenRange {
+    float Value = 0;
 };
 
 // fdlgKugekirituRecord / fdlgKokansoatuRecord. Edit mode 0 changes the given range, 1 adds
 // it.
-class RangeRecordRules {
+class RangeRecordRules : public ChildLevel {
 public:
     RangeRecordRules(RangeTable table, jet::Database& db, int editMode, float min, float max, RangeRecord record);
 
     std::string IdLabel, From, To, Value;
+    // "空隙率" or "交換層厚".
+    std::string Caption() const;
     // "0< (空隙率) <1" or "> 0  (m)".
     std::string Hint() const;
-    std::int16_t Ok = 0;
     // True when the dialog hides.
     bool OK();
-    void Cancel();
 
 private:
     RangeTable table_;
-    jet::Database& db_;
     int editMode_;
     float min_, max_;
     RangeRecord record_;
-    Level level_;
 };
 
 // fdlgKugekiritu / fdlgKokansoatu.
-class RangeListRules {
+class RangeListRules : public ReportRows<RangeRecord>, public OuterConnection {
 public:
     struct River {
         std::int32_t id = 0;
         std::string name;
-    };
-    struct Item {
-        RangeRecord record;
-        std::vector<std::string> texts; // ID, From(km), To(km), value
     };
 
     RangeListRules(RangeTable table, std::string dbPath, float min, float max, std::int32_t kasenIdHonryu);
@@ -100,11 +153,7 @@ public:
     std::vector<std::string> Headings() const;
     std::vector<River> Rivers;
     int RiverIndex = -1;
-    std::vector<Item> Items;
-    int Selected = -1;
     bool CanAdd() const { return RiverIndex >= 0; }
-    bool CanChange() const { return Selected >= 0; }
-    void Click(int item);
 
     // 追加(&A) and 編集(&E): the record dialog's rules; after its OK, Refill.
     RangeRecordRules Record(bool add);
@@ -112,36 +161,28 @@ public:
     // 削除(&D), without asking.
     void Delete();
     bool OK();
-    void Cancel();
-    jet::Database& db() { return *db_; }
 
 private:
     RangeTable table_;
     std::string dbPath_;
     float min_, max_;
     std::int32_t kasenIdHonryu_;
-    std::shared_ptr<jet::Database> db_;
-    Level outer_;
 };
 
 // ---- hydrographs ----
 
 // fdlgHydroKukan: edit mode 0 adds a section, 1 changes the given one.
-class HydroKukanRules {
+class HydroKukanRules : public ChildLevel {
 public:
     HydroKukanRules(jet::Database& db, int editMode, float min, float max, const clsHydro& hydro, clsHydroKukan kukan);
     std::string IdLabel, From, To;
-    std::int16_t Ok = 0;
     bool OK();
-    void Cancel();
 
 private:
-    jet::Database& db_;
     int editMode_;
     float min_, max_;
     clsHydro hydro_;
     clsHydroKukan kukan_;
-    Level level_;
 };
 
 // fdlgHydroRyuryoRyuryo: edit mode 0 adds a position to every section with this value in
@@ -165,22 +206,14 @@ private:
 };
 
 // fdlgHydroRyuryo: the series of one section.
-class HydroSeriesRules {
+class HydroSeriesRules : public ReportRows<clsHydroRyuryo>, public ChildLevel {
 public:
-    struct Item {
-        clsHydroRyuryo value;
-        std::vector<std::string> texts; // 順番, 流量
-    };
     HydroSeriesRules(jet::Database& db, const clsHydro& hydro, const clsHydroKukan& kukan);
 
-    std::vector<Item> Items;
-    int Selected = -1;
     // The largest value, "0" for an empty list.
     std::string Peak;
-    bool CanChange() const { return Selected >= 0; }
     bool CanUp() const { return Selected > 0; }
     bool CanDown() const { return Selected >= 0 && Selected + 1 < int(Items.size()); }
-    void Click(int item);
     HydroValueRules Value(bool add);
     void Refill();
     // Removes the selected position from every section of the hydrograph.
@@ -188,34 +221,27 @@ public:
     // Exchanges the selected value with the one above (-1) or below (+1); the moved value
     // stays selected.
     void Move(int direction);
-    std::int16_t Ok = 0;
-    void OK();
-    void Cancel();
+    // Always true: the series has no checks.
+    bool OK()
+    {
+        done();
+        return true;
+    }
 
 private:
-    jet::Database& db_;
     clsHydro hydro_;
     clsHydroKukan kukan_;
-    Level level_;
 };
 
 // fdlgHydro: one river's hydrograph.
-class HydroRules {
+class HydroRules : public ReportRows<clsHydroKukan>, public OuterConnection {
 public:
-    struct Item {
-        clsHydroKukan kukan;
-        std::vector<std::string> texts; // ID, From(km), To(km)
-    };
     HydroRules(std::string dbPath, clsHydro hydro, float min, float max, std::string riverName);
     // Opens the connection inside the outer transaction, reads the stored hydrograph and
     // fills the sections.
     void Init();
 
     std::string RiverName, Happen, Interval, Comment, DataNum;
-    std::vector<Item> Items;
-    int Selected = -1;
-    bool CanChange() const { return Selected >= 0; }
-    void Click(int item);
     // 追加(&A), 編集(&E): the section dialog; after its OK, Refill.
     HydroKukanRules Kukan(bool add);
     void Refill();
@@ -226,18 +252,12 @@ public:
     std::unique_ptr<HydroSeriesRules> Series();
     void ShowDataNum();
     bool OK();
-    void Cancel();
-    jet::Database& db() { return *db_; }
     const clsHydro& hydro() const { return hydro_; }
 
 private:
-    bool covered();
-
     std::string dbPath_;
     clsHydro hydro_;
     float min_, max_;
-    std::shared_ptr<jet::Database> db_;
-    Level outer_;
 };
 
 // What the selector of other data does to open an editor: the document's river database

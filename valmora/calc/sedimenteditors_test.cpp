@@ -182,7 +182,7 @@ TEST_F(SedimentEditorsTest, ANewSectionProposesTheRangeAndGetsEveryPosition)
     }
     editor->Refill();
     ASSERT_EQ(editor->Items.size(), 2u);
-    EXPECT_EQ(editor->Items[1].kukan.ID, 2);
+    EXPECT_EQ(editor->Items[1].row.ID, 2);
     const auto added = series(2, &editor->db());
     ASSERT_EQ(added.size(), 24u);
     EXPECT_EQ(added.back(), (std::pair<int, float>{24, 0.0f}));
@@ -342,7 +342,7 @@ TEST_F(SedimentEditorsTest, ADeletedSectionTakesItsSeriesAndItsNumberIsUsedAgain
         ASSERT_TRUE(kukan.OK()) << boxes.last().prompt;
     }
     editor->Refill();
-    EXPECT_EQ(editor->Items[1].kukan.ID, 2);
+    EXPECT_EQ(editor->Items[1].row.ID, 2);
     EXPECT_EQ(series(2, &editor->db()).size(), 2u);
     editor->Cancel();
 }

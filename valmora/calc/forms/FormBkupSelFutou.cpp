@@ -1,10 +1,10 @@
 #include "FormBkupSelFutou.h"
 
+#include "buttonrow.h"
 #include "caselist.h"
 #include "forms.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,11 +24,7 @@ FormBkupSelFutou::FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent
     layout->addWidget(Check1);
     Command1 = new QPushButton("ＯＫ");
     Command2 = new QPushButton("ｷｬﾝｾﾙ");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({Command1, Command2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Splash = [this](int ms) { frmSplite_Zumen::Splite_Zumen(window(), ms); };

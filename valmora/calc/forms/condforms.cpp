@@ -1,5 +1,6 @@
 #include "condforms.h"
 
+#include "buttonrow.h"
 #include "dialogs.h"
 #include "doc.h"
 #include "fdlgSisenSel.h"
@@ -43,15 +44,6 @@ QPushButton* button(const char* caption)
     return b;
 }
 
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (auto* b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
 void fillSwitch(QComboBox* box, cond::Switch value)
 {
     box->clear();
@@ -91,7 +83,7 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Grid1);
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
 
     connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (!events_)
@@ -224,7 +216,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     }
     Command1 = button("ＯＫ");
     Command2 = button("キャンセル");
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
 
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
     connect(Set_Button, &QPushButton::clicked, this, [this] {
@@ -339,7 +331,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
     Command2 = button("キャンセル");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
     Fm29_Init();
 
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -386,7 +378,7 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
     }
     Command1 = button("ＯＫ");
     Command2 = button("キャンセル");
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
     connect(Command1, &QPushButton::clicked, this,
             [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Command1(isVisible, open); });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });

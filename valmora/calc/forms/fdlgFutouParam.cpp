@@ -1,7 +1,8 @@
 #include "fdlgFutouParam.h"
 
+#include "buttonrow.h"
+
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,12 +14,17 @@ int fromState(Qt::CheckState s) { return s == Qt::Checked ? 1 : s == Qt::Partial
 
 } // namespace
 
-fdlgFutouParam::fdlgFutouParam(QWidget* owner, FutouParamDialog& rules)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), rules_(rules)
+FlowOptionsDialog::FlowOptionsDialog(QWidget* owner, const char* title)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setWindowTitle("不等流計算実行");
-    Check1 = new QCheckBox("流量調整を行なう");
-    Check2 = new QCheckBox("植生直下流の死水域を無視する");
+    setWindowTitle(title);
+}
+
+void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, const char* deadWater, QWidget* above,
+                                 const std::function<void()>& ok)
+{
+    Check1 = new QCheckBox(adjust);
+    Check2 = new QCheckBox(deadWater);
     for (auto [box, value] : {std::pair{Check1, rules.Check1}, std::pair{Check2, rules.Check2}}) {
         box->setTristate(value == 2);
         box->setCheckState(toState(value));
@@ -27,26 +33,29 @@ fdlgFutouParam::fdlgFutouParam(QWidget* owner, FutouParamDialog& rules)
     cmdUpdate = new QPushButton("OK(&O)");
     cmdUpdate->setDefault(true);
     cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdUpdate);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
+    if (above)
+        layout->addWidget(above);
     layout->addWidget(Check1);
     layout->addWidget(Check2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({cmdUpdate, cmdClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] {
-        rules_.Check1 = fromState(Check1->checkState());
-        rules_.Check2 = fromState(Check2->checkState());
-        rules_.Ok();
+    connect(cmdUpdate, &QPushButton::clicked, this, [this, &rules, ok] {
+        rules.Check1 = fromState(Check1->checkState());
+        rules.Check2 = fromState(Check2->checkState());
+        ok();
         accept();
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        rules_.Cancel();
+    connect(cmdClose, &QPushButton::clicked, this, [this, &rules] {
+        rules.Cancel();
         reject();
     });
+}
+
+fdlgFutouParam::fdlgFutouParam(QWidget* owner, FutouParamDialog& rules) : FlowOptionsDialog(owner, "不等流計算実行")
+{
+    AddBoxes(rules, "流量調整を行なう", "植生直下流の死水域を無視する", nullptr, [&rules] { rules.Ok(); });
 }
 
 bool fdlgFutouParam::ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists)

@@ -4,21 +4,33 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QPushButton;
 
-class fdlgFutouParam : public QDialog {
+// The run options dialogs: what a dialog shows above, the two boxes of FlowOptionBoxes, and
+// OK(&O) (default) and ｷｬﾝｾﾙ(&C).
+class FlowOptionsDialog : public QDialog {
 public:
-    fdlgFutouParam(QWidget* owner, FutouParamDialog& rules);
-    // Fills from the document's options, shows modally over the owner; the rules' blnOK
-    // tells the caller whether OK was pressed.
-    static bool ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists);
-
     QCheckBox* Check1;
     QCheckBox* Check2;
     QPushButton* cmdUpdate;
     QPushButton* cmdClose;
 
-private:
-    FutouParamDialog& rules_;
+protected:
+    FlowOptionsDialog(QWidget* owner, const char* title);
+    // The boxes with their captions below `above` (null: nothing), then the buttons, made
+    // after `above` so that the tab order runs top to bottom. OK takes the boxes into
+    // `rules`, then runs `ok`, the rules' own OK.
+    void AddBoxes(FlowOptionBoxes& rules, const char* adjust, const char* deadWater, QWidget* above,
+                  const std::function<void()>& ok);
+};
+
+class fdlgFutouParam : public FlowOptionsDialog {
+public:
+    fdlgFutouParam(QWidget* owner, FutouParamDialog& rules);
+    // Fills from the document's options, shows modally over the owner; the rules' blnOK
+    // tells the caller whether OK was pressed.
+    static bool ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists);
 };

@@ -1,10 +1,10 @@
 #include "fdlgSisenSel.h"
 
+#include "buttonrow.h"
 #include "conditions.h"
 #include "messages.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,11 +23,7 @@ fdlgSisenSel::fdlgSisenSel(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSW
     grid->addWidget(lblLabels0, 0, 1);
     grid->addWidget(new QLabel("支川:"), 1, 0, Qt::AlignTop);
     grid->addWidget(List1, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(ButtonRow({cmdOK, cmdCancel}), 2, 0, 1, 2);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { Choose(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });

@@ -7,9 +7,7 @@
 
 namespace FlowCommands {
 
-namespace {
-
-bool refused(const std::string& text)
+bool Refused(const std::string& text)
 {
     if (text.empty())
         return false;
@@ -17,11 +15,9 @@ bool refused(const std::string& text)
     return true;
 }
 
-} // namespace
-
 bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {
-    if (refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
+    if (Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
     if (!askOptions(*comm.gclsDoc))
         return false;
@@ -40,7 +36,7 @@ std::int16_t FutouListCase(const clsKadoComm& comm)
 std::int16_t FutouResultCase(const clsKadoComm& comm)
 {
     const std::int16_t caseNo = FutouListCase(comm);
-    if (caseNo == comm.gintFutoCaseNo && refused(comm.Valid_FutoCaseNo()))
+    if (caseNo == comm.gintFutoCaseNo && Refused(comm.Valid_FutoCaseNo()))
         return 0;
     return caseNo;
 }

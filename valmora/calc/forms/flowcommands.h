@@ -9,6 +9,9 @@ class QWidget;
 
 namespace FlowCommands {
 
+// The controller's refusal of a command (Valid_CurCaseNo and its kind), in the
+// exclamation box: true when there was one.
+bool Refused(const std::string& text);
 // 計算実行: a case must be open; `askOptions` shows the run options dialog on the open
 // document (false when cancelled); then the flow run. False when nothing was started.
 bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);

@@ -147,7 +147,7 @@ TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)
         EXPECT_TRUE(dialog.cmdRyuryo->isEnabled());
         auto series = rules.Series();
         ASSERT_TRUE(series);
-        fdlgHydroRyuryo values(&dialog, *series, rules.RiverName, rules.Items[0].kukan);
+        fdlgHydroRyuryo values(&dialog, *series, rules.RiverName, rules.Items[0].row);
         EXPECT_EQ(values.lblPeak->text().toStdString(), "120");
         values.reject();
         sediment::HydroKukanRules kukan = rules.Kukan(true);

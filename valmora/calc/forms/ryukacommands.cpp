@@ -1,6 +1,7 @@
 #include "ryukacommands.h"
 
 #include "FormKekkaRyuka.h"
+#include "flowcommands.h"
 #include "messages.h"
 #include "msg.h"
 #include "ryukaforms.h"
@@ -8,21 +9,9 @@
 #include "zvcommon.h"
 #include "zvquillot.h"
 
-namespace {
-
-bool refused(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    msg::box(text, msg::Exclamation);
-    return true;
-}
-
-} // namespace
-
 bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {
-    if (refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
+    if (FlowCommands::Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
     if (!askOptions(*comm.gclsDoc))
         return false;
@@ -65,7 +54,7 @@ FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, 
 FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root)
 {
-    if (refused(comm.Valid_RyukaCaseNo()))
+    if (FlowCommands::Refused(comm.Valid_RyukaCaseNo()))
         return nullptr;
     return DispRyukaList(owner, comm, index, root, comm.RyukaDatOfLastRun());
 }
@@ -122,7 +111,7 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
         if (fdlgRyukaResultSel::ShowModal(owner, root, index, set))
             DispRyukaList(owner, comm, index, root, set.RyukaDatFileName());
     } else if (itemId == "menuZumenRyuka") {
-        if (refused(comm.Valid_RyukaCaseNo()))
+        if (FlowCommands::Refused(comm.Valid_RyukaCaseNo()))
             return true;
         if (comm.gintRyukaCaseNo == -1) {
             if (comm.gclsRMCur)

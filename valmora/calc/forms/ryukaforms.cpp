@@ -1,5 +1,6 @@
 #include "ryukaforms.h"
 
+#include "buttonrow.h"
 #include "dbaccess.h"
 #include "messages.h"
 #include "msg.h"
@@ -27,15 +28,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& text) { return text.toStdString(); }
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
-}
 
 // A text box with its spin button: up and down step the value within the bounds.
 QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min, double max)
@@ -80,7 +72,7 @@ fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     cmdOK = new QPushButton("ＯＫ");
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
-    layout->addLayout(buttonRow({cmdOK, cmdCancel}));
+    layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, &fdlgRyukaRyuryo::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,7 +130,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     entry->addWidget(Command3);
     entry->addWidget(Command4);
     layout->addLayout(entry);
-    layout->addLayout(buttonRow({Command1, Command2}));
+    layout->addLayout(ButtonRow({Command1, Command2}));
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this, [this] {
@@ -166,9 +158,8 @@ void FormSetRyukaCase::SetListData()
 }
 
 fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rules)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), rules_(rules)
+    : FlowOptionsDialog(owner, "流下能力計算実行")
 {
-    setWindowTitle("流下能力計算実行");
     auto* frame = new QGroupBox("評価水位");
     auto* options = new QVBoxLayout(frame);
     const char* captions[3] = {"堤防高－余裕高", "堤防高", "H.W.L"};
@@ -177,38 +168,12 @@ fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rul
         optHyoukaTakasa[i]->setChecked(rules.optHyoukaTakasa == i);
         options->addWidget(optHyoukaTakasa[i]);
     }
-    Check1 = new QCheckBox("不等流計算で流量調整を行なう");
-    Check2 = new QCheckBox("不等流計算で植生直下流の死水域を無視する");
-    for (auto [box, value] : {std::pair{Check1, rules.Check1}, std::pair{Check2, rules.Check2}}) {
-        box->setTristate(value == 2);
-        box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-    }
-    Check2->setEnabled(rules.Check2Enabled);
-    cmdUpdate = new QPushButton("OK(&O)");
-    cmdUpdate->setDefault(true);
-    cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addWidget(Check1);
-    layout->addWidget(Check2);
-    layout->addLayout(buttonRow({cmdUpdate, cmdClose}));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    const auto state = [](QCheckBox* box) {
-        return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
-    };
-    connect(cmdUpdate, &QPushButton::clicked, this, [this, state] {
-        rules_.optHyoukaTakasa = -1;
+    AddBoxes(rules, "不等流計算で流量調整を行なう", "不等流計算で植生直下流の死水域を無視する", frame, [this, &rules] {
+        rules.optHyoukaTakasa = -1;
         for (int i = 0; i < 3; ++i)
             if (optHyoukaTakasa[i]->isChecked())
-                rules_.optHyoukaTakasa = i;
-        rules_.Check1 = state(Check1);
-        rules_.Check2 = state(Check2);
-        rules_.Ok();
-        accept();
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        rules_.Cancel();
-        reject();
+                rules.optHyoukaTakasa = i;
+        rules.Ok();
     });
 }
 
@@ -249,7 +214,7 @@ FormBkupSelRyuka::FormBkupSelRyuka(QWidget* owner, jet::Database& index, const s
     layout->addWidget(List1);
     layout->addWidget(List2);
     layout->addLayout(levels);
-    layout->addLayout(buttonRow({Command3, Command1, Command2}));
+    layout->addLayout(ButtonRow({Command3, Command1, Command2}));
     resize(900, 400);
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Picker.Click(List1->row(item));
@@ -329,7 +294,7 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     layout->addWidget(new QLabel("詳細"));
     layout->addWidget(txtContent);
     layout->addWidget(lblStatus);
-    layout->addLayout(buttonRow({cmdDel, cmdOK, cmdCancel}));
+    layout->addLayout(ButtonRow({cmdDel, cmdOK, cmdCancel}));
     resize(760, 480);
     fill();
     connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {

@@ -1,6 +1,7 @@
 #pragma once
 // The flow-capacity dialogs: thin forms over the rules of ryukaryuryo.h, runoptions.h and
 // ryukamulti.h.
+#include "fdlgFutouParam.h"
 #include "kadocomm.h"
 #include "ryukamulti.h"
 #include "ryukaryuryo.h"
@@ -52,19 +53,12 @@ public:
 };
 
 // "流下能力計算実行": the level and the flow options of a capacity run.
-class fdlgRyukaUnitParam : public QDialog {
+class fdlgRyukaUnitParam : public FlowOptionsDialog {
 public:
     fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rules);
     static bool ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists);
 
     QRadioButton* optHyoukaTakasa[3];
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QPushButton* cmdUpdate;
-    QPushButton* cmdClose;
-
-private:
-    RyukaUnitParamDialog& rules_;
 };
 
 // "流下能力計算データ選択": several saved cases for one H-Q run.

@@ -23,19 +23,6 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 constexpr auto kTool = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint;
 
-QHBoxLayout* okCancel(QDialog* dialog, QPushButton*& ok)
-{
-    ok = new QPushButton(u("OK(&O)"), dialog);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), dialog);
-    ok->setDefault(true);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch(1);
-    strip->addWidget(ok);
-    strip->addWidget(cancel);
-    return strip;
-}
-
 QTreeWidget* reportList(QWidget* parent)
 {
     auto* list = new QTreeWidget(parent);
@@ -58,6 +45,26 @@ int selectedRow(QTreeWidget* list)
 {
     const QTreeWidgetItem* item = list->currentItem();
     return item && item->isSelected() ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+// A row of the fields: the caption, the field and the texts after it, below the rows
+// already in `grid`.
+void addRow(QGridLayout* grid, QWidget* dialog, const QString& caption, QWidget* field,
+            std::initializer_list<std::string> after = {})
+{
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
+    grid->addWidget(new QLabel(caption, dialog), row, 0);
+    grid->addWidget(field, row, 1);
+    int column = 2;
+    for (const std::string& text : after)
+        grid->addWidget(new QLabel(u(text), dialog), row, column++);
+}
+
+// A row that shows a value.
+void addRow(QGridLayout* grid, QWidget* dialog, const char* caption, const std::string& value,
+            std::initializer_list<std::string> after = {})
+{
+    addRow(grid, dialog, u(caption), new QLabel(u(value), dialog), after);
 }
 
 } // namespace
@@ -85,210 +92,193 @@ void FillReportList(QTreeWidget& list, const std::vector<std::string>& headings,
     }
 }
 
-// ---- ranges ----
+// ---- the shapes every editor shares ----
 
-fdlgRangeRecord::fdlgRangeRecord(QWidget* owner, const QString& caption, RangeRecordRules& rules)
-    : QDialog(owner, kTool), rules_(rules)
+template <class Rules>
+RulesDialog<Rules>::RulesDialog(QWidget* owner, const QString& caption, Rules& rules) : QDialog(owner, kTool), rules_(rules)
 {
     setWindowTitle(caption);
-    txtFrom = box(this, rules.From);
-    txtTo = box(this, rules.To);
-    txtValue = box(this, rules.Value);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(u("ID:"), this), 0, 0);
-    grid->addWidget(new QLabel(u(rules.IdLabel), this), 0, 1);
-    grid->addWidget(new QLabel(u("From(km):"), this), 1, 0);
-    grid->addWidget(txtFrom, 1, 1);
-    grid->addWidget(new QLabel(u("To(km):"), this), 2, 0);
-    grid->addWidget(txtTo, 2, 1);
-    grid->addWidget(new QLabel(caption + u(":"), this), 3, 0);
-    grid->addWidget(txtValue, 3, 1);
-    grid->addWidget(new QLabel(u(rules.Hint()), this), 3, 2);
-    QPushButton* ok;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(okCancel(this, ok));
-    connect(ok, &QPushButton::clicked, this, &fdlgRangeRecord::OK);
 }
 
-void fdlgRangeRecord::OK()
+template <class Rules>
+void RulesDialog<Rules>::OK()
 {
-    rules_.From = s(txtFrom->text());
-    rules_.To = s(txtTo->text());
-    rules_.Value = s(txtValue->text());
+    TakeBoxes();
     if (rules_.OK())
         accept();
 }
 
-void fdlgRangeRecord::reject()
+template <class Rules>
+void RulesDialog<Rules>::reject()
 {
     rules_.Cancel();
     QDialog::reject();
 }
 
-fdlgRangeList::fdlgRangeList(QWidget* owner, RangeListRules& rules) : QDialog(owner, kTool), rules_(rules)
+template <class Rules>
+void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
 {
-    setWindowTitle(u(rules.Caption()));
-    auto* river = new QLineEdit(rules.RiverIndex >= 0 ? u(rules.Rivers[std::size_t(rules.RiverIndex)].name) : QString(), this);
-    river->setReadOnly(true); // locked on the main river
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(u("河川名:"), this), 0, 0);
-    head->addWidget(river, 0, 1);
+    auto* ok = new QPushButton(u("OK(&O)"), this);
+    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &RulesDialog::OK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* strip = new QHBoxLayout;
+    strip->addStretch(1);
+    strip->addWidget(ok);
+    strip->addWidget(cancel);
+    layout->addLayout(strip);
+}
+
+template <class Rules>
+SpanDialog<Rules>::SpanDialog(QWidget* owner, const QString& caption, Rules& rules)
+    : RulesDialog<Rules>(owner, caption, rules), grid_(new QGridLayout)
+{
+    txtFrom = box(this, rules.From);
+    txtTo = box(this, rules.To);
+    addRow(grid_, this, "ID:", rules.IdLabel);
+    addRow(grid_, this, u("From(km):"), txtFrom);
+    addRow(grid_, this, u("To(km):"), txtTo);
+}
+
+template <class Rules>
+void SpanDialog<Rules>::TakeBoxes()
+{
+    this->rules_.From = s(txtFrom->text());
+    this->rules_.To = s(txtTo->text());
+}
+
+template <class Rules>
+void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
+{
+    headings_ = std::move(headings);
     ListView1 = reportList(this);
     cmdAdd = new QPushButton(u("追加(&A)"), this);
     cmdDelete = new QPushButton(u("削除(&D)"), this);
     cmdEdit = new QPushButton(u("編集(&E)"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdDelete);
-    buttons->addWidget(cmdEdit);
-    buttons->addStretch(1);
-    QPushButton* ok;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(ListView1, 1);
-    layout->addLayout(buttons);
-    layout->addLayout(okCancel(this, ok));
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        rules_.Click(selectedRow(ListView1));
-        cmdDelete->setEnabled(rules_.CanChange());
-        cmdEdit->setEnabled(rules_.CanChange());
+    this->connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+        this->rules_.Click(selectedRow(ListView1));
+        UpdateButtons();
     });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (cmdEdit->isEnabled())
-            Record(false);
+            DoubleClick();
     });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { Record(true); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { Record(false); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] {
-        rules_.Delete();
+    this->connect(cmdAdd, &QPushButton::clicked, this, [this] { Open(true); });
+    this->connect(cmdEdit, &QPushButton::clicked, this, [this] { Open(false); });
+    this->connect(cmdDelete, &QPushButton::clicked, this, [this] {
+        this->rules_.Delete();
         ShowList();
     });
-    connect(ok, &QPushButton::clicked, this, &fdlgRangeList::OK);
-    cmdAdd->setEnabled(rules_.CanAdd());
-    ShowList();
 }
 
-void fdlgRangeList::ShowList()
+template <class Rules>
+void RulesListDialog<Rules>::ShowList()
 {
     std::vector<std::vector<std::string>> rows;
-    for (const auto& item : rules_.Items)
+    for (const auto& item : this->rules_.Items)
         rows.push_back(item.texts);
-    FillReportList(*ListView1, rules_.Headings(), rows);
-    rules_.Click(-1);
-    cmdDelete->setEnabled(false);
-    cmdEdit->setEnabled(false);
+    const QSignalBlocker quiet(ListView1);
+    FillReportList(*ListView1, headings_, rows);
+    this->rules_.Click(-1);
+    UpdateButtons();
 }
 
-void fdlgRangeList::Record(bool add)
+template <class Rules>
+void RulesListDialog<Rules>::UpdateButtons()
 {
-    RangeRecordRules record = rules_.Record(add);
-    fdlgRangeRecord dialog(this, u(rules_.Caption()), record);
+    for (QPushButton* b : {cmdDelete, cmdEdit})
+        b->setEnabled(this->rules_.CanChange());
+}
+
+template <class Rules>
+template <class Dialog, class Child>
+void RulesListDialog<Rules>::ShowChild(Child& child)
+{
+    Dialog dialog(this, child);
     dialog.exec();
-    if (record.Ok == -1) {
-        rules_.Refill();
+    if (child.Ok == -1) {
+        this->rules_.Refill();
         ShowList();
     }
 }
 
-void fdlgRangeList::OK()
+// ---- ranges ----
+
+fdlgRangeRecord::fdlgRangeRecord(QWidget* owner, RangeRecordRules& rules) : SpanDialog(owner, u(rules.Caption()), rules)
 {
-    if (rules_.OK())
-        accept();
+    txtValue = box(this, rules.Value);
+    addRow(grid_, this, u(rules.Caption() + ":"), txtValue, {rules.Hint()});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid_);
+    AddOkCancel(layout);
 }
 
-void fdlgRangeList::reject()
+void fdlgRangeRecord::TakeBoxes()
 {
-    rules_.Cancel();
-    QDialog::reject();
+    SpanDialog::TakeBoxes();
+    rules_.Value = s(txtValue->text());
+}
+
+fdlgRangeList::fdlgRangeList(QWidget* owner, RangeListRules& rules) : RulesListDialog(owner, u(rules.Caption()), rules)
+{
+    auto* river = new QLineEdit(rules.RiverIndex >= 0 ? u(rules.Rivers[std::size_t(rules.RiverIndex)].name) : QString(), this);
+    river->setReadOnly(true); // locked on the main river
+    auto* head = new QGridLayout;
+    addRow(head, this, u("河川名:"), river);
+    AddList(rules.Headings());
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(ListView1, 1);
+    layout->addLayout(buttons);
+    AddOkCancel(layout);
+    cmdAdd->setEnabled(rules_.CanAdd());
+    ShowList();
+}
+
+void fdlgRangeList::Open(bool add)
+{
+    RangeRecordRules record = rules_.Record(add);
+    ShowChild<fdlgRangeRecord>(record);
 }
 
 // ---- hydrographs ----
 
-fdlgHydroKukan::fdlgHydroKukan(QWidget* owner, HydroKukanRules& rules) : QDialog(owner, kTool), rules_(rules)
+fdlgHydroKukan::fdlgHydroKukan(QWidget* owner, HydroKukanRules& rules) : SpanDialog(owner, u("区間"), rules)
 {
-    setWindowTitle(u("区間"));
-    txtFrom = box(this, rules.From);
-    txtTo = box(this, rules.To);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(u("ID:"), this), 0, 0);
-    grid->addWidget(new QLabel(u(rules.IdLabel), this), 0, 1);
-    grid->addWidget(new QLabel(u("From(km):"), this), 1, 0);
-    grid->addWidget(txtFrom, 1, 1);
-    grid->addWidget(new QLabel(u("To(km):"), this), 2, 0);
-    grid->addWidget(txtTo, 2, 1);
-    QPushButton* ok;
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(okCancel(this, ok));
-    connect(ok, &QPushButton::clicked, this, &fdlgHydroKukan::OK);
+    layout->addLayout(grid_);
+    AddOkCancel(layout);
 }
 
-void fdlgHydroKukan::OK()
+fdlgHydroRyuryoRyuryo::fdlgHydroRyuryoRyuryo(QWidget* owner, HydroValueRules& rules) : RulesDialog(owner, u("流量"), rules)
 {
-    rules_.From = s(txtFrom->text());
-    rules_.To = s(txtTo->text());
-    if (rules_.OK())
-        accept();
-}
-
-void fdlgHydroKukan::reject()
-{
-    rules_.Cancel();
-    QDialog::reject();
-}
-
-fdlgHydroRyuryoRyuryo::fdlgHydroRyuryoRyuryo(QWidget* owner, HydroValueRules& rules) : QDialog(owner, kTool), rules_(rules)
-{
-    setWindowTitle(u("流量"));
     txtValue = box(this, rules.Value);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(u("順番:"), this), 0, 0);
-    grid->addWidget(new QLabel(u(rules.Position), this), 0, 1);
-    grid->addWidget(new QLabel(u("流量:"), this), 1, 0);
-    grid->addWidget(txtValue, 1, 1);
-    grid->addWidget(new QLabel(u("≧ 0"), this), 1, 2);
-    grid->addWidget(new QLabel(u("(m3/sec)"), this), 1, 3);
-    QPushButton* ok;
+    addRow(grid, this, "順番:", rules.Position);
+    addRow(grid, this, u("流量:"), txtValue, {"≧ 0", "(m3/sec)"});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(okCancel(this, ok));
-    connect(ok, &QPushButton::clicked, this, &fdlgHydroRyuryoRyuryo::OK);
+    AddOkCancel(layout);
 }
 
-void fdlgHydroRyuryoRyuryo::OK()
-{
-    rules_.Value = s(txtValue->text());
-    if (rules_.OK())
-        accept();
-}
-
-void fdlgHydroRyuryoRyuryo::reject()
-{
-    rules_.Cancel();
-    QDialog::reject();
-}
+void fdlgHydroRyuryoRyuryo::TakeBoxes() { rules_.Value = s(txtValue->text()); }
 
 fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const std::string& river,
                                  const clsHydroKukan& kukan)
-    : QDialog(owner, kTool), rules_(rules)
+    : RulesListDialog(owner, u("流量"), rules)
 {
-    setWindowTitle(u("流量"));
     auto* head = new QGridLayout;
-    head->addWidget(new QLabel(u("河川名:"), this), 0, 0);
-    head->addWidget(new QLabel(u(river), this), 0, 1);
-    head->addWidget(new QLabel(u("From(km):"), this), 1, 0);
-    head->addWidget(new QLabel(u(editvalues::ShortestText(kukan.From)), this), 1, 1);
-    head->addWidget(new QLabel(u("To(km):"), this), 2, 0);
-    head->addWidget(new QLabel(u(editvalues::ShortestText(kukan.To1)), this), 2, 1);
-    head->addWidget(new QLabel(u("ピーク流量:"), this), 3, 0);
+    addRow(head, this, "河川名:", river);
+    addRow(head, this, "From(km):", editvalues::ShortestText(kukan.From));
+    addRow(head, this, "To(km):", editvalues::ShortestText(kukan.To1));
     lblPeak = new QLabel(this);
-    head->addWidget(lblPeak, 3, 1);
-    head->addWidget(new QLabel(u("(m3/sec)"), this), 3, 2);
-    ListView1 = reportList(this);
-    cmdAdd = new QPushButton(u("追加(&A)"), this);
-    cmdDelete = new QPushButton(u("削除(&D)"), this);
-    cmdEdit = new QPushButton(u("編集(&E)"), this);
+    addRow(head, this, u("ピーク流量:"), lblPeak, {"(m3/sec)"});
+    AddList({"順番", "流量"});
     cmdUp = new QPushButton(u("上へ"), this);
     cmdDown = new QPushButton(u("下へ"), this);
     auto* buttons = new QVBoxLayout;
@@ -298,25 +288,10 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
     auto* body = new QHBoxLayout;
     body->addWidget(ListView1, 1);
     body->addLayout(buttons);
-    QPushButton* ok;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addLayout(body, 1);
-    layout->addLayout(okCancel(this, ok));
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        rules_.Click(selectedRow(ListView1));
-        UpdateButtons();
-    });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (cmdEdit->isEnabled())
-            Value(false);
-    });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { Value(true); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { Value(false); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] {
-        rules_.Delete();
-        ShowList();
-    });
+    AddOkCancel(layout);
     for (auto [button, direction] : {std::pair{cmdUp, -1}, std::pair{cmdDown, 1}})
         connect(button, &QPushButton::clicked, this, [this, direction = direction] {
             rules_.Move(direction);
@@ -325,56 +300,31 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
             if (moved >= 0)
                 ListView1->setCurrentItem(ListView1->topLevelItem(moved));
         });
-    connect(ok, &QPushButton::clicked, this, &fdlgHydroRyuryo::OK);
     ShowList();
 }
 
 void fdlgHydroRyuryo::ShowList()
 {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& item : rules_.Items)
-        rows.push_back(item.texts);
-    const QSignalBlocker quiet(ListView1);
-    FillReportList(*ListView1, {"順番", "流量"}, rows);
+    RulesListDialog::ShowList();
     lblPeak->setText(u(rules_.Peak));
-    rules_.Click(-1);
-    UpdateButtons();
 }
 
 void fdlgHydroRyuryo::UpdateButtons()
 {
-    cmdDelete->setEnabled(rules_.CanChange());
-    cmdEdit->setEnabled(rules_.CanChange());
+    RulesListDialog::UpdateButtons();
     cmdUp->setEnabled(rules_.CanUp());
     cmdDown->setEnabled(rules_.CanDown());
 }
 
-void fdlgHydroRyuryo::Value(bool add)
+void fdlgHydroRyuryo::Open(bool add)
 {
     HydroValueRules value = rules_.Value(add);
-    fdlgHydroRyuryoRyuryo dialog(this, value);
-    dialog.exec();
-    if (value.Ok == -1) {
-        rules_.Refill();
-        ShowList();
-    }
+    ShowChild<fdlgHydroRyuryoRyuryo>(value);
 }
 
-void fdlgHydroRyuryo::OK()
+fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
+    : RulesListDialog(owner, u("ハイドロ情報"), rules)
 {
-    rules_.OK();
-    accept();
-}
-
-void fdlgHydroRyuryo::reject()
-{
-    rules_.Cancel();
-    QDialog::reject();
-}
-
-fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max) : QDialog(owner, kTool), rules_(rules)
-{
-    setWindowTitle(u("ハイドロ情報"));
     txtHappen = box(this, rules.Happen);
     txtDataNum = box(this, rules.DataNum);
     txtDataNum->setEnabled(false);
@@ -390,82 +340,44 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max) : 
         }
     });
     auto* grid = new QGridLayout;
-    int row = 0;
-    const auto line = [&](const char* label, QWidget* field, const char* after = nullptr) {
-        grid->addWidget(new QLabel(u(label), this), row, 0);
-        grid->addWidget(field, row, 1);
-        if (after)
-            grid->addWidget(new QLabel(u(after), this), row, 2);
-        ++row;
-    };
-    line("河川名:", new QLabel(u(rules.RiverName), this));
-    line("区間 From:", new QLabel(u(editvalues::ShortestText(min)), this), "(km)");
-    line("区間 To:", new QLabel(u(editvalues::ShortestText(max)), this), "(km)");
-    line("発生日時:", txtHappen, "例) 98/04/17 17:05:21");
-    line("データ数:", txtDataNum);
-    line("インターバル:", txtInterval, "分");
-    line("コメント:", txtComment);
-    ListView1 = reportList(this);
-    cmdAdd = new QPushButton(u("追加(&A)"), this);
-    cmdDelete = new QPushButton(u("削除(&D)"), this);
-    cmdEdit = new QPushButton(u("編集(&E)"), this);
+    addRow(grid, this, "河川名:", rules.RiverName);
+    addRow(grid, this, "区間 From:", editvalues::ShortestText(min), {"(km)"});
+    addRow(grid, this, "区間 To:", editvalues::ShortestText(max), {"(km)"});
+    addRow(grid, this, u("発生日時:"), txtHappen, {"例) 98/04/17 17:05:21"});
+    addRow(grid, this, u("データ数:"), txtDataNum);
+    addRow(grid, this, u("インターバル:"), txtInterval, {"分"});
+    addRow(grid, this, u("コメント:"), txtComment);
+    AddList({"ID", "From(km)", "To(km)"});
     cmdRyuryo = new QPushButton(u("流量編集(&H)"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit, cmdRyuryo})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    QPushButton* ok;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(ListView1, 1);
     layout->addLayout(buttons);
-    layout->addLayout(okCancel(this, ok));
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        rules_.Click(selectedRow(ListView1));
-        UpdateButtons();
-    });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (cmdEdit->isEnabled())
-            Series();
-    });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { Kukan(true); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { Kukan(false); });
+    AddOkCancel(layout);
     connect(cmdRyuryo, &QPushButton::clicked, this, &fdlgHydro::Series);
-    connect(cmdDelete, &QPushButton::clicked, this, [this] {
-        rules_.Delete();
-        ShowList();
-    });
-    connect(ok, &QPushButton::clicked, this, &fdlgHydro::OK);
     ShowList();
 }
 
 void fdlgHydro::ShowList()
 {
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& item : rules_.Items)
-        rows.push_back(item.texts);
-    const QSignalBlocker quiet(ListView1);
-    FillReportList(*ListView1, {"ID", "From(km)", "To(km)"}, rows);
+    RulesListDialog::ShowList();
     txtDataNum->setText(u(rules_.DataNum));
-    rules_.Click(-1);
-    UpdateButtons();
 }
 
 void fdlgHydro::UpdateButtons()
 {
-    for (QPushButton* b : {cmdDelete, cmdEdit, cmdRyuryo})
-        b->setEnabled(rules_.CanChange());
+    RulesListDialog::UpdateButtons();
+    cmdRyuryo->setEnabled(rules_.CanChange());
 }
 
-void fdlgHydro::Kukan(bool add)
+void fdlgHydro::Open(bool add)
 {
     HydroKukanRules kukan = rules_.Kukan(add);
-    fdlgHydroKukan dialog(this, kukan);
-    dialog.exec();
-    if (kukan.Ok == -1) {
-        rules_.Refill();
-        ShowList();
-    }
+    ShowChild<fdlgHydroKukan>(kukan);
 }
 
 void fdlgHydro::Series()
@@ -474,7 +386,7 @@ void fdlgHydro::Series()
     auto series = rules_.Series();
     if (!series)
         return;
-    fdlgHydroRyuryo dialog(this, *series, rules_.RiverName, rules_.Items[std::size_t(selected)].kukan);
+    fdlgHydroRyuryo dialog(this, *series, rules_.RiverName, rules_.Items[std::size_t(selected)].row);
     dialog.exec();
     if (series->Ok == -1) {
         rules_.ShowDataNum();
@@ -489,18 +401,14 @@ void fdlgHydro::TakeBoxes()
     rules_.Comment = s(txtComment->toPlainText());
 }
 
-void fdlgHydro::OK()
-{
-    TakeBoxes();
-    if (rules_.OK())
-        accept();
-}
-
-void fdlgHydro::reject()
-{
-    rules_.Cancel();
-    QDialog::reject();
-}
+template class RulesDialog<RangeRecordRules>;
+template class RulesDialog<HydroKukanRules>;
+template class RulesDialog<HydroValueRules>;
+template class SpanDialog<RangeRecordRules>;
+template class SpanDialog<HydroKukanRules>;
+template class RulesListDialog<RangeListRules>;
+template class RulesListDialog<HydroSeriesRules>;
+template class RulesListDialog<HydroRules>;
 
 namespace SedimentForms {
 

@@ -1,0 +1,13 @@
+#include "buttonrow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
