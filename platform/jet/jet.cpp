@@ -217,6 +217,55 @@ Value Statement::column(int i) const
     }
 }
 
+bool Statement::columnIsNull(int i) const
+{
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+std::int64_t Statement::columnLong(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt_, i);
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return std::int64_t(std::nearbyint(columnDouble(i)));
+    default:
+        return column(i).toLong();
+    }
+}
+
+double Statement::columnDouble(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt_, i);
+        return isSingle(i) ? double(float(d)) : d;
+    }
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(stmt_, i));
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return column(i).toDouble();
+    }
+}
+
+std::string_view Statement::columnText(int i, std::string& numberText) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return {reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), std::size_t(sqlite3_column_bytes(stmt_, i))};
+    case SQLITE_NULL:
+        return {};
+    default:
+        numberText = column(i).toString();
+        return numberText;
+    }
+}
+
 bool Statement::isSingle(int i) const
 {
     if (i < 0 || i >= sqlite3_column_count(stmt_))
@@ -602,14 +651,22 @@ bool Cursor::next()
     return false;
 }
 
-bool Cursor::isNull(int column) const { return value(column).isNull(); }
-
-Value Cursor::value(int column) const
+const Statement& Cursor::row() const
 {
     if (!statement_)
         throw noCurrentRecord();
-    return statement_->column(column);
+    return *statement_;
 }
+
+bool Cursor::isNull(int column) const { return row().columnIsNull(column); }
+
+Value Cursor::value(int column) const { return row().column(column); }
+
+std::int64_t Cursor::toLong(int column) const { return row().columnLong(column); }
+
+double Cursor::toDouble(int column) const { return row().columnDouble(column); }
+
+std::string_view Cursor::text(int column) const { return row().columnText(column, numberText_); }
 
 Cursor Database::openCursor(const std::string& sql, const std::vector<Value>& params)
 {

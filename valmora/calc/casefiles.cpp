@@ -197,13 +197,12 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
     rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
     while (pts.next()) {
-        const std::int64_t id = pts.value(0).toLong();
+        const std::int64_t id = pts.toLong(0);
         if (!wanted.count(id))
             continue;
-        const jet::Value x = pts.value(3), z = pts.value(4), n = pts.value(5);
-        const char* missing = x.isNull() ? "距離" : z.isNull() ? "高さ" : n.isNull() ? "粗度係数" : nullptr;
-        rows.push_back({std::int32_t(id), std::int32_t(pts.value(1).toLong()), std::int32_t(pts.value(2).toLong()),
-                        x.toSingle(), z.toSingle(), n.toSingle(), missing});
+        const char* missing = pts.isNull(3) ? "距離" : pts.isNull(4) ? "高さ" : pts.isNull(5) ? "粗度係数" : nullptr;
+        rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(pts.toDouble(3)),
+                        float(pts.toDouble(4)), float(pts.toDouble(5)), missing});
     }
     return rows;
 }
