@@ -196,9 +196,16 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
     std::vector<SectionPoint> rows;
     rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
-    while (pts.next()) {
+    // A section's points are stored together: whether it is written is looked up once.
+    std::int64_t lastId = 0;
+    bool keep = false;
+    for (bool first = true; pts.next(); first = false) {
         const std::int64_t id = pts.toLong(0);
-        if (!wanted.count(id))
+        if (first || id != lastId) {
+            lastId = id;
+            keep = wanted.count(id) != 0;
+        }
+        if (!keep)
             continue;
         const char* missing = pts.isNull(3) ? "距離" : pts.isNull(4) ? "高さ" : pts.isNull(5) ? "粗度係数" : nullptr;
         rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(pts.toDouble(3)),
@@ -216,9 +223,11 @@ SectionPoints sortPoints(std::vector<SectionPoint> rows)
     if (!std::is_sorted(rows.begin(), rows.end(), before))
         std::stable_sort(rows.begin(), rows.end(), before);
     SectionPoints points{std::move(rows), {}};
-    for (long i = 0; i < long(points.rows.size()); ++i) {
-        auto [it, added] = points.range.try_emplace(points.rows[std::size_t(i)].id, i, 0);
-        ++it->second.second;
+    const auto begin = points.rows.begin();
+    for (auto first = begin; first != points.rows.end();) {
+        const auto end = std::find_if(first, points.rows.end(), [&](const SectionPoint& p) { return p.id != first->id; });
+        points.range.emplace(first->id, std::pair{long(first - begin), long(end - first)});
+        first = end;
     }
     return points;
 }
