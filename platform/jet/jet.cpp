@@ -238,6 +238,11 @@ std::int64_t Statement::columnLong(int i) const
 
 double Statement::columnDouble(int i) const
 {
+    return columnDoubleOrNull(i).value_or(0.0);
+}
+
+std::optional<double> Statement::columnDoubleOrNull(int i) const
+{
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(stmt_, i);
@@ -246,7 +251,7 @@ double Statement::columnDouble(int i) const
     case SQLITE_INTEGER:
         return double(sqlite3_column_int64(stmt_, i));
     case SQLITE_NULL:
-        return 0.0;
+        return std::nullopt;
     default:
         return column(i).toDouble();
     }
@@ -268,13 +273,14 @@ std::string_view Statement::columnText(int i, std::string& numberText) const
 
 bool Statement::isSingle(int i) const
 {
+    if (std::size_t(i) < singles_.size() && singles_[std::size_t(i)] >= 0)
+        return singles_[std::size_t(i)] == 1;
     if (i < 0 || i >= sqlite3_column_count(stmt_))
         return false;
     if (singles_.size() <= std::size_t(i))
         singles_.resize(std::size_t(i) + 1, -1);
     signed char& single = singles_[std::size_t(i)];
-    if (single < 0)
-        single = isSingleType(sqlite3_column_decltype(stmt_, i)) ? 1 : 0;
+    single = isSingleType(sqlite3_column_decltype(stmt_, i)) ? 1 : 0;
     return single == 1;
 }
 
@@ -665,6 +671,8 @@ Value Cursor::value(int column) const { return row().column(column); }
 std::int64_t Cursor::toLong(int column) const { return row().columnLong(column); }
 
 double Cursor::toDouble(int column) const { return row().columnDouble(column); }
+
+std::optional<double> Cursor::toDoubleOrNull(int column) const { return row().columnDoubleOrNull(column); }
 
 std::string_view Cursor::text(int column) const { return row().columnText(column, numberText_); }
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -220,6 +221,8 @@ public:
     // a reach's hundreds of thousands of points are read a column at a time.
     std::int64_t toLong(int column) const;
     double toDouble(int column) const;
+    // toDouble, or nothing for Null: a required value is checked in the same read.
+    std::optional<double> toDoubleOrNull(int column) const;
     // Text as stored (Null gives ""; a number, Value's text of it), valid until next().
     std::string_view text(int column) const;
 

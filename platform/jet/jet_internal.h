@@ -2,6 +2,7 @@
 // Pieces shared by the layer's sources; not part of its interface.
 #include "jet.h"
 
+#include <optional>
 #include <string_view>
 
 struct sqlite3_stmt;
@@ -33,6 +34,7 @@ public:
     bool columnIsNull(int i) const;
     std::int64_t columnLong(int i) const;
     double columnDouble(int i) const;
+    std::optional<double> columnDoubleOrNull(int i) const;
     std::string_view columnText(int i, std::string& numberText) const;
     // The table column a result column comes from; empty for an expression.
     std::string originName(int i) const;

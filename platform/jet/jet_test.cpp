@@ -168,6 +168,7 @@ TEST_F(JetTest, ACursorsTypedReadsConvertAsValuesDo)
             EXPECT_EQ(rows.isNull(c), v.isNull());
             EXPECT_EQ(rows.toLong(c), v.toLong());
             EXPECT_EQ(rows.toDouble(c), v.toDouble());
+            EXPECT_EQ(rows.toDoubleOrNull(c), v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()));
             EXPECT_EQ(std::string(rows.text(c)), v.toString());
         }
     }

@@ -123,10 +123,10 @@ void LineFields::appendFormatted(int rule, float v)
 {
     std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
     if (cache.empty())
-        cache.resize(std::size_t(1) << 16);
+        cache.resize(std::size_t(1) << 14);
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    Formatted& slot = cache[(bits * 2654435761u) >> 16];
+    Formatted& slot = cache[(bits * 2654435761u) >> 18];
     if (slot.size == 0 || slot.bits != bits) {
         // Offsets and levels are formatted directly; larger values take the general rules.
         std::size_t size = rule == 3 ? formatFixed(slot.text, v, 3, 90000.0f) : formatFixed(slot.text, v, 5, 900.0f);

@@ -207,9 +207,10 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
         }
         if (!keep)
             continue;
-        const char* missing = pts.isNull(3) ? "距離" : pts.isNull(4) ? "高さ" : pts.isNull(5) ? "粗度係数" : nullptr;
-        rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(pts.toDouble(3)),
-                        float(pts.toDouble(4)), float(pts.toDouble(5)), missing});
+        const std::optional<double> x = pts.toDoubleOrNull(3), z = pts.toDoubleOrNull(4), n = pts.toDoubleOrNull(5);
+        const char* missing = !x ? "距離" : !z ? "高さ" : !n ? "粗度係数" : nullptr;
+        rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(x.value_or(0.0)),
+                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing});
     }
     return rows;
 }
