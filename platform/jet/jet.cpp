@@ -217,16 +217,18 @@ Value Statement::column(int i) const
     }
 }
 
+// The typed reads look at the engine's value once: a bulk read calls them millions of times.
 bool Statement::columnIsNull(int i) const
 {
-    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+    return sqlite3_value_type(sqlite3_column_value(stmt_, i)) == SQLITE_NULL;
 }
 
 std::int64_t Statement::columnLong(int i) const
 {
-    switch (sqlite3_column_type(stmt_, i)) {
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(stmt_, i);
+        return sqlite3_value_int64(v);
     case SQLITE_NULL:
         return 0;
     case SQLITE_FLOAT:
@@ -243,13 +245,14 @@ double Statement::columnDouble(int i) const
 
 std::optional<double> Statement::columnDoubleOrNull(int i) const
 {
-    switch (sqlite3_column_type(stmt_, i)) {
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(stmt_, i);
+        const double d = sqlite3_value_double(v);
         return isSingle(i) ? double(float(d)) : d;
     }
     case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(stmt_, i));
+        return double(sqlite3_value_int64(v));
     case SQLITE_NULL:
         return std::nullopt;
     default:
