@@ -420,13 +420,10 @@ bool CaseFiles::Put715(std::int16_t caseNo)
     if (!out)
         return false;
     return guarded(*out, "Put715", [&] {
-        auto rs = kindRows(work_, "植生テーブル", 5);
+        // Only rivers whose vegetation is taken into account (植生 0), chosen in the query.
+        auto rs = kindRows(work_, "植生テーブル", 5, " AND 支流条件テーブル.植生 = 0");
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
-            // Only rivers whose vegetation is taken into account (植生 0).
-            jet::Value plant = work_.scalar("SELECT 植生 FROM 支流条件テーブル WHERE 支流河川名 = ?", {rs["支流名"]});
-            if (plant.isNull() || plant.toLong() != 0)
-                continue;
             const jet::Value position = rs["横断位置"];
             rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(singleValue(position)), "横断位置");
             out->line(f.F(rs["植生幅"], "植生幅")
