@@ -217,15 +217,73 @@ Value Statement::column(int i) const
     }
 }
 
+// The typed reads look at the engine's value once: a bulk read calls them millions of times.
+bool Statement::columnIsNull(int i) const
+{
+    return sqlite3_value_type(sqlite3_column_value(stmt_, i)) == SQLITE_NULL;
+}
+
+std::int64_t Statement::columnLong(int i) const
+{
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v);
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return std::int64_t(std::nearbyint(columnDouble(i)));
+    default:
+        return column(i).toLong();
+    }
+}
+
+double Statement::columnDouble(int i) const
+{
+    return columnDoubleOrNull(i).value_or(0.0);
+}
+
+std::optional<double> Statement::columnDoubleOrNull(int i) const
+{
+    sqlite3_value* v = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        return isSingle(i) ? double(float(d)) : d;
+    }
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        return column(i).toDouble();
+    }
+}
+
+std::string_view Statement::columnText(int i, std::string& numberText) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return {reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), std::size_t(sqlite3_column_bytes(stmt_, i))};
+    case SQLITE_NULL:
+        return {};
+    default:
+        numberText = column(i).toString();
+        return numberText;
+    }
+}
+
 bool Statement::isSingle(int i) const
 {
+    if (std::size_t(i) < singles_.size() && singles_[std::size_t(i)] >= 0)
+        return singles_[std::size_t(i)] == 1;
     if (i < 0 || i >= sqlite3_column_count(stmt_))
         return false;
     if (singles_.size() <= std::size_t(i))
         singles_.resize(std::size_t(i) + 1, -1);
     signed char& single = singles_[std::size_t(i)];
-    if (single < 0)
-        single = isSingleType(sqlite3_column_decltype(stmt_, i)) ? 1 : 0;
+    single = isSingleType(sqlite3_column_decltype(stmt_, i)) ? 1 : 0;
     return single == 1;
 }
 
@@ -602,14 +660,24 @@ bool Cursor::next()
     return false;
 }
 
-bool Cursor::isNull(int column) const { return value(column).isNull(); }
-
-Value Cursor::value(int column) const
+const Statement& Cursor::row() const
 {
     if (!statement_)
         throw noCurrentRecord();
-    return statement_->column(column);
+    return *statement_;
 }
+
+bool Cursor::isNull(int column) const { return row().columnIsNull(column); }
+
+Value Cursor::value(int column) const { return row().column(column); }
+
+std::int64_t Cursor::toLong(int column) const { return row().columnLong(column); }
+
+double Cursor::toDouble(int column) const { return row().columnDouble(column); }
+
+std::optional<double> Cursor::toDoubleOrNull(int column) const { return row().columnDoubleOrNull(column); }
+
+std::string_view Cursor::text(int column) const { return row().columnText(column, numberText_); }
 
 Cursor Database::openCursor(const std::string& sql, const std::vector<Value>& params)
 {

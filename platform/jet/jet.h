@@ -22,8 +22,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -215,11 +217,21 @@ public:
     bool isNull(int column) const;
     // The value, a SINGLE column's rounded to float.
     Value value(int column) const;
+    // The same conversions as Value's, read straight from the row without making a Value:
+    // a reach's hundreds of thousands of points are read a column at a time.
+    std::int64_t toLong(int column) const;
+    double toDouble(int column) const;
+    // toDouble, or nothing for Null: a required value is checked in the same read.
+    std::optional<double> toDoubleOrNull(int column) const;
+    // Text as stored (Null gives ""; a number, Value's text of it), valid until next().
+    std::string_view text(int column) const;
 
 private:
     friend class Database;
     explicit Cursor(std::unique_ptr<detail::Statement> statement);
+    const detail::Statement& row() const;
     std::unique_ptr<detail::Statement> statement_;
+    mutable std::string numberText_; // text() of a number column
 };
 
 // An action statement translated and prepared once, then run once per set of values: the

@@ -2,6 +2,9 @@
 // Pieces shared by the layer's sources; not part of its interface.
 #include "jet.h"
 
+#include <optional>
+#include <string_view>
+
 struct sqlite3_stmt;
 
 namespace jet::detail {
@@ -26,6 +29,13 @@ public:
     std::string columnName(int i) const;
     // The value, a SINGLE column's rounded to float.
     Value column(int i) const;
+    // Typed reads with Value's conversions; text() is the engine's buffer, valid until the
+    // next step, and holds Value's text of a number only through `numberText`.
+    bool columnIsNull(int i) const;
+    std::int64_t columnLong(int i) const;
+    double columnDouble(int i) const;
+    std::optional<double> columnDoubleOrNull(int i) const;
+    std::string_view columnText(int i, std::string& numberText) const;
     // The table column a result column comes from; empty for an expression.
     std::string originName(int i) const;
 

@@ -151,6 +151,38 @@ TEST_F(JetTest, ACursorReadsForwardInTheOrderAsked)
     }
 }
 
+TEST_F(JetTest, ACursorsTypedReadsConvertAsValuesDo)
+{
+    auto db = riverDb("a.mdb");
+    db->execute("INSERT INTO 河川 VALUES (1, '長川', ?, ?, ' 12.5 ')", {12.3, 2.675});
+    db->execute("INSERT INTO 河川 (レコード情報, メモ) VALUES (2, '12.5x')");
+    // Stored kinds beside each other: SINGLE, DOUBLE, text, Null, whole numbers, and a
+    // number in a column of no declared type.
+    Cursor rows = db->openCursor("SELECT 距離標, 標高, 支流名, メモ, レコード情報, -7, 3.5, NULL FROM 河川 ORDER BY レコード情報");
+    int seen = 0;
+    while (rows.next()) {
+        ++seen;
+        for (int c = 0; c < 8; ++c) {
+            const Value v = rows.value(c);
+            SCOPED_TRACE("row " + std::to_string(seen) + " column " + std::to_string(c));
+            EXPECT_EQ(rows.isNull(c), v.isNull());
+            EXPECT_EQ(rows.toLong(c), v.toLong());
+            EXPECT_EQ(rows.toDouble(c), v.toDouble());
+            EXPECT_EQ(rows.toDoubleOrNull(c), v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()));
+            EXPECT_EQ(std::string(rows.text(c)), v.toString());
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    // SINGLE read as the float it is; text that is a number converts.
+    Cursor first = db->openCursor("SELECT 距離標, メモ FROM 河川 WHERE レコード情報 = 1");
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.toDouble(0), double(12.3f));
+    EXPECT_EQ(first.toDouble(1), 12.5);
+    EXPECT_EQ(first.text(1), " 12.5 ");
+    EXPECT_FALSE(first.next());
+    EXPECT_THROW(first.toDouble(0), Error);
+}
+
 TEST_F(JetTest, QuotesInValuesAreStoredUnchanged)
 {
     auto db = riverDb("a.mdb");

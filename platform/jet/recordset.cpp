@@ -89,6 +89,7 @@ struct Recordset::Impl {
         byRowid.clear();
         while (s.step()) {
             Row r;
+            r.values.reserve(names.size());
             if (withRowid)
                 r.rowid = s.column(0).toLong();
             for (int i = first; i < s.columnCount(); ++i)

@@ -76,11 +76,12 @@ namespace {
 
 // Format10Col3 and Format10Col5 of a single's value well inside the range where they give a
 // fixed number of decimals: its 7 significant digits (as singleValue reads them) rounded
-// half away from zero at `decimals` places, right-aligned in 10. False outside that range.
-bool appendFixed(std::string& line, float v, int decimals, float limit)
+// half away from zero at `decimals` places, right-aligned in 10. The text goes to `out`
+// (room for 19); 0 outside that range.
+std::size_t formatFixed(char* out, float v, int decimals, float limit)
 {
     if (!(std::fabs(v) < limit))
-        return false;
+        return 0;
     char digits[32];
     const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific, 6).ptr;
     const bool negative = v < 0; // -0 is written as 0
@@ -110,34 +111,36 @@ bool appendFixed(std::string& line, float v, int decimals, float limit)
     for (int i = decimals - 1; i >= 0; --i)
         *t++ = char('0' + fraction / kPow10[i] % 10);
     const std::size_t size = std::size_t(t - text);
-    if (size < 10)
-        line.append(10 - size, ' ');
-    line.append(text, size);
-    return true;
+    const std::size_t pad = size < 10 ? 10 - size : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, text, size);
+    return pad + size;
 }
 
 } // namespace
 
 void LineFields::appendFormatted(int rule, float v)
 {
-    // Offsets and levels are formatted directly; larger values take the general rules.
-    if (rule == 3 ? appendFixed(line_, v, 3, 90000.0f) : appendFixed(line_, v, 5, 900.0f))
-        return;
     std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
     if (cache.empty())
-        cache.resize(std::size_t(1) << 16);
+        cache.resize(std::size_t(1) << 14);
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    Formatted& slot = cache[(bits * 2654435761u) >> 16];
+    Formatted& slot = cache[(bits * 2654435761u) >> 18];
     if (slot.size == 0 || slot.bits != bits) {
-        const std::string text = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
-        if (text.empty() || text.size() > sizeof slot.text) {
-            line_ += text;
-            return;
+        // Offsets and levels are formatted directly; larger values take the general rules.
+        std::size_t size = rule == 3 ? formatFixed(slot.text, v, 3, 90000.0f) : formatFixed(slot.text, v, 5, 900.0f);
+        if (size == 0) {
+            const std::string text = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
+            if (text.empty() || text.size() > sizeof slot.text) {
+                line_ += text;
+                return;
+            }
+            std::memcpy(slot.text, text.data(), text.size());
+            size = text.size();
         }
         slot.bits = bits;
-        slot.size = std::uint8_t(text.size());
-        std::memcpy(slot.text, text.data(), text.size());
+        slot.size = std::uint8_t(size);
     }
     line_.append(slot.text, slot.size);
 }

@@ -196,14 +196,21 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
     std::vector<SectionPoint> rows;
     rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
-    while (pts.next()) {
-        const std::int64_t id = pts.value(0).toLong();
-        if (!wanted.count(id))
+    // A section's points are stored together: whether it is written is looked up once.
+    std::int64_t lastId = 0;
+    bool keep = false;
+    for (bool first = true; pts.next(); first = false) {
+        const std::int64_t id = pts.toLong(0);
+        if (first || id != lastId) {
+            lastId = id;
+            keep = wanted.count(id) != 0;
+        }
+        if (!keep)
             continue;
-        const jet::Value x = pts.value(3), z = pts.value(4), n = pts.value(5);
-        const char* missing = x.isNull() ? "距離" : z.isNull() ? "高さ" : n.isNull() ? "粗度係数" : nullptr;
-        rows.push_back({std::int32_t(id), std::int32_t(pts.value(1).toLong()), std::int32_t(pts.value(2).toLong()),
-                        x.toSingle(), z.toSingle(), n.toSingle(), missing});
+        const std::optional<double> x = pts.toDoubleOrNull(3), z = pts.toDoubleOrNull(4), n = pts.toDoubleOrNull(5);
+        const char* missing = !x ? "距離" : !z ? "高さ" : !n ? "粗度係数" : nullptr;
+        rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(x.value_or(0.0)),
+                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing});
     }
     return rows;
 }
@@ -217,9 +224,11 @@ SectionPoints sortPoints(std::vector<SectionPoint> rows)
     if (!std::is_sorted(rows.begin(), rows.end(), before))
         std::stable_sort(rows.begin(), rows.end(), before);
     SectionPoints points{std::move(rows), {}};
-    for (long i = 0; i < long(points.rows.size()); ++i) {
-        auto [it, added] = points.range.try_emplace(points.rows[std::size_t(i)].id, i, 0);
-        ++it->second.second;
+    const auto begin = points.rows.begin();
+    for (auto first = begin; first != points.rows.end();) {
+        const auto end = std::find_if(first, points.rows.end(), [&](const SectionPoint& p) { return p.id != first->id; });
+        points.range.emplace(first->id, std::pair{long(first - begin), long(end - first)});
+        first = end;
     }
     return points;
 }
@@ -411,13 +420,10 @@ bool CaseFiles::Put715(std::int16_t caseNo)
     if (!out)
         return false;
     return guarded(*out, "Put715", [&] {
-        auto rs = kindRows(work_, "植生テーブル", 5);
+        // Only rivers whose vegetation is taken into account (植生 0), chosen in the query.
+        auto rs = kindRows(work_, "植生テーブル", 5, " AND 支流条件テーブル.植生 = 0");
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
-            // Only rivers whose vegetation is taken into account (植生 0).
-            jet::Value plant = work_.scalar("SELECT 植生 FROM 支流条件テーブル WHERE 支流河川名 = ?", {rs["支流名"]});
-            if (plant.isNull() || plant.toLong() != 0)
-                continue;
             const jet::Value position = rs["横断位置"];
             rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(singleValue(position)), "横断位置");
             out->line(f.F(rs["植生幅"], "植生幅")
