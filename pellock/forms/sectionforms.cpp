@@ -60,7 +60,7 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
           })
 {
     pellockforms::DialogFrame(this, "データファイル読み込み");
-    const bool plan = kind == SectionKind::Plan;
+    const bool plan = kind == SectionKind::Planned;
     auto* grid = new QGridLayout(this);
     Label1 = new QLabel(plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"), this);
     Text1 = new QLineEdit(this);
@@ -120,7 +120,7 @@ void SectionReadDialog::FileChosen(const QString& path)
 }
 
 frmF3::frmF3(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent)
-    : SectionReadDialog(state, SectionKind::Plan, std::move(presentModal), parent)
+    : SectionReadDialog(state, SectionKind::Planned, std::move(presentModal), parent)
 {
 }
 
@@ -282,7 +282,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
             return;
         pellock::sections::PointEditor points(state_, editor_.Kind(), *id);
         points.Open();
-        if (editor_.Kind() == SectionKind::Plan) {
+        if (editor_.Kind() == SectionKind::Planned) {
             ZahyoForm form(points, this);
             presentModal_(form);
         } else {

@@ -34,7 +34,7 @@ const std::vector<EditorBox>& SectionEditor::BoxesOf(SectionKind kind)
         {"現況右岸高水敷幅", "右岸高水敷幅"}, {"左岸杭座標(X)", "左岸杭座標(X)"},
         {"右岸杭座標(X)", "右岸杭座標(X)"},   {"左岸杭座標(Y)", "左岸杭座標(Y)"},
         {"右岸杭座標(Y)", "右岸杭座標(Y)"}};
-    return kind == SectionKind::Plan ? plan : present;
+    return kind == SectionKind::Planned ? plan : present;
 }
 
 SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver,
@@ -149,8 +149,8 @@ bool SectionEditor::sameDistanceElsewhere(const Checked& c, std::optional<std::i
     auto rows = state_.gdbMaster->openCursor(
         std::string("SELECT レコード情報, 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?") +
             (present ? " AND 測量年度 = ?" : ""),
-        present ? std::vector<jet::Value>{riverName_, Layout(kind_).flag, int(c.year)}
-                : std::vector<jet::Value>{riverName_, Layout(kind_).flag});
+        present ? std::vector<jet::Value>{riverName_, sectionkind::ToFlag(kind_), int(c.year)}
+                : std::vector<jet::Value>{riverName_, sectionkind::ToFlag(kind_)});
     while (rows.next())
         if ((!except || rows.value(0).toLong() != *except) && rows.value(1).toSingle() == c.distance)
             return true;
@@ -224,7 +224,7 @@ bool SectionEditor::Modify(SectionBoxes boxes)
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
                            "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                           {riverName_, c->distance, c->interval, int(c->year), id, Layout(kind_).flag});
+                           {riverName_, c->distance, c->interval, int(c->year), id, sectionkind::ToFlag(kind_)});
             writeSection(master, id, boxes, *c, false);
         });
         reopenShowing(id);
@@ -252,7 +252,7 @@ bool SectionEditor::DeleteAll()
     return trapped("AllDel_Button_Click", [&] {
         std::vector<RecordRef> records;
         auto rows = state_.gdbMaster->openCursor("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
-                                                 {riverName_, Layout(kind_).flag});
+                                                 {riverName_, sectionkind::ToFlag(kind_)});
         while (rows.next())
             records.push_back({std::int32_t(rows.value(0).toLong()), 0.0f});
         if (records.empty())
@@ -267,7 +267,7 @@ bool SectionEditor::DeleteAll()
 std::optional<std::int32_t> SectionEditor::PointsRecord() const
 {
     if (!model_.HasCurrent()) {
-        ModuleMain::Refuse(kind_ == SectionKind::Plan ? "計画断面データがありません。" : "現況断面データがありません。");
+        ModuleMain::Refuse(kind_ == SectionKind::Planned ? "計画断面データがありません。" : "現況断面データがありません。");
         return std::nullopt;
     }
     return model_.CurrentId();

@@ -171,7 +171,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
         [&] { host.SetBusy(true); },
-        [&] { shell.state.DanmenKind = 0; },
+        [&] { shell.state.DanmenKind.reset(); },
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));

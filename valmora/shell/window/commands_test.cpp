@@ -119,13 +119,14 @@ TEST(Commands, EditorsAndViewsAreRefusedWhileTheirTwinIsOpen)
 TEST(Commands, InsertionCheckNamesTheLoadedKind)
 {
     struct Row {
-        std::int16_t done, kind;
+        std::int16_t done;
+        SectionKind kind;
         int item;
         std::string prompt;
     } rows[] = {
-        {0, 1, 1, "内挿断面の自動設定がされていません。\r\n\r\n内挿断面自動設定を行ってください。"},
-        {-1, 1, 2, "現在の断面種類は計画です。\r\n\r\n現況断面の確認はできません。"},
-        {-1, 2, 1, "現在の断面種類は現況です。\r\n\r\n計画断面の確認はできません。"},
+        {0, SectionKind::Planned, 1, "内挿断面の自動設定がされていません。\r\n\r\n内挿断面自動設定を行ってください。"},
+        {-1, SectionKind::Planned, 2, "現在の断面種類は計画です。\r\n\r\n現況断面の確認はできません。"},
+        {-1, SectionKind::Present, 1, "現在の断面種類は現況です。\r\n\r\n計画断面の確認はできません。"},
     };
     Fixture f("check");
     for (const auto& r : rows) {
@@ -266,7 +267,7 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
     f.shell.state.OpenViewFlags = 0x1;
     f.shell.state.ActiveSectionEditor = 1;
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->table, "計画河道断面テーブル");
-    EXPECT_EQ(NaisoSourceOf(f.shell.state)->flag, 2);
+    EXPECT_EQ(NaisoSourceOf(f.shell.state)->kind, SectionKind::Planned);
 }
 
 TEST(Commands, TheRoughnessCalculatorsOpenAsChildrenOfTheMainWindow)
