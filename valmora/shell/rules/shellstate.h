@@ -12,7 +12,7 @@ struct ShellState {
     std::int16_t gintDataLoaded = 0;
     std::int32_t CurScreenCode = 0;
     std::int32_t OpenViewFlags = 0;
-    std::int16_t ActiveSectionEditor = 0;
+    std::optional<SectionKind> ActiveSectionEditor; // the section editor activated last
     std::int16_t SectionEditMode = -1;
     std::int16_t DanmenInsertDone = 0;
     std::int16_t DanmenInsertMode = 0;

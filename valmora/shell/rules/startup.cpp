@@ -179,7 +179,7 @@ Started Main(Shell& shell, StartupHost& host)
                 files::remove(simEnd);
         },
         [&] {
-            shell.state.ActiveSectionEditor = 0;
+            shell.state.ActiveSectionEditor.reset();
             shell.state.OpenViewFlags = 0;
             shell.state.gintDataLoaded = 0;
         },

@@ -381,9 +381,9 @@ void MainCommands::ShowLog(const std::string& path)
 
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state)
 {
-    if ((state.OpenViewFlags & OpenView::PlannedEditor) && state.ActiveSectionEditor == 1)
+    if ((state.OpenViewFlags & OpenView::PlannedEditor) && state.ActiveSectionEditor == SectionKind::Planned)
         return NaisoSource{"fdlgDanmenKeikakuEdit", "計画河道断面テーブル", "内挿断面－計画河道", SectionKind::Planned};
-    if ((state.OpenViewFlags & OpenView::PresentEditor) && state.ActiveSectionEditor == 2)
+    if ((state.OpenViewFlags & OpenView::PresentEditor) && state.ActiveSectionEditor == SectionKind::Present)
         return NaisoSource{"fdlgDanmenGenkyoEdit", "現況河道断面テーブル", "内挿断面－現況河道", SectionKind::Present};
     return std::nullopt;
 }

@@ -244,11 +244,12 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
 {
     struct Row {
         std::int32_t flags;
-        std::int16_t active;
+        std::optional<SectionKind> active;
         std::string caption; // "" : nothing happens
     } rows[] = {
-        {0x1, 1, "内挿断面－計画河道"}, {0x2, 2, "内挿断面－現況河道"}, {0x3, 2, "内挿断面－現況河道"},
-        {0x2, 1, ""},                   {0x1, 2, ""},                   {0, 0, ""},
+        {0x1, SectionKind::Planned, "内挿断面－計画河道"}, {0x2, SectionKind::Present, "内挿断面－現況河道"},
+        {0x3, SectionKind::Present, "内挿断面－現況河道"}, {0x2, SectionKind::Planned, ""},
+        {0x1, SectionKind::Present, ""},                   {0, std::nullopt, ""},
     };
     Fixture f("naiso");
     for (const auto& r : rows) {
@@ -259,13 +260,14 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
         f.commands.menuNaiso_Make();
         EXPECT_EQ(f.shell.state.SectionEditMode, 0);
         if (r.caption.empty())
-            EXPECT_TRUE(messages.shown().empty()) << r.flags << " " << r.active;
+            EXPECT_TRUE(messages.shown().empty())
+                << r.flags << " " << (r.active ? sectionkind::ToText(*r.active) : "none");
         else
             EXPECT_EQ(messages.last().prompt, NotAvailableText(r.caption));
     }
     EXPECT_EQ(NaisoSourceOf(f.shell.state), std::nullopt);
     f.shell.state.OpenViewFlags = 0x1;
-    f.shell.state.ActiveSectionEditor = 1;
+    f.shell.state.ActiveSectionEditor = SectionKind::Planned;
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->table, "計画河道断面テーブル");
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->kind, SectionKind::Planned);
 }

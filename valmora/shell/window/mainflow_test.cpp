@@ -221,7 +221,7 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     ASSERT_TRUE(editor);
     editor->Rules().ActivateEditor();
     // The interpolated-section tool open on the same section takes the change too.
-    program.shell.state.ActiveSectionEditor = 2;
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
     editor->Naiso->click();
     ASSERT_TRUE(program.window.IsVisible("Form12"));
     editor->Syokusei->click();
@@ -922,7 +922,7 @@ TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSecti
     msg::ScriptedMessages messages;
     SectionEditorForm* editor = program.openPresent("5.0");
     ASSERT_TRUE(editor);
-    program.shell.state.ActiveSectionEditor = 2;
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
     editor->Naiso->click();
     QApplication::processEvents();
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
