@@ -74,15 +74,15 @@ int MendrelExport::Run()
 
 std::optional<std::string> MendrelExport::WritePlanSections(jet::Database& db, const std::string& folder)
 {
-    return sectionBytes(db, folder + "/data712.dat", 1);
+    return sectionBytes(db, folder + "/data712.dat", SectionKind::Planned);
 }
 
 std::optional<std::string> MendrelExport::WriteCurrentSections(jet::Database& db, const std::string& folder)
 {
-    return sectionBytes(db, folder + "/data713.dat", 2);
+    return sectionBytes(db, folder + "/data713.dat", SectionKind::Present);
 }
 
-std::optional<std::string> MendrelExport::sectionBytes(jet::Database& db, const std::string& path, int kind)
+std::optional<std::string> MendrelExport::sectionBytes(jet::Database& db, const std::string& path, SectionKind kind)
 {
     std::string bytes;
     try {

@@ -3,6 +3,7 @@
 // reading only, and the planned and present section files written whole or not at all.
 // Every message goes through the message service; the run's result is the exit status.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <optional>
 #include <string>
@@ -32,7 +33,7 @@ private:
     // so that a failed run leaves the folder as it was.
     std::optional<std::string> WritePlanSections(jet::Database& db, const std::string& folder);
     std::optional<std::string> WriteCurrentSections(jet::Database& db, const std::string& folder);
-    std::optional<std::string> sectionBytes(jet::Database& db, const std::string& path, int kind);
+    std::optional<std::string> sectionBytes(jet::Database& db, const std::string& path, SectionKind kind);
     int fail(const std::string& what, const std::string& detail);
 
     std::string argumentFile_;

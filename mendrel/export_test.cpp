@@ -40,7 +40,7 @@ public: // the failure table arranges its cases through these
     using DbTest::dir;
     fs::path caseDir, caseDb, out, argumentFile;
 
-    void saveCase(int kindOption, const char* year)
+    void saveCase(SectionKind kindOption, const char* year)
     {
         fixture::createRiverMaster(file("Master.MDB"));
         auto master = jet::Database::open(file("Master.MDB"));
@@ -111,7 +111,7 @@ int expectSameButRoughness(const fs::path& mendrel, const fs::path& mainProgram)
 }
 
 struct SavedCase {
-    int kindOption;
+    SectionKind kindOption;
     const char* year;
     const char* written; // the file that holds the reach's sections
 };
@@ -140,14 +140,15 @@ TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFilesButForTheRoughnessDecim
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MendrelCaseTest,
-                         ::testing::Values(SavedCase{1, "2004", "data712.dat"}, SavedCase{2, "2010", "data713.dat"}));
+                         ::testing::Values(SavedCase{SectionKind::Planned, "2004", "data712.dat"},
+                                           SavedCase{SectionKind::Present, "2010", "data713.dat"}));
 
 // Points are taken by section, so a section without points does not swallow the next one;
 // a section of 5 points has a line of 4 and a line of 1; a river without a condition row
 // is left out.
 TEST_F(MendrelTest, PointsGoWithTheirSectionAndRiversWithoutConditionsAreLeftOut)
 {
-    saveCase(2, "2010");
+    saveCase(SectionKind::Present, "2010");
     const std::string section = "(SELECT レコード情報 FROM 河川マスター出力テーブル WHERE 支流名 = ? AND 距離標 = ? AND 情報管理フラグ = 3)";
     changeCase("DELETE FROM 現況横断面図座標出力テーブル WHERE レコード情報 = " + section, {kMainRiver, 0.0});
     changeCase("DELETE FROM 現況横断面図座標出力テーブル WHERE 順序 > 5 AND レコード情報 = " + section, {kMainRiver, 0.5});
@@ -185,7 +186,7 @@ class MendrelFailureTest : public MendrelTest, public ::testing::WithParamInterf
 // already there stay as they were.
 TEST_P(MendrelFailureTest, IsNamedAndWritesNothing)
 {
-    saveCase(2, "2010");
+    saveCase(SectionKind::Present, "2010");
     std::ofstream(out / "data712.dat", std::ios::binary) << "old";
     GetParam().arrange(*this);
     const std::string before = testsupport::ReadFile(caseDb);

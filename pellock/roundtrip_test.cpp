@@ -65,17 +65,17 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *work; }
     const std::string& RootDir() const override { return root; }
-    std::int16_t AppDanmenKind() const override { return danmenKind; }
+    std::optional<SectionKind> AppDanmenKind() const override { return danmenKind; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
     void ShowFutouList(int, clsDoc&) override {}
 
     // The 2010 present-section reach saved as the case and run; its case folder.
     std::string run(std::int16_t caseNo)
     {
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         comm->MasterOpen();
-        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
-                             [this] { return int(comm->gclsDoc->DanmenKind); });
+        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                             [this] { return comm->gclsDoc->DanmenKind; });
         Form6Rules save(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
         {
             msg::ScriptedMessages boxes;

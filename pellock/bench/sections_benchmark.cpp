@@ -78,12 +78,12 @@ void bareInsert(const std::string& path, double& wall, double& cpu)
                               "VALUES (?, 'AOBA', ?, 100, 2004, 2)");
     // The section row with every column the file carries.
     std::string columns = "レコード情報, 本支流区分, 計画セグメント分類, 座標数", marks = "?, 0, '2-1       ', 300";
-    for (const char* column : pellock::sections::AttributeColumns(pellock::sections::SectionKind::Plan)) {
+    for (const char* column : pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned)) {
         columns += std::string(", [") + column + "]";
         marks += ", ?";
     }
     auto section = db->prepare("INSERT INTO 計画河道断面テーブル (" + columns + ") VALUES (" + marks + ")");
-    const int attributes = int(pellock::sections::AttributeColumns(pellock::sections::SectionKind::Plan).size());
+    const int attributes = int(pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned).size());
     auto point = db->prepare("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
                              "VALUES (?, ?, 0, ?, ?, ?)");
     for (int i = 0; i < Sections; ++i) {
@@ -135,7 +135,7 @@ int main()
         state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
         state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
         state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
-        pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Plan,
+        pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Planned,
                                                            [](const std::string&) {}, [] { return std::nullopt; });
         Clock fresh;
         dialog.cmdOK_Click(file, "AOBA", true, "");

@@ -193,10 +193,10 @@ TEST_F(Convert, SurveyFilesBecomeSectionAndStructureFilesThatImportClean)
 
     // The outputs load through the section and structure imports without a fault.
     using pellock::sections::SectionKind;
-    for (SectionKind kind : {SectionKind::Present, SectionKind::Plan}) {
+    for (SectionKind kind : {SectionKind::Present, SectionKind::Planned}) {
         pellock::sections::SectionImport import(kind, [] { return std::nullopt; });
         import.replace = true;
-        EXPECT_TRUE(f.Import(import, kind == SectionKind::Plan ? fields.planFile : fields.presentFile, "KASEN"));
+        EXPECT_TRUE(f.Import(import, kind == SectionKind::Planned ? fields.planFile : fields.presentFile, "KASEN"));
     }
     pellock::StructureImport structures;
     EXPECT_TRUE(f.Import(structures, fields.structureFile, "KASEN"));

@@ -83,7 +83,7 @@ void WriteWhole(const std::string& path, const std::vector<std::string>& lines, 
 }
 
 // The section record of one longitudinal row; adds its lines, or throws a fault.
-void SectionRecord(jet::Database& work, jet::Cursor& length, SectionOutput kind, const OutputRiver& river,
+void SectionRecord(jet::Database& work, jet::Cursor& length, SectionKind kind, const OutputRiver& river,
                    const clsJacicConvert& parameters, const std::string& location, std::vector<std::string>& lines,
                    ConvertReport& report)
 {
@@ -100,7 +100,7 @@ void SectionRecord(jet::Database& work, jet::Cursor& length, SectionOutput kind,
     if (!year)
         throw DataFault{"警告: 測量年月日が日付ではありません。 '" + date + "'"};
     const std::int64_t widthId = width.value(0).toLong();
-    const bool present = kind == SectionOutput::Present;
+    const bool present = kind == SectionKind::Present;
 
     // Points first: line 4 carries their count.
     const auto shoulders = LeveeShoulders(work, widthId);
@@ -206,7 +206,7 @@ std::optional<int> FiscalYear(const std::string& yyyymmdd)
     return month < 4 ? year - 1 : year;
 }
 
-void OutputCrossSection(jet::Database& work, const std::string& path, SectionOutput kind, const OutputRiver& river,
+void OutputCrossSection(jet::Database& work, const std::string& path, SectionKind kind, const OutputRiver& river,
                         const clsJacicConvert& parameters, ConvertReport& report)
 {
     report.Working(path);

@@ -5,6 +5,7 @@
 // that is not a date is an error row, and then the file is not written.
 #include "convertreport.h"
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,7 @@ struct OutputRiver {
     std::string name;          // single-byte, 1 to 19 characters
 };
 
-enum class SectionOutput { Present, Plan };
-
-void OutputCrossSection(jet::Database& work, const std::string& path, SectionOutput kind, const OutputRiver& river,
+void OutputCrossSection(jet::Database& work, const std::string& path, SectionKind kind, const OutputRiver& river,
                         const clsJacicConvert& parameters, ConvertReport& report);
 void OutputConstruction(jet::Database& work, const std::string& path, const OutputRiver& river,
                         const clsJacicConvert& parameters, ConvertReport& report);

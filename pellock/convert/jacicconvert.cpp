@@ -148,8 +148,8 @@ void JacicConvertRules::Run(const ConvertFields& f)
     const OutputRiver river{std::int16_t(f.tributary ? 1 : 0), f.river};
     MakeTableJLength(*work, f.lengthFile, report);
     MakeTableJWidth(*work, f.widthDirectory, report);
-    OutputCrossSection(*work, f.presentFile, SectionOutput::Present, river, parameters, report);
-    OutputCrossSection(*work, f.planFile, SectionOutput::Plan, river, parameters, report);
+    OutputCrossSection(*work, f.presentFile, SectionKind::Present, river, parameters, report);
+    OutputCrossSection(*work, f.planFile, SectionKind::Planned, river, parameters, report);
     OutputConstruction(*work, f.structureFile, river, parameters, report);
     work->close();
 }

@@ -121,13 +121,13 @@ void MdiDuzozMain::EditCommand(int index)
 {
     state_.gintEditKind = std::int16_t(index);
     if (index == 1 || index == 2) {
-        const auto kind = index == 1 ? pellock::sections::SectionKind::Plan : pellock::sections::SectionKind::Present;
+        const auto kind = index == 1 ? pellock::sections::SectionKind::Planned : pellock::sections::SectionKind::Present;
         DispDataForm3 selector(
             state_, pellock::DataKinds()[index].selectorText, index == 1 ? "計画年度" : "測量年度",
             [this, kind](const SelectorChoice& choice) {
                 pellock::sections::SectionEditor editor(state_, kind, choice.river, choice.mainRiver, choice.year);
                 editor.Open(choice.distance);
-                if (kind == pellock::sections::SectionKind::Plan) {
+                if (kind == pellock::sections::SectionKind::Planned) {
                     KeiDuzozForm form(state_, editor, presentModal, this);
                     presentModal(form);
                 } else {

@@ -52,7 +52,7 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
           })
 {
     pellockforms::DialogFrame(this, "データファイル読み込み");
-    const bool plan = kind == SectionKind::Plan;
+    const bool plan = kind == SectionKind::Planned;
     auto* grid = new QGridLayout(this);
     const auto rows = pellockforms::AddImportRows(
         this, grid, plan ? QStringLiteral("計画河道断面データ読み込み") : QStringLiteral("現況河道断面データ読み込み"),
@@ -93,7 +93,7 @@ void SectionReadDialog::FileChosen(const QString& path)
 }
 
 frmF3::frmF3(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent)
-    : SectionReadDialog(state, SectionKind::Plan, std::move(presentModal), parent)
+    : SectionReadDialog(state, SectionKind::Planned, std::move(presentModal), parent)
 {
 }
 
@@ -254,7 +254,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
             return;
         pellock::sections::PointEditor points(state_, editor_.Kind(), *id);
         points.Open();
-        if (editor_.Kind() == SectionKind::Plan) {
+        if (editor_.Kind() == SectionKind::Planned) {
             ZahyoForm form(points, this);
             presentModal_(form);
         } else {

@@ -29,7 +29,7 @@ std::unique_ptr<ImportKind> makeKind(int kind)
     case 2:
     case 3: {
         auto sections = std::make_unique<sections::SectionImport>(
-            kind == 2 ? sections::SectionKind::Plan : sections::SectionKind::Present, keepYear);
+            kind == 2 ? sections::SectionKind::Planned : sections::SectionKind::Present, keepYear);
         sections->replace = true;
         return sections;
     }

@@ -138,7 +138,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
         if (!points_.empty()) {
             const std::size_t i = std::size_t(selected_);
             if ((i > 0 && p->distance - points_[i - 1].distance < Backwards) || points_[i].distance - p->distance < Backwards)
-                return ModuleMain::Refuse(kind_ == SectionKind::Plan ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
+                return ModuleMain::Refuse(kind_ == SectionKind::Planned ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
         }
         if (!heightAndRoughness(boxes, *p))
             return false;

@@ -32,7 +32,7 @@ const std::vector<EditorBox>& SectionEditor::BoxesOf(SectionKind kind)
         {"現況右岸高水敷幅", "右岸高水敷幅"}, {"左岸杭座標(X)", "左岸杭座標(X)"},
         {"右岸杭座標(X)", "右岸杭座標(X)"},   {"左岸杭座標(Y)", "左岸杭座標(Y)"},
         {"右岸杭座標(Y)", "右岸杭座標(Y)"}};
-    return kind == SectionKind::Plan ? plan : present;
+    return kind == SectionKind::Planned ? plan : present;
 }
 
 SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver,
@@ -40,7 +40,7 @@ SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string 
     : KindEditor(state,
                  {.query = Layout(kind).kindQuery,
                   .maxQuery = Layout(kind).maxQuery,
-                  .flag = Layout(kind).flag,
+                  .flag = sectionkind::ToFlag(kind),
                   .newHandler = "CommandShinki_Click",
                   .modifyHandler = "CommandSyusei_Click",
                   .deleteHandler = "CommandSakujo_Click",
@@ -157,14 +157,14 @@ void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& e
 {
     master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
                    "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, edit.distance, edit.interval, int(edit.year), id, Layout(kind_).flag});
+                   {riverName_, edit.distance, edit.interval, int(edit.year), id, sectionkind::ToFlag(kind_)});
     UpdateSection(master, kind_, id, sectionValues(edit));
 }
 
 std::optional<std::int32_t> SectionEditor::PointsRecord() const
 {
     if (!model_.HasCurrent()) {
-        ModuleMain::Refuse(kind_ == SectionKind::Plan ? "計画断面データがありません。" : "現況断面データがありません。");
+        ModuleMain::Refuse(kind_ == SectionKind::Planned ? "計画断面データがありません。" : "現況断面データがありません。");
         return std::nullopt;
     }
     return model_.CurrentId();

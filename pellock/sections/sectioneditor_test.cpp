@@ -51,7 +51,7 @@ protected:
 
 TEST_F(PointEditing, UpdateChecksInTheirOrder)
 {
-    PointEditor editor(r.state, SectionKind::Plan, section(SectionKind::Plan, 1, {10, 20, 30}));
+    PointEditor editor(r.state, SectionKind::Planned, section(SectionKind::Planned, 1, {10, 20, 30}));
     editor.Open();
     EXPECT_EQ(editor.ListLines().front(), "  0           10.000      5.000      0.030");
     struct Case {
@@ -89,12 +89,12 @@ TEST_F(PointEditing, UpdateChecksInTheirOrder)
             editor.Update({"0", "20", "5", "0.03"});
     }
     EXPECT_EQ(editor.ListLines()[1], "  0           20.000      5.000      0.030");
-    EXPECT_EQ(points(SectionKind::Plan, 1), "1:10 2:20 3:30 n=3");
+    EXPECT_EQ(points(SectionKind::Planned, 1), "1:10 2:20 3:30 n=3");
 }
 
 TEST_F(PointEditing, InsertAndDeleteRenumberAndCountInOneTransaction)
 {
-    for (SectionKind kind : {SectionKind::Plan, SectionKind::Present}) {
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         SCOPED_TRACE(int(kind));
         PointEditor editor(r.state, kind, section(kind, 1, {10, 20, 30}));
         editor.Open();
@@ -102,7 +102,7 @@ TEST_F(PointEditing, InsertAndDeleteRenumberAndCountInOneTransaction)
         // In front of point 2: a distance up to 0.5 below the previous one passes.
         editor.Select(1);
         EXPECT_FALSE(editor.Insert({"0", "20.6", "5", "0.03"}));
-        EXPECT_EQ(boxes.last().prompt, kind == SectionKind::Plan ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
+        EXPECT_EQ(boxes.last().prompt, kind == SectionKind::Planned ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
         EXPECT_TRUE(editor.Insert({"2", "9.6", "5", "0.03"}));
         EXPECT_EQ(points(kind, 1), "1:10 2:9.6 3:20 4:30 n=4");
         EXPECT_EQ(editor.Selected(), 1);
@@ -194,17 +194,17 @@ TEST_F(SectionEditing, RefusalsWriteNothing)
     wide.year = "2004";
     wide.values = {"", "3.5e38"};
     const Case cases[] = {
-        {SectionKind::Plan, false, {"", "", "", "", {}}, "入力項目が不足しています。"},
+        {SectionKind::Planned, false, {"", "", "", "", {}}, "入力項目が不足しています。"},
         {SectionKind::Present, false, {"3.3", "", "", "", {}}, "入力項目が不足しています。"},
-        {SectionKind::Plan, false, {"3.3", "-1", "", "", {}}, "区間距離が負の値です"},
+        {SectionKind::Planned, false, {"3.3", "-1", "", "", {}}, "区間距離が負の値です"},
         {SectionKind::Present, false, {"3.3", "-1", "2004", "", {}}, "区間距離が数値ではありません"},
         {SectionKind::Present, false, {"3.3", "", "1899", "", {}}, "測量年度が有効範囲外です"},
         {SectionKind::Present, false, {"3.3", "", "32768", "", {}}, "測量年度が有効範囲外です"},
-        {SectionKind::Plan, false, {"3.3", "", "", "", {"", "", "", "x"}}, "計画川幅が数値ではありません"},
+        {SectionKind::Planned, false, {"3.3", "", "", "", {"", "", "", "x"}}, "計画川幅が数値ではありません"},
         {SectionKind::Present, false, wide, "計画高水位が数値ではありません"},
         {SectionKind::Present, false, {"1e39", "", "2004", "", {}}, "距離標が数値ではありません"},
         // Plan sections: one a distance over every year; present ones one a year.
-        {SectionKind::Plan, false, {"3", "", "", "", {}}, "同じ距離標の情報が存在します。この情報は追加できません。"},
+        {SectionKind::Planned, false, {"3", "", "", "", {}}, "同じ距離標の情報が存在します。この情報は追加できません。"},
         {SectionKind::Present, false, {"3", "", "2004", "", {}}, "同じ距離標の情報が存在します。この情報は追加できません。"},
         {SectionKind::Present, true, {"4", "", "2004", "", {}}, "同じ距離標の情報が存在します。この情報は修正できません。"},
     };
@@ -220,7 +220,7 @@ TEST_F(SectionEditing, RefusalsWriteNothing)
 
 TEST_F(SectionEditing, NewModifyDeleteAndDeleteAll)
 {
-    SectionEditor plan(r.state, SectionKind::Plan, fixture::kMainRiver, fixture::kMainRiver, "2004");
+    SectionEditor plan(r.state, SectionKind::Planned, fixture::kMainRiver, fixture::kMainRiver, "2004");
     plan.Open("0");
     msg::ScriptedMessages boxes;
     // Only the distance typed: zeros, a blank segment, no points, the main river.

@@ -25,7 +25,7 @@ constexpr std::size_t PointsPerLine = 4;
 const SectionLayout& planLayout()
 {
     static const SectionLayout layout{
-        2, "計画河道断面", "計画河道断面テーブル", "計画横断面図座標テーブル", "Q_計画河道断面", "Q_計画断面削除", "Q_計画座標",
+        "計画河道断面", "計画河道断面テーブル", "計画横断面図座標テーブル", "Q_計画河道断面", "Q_計画断面削除", "Q_計画座標",
         "Q_計画レコ情MAX", "計画河道断面  ", "計画年度", "本支川区分が本川、支川に該当しません", "計画断面座標：", "WritePlanDuzoz",
         "計画セグメント分類",
         {{nullptr, nullptr, "      .000"},
@@ -52,7 +52,7 @@ const SectionLayout& planLayout()
 const SectionLayout& presentLayout()
 {
     static const SectionLayout layout{
-        3, "現況河道断面", "現況河道断面テーブル", "現況横断面図座標テーブル", "Q_現況河道断面", "Q_現況断面削除", "Q_現況座標",
+        "現況河道断面", "現況河道断面テーブル", "現況横断面図座標テーブル", "Q_現況河道断面", "Q_現況断面削除", "Q_現況座標",
         "Q_現況レコ情MAX", "現況河道断面  ", "測量年度", "本支川区分が本川、支川に該当しません不正です", "現況断面座標：",
         "WriteNowDuzoz", "現況セグメント分類",
         {{"現況計算水位", "計算水位"},
@@ -247,7 +247,7 @@ bool writeSections(PellockState& state, SectionKind kind, const std::string& pat
     const SectionLayout& layout = Layout(kind);
     const std::string section = jet::quoteName(layout.sectionTable), points = jet::quoteName(layout.pointTable);
     const YearFilter year = YearCondition(yearText);
-    std::vector<jet::Value> params = {layout.flag, river};
+    std::vector<jet::Value> params = {sectionkind::ToFlag(kind), river};
     params.insert(params.end(), year.params.begin(), year.params.end());
     const std::string where = " WHERE 河川マスターテーブル.情報管理フラグ = ? AND 河川マスターテーブル.支流名 = ?" + year.condition;
 
@@ -335,7 +335,7 @@ std::optional<float> SingleValue(const std::string& text)
     return float(value);
 }
 
-const SectionLayout& Layout(SectionKind kind) { return kind == SectionKind::Plan ? planLayout() : presentLayout(); }
+const SectionLayout& Layout(SectionKind kind) { return kind == SectionKind::Planned ? planLayout() : presentLayout(); }
 
 const std::vector<AttributeSlot>& PileSlots()
 {
@@ -379,7 +379,7 @@ std::optional<std::vector<SectionRecord>> ReadSections(SectionKind kind, const s
 
 bool WritePlanDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
 {
-    return writeSections(state, SectionKind::Plan, path, river, yearText);
+    return writeSections(state, SectionKind::Planned, path, river, yearText);
 }
 
 bool WriteNowDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)

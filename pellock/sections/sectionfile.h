@@ -4,6 +4,7 @@
 // checking pass and the writer, so that the two directions cannot drift apart.
 #include "importer.h"
 #include "riverfile.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,7 @@
 
 namespace pellock::sections {
 
-enum class SectionKind { Plan, Present };
+using ::SectionKind;
 
 // A 10-column slot of an attribute line: a column of the section table, or (column
 // nullptr) a slot the reader skips and the writer fills with `constant`.
@@ -23,7 +24,6 @@ struct AttributeSlot {
 };
 
 struct SectionLayout {
-    int flag;                 // 情報管理フラグ
     const char* kindName;     // "計画河道断面"
     const char* sectionTable;
     const char* pointTable;

@@ -61,10 +61,10 @@ protected:
 
 TEST_F(SectionExport, LineWidthsAndPointsGroupedByRecord)
 {
-    add(SectionKind::Plan, 1, "AOBA", 4, 4, {{"計画セグメント分類", "あいうえおか"}});
-    add(SectionKind::Plan, 2, "AOBA", 3, 5); // a wrong count: the point rows decide
-    add(SectionKind::Plan, 3, "AOBA", 7, 0); // no points: written with 0
-    add(SectionKind::Plan, 4, "AOBA", 1, 1);
+    add(SectionKind::Planned, 1, "AOBA", 4, 4, {{"計画セグメント分類", "あいうえおか"}});
+    add(SectionKind::Planned, 2, "AOBA", 3, 5); // a wrong count: the point rows decide
+    add(SectionKind::Planned, 3, "AOBA", 7, 0); // no points: written with 0
+    add(SectionKind::Planned, 4, "AOBA", 1, 1);
     msg::ScriptedMessages boxes;
     const std::string plan = exported(2, "AOBA");
     EXPECT_EQ(widths(plan), (std::vector<std::size_t>{90, 120, 80, 30, 128, 90, 120, 80, 30, 128, 32, 90, 120, 80, 30, 90, 120,
@@ -129,11 +129,11 @@ TEST_F(SectionCheck, FaultsAreLoggedAndTheSectionsStoredAsTheyStand)
     roughnessOnSecondLine.km = "3.000";
     roughnessOnSecondLine.points = {pt("0", "0"), pt("0", "1"), pt("0", "2"), pt("0", "3"), pt("0", "4", "5", "0.21"), "  "};
     roughnessOnSecondLine.count = "5";
-    for (SectionKind kind : {SectionKind::Plan, SectionKind::Present}) {
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(import(kind, {faulty, noPoints, roughnessOnSecondLine}),
                   std::vector<std::string>{"6個のエラーを発見しました\rErrMsg,txt を開きます"});
-        const bool plan = kind == SectionKind::Plan;
+        const bool plan = kind == SectionKind::Planned;
         const std::string point = plan ? "計画断面座標：" : "現況断面座標：";
         const std::string expected = std::string("1行目 ,本支川区分が本川、支川に該当しません") + (plan ? "" : "不正です") +
                                      "\r\n1行目 ,区間距離が負の値です\r\n1行目 ," + (plan ? "計画年度" : "測量年度") +
@@ -157,7 +157,7 @@ TEST_F(SectionCheck, ACountThatIsNotANumberStopsTheReaderAndStoresNothing)
     lost.count = "  x";
     Sec after;
     after.division = "7";
-    EXPECT_EQ(import(SectionKind::Plan, {good, lost, after}),
+    EXPECT_EQ(import(SectionKind::Planned, {good, lost, after}),
               std::vector<std::string>{"1個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"});
     EXPECT_NE(log().find("\r\n9行目 ,断面座標数が数値ではありません\r\n1個のエラーを発見しました\r\n"), std::string::npos) << log();
     EXPECT_EQ(count("河川マスターテーブル") + count("計画河道断面テーブル") + count("計画横断面図座標テーブル"), 0);
@@ -183,7 +183,7 @@ TEST_F(SectionCheck, ARecordCutOffByTheEndOfTheFileStoresNothing)
 {
     Sec s;
     testsupport::WriteFile(file, sectiontest::file({s, s}).substr(0, sectiontest::file({s}).size() + 40));
-    pellock::sections::SectionImportDialogRules rules(r.state, SectionKind::Plan, [](const std::string&) {},
+    pellock::sections::SectionImportDialogRules rules(r.state, SectionKind::Planned, [](const std::string&) {},
                                                       [] { return std::nullopt; });
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Ok);

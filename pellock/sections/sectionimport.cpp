@@ -74,7 +74,7 @@ void SectionImport::StoreLines(jet::Database& master, const std::vector<std::str
                 const std::int32_t r = found->second;
                 master.execute("DELETE FROM " + jet::quoteName(layout.pointTable) + " WHERE レコード情報 = ?", {r});
                 master.execute("UPDATE 河川マスターテーブル SET 区間距離 = ?, 測量年度 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                               {record.interval, int(year), r, layout.flag});
+                               {record.interval, int(year), r, sectionkind::ToFlag(kind_)});
                 SectionValues update;
                 for (std::size_t i = 0; i < columns.size(); ++i)
                     update[columns[i]] = values[i];

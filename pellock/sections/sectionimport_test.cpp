@@ -36,10 +36,10 @@ protected:
             return entered;
         };
         auto openLog = [this](const std::string& path) { logsOpened.push_back(path); };
-        plan = std::make_unique<pellock::sections::SectionImportDialogRules>(r.state, SectionKind::Plan, openLog, nendo);
+        plan = std::make_unique<pellock::sections::SectionImportDialogRules>(r.state, SectionKind::Planned, openLog, nendo);
         present = std::make_unique<pellock::sections::SectionImportDialogRules>(r.state, SectionKind::Present, openLog, nendo);
     }
-    pellock::sections::SectionImportDialogRules& dialog(SectionKind kind) { return kind == SectionKind::Plan ? *plan : *present; }
+    pellock::sections::SectionImportDialogRules& dialog(SectionKind kind) { return kind == SectionKind::Planned ? *plan : *present; }
     // Writes the file and runs OK, answering the question with OK.
     void run(SectionKind kind, const std::vector<Sec>& sections, bool replace, const std::string& year = "",
              const std::string& river = "AOBA")
@@ -58,7 +58,7 @@ protected:
             "SELECT m.レコード情報, m.距離標, m.測量年度, s.計画高水位, s.座標数, (SELECT COUNT(*) FROM " +
                 std::string(layout.pointTable) + " p WHERE p.レコード情報 = m.レコード情報) FROM 河川マスターテーブル m, " +
                 layout.sectionTable + " s WHERE m.レコード情報 = s.レコード情報 AND m.支流名 = ? AND m.情報管理フラグ = ? ORDER BY m.レコード情報",
-            jet::RecordsetType::Snapshot, {river, layout.flag});
+            jet::RecordsetType::Snapshot, {river, sectionkind::ToFlag(kind)});
         std::string out;
         for (; !rs.isEOF(); rs.MoveNext())
             out += rs.field(0).toString() + ":" + pellock::SingleText(rs.field(1)) + ":" + rs.field(2).toString() + ":" +
@@ -106,7 +106,7 @@ TEST_F(SectionImport, ReplaceByYearDeletesOnlyThatYear)
     y2001.year = "2001";
     y2002.year = "2002";
     y2002.km = "2.000";
-    for (SectionKind kind : {SectionKind::Plan, SectionKind::Present}) {
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         run(kind, {y2001, y2002}, true);
         Sec again = y2001;
         again.level = "20.000";
@@ -117,9 +117,9 @@ TEST_F(SectionImport, ReplaceByYearDeletesOnlyThatYear)
             r.state.gdbMaster->execute(std::string("DELETE FROM ") + table);
     }
     // Without a year every year goes.
-    run(SectionKind::Plan, {y2001, y2002}, true);
-    run(SectionKind::Plan, {y2002}, true);
-    EXPECT_EQ(records(SectionKind::Plan), "3:2:2002:12:4/4 ");
+    run(SectionKind::Planned, {y2001, y2002}, true);
+    run(SectionKind::Planned, {y2002}, true);
+    EXPECT_EQ(records(SectionKind::Planned), "3:2:2002:12:4/4 ");
 }
 
 TEST_F(SectionImport, Year9999IsAskedOncePerImport)
@@ -180,9 +180,9 @@ TEST_F(SectionImport, DialogChecks)
         std::string year, refusal;
     };
     const Case cases[] = {
-        {SectionKind::Plan, "", "AOBA", true, "", "ファイル名が入力されていません。"},
-        {SectionKind::Plan, file, "", true, "", "河川名が入力されていません。"},
-        {SectionKind::Plan, file, "AOBA", true, "2004.0", "計画年度が不正です。"},
+        {SectionKind::Planned, "", "AOBA", true, "", "ファイル名が入力されていません。"},
+        {SectionKind::Planned, file, "", true, "", "河川名が入力されていません。"},
+        {SectionKind::Planned, file, "AOBA", true, "2004.0", "計画年度が不正です。"},
         {SectionKind::Present, file, "AOBA", true, "1899", "測量年度が不正です。"},
         {SectionKind::Present, file, "AOBA", true, "40000", "測量年度が不正です。"},
         {SectionKind::Present, file, "KURO", true, "", "入力した河川名はファイルの河川名と異なります。"},
@@ -196,7 +196,7 @@ TEST_F(SectionImport, DialogChecks)
     }
     EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
     // Update mode needs no river; the log's header then names none.
-    run(SectionKind::Plan, {Sec()}, false, "", "");
+    run(SectionKind::Planned, {Sec()}, false, "", "");
     EXPECT_NE(cp932::toUtf8(testsupport::ReadFile(r.root + "/Bin/ErrMsg.txt")).find("\r\n計画河道断面  ," + file + "\r\n"),
               std::string::npos);
 }
@@ -213,10 +213,10 @@ TEST_F(SectionRoundTrip, ExportImportExportIsByteIdentical)
     const std::string first = r.dir.str() + "/first.txt", second = r.dir.str() + "/second.txt";
     pellock::ExportDialogRules exportDialog(s);
     // The main river under its romaji name, the tributary in kanji.
-    for (SectionKind kind : {SectionKind::Plan, SectionKind::Present})
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present})
         for (const std::string& river : {std::string("AOBA"), fixture::kTributary}) {
             SCOPED_TRACE(river + std::to_string(int(kind)));
-            s.gintWriteKind = kind == SectionKind::Plan ? 2 : 3;
+            s.gintWriteKind = kind == SectionKind::Planned ? 2 : 3;
             const std::string stored = ModuleMain::KanjiRiverName(*s.gdbExchange, river);
             msg::ScriptedMessages boxes;
             ASSERT_TRUE(exportDialog.cmdOK_Click(first, stored, ""));

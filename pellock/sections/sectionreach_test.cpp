@@ -34,9 +34,10 @@ void settle(pellock::PellockState& state)
     ASSERT_TRUE(settings.cmdOk_Click({fixture::kTributary, fixture::kMainRiver, "0", fixture::kMainRiver, "6", "", "0"}));
 }
 
-// Reads the main river's reach of a year and kind (1 plan, 2 present) into a new work
-// database and writes the case files into `folder`; the files' bytes by name.
-std::map<std::string, std::string> caseFiles(jet::Database& master, const std::filesystem::path& folder, int year, int kind)
+// Reads the main river's reach of a year and kind into a new work database and writes the
+// case files into `folder`; the files' bytes by name.
+std::map<std::string, std::string> caseFiles(jet::Database& master, const std::filesystem::path& folder, int year,
+                                             SectionKind kind)
 {
     std::filesystem::create_directories(folder / "河道データ" / "data_01");
     for (auto [kind, name] : {std::pair{store::DbKind::Work, "work.MDB"}, std::pair{store::DbKind::Index, "index.MDB"},
@@ -72,15 +73,15 @@ TEST(SectionsInValmora, AnImportedMasterReadsAsTheSameReach)
     auto& s = r.state;
     settle(s);
     const std::filesystem::path dir = r.dir.path();
-    const auto plan = caseFiles(*s.gdbMaster, dir / "before-plan", 2004, 1);
-    const auto present = caseFiles(*s.gdbMaster, dir / "before-present", 2010, 2);
+    const auto plan = caseFiles(*s.gdbMaster, dir / "before-plan", 2004, SectionKind::Planned);
+    const auto present = caseFiles(*s.gdbMaster, dir / "before-present", 2010, SectionKind::Present);
 
     s.gdbExchange->execute("INSERT INTO 漢字河川名テーブル VALUES ('AOBA', ?, ?)", {fixture::kMainRiver, fixture::kMainRiver});
     pellock::ExportDialogRules exportDialog(s);
     const std::string file = (dir / "sections.txt").string();
-    for (SectionKind kind : {SectionKind::Plan, SectionKind::Present})
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present})
         for (const std::string& river : {std::string("AOBA"), fixture::kTributary}) {
-            s.gintWriteKind = kind == SectionKind::Plan ? 2 : 3;
+            s.gintWriteKind = kind == SectionKind::Planned ? 2 : 3;
             pellock::sections::SectionImportDialogRules importDialog(s, kind, [](const std::string&) {},
                                                                      [] { return std::nullopt; });
             msg::ScriptedMessages boxes;
@@ -88,14 +89,14 @@ TEST(SectionsInValmora, AnImportedMasterReadsAsTheSameReach)
             boxes.answer(msg::Ok);
             // Plan sections replaced, present ones updated: the file carries neither the
             // bank protection codes nor 現況流下能力, which only an update keeps.
-            importDialog.cmdOK_Click(file, river, kind == SectionKind::Plan, "");
+            importDialog.cmdOK_Click(file, river, kind == SectionKind::Planned, "");
             ASSERT_TRUE(importDialog.Frame().stored()) << river;
         }
     EXPECT_EQ(s.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 本流名 IS NULL").toLong(), 21 + 7);
     settle(s);
 
-    EXPECT_EQ(caseFiles(*s.gdbMaster, dir / "after-plan", 2004, 1), plan);
-    EXPECT_EQ(caseFiles(*s.gdbMaster, dir / "after-present", 2010, 2), present);
+    EXPECT_EQ(caseFiles(*s.gdbMaster, dir / "after-plan", 2004, SectionKind::Planned), plan);
+    EXPECT_EQ(caseFiles(*s.gdbMaster, dir / "after-present", 2010, SectionKind::Present), present);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ const std::string MasterInsert = "INSERT INTO 河川マスターテーブル (�
 
 std::vector<jet::Value> masterValues(SectionKind kind, std::int32_t id, const MasterFields& f)
 {
-    return {id, f.river, orNull(f.mainRiver), f.distance, f.interval, int(f.year), Layout(kind).flag};
+    return {id, f.river, orNull(f.mainRiver), f.distance, f.interval, int(f.year), sectionkind::ToFlag(kind)};
 }
 
 std::string sectionInsert(SectionKind kind, const std::vector<std::string>& columns)
@@ -93,7 +93,7 @@ void DeleteRecords(jet::Database& master, SectionKind kind, const std::vector<Re
     auto sectionRow = master.prepare("DELETE FROM " + jet::quoteName(layout.sectionTable) + " WHERE レコード情報 = ?");
     auto pointRows = master.prepare("DELETE FROM " + jet::quoteName(layout.pointTable) + " WHERE レコード情報 = ?");
     for (const RecordRef& record : records) {
-        masterRow.execute({record.id, layout.flag});
+        masterRow.execute({record.id, sectionkind::ToFlag(kind)});
         sectionRow.execute({record.id});
         pointRows.execute({record.id});
     }

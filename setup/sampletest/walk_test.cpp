@@ -160,7 +160,7 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     EXPECT_GT(drawn, 200) << "the rivers on the index map";
 
     // The bends give the search of sudden expansions and contractions points to list.
-    ASSERT_TRUE(sisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, shell.state.DanmenKind));
+    ASSERT_TRUE(sisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, *shell.state.DanmenKind));
     EXPECT_GT(sisui::ListLines(*shell.dbIndex).size(), 2u);
 
     // ファイル › 保存 as case 1.

@@ -108,7 +108,7 @@ std::string CaseFiles::in(std::int16_t caseNo, const char* name) const
     return apppaths::GetCaseDir(root_, caseNo) + "/" + name;
 }
 
-bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind)
+bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind)
 {
     clsDebug timer;
     timer.TickCount();
@@ -120,7 +120,7 @@ bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int dan
             " INNER JOIN " + table + " ON 河川マスターテーブル.レコード情報 = " + table + ".レコード情報) INNER JOIN 射流内挿テーブル ON " +
                 table + ".レコード情報 = 射流内挿テーブル.レコード情報 WHERE 河川マスターテーブル.情報管理フラグ = ?"
                         " ORDER BY " + table + ".本支流区分, 河川マスターテーブル.支流名, 河川マスターテーブル.距離標",
-            jet::RecordsetType::Snapshot, {mdlWorkMdb::DanmenKindToFlag(danmenKind)});
+            jet::RecordsetType::Snapshot, {sectionkind::ToFlag(danmenKind)});
         out.emplace(in(caseNo, "data71.dat"));
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
@@ -162,14 +162,14 @@ bool CaseFiles::Put711WithCase(std::int16_t caseNo)
     });
 }
 
-bool CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind)
+bool CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return PutSections(caseNo, progress, 1, appKind);
+    return PutSections(caseNo, progress, SectionKind::Planned, appKind);
 }
 
-bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind)
+bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return PutSections(caseNo, progress, 2, appKind);
+    return PutSections(caseNo, progress, SectionKind::Present, appKind);
 }
 
 namespace {
@@ -305,18 +305,18 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
 
 } // namespace
 
-void WriteSectionLines(jet::Database& db, int kind, const std::function<void(const std::string&)>& line,
+void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<void(const std::string&)>& line,
                        Progress* progress, RoughnessDecimals roughness)
 {
-    const std::string sections = kind == 1 ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
-    const std::string points = kind == 1 ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
-    const auto& header = kind == 1 ? kPlannedHeader : kPresentHeader;
+    const std::string sections = kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
+    const std::string points = kind == SectionKind::Planned ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
+    const auto& header = kind == SectionKind::Planned ? kPlannedHeader : kPresentHeader;
     // The sections in one ordered query, their points in another ordered by section,
     // so that neither repeats per point nor runs per section.
     const std::string from = " FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
                              "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
                              sections + ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ?";
-    const int flag = kind == 1 ? 2 : 3;
+    const int flag = sectionkind::ToFlag(kind);
     auto rs = db.openRecordset("SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標,"
                                " 河川マスター出力テーブル.区間距離, " + sections + ".*" + from + " ORDER BY " + sections +
                                    ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
@@ -336,11 +336,11 @@ void WriteSectionLines(jet::Database& db, int kind, const std::function<void(con
     }
 }
 
-bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind)
+bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind)
 {
     clsDebug timer;
     timer.TickCount();
-    const std::string label = kind == 1 ? "Put712" : "Put713";
+    const std::string label = kind == SectionKind::Planned ? "Put712" : "Put713";
     AutoDanmen::App_DeleteQueryDefs(work_);
     // The old rows go in a commit of their own: the pages they leave are then free when the
     // copies take them, so that the copies' commit need not keep the old pages to undo
@@ -362,13 +362,13 @@ bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, int kind, i
     // The rebuild has reported its own failure.
     if (!rebuilt)
         return false;
-    auto out = open(in(caseNo, kind == 1 ? "data712.dat" : "data713.dat"), label);
+    auto out = open(in(caseNo, kind == SectionKind::Planned ? "data712.dat" : "data713.dat"), label);
     if (!out)
         return false;
     const bool whole = guarded(*out, label, [&] {
         WriteSectionLines(work_, kind, [&](const std::string& line) { out->line(line); }, progress, RoughnessDecimals::Five);
     });
-    timer.TickCountPrint(kind == 1 ? "Put712WithCase" : "Put713WithCase");
+    timer.TickCountPrint(kind == SectionKind::Planned ? "Put712WithCase" : "Put713WithCase");
     return whole;
 }
 
@@ -615,7 +615,7 @@ bool CaseFiles::Put722(std::int16_t caseNo)
     });
 }
 
-bool CaseFiles::PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress)
+bool CaseFiles::PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress)
 {
     bool whole = Put711WithCase(caseNo);
     whole &= Put712WithCase(caseNo, progress, danmenKind);

@@ -3,6 +3,7 @@
 // reach: fixed-column CP932 text with CR LF, written into a case folder at a case save.
 // A failing writer reports in its box, removes what it had written and returns false.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <array>
 #include <cstdint>
@@ -23,11 +24,11 @@ public:
 // export tool 3.
 enum class RoughnessDecimals { Five, Three };
 
-// The planned (kind 1, data712) or present (kind 2, data713) section file of the output
+// The planned (data712) or present (data713) section file of the output
 // tables and river conditions in `db`, line by line (UTF-8, without line end): main river
 // first, by river and distance, each section's points four to a line. Errors (a missing
 // table, a value too wide for its field) are thrown.
-void WriteSectionLines(jet::Database& db, int kind, const std::function<void(const std::string&)>& line,
+void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<void(const std::string&)>& line,
                        Progress* progress, RoughnessDecimals roughness);
 
 class CaseFiles {
@@ -37,12 +38,12 @@ public:
 
     // Supercritical-interpolation flags of the sections of the document's kind, read from
     // the document's database.
-    bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, int danmenKind);
+    bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind);
     bool Put711WithCase(std::int16_t caseNo);
     // The section writers rebuild the interpolation output tables first; `appKind` is the
     // application's section kind.
-    bool Put712WithCase(std::int16_t caseNo, Progress* progress, int appKind);
-    bool Put713WithCase(std::int16_t caseNo, Progress* progress, int appKind);
+    bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
     bool Put714(std::int16_t caseNo);
     bool Put715(std::int16_t caseNo);
     bool Put716(std::int16_t caseNo);
@@ -52,10 +53,10 @@ public:
     bool Put722(std::int16_t caseNo);
 
     // The full save's order: Data711 to Data722, then data71.
-    bool PutAll(std::int16_t caseNo, jet::Database& docDb, int danmenKind, Progress* progress);
+    bool PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress);
 
 private:
-    bool PutSections(std::int16_t caseNo, Progress* progress, int kind, int appKind);
+    bool PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind);
     void PutKindRows(std::int16_t caseNo, int flag);
     std::string in(std::int16_t caseNo, const char* name) const;
 

@@ -76,7 +76,7 @@ protected:
         dialog.river = kMainRiver;
         ranges.DBList1_Click(kMainRiver);
         dialog.YearTextChanged("2010");
-        dialog.kindOption = 2;
+        dialog.kindOption = SectionKind::Present;
         EXPECT_TRUE(dialog.Ok());
         EXPECT_TRUE(boxes.shown().empty());
         caseDir = dir / "河道データ" / "data_01";
@@ -97,7 +97,7 @@ protected:
     bool writeAll()
     {
         casefiles::CaseFiles files(*work, dir.string());
-        return files.PutAll(1, *work, 2, nullptr);
+        return files.PutAll(1, *work, SectionKind::Present, nullptr);
     }
 };
 
@@ -303,13 +303,13 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
     } progress;
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    files.Put713WithCase(1, &progress, 2);
+    files.Put713WithCase(1, &progress, SectionKind::Present);
     ASSERT_EQ(progress.shown.size(), 29u);
     EXPECT_EQ(progress.shown.front(), "断面データ作成中  0 %");
 
     std::ofstream(caseDir / "data712.dat") << "old";
     work->execute("DROP TABLE 計画河道断面出力テーブル");
-    EXPECT_FALSE(files.Put712WithCase(1, &progress, 2));
+    EXPECT_FALSE(files.Put712WithCase(1, &progress, SectionKind::Present));
     EXPECT_FALSE(boxes.shown().empty());
     EXPECT_EQ(readBytes(caseDir / "data712.dat"), "old");
 }
@@ -320,11 +320,11 @@ TEST_F(CaseFilesTest, AFailedRebuildLeavesNoHalfFilledOutputTables)
 {
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    ASSERT_TRUE(files.Put713WithCase(1, nullptr, 2));
+    ASSERT_TRUE(files.Put713WithCase(1, nullptr, SectionKind::Present));
     ASSERT_GT(work->scalar("SELECT COUNT(*) FROM 現況河道断面出力テーブル").toLong(), 0);
 
     work->execute("DROP TABLE 現況横断面図座標テーブル");
-    EXPECT_FALSE(files.Put713WithCase(1, nullptr, 2));
+    EXPECT_FALSE(files.Put713WithCase(1, nullptr, SectionKind::Present));
     EXPECT_FALSE(boxes.shown().empty());
     for (const char* table : {"河川マスター出力テーブル", "現況河道断面出力テーブル", "現況横断面図座標出力テーブル"})
         EXPECT_EQ(work->scalar(std::string("SELECT COUNT(*) FROM ") + table).toLong(), 0) << table;
@@ -339,7 +339,7 @@ TEST_F(CaseFilesTest, ASectionWithoutPointsIsWrittenWithCountZeroAndNoPointLine)
                   " WHERE 支流名 = ? AND 距離標 = 0 AND 情報管理フラグ = 3)", {kMainRiver});
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    files.Put713WithCase(1, nullptr, 2);
+    files.Put713WithCase(1, nullptr, SectionKind::Present);
     EXPECT_TRUE(boxes.shown().empty());
     auto lines = linesOf(caseDir / "data713.dat");
     ASSERT_GT(lines.size(), 5u);

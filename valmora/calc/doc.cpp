@@ -29,8 +29,7 @@ std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
     caseNumber_ = caseNo;
     updated_ = false;
     if (caseNo != 0) {
-        std::int16_t stored = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
-        DanmenKind = stored == 0 ? 1 : stored == 1 ? 2 : 0;
+        DanmenKind = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
         if (mdlZvCommon::FileExists(Result.Path())) {
             std::ifstream in(files::resolve(Result.Path()), std::ios::binary);
             Result.SerializeIn(in);
@@ -49,7 +48,7 @@ std::int16_t clsDoc::SerializeOut(std::int16_t caseNo)
 
 std::string clsDoc::DanmenKindString() const
 {
-    return DanmenKind == 1 ? "計画" : DanmenKind == 2 ? "現況" : "";
+    return DanmenKind ? sectionkind::ToText(*DanmenKind) : "";
 }
 
 std::int16_t clsDoc::Honryu(jet::Database& db, std::string& name, float& start, float& end, std::int16_t& year)

@@ -4,9 +4,11 @@
 // the case number and the paths of a case folder's files.
 #include "jet.h"
 #include "runoptions.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The river database of sediment inputs as the document uses it.
@@ -30,7 +32,7 @@ public:
     // nothing loads or removes the working copy: the short-lived documents of a saved case.
     clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen);
 
-    std::int16_t DanmenKind = 0; // 1 planned, 2 present, 0 otherwise
+    std::optional<SectionKind> DanmenKind;
     // A saved case's own database while its results are listed; null for the open
     // document, which works on the shell's work database.
     std::shared_ptr<jet::Database> db;

@@ -84,16 +84,16 @@ TEST_F(Document, ConstructionTakesTheMainRiverOfTheReach)
 TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
 {
     clsDoc doc(*index, dir.string(), kasen);
-    doc.DanmenKind = 2;
+    doc.DanmenKind = SectionKind::Present;
     EXPECT_EQ(doc.SerializeIn(0), 0);
-    EXPECT_EQ(doc.DanmenKind, 2) << "case 0 leaves the kind to the caller";
+    EXPECT_EQ(doc.DanmenKind, SectionKind::Present) << "case 0 leaves the kind to the caller";
     EXPECT_EQ(kasen->calls, (std::vector<std::string>{"load 0"}));
 
     struct Case {
         std::int16_t n;
-        std::int16_t kind;
+        std::optional<SectionKind> kind;
         std::string text;
-    } cases[] = {{1, 1, "計画"}, {2, 2, "現況"}, {3, 0, ""}};
+    } cases[] = {{1, SectionKind::Planned, "計画"}, {2, SectionKind::Present, "現況"}, {3, std::nullopt, ""}};
     for (const auto& c : cases) {
         doc.SerializeIn(c.n);
         EXPECT_EQ(doc.DanmenKind, c.kind) << c.n;
@@ -109,7 +109,7 @@ TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
 
     msg::ScriptedMessages boxes;
     doc.SerializeIn(7); // not registered: the warning, then planned
-    EXPECT_EQ(doc.DanmenKind, 1);
+    EXPECT_EQ(doc.DanmenKind, SectionKind::Planned);
     EXPECT_FALSE(boxes.shown().empty());
 }
 

@@ -74,7 +74,7 @@ float clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
 float clsKadoComm::CurCaseDistBegin() { return Dist(host_.Index(), gintCurCaseNo, true); }
 float clsKadoComm::CurCaseDistEnd() { return Dist(host_.Index(), gintCurCaseNo, false); }
 
-std::int16_t clsKadoComm::DanmenKindInt(jet::Database& db, std::int16_t caseNo)
+std::optional<SectionKind> clsKadoComm::DanmenKindInt(jet::Database& db, std::int16_t caseNo)
 {
     return mdlIndexMdb::IdxDanmenKindInt(db, caseNo);
 }
@@ -82,8 +82,8 @@ std::int16_t clsKadoComm::DanmenKindInt(jet::Database& db, std::int16_t caseNo)
 std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
 {
     try {
-        const std::int16_t kind = DanmenKindInt(host_.Index(), caseNo);
-        return kind == 0 ? "K" : kind == 1 ? "G" : "";
+        const auto kind = DanmenKindInt(host_.Index(), caseNo);
+        return kind ? sectionkind::ToLetter(*kind) : "";
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.DanmenKindStr");
         return {};

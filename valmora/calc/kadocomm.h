@@ -27,8 +27,8 @@ public:
     // save or open closes and reopens it.
     virtual jet::Database& Work() = 0;
     virtual const std::string& RootDir() const = 0;
-    // The shell state's section kind: 1 planned, 2 present.
-    virtual std::int16_t AppDanmenKind() const = 0;
+    // The shell state's section kind.
+    virtual std::optional<SectionKind> AppDanmenKind() const = 0;
     // The river database of sediment inputs of a new open document.
     virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;
     // Shows the flow list (2) or the section velocity list (3) of a saved case's document,
@@ -58,8 +58,8 @@ public:
     float Dist(jet::Database& db, std::int16_t caseNo, bool begin);
     float CurCaseDistBegin();
     float CurCaseDistEnd();
-    // 0 planned, 1 present.
-    std::int16_t DanmenKindInt(jet::Database& db, std::int16_t caseNo);
+    // The case's kind in the register.
+    std::optional<SectionKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
     // "K", "G" or "".
     std::string DanmenKindStr(std::int16_t caseNo);
     std::string GetCaseData() const;

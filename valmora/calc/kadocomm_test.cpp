@@ -82,7 +82,7 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *work; }
     const std::string& RootDir() const override { return root; }
-    std::int16_t AppDanmenKind() const override { return danmenKind; }
+    std::optional<SectionKind> AppDanmenKind() const override { return danmenKind; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
     void ShowFutouList(int which, clsDoc& doc) override
     {
@@ -100,15 +100,15 @@ protected:
     }
     void openReach(const std::function<void()>& beforeOpen = {})
     {
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         if (beforeOpen)
             beforeOpen();
         comm->MasterOpen();
     }
     void saveCase(std::int16_t caseNo)
     {
-        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
-                             [this] { return int(comm->gclsDoc->DanmenKind); });
+        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                             [this] { return comm->gclsDoc->DanmenKind; });
         Form6Rules save(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
@@ -344,7 +344,7 @@ TEST_F(KadoCommTest, AutomaticInsertionReachesTheSectionTableOfTheNextFlowRun)
     // The menu entry, then the dialog: 青葉川 from 1 to 3 km every 100 m, the check box
     // left ticked.
     insertMode = 3;
-    frmInsertDanmenRules dialog({*work, *result}, *index, danmenKind, insertMode, insertDone);
+    frmInsertDanmenRules dialog({*work, *result}, *index, *danmenKind, insertMode, insertDone);
     dialog.Show2();
     dialog.dblstRiver_Click(fixture::kMainRiver);
     dialog.txtStartKukan = "1";
@@ -397,7 +397,7 @@ TEST_F(KadoCommTest, AutomaticInsertionReachesTheSectionTableOfTheNextFlowRun)
 
 TEST_F(KadoCommTest, FlowMenuCommandsRefuseWithoutACaseOrARun)
 {
-    readReach(2010, 2);
+    readReach(2010, SectionKind::Present);
     comm->MasterOpen();
     msg::ScriptedMessages boxes;
     bool asked = false;
@@ -633,7 +633,7 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
     }
     RyukaCasePicker picker(*index, root);
     for (std::int16_t n = 1; n <= 11; ++n)
-        picker.rows.push_back({n, 0, "case"});
+        picker.rows.push_back({n, SectionKind::Planned, "case"});
     picker.selected.assign(11, true);
     {
         msg::ScriptedMessages boxes;
@@ -648,7 +648,7 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(tree(root), before);
 
     // A present case clicked while planned ones are selected stays unselected.
-    picker.rows = {{1, 0, "a"}, {2, 1, "b"}, {3, 0, "c"}};
+    picker.rows = {{1, SectionKind::Planned, "a"}, {2, SectionKind::Present, "b"}, {3, SectionKind::Planned, "c"}};
     picker.selected.assign(3, false);
     for (int line : {0, 1, 2})
         picker.Click(line);

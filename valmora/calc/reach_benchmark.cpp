@@ -74,7 +74,7 @@ struct Root {
         dialog.river = kRiver;
         ranges.DBList1_Click(kRiver);
         dialog.YearTextChanged("2026");
-        dialog.kindOption = 2;
+        dialog.kindOption = SectionKind::Present;
         if (!dialog.Ok() || work->scalar("SELECT COUNT(*) FROM 現況横断面図座標テーブル").toLong() != kSections * kPoints)
             std::exit(1);
     }
@@ -143,7 +143,7 @@ void CaseFiles(benchmark::State& state)
     std::size_t bareBytes = 0;
     for (auto _ : state) {
         best = std::min(best, secondsOf([&] {
-                            if (!files.PutAll(1, *root().work, 2, nullptr))
+                            if (!files.PutAll(1, *root().work, SectionKind::Present, nullptr))
                                 std::exit(1);
                         }));
         state.PauseTiming();

@@ -49,7 +49,7 @@ protected:
         dialog.river = fixture::kMainRiver;
         ranges.DBList1_Click(fixture::kMainRiver);
         dialog.YearTextChanged("2010");
-        dialog.kindOption = 2;
+        dialog.kindOption = SectionKind::Present;
         ASSERT_TRUE(dialog.Ok());
         ASSERT_TRUE(boxes.shown().empty());
     }

@@ -78,7 +78,9 @@ void WriteRuvaneInp(const FlowRun& run, jet::Database& work)
 {
     TextFile f(inSimulate(run, "RUVANE.INP"));
     f.line(run.caseLine).line(inCase(run, "selmar.wrk"));
-    f.line(std::to_string(run.adjustQuantity)).line(std::to_string(run.sectionKind));
+    // The engines read a register code of neither kind as present.
+    f.line(std::to_string(run.adjustQuantity))
+        .line(std::to_string(sectionkind::ToCaseCode(run.sectionKind.value_or(SectionKind::Present))));
     for (const char* name : {"data712.dat", "data713.dat", "data715.dat", "data722.dat", "pavlek.wrk", "table.wrk",
                              "oudan.wrk", "riv.jkn"})
         f.line(inCase(run, name));
@@ -130,9 +132,9 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
     {
         TextFile f(simulate + "DURNEL.INP");
         f.line(cond.Title()).line(cond.Path_TobrinWrk()).line(cond.Path_OstrinWrk()).line(cond.Path_Kasyojou02Dat());
-        if (run.sectionKind == 0)
+        if (run.sectionKind == SectionKind::Planned)
             f.line(caseDir + "data712.dat");
-        else if (run.sectionKind == 1)
+        else if (run.sectionKind == SectionKind::Present)
             f.line(caseDir + "data713.dat");
         f.line(caseDir + "data722.dat").line(caseDir + "data716.dat").line(kasen.Path_DatahyDat(run.caseNo));
         for (int i = 1; i <= 5; ++i)
@@ -166,7 +168,7 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
     try {
         jet::Database& river = kasen.DBOpen();
         const std::string name = kasen.HonryuName;
-        const int flag = run.sectionKind == 0 ? 2 : 3;
+        const int flag = sectionkind::ToFlag(run.sectionKind.value_or(SectionKind::Present));
         jet::Recordset sections = work.openRecordset(
             "select distinct 支流名, 距離標 from 河川マスターテーブル where 支流名 = ? and 情報管理フラグ = ?",
             jet::RecordsetType::Snapshot, {name, flag});

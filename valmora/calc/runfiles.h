@@ -2,8 +2,10 @@
 // The control files of the engines and the riverbed condition files, written before a
 // flow or riverbed run. CP932, one record a line, CR LF; every path written is full.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class clsKasyoCond;
@@ -18,7 +20,8 @@ struct FlowRun {
     std::string caseLine;    // the case line of the engine control files
     int adjustQuantity = 0;
     int plantDeadAreaEnabled = 0;
-    int sectionKind = 0;     // 0 planned, 1 present
+    // None for a case registered with neither kind.
+    std::optional<SectionKind> sectionKind;
 };
 
 // Deletes the control files and the network and table work files of the previous run
@@ -37,7 +40,7 @@ struct RiverbedRun {
     std::string caseDir;
     std::string simulateDir;
     std::int16_t caseNo = 0;
-    int sectionKind = 0; // 0 planned, 1 present; another kind leaves out DURNEL.INP line 5
+    std::optional<SectionKind> sectionKind; // none leaves out DURNEL.INP line 5
 };
 
 // TOBRIN.INP, OSTRIN.INP, DURNEL.INP, Kasyojou01.Dat and Kasyojou02.Dat in that order;

@@ -29,7 +29,7 @@ protected:
     {
         fs::create_directories(folders.gstrSimulateDir);
         fs::create_directories(caseDir(5));
-        return {caseDir(5), folders.gstrSimulateDir, "   5  2024/01/01  2020   　　　鳴瀬川", 1, 0, 1};
+        return {caseDir(5), folders.gstrSimulateDir, "   5  2024/01/01  2020   　　　鳴瀬川", 1, 0, SectionKind::Present};
     }
 };
 
@@ -109,7 +109,10 @@ protected:
         kasen.reset();
         RootTest::TearDown();
     }
-    runfiles::RiverbedRun run(int kind = 0) { return {caseDir(3), folders.gstrSimulateDir, 3, kind}; }
+    runfiles::RiverbedRun run(std::optional<SectionKind> kind = SectionKind::Planned)
+    {
+        return {caseDir(3), folders.gstrSimulateDir, 3, kind};
+    }
     void addRange(const char* table, float from, float to, float value)
     {
         kasen->DBOpen().execute(std::string("INSERT INTO ") + table + " (河川ID, [From(km)], [To(km)], " + table +
@@ -133,7 +136,7 @@ TEST_F(RiverbedFilesTest, ControlAndConditionFiles)
     ASSERT_EQ(cond->KeisanNen(10), 0);
     ASSERT_EQ(cond->KekkaSyuturyokuStep(24), 0);
 
-    runfiles::WriteRiverbedControlFiles(run(1), *cond, *kasen);
+    runfiles::WriteRiverbedControlFiles(run(SectionKind::Present), *cond, *kasen);
     const std::string s = folders.gstrSimulateDir + "/";
     const std::string c = caseDir(3) + "/";
     const std::string z = cond->DirSrc();
@@ -151,9 +154,9 @@ TEST_F(RiverbedFilesTest, ControlAndConditionFiles)
     EXPECT_EQ(linesOf(z + "Kasyojou02.Dat"),
               (std::vector<std::string>{"110       1      3600                 10        24         2         0"}));
 
-    runfiles::WriteRiverbedControlFiles(run(0), *cond, *kasen);
+    runfiles::WriteRiverbedControlFiles(run(SectionKind::Planned), *cond, *kasen);
     EXPECT_EQ(linesOf(s + "DURNEL.INP")[4], c + "data712.dat");
-    runfiles::WriteRiverbedControlFiles(run(2), *cond, *kasen);
+    runfiles::WriteRiverbedControlFiles(run(std::nullopt), *cond, *kasen);
     EXPECT_EQ(linesOf(s + "DURNEL.INP").size(), 12u);
 }
 

@@ -228,7 +228,7 @@ TEST_F(RyukaTest, ASetFileHoldsItsCasesTitleAndRange)
     for (std::int16_t n : {3, 5, 7})
         set.AddCase(n);
     set.gstrTitle = "青葉川 比較";
-    set.SetParam(1, 2);
+    set.SetParam(SectionKind::Present, 2);
     set.gsngDistBegin = 0.1f;
     set.gsngDistEnd = 12.3f;
     set.gstrDir = set.MakeDir();

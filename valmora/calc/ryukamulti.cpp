@@ -42,7 +42,7 @@ long wholeValue(const std::string& text)
 
 } // namespace
 
-void clsRyukaMulti::SetParam(std::int16_t danmenKind, std::int16_t hyouka)
+void clsRyukaMulti::SetParam(SectionKind danmenKind, std::int16_t hyouka)
 {
     gintDanmenKind = danmenKind;
     gintHyouka = hyouka;
@@ -113,7 +113,7 @@ std::int16_t clsRyukaMulti::SerializeIn()
         const std::size_t n = std::size_t(count);
         gcolCaseSel = cases;
         gstrTitle = value(n + 1);
-        gintDanmenKind = std::int16_t(wholeValue(value(n + 2)));
+        gintDanmenKind = sectionkind::FromCaseCode(int(wholeValue(value(n + 2))));
         gintHyouka = std::int16_t(wholeValue(value(n + 3)));
         gsngDistBegin = float(numbers::Val(value(n + 4)));
         gsngDistEnd = float(numbers::Val(value(n + 5)));
@@ -133,7 +133,7 @@ std::int16_t clsRyukaMulti::SerializeOut() const
             for (std::int16_t caseNo : gcolCaseSel)
                 line(std::to_string(caseNo));
             line("\"" + gstrTitle + "\"");
-            line(std::to_string(gintDanmenKind));
+            line(std::to_string(sectionkind::ToCaseCode(gintDanmenKind)));
             line(std::to_string(gintHyouka));
             line(numbers::SingleText(gsngDistBegin));
             line(numbers::SingleText(gsngDistEnd));
@@ -202,7 +202,7 @@ void RyukaCasePicker::FormInit()
 {
     rows.clear();
     for (const Module3::CaseLine& c : Module3::CaseLines(index_))
-        rows.push_back({c.caseNo, std::int16_t(c.kind != 0), Module3::CaseListLine(c, apppaths::GetCaseDir(root_, c.caseNo))});
+        rows.push_back({c.caseNo, c.kind, Module3::CaseListLine(c, apppaths::GetCaseDir(root_, c.caseNo))});
     selected.assign(rows.size(), false);
     hyouka = 0;
 }
@@ -215,7 +215,7 @@ void RyukaCasePicker::Click(int index)
     const auto first = std::find(selected.begin(), selected.end(), true);
     if (first == selected.end())
         return;
-    const std::int16_t kind = rows[std::size_t(first - selected.begin())].danmenKind;
+    const SectionKind kind = rows[std::size_t(first - selected.begin())].danmenKind;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (selected[i] && rows[i].danmenKind != kind) {
             selected[std::size_t(index)] = false;
@@ -256,7 +256,7 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
     clsRyukaMulti set(root_);
     set.gstrTitle = title;
     const auto lines = Module3::CaseLines(index_);
-    std::int16_t kind = 0;
+    SectionKind kind = SectionKind::Planned;
     for (std::size_t i : chosen) {
         set.AddCase(rows[i].caseNo);
         kind = rows[i].danmenKind;

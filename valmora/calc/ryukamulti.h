@@ -2,6 +2,7 @@
 // Flow capacity over several saved cases: the result set (folder rm<NNNNN> with its set
 // file "rm"), the stored sets, and the rules of the case picker and of the set dialog.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,13 +19,13 @@ public:
     std::string gstrTitle;
     std::vector<std::int16_t> gcolCaseSel; // case numbers, in the order of the backup list
     std::string gstrDir;
-    std::int16_t gintDanmenKind = 0; // 0 planned, 1 present
+    SectionKind gintDanmenKind = SectionKind::Planned;
     std::int16_t gintHyouka = 0;
     float gsngDistBegin = 0;
     float gsngDistEnd = 0;
 
     void AddCase(std::int16_t caseNo) { gcolCaseSel.push_back(caseNo); }
-    void SetParam(std::int16_t danmenKind, std::int16_t hyouka);
+    void SetParam(SectionKind danmenKind, std::int16_t hyouka);
     // One saved-case line per case, each ended by CR LF.
     std::string Memo(jet::Database& index) const;
     std::string HqDskFileName() const { return gstrDir + "/hq.dsk"; }
@@ -59,7 +60,7 @@ bool ExistsRyukaMultiTitle(const std::string& root, const std::string& title);
 // A saved case as the picker lists it.
 struct RyukaPickerRow {
     std::int16_t caseNo = 0;
-    std::int16_t danmenKind = 0; // 0 planned, 1 present
+    SectionKind danmenKind = SectionKind::Planned;
     std::string line;
 };
 

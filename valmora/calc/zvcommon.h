@@ -3,8 +3,10 @@
 // line of the engine control files and the paths of the data files of a case folder.
 // No program is ever waited for.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,6 @@ std::string Path_Fig4Plt(const std::string& root, std::int16_t caseNo);
 std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::string& currentSetHqDsk = {});
 // <root>/simulate/hq.dsk
 std::string Path_SimHqDsk(const std::string& root);
-std::int16_t CaseDanmenKind(jet::Database& index, std::int16_t caseNo);
+std::optional<SectionKind> CaseDanmenKind(jet::Database& index, std::int16_t caseNo);
 
 } // namespace mdlZvCommon

@@ -179,10 +179,11 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
         for (const char* name : {"oudan.wrk", "flow.dsk", "dbinf.dat"})
             removeQuietly(InCase(caseNo, name));
         const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
-        const std::int16_t kind = mdlZvCommon::CaseDanmenKind(index_, caseNo);
+        // Wendar reads a register code of neither kind as present.
+        const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
         filewrite::replace(SimulatePath("WENDAR.INP"), [&](std::ostream& out) {
             for (const std::string& line :
-                 {caseLine, std::to_string(kind), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
+                 {caseLine, std::to_string(sectionkind::ToCaseCode(kind)), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
                   InCase(caseNo, "oudan.wrk"), InCase(caseNo, "flow.dsk"), InCase(caseNo, "dbinf.dat")})
                 out << cp932::fromUtf8(line) << "\r\n";
         });

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         CaseTest::SetUp();
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         form = std::make_unique<Form7Rules>(state, [this]() -> jet::Database& { return *work; },
                                             [this]() -> jet::Database& { return *index; });
     }

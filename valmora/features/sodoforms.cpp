@@ -205,7 +205,7 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
 fdlgSodo::~fdlgSodo() = default;
 
 void fdlgSodo::ShowModal(QWidget* owner, jet::Database& work, const std::string& mainRiver, const std::string& river,
-                         jet::Database& index, std::int16_t danmenKind)
+                         jet::Database& index, SectionKind danmenKind)
 {
     sodo::fdlgSodoRules rules(work, index, mainRiver, river, danmenKind);
     fdlgSodo dialog(owner, rules);

@@ -28,7 +28,7 @@ public:
     ~fdlgSodo() override;
     // Prepares the dialog for the river and shows it modally until 閉じる.
     static void ShowModal(QWidget* owner, jet::Database& work, const std::string& mainRiver, const std::string& river,
-                          jet::Database& index, std::int16_t danmenKind);
+                          jet::Database& index, SectionKind danmenKind);
 
     void GridClear();
     // The boxes and check boxes as a run takes them.

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SodoFormsTest, TheBatchChangeDialogRunsAndListsItsEnd)
 {
-    sodo::fdlgSodoRules rules(work(), index(), kMainRiver, kMainRiver, 2);
+    sodo::fdlgSodoRules rules(work(), index(), kMainRiver, kMainRiver, SectionKind::Present);
     fdlgSodo dialog(nullptr, rules);
     EXPECT_EQ(dialog.lblRivers[0]->text().toStdString(), kMainRiver);
     EXPECT_EQ(dialog.Range[0]->text().toStdString(), "0");

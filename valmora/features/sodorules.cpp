@@ -67,9 +67,9 @@ int Valid_Sodo0(const std::string& box, const std::string& field)
 } // namespace
 
 fdlgSodoRules::fdlgSodoRules(jet::Database& work, jet::Database& index, std::string mainRiver, std::string river,
-                             std::int16_t danmenKind)
-    : work_(work), mainRiver_(std::move(mainRiver)), river_(std::move(river)),
-      flag_(mdlWorkMdb::DanmenKindToFlag(danmenKind)), table_(mdlWorkMdb::ZahyoTableName(danmenKind))
+                             SectionKind danmenKind)
+    : work_(work), mainRiver_(std::move(mainRiver)), river_(std::move(river)), flag_(sectionkind::ToFlag(danmenKind)),
+      table_(mdlWorkMdb::ZahyoTableName(danmenKind))
 {
     lower = mdlIndexMdb::IdxDistBegin(index, river_);
     upper = mdlIndexMdb::IdxDistEnd(index, river_);

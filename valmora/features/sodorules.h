@@ -3,6 +3,7 @@
 // three zones of every section of one river over a range of distance marks, or their
 // heights raised or lowered by an offset. One run is one transaction.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,9 @@ struct ErrorRow {
 
 class fdlgSodoRules {
 public:
-    // `danmenKind` 1 planned, 2 present: the sections and coordinate table worked on.
+    // `danmenKind`: the sections and coordinate table worked on.
     fdlgSodoRules(jet::Database& work, jet::Database& index, std::string mainRiver, std::string river,
-                  std::int16_t danmenKind);
+                  SectionKind danmenKind);
 
     const std::string& MainRiver() const { return mainRiver_; }
     const std::string& River() const { return river_; }

@@ -13,7 +13,7 @@ class SodoTest : public calctest::ReachShellTest {
 protected:
     sodo::fdlgSodoRules rules(const std::string& river = kMainRiver)
     {
-        return sodo::fdlgSodoRules(work(), index(), kMainRiver, river, 2);
+        return sodo::fdlgSodoRules(work(), index(), kMainRiver, river, SectionKind::Present);
     }
     // Record ids of the river's present sections by distance.
     std::vector<std::pair<float, std::int32_t>> sections(const std::string& river = kMainRiver)

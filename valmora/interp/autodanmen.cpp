@@ -21,11 +21,11 @@ void failedClear(const std::string& table)
 
 // Mode 1: the fully inserted sections of an opened case, with their points; saved copies
 // of existing sections give their spacing.
-bool addSavedSections(Databases db, int kind)
+bool addSavedSections(Databases db, SectionKind kind)
 {
     if (db.work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
         return true;
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     const std::int32_t max = AutoDanmen::App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(kind), db.work);
     const std::string in = " IN " + jet::quoteFile(db.result.path());
     const std::string masters = columnList(masterColumns());
@@ -60,9 +60,9 @@ bool addSavedSections(Databases db, int kind)
 }
 
 // Mode 3: the point-less sections placed by earlier runs of the interval mode.
-bool addNotInsertedSections(Databases db, int kind)
+bool addNotInsertedSections(Databases db, SectionKind kind)
 {
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     const std::string in = " IN " + jet::quoteFile(db.result.path());
     const std::string masters = columnList(masterColumns());
     const std::vector<std::string> sectionNames = sectionColumns(db.work, sectionNotInserted(kind), kind);
@@ -121,22 +121,20 @@ void App_DeleteQueryDefs(jet::Database& work)
             work.deleteQueryDef(name);
 }
 
-bool App_ClearDBTable(jet::Database& work, int kind)
+bool App_ClearDBTable(jet::Database& work, SectionKind kind)
 {
     try {
         if (!App_ClearTable(kMasterOut, "Delete Master", work)) {
             failedClear(kMasterOut);
             return false;
         }
-        if (kind == 1 || kind == 2) {
-            if (!App_ClearTable(sectionOut(kind), "Delete Danmen", work)) {
-                failedClear(sectionOut(kind));
-                return false;
-            }
-            if (!App_ClearTable(pointOut(kind), "Delete Zahyou", work)) {
-                failedClear(pointOut(kind));
-                return false;
-            }
+        if (!App_ClearTable(sectionOut(kind), "Delete Danmen", work)) {
+            failedClear(sectionOut(kind));
+            return false;
+        }
+        if (!App_ClearTable(pointOut(kind), "Delete Zahyou", work)) {
+            failedClear(pointOut(kind));
+            return false;
         }
         return true;
     } catch (...) {
@@ -145,7 +143,7 @@ bool App_ClearDBTable(jet::Database& work, int kind)
     }
 }
 
-bool App_SetOutputMasterDB(jet::Database& work, int appKind)
+bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
 {
     try {
         runFresh(work, "Insert Master1", std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
@@ -169,7 +167,7 @@ bool App_SetOutputMasterDB(jet::Database& work, int appKind)
     }
 }
 
-bool App_SetOutputDanmenDB(jet::Database& work, int kind)
+bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind)
 {
     try {
         const std::string out = sectionOut(kind);
@@ -195,13 +193,13 @@ bool App_SetOutputDanmenDB(jet::Database& work, int kind)
     }
 }
 
-bool App_SetWorkDB(Databases db, int kind, int insertMode)
+bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
 {
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     for (const char* name : {"Insert WorkMaster", "Delete WorkMaster", "Insert WorkDanmen", "Delete WorkDanmen",
                              "Insert WorkZahyou", "Delete WorkZahyou"})
         mdlDb::DeleteQueryIfExists(db.result, name);
-    const std::string kindName = kind == 1 ? "計画" : "現況";
+    const std::string kindName = sectionkind::ToText(kind);
     const std::pair<std::string, std::string> clears[] = {{kMasterWork, "Delete WorkMaster"},
                                                           {sectionWork(kind), "Delete WorkDanmen"},
                                                           {pointWork(kind), "Delete WorkZahyou"}};
@@ -259,7 +257,7 @@ bool App_SetWorkDB(Databases db, int kind, int insertMode)
     return true;
 }
 
-bool App_SetRiverKukanDB(Databases db, int kind, const std::string& river)
+bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& river)
 {
     try {
         mdlDb::DeleteQueryIfExists(db.result, "Delete Kukan");
@@ -270,7 +268,7 @@ bool App_SetRiverKukanDB(Databases db, int kind, const std::string& river)
         runFresh(db.work, "Insert Kukan",
                  "INSERT INTO [河川計算区間テーブル] IN " + jet::quoteFile(db.result.path()) +
                      " (最大値, 最小値) SELECT Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
-                 {river, mdlWorkMdb::DanmenKindToFlag(kind)});
+                 {river, sectionkind::ToFlag(kind)});
         return true;
     } catch (...) {
         errorBox("App_SetRiverKukanDB");
@@ -294,13 +292,13 @@ const std::vector<std::string>& pointColumns()
     return names;
 }
 
-std::vector<std::string> sectionColumns(jet::Database& db, const std::string& table, int kind)
+std::vector<std::string> sectionColumns(jet::Database& db, const std::string& table, SectionKind kind)
 {
     std::vector<std::string> cols;
     for (const auto& f : db.fields(table)) {
         const std::string& n = f.name;
         if (n == "左岸死水域設定" || n == "右岸死水域設定" || n == "内挿断面設定" ||
-            (kind == 2 && (n == "平均流速" || n == "流量配分")))
+            (kind == SectionKind::Present && (n == "平均流速" || n == "流量配分")))
             continue;
         cols.push_back(n);
     }

@@ -4,6 +4,7 @@
 // writers; the work tables in result.MDB, into which an insertion places its sections; the
 // vegetation ranges. The table helpers here are shared with the reach copy.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <string>
@@ -21,13 +22,13 @@ void App_DeleteQueryDefs(jet::Database& work);
 
 // Empties 河川マスター出力テーブル and the kind's section and point output tables
 // (kind 1 planned, 2 present); false after the failing table's message.
-bool App_ClearDBTable(jet::Database& work, int kind);
+bool App_ClearDBTable(jet::Database& work, SectionKind kind);
 // Fills 河川マスター出力テーブル from the river master rows and the saved inserted
 // sections; `appKind` is the application's section kind, whose section table tells saved
 // new sections from saved copies.
-bool App_SetOutputMasterDB(jet::Database& work, int appKind);
+bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind);
 // Fills the kind's section and point output tables.
-bool App_SetOutputDanmenDB(jet::Database& work, int kind);
+bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind);
 
 // The two databases an insertion works on: the work database of the open reach or case and
 // the scratch result.MDB.
@@ -53,23 +54,23 @@ struct Neighbours {
 // Rebuilds the work tables of result.MDB from the kind's river sections and, by the insert
 // mode (1 fully inserted saved sections, 3 interval mode), the saved ones. Errors pass to
 // the caller; false after the failing clear's message.
-bool App_SetWorkDB(Databases db, int kind, int insertMode);
+bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode);
 // Puts the largest and smallest 距離標 of the river's sections of the kind into
 // 河川計算区間テーブル (two Nulls when it has none).
-bool App_SetRiverKukanDB(Databases db, int kind, const std::string& river);
+bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& river);
 
 // The river table's neighbours of x (none at the interval's own ends); false after the
 // error box.
-bool App_GetFrontEndDanmen(Databases db, int kind, const InsertRange& range, float x, Neighbours& out);
+bool App_GetFrontEndDanmen(Databases db, SectionKind kind, const InsertRange& range, float x, Neighbours& out);
 // The same over the work tables, so that sections placed earlier count. Errors pass on.
-Neighbours App_GetFrontBack(Databases db, int kind, const InsertRange& range, float x);
+Neighbours App_GetFrontBack(Databases db, SectionKind kind, const InsertRange& range, float x);
 // Places one point-less section at x into the work tables and the not-yet-inserted save
 // tables, in one transaction; true also when nothing was placed (a section at x, a
 // neighbour missing). Errors pass to the caller.
-bool App_MakeDanmen2(Databases db, int kind, const InsertRange& range, float x);
+bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, float x);
 // The record id of the next section placed: above every id of the kind (master rows of its
 // 情報管理フラグ, its section tables) in the work, river, save and not-yet-inserted tables.
-std::int32_t NextSectionId(Databases db, int kind);
+std::int32_t NextSectionId(Databases db, SectionKind kind);
 
 // Rebuilds 植生距離テーブル from every vegetation record of the reach.
 bool App_GetSyokuKyoriDB(Databases db);

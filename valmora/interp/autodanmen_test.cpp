@@ -36,17 +36,17 @@ TEST_F(OutputTables, WithoutInsertionsTheOutputEqualsTheRiverTables)
     section(2, "現況河道断面テーブル", "現況横断面図座標テーブル", 2);
     msg::ScriptedMessages boxes;
     AutoDanmen::App_DeleteQueryDefs(*work);
-    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, 2));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, 2));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, 2));
+    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Present));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, SectionKind::Present));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, SectionKind::Present));
     EXPECT_EQ(count(*work, "河川マスター出力テーブル"), 2);
     EXPECT_EQ(count(*work, "現況横断面図座標出力テーブル"), 5);
     EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面出力テーブル WHERE 内挿断面設定 = 0 AND 左岸死水域設定 = 1").toLong(), 2);
 
     // A second save rebuilds rather than adds.
-    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, 2));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, 2));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, 2));
+    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Present));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, SectionKind::Present));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, SectionKind::Present));
     EXPECT_EQ(count(*work, "現況横断面図座標出力テーブル"), 5);
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -63,9 +63,9 @@ TEST_F(OutputTables, SavedSectionsAreMergedNewOnesAddedCopiesGiveTheirSpacing)
     master(1, "河川マスター保存テーブル", 0.0f, 77, 2);   // id below the maximum: spacing only
     section(3, "計画断面保存テーブル", "計画座標保存テーブル", 4);
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, 1));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, 1));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, 1));
+    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Planned));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, SectionKind::Planned));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, SectionKind::Planned));
     EXPECT_EQ(count(*work, "河川マスター出力テーブル"), 3);
     EXPECT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスター出力テーブル WHERE レコード情報 = 2").toDouble(), 500);
     EXPECT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスター出力テーブル WHERE レコード情報 = 1").toDouble(), 77);
@@ -80,8 +80,8 @@ TEST_F(OutputTables, EmptySectionTableAddsNoPointsNorSavedSections)
     master(3, "河川マスター保存テーブル", 0.5f, 500, 3);
     section(3, "現況断面保存テーブル", "現況座標保存テーブル", 4);
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, 2));
-    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, 2));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, SectionKind::Present));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, SectionKind::Present));
     EXPECT_EQ(count(*work, "河川マスター出力テーブル"), 1) << "an empty section table has maximum -1: every saved row is new";
     EXPECT_EQ(count(*work, "現況河道断面出力テーブル"), 0);
     EXPECT_EQ(count(*work, "現況横断面図座標出力テーブル"), 0);
@@ -92,7 +92,7 @@ TEST_F(OutputTables, LeftoverQueryFailsTheClearUntilRemoved)
     work->createQueryDef("Delete Master", "DELETE * FROM 河川マスター出力テーブル");
     {
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(AutoDanmen::App_ClearDBTable(*work, 1));
+        EXPECT_FALSE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Planned));
         ASSERT_EQ(boxes.shown().size(), 2u);
         EXPECT_EQ(boxes.shown()[0].title, "エラー");
         EXPECT_NE(boxes.shown()[0].prompt.find("が発生しました。AutoDanmen App_ClearTable"), std::string::npos);
@@ -100,7 +100,7 @@ TEST_F(OutputTables, LeftoverQueryFailsTheClearUntilRemoved)
     }
     msg::ScriptedMessages boxes;
     AutoDanmen::App_DeleteQueryDefs(*work);
-    EXPECT_TRUE(AutoDanmen::App_ClearDBTable(*work, 1));
+    EXPECT_TRUE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Planned));
     EXPECT_TRUE(boxes.shown().empty());
 }
 

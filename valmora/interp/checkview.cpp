@@ -19,8 +19,6 @@ constexpr double kSpread = 0.0872664600610733;
 
 void errorBox(const std::string& text) { msg::box(text, msg::Exclamation, std::string("エラー")); }
 
-std::string sectionWork(bool planned) { return AutoDanmen::tables::sectionWork(planned ? 1 : 2); }
-
 surface::Point P(plan::XY p) { return {p.x, p.y}; }
 
 } // namespace
@@ -59,8 +57,9 @@ bool CheckView::read(const std::string& sKasen, const std::string& sKyori)
     }
     const double E = range.field(1).toDouble();
 
-    const std::string S = sectionWork(planned_);
-    const int flag = planned_ ? 2 : 3;
+    const SectionKind kind = planned_ ? SectionKind::Planned : SectionKind::Present;
+    const std::string S = AutoDanmen::tables::sectionWork(kind);
+    const int flag = sectionkind::ToFlag(kind);
     std::vector<CheckSection> sections;
     auto rs = result.openRecordset("SELECT 距離標, " + S + ".* FROM 河川マスターワークテーブル, " + S +
                                        " WHERE 河川マスターワークテーブル.支流名 = ? AND 河川マスターワークテーブル.距離標 < ? AND "
@@ -264,7 +263,7 @@ bool CheckView::DataDisp()
     }
 }
 
-SelectSyokusei::SelectSyokusei(Databases db, std::function<jet::Database&()> index, std::function<int()> kind,
+SelectSyokusei::SelectSyokusei(Databases db, std::function<jet::Database&()> index, std::function<std::optional<SectionKind>()> kind,
                                std::function<int()> insertMode)
     : db_(std::move(db)), index_(std::move(index)), kind_(std::move(kind)), insertMode_(std::move(insertMode))
 {
@@ -275,8 +274,9 @@ void SelectSyokusei::Form_Load(bool savedCaseOpen)
     if (!savedCaseOpen)
         return;
     const AutoDanmen::Databases dbs{db_.work(), db_.result()};
-    if (AutoDanmen::App_GetSyokuKyoriDB(dbs))
-        AutoDanmen::App_SetWorkDB(dbs, kind_(), insertMode_());
+    const auto kind = kind_();
+    if (kind && AutoDanmen::App_GetSyokuKyoriDB(dbs))
+        AutoDanmen::App_SetWorkDB(dbs, *kind, insertMode_());
 }
 
 std::vector<std::string> SelectSyokusei::Rivers() const
@@ -300,9 +300,10 @@ void SelectSyokusei::dblstRiver_Click(const std::string& river)
     try {
         jet::Database& work = db_.work();
         const std::string save = saveTable();
+        const auto kind = kind_();
         // Without an insertion mode there is no save table, so nothing was inserted.
-        if (save.empty() || work.scalar("SELECT 支流名 FROM " + jet::quoteName(save) + " WHERE 支流名 = ? AND 情報管理フラグ = ?",
-                                        {river, mdlWorkMdb::DanmenKindToFlag(kind_())})
+        if (save.empty() || !kind || work.scalar("SELECT 支流名 FROM " + jet::quoteName(save) + " WHERE 支流名 = ? AND 情報管理フラグ = ?",
+                                        {river, sectionkind::ToFlag(*kind)})
                                 .isNull()) {
             errorBox("この河川は断面挿入が行われていません");
             return;
@@ -343,16 +344,17 @@ CheckView* SelectSyokusei::cmdOk_Click(const std::string& river, const std::stri
         const double top = range.field(0).toDouble() + store::kDistanceTolerance;
         const double bottom = range.field(1).toDouble() - store::kDistanceTolerance;
         const std::string save = saveTable();
-        if (save.empty())
+        const auto kind = kind_();
+        if (save.empty() || !kind)
             return nullptr;
         if (db_.work()
                 .scalar("SELECT 距離標 FROM " + jet::quoteName(save) + " WHERE 支流名 = ? AND 距離標 < ? AND 距離標 > ? AND 情報管理フラグ = ?",
-                        {river, top, bottom, mdlWorkMdb::DanmenKindToFlag(kind_())})
+                        {river, top, bottom, sectionkind::ToFlag(*kind)})
                 .isNull()) {
             errorBox("この植生には断面が挿入されていません");
             return nullptr;
         }
-        CheckView& view = kind_() == 1 ? planned : present;
+        CheckView& view = kind == SectionKind::Planned ? planned : present;
         if (!view.DataRead(river, kyori))
             return nullptr;
         if (!view.DataDisp()) {

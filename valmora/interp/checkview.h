@@ -5,10 +5,12 @@
 // frmGenSyokuHeimen), drawn from the insertion work tables.
 #include "autodanmen.h"
 #include "plan.h"
+#include "sectionkind.h"
 
 #include <jet.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,8 @@ class SelectSyokusei {
 public:
     // `kind` gives the current section kind (1 planned, 2 present), `insertMode` the
     // insertion mode (1 fully inserted saved sections, 3 preview sections).
-    SelectSyokusei(Databases db, std::function<jet::Database&()> index, std::function<int()> kind, std::function<int()> insertMode);
+    SelectSyokusei(Databases db, std::function<jet::Database&()> index, std::function<std::optional<SectionKind>()> kind,
+                   std::function<int()> insertMode);
 
     // Form_Load: with a saved case open, the vegetation ranges and the work tables are rebuilt.
     void Form_Load(bool savedCaseOpen);
@@ -91,7 +94,8 @@ private:
     std::string saveTable() const;
     Databases db_;
     std::function<jet::Database&()> index_;
-    std::function<int()> kind_, insertMode_;
+    std::function<std::optional<SectionKind>()> kind_;
+    std::function<int()> insertMode_;
 };
 
 } // namespace checkview

@@ -27,7 +27,7 @@ protected:
         const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
         planned = std::make_unique<CheckView>(true, dbs);
         present = std::make_unique<CheckView>(false, dbs);
-        select = std::make_unique<checkview::SelectSyokusei>(dbs, [this]() -> jet::Database& { return *index; }, [] { return 1; },
+        select = std::make_unique<checkview::SelectSyokusei>(dbs, [this]() -> jet::Database& { return *index; }, [] { return std::optional(SectionKind::Planned); },
                                                              [this] { return insertMode; });
     }
     void workSection(int id, const std::string& river, float km, double leftX, double rightX)

@@ -61,7 +61,7 @@ int main()
     work->execute("INSERT INTO 植生テーブル (レコード情報, 本支流区分, 植生長さ, 植生幅) VALUES (1, 0, ?, 8)", {top * 1000.0f});
 
     std::int16_t mode = 3, done = 0;
-    frmInsertDanmenRules rules({*work, *result}, *index, 2, mode, done);
+    frmInsertDanmenRules rules({*work, *result}, *index, SectionKind::Present, mode, done);
     rules.gstrInsKasen = kRiver;
     rules.gsngInsStart = 0.05f;
     rules.gsngInsEnd = top;

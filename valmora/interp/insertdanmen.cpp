@@ -43,7 +43,7 @@ struct Required {
 
 } // namespace
 
-frmInsertDanmenRules::frmInsertDanmenRules(AutoDanmen::Databases db, jet::Database& index, int kind, std::int16_t& insertMode,
+frmInsertDanmenRules::frmInsertDanmenRules(AutoDanmen::Databases db, jet::Database& index, SectionKind kind, std::int16_t& insertMode,
                                            std::int16_t& naisoDone)
     : db_(db), index_(index), kind_(kind), insertMode_(insertMode), naisoDone_(naisoDone)
 {
@@ -140,7 +140,7 @@ bool frmInsertDanmenRules::App_CheckInputData()
             return false;
         }
         // A vegetation record of the interval at which a fully inserted section is saved.
-        const int flag = mdlWorkMdb::DanmenKindToFlag(kind_);
+        const int flag = sectionkind::ToFlag(kind_);
         for (auto rs = db_.work.openRecordset(
                  "SELECT m.距離標 FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v ON m.レコード情報 = v.レコード情報 "
                  "WHERE m.支流名 = ? AND m.距離標 > ? AND m.距離標 < ? AND m.情報管理フラグ = 5 ORDER BY m.距離標 DESC",
@@ -161,13 +161,13 @@ bool frmInsertDanmenRules::App_CheckInputData()
 
 bool frmInsertDanmenRules::sectionsUsable()
 {
-    const bool planned = kind_ == 1;
+    const bool planned = kind_ == SectionKind::Planned;
     const std::string table = mdlWorkMdb::DanmenTableName(kind_);
     auto rs = db_.work.openRecordset("SELECT s.* FROM 河川マスターテーブル AS m INNER JOIN " + table +
                                          " AS s ON m.レコード情報 = s.レコード情報 WHERE m.支流名 = ? AND m.距離標 BETWEEN ? AND ? "
                                          "AND m.情報管理フラグ = ? ORDER BY m.距離標",
                                      jet::RecordsetType::Snapshot,
-                                     {river_, double(gsngInsStart), double(gsngInsEnd), mdlWorkMdb::DanmenKindToFlag(kind_)});
+                                     {river_, double(gsngInsStart), double(gsngInsEnd), sectionkind::ToFlag(kind_)});
     auto fail = [](const std::string& text) {
         msg::box(text + CrLf + CrLf + "処理を中断します", msg::OkOnly, std::string("エラー"));
         return false;

@@ -11,7 +11,7 @@
 class frmInsertDanmenRules {
 public:
     // `insertMode` and `naisoDone` are the program's DanmenInsertMode and gintNaisoDone.
-    frmInsertDanmenRules(AutoDanmen::Databases db, jet::Database& index, int kind, std::int16_t& insertMode,
+    frmInsertDanmenRules(AutoDanmen::Databases db, jet::Database& index, SectionKind kind, std::int16_t& insertMode,
                          std::int16_t& naisoDone);
 
     // The boxes of the form, read and written by it.
@@ -46,7 +46,7 @@ private:
 
     AutoDanmen::Databases db_;
     jet::Database& index_;
-    int kind_;
+    SectionKind kind_;
     std::int16_t& insertMode_;
     std::int16_t& naisoDone_;
     std::string river_;

@@ -24,7 +24,7 @@ protected:
         planned(5, "B川", 12.3f, 1000, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
         for (const char* river : {"A川", "B川"})
             index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES (?)", {river});
-        form = std::make_unique<frmInsertDanmenRules>(dbs(), *index, 1, mode, done);
+        form = std::make_unique<frmInsertDanmenRules>(dbs(), *index, SectionKind::Planned, mode, done);
         form->Show2();
     }
     void choose(const std::string& river, const std::string& from, const std::string& to, const std::string& kyori, int check)

@@ -28,9 +28,9 @@ std::string neighbourSql(const std::string& master, const std::string& sections,
     return sql;
 }
 
-Neighbours neighbours(jet::Database& db, const std::string& master, int kind, const InsertRange& range, float x)
+Neighbours neighbours(jet::Database& db, const std::string& master, SectionKind kind, const InsertRange& range, float x)
 {
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     const store::DistanceWindow w = store::WindowAt(x);
     Neighbours n;
     if (!store::SameDistance(x, range.start)) {
@@ -52,14 +52,14 @@ struct WorkSection {
     jet::Value piles[4];
 };
 
-std::optional<WorkSection> workNeighbour(Databases db, int kind, const InsertRange& range, float x, bool down)
+std::optional<WorkSection> workNeighbour(Databases db, SectionKind kind, const InsertRange& range, float x, bool down)
 {
     const store::DistanceWindow w = store::WindowAt(x);
     std::string cols;
     for (const char* p : kPiles)
         cols += ", s." + jet::quoteName(p);
     auto rs = db.result.openRecordset(neighbourSql(kMasterWork, sectionWork(kind), down, cols), jet::RecordsetType::Snapshot,
-                                      {range.river, mdlWorkMdb::DanmenKindToFlag(kind), down ? w.low : w.high});
+                                      {range.river, sectionkind::ToFlag(kind), down ? w.low : w.high});
     if (rs.isEOF())
         return std::nullopt;
     WorkSection s;
@@ -70,7 +70,7 @@ std::optional<WorkSection> workNeighbour(Databases db, int kind, const InsertRan
 }
 
 // A river section of the kind at km: its record id and distance.
-std::optional<std::pair<std::int32_t, float>> riverSectionAt(Databases db, int kind, const std::string& river, float km)
+std::optional<std::pair<std::int32_t, float>> riverSectionAt(Databases db, SectionKind kind, const std::string& river, float km)
 {
     if (km == kNoNeighbour)
         return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<std::pair<std::int32_t, float>> riverSectionAt(Databases db, int k
     auto rs = db.work.openRecordset("SELECT m.レコード情報, m.距離標 FROM 河川マスターテーブル AS m INNER JOIN " + sections +
                                         " AS s ON m.レコード情報 = s.レコード情報 WHERE m.支流名 = ? AND " + store::AtDistanceSql("m.距離標") +
                                         " AND m.情報管理フラグ = ?",
-                                    jet::RecordsetType::Snapshot, {river, w.low, w.high, mdlWorkMdb::DanmenKindToFlag(kind)});
+                                    jet::RecordsetType::Snapshot, {river, w.low, w.high, sectionkind::ToFlag(kind)});
     if (rs.isEOF())
         return std::nullopt;
     return std::make_pair(std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle());
@@ -99,7 +99,7 @@ float RoundKm3(float km)
     return float(std::nearbyint(double(km) * 1000.0) / 1000.0);
 }
 
-bool App_GetFrontEndDanmen(Databases db, int kind, const InsertRange& range, float x, Neighbours& out)
+bool App_GetFrontEndDanmen(Databases db, SectionKind kind, const InsertRange& range, float x, Neighbours& out)
 {
     try {
         out = neighbours(db.work, kRiverMaster, kind, range, x);
@@ -111,14 +111,14 @@ bool App_GetFrontEndDanmen(Databases db, int kind, const InsertRange& range, flo
     }
 }
 
-Neighbours App_GetFrontBack(Databases db, int kind, const InsertRange& range, float x)
+Neighbours App_GetFrontBack(Databases db, SectionKind kind, const InsertRange& range, float x)
 {
     return neighbours(db.result, kMasterWork, kind, range, x);
 }
 
-std::int32_t NextSectionId(Databases db, int kind)
+std::int32_t NextSectionId(Databases db, SectionKind kind)
 {
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     std::int32_t max = App_GetMaxRecCount(sectionWork(kind), db.result);
     max = std::max(max, maxIdOfKind(db.result, kMasterWork, flag));
     for (const char* master : {kRiverMaster, kMasterSave, kMasterNotInserted})
@@ -128,9 +128,9 @@ std::int32_t NextSectionId(Databases db, int kind)
     return max + 1;
 }
 
-bool App_MakeDanmen2(Databases db, int kind, const InsertRange& range, float x)
+bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, float x)
 {
-    const int flag = mdlWorkMdb::DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     // A section at x already (one of the reach, or placed earlier).
     if (store::MasterRowAt(db.result, kMasterWork, range.river, flag, x) >= 0)
         return true;

@@ -91,12 +91,13 @@ std::optional<Neighbour> ReadNeighbour(jet::Database& work, const std::string& t
 
 } // namespace
 
-NaisoTool::NaisoTool(Databases db, std::function<int()> documentKind) : db_(std::move(db)), documentKind_(std::move(documentKind)) {}
+NaisoTool::NaisoTool(Databases db, std::function<std::optional<SectionKind>()> documentKind) : db_(std::move(db)), documentKind_(std::move(documentKind)) {}
 
 bool NaisoTool::Open(const NaisoKind& kind, const std::string& river, const std::string& distance)
 {
     gstrNaiTable = kind.table;
-    gintNaiFlag = kind.flag;
+    kind_ = kind.kind;
+    gintNaiFlag = std::int16_t(sectionkind::ToFlag(kind_));
     caption = kind.caption;
     gstrNaiKasen = river;
     gstrNaiKyori = distance;
@@ -187,8 +188,8 @@ double NaisoTool::NaiYCnvDan(double py) const
 
 bool NaisoTool::Command1_Click()
 {
-    const int kind = documentKind_();
-    if (kind != 1 && kind != 2) {
+    const auto kind = documentKind_();
+    if (!kind) {
         msg::box("河川データが読み込まれていません。", msg::Exclamation, std::string("警告"));
         return false;
     }
@@ -214,7 +215,7 @@ bool NaisoTool::Command1_Click()
         msg::box("内挿断面を作成できる範囲をはずれています。");
         return false;
     }
-    if (mdlWorkMdb::IsInSyaryuNaisoRange(db_.work(), Text2, kN, kind)) {
+    if (mdlWorkMdb::IsInSyaryuNaisoRange(db_.work(), Text2, kN, *kind)) {
         mdlMsgBox::MsgWarning(std::string("挿入できません。") + CrLf + numbers::SingleText(kN) + " (km)" + CrLf +
                                   "射流による内挿断面が設定されています。射流による内挿を解除してください。",
                               0, {});
@@ -248,8 +249,8 @@ bool NaisoTool::create(int up, float kN, bool downstream)
     const auto& list = view.PlanSectionList;
     const plan::PlanSection& U = list[up];
     const plan::PlanSection& D = list[up - 1];
-    const bool planned = gintNaiFlag == 2;
-    const int kind = planned ? 1 : 2;
+    const SectionKind kind = kind_;
+    const bool planned = kind == SectionKind::Planned;
     const std::string T = gstrNaiTable;
     const std::string C = mdlWorkMdb::ZahyoTableName(kind);
     const std::string river = Text2;

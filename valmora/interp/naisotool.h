@@ -4,17 +4,19 @@
 // vegetation, and its ＯＫ, which creates one section by hand between the two listed
 // sections that bracket the distance entered.
 #include "plan.h"
+#include "sectionkind.h"
 
 #include <jet.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-// The kind the tool is opened for: the section table, its 情報管理フラグ and the caption.
+// The kind the tool is opened for: the section table, the kind and the caption.
 struct NaisoKind {
     std::string table;
-    std::int16_t flag = 0;
+    SectionKind kind = SectionKind::Planned;
     std::string caption;
 };
 
@@ -25,7 +27,7 @@ public:
         std::function<jet::Database&()> result;
     };
     // `documentKind` gives the open document's section kind (0 none, 1 planned, 2 present).
-    NaisoTool(Databases db, std::function<int()> documentKind);
+    NaisoTool(Databases db, std::function<std::optional<SectionKind>()> documentKind);
 
     // The picture's size in twips.
     static constexpr double kPicWidth = 11175, kPicHeight = 8895;
@@ -69,7 +71,8 @@ private:
     bool create(int up, float kN, bool downstream);
     void refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points);
     Databases db_;
-    std::function<int()> documentKind_;
+    std::function<std::optional<SectionKind>()> documentKind_;
+    SectionKind kind_ = SectionKind::Planned;
     std::string sKasen_, sKyori_;
 };
 

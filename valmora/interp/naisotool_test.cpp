@@ -8,7 +8,7 @@
 
 namespace {
 
-const NaisoKind kPlanned{"計画河道断面テーブル", 2, "内挿断面－計画河道"};
+const NaisoKind kPlanned{"計画河道断面テーブル", SectionKind::Planned, "内挿断面－計画河道"};
 
 // 試川: planned sections 0.2 km apart from 0.0 to 1.0 km (ids 1 … 6) whose beds rise
 // unevenly (10, 11, 12, 14, 18, 20 m), so that a value interpolated between the wrong pair
@@ -16,7 +16,7 @@ const NaisoKind kPlanned{"計画河道断面テーブル", 2, "内挿断面－�
 class NaisoToolTest : public interptest::InterpDbs {
 protected:
     std::unique_ptr<NaisoTool> tool;
-    int documentKind = 1;
+    std::optional<SectionKind> documentKind = SectionKind::Planned;
     const float beds[6] = {10, 11, 12, 14, 18, 20};
     void SetUp() override
     {
@@ -194,7 +194,7 @@ TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
         EXPECT_NE(std::string::npos, boxes.last().prompt.find("射流による内挿断面が設定されています。"));
     }
     // No document loaded.
-    documentKind = 0;
+    documentKind.reset();
     {
         msg::ScriptedMessages boxes;
         EXPECT_FALSE(create("100"));

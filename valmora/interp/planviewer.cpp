@@ -54,7 +54,7 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
 void PlanViewer::Disp()
 {
     picture.Clear();
-    sisui::HeiZhyDrawWithZones(view, work_(), planned_ ? 1 : 2, river, picture);
+    sisui::HeiZhyDrawWithZones(view, work_(), planned_ ? SectionKind::Planned : SectionKind::Present, river, picture);
     plan::HeiScaleDraw(view, {kPicWidth, kPicHeight}, picture);
     plan::HeiSyoDraw(view, picture);
     plan::HeiKasDraw(view, picture);

@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "numbers.h"
+#include "workmdb.h"
 
 #include <cmath>
 
@@ -33,9 +34,9 @@ const char* SettingColumn(char bank) { return bank == 'L' ? "左岸死水域設�
 
 } // namespace
 
-SectionTable SectionTableFor(int danmenKind)
+SectionTable SectionTableFor(SectionKind danmenKind)
 {
-    return danmenKind == 1 ? SectionTable{"計画河道断面テーブル", 2} : SectionTable{"現況河道断面テーブル", 3};
+    return {mdlWorkMdb::DanmenTableName(danmenKind), sectionkind::ToFlag(danmenKind)};
 }
 
 int ShisuiBit(char kind) { return kind == 'S' ? 1 : 2; }
@@ -58,7 +59,7 @@ int ChkKyusyuku(XY a, XY b, XY c, char bank)
     return cosine <= std::cos(0.08726388888888889) ? 1 : 0;
 }
 
-LoadedGeom App_GetCheckDanmen(jet::Database& work, int danmenKind, const std::string& river, double kyori, char kind)
+LoadedGeom App_GetCheckDanmen(jet::Database& work, SectionKind danmenKind, const std::string& river, double kyori, char kind)
 {
     const SectionTable t = SectionTableFor(danmenKind);
     LoadedGeom out;
@@ -148,9 +149,9 @@ ShisuiGeom ToPicture(const ShisuiGeom& geom, const plan::PlanViewTransform& t)
     return out;
 }
 
-bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, int danmenKind)
+bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKind danmenKind)
 {
-    const std::string prefix = danmenKind == 1 ? "計画" : "現況";
+    const std::string prefix = sectionkind::ToText(danmenKind);
     auto rows = work.queryDef("Q_" + prefix + "両岸座標").openRecordset(jet::RecordsetType::Snapshot);
     auto setting = work.queryDef("Q_" + prefix + "死水域BY河川距離");
     index.beginTrans();
@@ -243,7 +244,7 @@ std::optional<ChosenPoint> PointAt(jet::Database& index, int position)
     return p;
 }
 
-void ChangeShisuiValue(jet::Database& work, jet::Database& index, int danmenKind, const ChosenPoint& point, bool on)
+void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind danmenKind, const ChosenPoint& point, bool on)
 {
     const SectionTable t = SectionTableFor(danmenKind);
     const std::string column = SettingColumn(point.bank);
@@ -318,7 +319,7 @@ void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, con
     out.Add(surface::Polyline{outline, {surface::Rgb(255, 0, 0), 15}, false, {}});
 }
 
-void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, int danmenKind, const std::string& river,
+void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,
                          surface::DisplayList& out)
 {
     plan::HeiZhyDraw(view, out, [&](int i, char bank, char kind, surface::DisplayList& list) {

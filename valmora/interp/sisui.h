@@ -3,6 +3,7 @@
 // bend grading of the bank lines, the point search into 急拡急縮地点テーブル, the switch of
 // a zone's bit in the section row, and the zone geometry the plan views draw.
 #include "plan.h"
+#include "sectionkind.h"
 
 #include <jet.h>
 
@@ -14,12 +15,12 @@ namespace sisui {
 
 using plan::XY;
 
-// The section table of a kind: planned (1) or present.
+// The section table of a kind and its 情報管理フラグ.
 struct SectionTable {
     std::string table;
     int flag = 0;
 };
-SectionTable SectionTableFor(int danmenKind);
+SectionTable SectionTableFor(SectionKind danmenKind);
 // The section rows of a river (first parameter) and kind (second) joined with the master
 // table, with a condition on 河川マスターテーブル.距離標 and an order suffix (" DESC" or
 // empty); `top` is "" or "TOP n". The texts are fixed; every value is bound.
@@ -52,7 +53,7 @@ struct LoadedGeom {
 };
 // Loads the geometry of a point from the section table of the given kind. Shows nothing, so
 // that no box opens in the middle of a drawing.
-LoadedGeom App_GetCheckDanmen(jet::Database& work, int danmenKind, const std::string& river, double kyori, char kind);
+LoadedGeom App_GetCheckDanmen(jet::Database& work, SectionKind danmenKind, const std::string& river, double kyori, char kind);
 
 std::optional<XY> App_GetKoutenXY(XY p1, XY p2, XY p3, XY p4);
 // The end of the 100 m ray from the segment's first point, continuing the segment from its
@@ -74,7 +75,7 @@ ShisuiGeom ToPicture(const ShisuiGeom& geom, const plan::PlanViewTransform& t);
 
 // The point search over every river of the work database; rebuilds 急拡急縮地点テーブル in
 // one transaction. False when there are no coordinate rows (the table is left empty).
-bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, int danmenKind);
+bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKind danmenKind);
 
 // The list lines, in レコード番号 order; empty when the table is.
 std::vector<std::string> ListLines(jet::Database& index);
@@ -92,7 +93,7 @@ std::optional<ChosenPoint> PointAt(jet::Database& index, int position);
 // Switches the zone of a point on or off: sets or clears its bit on the value stored in the
 // section row (so a stale list cannot write a value outside 0 … 3), and sets the listed
 // 死水域 to match.
-void ChangeShisuiValue(jet::Database& work, jet::Database& index, int danmenKind, const ChosenPoint& point, bool on);
+void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind danmenKind, const ChosenPoint& point, bool on);
 
 } // namespace sisui
 
@@ -105,7 +106,7 @@ void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, con
 
 // HeiZhyDraw with the zones loaded from the view's own section kind; a zone whose geometry
 // cannot be loaded is left out and the drawing goes on.
-void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, int danmenKind, const std::string& river,
+void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,
                          surface::DisplayList& out);
 
 } // namespace sisui

@@ -58,7 +58,7 @@ TEST_F(Shisui, SearchListsTheBendAndSkipsRunsBrokenByMissingPiles)
     planned(12, "欠川", 0.2f, 200, {nullptr, nullptr, 1.3, 0.2}, 10);
     planned(13, "欠川", 0.4f, 200, {1.0, 0.4, 1.3, 0.4}, 10);
     planned(14, "欠川", 0.6f, 200, {1.0, 0.6, 1.3, 0.6}, 10);
-    ASSERT_TRUE(SearchKyusyukuKyukaku(*work, *index, 1));
+    ASSERT_TRUE(SearchKyusyukuKyukaku(*work, *index, SectionKind::Planned));
     const std::vector<std::string> expected = {
         "曲川                  0.40   左岸     拡     ×",
         "曲川                  0.40   左岸     縮     ×",
@@ -68,14 +68,14 @@ TEST_F(Shisui, SearchListsTheBendAndSkipsRunsBrokenByMissingPiles)
 
     // No coordinate rows: the table is emptied, so the list comes back empty.
     work->execute("DELETE FROM 計画河道断面テーブル");
-    EXPECT_FALSE(SearchKyusyukuKyukaku(*work, *index, 1));
+    EXPECT_FALSE(SearchKyusyukuKyukaku(*work, *index, SectionKind::Planned));
     EXPECT_TRUE(ListLines(*index).empty());
 }
 
 TEST_F(Shisui, SwitchingSetsOrClearsTheBitOnTheStoredValue)
 {
     bentReach();
-    ASSERT_TRUE(SearchKyusyukuKyukaku(*work, *index, 1));
+    ASSERT_TRUE(SearchKyusyukuKyukaku(*work, *index, SectionKind::Planned));
     const auto contraction = PointAt(*index, 1);
     ASSERT_TRUE(contraction);
     EXPECT_EQ("曲川", contraction->river);
@@ -83,19 +83,19 @@ TEST_F(Shisui, SwitchingSetsOrClearsTheBitOnTheStoredValue)
     EXPECT_EQ('S', contraction->kind);
     EXPECT_FALSE(PointAt(*index, 7));
 
-    ChangeShisuiValue(*work, *index, 1, *contraction, true);
+    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, true);
     EXPECT_EQ(1, setting(3));
     EXPECT_EQ("曲川                  0.40   左岸     縮     ○", ListLines(*index).at(1));
     EXPECT_EQ(-1, index->scalar("SELECT 死水域 FROM 急拡急縮地点テーブル WHERE 急拡縮 = 'S'").toInt());
     // A stale choice neither doubles a bit nor takes away one that is not set.
-    ChangeShisuiValue(*work, *index, 1, *contraction, true);
+    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, true);
     EXPECT_EQ(1, setting(3));
     auto expansion = *PointAt(*index, 0);
-    ChangeShisuiValue(*work, *index, 1, expansion, false);
+    ChangeShisuiValue(*work, *index, SectionKind::Planned, expansion, false);
     EXPECT_EQ(1, setting(3));
-    ChangeShisuiValue(*work, *index, 1, expansion, true);
+    ChangeShisuiValue(*work, *index, SectionKind::Planned, expansion, true);
     EXPECT_EQ(3, setting(3));
-    ChangeShisuiValue(*work, *index, 1, *contraction, false);
+    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, false);
     EXPECT_EQ(2, setting(3));
     EXPECT_EQ(0, setting(2)); // only the point's own section
 }
@@ -103,19 +103,19 @@ TEST_F(Shisui, SwitchingSetsOrClearsTheBitOnTheStoredValue)
 TEST_F(Shisui, LoadsThePointItsNeighbourAndTheFollowingSections)
 {
     bentReach();
-    const auto k = App_GetCheckDanmen(*work, 1, "曲川", 0.4f, 'K');
+    const auto k = App_GetCheckDanmen(*work, SectionKind::Planned, "曲川", 0.4f, 'K');
     ASSERT_EQ(LoadStatus::Loaded, k.status);
     EXPECT_NEAR(0.6, k.geom.Neighbour.Kyori, 1e-6);
     EXPECT_NEAR(-0.1, k.geom.Neighbour.LeftPileX, 1e-6);
     ASSERT_EQ(2u, k.geom.NextSections.size());
     EXPECT_NEAR(0.2, k.geom.NextSections[0].Kyori, 1e-6);
-    const auto s = App_GetCheckDanmen(*work, 1, "曲川", 0.4f, 'S');
+    const auto s = App_GetCheckDanmen(*work, SectionKind::Planned, "曲川", 0.4f, 'S');
     ASSERT_EQ(LoadStatus::Loaded, s.status);
     EXPECT_EQ(3u, s.geom.NextSections.size());
     EXPECT_NEAR(0.6, s.geom.NextSections[0].Kyori, 1e-6);
-    EXPECT_EQ(LoadStatus::NoNeighbours, App_GetCheckDanmen(*work, 1, "曲川", 0.0, 'S').status);
-    EXPECT_EQ(LoadStatus::NoPoint, App_GetCheckDanmen(*work, 1, "曲川", 0.5, 'S').status);
-    EXPECT_EQ(LoadStatus::NoPoint, App_GetCheckDanmen(*work, 2, "曲川", 0.4f, 'S').status); // the present kind
+    EXPECT_EQ(LoadStatus::NoNeighbours, App_GetCheckDanmen(*work, SectionKind::Planned, "曲川", 0.0, 'S').status);
+    EXPECT_EQ(LoadStatus::NoPoint, App_GetCheckDanmen(*work, SectionKind::Planned, "曲川", 0.5, 'S').status);
+    EXPECT_EQ(LoadStatus::NoPoint, App_GetCheckDanmen(*work, SectionKind::Present, "曲川", 0.4f, 'S').status); // the present kind
 }
 
 namespace {
@@ -203,7 +203,7 @@ TEST_F(Shisui, AZoneThatCannotBeLoadedIsSkippedAndTheDrawingGoesOn)
     plan::FitPlanTransform(view, 3000, 3000);
     plan::ConvertPlanSections(view);
     surface::DisplayList out;
-    HeiZhyDrawWithZones(view, *work, 1, "曲川", out);
+    HeiZhyDrawWithZones(view, *work, SectionKind::Planned, "曲川", out);
     EXPECT_EQ(4u, out.Of<surface::Text>().size()); // every section labelled
     // 0.4 km has both zones: its contraction ray and its expansion drawing.
     EXPECT_GE(out.Of<surface::Line>().size() + out.Of<surface::Polyline>().size(), 4u + 6u + 2u);

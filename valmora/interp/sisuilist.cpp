@@ -2,14 +2,14 @@
 
 #include "msg.h"
 
-FormShisuiListRules::FormShisuiListRules(DbGetter work, DbGetter index, std::function<int()> danmenKind)
+FormShisuiListRules::FormShisuiListRules(DbGetter work, DbGetter index, std::function<std::optional<SectionKind>()> danmenKind)
     : work_(std::move(work)), index_(std::move(index)), danmenKind_(std::move(danmenKind))
 {
 }
 
 bool FormShisuiListRules::Search()
 {
-    const bool found = sisui::SearchKyusyukuKyukaku(work_(), index_(), danmenKind_());
+    const bool found = sisui::SearchKyusyukuKyukaku(work_(), index_(), DanmenKind());
     SetList();
     return found;
 }
@@ -25,7 +25,7 @@ FormShisuiListRules::Choice FormShisuiListRules::Select(int listIndex)
     auto point = sisui::PointAt(index_(), listIndex);
     if (!point)
         return Choice::NotFound;
-    const sisui::SectionTable t = sisui::SectionTableFor(danmenKind_());
+    const sisui::SectionTable t = sisui::SectionTableFor(DanmenKind());
     auto section = work_().openRecordset(
         sisui::SectionQuery(t, "TOP 1", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
         {point->river, t.flag, point->kyori - 0.0001, point->kyori + 0.0001});
@@ -43,6 +43,6 @@ void FormShisuiListRules::ChangeShisuiValue(bool on)
 {
     if (!chosen_)
         return;
-    sisui::ChangeShisuiValue(work_(), index_(), danmenKind_(), *chosen_, on);
+    sisui::ChangeShisuiValue(work_(), index_(), DanmenKind(), *chosen_, on);
     chosen_->shisui = on;
 }

@@ -15,7 +15,7 @@ inline constexpr const char* kShisuiNoSectionText = "該当データがありま
 class FormShisuiListRules {
 public:
     using DbGetter = std::function<jet::Database&()>;
-    FormShisuiListRules(DbGetter work, DbGetter index, std::function<int()> danmenKind);
+    FormShisuiListRules(DbGetter work, DbGetter index, std::function<std::optional<SectionKind>()> danmenKind);
 
     // SearchKyusyukuKyukaku: rebuilds 急拡急縮地点テーブル and the list. False when the reach
     // has no coordinate rows: the window warns with kShisuiNoPointsText and shows no list.
@@ -35,10 +35,11 @@ public:
     void ChangeShisuiValue(bool on);
 
     jet::Database& Work() { return work_(); }
-    int DanmenKind() const { return danmenKind_(); }
+    // With no kind chosen the lists read the present tables, as they always have.
+    SectionKind DanmenKind() const { return danmenKind_().value_or(SectionKind::Present); }
 
 private:
     DbGetter work_, index_;
-    std::function<int()> danmenKind_;
+    std::function<std::optional<SectionKind>()> danmenKind_;
     std::optional<sisui::ChosenPoint> chosen_;
 };

@@ -13,7 +13,7 @@ namespace {
 
 class ShisuiViews : public interptest::InterpDbs {
 protected:
-    int kind = 1;
+    std::optional<SectionKind> kind = SectionKind::Planned;
     FormShisuiListRules list{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *index; },
                              [this] { return kind; }};
     FormShisuiSetRules view{list};
@@ -40,7 +40,7 @@ TEST_F(ShisuiViews, SwitchingAContractionOnReachesTheOutputTableAndTheSectionFil
     std::filesystem::create_directories(dir / "河道データ" / "data_01");
     const auto sectionFile = [&] {
         msg::ScriptedMessages quiet;
-        EXPECT_TRUE(files.Put712WithCase(1, nullptr, 1));
+        EXPECT_TRUE(files.Put712WithCase(1, nullptr, SectionKind::Planned));
         return testsupport::ReadFile(dir / "河道データ" / "data_01" / "data712.dat");
     };
     const std::string before = sectionFile();

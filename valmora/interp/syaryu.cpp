@@ -48,8 +48,8 @@ struct fdlgSyaryuRules::Section {
     int done = 0;
 };
 
-fdlgSyaryuRules::fdlgSyaryuRules(jet::Database& doc, jet::Database& result, int kind, std::string data7312Path)
-    : doc_(doc), result_(result), kind_(kind), flag_(mdlWorkMdb::DanmenKindToFlag(kind)), data7312_(std::move(data7312Path))
+fdlgSyaryuRules::fdlgSyaryuRules(jet::Database& doc, jet::Database& result, SectionKind kind, std::string data7312Path)
+    : doc_(doc), result_(result), kind_(kind), flag_(sectionkind::ToFlag(kind)), data7312_(std::move(data7312Path))
 {
 }
 
@@ -387,7 +387,7 @@ std::int32_t fdlgSyaryuRules::MakeNaisoDanmen(const Section& d, const Section& u
         throw jet::noCurrentRecord(table);
     std::vector<std::string> names;
     std::vector<jet::Value> values;
-    const bool planned = kind_ == 1;
+    const bool planned = kind_ == SectionKind::Planned;
     for (int i = 0; i < us.fieldCount(); ++i) {
         const std::string name = us.fieldName(i);
         const jet::Value a = ds.field(name), b = us.field(name);

@@ -3,6 +3,7 @@
 // built from the flow result Data7312.Dat, and the batches that add four interpolated
 // sections upstream of a listed section or remove them, each in one transaction.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 class fdlgSyaryuRules {
 public:
     // `doc` is the open document's database, `result` result.MDB; kind 1 planned, 2 present.
-    fdlgSyaryuRules(jet::Database& doc, jet::Database& result, int kind, std::string data7312Path);
+    fdlgSyaryuRules(jet::Database& doc, jet::Database& result, SectionKind kind, std::string data7312Path);
 
     // A list row: the section it stands for, found again by its record id.
     struct Row {
@@ -61,7 +62,7 @@ private:
 
     jet::Database& doc_;
     jet::Database& result_;
-    int kind_;
+    SectionKind kind_;
     int flag_;
     std::string data7312_;
 };

@@ -56,7 +56,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
     result->execute("CREATE TABLE Data7312テーブル (河川名 TEXT(19), 距離標 SINGLE, 堤間幅 SINGLE, 曲率半径 SINGLE, フルード数 SINGLE)");
     result->execute("INSERT INTO Data7312テーブル VALUES (?, 9.8, 0, 0, 0.95)", {river});
     msg::ScriptedMessages boxes;
-    fdlgSyaryuRules dialog(*work, *result, 1, path);
+    fdlgSyaryuRules dialog(*work, *result, SectionKind::Planned, path);
     ASSERT_TRUE(dialog.ShowModal());
     EXPECT_EQ(dialog.Label1, "不等流 テスト");
     EXPECT_EQ(count(*result, "Data7312テーブル"), 4) << "every field bound, the quote included";
@@ -92,7 +92,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
 
     // The next save's data71.dat flags the four sections for the flow run.
     std::filesystem::create_directories(dir / "河道データ" / "data_01");
-    ASSERT_TRUE(casefiles::CaseFiles(*work, dir.string()).Put71WithCase(1, *work, 1));
+    ASSERT_TRUE(casefiles::CaseFiles(*work, dir.string()).Put71WithCase(1, *work, SectionKind::Planned));
     const std::string data71 = testsupport::ReadFile(dir / "河道データ" / "data_01" / "data71.dat");
     int flagged = 0;
     for (std::size_t at = 0; (at = data71.find("         1\r\n", at)) != std::string::npos; ++at)
@@ -122,7 +122,7 @@ TEST_F(Syaryu, ABatchIsWholeOrNothing)
                                        {river, fields("10.400", "0.950")},
                                        {river, fields("10.430", "0.950")}});
     msg::ScriptedMessages boxes;
-    fdlgSyaryuRules dialog(*work, *result, 1, path);
+    fdlgSyaryuRules dialog(*work, *result, SectionKind::Planned, path);
     ASSERT_TRUE(dialog.ShowModal());
     ASSERT_EQ(dialog.rows.size(), 4u);
 
@@ -150,7 +150,7 @@ TEST_F(Syaryu, ABatchIsWholeOrNothing)
 TEST_F(Syaryu, WithoutAFlowResultTheDialogDoesNotOpen)
 {
     msg::ScriptedMessages boxes;
-    fdlgSyaryuRules dialog(*work, *result, 1, file("Data7312.Dat"));
+    fdlgSyaryuRules dialog(*work, *result, SectionKind::Planned, file("Data7312.Dat"));
     EXPECT_FALSE(dialog.ShowModal());
     EXPECT_EQ(boxes.last().prompt, "不等流計算が実行されていません。\r\n不等流計算を実行してください。");
     EXPECT_EQ(boxes.last().title, "警告");

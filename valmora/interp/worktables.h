@@ -2,6 +2,7 @@
 // Names and column lists of the interpolation's tables, shared by the procedures of the
 // AutoDanmen module.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <string>
 #include <vector>
@@ -14,13 +15,13 @@ inline const char* const kMasterWork = "河川マスターワークテーブル"
 inline const char* const kMasterNotInserted = "マスター未挿入保存テーブル";
 inline const char* const kRiverMaster = "河川マスターテーブル";
 
-inline std::string sectionOut(int kind) { return kind == 1 ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル"; }
-inline std::string pointOut(int kind) { return kind == 1 ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル"; }
-inline std::string sectionSave(int kind) { return kind == 1 ? "計画断面保存テーブル" : "現況断面保存テーブル"; }
-inline std::string pointSave(int kind) { return kind == 1 ? "計画座標保存テーブル" : "現況座標保存テーブル"; }
-inline std::string sectionWork(int kind) { return kind == 1 ? "計画断面ワークテーブル" : "現況断面ワークテーブル"; }
-inline std::string pointWork(int kind) { return kind == 1 ? "計画座標ワークテーブル" : "現況座標ワークテーブル"; }
-inline std::string sectionNotInserted(int kind) { return kind == 1 ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル"; }
+inline std::string sectionOut(SectionKind kind) { return kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル"; }
+inline std::string pointOut(SectionKind kind) { return kind == SectionKind::Planned ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル"; }
+inline std::string sectionSave(SectionKind kind) { return kind == SectionKind::Planned ? "計画断面保存テーブル" : "現況断面保存テーブル"; }
+inline std::string pointSave(SectionKind kind) { return kind == SectionKind::Planned ? "計画座標保存テーブル" : "現況座標保存テーブル"; }
+inline std::string sectionWork(SectionKind kind) { return kind == SectionKind::Planned ? "計画断面ワークテーブル" : "現況断面ワークテーブル"; }
+inline std::string pointWork(SectionKind kind) { return kind == SectionKind::Planned ? "計画座標ワークテーブル" : "現況座標ワークテーブル"; }
+inline std::string sectionNotInserted(SectionKind kind) { return kind == SectionKind::Planned ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル"; }
 
 // The thirteen columns of the master layout, as the copies name them.
 const std::vector<std::string>& masterColumns();
@@ -28,7 +29,7 @@ const std::vector<std::string>& masterColumns();
 const std::vector<std::string>& pointColumns();
 // The columns a copied section row carries: every column of the table but the dead-water
 // settings, which stay empty, and (present kind) the planned-only flow columns.
-std::vector<std::string> sectionColumns(jet::Database& db, const std::string& table, int kind);
+std::vector<std::string> sectionColumns(jet::Database& db, const std::string& table, SectionKind kind);
 
 // "a, b, c", each name quoted; with a prefix ("s.") before each.
 std::string columnList(const std::vector<std::string>& names, const std::string& prefix = {});

@@ -22,7 +22,7 @@ TEST_F(WorkTables, KindSectionsOnceEvenWhenAnotherKindSharesAnIdPlusTheNotInsert
     master(*work, "マスター未挿入保存テーブル", 901, fixture::kMainRiver, 4.1f, 500, 3); // the other kind's
     msg::ScriptedMessages boxes;
 
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 3));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
     const long planned = count(*work, "計画河道断面テーブル");
     EXPECT_EQ(count(*result, "計画断面ワークテーブル"), planned + 1);
     EXPECT_EQ(result->scalar("SELECT COUNT(DISTINCT レコード情報) FROM 計画断面ワークテーブル").toLong(), planned + 1);
@@ -31,16 +31,16 @@ TEST_F(WorkTables, KindSectionsOnceEvenWhenAnotherKindSharesAnIdPlusTheNotInsert
     EXPECT_EQ(result->scalar("SELECT 距離標 FROM 河川マスターワークテーブル WHERE レコード情報 = 900").toSingle(), 4.1f);
 
     // A second run rebuilds rather than adds.
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 3));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
     EXPECT_EQ(count(*result, "計画断面ワークテーブル"), planned + 1);
 
-    ASSERT_TRUE(AutoDanmen::App_SetRiverKukanDB(dbs(), 1, fixture::kMainRiver));
+    ASSERT_TRUE(AutoDanmen::App_SetRiverKukanDB(dbs(), SectionKind::Planned, fixture::kMainRiver));
     auto range = result->openRecordset("SELECT 最大値, 最小値 FROM 河川計算区間テーブル", jet::RecordsetType::Snapshot);
     ASSERT_FALSE(range.isEOF());
     EXPECT_EQ(range.field(0).toSingle(), 10.0f);
     EXPECT_EQ(range.field(1).toSingle(), 0.0f);
     EXPECT_EQ(count(*result, "河川計算区間テーブル"), 1);
-    ASSERT_TRUE(AutoDanmen::App_SetRiverKukanDB(dbs(), 1, "無い川"));
+    ASSERT_TRUE(AutoDanmen::App_SetRiverKukanDB(dbs(), SectionKind::Planned, "無い川"));
     EXPECT_TRUE(result->scalar("SELECT 最大値 FROM 河川計算区間テーブル").isNull());
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -55,7 +55,7 @@ TEST_F(WorkTables, OpenedCaseAddsItsFullyInsertedSectionsAndTheirSpacing)
     work->execute("INSERT INTO 計画断面保存テーブル (レコード情報, 本支流区分, 座標数) VALUES (3, 0, 1)");
     work->execute("INSERT INTO 計画座標保存テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (3, 1, 0, 0, 1, 0.03)");
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 1));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 1));
     EXPECT_EQ(kms(*result, "河川マスターワークテーブル"), (std::vector<double>{0.1f, 2.35f, 12.3f}));
     EXPECT_EQ(result->scalar("SELECT 区間距離 FROM 河川マスターワークテーブル WHERE レコード情報 = 2").toDouble(), 250);
     EXPECT_EQ(count(*result, "計画断面ワークテーブル"), 3);
@@ -63,7 +63,7 @@ TEST_F(WorkTables, OpenedCaseAddsItsFullyInsertedSectionsAndTheirSpacing)
 
     // An empty river master cannot be worked on.
     work->execute("DELETE FROM 河川マスターテーブル");
-    EXPECT_FALSE(AutoDanmen::App_SetWorkDB(dbs(), 1, 0));
+    EXPECT_FALSE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 0));
     EXPECT_EQ(boxes.last().prompt, "河川マスターワークテーブルの設定に失敗しました");
 }
 
@@ -84,10 +84,10 @@ protected:
 TEST_F(MakeDanmen, PilesAQuarterOfTheWayOnceWithANewIdAboveEveryTable)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 3));
-    EXPECT_EQ(AutoDanmen::NextSectionId(dbs(), 1), 41);
-    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), 1, range, 10.1f));
-    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), 1, range, 10.1f));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
+    EXPECT_EQ(AutoDanmen::NextSectionId(dbs(), SectionKind::Planned), 41);
+    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.1f));
+    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.1f));
 
     auto s = result->openRecordset("SELECT * FROM 計画断面ワークテーブル WHERE レコード情報 = 41", jet::RecordsetType::Snapshot);
     ASSERT_FALSE(s.isEOF());
@@ -107,28 +107,28 @@ TEST_F(MakeDanmen, PilesAQuarterOfTheWayOnceWithANewIdAboveEveryTable)
     EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 1);
 
     // Nothing at the interval's own ends.
-    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), 1, {"A川", 10.0f, 10.4f}, 10.0f));
+    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, {"A川", 10.0f, 10.4f}, 10.0f));
     EXPECT_EQ(count(*result, "計画断面ワークテーブル"), 3);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(MakeDanmen, HalfwayTakesTheDownstreamSectionAndPlacedSectionsAreNeighbours)
 {
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 3));
-    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), 1, range, 10.2f));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
+    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.2f));
     EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 41").toString(), "S1");
     // 10.3 lies between the placed 10.2 and 10.4: its piles halfway between those.
-    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), 1, range, 10.3f));
+    ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.3f));
     EXPECT_FLOAT_EQ(result->scalar("SELECT [左岸杭座標(X)] FROM 計画断面ワークテーブル WHERE レコード情報 = 42").toSingle(), 1.3f);
     EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 42").toString(), "S2");
 }
 
 TEST_F(MakeDanmen, AFailureAfterTheSectionRowLeavesBothDatabasesAsTheyWere)
 {
-    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), 1, 3));
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
     // The lasting master copy cannot be written.
     work->execute("DROP TABLE マスター未挿入保存テーブル");
-    EXPECT_THROW(AutoDanmen::App_MakeDanmen2(dbs(), 1, range, 10.1f), std::exception);
+    EXPECT_THROW(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.1f), std::exception);
     EXPECT_EQ(count(*result, "計画断面ワークテーブル"), 2);
     EXPECT_EQ(count(*result, "河川マスターワークテーブル"), 2);
     EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 0);

@@ -70,16 +70,16 @@ void SectionEditor::refillScratch(jet::Database& work, jet::Database& result)
     const KindInfo& k = Info(kind_);
     const std::string S = q(k.sectionTable), P = q(k.pointTable);
     // Only this kind's master rows: the other kind's editor goes on navigating on its own.
-    result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ?", {k.flag});
+    result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ?", {sectionkind::ToFlag(kind_)});
     result.execute("DELETE FROM " + S);
     result.execute("DELETE FROM " + P);
     const std::string in = " IN " + jet::quoteFile(result.path());
     work.execute("INSERT INTO 河川マスターテーブル" + in +
                      " SELECT 河川マスターテーブル.* FROM 河川マスターテーブル WHERE 情報管理フラグ = ?",
-                 {k.flag});
+                 {sectionkind::ToFlag(kind_)});
     work.execute("INSERT INTO " + S + in + " SELECT " + S + ".* FROM 河川マスターテーブル, " + S +
                      " WHERE 河川マスターテーブル.レコード情報 = " + S + ".レコード情報 AND 情報管理フラグ = ?",
-                 {k.flag});
+                 {sectionkind::ToFlag(kind_)});
 }
 
 void SectionEditor::Read(const std::string& river, const std::string& distanceText, ReadFlag flag)
@@ -87,7 +87,7 @@ void SectionEditor::Read(const std::string& river, const std::string& distanceTe
     jet::Database& result = db_.result();
     if (flag != ReadFlag::ReuseScratch)
         refillScratch(db_.work(), result);
-    const auto found = store::SectionAtDistance(result, river, Info(kind_).flag, float(numbers::Val(distanceText)));
+    const auto found = store::SectionAtDistance(result, river, sectionkind::ToFlag(kind_), float(numbers::Val(distanceText)));
     load(found.id, flag);
 }
 
@@ -124,7 +124,7 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
         work.execute("INSERT INTO " + P + " IN " + jet::quoteFile(result.path()) + " SELECT " + P +
                          ".* FROM 河川マスターテーブル, " + P + " WHERE 河川マスターテーブル.レコード情報 = " + P +
                          ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
-                     {id, k.flag});
+                     {id, sectionkind::ToFlag(kind_)});
     if (flag == ReadFlag::Fresh) {
         nextPanel = PanelFromRow(kind_, row, panel);
         next.waterLine = row["計画高水位"].toDouble();
@@ -153,7 +153,7 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
     auto patches = ReadPatches(work, river, km, references, extents.minY, next, anyRow);
     next.patches = anyRow ? std::move(patches) : std::vector<VegetationPatch>{};
     if (kind_ == SectionKind::Planned)
-        naisoEnabled = shell_.DanmenKind != 2;
+        naisoEnabled = shell_.DanmenKind != SectionKind::Present;
     take();
 }
 
@@ -269,7 +269,7 @@ bool SectionEditor::Step(Direction direction)
                                               " WHERE 河川マスターテーブル.レコード情報 = " + S +
                                               ".レコード情報 AND 河川マスターテーブル.支流名 = ? AND 情報管理フラグ = ? "
                                               "ORDER BY 距離標, 河川マスターテーブル.レコード情報",
-                                          {panel.river, k.flag});
+                                          {panel.river, sectionkind::ToFlag(kind_)});
          c.next();)
         ids.push_back(std::int32_t(c.value(0).toLong()));
     if (ids.size() < 2)
@@ -296,7 +296,7 @@ std::vector<std::string> SectionEditor::DistanceChoices() const
     std::vector<std::string> out;
     for (auto c = db_.result().openCursor("SELECT 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND 支流名 = ? "
                                           "ORDER BY 距離標",
-                                          {Info(kind_).flag, panel.river});
+                                          {sectionkind::ToFlag(kind_), panel.river});
          c.next();)
         out.push_back(numbers::SingleText(c.value(0).toSingle()));
     return out;
@@ -306,7 +306,7 @@ std::vector<std::string> SectionEditor::RiverChoices() const
 {
     std::vector<std::string> out;
     for (auto c = db_.result().openCursor("SELECT 支流名 FROM 河川マスターテーブル WHERE 情報管理フラグ = ? GROUP BY 支流名",
-                                          {Info(kind_).flag});
+                                          {sectionkind::ToFlag(kind_)});
          c.next();)
         out.push_back(c.value(0).toString());
     return out;
@@ -320,7 +320,7 @@ bool SectionEditor::PickDistance(const std::string& river, const std::string& ch
     std::vector<std::int32_t> ids;
     for (auto c = db_.result().openCursor("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
                                           "AND 距離標 <= ? AND 距離標 >= ? ORDER BY rowid",
-                                          {river, Info(kind_).flag, double(v) + 0.001, double(v) - 0.001});
+                                          {river, sectionkind::ToFlag(kind_), double(v) + 0.001, double(v) - 0.001});
          c.next();)
         ids.push_back(std::int32_t(c.value(0).toLong()));
     if (ids.empty()) {
@@ -338,7 +338,7 @@ bool SectionEditor::PickRiver(const std::string& river)
 {
     if (river.empty())
         return false;
-    const int flag = Info(kind_).flag;
+    const int flag = sectionkind::ToFlag(kind_);
     jet::Database& result = db_.result();
     const jet::Value first =
         result.scalar("SELECT 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? ORDER BY 距離標",
@@ -410,12 +410,12 @@ DeleteResult SectionEditor::Delete()
     jet::Database& work = db_.work();
 
     // Inside a supercritical interpolation range, or after its start with no end found.
-    const int docKind = shell_.DanmenKind;
-    bool inRange = mdlWorkMdb::IsInSyaryuNaisoRange(work, river, km, docKind);
-    if (!inRange) {
+    const auto docKind = shell_.DanmenKind;
+    bool inRange = docKind && mdlWorkMdb::IsInSyaryuNaisoRange(work, river, km, *docKind);
+    if (!inRange && docKind) {
         const std::string join = " FROM 河川マスターテーブル INNER JOIN 射流内挿テーブル ON 河川マスターテーブル.レコード情報 = "
                                  "射流内挿テーブル.レコード情報 WHERE 情報管理フラグ = ? AND 支流名 = ? AND ";
-        const int flag = mdlWorkMdb::DanmenKindToFlag(docKind);
+        const int flag = sectionkind::ToFlag(*docKind);
         const jet::Value below = work.scalar("SELECT 距離標" + join + "距離標 < ? AND 射流内挿済みフラグ = 1 ORDER BY 距離標 DESC",
                                              {flag, river, km});
         inRange = !below.isNull() &&
@@ -434,20 +434,20 @@ DeleteResult SectionEditor::Delete()
 
     const auto self = firstRow(work, "SELECT レコード情報, 距離標, 区間距離, 支流名 FROM 河川マスターテーブル "
                                      "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                               {id, k.flag});
+                               {id, sectionkind::ToFlag(kind_)});
     if (!self)
         return DeleteResult::Refused;
     const std::string name = work.scalar("SELECT 支流名 FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toString();
     const auto master = firstRow(work, "SELECT TOP 1 レコード情報, 距離標, 区間距離 FROM 河川マスターテーブル WHERE 支流名 = ? "
                                        "AND 距離標 >= ? AND レコード情報 <> ? AND 情報管理フラグ = ? ORDER BY 距離標, レコード情報",
-                                 {name, self->km, id, k.flag});
+                                 {name, self->km, id, sectionkind::ToFlag(kind_)});
     if (!master) {
         warning("最上流の断面は削除できません。" + std::string(CrLf) + "区間距離を引き継ぐ上流の断面がありません。");
         return DeleteResult::Refused;
     }
     const auto saved = firstRow(work, "SELECT TOP 1 レコード情報, 距離標, 区間距離 FROM 河川マスター保存テーブル WHERE 支流名 = ? "
                                       "AND 距離標 > ? AND 情報管理フラグ = ? ORDER BY 距離標",
-                                {name, self->km, k.flag});
+                                {name, self->km, sectionkind::ToFlag(kind_)});
     const bool toSaved = saved && saved->km < master->km;
     const MasterRow& receiver = toSaved ? *saved : *master;
     if (self->span.isNull() || receiver.span.isNull()) {
@@ -458,11 +458,11 @@ DeleteResult SectionEditor::Delete()
     const bool ok = inTransaction(db_.workspace(), std::string(k.errorTag) + " Cmd2", [&] {
         work.execute(std::string("UPDATE ") + (toSaved ? "河川マスター保存テーブル" : kMaster) +
                          " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                     {sum, receiver.id, k.flag});
+                     {sum, receiver.id, sectionkind::ToFlag(kind_)});
         for (jet::Database* db : {&db_.result(), &work}) {
             db->execute("DELETE FROM " + q(k.pointTable) + " WHERE レコード情報 = ?", {id});
             db->execute("DELETE FROM " + q(k.sectionTable) + " WHERE レコード情報 = ?", {id});
-            db->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, k.flag});
+            db->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
         }
         work.execute("DELETE FROM 射流内挿テーブル WHERE レコード情報 = ?", {id});
     });

@@ -57,7 +57,7 @@ public:
     void ReadById(std::int32_t id, ReadFlag flag);
     bool Changed() const { return Section().panelChanged || Section().pointsChanged; }
     // The editor was activated: the pointer tools act in it.
-    void ActivateEditor() { shell_.ActiveSectionEditor = kind_ == SectionKind::Planned ? 1 : 2; }
+    void ActivateEditor() { shell_.ActiveSectionEditor = kind_; }
     // A panel edit by the user.
     void PanelEdited() { Section().panelChanged = true; }
 

@@ -685,7 +685,7 @@ void SectionEditorForm::StartExcavation() { bed_.StartExcavation(); }
 bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
 {
     const ShellState& shell = rules_.Shell();
-    const bool active = shell.ActiveSectionEditor == (rules_.Kind() == SectionKind::Planned ? 1 : 2);
+    const bool active = shell.ActiveSectionEditor == rules_.Kind();
     const int mode = shell.SectionEditMode;
     if (!active || (mode != 2 && mode != 3))
         return false;

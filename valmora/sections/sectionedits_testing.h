@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         CaseTest::SetUp();
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         sections::SectionDatabases dbs{[this]() -> jet::Workspace& { return workspace; },
                                        [this]() -> jet::Database& { return *work; },
                                        [this]() -> jet::Database& { return *result; }};

@@ -5,6 +5,7 @@
 #include "msg.h"
 #include "numbers.h"
 #include "replace.h"
+#include "worktables.h"
 #include "zvcommon.h"
 
 #include <ostream>
@@ -62,10 +63,12 @@ bool SectionList::Fill(jet::Database& index, const std::string& caseDatabase, st
                                       jet::RecordsetType::Snapshot, {int(caseNo)});
     if (backup.isEOF())
         return false;
-    const bool present = backup.field(0).toLong() == 1;
+    // Only the present code lists the present tables.
+    const SectionKind kind = backup.field(0).toLong() == sectionkind::ToCaseCode(SectionKind::Present) ? SectionKind::Present
+                                                                                                       : SectionKind::Planned;
     auto db = jet::Database::open(files::resolve(caseDatabase), jet::Database::Mode::ReadOnly);
-    const auto& source = present ? kPresentSource : kPlannedSource;
-    const std::string S = present ? "現況河道断面出力テーブル" : "計画河道断面出力テーブル";
+    const auto& source = kind == SectionKind::Present ? kPresentSource : kPlannedSource;
+    const std::string S = AutoDanmen::tables::sectionOut(kind);
     std::string select;
     for (const char* column : source)
         select += std::string(select.empty() ? "" : ", ") +
@@ -73,7 +76,7 @@ bool SectionList::Fill(jet::Database& index, const std::string& caseDatabase, st
     std::vector<Row> read;
     for (auto c = db->openCursor("SELECT " + select + " FROM 河川マスター出力テーブル AS M INNER JOIN " + jet::quoteName(S) +
                                      " AS S ON M.レコード情報 = S.レコード情報 WHERE M.情報管理フラグ = ? ORDER BY M.支流名, M.距離標",
-                                 {present ? 3 : 2});
+                                 {sectionkind::ToFlag(kind)});
          c.next();) {
         // An empty value leaves its cell empty: one gap does not hide the list.
         Row row;

@@ -24,7 +24,7 @@ protected:
     // tables, the work database saved as case 1 with `kind` as its 断面種類.
     void saveCase(int kind)
     {
-        readReach(2010, kind == 1 ? 2 : 1);
+        readReach(2010, sectionkind::FromCaseCode(kind));
         work->execute("INSERT INTO 河川マスター出力テーブル SELECT * FROM 河川マスターテーブル");
         work->execute("INSERT INTO 計画河道断面出力テーブル SELECT * FROM 計画河道断面テーブル");
         work->execute("INSERT INTO 現況河道断面出力テーブル SELECT * FROM 現況河道断面テーブル");

@@ -39,7 +39,7 @@ jet::Recordset SectionRow(jet::Database& db, SectionKind kind, std::int32_t id)
     return db.openRecordset("SELECT 支流名, 距離標, 区間距離, " + year + S + ".* FROM 河川マスターテーブル, " + S +
                                 " WHERE 河川マスターテーブル.レコード情報 = " + S +
                                 ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
-                            jet::RecordsetType::Snapshot, {id, k.flag});
+                            jet::RecordsetType::Snapshot, {id, sectionkind::ToFlag(kind)});
 }
 
 Panel PanelFromRow(SectionKind kind, jet::Recordset& row, const Panel& previous)

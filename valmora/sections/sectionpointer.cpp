@@ -13,7 +13,7 @@ SectionPointer::SectionPointer(SectionEditor& editor, RoughnessEdit& roughness, 
 
 bool SectionPointer::active() const
 {
-    return shell_.ActiveSectionEditor == (editor_.Kind() == SectionKind::Planned ? 1 : 2);
+    return shell_.ActiveSectionEditor == editor_.Kind();
 }
 
 void SectionPointer::MouseDown(MouseButton button, double x, double y)

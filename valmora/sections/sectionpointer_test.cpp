@@ -72,7 +72,7 @@ protected:
         for (const auto& r : rows)
             s.points.push_back({0, r[0], r[1], 0.03, s.transform.CnvX(r[0]), s.transform.CnvY(r[1])});
         s.patches = {patchBox(1000, 2000, 3000, 5500, 5000), patchBox(1500, 2500, 2800, 5200, 5200)};
-        shell.ActiveSectionEditor = 2;
+        shell.ActiveSectionEditor = SectionKind::Present;
     }
     void leftClick(SectionPointer& pointer, double x, double y)
     {
@@ -141,7 +141,7 @@ TEST_F(PointerTest, AnEmptyPatchListOnlyHidesTheDialog)
 
 TEST_F(PointerTest, TheInactiveEditorIgnoresClicks)
 {
-    shell.ActiveSectionEditor = 1; // the planned editor was activated last
+    shell.ActiveSectionEditor = SectionKind::Planned; // the planned editor was activated last
     presentPointer.StartVegetationPick();
     leftClick(presentPointer, 1700, 4000);
     presentRoughness.Start(presentPicture);

@@ -4,10 +4,10 @@ namespace sections {
 
 const KindInfo& Info(SectionKind kind)
 {
-    static const KindInfo planned{2,      "計画河道断面テーブル", "計画横断面図座標テーブル", "計画河道断面", 0x1,
-                                  5261,   "fdlgDanmenKeikakuEdit", "Fm8", 6795, 6735};
-    static const KindInfo present{3,      "現況河道断面テーブル", "現況横断面図座標テーブル", "現況河道断面", 0x2,
-                                  5262,   "fdlgDanmenGenkyoEdit", "Fm11", 6855, 6975};
+    static const KindInfo planned{"計画河道断面テーブル", "計画横断面図座標テーブル", "計画河道断面", 0x1, 5261,
+                                  "fdlgDanmenKeikakuEdit", "Fm8", 6795, 6735};
+    static const KindInfo present{"現況河道断面テーブル", "現況横断面図座標テーブル", "現況河道断面", 0x2, 5262,
+                                  "fdlgDanmenGenkyoEdit", "Fm11", 6855, 6975};
     return kind == SectionKind::Planned ? planned : present;
 }
 

@@ -3,6 +3,7 @@
 // transform, record id and change flags. The editor of a kind and its tools share one set;
 // the program holds both kinds in one SectionsState and passes it by reference.
 #include "displaylist.h"
+#include "sectionkind.h"
 
 #include <array>
 #include <cstdint>
@@ -11,11 +12,10 @@
 
 namespace sections {
 
-enum class SectionKind { Planned, Present };
+using ::SectionKind;
 
 // What differs between the kinds at the tables and the shell's flags.
 struct KindInfo {
-    int flag;                  // 情報管理フラグ
     const char* sectionTable;
     const char* pointTable;
     const char* kindText;      // the pickers' kind label

@@ -71,7 +71,7 @@ TEST_F(ToolFormsTest, RaiseAndExcavationThroughTheEditor)
     form->RaiseButton->click();
     EXPECT_EQ(state.SectionEditMode, 2);
     // The other editor is the active one: the click is not this editor's.
-    state.ActiveSectionEditor = 1;
+    state.ActiveSectionEditor = SectionKind::Planned;
     EXPECT_FALSE(form->BedClick(Qt::LeftButton, at(35, 5)));
     present->ActivateEditor();
     boxes.answer(msg::Yes);

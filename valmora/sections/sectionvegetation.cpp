@@ -67,7 +67,6 @@ std::string itemOf(const std::vector<std::string>& items, int code, const std::s
     return code >= 1 && std::size_t(code) <= items.size() ? items[std::size_t(code - 1)] : otherwise;
 }
 
-SectionKind otherKind(SectionKind kind) { return kind == SectionKind::Planned ? SectionKind::Present : SectionKind::Planned; }
 
 } // namespace
 
@@ -136,7 +135,7 @@ bool VegetationChange::Ok()
         if (host_.Redraw)
             host_.Redraw(kind, index);
 
-        const SectionKind other = otherKind(kind);
+        const SectionKind other = sectionkind::Other(kind);
         OpenSection& o = sections_.of(other);
         if (shell_.OpenViewFlags & Info(other).editorBit)
             for (VegetationPatch& copy : o.patches)

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         CaseTest::SetUp();
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         SectionDatabases dbs{[this]() -> jet::Workspace& { return workspace; }, [this]() -> jet::Database& { return *work; },
                              [this]() -> jet::Database& { return *result; }};
         present = std::make_unique<SectionEditor>(SectionKind::Present, sections, state, dbs);

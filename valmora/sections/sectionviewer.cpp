@@ -16,7 +16,7 @@ SectionViewer::SectionViewer(SectionKind kind, SectionsState& sections, std::fun
 
 void SectionViewer::Read(const std::string& river, const std::string& distanceText)
 {
-    const auto found = store::SectionAtDistance(work_(), river, Info(kind_).flag, float(numbers::Val(distanceText)));
+    const auto found = store::SectionAtDistance(work_(), river, sectionkind::ToFlag(kind_), float(numbers::Val(distanceText)));
     load(found.id);
 }
 
@@ -65,7 +65,7 @@ bool SectionViewer::Step(Direction direction)
                                          " WHERE 河川マスターテーブル.レコード情報 = " + S +
                                          ".レコード情報 AND 河川マスターテーブル.支流名 = ? AND 情報管理フラグ = ? "
                                          "ORDER BY 距離標, 河川マスターテーブル.レコード情報",
-                                     {panel.river, k.flag});
+                                     {panel.river, sectionkind::ToFlag(kind_)});
          c.next();)
         ids.push_back(std::int32_t(c.value(0).toLong()));
     std::size_t at = ids.size();

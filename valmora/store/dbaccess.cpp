@@ -147,15 +147,18 @@ std::string FieldValues(const jet::Recordset& rs)
 
 namespace mdlIndexMdb {
 
-std::int16_t IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
+std::optional<SectionKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
 {
     try {
         jet::Recordset rs = index.openRecordset("select 断面種類 from バックアップテーブル where ケース番号 = ?",
                                                 jet::RecordsetType::Snapshot, {caseNo});
-        return std::int16_t(rs["断面種類"].toLong());
+        const int code = int(rs["断面種類"].toLong());
+        if (!sectionkind::IsCaseCode(code))
+            return std::nullopt;
+        return sectionkind::FromCaseCode(code);
     } catch (...) {
         mdlMsgBox::MsgWarning("IdxDanmenKindInt.IdxDanmenKindInt");
-        return 0;
+        return SectionKind::Planned;
     }
 }
 
@@ -245,7 +248,7 @@ std::vector<CaseLine> CaseLines(jet::Database& index)
         line.mainRiver = rs["本流河川名"].toString();
         line.start = rs["区間始点"].toSingle();
         line.end = rs["区間終点"].toSingle();
-        line.kind = std::int16_t(rs["断面種類"].toLong());
+        line.kind = sectionkind::FromCaseCode(int(rs["断面種類"].toLong()));
         line.memo = rs["メモ"].toString();
         lines.push_back(std::move(line));
     }
@@ -269,7 +272,7 @@ std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, co
     s += name + std::string(8, ' ');
     s += AlignRight(numbers::Format(line.start, "0.0"), 5) + "  ";
     s += AlignRight(numbers::Format(line.end, "0.0"), 5) + "   ";
-    s += AlignRight(line.kind == 0 ? "計画" : "現況", 4) + "    ";
+    s += AlignRight(sectionkind::ToText(line.kind), 4) + "    ";
     s += files::exists(caseFolder + "/Data7311.dat") ? "○ " : "   ";
     s += files::exists(caseFolder + "/hq.dsk") ? "○  " : "    ";
     s += alignLeft(line.memo, 23);

@@ -3,11 +3,13 @@
 // depth, named temporary queries, the free-identifier search, table tests, compaction,
 // small readers of the index database and the case list line of the case pickers.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,9 @@ std::string FieldValues(const jet::Recordset& rs);
 
 namespace mdlIndexMdb {
 
-std::int16_t IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
+// The case's section kind in the register; none for a code of neither kind. A case missing
+// from the register reads as planned after its warning.
+std::optional<SectionKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
 bool CaseExists(jet::Database& index, std::int16_t caseNo);
 float IdxDistBegin(jet::Database& index, const std::string& river);
 float IdxDistEnd(jet::Database& index, const std::string& river);
@@ -94,7 +98,7 @@ struct CaseLine {
     std::string mainRiver;
     float start = 0;
     float end = 0;
-    std::int16_t kind = 0; // 0 planned, other present
+    SectionKind kind = SectionKind::Planned;
     std::string memo;
 };
 

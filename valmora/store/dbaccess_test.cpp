@@ -112,9 +112,9 @@ TEST_F(DbTest, IndexDatabaseReaders)
     EXPECT_TRUE(mdlIndexMdb::CaseExists(*index, 3));
     EXPECT_FALSE(mdlIndexMdb::CaseExists(*index, 4));
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 3), 1);
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 3), SectionKind::Present);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 4), 0);
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 4), SectionKind::Planned);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "IdxDanmenKindInt.IdxDanmenKindInt\r\n3021 : カレント レコードがありません。");
 }
@@ -123,13 +123,13 @@ TEST_F(DbTest, CaseListLine)
 {
     std::filesystem::create_directories(dir / "data_03");
     std::ofstream(dir / "data_03" / "Data7311.dat") << "x";
-    Module3::CaseLine line{3, "2004/07/18", "2004", "本川", 0.0f, 12.25f, 0, "メモ"};
+    Module3::CaseLine line{3, "2004/07/18", "2004", "本川", 0.0f, 12.25f, SectionKind::Planned, "メモ"};
     std::string expected = "   3  2004/07/18  2004  " + std::string(12, ' ') + "本川" + std::string(8, ' ') + "  0.0  " +
                            " 12.3   " + "  計画    " + "○ " + "    " + "メモ" + std::string(21, ' ');
     EXPECT_EQ(Module3::CaseListLine(line, (dir / "data_03").string()), expected);
     // A name of 16 bytes or more gets no blanks by byte count, only those by width.
     line.mainRiver = "あいうえおかきくけこ";
-    line.kind = 1;
+    line.kind = SectionKind::Present;
     std::string wide = Module3::CaseListLine(line, (dir / "data_09").string());
     EXPECT_NE(wide.find("2004  あいうえおかきくけこ        "), std::string::npos) << wide;
     EXPECT_NE(wide.find("  現況       "), std::string::npos);

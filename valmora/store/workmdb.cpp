@@ -70,7 +70,7 @@ bool WKTblDanmenNaisoKukanFieldAdd(jet::Database& db)
         });
 }
 
-bool WKCreateTableSyaryuNaisoTbl(jet::Database& db, int kind)
+bool WKCreateTableSyaryuNaisoTbl(jet::Database& db, SectionKind kind)
 {
     return upkeep(
         "ErrorHandler_WKCreateTableSyaryuNaisoTbl", [&] { return !db.tableExists("射流内挿テーブル"); },
@@ -111,19 +111,14 @@ std::string WKZokuseiValue(jet::Database& db, const std::string& key)
     return rs["Value"].toString();
 }
 
-int DanmenKindToFlag(int kind)
+std::string DanmenTableName(SectionKind kind)
 {
-    return kind == 1 ? 2 : kind == 2 ? 3 : 0;
+    return kind == SectionKind::Planned ? "計画河道断面テーブル" : "現況河道断面テーブル";
 }
 
-std::string DanmenTableName(int kind)
+std::string ZahyoTableName(SectionKind kind)
 {
-    return kind == 1 ? "計画河道断面テーブル" : kind == 2 ? "現況河道断面テーブル" : "";
-}
-
-std::string ZahyoTableName(int kind)
-{
-    return kind == 1 ? "計画横断面図座標テーブル" : kind == 2 ? "現況横断面図座標テーブル" : "";
+    return kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
 }
 
 bool ExistsPlantZero(jet::Database& db)
@@ -151,12 +146,12 @@ std::int16_t WKTableSyaryuNaisoDelete(jet::Database& db, std::int32_t id)
     return 0;
 }
 
-bool IsInSyaryuNaisoRange(jet::Database& db, const std::string& river, float distance, int kind)
+bool IsInSyaryuNaisoRange(jet::Database& db, const std::string& river, float distance, SectionKind kind)
 {
     const std::string join = " FROM [河川マスターテーブル] inner join [射流内挿テーブル] on "
                              "[河川マスターテーブル].[レコード情報] = [射流内挿テーブル].[レコード情報] "
                              " where  [情報管理フラグ] = ? and [支流名] = ? and ";
-    int flag = DanmenKindToFlag(kind);
+    const int flag = sectionkind::ToFlag(kind);
     jet::Value below = db.scalar("select DISTINCTROW top 1 [距離標]" + join +
                                      "[距離標] < ? and [射流内挿テーブル].[射流内挿済みフラグ] = 1 order by [距離標] DESC",
                                  {flag, river, distance});

@@ -3,6 +3,7 @@
 // some tables and columns), its version rows, and the work-database procedures that
 // several screens share.
 #include "jet.h"
+#include "sectionkind.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,7 +23,7 @@ struct Version {
 bool WKCreateTableKasenJohoTbl(jet::Database& db);
 bool WKCreateTableZokuseiTbl(jet::Database& db);
 bool WKTblDanmenNaisoKukanFieldAdd(jet::Database& db);
-bool WKCreateTableSyaryuNaisoTbl(jet::Database& db, int kind);
+bool WKCreateTableSyaryuNaisoTbl(jet::Database& db, SectionKind kind);
 
 // False on success; true after the "ErrorHandler_WKZokuseiUpdate" box.
 bool WKZokuseiUpdate(jet::Database& db, const std::string& key, const std::string& value);
@@ -30,13 +31,12 @@ bool WKZokuseiUpdate(jet::Database& db, const std::string& key, const std::strin
 void WKZokuseiVersion(jet::Database& db, int mode, const Version& version = {});
 std::string WKZokuseiValue(jet::Database& db, const std::string& key);
 
-int DanmenKindToFlag(int kind);
-std::string DanmenTableName(int kind);
-std::string ZahyoTableName(int kind);
+std::string DanmenTableName(SectionKind kind);
+std::string ZahyoTableName(SectionKind kind);
 bool ExistsPlantZero(jet::Database& db);
 std::int16_t WKTableSyaryuNaisoInsert(jet::Database& db, std::int32_t id);
 std::int16_t WKTableSyaryuNaisoDelete(jet::Database& db, std::int32_t id);
-bool IsInSyaryuNaisoRange(jet::Database& db, const std::string& river, float distance, int kind);
+bool IsInSyaryuNaisoRange(jet::Database& db, const std::string& river, float distance, SectionKind kind);
 
 // Point orders of the left high-water bed, the low-water channel and the right bed
 // (-1 where absent) and the message, empty when the codes are usable.

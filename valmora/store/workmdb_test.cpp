@@ -71,7 +71,7 @@ TEST_F(DbTest, UpkeepAddsWhatIsMissingOnce)
     EXPECT_TRUE(WKCreateTableKasenJohoTbl(*work));
     EXPECT_TRUE(WKCreateTableZokuseiTbl(*work));
     EXPECT_TRUE(WKTblDanmenNaisoKukanFieldAdd(*work));
-    EXPECT_TRUE(WKCreateTableSyaryuNaisoTbl(*work, 2));
+    EXPECT_TRUE(WKCreateTableSyaryuNaisoTbl(*work, SectionKind::Present));
     Module3::AddPlantField(*work);
     EXPECT_EQ(work->fields("断面内挿区間テーブル").back().type, "INTEGER");
     EXPECT_EQ(work->scalar("SELECT 死水域を考慮する FROM 断面内挿区間テーブル").toInt(), 1);
@@ -88,7 +88,7 @@ TEST_F(DbTest, UpkeepAddsWhatIsMissingOnce)
     EXPECT_FALSE(WKCreateTableKasenJohoTbl(*work));
     EXPECT_FALSE(WKCreateTableZokuseiTbl(*work));
     EXPECT_FALSE(WKTblDanmenNaisoKukanFieldAdd(*work));
-    EXPECT_FALSE(WKCreateTableSyaryuNaisoTbl(*work, 2));
+    EXPECT_FALSE(WKCreateTableSyaryuNaisoTbl(*work, SectionKind::Present));
     Module3::AddPlantField(*work);
     EXPECT_EQ(work->fields("支流条件テーブル").size(), 3u);
     EXPECT_TRUE(boxes.shown().empty());
@@ -131,10 +131,10 @@ TEST_F(DbTest, SupercriticalInterpolationRows)
         bool inside;
     };
     for (const Case& c : {Case{1.5f, false}, Case{2.0f, false}, Case{2.5f, true}, Case{4.0f, true}, Case{4.5f, false}})
-        EXPECT_EQ(IsInSyaryuNaisoRange(*work, "A", c.km, 1), c.inside) << c.km;
-    EXPECT_FALSE(IsInSyaryuNaisoRange(*work, "A", 2.5f, 2));
+        EXPECT_EQ(IsInSyaryuNaisoRange(*work, "A", c.km, SectionKind::Planned), c.inside) << c.km;
+    EXPECT_FALSE(IsInSyaryuNaisoRange(*work, "A", 2.5f, SectionKind::Present));
     work->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = 4");
-    EXPECT_FALSE(IsInSyaryuNaisoRange(*work, "A", 2.5f, 1));
+    EXPECT_FALSE(IsInSyaryuNaisoRange(*work, "A", 2.5f, SectionKind::Planned));
 
     WKTableSyaryuNaisoDelete(*work, 3);
     EXPECT_EQ(count(*work, "射流内挿テーブル"), 3);
@@ -144,11 +144,8 @@ TEST_F(DbTest, SupercriticalInterpolationRows)
     EXPECT_EQ(boxes.last().prompt.rfind("エラー番号 : 3022\r\n", 0), 0u);
     EXPECT_NE(boxes.last().prompt.find("\r\nErrorHandler_WKTableSyaryuNaisoInsert"), std::string::npos);
 
-    EXPECT_EQ(DanmenKindToFlag(1), 2);
-    EXPECT_EQ(DanmenKindToFlag(2), 3);
-    EXPECT_EQ(DanmenKindToFlag(0), 0);
-    EXPECT_EQ(ZahyoTableName(2), "現況横断面図座標テーブル");
-    EXPECT_EQ(DanmenTableName(3), "");
+    EXPECT_EQ(ZahyoTableName(SectionKind::Present), "現況横断面図座標テーブル");
+    EXPECT_EQ(DanmenTableName(SectionKind::Planned), "計画河道断面テーブル");
     EXPECT_FALSE(ExistsPlantZero(*work));
     work->execute("INSERT INTO 支流条件テーブル (支流河川名, 植生) VALUES ('A', 0)");
     EXPECT_TRUE(ExistsPlantZero(*work));

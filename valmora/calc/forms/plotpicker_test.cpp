@@ -64,7 +64,7 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *index; }
     const std::string& RootDir() const override { return root; }
-    std::int16_t AppDanmenKind() const override { return 0; }
+    std::optional<SectionKind> AppDanmenKind() const override { return std::nullopt; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return nullptr; }
     void ShowFutouList(int, clsDoc&) override {}
 };

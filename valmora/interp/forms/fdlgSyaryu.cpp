@@ -76,7 +76,7 @@ void fdlgSyaryu::showRows()
     MSFlexGrid1->Redraw(true);
 }
 
-void fdlgSyaryu::ShowModal2(QWidget* owner, jet::Database& doc, jet::Database& result, int kind, const std::string& data7312)
+void fdlgSyaryu::ShowModal2(QWidget* owner, jet::Database& doc, jet::Database& result, SectionKind kind, const std::string& data7312)
 {
     fdlgSyaryuRules rules(doc, result, kind, data7312);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -15,7 +15,7 @@ public:
 
     // Opens the dialog modally on the document's database when the case's flow result
     // lists it; its result tables are dropped when it closes.
-    static void ShowModal2(QWidget* owner, jet::Database& doc, jet::Database& result, int kind, const std::string& data7312);
+    static void ShowModal2(QWidget* owner, jet::Database& doc, jet::Database& result, SectionKind kind, const std::string& data7312);
 
     QLabel* Label1;
     MSFlexGrid* MSFlexGrid1;

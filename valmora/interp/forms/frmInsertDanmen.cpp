@@ -123,7 +123,7 @@ void frmInsertDanmen::cmdOK_Click()
     busy([&] { rules_.cmdOK_Click(); });
 }
 
-void frmInsertDanmen::Show2(QWidget* owner, AutoDanmen::Databases db, jet::Database& index, int kind, std::int16_t& insertMode,
+void frmInsertDanmen::Show2(QWidget* owner, AutoDanmen::Databases db, jet::Database& index, SectionKind kind, std::int16_t& insertMode,
                             std::int16_t& naisoDone)
 {
     frmInsertDanmenRules rules(db, index, kind, insertMode, naisoDone);

@@ -15,7 +15,7 @@ public:
     frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules);
 
     // Opens the dialog modally on the open reach or case.
-    static void Show2(QWidget* owner, AutoDanmen::Databases db, jet::Database& index, int kind, std::int16_t& insertMode,
+    static void Show2(QWidget* owner, AutoDanmen::Databases db, jet::Database& index, SectionKind kind, std::int16_t& insertMode,
                       std::int16_t& naisoDone);
 
     QLineEdit* txtStartKukan;

@@ -41,7 +41,7 @@ protected:
 TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
 {
     std::int16_t mode = 3, done = 0;
-    frmInsertDanmenRules rules(dbs(), *index, 1, mode, done);
+    frmInsertDanmenRules rules(dbs(), *index, SectionKind::Planned, mode, done);
     frmInsertDanmen dialog(nullptr, rules);
     EXPECT_EQ(dialog.windowTitle(), "断面挿入区間入力画面");
     ASSERT_EQ(dialog.dblstRiver->count(), 1);
@@ -78,7 +78,7 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
         out << "title\r\n" << cp932::fromUtf8(cp932::padRight("A川", 19)) << "     2.000   100.000     0.000     0.950\r\n";
     }
     msg::ScriptedMessages boxes;
-    fdlgSyaryuRules rules(*work, *result, 1, path);
+    fdlgSyaryuRules rules(*work, *result, SectionKind::Planned, path);
     ASSERT_TRUE(rules.ShowModal());
     fdlgSyaryu dialog(nullptr, rules);
     EXPECT_EQ(dialog.windowTitle(), "射流区間の内挿断面設定");

@@ -33,10 +33,10 @@ protected:
 
 TEST_F(NaisoForms, InterpolatedSectionToolShowsThePlanAndCreatesASection)
 {
-    NaisoTool rules(databases(), [] { return 1; });
+    NaisoTool rules(databases(), [] { return std::optional(SectionKind::Planned); });
     bool closed = false;
     Form12 form(rules, [&] { closed = true; });
-    ASSERT_TRUE(rules.Open({"計画河道断面テーブル", 2, "内挿断面－計画河道"}, fixture::kMainRiver, "5"));
+    ASSERT_TRUE(rules.Open({"計画河道断面テーブル", SectionKind::Planned, "内挿断面－計画河道"}, fixture::kMainRiver, "5"));
     EXPECT_EQ(form.windowTitle(), "内挿断面－計画河道");
     EXPECT_EQ(form.Text2->text(), QString::fromStdString(fixture::kMainRiver));
     EXPECT_EQ(form.Text3->text(), "5");
@@ -76,7 +76,8 @@ TEST_F(NaisoForms, CheckViewShowsTheInsertedSectionsBehindAPatch)
 
     const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
     checkview::CheckView planned(true, dbs), present(false, dbs);
-    checkview::SelectSyokusei rules(dbs, [this]() -> jet::Database& { return *index; }, [] { return 1; }, [] { return 3; });
+    checkview::SelectSyokusei rules(dbs, [this]() -> jet::Database& { return *index; },
+                                    [] { return std::optional(SectionKind::Planned); }, [] { return 3; });
     std::unique_ptr<SyokuHeimenForm> view;
     frmSelectSyokusei select(rules, planned, present, [&](checkview::CheckView& shown) {
         view = std::make_unique<SyokuHeimenForm>(shown, [&] { select.Reappear(); });

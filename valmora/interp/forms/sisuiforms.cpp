@@ -180,7 +180,7 @@ void FormShisuiList::choose()
 }
 
 ShisuiScreens::ShisuiScreens(FormShisuiListRules::DbGetter work, FormShisuiListRules::DbGetter index,
-                             std::function<int()> danmenKind, std::function<void(QWidget*)> addChild)
+                             std::function<std::optional<SectionKind>()> danmenKind, std::function<void(QWidget*)> addChild)
     : listRules(std::move(work), std::move(index), std::move(danmenKind)), setRules(listRules),
       addChild_(std::move(addChild))
 {

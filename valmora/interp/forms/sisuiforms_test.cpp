@@ -24,7 +24,8 @@ protected:
     std::unique_ptr<ShisuiScreens> screens()
     {
         return std::make_unique<ShisuiScreens>([this]() -> jet::Database& { return *work; },
-                                               [this]() -> jet::Database& { return *index; }, [] { return 1; }, nullptr);
+                                               [this]() -> jet::Database& { return *index; },
+                                               [] { return std::optional(SectionKind::Planned); }, nullptr);
     }
 };
 

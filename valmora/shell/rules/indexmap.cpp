@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "messages.h"
+#include "workmdb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,7 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
 
 namespace IndexMap {
 
-surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, int danmenKind, int pitch, double W, double H,
+surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, std::optional<SectionKind> danmenKind, int pitch, double W, double H,
                              IndexMapTransform& t)
 {
     surface::DisplayList d;
@@ -93,18 +94,12 @@ surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, int danm
                                                     jet::RecordsetType::Snapshot);
         if (rivers.isEOF())
             return d;
-        std::string table;
-        int flag = 0;
-        if (danmenKind == 1) {
-            table = "計画河道断面テーブル";
-            flag = 2;
-        } else if (danmenKind == 2) {
-            table = "現況河道断面テーブル";
-            flag = 3;
-            IndexMap::GetIdxMax(work, table, W, H, t);
-        } else {
+        if (!danmenKind)
             return d;
-        }
+        const std::string table = mdlWorkMdb::DanmenTableName(*danmenKind);
+        const int flag = sectionkind::ToFlag(*danmenKind);
+        if (danmenKind == SectionKind::Present)
+            IndexMap::GetIdxMax(work, table, W, H, t);
         const std::string T = jet::quoteName(table);
         for (; !rivers.isEOF(); rivers.MoveNext()) {
             jet::Recordset rs = work.openRecordset(

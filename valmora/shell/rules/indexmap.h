@@ -4,7 +4,9 @@
 // list in the picture's twips; Form3's surface paints it.
 #include "displaylist.h"
 #include "jet.h"
+#include "sectionkind.h"
 
+#include <optional>
 #include <string>
 
 struct IndexMapTransform {
@@ -23,10 +25,10 @@ namespace IndexMap {
 // ("…GetIdxMax") and do not reach the caller.
 void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t);
 
-// The map of the rivers of 計算区間測量年度テーブル for the section kind (1 planned,
-// 2 present; others draw nothing). A river without sections of the kind is passed over;
+// The map of the rivers of 計算区間測量年度テーブル for the section kind (none draws
+// nothing). A river without sections of the kind is passed over;
 // a placeholder pile breaks its bank line on both sides. A database error ends the drawing
 // with the common error box; what was drawn until then is kept.
-surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, int danmenKind, int pitch, double W, double H,
+surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, std::optional<SectionKind> danmenKind, int pitch, double W, double H,
                              IndexMapTransform& t);
 } // namespace IndexMap

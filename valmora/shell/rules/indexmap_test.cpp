@@ -83,7 +83,7 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     EXPECT_DOUBLE_EQ(t.s, 2.4); // 12000/5000 across, 6000/2000 up
     EXPECT_DOUBLE_EQ(t.py(3000), 1200);
 
-    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2", "3", "5", "支川", "1"}));
     const auto texts = d.Of<surface::Text>();
     EXPECT_DOUBLE_EQ(texts[0].at.x, 50);
@@ -94,10 +94,10 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     // 支川 one a bank.
     EXPECT_EQ(d.Of<surface::Line>().size(), 10u);
 
-    EXPECT_EQ(labels(IndexMap::DrawIdx(*db.index, *db.work, 1, 2, 12000, 6000, t)),
+    EXPECT_EQ(labels(IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 2, 12000, 6000, t)),
               (std::vector<std::string>{"本川", "2", "支川"}));
-    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 2, 1, 12000, 6000, t).items.empty()); // no present sections
-    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, 0, 1, 12000, 6000, t).items.empty());
+    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Present, 1, 12000, 6000, t).items.empty()); // no present sections
+    EXPECT_TRUE(IndexMap::DrawIdx(*db.index, *db.work, std::nullopt, 1, 12000, 6000, t).items.empty());
 }
 
 TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
@@ -108,7 +108,7 @@ TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
     IndexMapTransform t;
     IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
     EXPECT_DOUBLE_EQ(t.s, 20); // maxX = minX: 6000 / 300 up
-    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     ASSERT_FALSE(d.Of<surface::Text>().empty());
     EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.x, 50);
     EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.y, 6000 - 2000 - 150);
@@ -119,7 +119,7 @@ TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
     t.x0 = 0;
     t.y0 = 0;
     t.H = 6000;
-    d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 1200, 6000, t);
+    d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 1200, 6000, t);
     EXPECT_EQ(d.Of<surface::Text>()[0].at.x, 200); // 1200 - 500 <= 1000
 
     MapDatabases one("onepile");
@@ -143,7 +143,7 @@ TEST(IndexMap, AnEmptyPileIsAPlaceholderAndTheDrawingGoesOn)
     msg::ScriptedMessages messages;
     IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
     EXPECT_EQ(t.minX, 1000);
-    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, 1, 1, 12000, 6000, t);
+    surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2"}));
     EXPECT_EQ(d.Of<surface::Line>().size(), 2u); // the right bank only
     EXPECT_TRUE(messages.shown().empty());

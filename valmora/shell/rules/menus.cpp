@@ -248,12 +248,12 @@ void Initialize(MenuItems& items)
 
 namespace menustate {
 
-void SetMenuState(const ShellState& state, std::int16_t danmenKind, MenuItems& items, SectionEditorButtons& buttons)
+void SetMenuState(const ShellState& state, std::optional<SectionKind> danmenKind, MenuItems& items, SectionEditorButtons& buttons)
 {
     const bool loaded = state.gintDataLoaded == 1;
     items.SetAllEnabled({"menuWrite", "menuEditEnd"}, loaded);
     items.SetAllEnabled({"menuKeikaku", "menuHeimenK", "menuKeiDisp"}, true);
-    items.SetAllEnabled({"menuGenkyo", "menuHeimanG", "menuGenDisp"}, danmenKind != 1);
+    items.SetAllEnabled({"menuGenkyo", "menuHeimanG", "menuGenDisp"}, danmenKind != SectionKind::Planned);
     items.SetEnabled("menuSyoku", (state.OpenViewFlags & OpenView::VegetationChange) == 0);
     const bool noGrid = (state.OpenViewFlags & (OpenView::PlannedGrid | OpenView::PresentGrid)) == 0;
     buttons = {noGrid, noGrid, noGrid, noGrid, noGrid, noGrid};

@@ -58,7 +58,7 @@ void Initialize(MenuItems& items);
 namespace menustate {
 // Sets the save, edit and display items and the editors' buttons from the shared flags and
 // the section kind (0 none, 1 planned, 2 present).
-void SetMenuState(const ShellState& state, std::int16_t danmenKind, MenuItems& items, SectionEditorButtons& buttons);
+void SetMenuState(const ShellState& state, std::optional<SectionKind> danmenKind, MenuItems& items, SectionEditorButtons& buttons);
 } // namespace menustate
 
 // The main window's caption after a reach (master) or a case was loaded or saved.

@@ -57,16 +57,17 @@ TEST(MenuState, ControllerGroupsAtStartAndAfterAReachOrCase)
 TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
 {
     struct Row {
-        std::int16_t loaded, kind;
+        std::int16_t loaded;
+        std::optional<SectionKind> kind;
         std::int32_t flags;
         bool write, present, syoku, buttons;
     } rows[] = {
-        {0, 0, 0, false, true, true, true},
-        {1, 1, 0, true, false, true, true},       // planned loaded: present twins off
-        {1, 2, 0, true, true, true, true},
-        {1, 1, 0x80000, true, false, false, true}, // vegetation change open
-        {1, 1, 0x2000, true, false, true, false},  // planned grid open
-        {1, 2, 0x4000 | 0x1, true, true, true, false},
+        {0, {}, 0, false, true, true, true},
+        {1, SectionKind::Planned, 0, true, false, true, true},        // planned loaded: present twins off
+        {1, SectionKind::Present, 0, true, true, true, true},
+        {1, SectionKind::Planned, 0x80000, true, false, false, true}, // vegetation change open
+        {1, SectionKind::Planned, 0x2000, true, false, true, false},  // planned grid open
+        {1, SectionKind::Present, 0x4000 | 0x1, true, true, true, false},
     };
     for (const auto& r : rows) {
         MenuItems items;
@@ -76,7 +77,8 @@ TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
         state.gintDataLoaded = r.loaded;
         state.OpenViewFlags = r.flags;
         menustate::SetMenuState(state, r.kind, items, buttons);
-        SCOPED_TRACE(::testing::Message() << "loaded " << r.loaded << " kind " << r.kind << " flags " << r.flags);
+        SCOPED_TRACE(::testing::Message() << "loaded " << r.loaded << " kind " << (r.kind ? sectionkind::ToText(*r.kind) : "none")
+                                           << " flags " << r.flags);
         EXPECT_EQ(items.Enabled("menuWrite"), r.write);
         EXPECT_EQ(items.Enabled("menuEditEnd"), r.write);
         for (const char* id : {"menuKeikaku", "menuHeimenK", "menuKeiDisp"})

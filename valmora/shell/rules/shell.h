@@ -51,7 +51,7 @@ struct Shell {
     std::shared_ptr<clsKadoComm> gclsKadoComm;
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
-    std::int16_t GetDanmenKind() const { return state.DanmenKind; }
+    std::optional<SectionKind> GetDanmenKind() const { return state.DanmenKind; }
     void SetMenuState() { menustate::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
 };
 

@@ -1,15 +1,18 @@
 #pragma once
 // The main program's state that the shell, its menus, the reach and case dialogs and the
 // calculation controller read and set: one instance inside Shell, passed by reference.
+#include "sectionkind.h"
+
 #include <cstdint>
+#include <optional>
 
 struct ShellState {
-    // The section kind of the open reach or case: 0 none, 1 planned, 2 present.
-    std::int16_t DanmenKind = 0;
+    // The section kind of the open reach or case; none before one is read.
+    std::optional<SectionKind> DanmenKind;
     std::int16_t gintDataLoaded = 0;
     std::int32_t CurScreenCode = 0;
     std::int32_t OpenViewFlags = 0;
-    std::int16_t ActiveSectionEditor = 0;
+    std::optional<SectionKind> ActiveSectionEditor; // the section editor activated last
     std::int16_t SectionEditMode = -1;
     std::int16_t DanmenInsertDone = 0;
     std::int16_t DanmenInsertMode = 0;

@@ -171,7 +171,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
         [&] { host.SetBusy(true); },
-        [&] { shell.state.DanmenKind = 0; },
+        [&] { shell.state.DanmenKind.reset(); },
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));
@@ -179,7 +179,7 @@ Started Main(Shell& shell, StartupHost& host)
                 files::remove(simEnd);
         },
         [&] {
-            shell.state.ActiveSectionEditor = 0;
+            shell.state.ActiveSectionEditor.reset();
             shell.state.OpenViewFlags = 0;
             shell.state.gintDataLoaded = 0;
         },

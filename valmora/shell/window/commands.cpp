@@ -135,8 +135,8 @@ void MainCommands::Run(const std::string& itemId)
         {"menuKasen", [&] { StructureSelector(true); }},
         {"menuKouSodoCalc", [&] { host_.ShowChild(new FormSodoKouSuijiki); }},
         {"menuSodoCalc", [&] { host_.ShowChild(new FormSodoTeiSuiro); }},
-        {"mnuCheckDanmen(1)", [&] { CheckDanmen(1); }},
-        {"mnuCheckDanmen(2)", [&] { CheckDanmen(2); }},
+        {"mnuCheckDanmen(1)", [&] { CheckDanmen(SectionKind::Planned); }},
+        {"mnuCheckDanmen(2)", [&] { CheckDanmen(SectionKind::Present); }},
         {"mnuAutoDanmen(3)", [&] { InsertDanmen(); }},
         {"menuEditSyaryu", [&] { EditSyaryu(); }},
         {"menuShisui",
@@ -183,7 +183,8 @@ void MainCommands::PositionSearch(const std::string& itemId)
 
 void MainCommands::SodoChg()
 {
-    if (!shell_.dbIndex || !shell_.gdbWork)
+    const auto kind = shell_.GetDanmenKind();
+    if (!shell_.dbIndex || !shell_.gdbWork || !kind)
         return;
     std::string mainRiver;
     float start = 0, end = 0;
@@ -193,8 +194,7 @@ void MainCommands::SodoChg()
     fdlgSisenSel picker(host_.Window());
     picker.ShowModal(mainRiver, *shell_.gdbWork);
     if (picker.blnOK)
-        fdlgSodo::ShowModal(host_.Window(), *shell_.gdbWork, mainRiver, picker.gSelected, *shell_.dbIndex,
-                            shell_.GetDanmenKind());
+        fdlgSodo::ShowModal(host_.Window(), *shell_.gdbWork, mainRiver, picker.gSelected, *shell_.dbIndex, *kind);
 }
 
 void MainCommands::StructureSelector(bool edit)
@@ -203,25 +203,24 @@ void MainCommands::StructureSelector(bool edit)
     host_.ShowStructureSelector(edit);
 }
 
-void MainCommands::CheckDanmen(int item)
+void MainCommands::CheckDanmen(SectionKind item)
 {
     auto error = [](const std::string& first, const std::string& second) {
         msg::box(first + CrLf + CrLf + second, msg::Exclamation, std::string("エラー"));
     };
-    const int kind = shell_.GetDanmenKind();
+    const auto kind = shell_.GetDanmenKind();
     if (shell_.state.DanmenInsertDone == 0)
         error("内挿断面の自動設定がされていません。", "内挿断面自動設定を行ってください。");
-    else if (kind == 1 && item == 2)
-        error("現在の断面種類は計画です。", "現況断面の確認はできません。");
-    else if (kind == 2 && item == 1)
-        error("現在の断面種類は現況です。", "計画断面の確認はできません。");
+    else if (kind && kind != item)
+        error(std::string("現在の断面種類は") + sectionkind::ToText(*kind) + "です。",
+              std::string(sectionkind::ToText(item)) + "断面の確認はできません。");
     else if (!host_.ShowSelectSyokusei())
-        NotAvailable("mnuCheckDanmen(" + std::to_string(item) + ")");
+        NotAvailable(item == SectionKind::Planned ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
 }
 
 bool MainCommands::HasOpenReach() const
 {
-    return shell_.gclsKadoComm && shell_.gdbWork && shell_.dbResult && shell_.dbIndex && shell_.GetDanmenKind() != 0;
+    return shell_.gclsKadoComm && shell_.gdbWork && shell_.dbResult && shell_.dbIndex && shell_.GetDanmenKind();
 }
 
 void MainCommands::InsertDanmen()
@@ -233,7 +232,7 @@ void MainCommands::InsertDanmen()
         return;
     }
     shell_.state.DanmenInsertMode = 3;
-    frmInsertDanmen::Show2(host_.Window(), {*shell_.gdbWork, *shell_.dbResult}, *shell_.dbIndex, shell_.GetDanmenKind(),
+    frmInsertDanmen::Show2(host_.Window(), {*shell_.gdbWork, *shell_.dbResult}, *shell_.dbIndex, *shell_.GetDanmenKind(),
                            shell_.state.DanmenInsertMode, shell_.state.DanmenInsertDone);
 }
 
@@ -245,7 +244,7 @@ void MainCommands::EditSyaryu()
     }
     // Without a document there is no flow result: the dialog says so.
     const clsDoc* doc = shell_.gclsKadoComm->gclsDoc.get();
-    fdlgSyaryu::ShowModal2(host_.Window(), *shell_.gdbWork, *shell_.dbResult, shell_.GetDanmenKind(),
+    fdlgSyaryu::ShowModal2(host_.Window(), *shell_.gdbWork, *shell_.dbResult, *shell_.GetDanmenKind(),
                            doc ? doc->Result.PathData7312Dat() : std::string());
 }
 
@@ -382,10 +381,10 @@ void MainCommands::ShowLog(const std::string& path)
 
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state)
 {
-    if ((state.OpenViewFlags & OpenView::PlannedEditor) && state.ActiveSectionEditor == 1)
-        return NaisoSource{"fdlgDanmenKeikakuEdit", "計画河道断面テーブル", "内挿断面－計画河道", 2};
-    if ((state.OpenViewFlags & OpenView::PresentEditor) && state.ActiveSectionEditor == 2)
-        return NaisoSource{"fdlgDanmenGenkyoEdit", "現況河道断面テーブル", "内挿断面－現況河道", 3};
+    if ((state.OpenViewFlags & OpenView::PlannedEditor) && state.ActiveSectionEditor == SectionKind::Planned)
+        return NaisoSource{"fdlgDanmenKeikakuEdit", "計画河道断面テーブル", "内挿断面－計画河道", SectionKind::Planned};
+    if ((state.OpenViewFlags & OpenView::PresentEditor) && state.ActiveSectionEditor == SectionKind::Present)
+        return NaisoSource{"fdlgDanmenGenkyoEdit", "現況河道断面テーブル", "内挿断面－現況河道", SectionKind::Present};
     return std::nullopt;
 }
 

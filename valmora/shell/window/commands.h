@@ -25,7 +25,7 @@ struct NaisoSource {
     std::string editorForm;
     std::string table;
     std::string caption;
-    std::int16_t flag = 0;
+    SectionKind kind = SectionKind::Planned;
 };
 
 // What the commands ask of the windows.
@@ -106,7 +106,7 @@ public:
 
 private:
     void PositionSearch(const std::string& itemId);
-    void CheckDanmen(int item);
+    void CheckDanmen(SectionKind item);
     // A reach or case is open in the databases of the program with its controller.
     bool HasOpenReach() const;
     // 区間入力: the automatic insertion dialog in interval mode.

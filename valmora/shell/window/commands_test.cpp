@@ -119,13 +119,14 @@ TEST(Commands, EditorsAndViewsAreRefusedWhileTheirTwinIsOpen)
 TEST(Commands, InsertionCheckNamesTheLoadedKind)
 {
     struct Row {
-        std::int16_t done, kind;
+        std::int16_t done;
+        SectionKind kind;
         int item;
         std::string prompt;
     } rows[] = {
-        {0, 1, 1, "内挿断面の自動設定がされていません。\r\n\r\n内挿断面自動設定を行ってください。"},
-        {-1, 1, 2, "現在の断面種類は計画です。\r\n\r\n現況断面の確認はできません。"},
-        {-1, 2, 1, "現在の断面種類は現況です。\r\n\r\n計画断面の確認はできません。"},
+        {0, SectionKind::Planned, 1, "内挿断面の自動設定がされていません。\r\n\r\n内挿断面自動設定を行ってください。"},
+        {-1, SectionKind::Planned, 2, "現在の断面種類は計画です。\r\n\r\n現況断面の確認はできません。"},
+        {-1, SectionKind::Present, 1, "現在の断面種類は現況です。\r\n\r\n計画断面の確認はできません。"},
     };
     Fixture f("check");
     for (const auto& r : rows) {
@@ -243,11 +244,12 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
 {
     struct Row {
         std::int32_t flags;
-        std::int16_t active;
+        std::optional<SectionKind> active;
         std::string caption; // "" : nothing happens
     } rows[] = {
-        {0x1, 1, "内挿断面－計画河道"}, {0x2, 2, "内挿断面－現況河道"}, {0x3, 2, "内挿断面－現況河道"},
-        {0x2, 1, ""},                   {0x1, 2, ""},                   {0, 0, ""},
+        {0x1, SectionKind::Planned, "内挿断面－計画河道"}, {0x2, SectionKind::Present, "内挿断面－現況河道"},
+        {0x3, SectionKind::Present, "内挿断面－現況河道"}, {0x2, SectionKind::Planned, ""},
+        {0x1, SectionKind::Present, ""},                   {0, std::nullopt, ""},
     };
     Fixture f("naiso");
     for (const auto& r : rows) {
@@ -258,15 +260,16 @@ TEST(Commands, InterpolatedSectionToolFollowsTheActiveEditor)
         f.commands.menuNaiso_Make();
         EXPECT_EQ(f.shell.state.SectionEditMode, 0);
         if (r.caption.empty())
-            EXPECT_TRUE(messages.shown().empty()) << r.flags << " " << r.active;
+            EXPECT_TRUE(messages.shown().empty())
+                << r.flags << " " << (r.active ? sectionkind::ToText(*r.active) : "none");
         else
             EXPECT_EQ(messages.last().prompt, NotAvailableText(r.caption));
     }
     EXPECT_EQ(NaisoSourceOf(f.shell.state), std::nullopt);
     f.shell.state.OpenViewFlags = 0x1;
-    f.shell.state.ActiveSectionEditor = 1;
+    f.shell.state.ActiveSectionEditor = SectionKind::Planned;
     EXPECT_EQ(NaisoSourceOf(f.shell.state)->table, "計画河道断面テーブル");
-    EXPECT_EQ(NaisoSourceOf(f.shell.state)->flag, 2);
+    EXPECT_EQ(NaisoSourceOf(f.shell.state)->kind, SectionKind::Planned);
 }
 
 TEST(Commands, TheRoughnessCalculatorsOpenAsChildrenOfTheMainWindow)

@@ -425,12 +425,12 @@ void fmdiMain::SetLevelEditMode(bool edit) { features_->SetLevelEditMode(edit); 
 
 bool fmdiMain::ShowShisuiList()
 {
-    if (!shell_.gdbWork || !shell_.dbIndex || shell_.GetDanmenKind() == 0)
+    if (!shell_.gdbWork || !shell_.dbIndex || !shell_.GetDanmenKind())
         return false;
     if (!shisui_)
         shisui_ = std::make_unique<ShisuiScreens>(
             [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
-            [this] { return int(shell_.GetDanmenKind()); },
+            [this] { return shell_.GetDanmenKind(); },
             [this](QWidget* form) {
                 // A fixed border without minimise or maximise; hidden until the list or view shows.
                 addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)->hide();

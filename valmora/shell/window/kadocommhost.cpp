@@ -24,7 +24,8 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
     facts.begin = start;
     facts.end = end;
     facts.year = std::to_string(year);
-    facts.danmenKindText = AppDanmenKind() == 1 ? "計画" : AppDanmenKind() == 2 ? "現況" : "";
+    const auto kind = AppDanmenKind();
+    facts.danmenKindText = kind ? sectionkind::ToText(*kind) : "";
     if (caption_)
         caption_(master, facts);
     if (refreshMenus_)
@@ -39,7 +40,7 @@ jet::Database& ShellKadoCommHost::Work()
     return *shell_.gdbWork;
 }
 const std::string& ShellKadoCommHost::RootDir() const { return shell_.gstrRootDir(); }
-std::int16_t ShellKadoCommHost::AppDanmenKind() const { return shell_.GetDanmenKind(); }
+std::optional<SectionKind> ShellKadoCommHost::AppDanmenKind() const { return shell_.GetDanmenKind(); }
 
 std::shared_ptr<clsKasenMasterMdb> ShellKadoCommHost::NewKasenMaster()
 {

@@ -21,7 +21,7 @@ public:
     jet::Database& Index() override;
     jet::Database& Work() override;
     const std::string& RootDir() const override;
-    std::int16_t AppDanmenKind() const override;
+    std::optional<SectionKind> AppDanmenKind() const override;
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;
     void ShowFutouList(int list, clsDoc& doc) override;
 

@@ -117,9 +117,10 @@ Form6Rules& MainDocument::SaveRules()
         Shell& shell = shell_;
         writers_ = std::make_unique<WorkCaseWriters>(
             [&shell]() -> jet::Database& { return *shell.gdbWork; }, shell.gstrRootDir(),
-            [&shell] { return int(shell.GetDanmenKind()); },
+            [&shell] { return shell.GetDanmenKind(); },
             [&shell] {
-                return shell.gclsKadoComm && shell.gclsKadoComm->gclsDoc ? int(shell.gclsKadoComm->gclsDoc->DanmenKind) : 0;
+                return shell.gclsKadoComm && shell.gclsKadoComm->gclsDoc ? shell.gclsKadoComm->gclsDoc->DanmenKind
+                                                                          : std::nullopt;
             });
         saveRules_ = std::make_unique<Form6Rules>(Databases(), shell.state, *writers_, doc_, shell.gclsApp->FileName_TmpPrefix);
     }

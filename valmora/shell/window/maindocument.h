@@ -60,7 +60,7 @@ private:
     struct ReachChoices {
         std::string yearText;
         int year = 0;
-        int kindOption = 0;
+        std::optional<SectionKind> kindOption;
     } reach_;
     std::unique_ptr<WorkCaseWriters> writers_;
     std::unique_ptr<Form6Rules> saveRules_;

@@ -220,7 +220,7 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     ASSERT_TRUE(editor);
     editor->Rules().ActivateEditor();
     // The interpolated-section tool open on the same section takes the change too.
-    program.shell.state.ActiveSectionEditor = 2;
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
     editor->Naiso->click();
     ASSERT_TRUE(program.window.IsVisible("Form12"));
     editor->Syokusei->click();
@@ -401,7 +401,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     }
     const std::string masterCaption = window.windowTitle().toStdString();
     EXPECT_EQ(masterCaption.rfind("Valmora - ﾏｽﾀ  : 現況 : 2010 : " + fixture::kMainRiver + " : ", 0), 0u) << masterCaption;
-    EXPECT_EQ(shell.GetDanmenKind(), 2);
+    EXPECT_EQ(shell.GetDanmenKind(), SectionKind::Present);
     EXPECT_EQ(shell.state.gintDataLoaded, 1);
     for (const char* item : {"menuWrite", "menuEditEnd", "menuKeiDisp", "menuGenkyo"})
         EXPECT_TRUE(window.Item(item)->isEnabled()) << item;
@@ -909,7 +909,7 @@ TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSecti
     msg::ScriptedMessages messages;
     SectionEditorForm* editor = program.openPresent("5.0");
     ASSERT_TRUE(editor);
-    program.shell.state.ActiveSectionEditor = 2;
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
     editor->Naiso->click();
     QApplication::processEvents();
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
@@ -942,7 +942,7 @@ TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews
     program.shell.state.DanmenInsertDone = -1;
     program.shell.state.DanmenInsertMode = 3;
     msg::ScriptedMessages messages;
-    program.window.RunCommand(program.shell.GetDanmenKind() == 1 ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
+    program.window.RunCommand(program.shell.GetDanmenKind() == SectionKind::Planned ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
     QApplication::processEvents();
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     auto* select = program.window.findChild<frmSelectSyokusei*>("frmSelectSyokusei");

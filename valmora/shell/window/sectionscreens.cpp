@@ -28,11 +28,11 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
       presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       vegetationChange(sections, shell.state, vegetationHost()),
       naiso({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
-            [&shell] { return int(shell.GetDanmenKind()); }),
+            [&shell] { return shell.GetDanmenKind(); }),
       plannedCheck(true, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
       presentCheck(false, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
       selectSyokusei({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
-                     [&shell]() -> jet::Database& { return *shell.dbIndex; }, [&shell] { return int(shell.GetDanmenKind()); },
+                     [&shell]() -> jet::Database& { return *shell.dbIndex; }, [&shell] { return shell.GetDanmenKind(); },
                      [&shell] { return int(shell.state.DanmenInsertMode); })
 {
 }
@@ -275,9 +275,9 @@ QWidget* SectionScreens::MakeForm12()
 bool SectionScreens::OpenNaisoTool(const NaisoSource& source)
 {
     // The editor's header labels: the river and the 距離標 of the section it shows.
-    const sections::SectionEditor& editor = source.flag == 2 ? planned : present;
+    const sections::SectionEditor& editor = source.kind == SectionKind::Planned ? planned : present;
     window_.LoadScreen(531);
-    if (naiso.Open({source.table, source.flag, source.caption}, editor.panel.river, editor.panel.distance)) {
+    if (naiso.Open({source.table, source.kind, source.caption}, editor.panel.river, editor.panel.distance)) {
         shell_.state.OpenViewFlags |= OpenView::InterpolatedTool;
         window_.ShowScreen(531);
     }

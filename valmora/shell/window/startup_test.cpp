@@ -95,7 +95,7 @@ TEST(Startup, OpensTheDatabasesAndPreparesTheShell)
     for (const auto& f : shell.gdbWork->fields("支流条件テーブル"))
         plant = plant || f.name == "植生";
     EXPECT_TRUE(plant);
-    EXPECT_EQ(shell.GetDanmenKind(), 0);
+    EXPECT_EQ(shell.GetDanmenKind(), std::nullopt);
     EXPECT_EQ(shell.state.SectionEditMode, -1);
     EXPECT_GE(shell.state.gintCurrentYear, 2024);
     EXPECT_EQ(shell.forms.genkyoBankStructure[1].items, (std::vector<std::string>{"芝", "土", "石", "ブロック"}));

@@ -44,7 +44,7 @@ int TextX(QListWidget& list, QWidget& window, int row, const QString& piece)
 TEST_F(CaseTest, FormsSaveOpenAndPickACase)
 {
     testapp::Application();
-    readReach(2010, 2);
+    readReach(2010, SectionKind::Present);
     msg::ScriptedMessages boxes;
 
     Form6Rules saveRules(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
@@ -62,7 +62,7 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     EXPECT_FALSE(save.isVisible());
     EXPECT_EQ(index->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString(), "form");
 
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     fdlgOpenBkupRules openRules(databases(), shared(), *doc);
     fdlgOpenBkup open(openRules);
     open.Fm5_GDisp();
@@ -97,7 +97,7 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
 TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
 {
     testapp::OnScreenApplication();
-    readReach(2010, 2);
+    readReach(2010, SectionKind::Present);
     msg::ScriptedMessages boxes;
     for (const char* number : {"1", "2", "3"}) {
         Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);

@@ -44,12 +44,21 @@ public:
 // and reopens it); the document's database is the work database while a case is saved.
 class WorkCaseWriters : public CaseWriters {
 public:
-    // `appKind` and `docKind`: the application's and the document's section kinds.
-    WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
-                    std::function<int()> docKind);
+    using KindGetter = std::function<std::optional<SectionKind>()>;
+    // `appKind` and `docKind`: the application's and the document's section kinds; a
+    // writer that needs a kind fails without one.
+    WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind, KindGetter docKind);
     bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
-    bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override { return files().Put712WithCase(n, &p, appKind_()); }
-    bool Put713WithCase(std::int16_t n, casefiles::Progress& p) override { return files().Put713WithCase(n, &p, appKind_()); }
+    bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override
+    {
+        const auto kind = appKind_();
+        return kind && files().Put712WithCase(n, &p, *kind);
+    }
+    bool Put713WithCase(std::int16_t n, casefiles::Progress& p) override
+    {
+        const auto kind = appKind_();
+        return kind && files().Put713WithCase(n, &p, *kind);
+    }
     bool Put714(std::int16_t n) override { return files().Put714(n); }
     bool Put715(std::int16_t n) override { return files().Put715(n); }
     bool Put716(std::int16_t n) override { return files().Put716(n); }
@@ -57,14 +66,18 @@ public:
     bool Put718(std::int16_t n) override { return files().Put718(n); }
     bool Put721(std::int16_t n) override { return files().Put721(n); }
     bool Put722(std::int16_t n) override { return files().Put722(n); }
-    bool Put71WithCase(std::int16_t n) override { return files().Put71WithCase(n, work_(), docKind_()); }
+    bool Put71WithCase(std::int16_t n) override
+    {
+        const auto kind = docKind_();
+        return kind && files().Put71WithCase(n, work_(), *kind);
+    }
 
 private:
     casefiles::CaseFiles files() { return casefiles::CaseFiles(work_(), rootDir_); }
     std::function<jet::Database&()> work_;
     std::string rootDir_;
-    std::function<int()> appKind_;
-    std::function<int()> docKind_;
+    KindGetter appKind_;
+    KindGetter docKind_;
 };
 
 // The open document and the calculation controller, as a save and an open use them.

@@ -93,7 +93,7 @@ void fdlgOpenBkupRules::Fm5_GDisp()
             row[3] = rs["本流河川名"].toString();
             row[4] = SingleText(rs["区間始点"].toSingle());
             row[5] = SingleText(rs["区間終点"].toSingle());
-            row[6] = rs["断面種類"].toLong() == 0 ? "計画" : "現況";
+            row[6] = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
             row[7] = rs["メモ"].toString();
             row[8] = mdlZvCommon::FileExists(folder + "/Data7311.dat") ? "○" : "";
             row[9] = mdlZvCommon::FileExists(folder + "/hq.dsk") ? "○" : "";
@@ -215,7 +215,7 @@ bool fdlgOpenBkupRules::Ok()
     // The case is open: the shared state follows it.
     state_.gintCaseOpened = -1;
     state_.gintOpenedCaseNo = n;
-    state_.DanmenKind = kind == 0 ? 1 : 2;
+    state_.DanmenKind = sectionkind::FromCaseCode(kind);
     try {
         state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
         doc_.RedrawIndexMap();
@@ -238,7 +238,7 @@ bool fdlgOpenBkupRules::Ok()
         }
         mdlWorkMdb::WKCreateTableZokuseiTbl(*db_.work);
         mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(*db_.work);
-        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, state_.DanmenKind);
+        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, *state_.DanmenKind);
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
     }

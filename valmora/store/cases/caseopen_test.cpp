@@ -38,7 +38,7 @@ protected:
     // Reads the fixture reach (present, 2010) and saves it as the case.
     void saveCase(std::int16_t n, const std::string& memo = "")
     {
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
@@ -73,7 +73,7 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
 {
     saveCase(3, "it's saved");
     // Another reach: planned sections of 2004, main river only.
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     ASSERT_NE(tables(*work), savedWork);
     ASSERT_NE(indexTables(), savedIndex);
     EXPECT_EQ(caseOpened, 0);
@@ -87,7 +87,7 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     EXPECT_EQ(indexTables(), savedIndex);
     EXPECT_EQ(caseOpened, -1);
     EXPECT_EQ(openedCaseNo, 3);
-    EXPECT_EQ(danmenKind, 2);
+    EXPECT_EQ(danmenKind, SectionKind::Present);
     EXPECT_EQ(dataLoaded, 1);
     EXPECT_EQ(insertDone, -1); // nothing inserted and nothing pending
     EXPECT_EQ(insertMode, 3);
@@ -100,7 +100,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
 {
     saveCase(3);
     saveCase(4);
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     const auto workBefore = tables(*work);
     const auto indexBefore = indexTables();
     const auto kind = danmenKind;
@@ -135,7 +135,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
 TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
 {
     saveCase(3);
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     const auto rangesBefore = indexTables().at("計算区間測量年度テーブル");
     const std::string workPath = work->path();
     const auto started = std::chrono::steady_clock::now();
@@ -163,7 +163,7 @@ TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
     std::mt19937 random(20261214);
     std::uniform_int_distribution<long> moment(0, long(oneOpen.count() * 6 / 5));
     for (int attempt = 1; attempt <= 12; ++attempt) {
-        readReach(2004, 1, true);
+        readReach(2004, SectionKind::Planned, true);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -191,7 +191,7 @@ TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)
 {
     saveCase(3);
     fs::rename(files::resolve(apppaths::GetCaseMdbPath(root, 3)), apppaths::GetCondMdbPath(root, 3));
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(open(3));
     EXPECT_EQ(tables(*work).at("河川マスターテーブル"), savedWork.at("河川マスターテーブル"));
@@ -272,7 +272,7 @@ TEST_F(CaseOpen, RiverInformationOfAnOlderCaseIsRebuilt)
     line("", "       3.0");
     line(fixture::kTributary, "     200.0");
     out.close();
-    readReach(2004, 1, true);
+    readReach(2004, SectionKind::Planned, true);
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(open(3));
     auto rs = work->openRecordset("SELECT * FROM 河川情報テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);

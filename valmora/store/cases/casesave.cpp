@@ -40,11 +40,6 @@ void runNamed(jet::Database& db, const std::string& name, const std::string& sql
     mdlDb::ExecuteNamedQuery(db, name, sql, params);
 }
 
-std::string kindText(std::int64_t registryKind)
-{
-    return registryKind == 0 ? "計画" : "現況";
-}
-
 // The case data files that a conditions-only save takes from the opened case.
 const char* const kRiverFiles[] = {"Data711.dat", "data712.dat", "data713.dat", "Data714.dat", "Data715.dat",
                                    "Data716.dat", "Data717.dat", "Data718.dat", "data71.dat"};
@@ -58,8 +53,8 @@ struct Form6Rules::Undo {
     bool rangesChanged = false;                // the work database's copy of the ranges
 };
 
-WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, std::function<int()> appKind,
-                                 std::function<int()> docKind)
+WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind,
+                                 KindGetter docKind)
     : work_(std::move(work)), rootDir_(std::move(rootDir)), appKind_(std::move(appKind)), docKind_(std::move(docKind))
 {
 }
@@ -127,7 +122,7 @@ bool Form6Rules::Fm6_Disp()
         f.Label10 = SingleText(rs["区間始点"].toSingle());
         f.Label11 = SingleText(rs["区間終点"].toSingle());
         f.Label8 = rs["測量年度"].toString();
-        f.Label16 = state_.DanmenKind == 1 ? "計画" : "現況";
+        f.Label16 = state_.DanmenKind ? sectionkind::ToText(*state_.DanmenKind) : "";
         f.Text2.clear();
         state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
     });
@@ -150,7 +145,7 @@ bool Form6Rules::Fm6_Disp()
         f.Label11 = SingleText(rs["区間終点"].toSingle());
         f.Label8 = rs["測量年度"].toString();
         f.Text2 = rs["メモ"].toString();
-        f.Label16 = kindText(rs["断面種類"].toLong());
+        f.Label16 = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
     });
     return true;
 }
@@ -218,7 +213,7 @@ casejournal::RegistryRow Form6Rules::RegistryRowOf(std::int16_t n) const
             f.Label9,
             float(numbers::Val(f.Label10)),
             float(numbers::Val(f.Label11)),
-            state_.DanmenKind - 1,
+            state_.DanmenKind ? sectionkind::ToCaseCode(*state_.DanmenKind) : -1,
             f.Text2};
 }
 

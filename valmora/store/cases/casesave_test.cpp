@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         CaseTest::SetUp();
-        readReach(2010, 2);
+        readReach(2010, SectionKind::Present);
         dialog = std::make_unique<Form6Rules>(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix,
                                               [] { return std::string("2026/12/13"); });
     }
@@ -289,8 +289,8 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
 
 TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 {
-    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
-                         [this] { return int(doc->document->DanmenKind); });
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                         [this] { return doc->document->DanmenKind; });
     Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
@@ -301,7 +301,7 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 
     // The same files as the writers' own full sequence writes into another folder.
     fs::create_directories(caseDir(9));
-    casefiles::CaseFiles(*work, root).PutAll(9, *work, doc->document->DanmenKind, nullptr);
+    casefiles::CaseFiles(*work, root).PutAll(9, *work, *doc->document->DanmenKind, nullptr);
     const auto saved = tree(caseDir(3));
     const auto direct = tree(caseDir(9));
     for (const auto& [name, bytes] : direct) {
@@ -315,8 +315,8 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 
 TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
 {
-    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return int(danmenKind); },
-                         [this] { return int(doc->document->DanmenKind); });
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                         [this] { return doc->document->DanmenKind; });
     Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
     const auto saveAs = [&](const std::string& number) {
         EXPECT_TRUE(withReal.Fm6_Disp());

@@ -130,7 +130,12 @@ void fdlgOpenMaster::gather()
 {
     rules_.river = DBList1->currentItem() && DBList1->currentItem()->isSelected() ? DBList1->currentItem()->text().toStdString()
                                                                                   : rules_.river;
-    rules_.kindOption = Option1->isChecked() ? 1 : Option2->isChecked() ? 2 : 0;
+    if (Option1->isChecked())
+        rules_.kindOption = SectionKind::Planned;
+    else if (Option2->isChecked())
+        rules_.kindOption = SectionKind::Present;
+    else
+        rules_.kindOption.reset();
     rules_.YearTextChanged(Text3->text().toStdString());
 }
 

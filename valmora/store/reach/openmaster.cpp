@@ -6,6 +6,7 @@
 #include "msg.h"
 #include "numbers.h"
 #include "workmdb.h"
+#include "worktables.h"
 
 #include <algorithm>
 
@@ -42,21 +43,21 @@ struct KindTable {
     const char* name;
     const char* query;
     int flag;
-    int onlyForKind; // 0 both kinds
-    bool hasSide;    // carries 本支流区分
+    std::optional<SectionKind> onlyForKind; // none: both kinds
+    bool hasSide;                           // carries 本支流区分
 };
 const KindTable kKindTables[] = {
-    {"流量配分テーブル", "Insert Tbl6", 1, 0, true},
-    {"計画河道断面テーブル", "Insert Tbl7", 2, 1, true},
-    {"計画横断面図座標テーブル", "Insert Tbl8", 2, 1, false},
-    {"現況河道断面テーブル", "Insert Tbl9", 3, 2, true},
-    {"現況横断面図座標テーブル", "Insert TblA", 3, 2, false},
-    {"河床材料テーブル", "Insert TblB", 4, 0, true},
-    {"植生テーブル", "Insert TblC", 5, 0, true},
-    {"河川構造物テーブル", "Insert TblC", 6, 0, true},
-    {"その他/痕跡水位テーブル", "Insert TblD", 7, 0, true},
-    {"その他/観測水位・ハイドロテーブル", "Insert TblE", 8, 0, true},
-    {"水位時系列テーブル", "Insert TblF", 8, 0, false},
+    {"流量配分テーブル", "Insert Tbl6", 1, {}, true},
+    {"計画河道断面テーブル", "Insert Tbl7", 2, SectionKind::Planned, true},
+    {"計画横断面図座標テーブル", "Insert Tbl8", 2, SectionKind::Planned, false},
+    {"現況河道断面テーブル", "Insert Tbl9", 3, SectionKind::Present, true},
+    {"現況横断面図座標テーブル", "Insert TblA", 3, SectionKind::Present, false},
+    {"河床材料テーブル", "Insert TblB", 4, {}, true},
+    {"植生テーブル", "Insert TblC", 5, {}, true},
+    {"河川構造物テーブル", "Insert TblC", 6, {}, true},
+    {"その他/痕跡水位テーブル", "Insert TblD", 7, {}, true},
+    {"その他/観測水位・ハイドロテーブル", "Insert TblE", 8, {}, true},
+    {"水位時系列テーブル", "Insert TblF", 8, {}, false},
 };
 
 const char* const kWorkTablesEmptied[] = {
@@ -158,7 +159,7 @@ bool OpenMaster::RiverAndKindChosen() const
         warn("河川名が選択されていません。");
         return false;
     }
-    if (kindOption == 0) {
+    if (!kindOption) {
         warn("計画／現況を選択して下さい。");
         return false;
     }
@@ -188,7 +189,7 @@ bool OpenMaster::Checks(bool& tributary)
     year = int(numbers::Val(yearText));
     if (!RiverAndKindChosen())
         return false;
-    state_.DanmenKind = std::int16_t(kindOption);
+    state_.DanmenKind = kindOption;
     auto rows = Ranges();
     if (rows.empty()) {
         warn("計算区間が無効です。");
@@ -276,7 +277,7 @@ void OpenMaster::EmptyForNewReach()
 // The interpolation's save tables go with the old reach.
 bool OpenMaster::ClearInterpolationTables()
 {
-    const int kind = state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind;
     auto clear = [&](const std::string& table, const std::string& query) {
         Use(db_.work);
         if (AutoDanmen::App_ClearTable(table, query, db_.work))
@@ -296,14 +297,14 @@ bool OpenMaster::ClearInterpolationTables()
     if (!clear("マスター未挿入保存テーブル", "Delete Save"))
         return false;
     mdlDb::DeleteQueryIfExists(db_.work, "Delete Save");
-    return clear(kind == 1 ? "計画未挿入保存テーブル" : "現況未挿入保存テーブル", "Delete Save");
+    return clear(AutoDanmen::tables::sectionNotInserted(kind), "Delete Save");
 }
 
 // The main river's latest sections not after the year into the selection, and its range.
 void OpenMaster::SelectMainRiver(bool tributary)
 {
-    const int kind = state_.DanmenKind;
-    const int otherFlag = kind == 1 ? 3 : 2;
+    const SectionKind kind = *state_.DanmenKind;
+    const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
@@ -329,7 +330,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
         });
     Step(db_.index, [&] {
         named(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-              {river, state_.reachBegin, state_.reachEnd, year, kind - 1});
+              {river, state_.reachBegin, state_.reachEnd, year, sectionkind::ToCaseCode(kind)});
     });
 }
 
@@ -337,7 +338,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
 // reaches the work database.
 void OpenMaster::SelectTributaries()
 {
-    const int kind = state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind;
     std::vector<RangeRow> tributaries;
     Step(db_.index, [&] {
         for (const auto& r : Ranges())
@@ -360,7 +361,7 @@ void OpenMaster::SelectTributaries()
         });
         Step(db_.index, [&] {
             named(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-                  {t.river, t.start, t.end, year, kind - 1});
+                  {t.river, t.start, t.end, year, sectionkind::ToCaseCode(kind)});
         });
     }
 
@@ -369,8 +370,8 @@ void OpenMaster::SelectTributaries()
 // The selection's rows of the chosen kind, with their kind tables, into the work database.
 void OpenMaster::CopySelectionToWork(bool tributary)
 {
-    const int kind = state_.DanmenKind;
-    const int otherFlag = kind == 1 ? 3 : 2;
+    const SectionKind kind = *state_.DanmenKind;
+    const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     const std::string work = jet::quoteFile(db_.work.path());
     Step(db_.master, [&] {
         named(db_.master, "Insert Tbl5",
@@ -378,7 +379,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
               {otherFlag});
     });
     for (const auto& t : kKindTables) {
-        if (t.onlyForKind != 0 && t.onlyForKind != kind)
+        if (t.onlyForKind && t.onlyForKind != kind)
             continue;
         const std::string table = jet::quoteName(t.name);
         Step(db_.master, [&] {
@@ -442,7 +443,7 @@ void OpenMaster::SeedConditions()
 // The work database's layout and version.
 void OpenMaster::UpdateWorkLayout()
 {
-    const int kind = state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind;
     const std::string work = jet::quoteFile(db_.work.path());
     Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
     Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });

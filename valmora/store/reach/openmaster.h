@@ -8,6 +8,7 @@
 #include "shellstate.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
     // The dialog's values.
     std::string river;          // DBList1's text
     std::string yearText;       // Text3
-    int kindOption = 0;         // 0 neither, 1 "計画", 2 "現況"
+    std::optional<SectionKind> kindOption; // "計画" or "現況", none before a choice
     int year = 0;
 
     // Once at start-up: empties the ranges, the year becomes the current year.

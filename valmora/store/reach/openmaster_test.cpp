@@ -37,7 +37,7 @@ protected:
         dialog->Fm1_Init();
     }
     // Chooses the river and the values the way a person does in the dialog.
-    bool read(const std::string& river, int year, int kind)
+    bool read(const std::string& river, int year, SectionKind kind)
     {
         dialog->BeforeShow();
         dialog->river = river;
@@ -75,9 +75,9 @@ protected:
 TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
-    EXPECT_EQ(state.DanmenKind, 2);
+    EXPECT_EQ(state.DanmenKind, SectionKind::Present);
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(state.gintCaseOpened, 0);
 
@@ -137,7 +137,7 @@ TEST_F(ReachRead, RecordsWithoutASurveyYearReachEveryYear)
     master->execute("UPDATE 河川マスターテーブル SET 距離標 = NULL WHERE 情報管理フラグ = 1");
     for (int year : {2003, 2004, 2010}) {
         msg::ScriptedMessages boxes;
-        ASSERT_TRUE(read(kMainRiver, year, 2));
+        ASSERT_TRUE(read(kMainRiver, year, SectionKind::Present));
         EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
         EXPECT_EQ(state.gintDataLoaded, year == 2003 ? 0 : 1) << "only surveyed records make a reach saveable";
         const std::pair<const char*, long> tables[] = {
@@ -166,7 +166,7 @@ TEST_F(ReachRead, ARecordWithASurveyYearWinsOverOneWithoutAtItsDistance)
     master->execute("INSERT INTO 流量配分テーブル VALUES (?, 0, 0, 10, 999, 0)", {yearless(0.0f, 1)});
 
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
     EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(), "青葉堰");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河床材料テーブル"), 4) << "the record at 5.0 km has no rival";
@@ -174,7 +174,7 @@ TEST_F(ReachRead, ARecordWithASurveyYearWinsOverOneWithoutAtItsDistance)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ? AND 流量 = 999", {kMainRiver}), 0);
 
     // Before the survey of 2004 only the records without a year are there.
-    ASSERT_TRUE(read(kMainRiver, 2003, 2));
+    ASSERT_TRUE(read(kMainRiver, 2003, SectionKind::Present));
     EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル").toString(), "旧青葉堰");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河床材料テーブル"), 2);
@@ -193,7 +193,7 @@ protected:
 TEST_F(ReachReadInOddRoot, QuotesInTheDataRootReachTheOtherFiles)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 29);
@@ -205,12 +205,12 @@ TEST_F(ReachReadInOddRoot, QuotesInTheDataRootReachTheOtherFiles)
 TEST_F(ReachRead, AnEarlierYearAndThePlannedKind)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kMainRiver, 2004, 2));
+    ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);
     EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 0) << "a distance surveyed only later is absent";
 
-    ASSERT_TRUE(read(kMainRiver, 2010, 1));
-    EXPECT_EQ(state.DanmenKind, 1);
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Planned));
+    EXPECT_EQ(state.DanmenKind, SectionKind::Planned);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 21 + 7);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 3"), 0);
@@ -223,7 +223,7 @@ TEST_F(ReachRead, MainRiverOnlyLeavesTheTributaryOut)
     dialog->river = kMainRiver;
     ranges->DBList1_Click(kMainRiver);
     dialog->YearTextChanged("2010");
-    dialog->kindOption = 2;
+    dialog->kindOption = SectionKind::Present;
     ASSERT_TRUE(dialog->MainRiverOnly());
     auto ranges = dialog->Ranges();
     ASSERT_EQ(ranges.size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(ReachRead, MainRiverOnlyLeavesTheTributaryOut)
 TEST_F(ReachRead, ATributaryReadAsAMainRiverOfItsOwn)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kTributary, 2010, 2));
+    ASSERT_TRUE(read(kTributary, 2010, SectionKind::Present));
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 本流名 <> 支流名"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 下流端接続河川名 IS NOT NULL OR 下流側接続地点 <> 0"), 0);
@@ -251,7 +251,7 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
 {
     msg::ScriptedMessages boxes;
     state.gintDataLoaded = 1;
-    ASSERT_TRUE(read(kMainRiver, 2003, 2));
+    ASSERT_TRUE(read(kMainRiver, 2003, SectionKind::Present));
     EXPECT_EQ(state.gintDataLoaded, 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
@@ -261,7 +261,7 @@ TEST_F(ReachRead, AFailingStepIsReportedAndTheCopyGoesOn)
 {
     work->execute("DROP TABLE 植生テーブル");
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(read(kMainRiver, 2010, 2));
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_EQ(boxes.shown().front().prompt.rfind("実行中にエラー (No.", 0), 0u);
     EXPECT_NE(boxes.shown().front().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos);
@@ -277,13 +277,13 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     struct Case {
         std::string yearText;
         std::string river;
-        int kind;
+        std::optional<SectionKind> kind;
         std::string message;
     } cases[] = {
-        {"20x0", kMainRiver, 2, "測量年度 数値チェックエラー"},
-        {"", kMainRiver, 2, "年度が指定されていません。"},
-        {"2010", "", 2, "河川名が選択されていません。"},
-        {"2010", kMainRiver, 0, "計画／現況を選択して下さい。"},
+        {"20x0", kMainRiver, SectionKind::Present, "測量年度 数値チェックエラー"},
+        {"", kMainRiver, SectionKind::Present, "年度が指定されていません。"},
+        {"2010", "", SectionKind::Present, "河川名が選択されていません。"},
+        {"2010", kMainRiver, std::nullopt, "計画／現況を選択して下さい。"},
     };
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
@@ -300,7 +300,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     msg::ScriptedMessages boxes;
     dialog->river = kMainRiver;
     dialog->YearTextChanged("2010");
-    dialog->kindOption = 2;
+    dialog->kindOption = SectionKind::Present;
     ranges->DBList1_Click(kMainRiver);
     setRange(kMainRiver, "5", "2");
     EXPECT_FALSE(dialog->Ok());

@@ -29,7 +29,7 @@ Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir)
 {
 }
 
-void Document::Make(std::int16_t caseNo, std::int16_t danmenKind)
+void Document::Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind)
 {
     // The replaced document ends before the new one loads its river database.
     document.reset();
@@ -75,7 +75,7 @@ void Document::CaseSave(std::int16_t n)
 void Document::CaseOpen(std::int16_t n)
 {
     calls.push_back("CaseOpen " + std::to_string(n));
-    Make(n, 0);
+    Make(n, std::nullopt);
     Caption();
 }
 
@@ -105,7 +105,7 @@ void CaseTest::TearDown()
     scratch.reset();
 }
 
-void CaseTest::readReach(int year, int kind, bool mainOnly)
+void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
 {
     ShellState read;
     reach::OpenMaster dialog({*master, *work, *index}, read, 2026);

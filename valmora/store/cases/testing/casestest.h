@@ -53,7 +53,7 @@ class Document : public DocumentCase {
 public:
     Document(ProgramEnv env, jet::Database& index, std::string rootDir);
     // A new open document on the reach of the index database, loaded as `caseNo`.
-    void Make(std::int16_t caseNo, std::int16_t danmenKind);
+    void Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind);
     std::unique_ptr<clsDoc> document;
     std::vector<std::string> calls;
     std::string caption;
@@ -86,8 +86,8 @@ protected:
     ShellState state;
     std::int16_t &selCaseNo = state.gintSelCaseNo, &caseOpened = state.gintCaseOpened,
                  &openedCaseNo = state.gintOpenedCaseNo, &dataLoaded = state.gintDataLoaded,
-                 &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode,
-                 &danmenKind = state.DanmenKind;
+                 &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode;
+    std::optional<SectionKind>& danmenKind = state.DanmenKind;
     std::unique_ptr<Writers> writers;
     std::unique_ptr<Document> doc;
 
@@ -98,7 +98,7 @@ protected:
     ShellState& shared() { return state; }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     // Reads a reach of the fixture system as the reach dialog does; a new document follows.
-    void readReach(int year, int kind, bool mainOnly = false);
+    void readReach(int year, SectionKind kind, bool mainOnly = false);
     std::string caseDir(std::int16_t n) const { return apppaths::GetCaseDir(root, n); }
     static void touch(const std::string& path);
     // Every file below a folder with its bytes.
