@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing need; does nothing when all are present.
 set -e
-PACKAGES="cmake g++ ninja-build pkg-config ccache qt6-base-dev qt6-svg-dev libgl-dev \
+PACKAGES="cmake g++ ninja-build pkg-config ccache lld qt6-base-dev qt6-svg-dev libgl-dev \
 libsqlite3-dev sqlite3 liblhasa-dev lhasa libgtest-dev libgmock-dev libbenchmark-dev \
 fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xterm xdg-utils poppler-utils \
 qt6-translations-l10n"
