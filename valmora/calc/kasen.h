@@ -56,12 +56,6 @@ public:
     std::int32_t Order1 = 0;
     std::int32_t HydroKukanID = 0;
     float Ryuryo = 0;
-    void Clone(clsHydroRyuryo& to) const
-    {
-        to.HydroKukanID = HydroKukanID;
-        to.Order1 = Order1;
-        to.Ryuryo = Ryuryo;
-    }
 };
 
 // 交換層厚 and 空隙率 share their layout: a distance range of a river with one value, the
