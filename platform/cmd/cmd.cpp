@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "files.h"
+#include "lines.h"
 #include "process.h"
 
 #include <algorithm>
@@ -227,9 +228,7 @@ void Interpreter::runBatchFile(const std::string& file, const std::vector<Word>&
     frame.arguments = words;
     std::istringstream lines(cp932::toUtf8(text));
     std::string line;
-    while (!exit_ && !frame.leave && std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    while (!exit_ && !frame.leave && files::ReadLine(lines, line)) {
         std::string command = trimLeft(line);
         bool quiet = !command.empty() && command[0] == '@';
         if (quiet)
@@ -260,10 +259,8 @@ void Interpreter::prompt()
     std::string line;
     while (!exit_) {
         out_ << "\n" << currentDir() << ">" << std::flush;
-        if (!std::getline(in_, line))
+        if (!files::ReadLine(in_, line))
             break;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         runLine(line);
     }
     out_ << "\n";

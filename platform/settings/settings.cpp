@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "files.h"
+#include "lines.h"
 #include "replace.h"
 #include "trim.h"
 
@@ -33,9 +34,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path)
         return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    while (files::ReadLine(in, line)) {
         lines.push_back(line);
     }
     return lines;

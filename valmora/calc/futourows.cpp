@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "files.h"
 #include "filewrite.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "runoptions.h"
@@ -33,10 +34,8 @@ public:
     }
     bool next(std::string& line)
     {
-        if (!std::getline(in_, line))
+        if (!files::ReadLine(in_, line))
             return false;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         ++number;
         return true;
     }

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "files.h"
 #include "kasyocond.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "trim.h"
@@ -51,10 +52,8 @@ std::vector<std::string> KasyoResultList::GrainHeadings(const std::string& ostri
 {
     std::ifstream in(files::resolve(ostrinWrk), std::ios::binary);
     std::string line;
-    if (!in || !std::getline(in, line))
+    if (!in || !files::ReadLine(in, line))
         throw msg::error(msg::ErrFileNotFound, " " + ostrinWrk);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     const std::string count = bytesOf(line, 0, 2);
     // At most 20 classes: 21 boundaries.
     if (!numbers::IsNumeric(count) || numbers::Val(count) < 0 || numbers::Val(count) > 20)
@@ -115,9 +114,7 @@ std::int16_t KasyoResultList::Load(int kind, clsKasyoCond& set)
             return -1;
         }
     }
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string line; files::ReadLine(in, line);) {
         lines_.push_back(std::move(line));
     }
     return walk(-1);

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "files.h"
 #include "jet.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "prnarea.h"
@@ -21,9 +22,7 @@ std::int16_t clsPage::Search(std::int16_t page, float& begin, float& end) const
         if (!in)
             throw msg::error(msg::ErrFileNotFound, " " + path_);
         std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+        while (files::ReadLine(in, line)) {
             if (basString2::IsEmptyText(line))
                 continue;
             const std::vector<std::string> items = basString2::SplitToArray(line, ",");

@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "errors.h"
 #include "files.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -93,10 +94,8 @@ public:
     std::string next()
     {
         std::string line;
-        if (!std::getline(in_, line))
+        if (!files::ReadLine(in_, line))
             throw msg::error(msg::ErrInputPastEnd);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         return line;
     }
 

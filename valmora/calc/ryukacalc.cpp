@@ -6,6 +6,7 @@
 #include "files.h"
 #include "filewrite.h"
 #include "kadocomm.h"
+#include "lines.h"
 #include "messages.h"
 #include "runfiles.h"
 #include "zvcommon.h"
@@ -39,9 +40,7 @@ std::vector<std::string> readLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream in(files::resolve(path), std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string line; files::ReadLine(in, line);) {
         lines.push_back(cp932::toUtf8(line));
     }
     return lines;

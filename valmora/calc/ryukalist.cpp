@@ -5,6 +5,7 @@
 #include "cp932.h"
 #include "files.h"
 #include "filewrite.h"
+#include "lines.h"
 #include "msg.h"
 #include "numbers.h"
 #include "ryukamulti.h"
@@ -25,9 +26,7 @@ std::vector<std::string> rawLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream in(files::resolve(path), std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string line; files::ReadLine(in, line);) {
         lines.push_back(line);
     }
     return lines;

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "errors.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "trim.h"
@@ -23,10 +24,8 @@ public:
     }
     bool Next(std::string& bytes)
     {
-        if (!std::getline(in_, bytes))
+        if (!files::ReadLine(in_, bytes))
             return false;
-        if (!bytes.empty() && bytes.back() == '\r')
-            bytes.pop_back();
         ++line_;
         return true;
     }

@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "distance.h"
 #include "files.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "trim.h"
@@ -136,9 +137,7 @@ int fdlgSyaryuRules::Data7312Dat_Seek2()
     std::string line;
     int lineNo = 0;
     try {
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+        while (files::ReadLine(in, line)) {
             if (++lineNo == 1) {
                 Label1 = cp932::toUtf8(line);
                 continue;

@@ -2,6 +2,7 @@
 // read from the master database, saved as case 1, the flow run, its list, and the case
 // opened again after another reach read.
 #include "fmdiMain.h"
+#include "lines.h"
 #include "sisuiforms.h"
 #include "modalscript.h"
 #include "testroot.h"
@@ -888,9 +889,7 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
     std::ifstream control(fs::path(runner.started[0].workingDir) / "PAVLEK.INP", std::ios::binary);
     std::string tableLine, structureFile;
     std::getline(control, tableLine);
-    std::getline(control, structureFile);
-    if (!structureFile.empty() && structureFile.back() == '\r')
-        structureFile.pop_back();
+    files::ReadLine(control, structureFile);
     std::ifstream in(files::resolve(cp932::toUtf8(structureFile)), std::ios::binary);
     ASSERT_TRUE(in.good()) << structureFile;
     std::string weirLine;
