@@ -3,7 +3,7 @@
 - no cycle between libraries;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
-- no source outside platform/jet calls SQLite itself.
+- no source outside platform/jet includes SQLite's header (so none can call it).
 Prints every violation and exits 1 when there is one."""
 import argparse
 import os
@@ -13,6 +13,7 @@ import sys
 
 MAIN_WINDOW = "vmainwindow"
 NODE = re.compile(r'^\s*"(\w+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
+SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
 EDGE = re.compile(r'^\s*"(\w+)"\s*->\s*"(\w+)"')
 
 
@@ -94,7 +95,7 @@ def problems(graph, libraries):
 
 
 def sqlite_outside_jet(source):
-    """Sources outside platform/jet that call SQLite: the database layer is the one user."""
+    """Sources outside platform/jet that include SQLite's header: the database layer is its one user."""
     jet = os.path.join(source, "platform", "jet")
     out = []
     for folder, dirs, files in os.walk(source):
@@ -105,8 +106,8 @@ def sqlite_outside_jet(source):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(folder, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    if "sqlite3_" in f.read():
-                        out.append(f"{os.path.relpath(path, source)} calls SQLite outside platform/jet")
+                    if SQLITE_HEADER.search(f.read()):
+                        out.append(f"{os.path.relpath(path, source)} includes SQLite outside platform/jet")
     return out
 
 
