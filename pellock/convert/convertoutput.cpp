@@ -73,9 +73,25 @@ std::string ItemText(const jet::Value& value) { return value.isNull() ? "" : val
 // The failure of a writing step: its box with the pending error; the target stays as it was.
 void FailureBox(const char* step) { mdlMsgBox::MsgWarning(std::string("ErrorHandler_") + step); }
 
-// Writes the lines, or reports that the file was not written because of the data's faults.
-void WriteWhole(const std::string& path, const std::vector<std::string>& lines, bool faulty, ConvertReport& report)
+// The record of each row, its location read from `distanceColumn`; a row whose data is at
+// fault is reported at its location. The file is written whole, or, when any row was at
+// fault, not at all, and the report says so.
+template <class Record>
+void WriteRecords(const std::string& path, jet::Cursor& rows, int distanceColumn, ConvertReport& report, Record record)
 {
+    std::vector<std::string> lines;
+    bool faulty = false;
+    while (rows.next()) {
+        const std::string location = DistanceLocation(rows.value(distanceColumn).toDouble());
+        std::vector<std::string> recordLines;
+        try {
+            record(location, recordLines);
+            lines.insert(lines.end(), recordLines.begin(), recordLines.end());
+        } catch (const DataFault& fault) {
+            report.Add(location, fault.message);
+            faulty = true;
+        }
+    }
     if (faulty)
         report.Add(path, "警告: エラーのため出力ファイルを作成しませんでした。");
     else
@@ -211,21 +227,10 @@ void OutputCrossSection(jet::Database& work, const std::string& path, SectionKin
 {
     report.Working(path);
     try {
-        std::vector<std::string> lines;
-        bool faulty = false;
         auto length = work.openCursor("SELECT 距離標, 左岸堤防高, 右岸堤防高, 平均河床高, 測量年月日 FROM JLength ORDER BY 距離標, ID");
-        while (length.next()) {
-            const std::string location = DistanceLocation(length.value(0).toDouble());
-            std::vector<std::string> record;
-            try {
-                SectionRecord(work, length, kind, river, parameters, location, record, report);
-                lines.insert(lines.end(), record.begin(), record.end());
-            } catch (const DataFault& fault) {
-                report.Add(location, fault.message);
-                faulty = true;
-            }
-        }
-        WriteWhole(path, lines, faulty, report);
+        WriteRecords(path, length, 0, report, [&](const std::string& location, std::vector<std::string>& lines) {
+            SectionRecord(work, length, kind, river, parameters, location, lines, report);
+        });
     } catch (...) {
         FailureBox("OutputCrossSection");
     }
@@ -236,22 +241,11 @@ void OutputConstruction(jet::Database& work, const std::string& path, const Outp
 {
     report.Working(path);
     try {
-        std::vector<std::string> lines;
-        bool faulty = false;
         auto rows = work.openCursor("SELECT ID, 距離標, 河川構造物フラグ, 構造物名称, 項目1, 項目2, 項目3, 項目4, 項目5 "
                                     "FROM JWidth WHERE 河川構造物フラグ IN (1, 2, 3, 4) ORDER BY 距離標, ID");
-        while (rows.next()) {
-            const std::string location = DistanceLocation(rows.value(1).toDouble());
-            std::vector<std::string> record;
-            try {
-                StructureRecord(work, rows, river, parameters, location, record, report);
-                lines.insert(lines.end(), record.begin(), record.end());
-            } catch (const DataFault& fault) {
-                report.Add(location, fault.message);
-                faulty = true;
-            }
-        }
-        WriteWhole(path, lines, faulty, report);
+        WriteRecords(path, rows, 1, report, [&](const std::string& location, std::vector<std::string>& lines) {
+            StructureRecord(work, rows, river, parameters, location, lines, report);
+        });
     } catch (...) {
         FailureBox("OutputConstruction");
     }
