@@ -132,8 +132,8 @@ struct StartedWithReach {
     fmdiMain window{shell};
 };
 
-// A screen as it shows in the main window: from the display under Xvfb, else drawn alone.
-QPixmap frameShot(fmdiMain& window, QWidget* form)
+// A screen with its frame as it shows in the main window.
+QPixmap frameShot(QWidget* form)
 {
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     EXPECT_TRUE(frame);
@@ -142,14 +142,9 @@ QPixmap frameShot(fmdiMain& window, QWidget* form)
     frame->raise();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    QPixmap shot;
-    const QPoint at = frame->mapTo(&window, QPoint(0, 0));
-    if (QGuiApplication::platformName() == "xcb")
-        if (QScreen* screen = window.screen())
-            shot = screen->grabWindow(window.winId(), at.x(), at.y(), frame->width(), frame->height());
-    if (shot.isNull())
-        shot = frame->grab();
-    return shot;
+    // Drawn by the frame itself: a grab of the shared display can show another test's window
+    // when tests run side by side.
+    return frame->grab();
 }
 
 } // namespace
@@ -186,7 +181,7 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
     EXPECT_FALSE(editor->Pic1->List().items.empty());
 
-    ASSERT_TRUE(frameShot(program.window, editor).save("section_editor.png"));
+    ASSERT_TRUE(frameShot(editor).save("section_editor.png"));
     // Every button shows its whole caption inside the window.
     for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(editor) || b->window() != editor->window())
@@ -1010,7 +1005,7 @@ TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
     pickRow(list, 0);
     auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
     fixedBorder(weir, "Form20");
-    const QPixmap shot = frameShot(window, weir);
+    const QPixmap shot = frameShot(weir);
     EXPECT_TRUE(testapp::Drawn(shot.toImage()));
     EXPECT_TRUE(shot.save("weir_form.png"));
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
