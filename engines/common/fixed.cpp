@@ -4,11 +4,14 @@
 #include "files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace eng {
 
@@ -512,7 +515,7 @@ LineWriter::LineWriter(LineWriter&& other) noexcept
 LineWriter& LineWriter::operator=(LineWriter&& other) noexcept
 {
     if (this != &other) {
-        close();
+        abandon();
         file_ = other.file_;
         path_ = std::move(other.path_);
         converted_ = std::move(other.converted_);
@@ -523,7 +526,15 @@ LineWriter& LineWriter::operator=(LineWriter&& other) noexcept
 
 LineWriter::~LineWriter()
 {
-    close();
+    abandon();
+}
+
+// A writer left without close() is being abandoned (an error is on its way): its own
+// failure adds nothing.
+void LineWriter::abandon() noexcept
+{
+    if (file_)
+        std::fclose(std::exchange(file_, nullptr));
 }
 
 namespace {
@@ -570,8 +581,8 @@ void LineWriter::line(std::string_view utf8)
         return;
     // Most lines are all ASCII (numbers): written as they are.
     if (std::all_of(utf8.begin(), utf8.end(), isAscii)) {
-        std::fwrite(utf8.data(), 1, utf8.size(), file_);
-        std::fwrite("\r\n", 1, 2, file_);
+        put(utf8);
+        put("\r\n");
         return;
     }
     std::string bytes;
@@ -601,15 +612,26 @@ void LineWriter::line(std::string_view utf8)
         i = j;
     }
     bytes += "\r\n";
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    put(bytes);
+}
+
+// A file cut short (a full disk) must not pass for a whole one: the writer fails, naming it.
+void LineWriter::put(std::string_view bytes)
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        const int error = errno;
+        abandon();
+        throw InputError(path_ + ": file cannot be written (" + std::strerror(error) + ")");
+    }
 }
 
 void LineWriter::close()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (!file_)
+        return;
+    std::FILE* file = std::exchange(file_, nullptr);
+    if (std::fclose(file) != 0)
+        throw InputError(path_ + ": file cannot be written (" + std::strerror(errno) + ")");
 }
 
 } // namespace eng

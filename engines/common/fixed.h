@@ -113,10 +113,14 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
+    // Both throw InputError when the bytes cannot be written.
     void line(std::string_view utf8);
     void close();
 
 private:
+    void put(std::string_view bytes);
+    void abandon() noexcept;
+
     std::FILE* file_ = nullptr;
     std::string path_;
     std::unordered_map<std::string, std::string> converted_;   // CP932 of runs met before

@@ -200,3 +200,22 @@ TEST(FixedWrite, LinesConvertAsAWhole)
         want += cp932::fromUtf8(l) + "\r\n";
     EXPECT_EQ(testsupport::ReadFile(dir / "w.dat"), want);
 }
+
+TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
+{
+    // A full disk: a short file fails when it is closed, a long one while its lines are written.
+    testsupport::ScratchDir dir("fixed");
+    const std::filesystem::path full = dir / "full.dat";
+    std::filesystem::create_symlink("/dev/full", full);
+    for (const std::size_t length : {std::size_t(10), std::size_t(1) << 20}) {
+        eng::LineWriter w(full.string());
+        try {
+            w.line(std::string(length, '1'));
+            w.close();
+            ADD_FAILURE() << length << " bytes written to a full disk";
+        } catch (const eng::InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(full.string() + ": file cannot be written"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(w.isOpen());
+    }
+}

@@ -161,9 +161,13 @@ void RunFrame::FinishRun()
 
 void RunFrame::Abort(const std::string& message)
 {
-    if (log_.isOpen())
-        WriteLog(" " + message);
-    closeLog();
+    // The log itself may be what failed (a full disk): the console still gets the message.
+    try {
+        if (log_.isOpen())
+            WriteLog(" " + message);
+        closeLog();
+    } catch (const InputError&) {
+    }
     WriteConsole(" " + message);
     throw RunEnd{kExitAbnormal};
 }

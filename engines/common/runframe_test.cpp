@@ -130,3 +130,31 @@ TEST(TestEnvironment, TestsSeeTheSourceAndBinFolders)
     ASSERT_NE(std::getenv("VALMORA_BIN_DIR"), nullptr);
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "offscreen");
 }
+
+TEST(RunFrame, ALogThatCannotBeWrittenEndsTheRunAbnormallyAndHidesNoMessage)
+{
+    testsupport::ScratchDir scratch("frame_full");
+    const fs::path dir = scratch.path();
+    fs::create_symlink("/dev/full", dir / "X.log");
+    const eng::EngineTraits traits{"X.INP", "", "X.log", false};
+    std::istringstream input;
+    {
+        std::ostringstream console;
+        const int code = eng::runEngine(traits, [](eng::RunFrame& f) {
+            f.OpenRunFiles();
+            f.WriteLog("started");
+        }, console, input, dir.string());
+        EXPECT_EQ(code, eng::kExitAbnormal);
+        EXPECT_NE(console.str().find("X.log: file cannot be written"), std::string::npos) << console.str();
+    }
+    {
+        // The run's own fault comes first; the log failing as it is written does not replace it.
+        std::ostringstream console;
+        const int code = eng::runEngine(traits, [](eng::RunFrame& f) {
+            f.OpenRunFiles();
+            throw eng::InputError("a.dat line 3, columns 1-5");
+        }, console, input, dir.string());
+        EXPECT_EQ(code, eng::kExitAbnormal);
+        EXPECT_NE(console.str().find("a.dat line 3, columns 1-5"), std::string::npos) << console.str();
+    }
+}

@@ -28,6 +28,8 @@ void RunPavlek(eng::RunFrame& frame)
     PRINT1(m, results);
     PRINT2(m, bends);
     PRINT3(m, bankVelocities);
+    for (eng::LineWriter* out : {&flowDsk, &results, &bends, &bankVelocities})
+        out->close();
 }
 
 } // namespace pavlek

@@ -314,6 +314,18 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
     EXPECT_EQ(readBytes(caseDir / "data712.dat"), "old");
 }
 
+// A full disk: the save fails with the writer's box and leaves no file cut short.
+TEST_F(CaseFilesTest, AFileThatCannotBeWrittenFailsTheSaveAndIsRemoved)
+{
+    std::filesystem::create_symlink("/dev/full", caseDir / "data713.dat");
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(writeAll());
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_NE(boxes.prompts()[0].find("Put713"), std::string::npos) << boxes.prompts()[0];
+    EXPECT_NE(boxes.prompts()[0].find("data713.dat: file cannot be written"), std::string::npos) << boxes.prompts()[0];
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(caseDir / "data713.dat")));
+}
+
 // The copies into the output tables are one commit: a copy that fails takes the others with
 // it, so that no section stands in them without its points.
 TEST_F(CaseFilesTest, AFailedRebuildLeavesNoHalfFilledOutputTables)
