@@ -396,6 +396,9 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // A reach's point tables run to tens of megabytes; with the default 2 MB cache a copy of
     // one is written out and read back before its commit.
     sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // Reading the pages in place, not copied through read(), halves the time of a scan of a
+    // long reach; writes still go through the journal as before.
+    sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
 }
 
 Database::~Database()

@@ -192,8 +192,10 @@ std::vector<TableLayout> workTables()
     t.push_back(masterLayout("河川マスター出力テーブル"));
     t.push_back(withColumn(sectionLayout("計画河道断面出力テーブル", true, true), "内挿断面設定", "INTEGER"));
     t.push_back(withColumn(sectionLayout("現況河道断面出力テーブル", false, true), "内挿断面設定", "INTEGER"));
-    t.push_back(pointLayout("計画横断面図座標出力テーブル"));
-    t.push_back(pointLayout("現況横断面図座標出力テーブル"));
+    // The output points are only ever read whole, in stored order; without the point index
+    // a save's copy of a long reach takes a third of the time.
+    t.push_back(table("計画横断面図座標出力テーブル", kPointColumns));
+    t.push_back(table("現況横断面図座標出力テーブル", kPointColumns));
     // Save tables of the interpolation.
     t.push_back(masterLayout("河川マスター保存テーブル"));
     t.push_back(sectionLayout("計画断面保存テーブル", true, true));
