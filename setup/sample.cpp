@@ -6,6 +6,7 @@
 #include "msg.h"
 #include "riverfile.h"
 #include "riversettings.h"
+#include "unattended.h"
 
 #include "cp932.h"
 #include "files.h"
@@ -21,51 +22,6 @@ namespace fs = std::filesystem;
 namespace setup {
 
 namespace {
-
-// Answers the data program's questions as a person running the import would (run it, keep
-// going) and keeps every other box: for the sample, any box but a question is a fault.
-class SampleMessages : public msg::Service {
-public:
-    SampleMessages() : previous_(msg::install(this)) {}
-    ~SampleMessages() override { msg::install(previous_); }
-    SampleMessages(const SampleMessages&) = delete;
-    SampleMessages& operator=(const SampleMessages&) = delete;
-
-    msg::Answer box(const msg::Box& box) override
-    {
-        switch (msg::buttonsOf(box.style)) {
-        case msg::OkCancel:
-            return msg::Ok;
-        case msg::YesNo:
-        case msg::YesNoCancel:
-            return msg::Yes;
-        default:
-            faults_.push_back(box.prompt);
-            return msg::Ok;
-        }
-    }
-    std::string input(const msg::Input& input) override
-    {
-        faults_.push_back(input.prompt);
-        return "";
-    }
-    // Throws naming `what` when a box other than a question was shown since the last call.
-    void check(const std::string& what)
-    {
-        if (faults_.empty())
-            return;
-        std::string text = what + ":";
-        for (const auto& f : faults_)
-            text += " " + f;
-        faults_.clear();
-        throw std::runtime_error(text);
-    }
-    void fault(const std::string& text) { faults_.push_back(text); }
-
-private:
-    msg::Service* previous_;
-    std::vector<std::string> faults_;
-};
 
 struct SampleRiver {
     std::string romaji, kanji, mainRiver, downRiver, downPoint;
@@ -135,7 +91,8 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
     state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
     state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
     state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
-    SampleMessages boxes;
+    // For the sample, any box but a question is a fault.
+    msg::Unattended boxes;
 
     // The names first, so that every import stores the kanji names.
     pellock::KanjiNameRules names(*state.gdbExchange);

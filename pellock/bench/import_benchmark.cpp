@@ -4,10 +4,10 @@
 #include "flowdistribution.h"
 #include "files.h"
 #include "modulemain.h"
-#include "msg.h"
 #include "numbers.h"
 #include "riverfile.h"
 #include "schema.h"
+#include "unattended.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,25 +15,10 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-class Silent : public msg::Service {
-public:
-    // Says yes to the question before the import and prints anything else.
-    msg::Answer box(const msg::Box& b) override
-    {
-        if (msg::buttonsOf(b.style) == msg::OkOnly)
-            std::printf("box: %s\n", b.prompt.c_str());
-        return msg::Ok;
-    }
-    std::string input(const msg::Input&) override { return ""; }
-};
-} // namespace
-
 int main()
 {
     namespace fs = std::filesystem;
-    Silent silent;
-    msg::install(&silent);
+    msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
     const fs::path root = fs::temp_directory_path() / ("pellock-bench-" + std::to_string(::getpid()));
     fs::create_directories(root / "Master");
     fs::create_directories(root / "河道データ/WorkData");
@@ -62,6 +47,7 @@ int main()
     for (int run = 1; run <= 2; ++run) {
         auto t0 = std::chrono::steady_clock::now();
         dialog.cmdOK_Click(file, "AOBA");
+        boxes.check("the import");
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("import %d of %d records (%s): %.3f s\n", run, Records, run == 1 ? "new river" : "replacing", s);
     }

@@ -5,10 +5,10 @@
 #include "files.h"
 #include "jet.h"
 #include "modulemain.h"
-#include "msg.h"
 #include "riverfile.h"
 #include "schema.h"
 #include "sectionimport.h"
+#include "unattended.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,17 +24,6 @@ namespace {
 constexpr int Sections = 1500;
 constexpr int Points = 300;
 
-class Silent : public msg::Service {
-public:
-    // Says yes to the question before the import and prints anything else.
-    msg::Answer box(const msg::Box& b) override
-    {
-        if (msg::buttonsOf(b.style) == msg::OkOnly)
-            std::printf("box: %s\n", b.prompt.c_str());
-        return msg::Ok;
-    }
-    std::string input(const msg::Input&) override { return ""; }
-};
 
 float pointDistance(int j) { return 100.0f * float(j) / float(Points - 1); }
 float pointHeight(int i, int j) { return 5.0f + float(i) * 0.1f + (j % 7) * 0.25f; }
@@ -117,8 +106,7 @@ void makeRoot(const std::filesystem::path& root)
 int main()
 {
     namespace fs = std::filesystem;
-    Silent silent;
-    msg::install(&silent);
+    msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
     const fs::path base = fs::temp_directory_path() / ("pellock-sections-bench-" + std::to_string(::getpid()));
     fs::create_directories(base);
     const std::string file = (base / "AOBA.k").string();
@@ -139,9 +127,11 @@ int main()
                                                            [](const std::string&) {}, [] { return std::nullopt; });
         Clock fresh;
         dialog.cmdOK_Click(file, "AOBA", true, "");
+        boxes.check("the import");
         importWall = std::min(importWall, fresh.wallSeconds()), importCpu = std::min(importCpu, fresh.cpuSeconds());
         Clock again;
         dialog.cmdOK_Click(file, "AOBA", true, "");
+        boxes.check("the import replacing");
         replaceWall = std::min(replaceWall, again.wallSeconds()), replaceCpu = std::min(replaceCpu, again.cpuSeconds());
         if (run == 0)
             std::printf("stored points: %ld\n",

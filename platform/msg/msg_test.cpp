@@ -1,5 +1,6 @@
 #include "msg_script.h"
 #include "trapped.h"
+#include "unattended.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -92,4 +93,28 @@ TEST(Messages, TrappedErrorReadsTheHandledException)
     } catch (...) {
         EXPECT_EQ(msg::trappedError().number, msg::GeneralErrorNumber);
     }
+}
+
+TEST(Messages, AnUnattendedRunGoesOnAtQuestionsAndKeepsEveryOtherBox)
+{
+    msg::ScriptedMessages outer;
+    {
+        msg::Unattended boxes;
+        EXPECT_EQ(msg::box("取り込みますか？", msg::OkCancel), msg::Ok);
+        EXPECT_EQ(msg::box("上書きしますか？", msg::YesNo), msg::Yes);
+        EXPECT_EQ(msg::box("続けますか？", msg::YesNoCancel), msg::Yes);
+        EXPECT_NO_THROW(boxes.check("questions only"));
+        msg::box("該当データがありません。");
+        EXPECT_EQ(msg::inputBox("河川名"), "");
+        EXPECT_EQ(boxes.notices(), (std::vector<std::string>{"該当データがありません。", "河川名"}));
+        try {
+            boxes.check("the import");
+            ADD_FAILURE() << "notices passed the check";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "the import: 該当データがありません。 河川名");
+        }
+        EXPECT_TRUE(boxes.notices().empty());
+    }
+    msg::box("after");
+    EXPECT_EQ(outer.prompts(), std::vector<std::string>{"after"}) << "the previous service is back";
 }

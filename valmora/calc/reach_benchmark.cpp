@@ -6,10 +6,10 @@
 #include "autodanmen.h"
 #include "casefiles.h"
 #include "keisankukan.h"
-#include "msg.h"
 #include "openmaster.h"
 #include "river.h"
 #include "schema.h"
+#include "unattended.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,24 +29,12 @@ constexpr int kSections = 1500;
 constexpr int kPoints = 300;
 const char* const kRiver = "長川";
 
-// Boxes would wait for a person: any one shown fails the run.
-class NoBoxes : public msg::Service {
-public:
-    msg::Answer box(const msg::Box& b) override
-    {
-        fprintf(stderr, "unexpected box: %s\n", b.prompt.c_str());
-        std::exit(1);
-    }
-    std::string input(const msg::Input&) override { return {}; }
-};
-
 struct Root {
     fs::path dir = fs::temp_directory_path() / ("reach_benchmark_" + std::to_string(::getpid()));
     std::shared_ptr<jet::Database> master, work, index, result;
-    NoBoxes boxes;
+    msg::Unattended boxes; // a box shown is a fault of the run
     Root()
     {
-        msg::install(&boxes);
         fs::remove_all(dir);
         fs::create_directories(dir / "河道データ" / "data_01");
         store::createDatabase(store::DbKind::Master, (dir / "Master.MDB").string());
@@ -77,6 +65,7 @@ struct Root {
         dialog.kindOption = SectionKind::Present;
         if (!dialog.Ok() || work->scalar("SELECT COUNT(*) FROM 現況横断面図座標テーブル").toLong() != kSections * kPoints)
             std::exit(1);
+        boxes.check("reading the reach");
     }
 };
 
@@ -145,6 +134,7 @@ void CaseFiles(benchmark::State& state)
         best = std::min(best, secondsOf([&] {
                             if (!files.PutAll(1, *root().work, SectionKind::Present, nullptr))
                                 std::exit(1);
+                            root().boxes.check("the case files");
                         }));
         state.PauseTiming();
         bestBare = std::min(bestBare, secondsOf([&] { bareBytes = bareWriter(*root().work, folder / "bare.dat"); }));

@@ -3,9 +3,9 @@
 // places a preview section every 2 km. Prints its time beside a bare INSERT ... SELECT of
 // the rows the run copies into the work tables.
 #include "insertdanmen.h"
-#include "msg.h"
 #include "river.h"
 #include "schema.h"
+#include "unattended.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,17 +20,6 @@ constexpr int kSections = 1500;
 constexpr int kPoints = 100;
 const char* const kRiver = "長川";
 
-// Boxes would wait for a person: any one shown fails the run.
-class NoBoxes : public msg::Service {
-public:
-    msg::Answer box(const msg::Box& b) override
-    {
-        std::fprintf(stderr, "unexpected box: %s\n", b.prompt.c_str());
-        std::exit(1);
-    }
-    std::string input(const msg::Input&) override { return {}; }
-};
-
 double seconds(const std::chrono::steady_clock::time_point& since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -40,8 +29,7 @@ double seconds(const std::chrono::steady_clock::time_point& since)
 
 int main()
 {
-    NoBoxes boxes;
-    msg::install(&boxes);
+    msg::Unattended boxes; // a box shown is a fault of the run
     const fs::path dir = fs::temp_directory_path() / ("insert_benchmark_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -70,6 +58,7 @@ int main()
     if (!rules.App_NoInsertDanmen(1))
         return 1;
     const double insertion = seconds(start);
+    boxes.check("the insertion");
     const long placed = long(work->scalar("SELECT COUNT(*) FROM マスター未挿入保存テーブル").toLong());
 
     // The same rows copied bare.
