@@ -9,7 +9,6 @@
 #include "unattended.h"
 
 #include "cp932.h"
-#include "files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -87,10 +86,7 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
 
     pellock::PellockState state;
     state.gstrRootDir = root;
-    ModuleMain::SetDbPaths(state);
-    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    ModuleMain::OpenDatabases(state);
     // For the sample, any box but a question is a fault.
     msg::Unattended boxes;
 

@@ -2,7 +2,6 @@
 // checking pass, deleter and store pass in one transaction.
 #include "cp932.h"
 #include "flowdistribution.h"
-#include "files.h"
 #include "modulemain.h"
 #include "numbers.h"
 #include "riverfile.h"
@@ -38,10 +37,7 @@ int main()
 
     pellock::PellockState state;
     state.gstrRootDir = root.string();
-    ModuleMain::SetDbPaths(state);
-    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    ModuleMain::OpenDatabases(state);
     pellock::FlowDistributionImport kind;
     pellock::ImportDialogRules dialog(state, kind, [](const std::string&) {});
     for (int run = 1; run <= 2; ++run) {

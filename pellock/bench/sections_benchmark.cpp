@@ -2,7 +2,6 @@
 // new data root (checking pass, deleter and store pass in one transaction), and beside it
 // the same rows inserted in one transaction through statements prepared once, the floor
 // any import through the database layer is measured against.
-#include "files.h"
 #include "jet.h"
 #include "modulemain.h"
 #include "riverfile.h"
@@ -119,10 +118,7 @@ int main()
         makeRoot(root);
         pellock::PellockState state;
         state.gstrRootDir = root.string();
-        ModuleMain::SetDbPaths(state);
-        state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-        state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-        state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+        ModuleMain::OpenDatabases(state);
         pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Planned,
                                                            [](const std::string&) {}, [] { return std::nullopt; });
         Clock fresh;

@@ -44,6 +44,14 @@ void SetDbPaths(PellockState& state)
     state.gstrExchangeDb = state.gstrRootDir + "/Master/Exchange.mdb";
 }
 
+void OpenDatabases(PellockState& state)
+{
+    SetDbPaths(state);
+    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
+    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
+    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+}
+
 Started Main(PellockState& state)
 {
     state.gstrRootDir = ReadIni();
@@ -63,9 +71,7 @@ Started Main(PellockState& state)
             return Started::Ended;
         }
     try {
-        state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-        state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-        state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+        OpenDatabases(state);
     } catch (...) {
         mdlMsgBox::RunErrorBox("Main", "警告");
         closeAll(state);

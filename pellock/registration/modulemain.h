@@ -13,6 +13,9 @@ namespace ModuleMain {
 std::string ReadIni();
 // The three database paths below the root, which is taken as it is.
 void SetDbPaths(pellock::PellockState& state);
+// Sets the paths of the state's root and opens Result.mdb, Master.mdb and Exchange.mdb in
+// that order; throws when one cannot be opened, showing nothing.
+void OpenDatabases(pellock::PellockState& state);
 
 enum class Started { Running, Ended };
 // Reads the root, checks it and Master.mdb, opens Result.mdb, Master.mdb and Exchange.mdb

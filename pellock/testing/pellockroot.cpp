@@ -31,10 +31,7 @@ PellockRoot::PellockRoot(bool withRiverSystem) : root(dir.str() + "/root")
 void PellockRoot::open()
 {
     state.gstrRootDir = root;
-    ModuleMain::SetDbPaths(state);
-    state.gdbResult = state.gwsMain.openDatabase(files::resolve(state.gstrResultDb));
-    state.gdbMaster = state.gwsMain.openDatabase(files::resolve(state.gstrMasterDb));
-    state.gdbExchange = state.gwsMain.openDatabase(files::resolve(state.gstrExchangeDb));
+    ModuleMain::OpenDatabases(state);
     state.gstrLastDir = dir.str();
 }
 
