@@ -27,6 +27,10 @@ protected:
     void ExportCsv(clsFGrd& grid);
     void PrintList(clsFGrd& grid);
     void Close();
+    // The filled list's title above it, and its columns fitted.
+    void ShowTitle(const std::string& title);
+    // Shows the form modally over the results of `paths`.
+    void ExecOver(const FutouResultPaths& paths);
 
     std::string resultFolder_;
 };
