@@ -27,6 +27,21 @@ std::string ryukeiName(int index)
 // The boundaries an earlier-format set receives: eleven, ten classes.
 const char* const kUpgradeBounds[] = {"0.00", "0.05", "0.1", "0.5", "1.0", "5.0", "10.0", "50.0", "100.0", "500.0", "1000.0"};
 
+// Opens 属性 of the set database at `path`, seeks the item `name` and hands the table
+// to `use`, found or not (NoMatch); false without a call when the table has no rows.
+template <class Use>
+bool atItem(const std::string& path, const std::string& name, Use use)
+{
+    auto db = jet::Database::open(path);
+    auto rs = db->openRecordset("属性", jet::RecordsetType::Table);
+    if (rs.isBOF() && rs.isEOF())
+        return false;
+    rs.setIndex("PrimaryKey");
+    rs.Seek("=", {name});
+    use(rs);
+    return true;
+}
+
 } // namespace
 
 clsKasyoCond::clsKasyoCond(ProgramEnv env) : env_(std::move(env))
@@ -47,25 +62,6 @@ std::string clsKasyoCond::Path_KasyoresDat(int i) const
     return DirSrc_ + "Kasyores0" + std::to_string(i) + ".Dat";
 }
 
-namespace {
-
-// Opens 属性 of the set database at `path`, seeks the item `name` and hands the table
-// to `use`, found or not (NoMatch); false without a call when the table has no rows.
-template <class Use>
-bool atItem(const std::string& path, const std::string& name, Use use)
-{
-    auto db = jet::Database::open(path);
-    auto rs = db->openRecordset("属性", jet::RecordsetType::Table);
-    if (rs.isBOF() && rs.isEOF())
-        return false;
-    rs.setIndex("PrimaryKey");
-    rs.Seek("=", {name});
-    use(rs);
-    return true;
-}
-
-} // namespace
-
 std::int16_t clsKasyoCond::AttrGet(const std::string& name, std::string& text)
 {
     try {
@@ -84,14 +80,14 @@ std::int16_t clsKasyoCond::AttrGet(const std::string& name, std::string& text)
 std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& text)
 {
     try {
-        const bool seeked = atItem(PathWork_, name, [&](jet::Recordset& rs) {
+        const bool hasRows = atItem(PathWork_, name, [&](jet::Recordset& rs) {
             if (rs.NoMatch())
                 throw jet::noCurrentRecord();
             rs.Edit();
             rs.set(rs.fieldName(1), text);
             rs.Update();
         });
-        return seeked ? 0 : -1;
+        return hasRows ? 0 : -1;
     } catch (...) {
         return msg::trappedError().number;
     }
