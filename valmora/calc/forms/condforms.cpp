@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The boxes' texts without the blanks typed around them.
 std::string trimmedText(const QString& text) { return text.trimmed().toStdString(); }
 

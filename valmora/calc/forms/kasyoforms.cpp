@@ -1,5 +1,6 @@
 #include "kasyoforms.h"
 
+#include "buttonrow.h"
 #include "editvalues.h"
 
 #include <QButtonGroup>
@@ -18,7 +19,6 @@
 
 namespace {
 
-
 // OK (default) and cancel on the right of a strip.
 QHBoxLayout* okCancel(QDialog* dialog, const char* ok, const char* cancel, QPushButton*& okButton,
                       QPushButton*& cancelButton)
@@ -27,11 +27,7 @@ QHBoxLayout* okCancel(QDialog* dialog, const char* ok, const char* cancel, QPush
     cancelButton = new QPushButton(QString::fromUtf8(cancel), dialog);
     okButton->setDefault(true);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch(1);
-    strip->addWidget(okButton);
-    strip->addWidget(cancelButton);
-    return strip;
+    return ButtonRow({okButton, cancelButton});
 }
 
 constexpr auto kFixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // A text box with its spin button: up and down step the value within the bounds.
 QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min, double max)
 {

@@ -1,5 +1,6 @@
 #include "sedimentforms.h"
 
+#include "buttonrow.h"
 #include "cp932.h"
 #include "editvalues.h"
 
@@ -16,7 +17,6 @@
 using namespace sediment;
 
 namespace {
-
 
 constexpr auto kTool = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint;
 
@@ -120,11 +120,7 @@ void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &RulesDialog::OK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch(1);
-    strip->addWidget(ok);
-    strip->addWidget(cancel);
-    layout->addLayout(strip);
+    layout->addLayout(ButtonRow({ok, cancel}));
 }
 
 template <class Rules>
