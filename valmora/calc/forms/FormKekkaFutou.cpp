@@ -95,7 +95,7 @@ void FormKekkaFutouBase::ShowTitle(const std::string& title)
     MSFlexGrid1->resizeColumnsToContents();
 }
 
-void FormKekkaFutouBase::ExecOver(const FutouResultPaths& paths)
+void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
 {
     resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
     exec();
@@ -113,7 +113,7 @@ void FormKekkaFutou2::DocToView(QWidget* owner, const FutouResultPaths& paths)
 void FormKekkaFutou2::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
     DocToView(owner, paths);
-    ExecOver(paths);
+    ExecForResults(paths);
 }
 
 void FormKekkaFutou2::EditCell(int row, int col)
@@ -146,5 +146,5 @@ void FormKekkaFutou3::DocToView(QWidget* owner, const std::string& data7313)
 void FormKekkaFutou3::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
     DocToView(owner, paths.data7313);
-    ExecOver(paths);
+    ExecForResults(paths);
 }

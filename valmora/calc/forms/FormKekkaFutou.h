@@ -29,8 +29,8 @@ protected:
     void Close();
     // The filled list's title above it, and its columns fitted.
     void ShowTitle(const std::string& title);
-    // Shows the form modally over the results of `paths`.
-    void ExecOver(const FutouResultPaths& paths);
+    // Shows the form modally, its CSV export starting in the folder of these results.
+    void ExecForResults(const FutouResultPaths& paths);
 
     std::string resultFolder_;
 };
