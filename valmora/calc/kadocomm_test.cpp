@@ -13,9 +13,9 @@
 #include "kasyocommands.h"
 #include "insertdanmen.h"
 #include "kasyocond.h"
+#include "launchertest.h"
 #include "msg_script.h"
 #include "numbers.h"
-#include "process.h"
 #include "ryukacalc.h"
 #include "ryukacommands.h"
 #include "FormKekkaRyuka.h"
@@ -53,23 +53,17 @@ protected:
     MSFlexGrid grid;
     std::unique_ptr<KekkaFutou2List> list;
     std::unique_ptr<clsKadoComm> comm;
-    process::RecordingLauncher launcher;
-    process::Launcher* previousLauncher = nullptr;
+    calctest::InstalledLauncher launcher;
 
     void SetUp() override
     {
         CaseTest::SetUp();
-        // The interpreter is found beside the program or on PATH.
-        const std::string path = std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + std::getenv("PATH");
-        ::setenv("PATH", path.c_str(), 1);
         // The sample settings are read from and written back to the Windows folder.
         ::setenv("VALMORA_WINDIR", (base / "windows").c_str(), 1);
         comm = std::make_unique<clsKadoComm>(*this);
-        previousLauncher = process::install(&launcher);
     }
     void TearDown() override
     {
-        process::install(previousLauncher);
         comm.reset();
         CaseTest::TearDown();
     }

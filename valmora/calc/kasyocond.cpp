@@ -27,6 +27,21 @@ std::string ryukeiName(int index)
 // The boundaries an earlier-format set receives: eleven, ten classes.
 const char* const kUpgradeBounds[] = {"0.00", "0.05", "0.1", "0.5", "1.0", "5.0", "10.0", "50.0", "100.0", "500.0", "1000.0"};
 
+// Opens 属性 of the set database at `path`, seeks the item `name` and hands the table
+// to `use`, found or not (NoMatch); false without a call when the table has no rows.
+template <class Use>
+bool atItem(const std::string& path, const std::string& name, Use use)
+{
+    auto db = jet::Database::open(path);
+    auto rs = db->openRecordset("属性", jet::RecordsetType::Table);
+    if (rs.isBOF() && rs.isEOF())
+        return false;
+    rs.setIndex("PrimaryKey");
+    rs.Seek("=", {name});
+    use(rs);
+    return true;
+}
+
 } // namespace
 
 clsKasyoCond::clsKasyoCond(ProgramEnv env) : env_(std::move(env))
@@ -50,16 +65,13 @@ std::string clsKasyoCond::Path_KasyoresDat(int i) const
 std::int16_t clsKasyoCond::AttrGet(const std::string& name, std::string& text)
 {
     try {
-        auto db = jet::Database::open(PathWork_);
-        auto rs = db->openRecordset("属性", jet::RecordsetType::Table);
-        if (rs.isBOF() && rs.isEOF())
-            return -1;
-        rs.setIndex("PrimaryKey");
-        rs.Seek("=", {name});
-        if (rs.NoMatch())
-            return -1;
-        text = rs.field(1).toString();
-        return 0;
+        bool found = false;
+        atItem(PathWork_, name, [&](jet::Recordset& rs) {
+            found = !rs.NoMatch();
+            if (found)
+                text = rs.field(1).toString();
+        });
+        return found ? 0 : -1;
     } catch (...) {
         return -1;
     }
@@ -68,43 +80,34 @@ std::int16_t clsKasyoCond::AttrGet(const std::string& name, std::string& text)
 std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& text)
 {
     try {
-        auto db = jet::Database::open(PathWork_);
-        auto rs = db->openRecordset("属性", jet::RecordsetType::Table);
-        if (rs.isBOF() && rs.isEOF())
-            return -1;
-        rs.setIndex("PrimaryKey");
-        rs.Seek("=", {name});
-        if (rs.NoMatch())
-            throw jet::noCurrentRecord();
-        rs.Edit();
-        rs.set(rs.fieldName(1), text);
-        rs.Update();
-        return 0;
+        const bool hasRows = atItem(PathWork_, name, [&](jet::Recordset& rs) {
+            if (rs.NoMatch())
+                throw jet::noCurrentRecord();
+            rs.Edit();
+            rs.set(rs.fieldName(1), text);
+            rs.Update();
+        });
+        return hasRows ? 0 : -1;
     } catch (...) {
         return msg::trappedError().number;
     }
 }
 
-std::int16_t clsKasyoCond::integerItem(const std::string& name)
+std::string clsKasyoCond::itemText(const std::string& name)
 {
     std::string text;
     AttrGet(name, text);
-    return std::int16_t(std::nearbyint(numbers::Val(text)));
-}
-
-float clsKasyoCond::singleItem(const std::string& name)
-{
-    std::string text;
-    AttrGet(name, text);
-    return float(numbers::Val(text));
-}
-
-std::string clsKasyoCond::Title()
-{
-    std::string text;
-    AttrGet("タイトル", text);
     return text;
 }
+
+std::int16_t clsKasyoCond::integerItem(const std::string& name)
+{
+    return std::int16_t(std::nearbyint(numbers::Val(itemText(name))));
+}
+
+float clsKasyoCond::singleItem(const std::string& name) { return float(numbers::Val(itemText(name))); }
+
+std::string clsKasyoCond::Title() { return itemText("タイトル"); }
 
 std::int32_t clsKasyoCond::Title(const std::string& value)
 {
@@ -150,9 +153,7 @@ std::int32_t clsKasyoCond::Kugekiritu_ramda(float v) { return AttrSet("空隙率
 
 std::int32_t clsKasyoCond::KeisanTimeStep_Dt()
 {
-    std::string text;
-    AttrGet("計算タイムステップdt", text);
-    return std::int32_t(std::nearbyint(numbers::Val(text)));
+    return std::int32_t(std::nearbyint(numbers::Val(itemText("計算タイムステップdt"))));
 }
 
 std::int32_t clsKasyoCond::KeisanTimeStep_Dt(std::int32_t v)

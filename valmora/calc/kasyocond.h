@@ -95,6 +95,8 @@ private:
     std::int16_t SaveAs(const std::string& target);
     void SetPathSrc(const std::string& path);
     bool IsSetFolder(const std::string& dir) const;
+    // The item's text; "" when the set lacks it.
+    std::string itemText(const std::string& name);
     std::int16_t integerItem(const std::string& name);
     float singleItem(const std::string& name);
 

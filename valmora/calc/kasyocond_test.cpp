@@ -82,6 +82,13 @@ TEST_F(KasyoCondTest, ItemsAreKeptInTheWorkingCopyUntilSaved)
     EXPECT_EQ(lacking.KeisanNen(5), jet::ErrNoCurrentRecord);
     auto again = jet::Database::open(lacking.PathWork());
     EXPECT_TRUE(again->scalar("SELECT Value FROM 属性 WHERE Key = '計算年'").isNull());
+
+    // An empty item table: a write gives -1, not an error number; reads find nothing.
+    again->execute("DELETE FROM 属性");
+    again.reset();
+    EXPECT_EQ(lacking.Title("T9"), -1);
+    EXPECT_EQ(lacking.Title(), "");
+    EXPECT_EQ(lacking.Major(), -1);
 }
 
 TEST_F(KasyoCondTest, EarlierFormatGainsTenClassesOnLoad)

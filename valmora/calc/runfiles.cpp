@@ -11,6 +11,7 @@
 #include "workmdb.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -57,6 +58,38 @@ void removeQuietly(const std::string& path)
         files::remove(path);
 }
 
+// RUVANE.INP and PAVLEK.INP end alike: files of the case, the dead-water switch and the
+// interval rows, queried anew for each file.
+void endFlowControlFile(TextFile& f, const FlowRun& run, std::initializer_list<const char*> caseFiles,
+                        jet::Database& work)
+{
+    for (const char* name : caseFiles)
+        f.line(inCase(run, name));
+    f.line(std::to_string(run.plantDeadAreaEnabled));
+    mdlWorkMdb::PutDanmenNaisoKukan(work, f.raw());
+    f.close();
+}
+
+// Runs `write` on the open river database of sediment inputs, which is closed after it
+// whatever happens. `write` returns false when it stopped on a fault it reported itself;
+// that and any error give the error box `tag` and -1.
+template <class Write>
+std::int16_t withRiverDb(clsKasenMasterMdb& kasen, const char* tag, Write write)
+{
+    try {
+        const bool written = write(kasen.DBOpen());
+        kasen.DBClose();
+        if (written)
+            return 0;
+        clsDebug::Shared().MsgBox_ErrMsg(tag, msg::TrappedError{});
+        return -1;
+    } catch (const std::exception&) {
+        kasen.DBClose();
+        clsDebug::Shared().MsgBox_ErrMsg(tag);
+        return -1;
+    }
+}
+
 } // namespace
 
 void DeletePreviousFlowFiles(const FlowRun& run)
@@ -81,23 +114,17 @@ void WriteRuvaneInp(const FlowRun& run, jet::Database& work)
     // The engines read a register code of neither kind as present.
     f.line(std::to_string(run.adjustQuantity))
         .line(std::to_string(sectionkind::ToCaseCode(run.sectionKind.value_or(SectionKind::Present))));
-    for (const char* name : {"data712.dat", "data713.dat", "data715.dat", "data722.dat", "pavlek.wrk", "table.wrk",
-                             "oudan.wrk", "riv.jkn"})
-        f.line(inCase(run, name));
-    f.line(std::to_string(run.plantDeadAreaEnabled));
-    mdlWorkMdb::PutDanmenNaisoKukan(work, f.raw());
-    f.close();
+    endFlowControlFile(f, run, {"data712.dat", "data713.dat", "data715.dat", "data722.dat", "pavlek.wrk", "table.wrk",
+                                "oudan.wrk", "riv.jkn"},
+                       work);
 }
 
 void WritePavlekInp(const FlowRun& run, jet::Database& work)
 {
     TextFile f(inSimulate(run, "PAVLEK.INP"));
-    for (const char* name : {"table.wrk", "data716.dat", "pavlek.wrk", "data7311.dat", "flow.dsk", "data7312.dat",
-                             "data7313.dat", "data71.dat"})
-        f.line(inCase(run, name));
-    f.line(std::to_string(run.plantDeadAreaEnabled));
-    mdlWorkMdb::PutDanmenNaisoKukan(work, f.raw());
-    f.close();
+    endFlowControlFile(f, run, {"table.wrk", "data716.dat", "pavlek.wrk", "data7311.dat", "flow.dsk", "data7312.dat",
+                                "data7313.dat", "data71.dat"},
+                       work);
 }
 
 std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
@@ -165,8 +192,7 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
                                   jet::Database& work, int kind, const std::string& path)
 {
     const std::string table = kind == 0 ? "空隙率" : "交換層厚";
-    try {
-        jet::Database& river = kasen.DBOpen();
+    return withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int flag = sectionkind::ToFlag(run.sectionKind.value_or(SectionKind::Present));
         jet::Recordset sections = work.openRecordset(
@@ -185,28 +211,20 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
                 if (range.isEOF()) {
                     f.close();
                     mdlMsgBox::MsgWarning("距離表 " + SingleText(km) + " (km) の" + table + "が設定されていません。");
-                    kasen.DBClose();
-                    clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_KasyoCalcReady_", msg::TrappedError{});
-                    return -1;
+                    return false;
                 }
                 value = range[table].toSingle();
             }
             f.line(" " + A19(name) + F10(km) + F10(value));
         }
         f.close();
-        kasen.DBClose();
-        return 0;
-    } catch (const std::exception&) {
-        kasen.DBClose();
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_KasyoCalcReady_");
-        return -1;
-    }
+        return true;
+    });
 }
 
 std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work)
 {
-    try {
-        jet::Database& river = kasen.DBOpen();
+    return withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int joined = clsDoc::Honsen(work, name) ? 0 : 1;
         clsHydro hydro;
@@ -245,13 +263,8 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
                 f.line(line);
         }
         f.close();
-        kasen.DBClose();
-        return 0;
-    } catch (const std::exception&) {
-        kasen.DBClose();
-        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_KasyoCalcReady_Hydro");
-        return -1;
-    }
+        return true;
+    });
 }
 
 std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work)

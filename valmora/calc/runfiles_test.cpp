@@ -195,6 +195,18 @@ TEST_F(RiverbedFilesTest, ASectionOutsideEveryRangeStopsTheRun)
     EXPECT_EQ(boxes.shown()[0].prompt, "距離表 14 (km) の空隙率が設定されていません。");
     EXPECT_NE(boxes.shown()[1].prompt.find("ErrorHandler_KasyoCalcReady_"), std::string::npos);
     EXPECT_FALSE(fs::exists(caseDir(3) + "/Datakok.Dat")) << "later steps do not run";
+    EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
+}
+
+TEST_F(RiverbedFilesTest, AMainRiverWithoutHydrographFailsWithTheErrorBox)
+{
+    kasen->HonryuName = "江合川";
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(runfiles::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3)));
+    EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
 }
 
 TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)

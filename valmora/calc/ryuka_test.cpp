@@ -25,15 +25,25 @@ protected:
     testsupport::ScratchDir scratch{"ryuka"};
     std::string root = (scratch / "root").string();
     std::string kado = root + "/河道データ";
+    std::string caseDir = kado + "/data_01";
+    std::string sim = root + "/simulate";
 
     void SetUp() override
     {
         ::setenv("VALMORA_WINDIR", (scratch / "windows").c_str(), 1);
         fs::create_directories(scratch / "windows");
-        fs::create_directories(kado + "/data_01");
-        fs::create_directories(root + "/simulate");
+        fs::create_directories(caseDir);
+        fs::create_directories(sim);
     }
     std::string ini() const { return (scratch / "windows/davidaz.ini").string(); }
+    // The five samples of case 1 that the default settings make.
+    std::vector<clsSampleCond> defaultSamples() const
+    {
+        clsRyukaRyuryo settings;
+        std::vector<clsSampleCond> samples;
+        EXPECT_TRUE(MkRyuryoCol(settings, root, 1, samples));
+        return samples;
+    }
 };
 
 std::vector<std::string> lines(const std::string& text)
@@ -157,10 +167,8 @@ TEST_F(RyukaTest, DischargePercentagesOfTarnelIni)
 TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
 {
     msg::ScriptedMessages boxes;
-    clsRyukaRyuryo settings;
-    std::vector<clsSampleCond> samples;
-    ASSERT_TRUE(MkRyuryoCol(settings, root, 1, samples));
-    const std::string caseDir = kado + "/data_01", sim = root + "/simulate";
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    ASSERT_EQ(samples.size(), 5u);
 
     std::vector<std::pair<std::string, std::string>> inputs;
     for (const auto& s : samples)
@@ -196,10 +204,8 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
 TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
 {
     msg::ScriptedMessages boxes;
-    clsRyukaRyuryo settings;
-    std::vector<clsSampleCond> samples;
-    ASSERT_TRUE(MkRyuryoCol(settings, root, 1, samples));
-    const std::string caseDir = kado + "/data_01", sim = root + "/simulate";
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    ASSERT_EQ(samples.size(), 5u);
     EXPECT_EQ(ryuka::RestoreLeftovers(root), ryuka::Leftovers::None);
     ryuka::WriteMarker(root, caseDir, samples);
     WriteFile(caseDir + "/data721R.dat", "own 721");
@@ -279,7 +285,6 @@ TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
 TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
 {
     msg::ScriptedMessages boxes;
-    const std::string caseDir = kado + "/data_01";
     WriteFile(caseDir + "/data_01.MDB", "");
     WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, "   abc   "));
     WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));

@@ -1,7 +1,7 @@
 #include "zvcommon.h"
 
+#include "launchertest.h"
 #include "msg_script.h"
-#include "process.h"
 #include "testdb.h"
 
 #include <cstdlib>
@@ -24,10 +24,7 @@ TEST_F(ZvCommon, CaseFilePaths)
 
 TEST_F(ZvCommon, StartsGoThroughTheLauncherWithArgumentLists)
 {
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
-    process::RecordingLauncher recorder;
-    process::Launcher* previous = process::install(&recorder);
+    calctest::InstalledLauncher recorder;
     std::filesystem::create_directories(dir / "Simulate");
     const std::string sim = (dir / "simulate").string(); // folders match without regard to case
     const std::string shell = mdlZvCommon::GetCmdShell();
@@ -53,18 +50,14 @@ TEST_F(ZvCommon, StartsGoThroughTheLauncherWithArgumentLists)
     EXPECT_EQ(mdlZvCommon::ShellInDir({shell, "/k", "x.bat"}, 1, sim), 0);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_NE(boxes.last().prompt.find("mdlZvCommon.ShellInDir"), std::string::npos);
-    process::install(previous);
-    ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(ZvCommon, TheInterpreterIsTheBuiltVcmd)
 {
-    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + saved).c_str(), 1);
+    const calctest::InstalledLauncher programs;
     EXPECT_EQ(std::filesystem::path(mdlZvCommon::GetCmdShell()).filename(), "vcmd");
     ::setenv("PATH", (dir / "empty").c_str(), 1);
     EXPECT_EQ(mdlZvCommon::GetCmdShell(), "");
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(ZvCommon, FileExistsAndNumberedFolders)

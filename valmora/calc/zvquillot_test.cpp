@@ -3,8 +3,8 @@
 #include "apppaths.h"
 #include "cp932.h"
 #include "files.h"
+#include "launchertest.h"
 #include "msg_script.h"
-#include "process.h"
 #include "schema.h"
 #include "scratch.h"
 #include "settings.h"
@@ -31,9 +31,7 @@ protected:
     std::string simulate = root + "/simulate";
     std::string caseDir = apppaths::GetCaseDir(root, 3);
     std::shared_ptr<jet::Database> index;
-    process::RecordingLauncher launcher;
-    process::Launcher* previousLauncher = nullptr;
-    std::string savedPath;
+    calctest::InstalledLauncher launcher;
 
     void SetUp() override
     {
@@ -54,14 +52,6 @@ protected:
         }
         std::ofstream(caseDir + "/Result.prm", std::ios::binary) << "0\r\n1\r\n0\r\n0\r\n0\r\n";
 
-        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
-        previousLauncher = process::install(&launcher);
-    }
-    void TearDown() override
-    {
-        process::install(previousLauncher);
-        ::setenv("PATH", savedPath.c_str(), 1);
     }
     std::string inCase(const char* name) const { return caseDir + "/" + name; }
     std::string ini(const char* key) const { return settingsValue("Quillet.ini", "HyoujiKoumoku", key); }

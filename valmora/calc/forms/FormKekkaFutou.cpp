@@ -16,25 +16,19 @@
 
 #include <filesystem>
 
-namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
-
 FormKekkaFutouBase::FormKekkaFutouBase(QWidget* parent, const QString& caption) : QDialog(parent)
 {
     setWindowTitle(caption);
     resize(1100, 600);
     auto* title = new QHBoxLayout;
-    title->addWidget(new QLabel(u("タイトル:"), this));
+    title->addWidget(new QLabel("タイトル:", this));
     Label1 = new QLabel(this);
     title->addWidget(Label1, 1);
     MSFlexGrid1 = new MSFlexGrid(this);
-    cmdCSV = new QPushButton(u("CSV 形式出力"), this);
-    cmdSave = new QPushButton(u("保存"), this);
-    cmdPrint = new QPushButton(u("印刷"), this);
-    cmdCancel = new QPushButton(u("閉じる"), this);
+    cmdCSV = new QPushButton("CSV 形式出力", this);
+    cmdSave = new QPushButton("保存", this);
+    cmdPrint = new QPushButton("印刷", this);
+    cmdCancel = new QPushButton("閉じる", this);
     auto* strip = new QHBoxLayout;
     strip->addWidget(cmdCSV);
     strip->addStretch(1);
@@ -60,7 +54,7 @@ void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
     const QString ext = QString::fromUtf8("csv");
     const QString start = resultFolder_.empty() ? QDir::homePath() : QString::fromStdString(resultFolder_);
     const QString path = QFileDialog::getSaveFileName(this, QString(), start,
-                                                      u("ﾌｧｲﾙ(*.") + ext + ")(*." + ext + ")");
+                                                      "ﾌｧｲﾙ(*." + ext + ")(*." + ext + ")");
     if (path.isEmpty())
         return;
     repaint();
@@ -81,7 +75,7 @@ void FormKekkaFutouBase::PrintList(clsFGrd& grid)
 }
 
 FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
-    : FormKekkaFutouBase(parent, u("不等流計算結果リスト")), List(*MSFlexGrid1)
+    : FormKekkaFutouBase(parent, "不等流計算結果リスト"), List(*MSFlexGrid1)
 {
     connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
@@ -95,21 +89,31 @@ FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     });
 }
 
+void FormKekkaFutouBase::ShowTitle(const std::string& title)
+{
+    Label1->setText(QString::fromStdString(title));
+    MSFlexGrid1->resizeColumnsToContents();
+}
+
+void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
+{
+    resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
+    exec();
+}
+
 void FormKekkaFutou2::DocToView(QWidget* owner, const FutouResultPaths& paths)
 {
     paths_ = paths;
     Hourglass wait;
     (void)owner;
     List.DocToView(paths);
-    Label1->setText(QString::fromStdString(List.Title));
-    MSFlexGrid1->resizeColumnsToContents();
+    ShowTitle(List.Title);
 }
 
 void FormKekkaFutou2::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
-    resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
     DocToView(owner, paths);
-    exec();
+    ExecForResults(paths);
 }
 
 void FormKekkaFutou2::EditCell(int row, int col)
@@ -124,7 +128,7 @@ void FormKekkaFutou2::EditCell(int row, int col)
     List.Edit(row, col, dialog.mDoc1);
 }
 
-FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, u("断面流速リスト")), List(*MSFlexGrid1)
+FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "断面流速リスト"), List(*MSFlexGrid1)
 {
     cmdSave->hide();
     connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
@@ -136,13 +140,11 @@ void FormKekkaFutou3::DocToView(QWidget* owner, const std::string& data7313)
     Hourglass wait;
     (void)owner;
     List.DocToView(data7313);
-    Label1->setText(QString::fromStdString(List.Title));
-    MSFlexGrid1->resizeColumnsToContents();
+    ShowTitle(List.Title);
 }
 
 void FormKekkaFutou3::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
 {
-    resultFolder_ = std::filesystem::path(paths.data7311).parent_path().string();
     DocToView(owner, paths.data7313);
-    exec();
+    ExecForResults(paths);
 }

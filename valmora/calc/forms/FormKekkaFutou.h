@@ -27,6 +27,10 @@ protected:
     void ExportCsv(clsFGrd& grid);
     void PrintList(clsFGrd& grid);
     void Close();
+    // The filled list's title above it, and its columns fitted.
+    void ShowTitle(const std::string& title);
+    // Shows the form modally, its CSV export starting in the folder of these results.
+    void ExecForResults(const FutouResultPaths& paths);
 
     std::string resultFolder_;
 };

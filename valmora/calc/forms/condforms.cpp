@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "doc.h"
 #include "fdlgSisenSel.h"
+#include "formrules.h"
+#include "hourglass.h"
 #include "kadocomm.h"
 #include "kasen.h"
 #include "messages.h"
@@ -11,7 +13,6 @@
 #include "sedimentforms.h"
 #include "shell.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,17 +26,8 @@
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.trimmed().toStdString(); }
-
-constexpr double TwipsPerPixel = 15.0;
-int px(int twips) { return int(twips / TwipsPerPixel); }
-
-// The hourglass over a procedure.
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
+// The boxes' texts without the blanks typed around them.
+std::string trimmedText(const QString& text) { return text.trimmed().toStdString(); }
 
 QPushButton* button(const char* caption)
 {
@@ -71,9 +63,9 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid1->setColumnWidth(0, px(3600));
+    Grid1->setColumnWidth(0, TwipsToPixels(3600));
     Grid1->setColumnWidth(1, 1);
-    Grid1->setFixedWidth(px(3600) + 24);
+    Grid1->setFixedWidth(TwipsToPixels(3600) + 24);
     Grid1->setFixedHeight((Grid1->rowHeight(0) + 1) * 10 + 2);
     Command1 = button("ＯＫ");
     Command2 = button("閉じる");
@@ -94,7 +86,7 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     connect(Command1, &QPushButton::clicked, this, [this, opened = std::move(opened)] {
         std::int32_t code = 0;
         {
-            Busy busy;
+            Hourglass busy;
             code = rules_.Ok(state_);
         }
         if (code)
@@ -105,16 +97,16 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
 
 int frmCondSelect::Fm27_Read()
 {
-    Busy busy;
+    Hourglass busy;
     events_ = false;
     Grid1->clearContents();
     Grid1->setRowCount(10);
     const int result = rules_.Fm27_Read();
     if (result == 0) {
-        lblHonsen->setText(q(rules_.mainRiver));
+        lblHonsen->setText(QString::fromStdString(rules_.mainRiver));
         Grid1->setRowCount(rules_.gridRows);
         for (std::size_t i = 0; i < rules_.rivers.size(); ++i)
-            Grid1->setItem(int(i), 0, new QTableWidgetItem(q(rules_.rivers[i])));
+            Grid1->setItem(int(i), 0, new QTableWidgetItem(QString::fromStdString(rules_.rivers[i])));
         showSelection();
     }
     events_ = true;
@@ -147,8 +139,8 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[] = {1400, 1400, 1600, 1600};
     for (int c = 0; c < 4; ++c)
-        DBGrid1->setColumnWidth(c, px(widths[c]));
-    DBGrid1->setMinimumWidth(px(6000) + 40);
+        DBGrid1->setColumnWidth(c, TwipsToPixels(widths[c]));
+    DBGrid1->setMinimumWidth(TwipsToPixels(6000) + 40);
     const char* headings[] = {"Froｍ (Kｍ)", "To (Kｍ)", "流量 (ｍ<sup>3</sup>/s)", tributary ? "水位 (ｍ)" : "水位　(ｍ)"};
     auto* entries = new QGridLayout;
     for (int c = 0; c < 4; ++c) {
@@ -223,7 +215,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
         const int current = DBGrid1->currentRow();
         std::array<std::string, 4> boxes;
         for (int c = 0; c < 4; ++c)
-            boxes[c] = s(Text1[c]->text());
+            boxes[c] = trimmedText(Text1[c]->text());
         if (rules_.Set(current, boxes)) {
             fillGrid();
             DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
@@ -237,13 +229,13 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             std::string* fields[] = {&rules_.angle1, &rules_.angle2, &rules_.widthMainBefore, &rules_.widthTributaryBefore,
                                      &rules_.widthMainAfter};
             for (int i = 0; i < 5; ++i)
-                *fields[i] = s(Junction[i]->text());
-            rules_.downPoint = s(txtDownPoint->text());
-            rules_.upPoint = s(txtUpPoint->text());
+                *fields[i] = trimmedText(Junction[i]->text());
+            rules_.downPoint = trimmedText(txtDownPoint->text());
+            rules_.upPoint = trimmedText(txtUpPoint->text());
         }
         bool written = false;
         {
-            Busy busy;
+            Hourglass busy;
             written = rules_.Ok();
         }
         if (written)
@@ -257,10 +249,10 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
 
 bool CondDistributionForm::Read(const std::string& river)
 {
-    Busy busy;
+    Hourglass busy;
     if (!rules_.Read(river))
         return false;
-    lblRiver->setText(q(river));
+    lblRiver->setText(QString::fromStdString(river));
     fillSwitch(cboPlant, rules_.plant);
     fillSwitch(cboStructure, rules_.structure);
     fillSwitch(cboBend, rules_.bend);
@@ -268,11 +260,11 @@ bool CondDistributionForm::Read(const std::string& river)
         const std::string values[] = {rules_.angle1, rules_.angle2, rules_.widthMainBefore, rules_.widthTributaryBefore,
                                       rules_.widthMainAfter};
         for (int i = 0; i < 5; ++i)
-            Junction[i]->setText(q(values[i]));
-        txtDownPoint->setText(q(rules_.downPoint));
-        txtUpPoint->setText(q(rules_.upPoint));
-        lblDownRiver->setText(q(rules_.downRiver));
-        lblUpRiver->setText(q(rules_.upRiver));
+            Junction[i]->setText(QString::fromStdString(values[i]));
+        txtDownPoint->setText(QString::fromStdString(rules_.downPoint));
+        txtUpPoint->setText(QString::fromStdString(rules_.upPoint));
+        lblDownRiver->setText(QString::fromStdString(rules_.downRiver));
+        lblUpRiver->setText(QString::fromStdString(rules_.upRiver));
     }
     fillGrid();
     return true;
@@ -286,7 +278,7 @@ void CondDistributionForm::fillGrid()
     for (int r = 0; r < int(rows.size()); ++r) {
         const jet::Value* cells[] = {&rows[r].from, &rows[r].to, &rows[r].discharge, &rows[r].level};
         for (int c = 0; c < 4; ++c)
-            DBGrid1->setItem(r, c, new QTableWidgetItem(q(cellText(*cells[c]))));
+            DBGrid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cellText(*cells[c]))));
     }
     DBGrid1->setCurrentCell(-1, -1);
 }
@@ -340,7 +332,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
             boxes[i] = Text1[i]->text().toStdString();
         bool written = false;
         {
-            Busy busy;
+            Hourglass busy;
             written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes);
         }
         if (written)
@@ -360,7 +352,7 @@ void Form29::Fm29_Read()
 void Form29::showValues(const cond::Coefficients& texts)
 {
     for (int i = 0; i < 10; ++i)
-        Text1[i]->setText(q(texts[i]));
+        Text1[i]->setText(QString::fromStdString(texts[i]));
 }
 
 // ------------------------------------------------------------------ fdlgSonota

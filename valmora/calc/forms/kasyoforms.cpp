@@ -1,5 +1,6 @@
 #include "kasyoforms.h"
 
+#include "buttonrow.h"
 #include "editvalues.h"
 
 #include <QButtonGroup>
@@ -18,9 +19,6 @@
 
 namespace {
 
-QString u(const std::string& text) { return QString::fromStdString(text); }
-std::string s(const QString& text) { return text.toStdString(); }
-
 // OK (default) and cancel on the right of a strip.
 QHBoxLayout* okCancel(QDialog* dialog, const char* ok, const char* cancel, QPushButton*& okButton,
                       QPushButton*& cancelButton)
@@ -29,11 +27,7 @@ QHBoxLayout* okCancel(QDialog* dialog, const char* ok, const char* cancel, QPush
     cancelButton = new QPushButton(QString::fromUtf8(cancel), dialog);
     okButton->setDefault(true);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch(1);
-    strip->addWidget(okButton);
-    strip->addWidget(cancelButton);
-    return strip;
+    return ButtonRow({okButton, cancelButton});
 }
 
 constexpr auto kFixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
@@ -44,7 +38,7 @@ constexpr auto kFixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
 
 fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(owner, kFixed), rules_(rules)
 {
-    setWindowTitle(u(rules.Caption()));
+    setWindowTitle(QString::fromStdString(rules.Caption()));
     ListView1 = new QTreeWidget(this);
     ListView1->setRootIsDecorated(false);
     ListView1->setHeaderLabels({QString::fromUtf8("タイトル"), QString::fromUtf8("河床変動計算結果")});
@@ -53,8 +47,8 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     ListView1->setColumnWidth(0, int(0.9 * 480 * 3 / 4));
     for (const auto& row : rules.Rows())
         ListView1->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{u(row.title), QString::fromUtf8(row.results ? "○" : "×")}));
-    txtTitle = new QLineEdit(u(rules.TitleBox), this);
+            new QTreeWidgetItem({QString::fromStdString(row.title), QString::fromUtf8(row.results ? "○" : "×")}));
+    txtTitle = new QLineEdit(QString::fromStdString(rules.TitleBox), this);
     txtTitle->setMaxLength(255);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QString::fromUtf8("ﾀｲﾄﾙ:"), this));
@@ -65,7 +59,7 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", cmdOK, cmdCancel));
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         rules_.Click(ListView1->indexOfTopLevelItem(item));
-        txtTitle->setText(u(rules_.TitleBox));
+        txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
     connect(cmdOK, &QPushButton::clicked, this, &fdlgKasyoFile::OK);
@@ -73,7 +67,7 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
 
 void fdlgKasyoFile::OK()
 {
-    rules_.TitleBox = s(txtTitle->text());
+    rules_.TitleBox = txtTitle->text().toStdString();
     if (rules_.OK())
         accept();
 }
@@ -90,8 +84,8 @@ bool fdlgKasyoFile::ShowModal(QWidget* owner, KasyoFileRules& rules)
 fdlgRyukeiEdit::fdlgRyukeiEdit(QWidget* owner, int editMode, float from, float to) : QDialog(owner, kFixed)
 {
     setWindowTitle(QString::fromUtf8(editMode == 0 ? "粒径範囲 新規" : "粒径範囲 編集"));
-    txtFrom = new QLineEdit(u(editvalues::ShortestText(from)), this);
-    txtTo = new QLineEdit(u(editvalues::ShortestText(to)), this);
+    txtFrom = new QLineEdit(QString::fromStdString(editvalues::ShortestText(from)), this);
+    txtTo = new QLineEdit(QString::fromStdString(editvalues::ShortestText(to)), this);
     txtFrom->setMaxLength(50);
     txtTo->setMaxLength(50);
     auto* boxes = new QGridLayout;
@@ -108,7 +102,7 @@ fdlgRyukeiEdit::fdlgRyukeiEdit(QWidget* owner, int editMode, float from, float t
 
 void fdlgRyukeiEdit::OK()
 {
-    if (RyukeiEditRules::OK(s(txtFrom->text()), s(txtTo->text()), From, To))
+    if (RyukeiEditRules::OK(txtFrom->text().toStdString(), txtTo->text().toStdString(), From, To))
         accept();
 }
 
@@ -132,9 +126,9 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     cmbSoryusa = new QComboBox(formulas);
     cmbFuyusa = new QComboBox(formulas);
     for (const auto& item : KasyoBasicRules::SoryusaItems())
-        cmbSoryusa->addItem(u(item));
+        cmbSoryusa->addItem(QString::fromStdString(item));
     for (const auto& item : KasyoBasicRules::FuyusaItems())
-        cmbFuyusa->addItem(u(item));
+        cmbFuyusa->addItem(QString::fromStdString(item));
     auto* formulaGrid = new QGridLayout(formulas);
     formulaGrid->addWidget(new QLabel(QString::fromUtf8("掃流砂量式 :"), formulas), 0, 0);
     formulaGrid->addWidget(cmbSoryusa, 0, 1);
@@ -219,8 +213,8 @@ void fdlgKasyoBasic::ShowRules()
 {
     cmbSoryusa->setCurrentIndex(Rules.Soryusa);
     cmbFuyusa->setCurrentIndex(Rules.Fuyusa);
-    txtRamda->setText(u(Rules.Ramda));
-    txtA->setText(u(Rules.A));
+    txtRamda->setText(QString::fromStdString(Rules.Ramda));
+    txtA->setText(QString::fromStdString(Rules.A));
     for (auto [options, mode, box] :
          {std::tuple{optKugekiritu, Rules.Kugekiritu, txtRamda}, std::tuple{optKokansoatu, Rules.Kokansoatu, txtA}}) {
         options[0]->setChecked(mode == 1);
@@ -237,7 +231,7 @@ void fdlgKasyoBasic::ShowRanges()
         const auto& range = Rules.Ranges[std::size_t(r)];
         int c = 0;
         for (const std::string& text : {std::to_string(r + 1), range.from, range.to}) {
-            auto* item = new QTableWidgetItem(u(text));
+            auto* item = new QTableWidgetItem(QString::fromStdString(text));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grdRyukei->setItem(r, c++, item);
         }
@@ -252,8 +246,8 @@ void fdlgKasyoBasic::TakeBoxes()
     Rules.Fuyusa = cmbFuyusa->currentIndex();
     Rules.Kugekiritu = optKugekiritu[1]->isChecked() ? 2 : 1;
     Rules.Kokansoatu = optKokansoatu[1]->isChecked() ? 2 : 1;
-    Rules.Ramda = s(txtRamda->text());
-    Rules.A = s(txtA->text());
+    Rules.Ramda = txtRamda->text().toStdString();
+    Rules.A = txtA->text().toStdString();
     Rules.CurrentRow = grdRyukei->currentRow() + 1;
 }
 
@@ -280,7 +274,7 @@ fdlgKasyoTime::fdlgKasyoTime(QWidget* owner, const QString& caption, clsKasyoCon
         stepGrid->addWidget(optTimeStep[i], i, 0);
     }
     optTimeStep[2]->hide();
-    txtDt = new QLineEdit(u(Rules.Dt), step);
+    txtDt = new QLineEdit(QString::fromStdString(Rules.Dt), step);
     stepGrid->addWidget(new QLabel(QString::fromUtf8("dt = "), step), 1, 1);
     stepGrid->addWidget(txtDt, 1, 2);
     stepGrid->addWidget(new QLabel(QString::fromUtf8("(sec)"), step), 1, 3);
@@ -288,7 +282,7 @@ fdlgKasyoTime::fdlgKasyoTime(QWidget* owner, const QString& caption, clsKasyoCon
 
     auto box = [this](const char* caption, QLineEdit*& edit, const std::string& text) {
         auto* frame = new QGroupBox(QString::fromUtf8(caption), this);
-        edit = new QLineEdit(u(text), frame);
+        edit = new QLineEdit(QString::fromStdString(text), frame);
         auto* row = new QHBoxLayout(frame);
         row->addWidget(edit);
         row->addWidget(new QLabel(QString::fromUtf8("(年)"), frame));
@@ -315,9 +309,9 @@ void fdlgKasyoTime::ModeChosen(int mode)
 
 void fdlgKasyoTime::OK()
 {
-    Rules.Dt = s(txtDt->text());
-    Rules.Nen = s(txtNen->text());
-    Rules.Step = s(txtStep->text());
+    Rules.Dt = txtDt->text().toStdString();
+    Rules.Nen = txtNen->text().toStdString();
+    Rules.Step = txtStep->text().toStdString();
     if (Rules.OK())
         accept();
 }

@@ -2,8 +2,8 @@
 
 #include "apppaths.h"
 #include "kasen.h"
+#include "launchertest.h"
 #include "msg_script.h"
-#include "process.h"
 #include "schema.h"
 #include "scratch.h"
 #include "settings.h"
@@ -31,9 +31,7 @@ protected:
     std::shared_ptr<jet::Database> index;
     MenuItems menus;
     std::unique_ptr<clsKadoComm> comm;
-    process::RecordingLauncher launcher;
-    process::Launcher* previousLauncher = nullptr;
-    std::string savedPath;
+    calctest::InstalledLauncher launcher;
 
     void SetUp() override
     {
@@ -49,14 +47,6 @@ protected:
             store::createDatabase(store::DbKind::Work, apppaths::GetCaseMdbPath(root, n));
         }
         comm = std::make_unique<clsKadoComm>(*this);
-        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
-        previousLauncher = process::install(&launcher);
-    }
-    void TearDown() override
-    {
-        process::install(previousLauncher);
-        ::setenv("PATH", savedPath.c_str(), 1);
     }
 
     MenuItems& Menus() override { return menus; }

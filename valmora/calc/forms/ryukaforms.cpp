@@ -26,9 +26,6 @@
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
-
 // A text box with its spin button: up and down step the value within the bounds.
 QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min, double max)
 {
@@ -44,7 +41,7 @@ QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min,
     auto last = std::make_shared<double>(min);
     for (auto [button, delta] : {std::pair{up, 1.0}, std::pair{down, -1.0}})
         QObject::connect(button, &QToolButton::clicked, box, [box, last, delta = delta, min, max] {
-            box->setText(q(RyukaRyuryoSpin(s(box->text()), *last, delta, min, max)));
+            box->setText(QString::fromStdString(RyukaRyuryoSpin(box->text().toStdString(), *last, delta, min, max)));
         });
     return box;
 }
@@ -81,7 +78,8 @@ fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
 void fdlgRyukaRyuryo::Ok()
 {
     const std::string problem =
-        RyukaRyuryoCheck(s(txtPitchUpper->text()), s(txtCaseNumUpper->text()), s(txtPitchLower->text()), s(txtCaseNumLower->text()));
+        RyukaRyuryoCheck(txtPitchUpper->text().toStdString(), txtCaseNumUpper->text().toStdString(),
+                         txtPitchLower->text().toStdString(), txtCaseNumLower->text().toStdString());
     if (!problem.empty()) {
         msg::box(problem, msg::Exclamation);
         return;
@@ -91,16 +89,16 @@ void fdlgRyukaRyuryo::Ok()
 
 bool fdlgRyukaRyuryo::ShowModal(float& pitchUpper, std::int16_t& caseNumUpper, float& pitchLower, std::int16_t& caseNumLower)
 {
-    txtPitchUpper->setText(q(numbers::SingleText(pitchUpper)));
+    txtPitchUpper->setText(QString::fromStdString(numbers::SingleText(pitchUpper)));
     txtCaseNumUpper->setText(QString::number(caseNumUpper));
-    txtPitchLower->setText(q(numbers::SingleText(pitchLower)));
+    txtPitchLower->setText(QString::fromStdString(numbers::SingleText(pitchLower)));
     txtCaseNumLower->setText(QString::number(caseNumLower));
     if (exec() != QDialog::Accepted)
         return false;
-    pitchUpper = float(numbers::Val(s(txtPitchUpper->text())));
-    caseNumUpper = std::int16_t(numbers::Val(s(txtCaseNumUpper->text())));
-    pitchLower = float(numbers::Val(s(txtPitchLower->text())));
-    caseNumLower = std::int16_t(numbers::Val(s(txtCaseNumLower->text())));
+    pitchUpper = float(numbers::Val(txtPitchUpper->text().toStdString()));
+    caseNumUpper = std::int16_t(numbers::Val(txtCaseNumUpper->text().toStdString()));
+    pitchLower = float(numbers::Val(txtPitchLower->text().toStdString()));
+    caseNumLower = std::int16_t(numbers::Val(txtCaseNumLower->text().toStdString()));
     return true;
 }
 
@@ -134,7 +132,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        if (!Rates.Add(s(Text1->text())) && !numbers::IsNumeric(s(Text1->text())))
+        if (!Rates.Add(Text1->text().toStdString()) && !numbers::IsNumeric(Text1->text().toStdString()))
             msg::box("数値を入力してください。", msg::Exclamation);
         SetListData();
     });
@@ -154,7 +152,7 @@ void FormSetRyukaCase::SetListData()
 {
     List1->clear();
     for (const std::string& line : Rates.ListLines())
-        List1->addItem(q(line));
+        List1->addItem(QString::fromStdString(line));
 }
 
 fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rules)
@@ -236,8 +234,8 @@ void FormBkupSelRyuka::FormInit()
     List1->clear();
     List2->clear();
     for (const auto& row : Picker.rows) {
-        List1->addItem(q(row.line));
-        List2->addItem(q(row.line));
+        List1->addItem(QString::fromStdString(row.line));
+        List2->addItem(QString::fromStdString(row.line));
     }
     showSelection();
 }
@@ -298,15 +296,15 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     resize(760, 480);
     fill();
     connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        txtContent->setPlainText(q(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
+        txtContent->setPlainText(QString::fromStdString(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
     });
     connect(lvwResult, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
-        if (row < 0 || row >= int(Sets.sets.size()) || s(item->text(0)) == Sets.sets[std::size_t(row)].gstrTitle)
+        if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)
             return;
-        if (!Sets.Rename(row, s(item->text(0)))) {
+        if (!Sets.Rename(row, item->text(0).toStdString())) {
             const QSignalBlocker quiet(lvwResult);
-            item->setText(0, q(Sets.sets[std::size_t(row)].gstrTitle));
+            item->setText(0, QString::fromStdString(Sets.sets[std::size_t(row)].gstrTitle));
         }
     });
     connect(cmdDel, &QPushButton::clicked, this, [this] {
@@ -334,7 +332,7 @@ void fdlgRyukaResultSel::fill()
     const QSignalBlocker quiet(lvwResult);
     lvwResult->clear();
     for (const auto& set : Sets.sets) {
-        auto* item = new QTreeWidgetItem(lvwResult, {q(set.gstrTitle)});
+        auto* item = new QTreeWidgetItem(lvwResult, {QString::fromStdString(set.gstrTitle)});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
 }

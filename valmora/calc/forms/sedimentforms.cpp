@@ -1,5 +1,6 @@
 #include "sedimentforms.h"
 
+#include "buttonrow.h"
 #include "cp932.h"
 #include "editvalues.h"
 
@@ -17,10 +18,6 @@ using namespace sediment;
 
 namespace {
 
-QString u(const std::string& text) { return QString::fromStdString(text); }
-QString u(const char* text) { return QString::fromUtf8(text); }
-std::string s(const QString& text) { return text.toStdString(); }
-
 constexpr auto kTool = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint;
 
 QTreeWidget* reportList(QWidget* parent)
@@ -35,7 +32,7 @@ QTreeWidget* reportList(QWidget* parent)
 
 QLineEdit* box(QWidget* parent, const std::string& text, int maxLength = 50)
 {
-    auto* edit = new QLineEdit(u(text), parent);
+    auto* edit = new QLineEdit(QString::fromStdString(text), parent);
     edit->setMaxLength(maxLength);
     return edit;
 }
@@ -57,14 +54,14 @@ void addRow(QGridLayout* grid, QWidget* dialog, const QString& caption, QWidget*
     grid->addWidget(field, row, 1);
     int column = 2;
     for (const std::string& text : after)
-        grid->addWidget(new QLabel(u(text), dialog), row, column++);
+        grid->addWidget(new QLabel(QString::fromStdString(text), dialog), row, column++);
 }
 
 // A row that shows a value.
 void addRow(QGridLayout* grid, QWidget* dialog, const char* caption, const std::string& value,
             std::initializer_list<std::string> after = {})
 {
-    addRow(grid, dialog, u(caption), new QLabel(u(value), dialog), after);
+    addRow(grid, dialog, QString(caption), new QLabel(QString::fromStdString(value), dialog), after);
 }
 
 } // namespace
@@ -75,7 +72,7 @@ void FillReportList(QTreeWidget& list, const std::vector<std::string>& headings,
     list.clear();
     QStringList labels;
     for (const auto& h : headings)
-        labels << u(h);
+        labels << QString::fromStdString(h);
     list.setHeaderLabels(labels);
     const int a = list.fontMetrics().horizontalAdvance(QChar('A'));
     for (int c = 0; c < int(headings.size()); ++c) {
@@ -85,7 +82,7 @@ void FillReportList(QTreeWidget& list, const std::vector<std::string>& headings,
     for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem;
         for (int c = 0; c < int(row.size()); ++c) {
-            item->setText(c, u(row[std::size_t(c)]));
+            item->setText(c, QString::fromStdString(row[std::size_t(c)]));
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
         list.addTopLevelItem(item);
@@ -118,16 +115,12 @@ void RulesDialog<Rules>::reject()
 template <class Rules>
 void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
 {
-    auto* ok = new QPushButton(u("OK(&O)"), this);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), this);
+    auto* ok = new QPushButton("OK(&O)", this);
+    auto* cancel = new QPushButton("ｷｬﾝｾﾙ(&C)", this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &RulesDialog::OK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch(1);
-    strip->addWidget(ok);
-    strip->addWidget(cancel);
-    layout->addLayout(strip);
+    layout->addLayout(ButtonRow({ok, cancel}));
 }
 
 template <class Rules>
@@ -137,15 +130,15 @@ SpanDialog<Rules>::SpanDialog(QWidget* owner, const QString& caption, Rules& rul
     txtFrom = box(this, rules.From);
     txtTo = box(this, rules.To);
     addRow(grid_, this, "ID:", rules.IdLabel);
-    addRow(grid_, this, u("From(km):"), txtFrom);
-    addRow(grid_, this, u("To(km):"), txtTo);
+    addRow(grid_, this, "From(km):", txtFrom);
+    addRow(grid_, this, "To(km):", txtTo);
 }
 
 template <class Rules>
 void SpanDialog<Rules>::TakeBoxes()
 {
-    this->rules_.From = s(txtFrom->text());
-    this->rules_.To = s(txtTo->text());
+    this->rules_.From = txtFrom->text().toStdString();
+    this->rules_.To = txtTo->text().toStdString();
 }
 
 template <class Rules>
@@ -153,9 +146,9 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
 {
     headings_ = std::move(headings);
     ListView1 = reportList(this);
-    cmdAdd = new QPushButton(u("追加(&A)"), this);
-    cmdDelete = new QPushButton(u("削除(&D)"), this);
-    cmdEdit = new QPushButton(u("編集(&E)"), this);
+    cmdAdd = new QPushButton("追加(&A)", this);
+    cmdDelete = new QPushButton("削除(&D)", this);
+    cmdEdit = new QPushButton("編集(&E)", this);
     this->connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
         this->rules_.Click(selectedRow(ListView1));
         UpdateButtons();
@@ -205,10 +198,11 @@ void RulesListDialog<Rules>::ShowChild(Child& child)
 
 // ---- ranges ----
 
-fdlgRangeRecord::fdlgRangeRecord(QWidget* owner, RangeRecordRules& rules) : SpanDialog(owner, u(rules.Caption()), rules)
+fdlgRangeRecord::fdlgRangeRecord(QWidget* owner, RangeRecordRules& rules)
+    : SpanDialog(owner, QString::fromStdString(rules.Caption()), rules)
 {
     txtValue = box(this, rules.Value);
-    addRow(grid_, this, u(rules.Caption() + ":"), txtValue, {rules.Hint()});
+    addRow(grid_, this, QString::fromStdString(rules.Caption() + ":"), txtValue, {rules.Hint()});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid_);
     AddOkCancel(layout);
@@ -217,15 +211,18 @@ fdlgRangeRecord::fdlgRangeRecord(QWidget* owner, RangeRecordRules& rules) : Span
 void fdlgRangeRecord::TakeBoxes()
 {
     SpanDialog::TakeBoxes();
-    rules_.Value = s(txtValue->text());
+    rules_.Value = txtValue->text().toStdString();
 }
 
-fdlgRangeList::fdlgRangeList(QWidget* owner, RangeListRules& rules) : RulesListDialog(owner, u(rules.Caption()), rules)
+fdlgRangeList::fdlgRangeList(QWidget* owner, RangeListRules& rules)
+    : RulesListDialog(owner, QString::fromStdString(rules.Caption()), rules)
 {
-    auto* river = new QLineEdit(rules.RiverIndex >= 0 ? u(rules.Rivers[std::size_t(rules.RiverIndex)].name) : QString(), this);
+    const QString riverName =
+        rules.RiverIndex >= 0 ? QString::fromStdString(rules.Rivers[std::size_t(rules.RiverIndex)].name) : QString();
+    auto* river = new QLineEdit(riverName, this);
     river->setReadOnly(true); // locked on the main river
     auto* head = new QGridLayout;
-    addRow(head, this, u("河川名:"), river);
+    addRow(head, this, "河川名:", river);
     AddList(rules.Headings());
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit})
@@ -248,39 +245,39 @@ void fdlgRangeList::Open(bool add)
 
 // ---- hydrographs ----
 
-fdlgHydroKukan::fdlgHydroKukan(QWidget* owner, HydroKukanRules& rules) : SpanDialog(owner, u("区間"), rules)
+fdlgHydroKukan::fdlgHydroKukan(QWidget* owner, HydroKukanRules& rules) : SpanDialog(owner, "区間", rules)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid_);
     AddOkCancel(layout);
 }
 
-fdlgHydroRyuryoRyuryo::fdlgHydroRyuryoRyuryo(QWidget* owner, HydroValueRules& rules) : RulesDialog(owner, u("流量"), rules)
+fdlgHydroRyuryoRyuryo::fdlgHydroRyuryoRyuryo(QWidget* owner, HydroValueRules& rules) : RulesDialog(owner, "流量", rules)
 {
     txtValue = box(this, rules.Value);
     auto* grid = new QGridLayout;
     addRow(grid, this, "順番:", rules.Position);
-    addRow(grid, this, u("流量:"), txtValue, {"≧ 0", "(m3/sec)"});
+    addRow(grid, this, "流量:", txtValue, {"≧ 0", "(m3/sec)"});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     AddOkCancel(layout);
 }
 
-void fdlgHydroRyuryoRyuryo::TakeBoxes() { rules_.Value = s(txtValue->text()); }
+void fdlgHydroRyuryoRyuryo::TakeBoxes() { rules_.Value = txtValue->text().toStdString(); }
 
 fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const std::string& river,
                                  const clsHydroKukan& kukan)
-    : RulesListDialog(owner, u("流量"), rules)
+    : RulesListDialog(owner, "流量", rules)
 {
     auto* head = new QGridLayout;
     addRow(head, this, "河川名:", river);
     addRow(head, this, "From(km):", editvalues::ShortestText(kukan.From));
     addRow(head, this, "To(km):", editvalues::ShortestText(kukan.To1));
     lblPeak = new QLabel(this);
-    addRow(head, this, u("ピーク流量:"), lblPeak, {"(m3/sec)"});
+    addRow(head, this, "ピーク流量:", lblPeak, {"(m3/sec)"});
     AddList({"順番", "流量"});
-    cmdUp = new QPushButton(u("上へ"), this);
-    cmdDown = new QPushButton(u("下へ"), this);
+    cmdUp = new QPushButton("上へ", this);
+    cmdDown = new QPushButton("下へ", this);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit, cmdUp, cmdDown})
         buttons->addWidget(b);
@@ -306,7 +303,7 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
 void fdlgHydroRyuryo::ShowList()
 {
     RulesListDialog::ShowList();
-    lblPeak->setText(u(rules_.Peak));
+    lblPeak->setText(QString::fromStdString(rules_.Peak));
 }
 
 void fdlgHydroRyuryo::UpdateButtons()
@@ -323,13 +320,13 @@ void fdlgHydroRyuryo::Open(bool add)
 }
 
 fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
-    : RulesListDialog(owner, u("ハイドロ情報"), rules)
+    : RulesListDialog(owner, "ハイドロ情報", rules)
 {
     txtHappen = box(this, rules.Happen);
     txtDataNum = box(this, rules.DataNum);
     txtDataNum->setEnabled(false);
     txtInterval = box(this, rules.Interval);
-    txtComment = new QPlainTextEdit(u(rules.Comment), this);
+    txtComment = new QPlainTextEdit(QString::fromStdString(rules.Comment), this);
     txtComment->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(txtComment, &QPlainTextEdit::textChanged, this, [this] {
         // At most 255 characters, as the stored column holds.
@@ -343,12 +340,12 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     addRow(grid, this, "河川名:", rules.RiverName);
     addRow(grid, this, "区間 From:", editvalues::ShortestText(min), {"(km)"});
     addRow(grid, this, "区間 To:", editvalues::ShortestText(max), {"(km)"});
-    addRow(grid, this, u("発生日時:"), txtHappen, {"例) 98/04/17 17:05:21"});
-    addRow(grid, this, u("データ数:"), txtDataNum);
-    addRow(grid, this, u("インターバル:"), txtInterval, {"分"});
-    addRow(grid, this, u("コメント:"), txtComment);
+    addRow(grid, this, "発生日時:", txtHappen, {"例) 98/04/17 17:05:21"});
+    addRow(grid, this, "データ数:", txtDataNum);
+    addRow(grid, this, "インターバル:", txtInterval, {"分"});
+    addRow(grid, this, "コメント:", txtComment);
     AddList({"ID", "From(km)", "To(km)"});
-    cmdRyuryo = new QPushButton(u("流量編集(&H)"), this);
+    cmdRyuryo = new QPushButton("流量編集(&H)", this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit, cmdRyuryo})
         buttons->addWidget(b);
@@ -365,7 +362,7 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
 void fdlgHydro::ShowList()
 {
     RulesListDialog::ShowList();
-    txtDataNum->setText(u(rules_.DataNum));
+    txtDataNum->setText(QString::fromStdString(rules_.DataNum));
 }
 
 void fdlgHydro::UpdateButtons()
@@ -390,15 +387,15 @@ void fdlgHydro::Series()
     dialog.exec();
     if (series->Ok == -1) {
         rules_.ShowDataNum();
-        txtDataNum->setText(u(rules_.DataNum));
+        txtDataNum->setText(QString::fromStdString(rules_.DataNum));
     }
 }
 
 void fdlgHydro::TakeBoxes()
 {
-    rules_.Happen = s(txtHappen->text());
-    rules_.Interval = s(txtInterval->text());
-    rules_.Comment = s(txtComment->toPlainText());
+    rules_.Happen = txtHappen->text().toStdString();
+    rules_.Interval = txtInterval->text().toStdString();
+    rules_.Comment = txtComment->toPlainText().toStdString();
 }
 
 template class RulesDialog<RangeRecordRules>;
