@@ -11,15 +11,9 @@ namespace sections {
 
 namespace {
 
-const std::string kTenBlanks(10, ' ');
 constexpr surface::Colour kRed = surface::Rgb(255, 0, 0);
 
 bool planned(const SectionEditor& e) { return e.Kind() == SectionKind::Planned; }
-
-void line(surface::DisplayList& list, surface::Point a, surface::Point b, surface::Colour colour)
-{
-    list.Add(surface::Line{a, b, {colour, 0, surface::LineStyle::Solid}});
-}
 
 Segment segment(const std::vector<SectionPoint>& p, std::size_t a)
 {
@@ -89,9 +83,9 @@ BedEdit::Raise BedEdit::EdKasyo(double x, double y, surface::DisplayList& list)
         return Raise::None;
 
     const double half = planned(editor_) ? 50 : 100;
-    line(list, {x - half, y}, {x + half, y}, kRed);
+    AddLine(list, {x - half, y}, {x + half, y}, kRed);
     if (msg::box("これでいいですか。", msg::YesNo + msg::Question, std::string("確認")) != msg::Yes) {
-        line(list, {x - half, y}, {x + half, y}, surface::kWhite);
+        AddLine(list, {x - half, y}, {x + half, y}, surface::kWhite);
         shell_.SectionEditMode = -1;
         return Raise::Declined;
     }
@@ -142,7 +136,7 @@ void BedEdit::KokDraw(double x, double y, surface::Colour colour, surface::Displ
 {
     const Segment left{x, y, x - 80, y}, right{x, y, x + 100, y};
     for (double angle : {0.0, 90.0})
-        line(list, ClcRotate(left, angle), ClcRotate(right, angle), colour);
+        AddLine(list, ClcRotate(left, angle), ClcRotate(right, angle), colour);
 }
 
 BedEdit::Pick BedEdit::ExcavationPick(double x, double y, surface::DisplayList& list)
@@ -159,7 +153,7 @@ BedEdit::Pick BedEdit::ExcavationPick(double x, double y, surface::DisplayList& 
         return Pick::First;
     }
     if (e.index[0] == e.index[1]) {
-        msg::box("左点と右点の指定が同じ位置です。", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("左点と右点の指定が同じ位置です。");
         return Pick::Same;
     }
     if (e.index[0] > e.index[1])
@@ -184,11 +178,11 @@ bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDr
 {
     const std::string left = numbers::EmptyToZero(leftDrop), right = numbers::EmptyToZero(rightDrop);
     if (!numbers::IsNumeric(left)) {
-        msg::box("左点降下距離 数値チェックエラー", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("左点降下距離 数値チェックエラー");
         return false;
     }
     if (!numbers::IsNumeric(right)) {
-        msg::box("右点降下距離 数値チェックエラー", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("右点降下距離 数値チェックエラー");
         return false;
     }
     const double d0 = numbers::Val(left), d1 = numbers::Val(right);

@@ -24,12 +24,6 @@ surface::Pen pen(surface::Colour colour, surface::LineStyle style = surface::Lin
     return {colour, 0, style};
 }
 
-void line(surface::DisplayList& list, Point a, Point b, surface::Colour colour,
-          surface::LineStyle style = surface::LineStyle::Solid)
-{
-    list.Add(surface::Line{a, b, pen(colour, style)});
-}
-
 void text(surface::DisplayList& list, Point at, const std::string& s)
 {
     list.Add(surface::Text{at, s, surface::Font{}, 0, surface::kBlack});
@@ -39,11 +33,16 @@ void arrow(surface::DisplayList& list, int kind, double x, double y)
 {
     Point w1, w2;
     ClcArrowXY(kind, x, y, w1, w2);
-    line(list, {x, y}, w1, colours::Axis);
-    line(list, {x, y}, w2, colours::Axis);
+    AddLine(list, {x, y}, w1, colours::Axis);
+    AddLine(list, {x, y}, w2, colours::Axis);
 }
 
 } // namespace
+
+void AddLine(surface::DisplayList& list, Point a, Point b, surface::Colour colour, surface::LineStyle style)
+{
+    list.Add(surface::Line{a, b, pen(colour, style)});
+}
 
 Point ClcRotate(const Segment& s, double angle)
 {
@@ -121,8 +120,8 @@ double DrawSection(const OpenSection& s, surface::DisplayList& list)
     const SectionViewTransform& t = s.transform;
     const std::size_t n = p.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
-        line(list, {p[i].x, p[i].y}, {p[i + 1].x, p[i + 1].y},
-             p[i].roughness < 0.0001 ? colours::NoRoughness : surface::kBlack);
+        AddLine(list, {p[i].x, p[i].y}, {p[i + 1].x, p[i + 1].y},
+                p[i].roughness < 0.0001 ? colours::NoRoughness : surface::kBlack);
 
     std::optional<double> deepest;
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -134,10 +133,10 @@ double DrawSection(const OpenSection& s, surface::DisplayList& list)
 
     const double ax = t.CnvX(0);
     arrow(list, 1, ax, 0);
-    line(list, {ax, 0}, {ax, t.H}, colours::Axis);
+    AddLine(list, {ax, 0}, {ax, t.H}, colours::Axis);
     DrawVerticalTicks(t, ax, list);
     const double yw = t.H - (s.waterLine * t.sy - t.y0);
-    line(list, {ax, yw}, {t.W, yw}, colours::Blue);
+    AddLine(list, {ax, yw}, {t.W, yw}, colours::Blue);
     return deepest.value_or(0);
 }
 
@@ -154,7 +153,7 @@ void DrawVerticalTicks(const SectionViewTransform& t, double ax, surface::Displa
         if (y < 150)
             break;
         ticks.push_back({h, y});
-        line(list, {ax - 50, y}, {ax + 60, y}, colours::Axis);
+        AddLine(list, {ax - 50, y}, {ax + 60, y}, colours::Axis);
     }
     bool zeroLater = false;
     for (std::size_t k = 1; k < ticks.size(); ++k)
@@ -164,7 +163,7 @@ void DrawVerticalTicks(const SectionViewTransform& t, double ax, surface::Displa
             const auto [h, y] = ticks[k];
             if (k == axisTick) {
                 arrow(list, 0, t.W, y);
-                line(list, {0, y}, {t.W, y}, colours::Axis);
+                AddLine(list, {0, y}, {t.W, y}, colours::Axis);
                 DrawHorizontalTicks(t, y, list);
             } else if (h % 5 == 0) {
                 text(list, {ax - (h <= 0 ? 400 : 300), y - 100}, std::to_string(h));
@@ -194,7 +193,7 @@ void DrawHorizontalTicks(const SectionViewTransform& t, double ay, surface::Disp
         const double x = t.CnvX(double(d));
         if (x > right)
             break;
-        line(list, {x, ay - 60}, {x, ay + 60}, colours::Axis);
+        AddLine(list, {x, ay - 60}, {x, ay + 60}, colours::Axis);
         if (d != 0 && d % 100 == 0)
             text(list, {x - (d < 0 ? 220 : 120), ay + 60}, std::to_string(d));
     }
@@ -204,10 +203,10 @@ void DrawPatch(const VegetationPatch& patch, surface::Colour colour, surface::Di
 {
     const auto& o = patch.outline;
     const auto dot = surface::LineStyle::Dot;
-    line(list, o[0], o[4], colour, dot);
-    line(list, o[0], o[1], colour, dot);
-    line(list, o[1], o[5], colour, dot);
-    line(list, o[2], o[3], colour, dot);
+    AddLine(list, o[0], o[4], colour, dot);
+    AddLine(list, o[0], o[1], colour, dot);
+    AddLine(list, o[1], o[5], colour, dot);
+    AddLine(list, o[2], o[3], colour, dot);
 }
 
 void DrawRoughnessMark(double x, double y, surface::Colour colour, surface::DisplayList& list)
@@ -215,8 +214,8 @@ void DrawRoughnessMark(double x, double y, surface::Colour colour, surface::Disp
     // Arms of 80 to the left and 100 to the right, turned by +45 and -45 degrees.
     const Point a = ClcRotate({x, y, x - 80, y}, 45), b = ClcRotate({x, y, x + 100, y}, 45);
     const Point c = ClcRotate({x, y, x - 80, y}, -45), d = ClcRotate({x, y, x + 100, y}, -45);
-    line(list, a, b, colour);
-    line(list, c, d, colour);
+    AddLine(list, a, b, colour);
+    AddLine(list, c, d, colour);
 }
 
 void MarkRoughnessChanges(const OpenSection& s, surface::DisplayList& list)

@@ -36,6 +36,10 @@ PatchOutline ClcSyokuG(const std::vector<SectionPoint>& points, double centreX, 
 // The outline of a patch from its section values through the transform.
 void PlacePatch(VegetationPatch& patch, const std::vector<SectionPoint>& points, const SectionViewTransform& t);
 
+// One line of a picture, solid unless `style` says otherwise.
+void AddLine(surface::DisplayList& list, surface::Point a, surface::Point b, surface::Colour colour,
+             surface::LineStyle style = surface::LineStyle::Solid);
+
 // The section line, its deepest bed, the axes and the water line; returns the deepest bed
 // height (0 when no segment has a roughness).
 double DrawSection(const OpenSection& section, surface::DisplayList& list);

@@ -16,10 +16,6 @@ namespace sections {
 namespace {
 
 const char* const kMaster = "河川マスターテーブル";
-const char* const CrLf = "\r\n";
-
-std::string q(const std::string& name) { return jet::quoteName(name); }
-
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
 void errorBox(const std::string& tag) { mdlMsgBox::RunErrorBox(tag, msg::programTitle()); }
@@ -68,7 +64,7 @@ SectionEditor::SectionEditor(SectionKind kind, SectionsState& sections, ShellSta
 void SectionEditor::refillScratch(jet::Database& work, jet::Database& result)
 {
     const KindInfo& k = Info(kind_);
-    const std::string S = q(k.sectionTable), P = q(k.pointTable);
+    const std::string S = jet::quoteName(k.sectionTable), P = jet::quoteName(k.pointTable);
     // Only this kind's master rows: the other kind's editor goes on navigating on its own.
     result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ?", {sectionkind::ToFlag(kind_)});
     result.execute("DELETE FROM " + S);
@@ -101,60 +97,42 @@ void SectionEditor::ReadById(std::int32_t id, ReadFlag flag)
 void SectionEditor::load(std::int32_t id, ReadFlag flag)
 {
     const KindInfo& k = Info(kind_);
-    const std::string P = q(k.pointTable);
+    const std::string P = jet::quoteName(k.pointTable);
     jet::Database& work = db_.work();
     jet::Database& result = db_.result();
-    auto notFound = [this] {
-        Section().recordId = -1;
-        Section().points.clear();
-    };
-    if (id < 0)
-        return notFound();
     auto row = SectionRow(result, kind_, id);
-    if (row.isEOF())
-        return notFound();
+    if (!row)
+        return Section().MarkNotFound();
 
     // Built aside and taken over at the end: a load that fails leaves the state as it was.
     OpenSection next = Section();
     Panel nextPanel = panel;
     next.recordId = id;
-    const float km = row["距離標"].toSingle();
-    const std::string river = row["支流名"].toString();
+    const float km = (*row)["距離標"].toSingle();
     if (flag != ReadFlag::ReuseScratch)
         work.execute("INSERT INTO " + P + " IN " + jet::quoteFile(result.path()) + " SELECT " + P +
                          ".* FROM 河川マスターテーブル, " + P + " WHERE 河川マスターテーブル.レコード情報 = " + P +
                          ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
                      {id, sectionkind::ToFlag(kind_)});
     if (flag == ReadFlag::Fresh) {
-        nextPanel = PanelFromRow(kind_, row, panel);
-        next.waterLine = row["計画高水位"].toDouble();
+        nextPanel = PanelFromRow(kind_, *row, panel);
+        next.waterLine = (*row)["計画高水位"].toDouble();
         next.panelChanged = false;
     }
-    auto take = [&] {
-        Section() = std::move(next);
-        panel = std::move(nextPanel);
-        loadedKm_ = km;
-    };
-
-    Extents extents;
-    if (!ReadExtents(result, kind_, id, extents)) {
-        next.points.clear();
-        take();
-        msg::box("座標データがありません。", msg::OkOnly);
-        return;
+    const PointsLoad points = LoadPointsAndPatches(
+        result, work, kind_, id, (*row)["支流名"].toString(), km,
+        kind_ == SectionKind::Present ? BankRule::FirstCodedRows : BankRule::LastCodedPoints, k.pictureWidth,
+        k.pictureHeight, next);
+    if (points == PointsLoad::Placed) {
+        next.pointsChanged = false;
+        if (kind_ == SectionKind::Planned)
+            naisoEnabled = shell_.DanmenKind != SectionKind::Present;
     }
-    const std::vector<SectionPoint> rows = ReadPointRows(result, kind_, id);
-    if (!PlacePoints(next, rows, extents, k.pictureWidth, k.pictureHeight))
-        return take();
-    const BankReferences references =
-        kind_ == SectionKind::Present ? FirstCodedRows(rows) : LastCodedPoints(next.points, rows);
-    next.pointsChanged = false;
-    bool anyRow = false;
-    auto patches = ReadPatches(work, river, km, references, extents.minY, next, anyRow);
-    next.patches = anyRow ? std::move(patches) : std::vector<VegetationPatch>{};
-    if (kind_ == SectionKind::Planned)
-        naisoEnabled = shell_.DanmenKind != SectionKind::Present;
-    take();
+    Section() = std::move(next);
+    panel = std::move(nextPanel);
+    loadedKm_ = km;
+    if (points == PointsLoad::NoRows)
+        msg::box("座標データがありません。", msg::OkOnly);
 }
 
 bool SectionEditor::WaterLineKey(int index)
@@ -184,7 +162,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                 if (!f.saved)
                     continue;
                 const std::string& text = panel.text1[std::size_t(f.index)];
-                sets += (sets.empty() ? "" : ", ") + q(f.column) + " = ?";
+                sets += (sets.empty() ? "" : ", ") + jet::quoteName(f.column) + " = ?";
                 values.push_back(f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(numbers::Val(text)));
             }
             if (kind_ == SectionKind::Present) {
@@ -193,10 +171,10 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                 values.push_back(int(GetKozo(panel.structure[1])));
             }
             values.push_back(id);
-            work.execute("UPDATE " + q(k.sectionTable) + " SET " + sets + " WHERE レコード情報 = ?", values);
+            work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET " + sets + " WHERE レコード情報 = ?", values);
         }
         if (pointsPart) {
-            const std::string P = q(k.pointTable);
+            const std::string P = jet::quoteName(k.pointTable);
             work.execute("DELETE FROM " + P + " WHERE レコード情報 = ?", {id});
             int count = 0;
             for (auto c = db_.result().openCursor("SELECT 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + P +
@@ -205,7 +183,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                  c.next(); ++count)
                 work.execute("INSERT INTO " + P + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, ?)",
                              {id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});
-            work.execute("UPDATE " + q(k.sectionTable) + " SET 座標数 = ? WHERE レコード情報 = ?", {count, id});
+            work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET 座標数 = ? WHERE レコード情報 = ?", {count, id});
             for (const auto& v : s.patches)
                 UpdSyoku(work, v);
         }
@@ -262,32 +240,10 @@ void SectionEditor::switchTo(std::int32_t id)
 
 bool SectionEditor::Step(Direction direction)
 {
-    const KindInfo& k = Info(kind_);
-    const std::string S = q(k.sectionTable);
-    std::vector<std::int32_t> ids;
-    for (auto c = db_.result().openCursor("SELECT 河川マスターテーブル.レコード情報 FROM 河川マスターテーブル, " + S +
-                                              " WHERE 河川マスターテーブル.レコード情報 = " + S +
-                                              ".レコード情報 AND 河川マスターテーブル.支流名 = ? AND 情報管理フラグ = ? "
-                                              "ORDER BY 距離標, 河川マスターテーブル.レコード情報",
-                                          {panel.river, sectionkind::ToFlag(kind_)});
-         c.next();)
-        ids.push_back(std::int32_t(c.value(0).toLong()));
-    if (ids.size() < 2)
+    const auto target = NeighbourSection(db_.result(), kind_, panel.river, Section().recordId, direction);
+    if (!target || !SaveQuestion())
         return false;
-    std::size_t at = ids.size();
-    for (std::size_t i = ids.size(); i-- > 0;)
-        if (ids[i] == Section().recordId) {
-            at = i;
-            break;
-        }
-    if (at == ids.size())
-        return false;
-    const std::size_t target = direction == Direction::Upstream ? at + 1 : at - 1;
-    if ((direction == Direction::Upstream && target >= ids.size()) || (direction == Direction::Downstream && at == 0))
-        return false;
-    if (!SaveQuestion())
-        return false;
-    switchTo(ids[target]);
+    switchTo(*target);
     return true;
 }
 
@@ -317,21 +273,11 @@ bool SectionEditor::PickDistance(const std::string& river, const std::string& ch
     if (!numbers::IsNumeric(chosen))
         return false;
     const float v = float(numbers::Val(chosen));
-    std::vector<std::int32_t> ids;
-    for (auto c = db_.result().openCursor("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
-                                          "AND 距離標 <= ? AND 距離標 >= ? ORDER BY rowid",
-                                          {river, sectionkind::ToFlag(kind_), double(v) + 0.001, double(v) - 0.001});
-         c.next();)
-        ids.push_back(std::int32_t(c.value(0).toLong()));
-    if (ids.empty()) {
-        warning("該当するレコードがありません。");
-        return false;
-    }
-    if (ids.size() > 1)
-        warning("該当するレコードが複数存在します。");
-    if (SaveQuestion())
-        switchTo(ids.back());
-    return true;
+    return switchToPicked(RecordIds(db_.result(),
+                                    "SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
+                                    "AND 距離標 <= ? AND 距離標 >= ? ORDER BY rowid",
+                                    {river, sectionkind::ToFlag(kind_), double(v) + 0.001, double(v) - 0.001}),
+                          true);
 }
 
 bool SectionEditor::PickRiver(const std::string& river)
@@ -345,11 +291,15 @@ bool SectionEditor::PickRiver(const std::string& river)
                       {river, flag});
     std::vector<std::int32_t> ids;
     if (!first.isNull())
-        for (auto c = result.openCursor("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
-                                        "AND 距離標 = ? ORDER BY rowid",
-                                        {river, flag, first.toSingle()});
-             c.next();)
-            ids.push_back(std::int32_t(c.value(0).toLong()));
+        ids = RecordIds(result,
+                        "SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? AND 距離標 = ? "
+                        "ORDER BY rowid",
+                        {river, flag, first.toSingle()});
+    return switchToPicked(ids, false);
+}
+
+bool SectionEditor::switchToPicked(const std::vector<std::int32_t>& ids, bool takeLast)
+{
     if (ids.empty()) {
         warning("該当するレコードがありません。");
         return false;
@@ -357,7 +307,7 @@ bool SectionEditor::PickRiver(const std::string& river)
     if (ids.size() > 1)
         warning("該当するレコードが複数存在します。");
     if (SaveQuestion())
-        switchTo(ids.front());
+        switchTo(takeLast ? ids.back() : ids.front());
     return true;
 }
 
@@ -422,8 +372,8 @@ DeleteResult SectionEditor::Delete()
                   work.scalar("SELECT 距離標" + join + "距離標 > ? AND 射流内挿断面フラグ = 0", {flag, river, below}).isNull();
     }
     if (inRange) {
-        mdlMsgBox::MsgWarning(std::string("削除できません。") + CrLf + numbers::SingleText(km) + " (km)" + CrLf +
-                                  "射流による内挿断面が設定されています。射流による内挿を解除してください。",
+        mdlMsgBox::MsgWarning("削除できません。\r\n" + numbers::SingleText(km) +
+                                  " (km)\r\n射流による内挿断面が設定されています。射流による内挿を解除してください。",
                               0, {});
         return DeleteResult::Refused;
     }
@@ -442,7 +392,7 @@ DeleteResult SectionEditor::Delete()
                                        "AND 距離標 >= ? AND レコード情報 <> ? AND 情報管理フラグ = ? ORDER BY 距離標, レコード情報",
                                  {name, self->km, id, sectionkind::ToFlag(kind_)});
     if (!master) {
-        warning("最上流の断面は削除できません。" + std::string(CrLf) + "区間距離を引き継ぐ上流の断面がありません。");
+        warning("最上流の断面は削除できません。\r\n区間距離を引き継ぐ上流の断面がありません。");
         return DeleteResult::Refused;
     }
     const auto saved = firstRow(work, "SELECT TOP 1 レコード情報, 距離標, 区間距離 FROM 河川マスター保存テーブル WHERE 支流名 = ? "
@@ -460,8 +410,8 @@ DeleteResult SectionEditor::Delete()
                          " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                      {sum, receiver.id, sectionkind::ToFlag(kind_)});
         for (jet::Database* db : {&db_.result(), &work}) {
-            db->execute("DELETE FROM " + q(k.pointTable) + " WHERE レコード情報 = ?", {id});
-            db->execute("DELETE FROM " + q(k.sectionTable) + " WHERE レコード情報 = ?", {id});
+            db->execute("DELETE FROM " + jet::quoteName(k.pointTable) + " WHERE レコード情報 = ?", {id});
+            db->execute("DELETE FROM " + jet::quoteName(k.sectionTable) + " WHERE レコード情報 = ?", {id});
             db->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
         }
         work.execute("DELETE FROM 射流内挿テーブル WHERE レコード情報 = ?", {id});
@@ -486,7 +436,7 @@ bool SectionEditor::ScratchTransaction(const std::string& tag, const std::functi
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)
 {
-    const std::string P = q(Info(kind_).pointTable);
+    const std::string P = jet::quoteName(Info(kind_).pointTable);
     const std::int32_t id = Section().recordId;
     return ScratchTransaction(tag, [&](jet::Database& result) {
         result.execute("DELETE FROM " + P + " WHERE レコード情報 = ?", {id});
@@ -508,7 +458,7 @@ bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std:
     OpenSection& s = Section();
     const bool ok = ScratchTransaction(tag, [&](jet::Database& result) {
         for (std::size_t i = 0; i < values.size(); ++i)
-            result.execute("UPDATE " + q(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+            result.execute("UPDATE " + jet::quoteName(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
                            {values[i], s.recordId, int(i + 1)});
     });
     if (!ok)

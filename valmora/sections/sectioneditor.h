@@ -3,6 +3,7 @@
 // copy and the kind's open state, the panel, stepping up and down the river, the pickers,
 // the save question, 断面戻す, キャンセル, 閉じる, and saving and deleting in one transaction
 // over the work and scratch databases.
+#include "sectionload.h"
 #include "sectionpanel.h"
 #include "sectionstate.h"
 #include "shellstate.h"
@@ -29,8 +30,6 @@ enum class ReadFlag {
     ReuseScratch = 1,   // the scratch copy as the tools left it, panel kept
     FreshKeepPanel = 2, // scratch copy made afresh, panel kept
 };
-
-enum class Direction { Upstream, Downstream };
 
 enum class SaveResult { NothingChanged, Saved, CheckFailed, Failed };
 enum class DeleteResult { Deleted, Refused, Cancelled, Failed };
@@ -112,6 +111,9 @@ private:
     // flags are cleared only when it committed.
     bool write(bool panelPart, bool pointsPart);
     void switchTo(std::int32_t id);
+    // The pickers' end over the records found: none keeps the picker open; several are
+    // warned of and the last (`takeLast`) or the first is taken.
+    bool switchToPicked(const std::vector<std::int32_t>& ids, bool takeLast);
 
     SectionKind kind_;
     SectionsState& sections_;

@@ -164,6 +164,16 @@ TEST_F(SectionEditorTest, DistanceWindowAndSteppingByRecordId)
     EXPECT_EQ(present->Section().recordId, 9003);
     EXPECT_FALSE(present->PickDistance(kRiver, "13"));
     EXPECT_EQ(boxes.last().prompt, "該当するレコードがありません。");
+
+    // The river picker opens the most downstream section, the first read of two there.
+    addSection(9005, 11.2f, 100);
+    present->Read(kRiver, "12.35", ReadFlag::Fresh);
+    EXPECT_TRUE(present->PickRiver(kRiver));
+    EXPECT_EQ(boxes.last().prompt, "該当するレコードが複数存在します。");
+    EXPECT_EQ(present->Section().recordId, 9001);
+    EXPECT_FALSE(present->PickRiver("無い川"));
+    EXPECT_EQ(boxes.last().prompt, "該当するレコードがありません。");
+    EXPECT_EQ(present->Section().recordId, 9001);
 }
 
 TEST_F(SectionEditorTest, LoadingOneKindKeepsTheOtherKindsScratchRows)
@@ -437,6 +447,39 @@ TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
     viewer.Read(kRiver, "0.2");
     EXPECT_EQ(viewer.Section().recordId, -1);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SectionEditorTest, ASectionWithoutUsablePointsShowsItsPanelAndNoPoints)
+{
+    addSection(9001, 1.0f, 0);
+    addSection(9002, 2.0f, 1);
+    work->execute("DELETE FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001");
+    work->execute("UPDATE 現況横断面図座標テーブル SET 高さ = 1 WHERE レコード情報 = 9002"); // no extent in height
+    SectionsState viewed;
+    SectionViewer viewer(SectionKind::Present, viewed, [this]() -> jet::Database& { return *work; });
+    const struct {
+        const char* km;
+        std::int32_t id;
+        bool told; // "座標データがありません。"
+    } cases[] = {{"1.0", 9001, true}, {"2.0", 9002, false}};
+    for (const auto& c : cases) {
+        // Each starts from a section with points, which the load must not leave behind.
+        present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+        viewer.Read(fixture::kMainRiver, "5.0");
+        ASSERT_FALSE(present->Section().points.empty());
+        ASSERT_FALSE(viewer.Section().points.empty());
+        msg::ScriptedMessages boxes;
+        present->Read(kRiver, c.km, ReadFlag::Fresh);
+        viewer.Read(kRiver, c.km);
+        for (const auto* s : {&present->Section(), &viewer.Section()}) {
+            EXPECT_EQ(s->recordId, c.id) << c.km;
+            EXPECT_TRUE(s->points.empty()) << c.km;
+        }
+        EXPECT_EQ(present->panel.river, kRiver);
+        EXPECT_EQ(viewer.panel.river, kRiver);
+        EXPECT_EQ(boxes.prompts(), c.told ? std::vector<std::string>(2, "座標データがありません。") : std::vector<std::string>{})
+            << c.km;
+    }
 }
 
 TEST_F(SectionEditorTest, AreaUsesEachKindsHighWaterField)

@@ -26,9 +26,6 @@ using namespace sections;
 
 namespace {
 
-QString u(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
-
 // The panel's rows, top to bottom: label, left field, right field (-1 none); -2 is Text2.
 struct Row {
     const char* label;
@@ -67,11 +64,11 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    Label2 = new QLabel(u(kindText));
-    Label1 = new QLabel(u(river));
+    Label2 = new QLabel(QString::fromStdString(kindText));
+    Label1 = new QLabel(QString::fromStdString(river));
     List1 = new QListWidget;
     for (const auto& item : items)
-        List1->addItem(u(item));
+        List1->addItem(QString::fromStdString(item));
     OkButton = new QPushButton("OK");
     CancelButton = new QPushButton("ｷｬﾝｾﾙ");
     layout->addWidget(Label2);
@@ -84,7 +81,7 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     connect(OkButton, &QPushButton::clicked, this, [this, ok] {
         QListWidgetItem* item = List1->currentItem();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool close = ok(item ? s(item->text()) : std::string());
+        const bool close = ok(item ? item->text().toStdString() : std::string());
         QApplication::restoreOverrideCursor();
         if (close)
             accept();
@@ -182,21 +179,21 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
 
 void SectionPanelView::Show(const Panel& p)
 {
-    Label3->setText(u(p.river));
-    Label4->setText(u(p.distance));
+    Label3->setText(QString::fromStdString(p.river));
+    Label4->setText(QString::fromStdString(p.distance));
     for (std::size_t i = 0; i < Text1.size(); ++i)
         if (Text1[i])
-            Text1[i]->setText(u(p.text1[i]));
-    Text2->setText(u(p.text2));
+            Text1[i]->setText(QString::fromStdString(p.text1[i]));
+    Text2->setText(QString::fromStdString(p.text2));
     if (Text6)
-        Text6->setText(u(p.area));
+        Text6->setText(QString::fromStdString(p.area));
     for (std::size_t side = 0; side < 2; ++side) {
         if (Combo1[side]) {
             const QSignalBlocker block(Combo1[side]);
-            Combo1[side]->setEditText(u(p.structure[side]));
+            Combo1[side]->setEditText(QString::fromStdString(p.structure[side]));
         }
         if (Text6s[side])
-            Text6s[side]->setText(u(p.structure[side]));
+            Text6s[side]->setText(QString::fromStdString(p.structure[side]));
     }
 }
 
@@ -241,7 +238,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
             continue;
         const int index = int(i);
         connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-            rules_.panel.text1[std::size_t(index)] = s(text);
+            rules_.panel.text1[std::size_t(index)] = text.toStdString();
             rules_.PanelEdited();
         });
         connect(edit, &QLineEdit::returnPressed, this, [this, index] {
@@ -250,13 +247,13 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         });
     }
     connect(Text2, &QLineEdit::textEdited, this, [this](const QString& text) {
-        rules_.panel.text2 = s(text);
+        rules_.panel.text2 = text.toStdString();
         rules_.PanelEdited();
     });
     for (int side = 0; side < 2; ++side)
         if (Combo1[std::size_t(side)])
             connect(Combo1[std::size_t(side)], &QComboBox::currentTextChanged, this, [this, side](const QString& text) {
-                rules_.panel.structure[std::size_t(side)] = s(text);
+                rules_.panel.structure[std::size_t(side)] = text.toStdString();
                 rules_.PanelEdited();
             });
 
@@ -324,11 +321,12 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
 
     RaiseButton->setObjectName(planned ? "Command16" : "Command14");
     ExcavateButton->setObjectName(planned ? "Command17" : "Command15");
-    KussakuDialog = new ExcavationDialog(u(bed_.DialogCaption()), this);
+    KussakuDialog = new ExcavationDialog(QString::fromStdString(bed_.DialogCaption()), this);
     connect(KussakuDialog->Command1, &QPushButton::clicked, this, [this] {
         bool done = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = bed_.ExcavateOk(s(KussakuDialog->Text1[0]->text()), s(KussakuDialog->Text1[1]->text()));
+        done = bed_.ExcavateOk(KussakuDialog->Text1[0]->text().toStdString(),
+                               KussakuDialog->Text1[1]->text().toStdString());
         QApplication::restoreOverrideCursor();
         if (done)
             endExcavation();
@@ -344,7 +342,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     SodoDialog = new RoughnessDialog(this);
     connect(SodoDialog->Command1, &QPushButton::clicked, this, [this] {
         const bool final = !roughness_.Picking();
-        if (!roughness_.Ok(s(SodoDialog->Text1->text()), Pic1->List()))
+        if (!roughness_.Ok(SodoDialog->Text1->text().toStdString(), Pic1->List()))
             return;
         closeRoughnessDialog();
         if (final)
@@ -387,7 +385,7 @@ void SectionEditorForm::fillPanel()
 void SectionEditorForm::Disp()
 {
     fillPanel();
-    Text3->setText(u(Redraw(rules_.Section(), Pic1->List())));
+    Text3->setText(QString::fromStdString(Redraw(rules_.Section(), Pic1->List())));
     Pic1->Refresh();
 }
 
@@ -556,8 +554,8 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
         break;
     case QEvent::MouseMove: {
         const auto readout = pointer_.Move(at().x(), at().y());
-        Text4->setText(u(readout.distance));
-        Text5->setText(u(readout.height));
+        Text4->setText(QString::fromStdString(readout.distance));
+        Text5->setText(QString::fromStdString(readout.height));
         Pic1->setCursor(readout.crosshair ? Qt::CrossCursor : Qt::ArrowCursor);
         break;
     }
@@ -570,8 +568,8 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
 void SectionEditorForm::openRoughnessDialog(RoughnessEdit::DialogKind kind)
 {
     const auto dialog = roughness_.DialogFor(kind);
-    SodoDialog->setWindowTitle(u(dialog.caption));
-    SodoDialog->Text1->setText(u(dialog.text));
+    SodoDialog->setWindowTitle(QString::fromStdString(dialog.caption));
+    SodoDialog->Text1->setText(QString::fromStdString(dialog.text));
     setControlsEnabled(false);
     QWidget* main = window();
     SodoDialog->adjustSize();
@@ -627,7 +625,7 @@ SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()>
 void SectionViewerForm::Disp()
 {
     Panel->Show(rules_.panel);
-    Panel->Text3->setText(u(Redraw(rules_.Section(), Pic1->List())));
+    Panel->Text3->setText(QString::fromStdString(Redraw(rules_.Section(), Pic1->List())));
     Pic1->Refresh();
 }
 
@@ -650,8 +648,8 @@ bool SectionViewerForm::eventFilter(QObject* watched, QEvent* e)
     if (watched == Pic1 && e->type() == QEvent::MouseMove) {
         const QPointF at = static_cast<QMouseEvent*>(e)->position();
         const auto [x, y] = rules_.CursorText(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel);
-        Panel->Text4->setText(u(x));
-        Panel->Text5->setText(u(y));
+        Panel->Text4->setText(QString::fromStdString(x));
+        Panel->Text5->setText(QString::fromStdString(y));
         Pic1->setCursor(Qt::CrossCursor);
     }
     return QWidget::eventFilter(watched, e);

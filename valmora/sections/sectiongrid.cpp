@@ -12,8 +12,6 @@ namespace sections {
 
 namespace {
 
-const std::string kTenBlanks(10, ' ');
-
 std::string fixed3(double v) { return numbers::Format(v, "#####0.000"); }
 
 } // namespace
@@ -112,7 +110,7 @@ bool CoordinateGrid::Check()
 {
     const auto fail = [this](const std::string& text) {
         if (planned())
-            msg::box(text, msg::OkOnly, kTenBlanks);
+            CheckMessageBox(text);
         else
             msg::box(text, msg::Exclamation, std::string("警告"));
         return false;
@@ -130,7 +128,7 @@ bool CoordinateGrid::Check()
         return fail("粗度係数 数値チェックエラー");
     const float value = float(numbers::Val(roughness));
     if (value < 0 || value > 2) {
-        msg::box("粗度係数 数値チェックエラー", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }
     return true;

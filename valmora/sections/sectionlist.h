@@ -34,8 +34,6 @@ public:
     // The printed pages, each a string of CR LF lines; a page holds one river's rows, at
     // most 34 on the first page and 35 on the others.
     std::vector<std::string> Pages() const;
-    // A page's footer.
-    static std::string Footer(int page) { return "- " + std::to_string(page) + "-"; }
     // A cell as printed: right-aligned in six characters. A longer number is rounded to
     // fewer decimals, never cut; one that does not fit at all prints as asterisks.
     static std::string PrintField(const std::string& text);

@@ -161,7 +161,6 @@ TEST(SectionListPages, PagesBreakAtTheirRowLimitAndAtEachRiver)
     // The first page's head ends with an empty line, later pages' with ten blanks.
     EXPECT_NE(pages[0].find("\r\n\r\n" + std::string(10, ' ') + "   " + std::string(5, ' ') + "1"), std::string::npos);
     EXPECT_NE(pages[1].find("\r\n" + std::string(10, ' ') + "\r\n"), std::string::npos);
-    EXPECT_EQ(SectionList::Footer(2), "- 2-");
 }
 
 TEST(SectionListPages, PrintedCellsAreNeverCut)

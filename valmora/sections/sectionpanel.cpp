@@ -72,9 +72,11 @@ bool CheckPanel(SectionKind kind, const Panel& panel)
     const std::string message = PanelCheckMessage(kind, panel);
     if (message.empty())
         return true;
-    msg::box(message, msg::OkOnly, std::string(10, ' '));
+    CheckMessageBox(message);
     return false;
 }
+
+void CheckMessageBox(const std::string& message) { msg::box(message, msg::OkOnly, std::string(10, ' ')); }
 
 const std::array<const char*, 4>& KozoNames()
 {

@@ -11,10 +11,6 @@
 
 namespace sections {
 
-namespace {
-const std::string kTenBlanks(10, ' ');
-} // namespace
-
 RoughnessEdit::RoughnessEdit(SectionEditor& editor) : editor_(editor), shell_(editor.Shell()) {}
 
 int RoughnessEdit::pickMode() const { return editor_.Kind() == SectionKind::Planned ? 4 : 6; }
@@ -115,12 +111,12 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
 {
     const std::string number = numbers::EmptyToZero(text);
     if (!numbers::IsNumeric(number)) {
-        msg::box("粗度係数 数値チェックエラー", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }
     const double v = numbers::Val(number);
     if (v < 0 || v > 0.2) {
-        msg::box("粗度係数 数値有効範囲エラー", msg::OkOnly, kTenBlanks);
+        CheckMessageBox("粗度係数 数値有効範囲エラー");
         return false;
     }
     clickState_ = 0;

@@ -90,6 +90,13 @@ struct OpenSection {
     ExcavationPicks excavation;
     bool panelChanged = false;  // the editor's attribute panel
     bool pointsChanged = false; // the scratch coordinate rows or the patches
+
+    // What a load that finds no section leaves: record id -1 and no points.
+    void MarkNotFound()
+    {
+        recordId = -1;
+        points.clear();
+    }
 };
 
 struct SectionsState {

@@ -1,23 +1,18 @@
 #include "sectiontoolforms.h"
 
 #include "dialogs.h"
-#include "errors.h"
-#include "fontmap.h"
 #include "formrules.h"
+#include "listprint.h"
 #include "messages.h"
-#include "printtarget.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,9 +20,6 @@
 using namespace sections;
 
 namespace {
-
-QString u(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
 
 // Runs `work` under the wait cursor.
 template <class Work> void busy(Work work)
@@ -77,7 +69,7 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules),
       closed_(std::move(closed))
 {
-    setWindowTitle(u(rules.Caption()));
+    setWindowTitle(QString::fromStdString(rules.Caption()));
     auto* layout = new QVBoxLayout(this);
     const int widths[5] = {1440, 1920, 1920, 1920, 1};
     auto* titles = new QHBoxLayout;
@@ -110,7 +102,7 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
     auto* fields = new QHBoxLayout;
     Combo1 = new QComboBox;
     for (const std::string& item : CoordinateGrid::CodeItems())
-        Combo1->addItem(u(item));
+        Combo1->addItem(QString::fromStdString(item));
     fields->addWidget(Combo1);
     for (QLineEdit** edit : {&Text1, &Text2, &Text3}) {
         *edit = new QLineEdit;
@@ -152,11 +144,12 @@ void CoordinateGridForm::Show()
     Grid1->setRowCount(int(rules_.rows.size()));
     for (int r = 0; r < int(rules_.rows.size()); ++r)
         for (int c = 0; c < 4; ++c)
-            Grid1->setItem(r, c, new QTableWidgetItem(u(rules_.rows[std::size_t(r)][std::size_t(c)])));
-    Combo1->setCurrentIndex(Combo1->findText(u(rules_.comboText)));
-    Text1->setText(u(rules_.text1));
-    Text2->setText(u(rules_.text2));
-    Text3->setText(u(rules_.text3));
+            Grid1->setItem(r, c,
+                           new QTableWidgetItem(QString::fromStdString(rules_.rows[std::size_t(r)][std::size_t(c)])));
+    Combo1->setCurrentIndex(Combo1->findText(QString::fromStdString(rules_.comboText)));
+    Text1->setText(QString::fromStdString(rules_.text1));
+    Text2->setText(QString::fromStdString(rules_.text2));
+    Text3->setText(QString::fromStdString(rules_.text3));
     showSelection();
     filling_ = false;
 }
@@ -174,10 +167,10 @@ void CoordinateGridForm::showSelection()
 
 void CoordinateGridForm::pull()
 {
-    rules_.comboText = s(Combo1->currentText());
-    rules_.text1 = s(Text1->text());
-    rules_.text2 = s(Text2->text());
-    rules_.text3 = s(Text3->text());
+    rules_.comboText = Combo1->currentText().toStdString();
+    rules_.text1 = Text1->text().toStdString();
+    rules_.text2 = Text2->text().toStdString();
+    rules_.text3 = Text3->text().toStdString();
 }
 
 void CoordinateGridForm::run(const std::function<void()>& command)
@@ -247,9 +240,10 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(Command3, &QPushButton::clicked, this, [this] {
         const QString path =
-            QFileDialog::getSaveFileName(this, QString(), u(rootDir_), "*.csv;;*.*", nullptr, QFileDialog::DontUseNativeDialog);
+            QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(rootDir_), "*.csv;;*.*", nullptr,
+                                         QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty())
-            WriteCsv(s(path));
+            WriteCsv(path.toStdString());
     });
 }
 
@@ -264,48 +258,25 @@ bool FormDanmenList::Grid_Setting(jet::Database& index, const std::string& caseD
     }
     if (!filled)
         return false;
-    Label1->setText(u(list_.label));
+    Label1->setText(QString::fromStdString(list_.label));
     Grid1->setRowCount(int(list_.rows.size()));
     for (int r = 0; r < int(list_.rows.size()); ++r)
         for (int c = 0; c < SectionList::kColumns; ++c)
-            Grid1->setItem(r, c, new QTableWidgetItem(u(list_.rows[std::size_t(r)][std::size_t(c)])));
+            Grid1->setItem(r, c,
+                           new QTableWidgetItem(QString::fromStdString(list_.rows[std::size_t(r)][std::size_t(c)])));
     return true;
 }
 
 void FormDanmenList::Print()
 {
-    if (!printTarget::HasPrinter()) {
-        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
-        return;
-    }
     try {
-        busy([this] {
-            QPrinter printer(QPrinter::HighResolution);
-            printTarget::Configure(printer);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setPageOrientation(QPageLayout::Landscape);
-            QPainter painter;
-            if (!painter.begin(&printer))
-                throw msg::error(msg::ErrPrinter);
-            QFont font(fonts::Family("ＭＳ 明朝"));
-            font.setPointSizeF(10.5);
-            painter.setFont(font);
-            const QFontMetricsF metrics(font, &printer);
-            const double width = printer.width(), height = printer.height();
-            const auto pages = list_.Pages();
-            for (std::size_t n = 0; n < pages.size(); ++n) {
-                if (n > 0)
-                    printer.newPage();
-                double y = 0;
-                const std::string& page = pages[n];
-                for (std::size_t at = 0, end; (end = page.find("\r\n", at)) != std::string::npos; at = end + 2) {
-                    painter.drawText(QPointF(0, y + metrics.ascent()), u(page.substr(at, end - at)));
-                    y += metrics.height();
-                }
-                painter.drawText(QPointF(0.9 * width, 0.9 * height + metrics.ascent()), u(SectionList::Footer(int(n + 1))));
-            }
-            painter.end();
-        });
+        std::vector<std::vector<std::string>> pages;
+        for (const std::string& page : list_.Pages()) {
+            auto& lines = pages.emplace_back();
+            for (std::size_t at = 0, end; (end = page.find("\r\n", at)) != std::string::npos; at = end + 2)
+                lines.push_back(page.substr(at, end - at));
+        }
+        listPrint::PrintPages(pages);
     } catch (...) {
         mdlMsgBox::RunErrorBox("Commana1_Click", "警告");
     }

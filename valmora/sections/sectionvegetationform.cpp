@@ -12,13 +12,11 @@
 #include <algorithm>
 
 namespace {
-QString u(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
 
 void fill(QComboBox* combo, const std::vector<std::string>& items)
 {
     for (const auto& item : items)
-        combo->addItem(u(item));
+        combo->addItem(QString::fromStdString(item));
 }
 
 // A stored value wider than the box's typing limit is shown whole: a cut text would be
@@ -26,14 +24,14 @@ void fill(QComboBox* combo, const std::vector<std::string>& items)
 void showValue(QLineEdit* edit, const std::string& text)
 {
     edit->setMaxLength(std::max(7, int(text.size())));
-    edit->setText(u(text));
+    edit->setText(QString::fromStdString(text));
 }
 
 // The list's item of that text, or none.
 void choose(QComboBox* combo, const std::string& text)
 {
     const QSignalBlocker block(combo);
-    combo->setCurrentIndex(combo->findText(u(text)));
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(text)));
 }
 } // namespace
 
@@ -117,15 +115,15 @@ void Form10::Fm10_Disp()
 
 void Form10::ok()
 {
-    rules_.direction = s(Combo1->currentText());
-    rules_.move = s(Text1->text());
-    rules_.width = s(Text2->text());
-    rules_.branch = s(Text3->text());
-    rules_.height = s(Text4->text());
-    rules_.density = s(Combo2->currentText());
-    rules_.treeType = s(Combo3->currentText());
+    rules_.direction = Combo1->currentText().toStdString();
+    rules_.move = Text1->text().toStdString();
+    rules_.width = Text2->text().toStdString();
+    rules_.branch = Text3->text().toStdString();
+    rules_.height = Text4->text().toStdString();
+    rules_.density = Combo2->currentText().toStdString();
+    rules_.treeType = Combo3->currentText().toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     rules_.Ok();
     QApplication::restoreOverrideCursor();
-    Text1->setText(u(rules_.move));
+    Text1->setText(QString::fromStdString(rules_.move));
 }

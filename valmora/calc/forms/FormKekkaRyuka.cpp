@@ -3,12 +3,10 @@
 #include "MSFlexGrid.h"
 #include "cp932.h"
 #include "dialogs.h"
-#include "errors.h"
 #include "filewrite.h"
-#include "fontmap.h"
+#include "listprint.h"
 #include "messages.h"
 #include "msg.h"
-#include "printtarget.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -16,17 +14,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <ostream>
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Failures of a button's file work, as the list reports them.
 template <class Body> void trapped(QWidget* form, const char* procedure, Body&& body)
@@ -88,7 +81,7 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
         toGrid();
     });
     connect(Command5, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, {}, q(root_), "*.csv;;*.*");
+        const QString path = QFileDialog::getSaveFileName(this, {}, QString::fromStdString(root_), "*.csv;;*.*");
         if (!path.isEmpty())
             ExportCsv(path.toStdString());
     });
@@ -112,7 +105,7 @@ bool FormKekkaRyuka::Show(const std::string& ryukaDatPath)
             close();
             return false;
         }
-        Label3->setText(q(List.Label3));
+        Label3->setText(QString::fromStdString(List.Label3));
         toGrid();
     }
     show();
@@ -157,7 +150,7 @@ void FormKekkaRyuka::EditCell(int row, int col)
     editor.Row_Pos = std::int16_t(row);
     editor.StartRow_Pos = std::int16_t(first);
     editor.EndRow_Pos = std::int16_t(last);
-    editor.Grd_Txt = q(Grid1->TextMatrix(row, col));
+    editor.Grd_Txt = QString::fromStdString(Grid1->TextMatrix(row, col));
     editor.Load();
     editor.exec();
     toGrid();
@@ -176,39 +169,7 @@ void FormKekkaRyuka::ExportCsv(const std::string& path)
 
 void FormKekkaRyuka::PrintList()
 {
-    if (!printTarget::HasPrinter()) {
-        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
-        return;
-    }
-    trapped(this, "Command6_Click", [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QPrinter printer(QPrinter::HighResolution);
-        printTarget::Configure(printer);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw msg::error(msg::ErrPrinter);
-        QFont font(fonts::Family("ＭＳ 明朝"));
-        font.setPointSizeF(10.5);
-        font.setStyleHint(QFont::TypeWriter);
-        painter.setFont(font);
-        const QRect page = painter.viewport();
-        const int lineHeight = painter.fontMetrics().lineSpacing();
-        const auto pages = List.PrintPages();
-        for (std::size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                printer.newPage();
-            int y = lineHeight;
-            for (const std::string& line : pages[p]) {
-                painter.drawText(0, y, q(line));
-                y += lineHeight;
-            }
-            painter.drawText(int(page.width() * 0.9), int(page.height() * 0.9), q("- " + std::to_string(p + 1) + "-"));
-        }
-        painter.end();
-        QApplication::restoreOverrideCursor();
-    });
+    trapped(this, "Command6_Click", [&] { listPrint::PrintPages(List.PrintPages()); });
 }
 
 void FormKekkaRyuka::PlotCapacity()

@@ -2,6 +2,7 @@
 
 #include "MSFlexGrid.h"
 #include "cp932.h"
+#include "listprint.h"
 #include "msg_script.h"
 
 #include "testapp.h"
@@ -130,6 +131,18 @@ TEST_F(GridTest, PrintWritesLandscapePagesAndKeepsThePrinterSettings)
     EXPECT_EQ(after.FontSize, 11);
 }
 
+TEST_F(GridTest, ListPagesPrintOnePaperPageEachLandscape)
+{
+    const auto pdf = dir / "list.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    EXPECT_TRUE(listPrint::PrintPages({{"", "距離標"}, {"1.000"}, {}}));
+    ::unsetenv("VALMORA_PRINT_TO");
+    const PdfPages pages = pagesOf(testapp::ReadFile(pdf));
+    EXPECT_EQ(pages.count, 3) << "an empty page still carries its mark";
+    EXPECT_TRUE(pages.landscape);
+    EXPECT_EQ(listPrint::PageMark(2), "- 2-");
+}
+
 TEST_F(GridTest, WithoutAPrinterNothingIsPrinted)
 {
     ::unsetenv("VALMORA_PRINT_TO");
@@ -140,6 +153,8 @@ TEST_F(GridTest, WithoutAPrinterNothingIsPrinted)
     fgrd.Print1();
     EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ﾌﾟﾘﾝﾀが存在しません。"});
     EXPECT_EQ(Printer().Orientation, 1);
+    EXPECT_FALSE(listPrint::PrintPages({{"x"}}));
+    EXPECT_EQ(boxes.prompts().size(), 2u);
 }
 
 } // namespace
