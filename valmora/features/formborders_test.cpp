@@ -124,6 +124,7 @@ TEST_F(FormBorders, EachWindowHasTheBorderAndTitleBarButtonsOfItsDescription)
         EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), closeBox);
+        EXPECT_EQ(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint), fixed);
         EXPECT_EQ(form->minimumSize() == form->maximumSize(), fixed)
             << form->minimumSize().width() << "x" << form->minimumSize().height();
     }

@@ -47,7 +47,8 @@ Qt::WindowFlags titleBar(const QWidget& form, ControlBox box)
 
 void FixedBorder(QWidget& form, ControlBox box)
 {
-    form.setWindowFlags(titleBar(form, box));
+    // The hint keeps an MDI frame from being resized by its edges.
+    form.setWindowFlags(titleBar(form, box) | Qt::MSWindowsFixedSizeDialogHint);
     if (QLayout* layout = form.layout()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
         layout->activate();
