@@ -10,7 +10,7 @@ using features::BoxValue;
 
 namespace {
 
-constexpr std::int32_t kViewBit = 0x4;
+constexpr std::int32_t kBedMaterialViewBit = 0x4;
 
 const char* const kSizeColumns[Form18Rules::kBoxes] = {
     "[粒径加積(d10)]", "[粒径加積(d20)]", "[粒径加積(d30)]", "[粒径加積(d40)]", "[粒径加積(d50)]",
@@ -68,11 +68,8 @@ bool Form18Rules::Close()
         return true;
     if (!ChkKasyo())
         return false;
-    // An empty distance would move the record to 0 km.
-    if (Text1.find_first_not_of(' ') == std::string::npos) {
-        msg::box("距離標が入力されていません。", msg::Exclamation, std::string("エラー"));
+    if (features::RefuseBlankDistance(Text1))
         return false;
-    }
     std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
     std::vector<jet::Value> values{features::SignedPosition(Combo1, Text2)};
     for (int i = 0; i < kBoxes; ++i) {
@@ -87,7 +84,7 @@ bool Form18Rules::Close()
     });
     if (!saved)
         return false;
-    state_.OpenViewFlags &= ~kViewBit;
+    state_.OpenViewFlags &= ~kBedMaterialViewBit;
     return true;
 }
 
@@ -101,6 +98,6 @@ bool Form18Rules::Delete()
     });
     if (!deleted)
         return false;
-    state_.OpenViewFlags &= ~kViewBit;
+    state_.OpenViewFlags &= ~kBedMaterialViewBit;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "distance.h"
 #include "messages.h"
+#include "msg.h"
 #include "numbers.h"
 
 namespace features {
@@ -16,6 +17,14 @@ Databases ShellDatabases(Shell& shell)
 double BoxValue(const std::string& text) { return numbers::Val(numbers::EmptyToZero(text)); }
 
 bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::EmptyToZero(text)); }
+
+bool RefuseBlankDistance(const std::string& text)
+{
+    if (text.find_first_not_of(' ') != std::string::npos)
+        return false;
+    msg::box("距離標が入力されていません。", msg::Exclamation, std::string("エラー"));
+    return true;
+}
 
 std::string Fixed3(double value) { return numbers::Format(value, "#####0.000"); }
 

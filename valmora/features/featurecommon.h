@@ -24,6 +24,8 @@ Databases ShellDatabases(Shell& shell);
 double BoxValue(const std::string& text);
 // The input check of one box: numeric once an empty box counts as "0".
 bool BoxIsNumeric(const std::string& text);
+// A blank distance box would move or put the record at 0 km: says so and returns true.
+bool RefuseBlankDistance(const std::string& text);
 // "#####0.000", the form every record box shows.
 std::string Fixed3(double value);
 

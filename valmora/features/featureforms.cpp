@@ -12,9 +12,7 @@
 namespace {
 
 using featureforms::numberBox;
-using featureforms::u;
 using featureforms::whiteBox;
-std::string s(const QLineEdit* e) { return featureforms::text(e); }
 
 QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<void()>& changed)
 {
@@ -25,7 +23,20 @@ QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<
     return c;
 }
 
-void setChoice(QComboBox* c, const std::string& text) { c->setCurrentIndex(std::max(0, c->findText(u(text)))); }
+void setChoice(QComboBox* c, const std::string& text)
+{
+    c->setCurrentIndex(std::max(0, c->findText(QString::fromStdString(text))));
+}
+
+// Where across the section the record lies: a bank and the metres from its pile.
+void placeRow(QGridLayout* g, const char* caption, QComboBox* bank, QLineEdit* metres)
+{
+    g->addWidget(new QLabel(caption), 2, 0);
+    g->addWidget(bank, 2, 1);
+    g->addWidget(new QLabel("から"), 2, 2);
+    g->addWidget(metres, 2, 3);
+    g->addWidget(new QLabel("ｍ"), 2, 4);
+}
 
 } // namespace
 
@@ -41,16 +52,8 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
     Combo1 = choice(this, {"左岸", "右岸"}, changed);
     Combo2 = choice(this, {"疎", "密"}, changed);
     Combo3 = choice(this, {"低木", "中木", "高木"}, changed);
-    g->addWidget(new QLabel("河川名"), 0, 0);
-    g->addWidget(label2, 0, 1, 1, 3);
-    g->addWidget(new QLabel("距離"), 1, 0);
-    g->addWidget(Text1, 1, 1);
-    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
-    g->addWidget(new QLabel("繁茂範囲"), 2, 0);
-    g->addWidget(Combo1, 2, 1);
-    g->addWidget(new QLabel("から"), 2, 2);
-    g->addWidget(Text2, 2, 3);
-    g->addWidget(new QLabel("ｍ"), 2, 4);
+    featureforms::RiverAndDistanceRows(g, 0, label2, 3, Text1);
+    placeRow(g, "繁茂範囲", Combo1, Text2);
     const char* labels[] = {"幅", "長さ", "植生高さ", "枝下高さ"};
     for (int i = 0; i < 4; ++i) {
         Text3[std::size_t(i)] = numberBox(this, changed);
@@ -89,15 +92,16 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         rules_.Next();
         show(rules_);
     });
+    featureforms::FixedBorder(*this);
 }
 
 void Form19::show(const Form19Rules& r)
 {
-    label2->setText(u(r.label2));
-    Text1->setText(u(r.Text1));
-    Text2->setText(u(r.Text2));
+    label2->setText(QString::fromStdString(r.label2));
+    Text1->setText(QString::fromStdString(r.Text1));
+    Text2->setText(QString::fromStdString(r.Text2));
     for (std::size_t i = 0; i < 4; ++i)
-        Text3[i]->setText(u(r.Text3[i]));
+        Text3[i]->setText(QString::fromStdString(r.Text3[i]));
     setChoice(Combo1, r.Combo1);
     setChoice(Combo2, r.Combo2);
     setChoice(Combo3, r.Combo3);
@@ -116,10 +120,10 @@ void Form19::Disp(bool editable)
 
 void Form19::take()
 {
-    rules_.Text1 = s(Text1);
-    rules_.Text2 = s(Text2);
+    rules_.Text1 = Text1->text().toStdString();
+    rules_.Text2 = Text2->text().toStdString();
     for (std::size_t i = 0; i < 4; ++i)
-        rules_.Text3[i] = s(Text3[i]);
+        rules_.Text3[i] = Text3[i]->text().toStdString();
     rules_.Combo1 = Combo1->currentText().toStdString();
     rules_.Combo2 = Combo2->currentText().toStdString();
     rules_.Combo3 = Combo3->currentText().toStdString();
@@ -144,16 +148,8 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     Text2 = numberBox(this, changed);
     Combo1 = choice(this, {"左岸", "右岸"}, changed);
     Combo1->removeItem(0);
-    g->addWidget(new QLabel("河川名"), 0, 0);
-    g->addWidget(label2, 0, 1, 1, 3);
-    g->addWidget(new QLabel("距離"), 1, 0);
-    g->addWidget(Text1, 1, 1);
-    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
-    g->addWidget(new QLabel("採取位置"), 2, 0);
-    g->addWidget(Combo1, 2, 1);
-    g->addWidget(new QLabel("から"), 2, 2);
-    g->addWidget(Text2, 2, 3);
-    g->addWidget(new QLabel("ｍ"), 2, 4);
+    featureforms::RiverAndDistanceRows(g, 0, label2, 3, Text1);
+    placeRow(g, "採取位置", Combo1, Text2);
     const char* labels[Form18Rules::kBoxes] = {
         "粒径加積   （ｄ１０）", "（ｄ２０）", "（ｄ３０）", "（ｄ４０）", "（ｄ５０）", "（ｄ６０）", "（ｄ７０）",
         "（ｄ８０）",            "（ｄ９０）", "（ｄ１００）", "平均粒径", "代表粒径",   "密度"};
@@ -174,16 +170,17 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    featureforms::FixedBorder(*this);
 }
 
 void Form18::Disp(bool editable)
 {
-    label2->setText(u(rules_.label2));
-    Text1->setText(u(rules_.Text1));
-    Text2->setText(u(rules_.Text2));
+    label2->setText(QString::fromStdString(rules_.label2));
+    Text1->setText(QString::fromStdString(rules_.Text1));
+    Text2->setText(QString::fromStdString(rules_.Text2));
     setChoice(Combo1, rules_.Combo1);
     for (std::size_t i = 0; i < Text3.size(); ++i) {
-        Text3[i]->setText(u(rules_.Text3[i]));
+        Text3[i]->setText(QString::fromStdString(rules_.Text3[i]));
         Text3[i]->setReadOnly(!editable);
     }
     Text1->setReadOnly(!editable);
@@ -194,9 +191,9 @@ void Form18::Disp(bool editable)
 
 void Form18::take()
 {
-    rules_.Text1 = s(Text1);
-    rules_.Text2 = s(Text2);
+    rules_.Text1 = Text1->text().toStdString();
+    rules_.Text2 = Text2->text().toStdString();
     for (std::size_t i = 0; i < Text3.size(); ++i)
-        rules_.Text3[i] = s(Text3[i]);
+        rules_.Text3[i] = Text3[i]->text().toStdString();
     rules_.Combo1 = Combo1->currentText().toStdString();
 }

@@ -1,5 +1,6 @@
 #include "form7.h"
 
+#include "formparts.h"
 #include "formrules.h"
 
 #include <QApplication>
@@ -8,10 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-QString u(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     : QWidget(parent), rules_(rules), targets_(targets)
@@ -35,7 +32,9 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     grid->addWidget(new QLabel("Ｋｍ"), 2, 2);
     grid->addWidget(Command1, 3, 1);
     grid->addWidget(Command2, 3, 2);
-    setMinimumWidth(TwipsToPixels(4800));
+    // The window is 4800 twips wide at the least; its fixed border keeps the laid-out size.
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(TwipsToPixels(4800) - margins.left() - margins.right(), 0), 3, 0, 1, 3);
 
     connect(Combo2, &QComboBox::activated, this, [this] {
         rules_.riverText = Combo2->currentText().toStdString();
@@ -44,20 +43,21 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    featureforms::FixedBorder(*this);
 }
 
 void Form7::show(const Form7Rules& r)
 {
-    Label4->setText(u(r.Label4));
+    Label4->setText(QString::fromStdString(r.Label4));
     const QSignalBlocker block2(Combo2), block1(Combo1);
     Combo2->clear();
     for (const auto& river : r.riverItems)
-        Combo2->addItem(u(river));
-    Combo2->setEditText(u(r.riverText));
+        Combo2->addItem(QString::fromStdString(river));
+    Combo2->setEditText(QString::fromStdString(r.riverText));
     Combo1->clear();
     for (const auto& distance : r.distanceItems)
-        Combo1->addItem(u(distance));
-    Combo1->setEditText(u(r.distanceText));
+        Combo1->addItem(QString::fromStdString(distance));
+    Combo1->setEditText(QString::fromStdString(r.distanceText));
 }
 
 void Form7::Fm7_Disp(int kind)

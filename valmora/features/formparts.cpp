@@ -1,7 +1,7 @@
 #include "formparts.h"
 
 #include <QApplication>
-#include <QLayout>
+#include <QGridLayout>
 
 namespace featureforms {
 
@@ -23,12 +23,39 @@ QLabel* whiteBox()
     return l;
 }
 
-void FixedBorder(QWidget& form)
+void RiverAndDistanceRows(QGridLayout* grid, int row, QLabel* river, int riverColumns, QLineEdit* distance)
 {
-    form.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (QLayout* layout = form.layout())
-        layout->setSizeConstraint(QLayout::SetFixedSize);
+    grid->addWidget(new QLabel("河川名"), row, 0);
+    grid->addWidget(river, row, 1, 1, riverColumns);
+    grid->addWidget(new QLabel("距離"), row + 1, 0);
+    grid->addWidget(distance, row + 1, 1);
+    grid->addWidget(new QLabel("Ｋｍ"), row + 1, 2);
 }
+
+namespace {
+
+Qt::WindowFlags titleBar(const QWidget& form, ControlBox box)
+{
+    Qt::WindowFlags flags = (form.windowType() == Qt::Tool ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint;
+    if (box == ControlBox::CloseOnly)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+} // namespace
+
+void FixedBorder(QWidget& form, ControlBox box)
+{
+    // The hint keeps an MDI frame from being resized by its edges.
+    form.setWindowFlags(titleBar(form, box) | Qt::MSWindowsFixedSizeDialogHint);
+    if (QLayout* layout = form.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->activate();
+    }
+}
+
+void NoControlBox(QWidget& form) { form.setWindowFlags(titleBar(form, ControlBox::None)); }
 
 bool busy(const std::function<bool()>& action)
 {

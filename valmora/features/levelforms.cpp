@@ -16,7 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using featureforms::u;
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -31,14 +32,27 @@ void setReason(QPlainTextEdit* box, const std::string& text)
 {
     // Filling the box is no change of the record.
     const QSignalBlocker quiet(box);
-    box->setPlainText(u(text));
+    box->setPlainText(QString::fromStdString(text));
 }
 
-// Closes or deletes under the hourglass; the dialog hides when the action says so.
-void hideAfter(QWidget* dialog, const std::function<bool()>& action)
+// 閉じる and 削除 side by side in `row`: a click takes the boxes, runs its action under the
+// hourglass and hides the dialog when the action says so.
+std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, QGridLayout* g, int row,
+                                                     const std::function<void()>& take,
+                                                     const std::function<bool()>& close,
+                                                     const std::function<bool()>& remove)
 {
-    if (featureforms::busy(action))
-        dialog->hide();
+    auto* closeButton = new QPushButton("閉じる");
+    auto* deleteButton = new QPushButton("削除");
+    g->addWidget(deleteButton, row, 1);
+    g->addWidget(closeButton, row, 2);
+    for (auto [button, action] : {std::pair(closeButton, close), std::pair(deleteButton, remove)})
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, take, action] {
+            take();
+            if (featureforms::busy(action))
+                dialog->hide();
+        });
+    return {closeButton, deleteButton};
 }
 
 } // namespace
@@ -49,12 +63,8 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     const auto changed = [this] { rules_.Changed(); };
     auto* g = new QGridLayout(this);
     Label3 = featureforms::whiteBox();
-    g->addWidget(new QLabel("河川名"), 0, 0);
-    g->addWidget(Label3, 0, 1, 1, 2);
     Text1 = featureforms::numberBox(this, changed);
-    g->addWidget(new QLabel("距離"), 1, 0);
-    g->addWidget(Text1, 1, 1);
-    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
+    featureforms::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
     const char* labels[] = {"左岸痕跡水位", "右岸痕跡水位"};
     for (std::size_t i = 0; i < 2; ++i) {
         Text2[i] = featureforms::numberBox(this, changed);
@@ -65,26 +75,17 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     g->addWidget(new QLabel("発生理由"), 4, 0);
     Reason = reasonBox(this, changed);
     g->addWidget(Reason, 5, 0, 1, 3);
-    Command1 = new QPushButton("閉じる");
-    Command2 = new QPushButton("削除");
-    g->addWidget(Command2, 6, 1);
-    g->addWidget(Command1, 6, 2);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        take();
-        hideAfter(this, [this] { return rules_.Close(); });
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        take();
-        hideAfter(this, [this] { return rules_.Delete(); });
-    });
+    std::tie(Command1, Command2) = closeAndDelete(
+        this, g, 6, [this] { take(); }, [this] { return rules_.Close(); }, [this] { return rules_.Delete(); });
+    featureforms::FixedBorder(*this);
 }
 
 void fdlgKonsekiSuii::Disp()
 {
-    Label3->setText(u(rules_.Label3));
-    Text1->setText(u(rules_.Text1));
-    Text2[0]->setText(u(rules_.Text2[0]));
-    Text2[1]->setText(u(rules_.Text2[1]));
+    Label3->setText(QString::fromStdString(rules_.Label3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
+    Text2[0]->setText(QString::fromStdString(rules_.Text2[0]));
+    Text2[1]->setText(QString::fromStdString(rules_.Text2[1]));
     setReason(Reason, rules_.Text2[2]);
 }
 
@@ -98,9 +99,9 @@ void fdlgKonsekiSuii::SetEditMode(bool edit)
 
 void fdlgKonsekiSuii::take()
 {
-    rules_.Text1 = featureforms::text(Text1);
-    rules_.Text2[0] = featureforms::text(Text2[0]);
-    rules_.Text2[1] = featureforms::text(Text2[1]);
+    rules_.Text1 = Text1->text().toStdString();
+    rules_.Text2[0] = Text2[0]->text().toStdString();
+    rules_.Text2[1] = Text2[1]->text().toStdString();
     rules_.Text2[2] = Reason->toPlainText().toStdString();
 }
 
@@ -110,13 +111,9 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     const auto changed = [this] { rules_.Changed(); };
     auto* g = new QGridLayout(this);
     Label3 = featureforms::whiteBox();
-    g->addWidget(new QLabel("河川名"), 0, 0);
-    g->addWidget(Label3, 0, 1, 1, 2);
     Text1 = featureforms::numberBox(this, changed);
     Text1->setReadOnly(true);
-    g->addWidget(new QLabel("距離"), 1, 0);
-    g->addWidget(Text1, 1, 1);
-    g->addWidget(new QLabel("Ｋｍ"), 1, 2);
+    featureforms::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
     // The kind is kept with the record but not offered: the frame stays hidden.
     Frame1 = new QGroupBox("種別");
     auto* kinds = new QVBoxLayout(Frame1);
@@ -138,12 +135,12 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     }
     Text2[2]->setReadOnly(true);
     connect(Text2[0], &QLineEdit::returnPressed, this, [this] {
-        std::string date = featureforms::text(Text2[0]);
+        std::string date = Text2[0]->text().toStdString();
         if (DateConv(date) != 0) {
             msg::box("発生日付を正しく入力してください。", msg::OkOnly, std::string(10, ' '));
             return;
         }
-        Text2[0]->setText(u(date));
+        Text2[0]->setText(QString::fromStdString(date));
     });
     g->addWidget(new QLabel("発生理由"), 6, 0);
     Reason = reasonBox(this, changed);
@@ -158,26 +155,21 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     Grid1->setFixedWidth(TwipsToPixels(2400) + 2 * Grid1->frameWidth() + 20);
     Grid1->setFixedHeight(Grid1->verticalHeader()->defaultSectionSize() * 10 + 2 * Grid1->frameWidth());
     g->addWidget(Grid1, 1, 3, 7, 1);
-    Command1 = new QPushButton("閉じる");
-    Command2 = new QPushButton("削除");
-    g->addWidget(Command2, 8, 1);
-    g->addWidget(Command1, 8, 2);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        take();
-        hideAfter(this, [this] { return rules_.Close(); });
+    const auto close = [this] {
+        const bool closed = rules_.Close();
         // The check normalises the date.
-        Text2[0]->setText(u(rules_.Text2[0]));
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        take();
-        hideAfter(this, [this] { return rules_.Delete(); });
-    });
+        Text2[0]->setText(QString::fromStdString(rules_.Text2[0]));
+        return closed;
+    };
+    std::tie(Command1, Command2) =
+        closeAndDelete(this, g, 8, [this] { take(); }, close, [this] { return rules_.Delete(); });
+    featureforms::FixedBorder(*this);
 }
 
 void fdlgKansokuSuii::Disp()
 {
-    Label3->setText(u(rules_.Label3));
-    Text1->setText(u(rules_.Text1));
+    Label3->setText(QString::fromStdString(rules_.Label3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
     {
         // Both off is a kind of its own: the exclusive group would refuse it.
         const QSignalBlocker a(Option1[0]), b(Option1[1]);
@@ -189,12 +181,12 @@ void fdlgKansokuSuii::Disp()
             option->setAutoExclusive(true);
     }
     for (std::size_t i = 0; i < 4; ++i)
-        Text2[i]->setText(u(rules_.Text2[i]));
+        Text2[i]->setText(QString::fromStdString(rules_.Text2[i]));
     setReason(Reason, rules_.Text2[4]);
     Grid1->clearContents();
     Grid1->setRowCount(int(rules_.grid.size()));
     for (int r = 0; r < int(rules_.grid.size()); ++r) {
-        auto* cell = new QTableWidgetItem(u(rules_.grid[std::size_t(r)]));
+        auto* cell = new QTableWidgetItem(QString::fromStdString(rules_.grid[std::size_t(r)]));
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Grid1->setItem(r, 0, cell);
     }
@@ -217,6 +209,6 @@ void fdlgKansokuSuii::take()
     rules_.levelOption = Option1[0]->isChecked();
     rules_.hydroOption = Option1[1]->isChecked();
     for (std::size_t i = 0; i < 4; ++i)
-        rules_.Text2[i] = featureforms::text(Text2[i]);
+        rules_.Text2[i] = Text2[i]->text().toStdString();
     rules_.Text2[4] = Reason->toPlainText().toStdString();
 }

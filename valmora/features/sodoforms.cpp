@@ -3,6 +3,7 @@
 #include "MSFlexGrid.h"
 #include "clsFGrd.h"
 #include "dialogs.h"
+#include "formparts.h"
 #include "msg.h"
 
 #include <QApplication>
@@ -25,8 +26,7 @@
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QLineEdit* box) { return box->text().trimmed().toStdString(); }
+using featureforms::trimmedText;
 
 QLineEdit* valueBox()
 {
@@ -48,7 +48,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
-        const std::string message = check_(text().trimmed().toStdString());
+        const std::string message = check_(trimmedText(this));
         if (message.empty())
             return;
         msg::box(message, msg::Exclamation, std::string("エラー"));
@@ -64,7 +64,7 @@ void showOutcome(const roughness::Outcome& outcome, QLineEdit* result)
     if (!outcome.message.empty())
         msg::box(outcome.message, outcome.style, outcome.title);
     if (outcome.n)
-        result->setText(q(roughness::Shown(*outcome.n)));
+        result->setText(QString::fromStdString(roughness::Shown(*outcome.n)));
 }
 
 // 閉じる: unloads the form, with its frame when it is a child of the main window.
@@ -87,7 +87,7 @@ void centreOnScreen(QWidget* form)
 // ------------------------------------------------------------------ fdlgSodo
 
 fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
-    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), rules_(rules), grid_(std::make_unique<clsFGrd>())
+    : QDialog(owner, Qt::Tool), rules_(rules), grid_(std::make_unique<clsFGrd>())
 {
     setObjectName("fdlgSodo");
     setWindowTitle("河道断面一括変更");
@@ -107,7 +107,7 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
                                i * 2);
         rangeLayout->addWidget(Range[i], 0, i * 2 + 1);
     }
-    auto* note = new QLabel(q(sodo::fdlgSodoRules::Note()));
+    auto* note = new QLabel(QString::fromStdString(sodo::fdlgSodoRules::Note()));
     note->setWordWrap(true);
     rangeLayout->addWidget(note, 1, 0, 1, 4);
 
@@ -140,7 +140,7 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
         heightLayout->addWidget(fraCoord[z], z, 1);
         connect(chkCoord[z], &QCheckBox::toggled, fraCoord[z], &QWidget::setEnabled);
     }
-    auto* heightNote = new QLabel(q(sodo::fdlgSodoRules::HeightNote()));
+    auto* heightNote = new QLabel(QString::fromStdString(sodo::fdlgSodoRules::HeightNote()));
     heightLayout->addWidget(heightNote, 3, 0, 1, 2);
     cmdChange[1] = new QPushButton("一括変更");
     heightLayout->addWidget(cmdChange[1], 4, 1);
@@ -191,15 +191,16 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
     const sodo::Input initial = rules_.Initial();
     const std::string labels[] = {rules_.MainRiver(), rules_.River(), initial.from, initial.to};
     for (int i = 0; i < 4; ++i)
-        lblRivers[i]->setText(q(labels[i]));
-    Range[0]->setText(q(initial.from));
-    Range[1]->setText(q(initial.to));
+        lblRivers[i]->setText(QString::fromStdString(labels[i]));
+    Range[0]->setText(QString::fromStdString(initial.from));
+    Range[1]->setText(QString::fromStdString(initial.to));
     for (int z = 0; z < 3; ++z) {
-        txtSodo[z]->setText(q(initial.roughness[z]));
-        txtHeight[z]->setText(q(initial.offset[z]));
+        txtSodo[z]->setText(QString::fromStdString(initial.roughness[z]));
+        txtHeight[z]->setText(QString::fromStdString(initial.offset[z]));
     }
     selectTab(0);
     GridClear();
+    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
 }
 
 fdlgSodo::~fdlgSodo() = default;
@@ -244,11 +245,11 @@ void fdlgSodo::GridClear() { grid_->GridRemoveAll(); }
 sodo::Input fdlgSodo::Gathered() const
 {
     sodo::Input input;
-    input.from = s(Range[0]);
-    input.to = s(Range[1]);
+    input.from = trimmedText(Range[0]);
+    input.to = trimmedText(Range[1]);
     for (int z = 0; z < 3; ++z) {
-        input.roughness[z] = s(txtSodo[z]);
-        input.offset[z] = s(txtHeight[z]);
+        input.roughness[z] = trimmedText(txtSodo[z]);
+        input.offset[z] = trimmedText(txtHeight[z]);
         input.roughnessOn[z] = chkSodo[z]->isChecked();
         input.offsetOn[z] = chkCoord[z]->isChecked();
     }
@@ -280,7 +281,6 @@ FormSodoKouSuijiki::FormSodoKouSuijiki()
 {
     setObjectName("FormSodoKouSuijiki");
     setWindowTitle("高水敷粗度係数");
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     auto limited = [](const std::string& text) { return roughness::check_actual_number(text, 0, "以上", 100, "未満"); };
     suisin_text = new CheckedBox(5, limited);
     kusa_height_text = new CheckedBox(5, limited);
@@ -299,9 +299,11 @@ FormSodoKouSuijiki::FormSodoKouSuijiki()
     grid->addWidget(new QLabel("高水敷粗度係数"), 3, 0);
     grid->addWidget(keisuu_text, 3, 1);
     grid->addWidget(Command1, 4, 1);
-    connect(ok_bt, &QPushButton::clicked, this,
-            [this] { showOutcome(roughness::KouSuijiki(s(suisin_text), s(kusa_height_text)), keisuu_text); });
+    connect(ok_bt, &QPushButton::clicked, this, [this] {
+        showOutcome(roughness::KouSuijiki(trimmedText(suisin_text), trimmedText(kusa_height_text)), keisuu_text);
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
+    featureforms::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
 }
@@ -310,7 +312,6 @@ FormSodoTeiSuiro::FormSodoTeiSuiro()
 {
     setObjectName("FormSodoTeiSuiro");
     setWindowTitle("低水路粗度係数");
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     auto positive = [](int length) { return new CheckedBox(length, [](const std::string& t) { return roughness::check_actual_number(t); }); };
     auto whole = [] { return new CheckedBox(5, roughness::check_positive_number); };
     auto result = [] {
@@ -398,21 +399,25 @@ FormSodoTeiSuiro::FormSodoTeiSuiro()
         return roughness::Sandbar::NotChosen;
     };
     connect(seg1_ok_bt, &QPushButton::clicked, this, [this, sandbar] {
-        showOutcome(roughness::Segment1(s(seg1_koubai_text), s(seg1_ryuukei_text), s(seg1_sinsui_text), sandbar(0)),
+        showOutcome(roughness::Segment1(trimmedText(seg1_koubai_text), trimmedText(seg1_ryuukei_text),
+                                        trimmedText(seg1_sinsui_text), sandbar(0)),
                     seg1_keisuu_text);
     });
     connect(seg21_ok_bt, &QPushButton::clicked, this, [this, sandbar] {
-        showOutcome(roughness::Segment21(s(seg21_koubai_text), s(seg21_ryuukei_text), s(seg21_sinsui_text), sandbar(3)),
+        showOutcome(roughness::Segment21(trimmedText(seg21_koubai_text), trimmedText(seg21_ryuukei_text),
+                                         trimmedText(seg21_sinsui_text), sandbar(3)),
                     seg21_keisuu_text);
     });
     connect(seg22_ok_bt, &QPushButton::clicked, this, [this] {
-        showOutcome(roughness::Segment22(s(seg22_ryuukei_text), s(seg22_84ryuukei_text), s(seg22_16ryuukei_text),
-                                         s(seg22_sinsui_text)),
+        showOutcome(roughness::Segment22(trimmedText(seg22_ryuukei_text), trimmedText(seg22_84ryuukei_text),
+                                         trimmedText(seg22_16ryuukei_text), trimmedText(seg22_sinsui_text)),
                     seg22_keisuu_text);
     });
-    connect(seg3_ok_bt, &QPushButton::clicked, this,
-            [this] { showOutcome(roughness::Segment3(s(seg3_ryuukei_text), s(seg3_hiritu_text)), seg3_keisuu_text); });
+    connect(seg3_ok_bt, &QPushButton::clicked, this, [this] {
+        showOutcome(roughness::Segment3(trimmedText(seg3_ryuukei_text), trimmedText(seg3_hiritu_text)), seg3_keisuu_text);
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
+    featureforms::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
 }

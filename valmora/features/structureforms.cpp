@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 using featureforms::busy;
-using featureforms::u;
 
 Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVisible, std::function<void(int)> ok,
                QWidget* parent)
@@ -110,13 +109,14 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
 void Form17::Fill()
 {
     events_ = false;
-    Label2->setText(u(rules_.Label2));
-    Label6->setText(u(rules_.Label6));
+    Label2->setText(QString::fromStdString(rules_.Label2));
+    Label6->setText(QString::fromStdString(rules_.Label6));
     Grid1->clearContents();
     Grid1->setRowCount(int(rules_.grid.size()));
     for (int r = 0; r < int(rules_.grid.size()); ++r)
         for (int c = 0; c < 4; ++c)
-            Grid1->setItem(r, c, new QTableWidgetItem(u(rules_.grid[std::size_t(r)][std::size_t(c)])));
+            Grid1->setItem(r, c,
+                           new QTableWidgetItem(QString::fromStdString(rules_.grid[std::size_t(r)][std::size_t(c)])));
     events_ = true;
     showSelection();
 }
@@ -139,18 +139,14 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     : QWidget(parent), rules_(rules)
 {
     const StructureKind& kind = rules.kind;
-    setWindowTitle(u(std::string(kind.heading) + "情報"));
+    setWindowTitle(QString(kind.heading) + "情報");
     const auto changed = [this] { rules_.Changed(); };
     auto* g = new QGridLayout(this);
-    Label1 = new QLabel(u(std::string("河川構造物    ") + kind.heading));
+    Label1 = new QLabel(QString("河川構造物    ") + kind.heading);
     g->addWidget(Label1, 0, 0, 1, 3);
     Label3 = featureforms::whiteBox();
-    g->addWidget(new QLabel("河川名"), 1, 0);
-    g->addWidget(Label3, 1, 1, 1, 2);
     Text1 = featureforms::numberBox(this, changed);
-    g->addWidget(new QLabel("距離"), 2, 0);
-    g->addWidget(Text1, 2, 1);
-    g->addWidget(new QLabel("Ｋｍ"), 2, 2);
+    featureforms::RiverAndDistanceRows(g, 1, Label3, 2, Text1);
     auto* name = featureforms::numberBox(this, changed, 20);
     name->setAlignment(Qt::AlignLeft);
     Text2.push_back(name);
@@ -187,10 +183,10 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
 
 void StructureEditor::Disp()
 {
-    Label3->setText(u(rules_.Label3));
-    Text1->setText(u(rules_.Text1));
+    Label3->setText(QString::fromStdString(rules_.Label3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
     for (std::size_t i = 0; i < Text2.size(); ++i)
-        Text2[i]->setText(u(rules_.Text2[i]));
+        Text2[i]->setText(QString::fromStdString(rules_.Text2[i]));
 }
 
 void StructureEditor::SetEditMode(bool edit)
@@ -205,7 +201,7 @@ void StructureEditor::SetEditMode(bool edit)
 void StructureEditor::take()
 {
     rules_.Label3 = Label3->text().toStdString();
-    rules_.Text1 = featureforms::text(Text1);
+    rules_.Text1 = Text1->text().toStdString();
     for (std::size_t i = 0; i < Text2.size(); ++i)
-        rules_.Text2[i] = featureforms::text(Text2[i]);
+        rules_.Text2[i] = Text2[i]->text().toStdString();
 }

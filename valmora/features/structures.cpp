@@ -276,22 +276,11 @@ std::vector<jet::Value> StructureEditorRules::itemValues() const
     return values;
 }
 
-namespace {
-// An empty distance would move or put the record at 0 km.
-bool refuseEmptyDistance(const std::string& text)
-{
-    if (text.find_first_not_of(' ') != std::string::npos)
-        return false;
-    msg::box("距離標が入力されていません。", msg::Exclamation, std::string("エラー"));
-    return true;
-}
-} // namespace
-
 bool StructureEditorRules::Close()
 {
     if (!changed)
         return true;
-    if (!Check() || refuseEmptyDistance(Text1))
+    if (!Check() || features::RefuseBlankDistance(Text1))
         return false;
     const double km = BoxValue(Text1);
     if (km != loadedKm_ && duplicate())
@@ -319,7 +308,7 @@ bool StructureEditorRules::Close()
 
 bool StructureEditorRules::New()
 {
-    if (!Check() || refuseEmptyDistance(Text1) || duplicate())
+    if (!Check() || features::RefuseBlankDistance(Text1) || duplicate())
         return false;
     const std::string tag = std::string(kind.form) + " Cmd2";
     // The master row to copy is looked up before anything is written.

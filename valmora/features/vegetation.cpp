@@ -15,7 +15,7 @@ using features::Fixed3;
 namespace {
 
 constexpr int kFlag = 5;
-constexpr std::int32_t kViewBit = 0x8;
+constexpr std::int32_t kVegetationViewBit = 0x8;
 
 const char* const kJoin = "SELECT TOP 1 m.距離標, v.* FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v "
                           "ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND m.情報管理フラグ = 5 AND ";
@@ -145,18 +145,18 @@ bool Form19Rules::ChkSyoHyo() const
 void Form19Rules::finish()
 {
     SyoReDraw();
-    state_.OpenViewFlags &= ~kViewBit;
+    state_.OpenViewFlags &= ~kVegetationViewBit;
 }
 
 bool Form19Rules::Close()
 {
     if (mlngSyokuRecInfo == -1) {
-        state_.OpenViewFlags &= ~kViewBit;
+        state_.OpenViewFlags &= ~kVegetationViewBit;
         deleteEnabled = true;
         return true;
     }
     if (!changed) {
-        state_.OpenViewFlags &= ~kViewBit;
+        state_.OpenViewFlags &= ~kVegetationViewBit;
         return true;
     }
     if (!ChkSyoHyo())

@@ -13,8 +13,6 @@ using features::BoxValue;
 
 namespace {
 
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 std::optional<std::string> compose(int year, int yearDigits, int month, int day, int hour, int minute)
@@ -33,14 +31,6 @@ std::optional<std::string> compose(int year, int yearDigits, int month, int day,
 }
 
 void warnBlank(const std::string& text) { msg::box(text, msg::OkOnly, std::string(10, ' ')); }
-
-bool refuseEmptyDistance(const std::string& text)
-{
-    if (!blank(text))
-        return false;
-    msg::box("距離標が入力されていません。", msg::Exclamation, std::string("エラー"));
-    return true;
-}
 
 } // namespace
 
@@ -111,7 +101,7 @@ bool fdlgKonsekiSuiiRules::Close()
 {
     if (!changed)
         return true;
-    if (!ChkKonse() || refuseEmptyDistance(Text1))
+    if (!ChkKonse() || features::RefuseBlankDistance(Text1))
         return false;
     const bool saved = features::RunAction(ws(), "Fm24 Cmd1", [&] {
         work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
@@ -204,7 +194,7 @@ bool fdlgKansokuSuiiRules::Close()
 {
     if (!changed)
         return true;
-    if (!ChkKanso() || refuseEmptyDistance(Text1))
+    if (!ChkKanso() || features::RefuseBlankDistance(Text1))
         return false;
     const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
     const bool saved = features::RunAction(ws(), "Fm25 Cmd1", [&] {

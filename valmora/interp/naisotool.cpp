@@ -16,10 +16,7 @@ namespace {
 
 using AutoDanmen::tables::columnList;
 
-const char* const CrLf = "\r\n";
 const char* const kTenBlanks = "          ";
-
-std::string q(const std::string& name) { return jet::quoteName(name); }
 
 // X_base + (X_other − X_base)·t; Null when either value is missing, so that a failed value
 // is never stored as a number.
@@ -67,7 +64,7 @@ struct Neighbour {
 std::optional<Neighbour> ReadNeighbour(jet::Database& work, const std::string& table, const std::string& points,
                                        const std::string& river, double km, int flag)
 {
-    const std::string T = q(table);
+    const std::string T = jet::quoteName(table);
     const store::DistanceWindow w = store::WindowAt(km);
     auto rs = work.openRecordset("SELECT " + T + ".* FROM 河川マスターテーブル INNER JOIN " + T + " ON 河川マスターテーブル.レコード情報 = " +
                                      T + ".レコード情報 WHERE 河川マスターテーブル.支流名 = ? AND " +
@@ -80,7 +77,8 @@ std::optional<Neighbour> ReadNeighbour(jet::Database& work, const std::string& t
         n.names.push_back(rs.fieldName(i));
         n.values.push_back(rs.field(i));
     }
-    for (auto p = work.openRecordset("SELECT 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + q(points) + " WHERE レコード情報 = ?",
+    for (auto p = work.openRecordset("SELECT 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + jet::quoteName(points) +
+                                         " WHERE レコード情報 = ?",
                                      jet::RecordsetType::Snapshot, {n["レコード情報"]});
          !p.isEOF(); p.MoveNext())
         n.points.push_back({p.field(0), p.field(1), p.field(2), p.field(3), p.field(4)});
@@ -216,7 +214,7 @@ bool NaisoTool::Command1_Click()
         return false;
     }
     if (mdlWorkMdb::IsInSyaryuNaisoRange(db_.work(), Text2, kN, *kind)) {
-        mdlMsgBox::MsgWarning(std::string("挿入できません。") + CrLf + numbers::SingleText(kN) + " (km)" + CrLf +
+        mdlMsgBox::MsgWarning("挿入できません。\r\n" + numbers::SingleText(kN) + " (km)\r\n" +
                                   "射流による内挿断面が設定されています。射流による内挿を解除してください。",
                               0, {});
         return false;
@@ -335,9 +333,9 @@ bool NaisoTool::create(int up, float kN, bool downstream)
             std::string marks;
             for (std::size_t i = 0; i < names.size(); ++i)
                 marks += i ? ", ?" : "?";
-            work.execute("INSERT INTO " + q(T) + " (" + columnList(names) + ") VALUES (" + marks + ")", values);
+            work.execute("INSERT INTO " + jet::quoteName(T) + " (" + columnList(names) + ") VALUES (" + marks + ")", values);
             for (const auto& p : upper->points)
-                work.execute("INSERT INTO " + q(C) + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, ?)",
+                work.execute("INSERT INTO " + jet::quoteName(C) + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, ?)",
                              {id, p[0], p[1], p[2], p[3].isNull() ? jet::Value() : jet::Value(float(p[3].toDouble() + shift)), p[4]});
             const long added = work.execute("INSERT INTO 河川マスターテーブル (" + columnList(masterCopied) +
                                                 ", 距離標, 区間距離, レコード情報) SELECT " + columnList(masterCopied) +
@@ -374,7 +372,7 @@ bool NaisoTool::create(int up, float kN, bool downstream)
 
 void NaisoTool::refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points)
 {
-    const std::string T = q(gstrNaiTable), C = q(points);
+    const std::string T = jet::quoteName(gstrNaiTable), C = jet::quoteName(points);
     // Only this kind's master rows: the other kind's editor keeps navigating its own copy.
     result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ?", {gintNaiFlag});
     result.execute("DELETE FROM " + T);

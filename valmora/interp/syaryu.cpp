@@ -20,7 +20,6 @@ namespace {
 
 const char* const kData7312 = "Data7312テーブル";
 const char* const kKadoDanmen = "河道断面テーブル";
-const char* const CrLf = "\r\n";
 
 // The distance in a message: a plain number after a blank for its sign.
 std::string kmText(float km)
@@ -77,7 +76,7 @@ bool fdlgSyaryuRules::SyaryuListDisp()
 {
     rows.clear();
     if (!std::ifstream(files::resolve(data7312_)).good()) {
-        mdlMsgBox::MsgWarning(std::string("不等流計算が実行されていません。") + CrLf + "不等流計算を実行してください。", 0, {});
+        mdlMsgBox::MsgWarning("不等流計算が実行されていません。\r\n不等流計算を実行してください。", 0, {});
         return false;
     }
     if (!mdlDb::TableExists(result_, kData7312)) {
@@ -292,11 +291,11 @@ int fdlgSyaryuRules::NaisoDanmen(const Row& row)
             return -2;
         }
         if (u.km - d.km < 0.05f) {
-            mdlMsgBox::MsgWarning(where(row.river, row.km) + CrLf + "隣接する上流断面との間隔が 50(m) 未満です。", 0, {});
+            mdlMsgBox::MsgWarning(where(row.river, row.km) + "\r\n隣接する上流断面との間隔が 50(m) 未満です。", 0, {});
             return -1;
         }
         if (!mdlWorkMdb::ZahyoCodeRanges(doc_, mdlWorkMdb::ZahyoTableName(kind_), u.id).message.empty()) {
-            mdlMsgBox::MsgWarning(where(row.river, row.km) + CrLf + "隣接する上流断面の座標コードが不正です。", 0, {});
+            mdlMsgBox::MsgWarning(where(row.river, row.km) + "\r\n隣接する上流断面の座標コードが不正です。", 0, {});
             return -1;
         }
         const float span = u.span * 0.2f;

@@ -1,5 +1,6 @@
 #include "checkviewforms.h"
 
+#include "formparts.h"
 #include "formrules.h"
 #include "surfacewidget.h"
 
@@ -10,12 +11,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
-
-namespace {
-
-QString u(const std::string& s) { return QString::fromStdString(s); }
-
-} // namespace
 
 SyokuHeimenForm::SyokuHeimenForm(checkview::CheckView& rules, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), rules_(rules)
@@ -42,14 +37,15 @@ SyokuHeimenForm::SyokuHeimenForm(checkview::CheckView& rules, std::function<void
         if (closed)
             closed();
     });
+    featureforms::FixedBorder(*this);
 }
 
 void SyokuHeimenForm::Disp()
 {
     Picture1->List() = rules_.picture;
     Picture1->Refresh();
-    txtRiver->setText(u(rules_.txtRiver));
-    txtKyori->setText(u(rules_.txtKyori));
+    txtRiver->setText(QString::fromStdString(rules_.txtRiver));
+    txtKyori->setText(QString::fromStdString(rules_.txtKyori));
 }
 
 frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview::CheckView& planned, checkview::CheckView& present,
@@ -63,7 +59,7 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     grid->addWidget(new QLabel("距離標", this), 0, 1);
     dblstRiver = new QListWidget(this);
     for (const auto& river : rules.Rivers())
-        dblstRiver->addItem(u(river));
+        dblstRiver->addItem(QString::fromStdString(river));
     grid->addWidget(dblstRiver, 1, 0);
     lstKyori = new QListWidget(this);
     grid->addWidget(lstKyori, 1, 1);
@@ -74,6 +70,7 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     connect(dblstRiver, &QListWidget::itemClicked, this, [this] { riverClicked(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    featureforms::NoControlBox(*this);
 }
 
 QWidget* frmSelectSyokusei::frame()
@@ -97,7 +94,7 @@ void frmSelectSyokusei::riverClicked()
     rules_.dblstRiver_Click(dblstRiver->currentItem() ? dblstRiver->currentItem()->text().toStdString() : std::string());
     lstKyori->clear();
     for (const auto& km : rules_.lstKyori)
-        lstKyori->addItem(u(km));
+        lstKyori->addItem(QString::fromStdString(km));
     cmdOk->setEnabled(true);
     cmdCancel->setEnabled(true);
     QApplication::restoreOverrideCursor();

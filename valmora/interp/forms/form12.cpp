@@ -1,5 +1,6 @@
 #include "form12.h"
 
+#include "formparts.h"
 #include "formrules.h"
 #include "surfacewidget.h"
 
@@ -10,17 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QString u(const std::string& s) { return QString::fromStdString(s); }
-
-} // namespace
-
 Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), rules_(rules), closed_(std::move(closed))
 {
     setObjectName("Form12");
-    setWindowTitle(u(rules.caption.empty() ? std::string("内挿断面") : rules.caption));
+    setWindowTitle(QString::fromStdString(rules.caption.empty() ? std::string("内挿断面") : rules.caption));
     setFixedSize(TwipsToPixels(14400), TwipsToPixels(9885));
     QFont gothic("ＭＳ ゴシック");
     gothic.setBold(true);
@@ -63,7 +58,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         rules_.Command1_Click();
         QApplication::restoreOverrideCursor();
-        Text1->setText(u(rules_.Text1));
+        Text1->setText(QString::fromStdString(rules_.Text1));
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         hide();
@@ -71,16 +66,17 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             closed_();
     });
     rules_.shown = [this] { Disp(); };
+    featureforms::FixedBorder(*this);
 }
 
 Form12::~Form12() { rules_.shown = nullptr; }
 
 void Form12::Disp()
 {
-    setWindowTitle(u(rules_.caption));
+    setWindowTitle(QString::fromStdString(rules_.caption));
     Pic1->List() = rules_.picture;
     Pic1->Refresh();
-    Text1->setText(u(rules_.Text1));
-    Text2->setText(u(rules_.Text2));
-    Text3->setText(u(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
+    Text2->setText(QString::fromStdString(rules_.Text2));
+    Text3->setText(QString::fromStdString(rules_.Text3));
 }

@@ -57,8 +57,11 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
     MSFlexGrid1 = new MSFlexGrid;
     MSFlexGrid1->Cols(4);
     const char* headers[] = {"設定区間From(km)", "設定区間To(km)", "内挿距離(m)", "死水域を考慮する。"};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
         MSFlexGrid1->TextMatrix(0, c, headers[c]);
+        // The headings' format string right-aligns every one of them.
+        MSFlexGrid1->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     // Each column as wide as its heading, as the headings' format string sets them.
     MSFlexGrid1->resizeColumnsToContents();
 

@@ -50,10 +50,27 @@ TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
     // Every heading shows whole.
     dialog.show();
     EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(dialog, "insert_dialog.png")));
-    const QHeaderView* headings = dialog.MSFlexGrid1->horizontalHeader();
+    QHeaderView* headings = dialog.MSFlexGrid1->horizontalHeader();
     for (int c = 0; c < 4; ++c) {
         const QString text = QString::fromStdString(dialog.MSFlexGrid1->TextMatrix(0, c));
         EXPECT_GT(headings->sectionSize(c), headings->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+    // The headings are right-aligned: in a column three times as wide as its heading, the
+    // heading's ink lies in the right half.
+    for (int c = 0; c < 4; ++c) {
+        const QString text = QString::fromStdString(dialog.MSFlexGrid1->TextMatrix(0, c));
+        headings->resizeSection(c, 3 * headings->fontMetrics().horizontalAdvance(text));
+        const QImage shot = testapp::Screenshot(*headings);
+        const int from = headings->sectionViewportPosition(c), size = headings->sectionSize(c);
+        int firstInk = -1;
+        for (int x = from + 3; x < from + size - 3 && firstInk < 0; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 96) {
+                    firstInk = x;
+                    break;
+                }
+        EXPECT_GT(firstInk, from + size / 2) << text.toStdString();
+        dialog.MSFlexGrid1->resizeColumnsToContents();
     }
 
     msg::ScriptedMessages boxes;

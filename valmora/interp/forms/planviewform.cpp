@@ -1,5 +1,6 @@
 #include "planviewform.h"
 
+#include "formparts.h"
 #include "formrules.h"
 #include "msg.h"
 #include "surfacewidget.h"
@@ -11,8 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString u(const std::string& s) { return QString::fromStdString(s); }
 
 QFont Font(const char* family, double size)
 {
@@ -79,6 +78,7 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
             closed_();
     });
     rules_.shown = [this] { Disp(); };
+    featureforms::FixedBorder(*this);
 }
 
 PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }
@@ -87,9 +87,9 @@ void PlanViewForm::Disp()
 {
     Pic1->List() = rules_.picture;
     Pic1->Refresh();
-    Text1->setText(u(rules_.Text1));
-    Text2->setText(u(rules_.Text2));
-    Text3->setText(u(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
+    Text2->setText(QString::fromStdString(rules_.Text2));
+    Text3->setText(QString::fromStdString(rules_.Text3));
 }
 
 void PlanViewForm::stepped(PlanViewer::Step step)

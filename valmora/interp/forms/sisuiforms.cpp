@@ -1,5 +1,6 @@
 #include "sisuiforms.h"
 
+#include "formparts.h"
 #include "formrules.h"
 #include "msg.h"
 #include "surfacewidget.h"
@@ -13,8 +14,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QString u(const std::string& s) { return QString::fromStdString(s); }
 
 void place(QWidget* w, int x, int y, int width, int height)
 {
@@ -39,6 +38,15 @@ void Conceal(QWidget* form)
     form->hide();
     if (QWidget* frame = form->parentWidget())
         frame->hide();
+}
+
+// Unloads a form with the frame it sits in, when it has one, so that no empty frame stays.
+void Unload(QWidget* form)
+{
+    if (!form)
+        return;
+    QWidget* frame = form->parentWidget();
+    delete (frame ? frame : form);
 }
 
 struct Busy {
@@ -95,15 +103,16 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
             leave();
     });
     connect(Command2, &QPushButton::clicked, this, [this] { leave(); });
+    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
 }
 
 void FormShisuiSet::Display()
 {
     Picture1->List() = rules_.picture;
     Picture1->Refresh();
-    Text1->setText(u(rules_.Text1));
-    Text2->setText(u(rules_.Text2));
-    Text3->setText(u(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.Text1));
+    Text2->setText(QString::fromStdString(rules_.Text2));
+    Text3->setText(QString::fromStdString(rules_.Text3));
     const auto& o = rules_.options;
     Frame1->setEnabled(o.Frame1);
     Frame2->setEnabled(o.Frame2);
@@ -149,13 +158,14 @@ FormShisuiList::FormShisuiList(FormShisuiListRules& rules, FormShisuiSetRules& s
     place(Command2, 5640, 4800, 1335, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { choose(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Conceal(this); });
+    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
 }
 
 void FormShisuiList::SetList()
 {
     List1->clear();
     for (const auto& line : rules_.List1)
-        List1->addItem(u(line));
+        List1->addItem(QString::fromStdString(line));
 }
 
 void FormShisuiList::choose()
@@ -188,16 +198,16 @@ ShisuiScreens::ShisuiScreens(FormShisuiListRules::DbGetter work, FormShisuiListR
 
 ShisuiScreens::~ShisuiScreens()
 {
-    delete set_.data();
-    delete list_.data();
+    Unload(set_);
+    Unload(list_);
 }
 
 void ShisuiScreens::make()
 {
     if (list_ && set_)
         return;
-    delete set_.data();
-    delete list_.data();
+    Unload(set_);
+    Unload(list_);
     set_ = new FormShisuiSet(setRules, [this] {
         list_->SetList();
         Reveal(list_);

@@ -423,6 +423,18 @@ void fmdiMain::ShowStructureSelector(bool edit) { features_->ShowStructureSelect
 void fmdiMain::ShowFeatureList(int listKind) { features_->ShowList(listKind); }
 void fmdiMain::SetLevelEditMode(bool edit) { features_->SetLevelEditMode(edit); }
 
+namespace {
+
+// A form that customises its title bar (a fixed border without minimise and maximise
+// buttons) gets a frame with that title bar; others the usual frame.
+Qt::WindowFlags frameFlags(const QWidget& form)
+{
+    const Qt::WindowFlags own = form.windowFlags();
+    return own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask) : Qt::WindowFlags();
+}
+
+} // namespace
+
 bool fmdiMain::ShowShisuiList()
 {
     if (!shell_.gdbWork || !shell_.dbIndex || !shell_.GetDanmenKind())
@@ -432,8 +444,8 @@ bool fmdiMain::ShowShisuiList()
             [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
             [this] { return shell_.GetDanmenKind(); },
             [this](QWidget* form) {
-                // A fixed border without minimise or maximise; hidden until the list or view shows.
-                addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)->hide();
+                // Hidden until the list or view shows.
+                addChild(form, frameFlags(*form))->hide();
             });
     shisui_->SearchKyusyukuKyukaku();
     return true;
@@ -488,18 +500,6 @@ void fmdiMain::unloadScreen(std::int32_t code)
         sub->deleteLater();
     }
 }
-
-namespace {
-
-// A form that customises its title bar (a fixed border without minimise and maximise
-// buttons) gets a frame with that title bar; others the usual frame.
-Qt::WindowFlags frameFlags(const QWidget& form)
-{
-    const Qt::WindowFlags own = form.windowFlags();
-    return own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask) : Qt::WindowFlags();
-}
-
-} // namespace
 
 QWidget* fmdiMain::LoadScreen(std::int32_t code)
 {
