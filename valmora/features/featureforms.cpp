@@ -11,8 +11,8 @@
 
 namespace {
 
-using featureforms::numberBox;
-using featureforms::whiteBox;
+using formparts::numberBox;
+using formparts::whiteBox;
 
 QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<void()>& changed)
 {
@@ -52,7 +52,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
     Combo1 = choice(this, {"左岸", "右岸"}, changed);
     Combo2 = choice(this, {"疎", "密"}, changed);
     Combo3 = choice(this, {"低木", "中木", "高木"}, changed);
-    featureforms::RiverAndDistanceRows(g, 0, label2, 3, Text1);
+    formparts::RiverAndDistanceRows(g, 0, label2, 3, Text1);
     placeRow(g, "繁茂範囲", Combo1, Text2);
     const char* labels[] = {"幅", "長さ", "植生高さ", "枝下高さ"};
     for (int i = 0; i < 4; ++i) {
@@ -77,7 +77,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
 
     auto run = [this](const std::function<bool()>& action) {
         take();
-        done(featureforms::busy(action));
+        done(formparts::busy(action));
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
@@ -92,7 +92,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         rules_.Next();
         show(rules_);
     });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void Form19::show(const Form19Rules& r)
@@ -148,7 +148,7 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     Text2 = numberBox(this, changed);
     Combo1 = choice(this, {"左岸", "右岸"}, changed);
     Combo1->removeItem(0);
-    featureforms::RiverAndDistanceRows(g, 0, label2, 3, Text1);
+    formparts::RiverAndDistanceRows(g, 0, label2, 3, Text1);
     placeRow(g, "採取位置", Combo1, Text2);
     const char* labels[Form18Rules::kBoxes] = {
         "粒径加積   （ｄ１０）", "（ｄ２０）", "（ｄ３０）", "（ｄ４０）", "（ｄ５０）", "（ｄ６０）", "（ｄ７０）",
@@ -165,12 +165,12 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     g->addWidget(Command1, 16, 3);
     auto run = [this](const std::function<bool()>& action) {
         take();
-        if (featureforms::busy(action))
+        if (formparts::busy(action))
             hide();
     };
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void Form18::Disp(bool editable)

@@ -43,7 +43,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void Form7::show(const Form7Rules& r)

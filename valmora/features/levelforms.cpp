@@ -49,7 +49,7 @@ std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, QGridLayou
     for (auto [button, action] : {std::pair(closeButton, close), std::pair(deleteButton, remove)})
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, take, action] {
             take();
-            if (featureforms::busy(action))
+            if (formparts::busy(action))
                 dialog->hide();
         });
     return {closeButton, deleteButton};
@@ -62,12 +62,12 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     setWindowTitle("痕跡水位情報");
     const auto changed = [this] { rules_.Changed(); };
     auto* g = new QGridLayout(this);
-    Label3 = featureforms::whiteBox();
-    Text1 = featureforms::numberBox(this, changed);
-    featureforms::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
+    Label3 = formparts::whiteBox();
+    Text1 = formparts::numberBox(this, changed);
+    formparts::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
     const char* labels[] = {"左岸痕跡水位", "右岸痕跡水位"};
     for (std::size_t i = 0; i < 2; ++i) {
-        Text2[i] = featureforms::numberBox(this, changed);
+        Text2[i] = formparts::numberBox(this, changed);
         g->addWidget(new QLabel(labels[i]), 2 + int(i), 0);
         g->addWidget(Text2[i], 2 + int(i), 1);
         g->addWidget(new QLabel("ｍ"), 2 + int(i), 2);
@@ -77,7 +77,7 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     g->addWidget(Reason, 5, 0, 1, 3);
     std::tie(Command1, Command2) = closeAndDelete(
         this, g, 6, [this] { take(); }, [this] { return rules_.Close(); }, [this] { return rules_.Delete(); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void fdlgKonsekiSuii::Disp()
@@ -110,10 +110,10 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     setWindowTitle("観測水位");
     const auto changed = [this] { rules_.Changed(); };
     auto* g = new QGridLayout(this);
-    Label3 = featureforms::whiteBox();
-    Text1 = featureforms::numberBox(this, changed);
+    Label3 = formparts::whiteBox();
+    Text1 = formparts::numberBox(this, changed);
     Text1->setReadOnly(true);
-    featureforms::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
+    formparts::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
     // The kind is kept with the record but not offered: the frame stays hidden.
     Frame1 = new QGroupBox("種別");
     auto* kinds = new QVBoxLayout(Frame1);
@@ -128,7 +128,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     const std::pair<const char*, const char*> boxes[] = {
         {"発生日時", ""}, {"ピーク水位", "ｍ"}, {"データ数", ""}, {"インターバル", "分"}};
     for (std::size_t i = 0; i < 4; ++i) {
-        Text2[i] = featureforms::numberBox(this, changed, i == 0 ? 16 : 10);
+        Text2[i] = formparts::numberBox(this, changed, i == 0 ? 16 : 10);
         g->addWidget(new QLabel(boxes[i].first), 2 + int(i), 0);
         g->addWidget(Text2[i], 2 + int(i), 1);
         g->addWidget(new QLabel(boxes[i].second), 2 + int(i), 2);
@@ -163,7 +163,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     };
     std::tie(Command1, Command2) =
         closeAndDelete(this, g, 8, [this] { take(); }, close, [this] { return rules_.Delete(); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void fdlgKansokuSuii::Disp()

@@ -26,7 +26,7 @@
 
 namespace {
 
-using featureforms::trimmedText;
+using formparts::trimmedText;
 
 QLineEdit* valueBox()
 {
@@ -200,7 +200,7 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
     }
     selectTab(0);
     GridClear();
-    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
+    formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }
 
 fdlgSodo::~fdlgSodo() = default;
@@ -303,7 +303,7 @@ FormSodoKouSuijiki::FormSodoKouSuijiki()
         showOutcome(roughness::KouSuijiki(trimmedText(suisin_text), trimmedText(kusa_height_text)), keisuu_text);
     });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
 }
@@ -417,7 +417,7 @@ FormSodoTeiSuiro::FormSodoTeiSuiro()
         showOutcome(roughness::Segment3(trimmedText(seg3_ryuukei_text), trimmedText(seg3_hiritu_text)), seg3_keisuu_text);
     });
     connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
 }

@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using featureforms::busy;
+using formparts::busy;
 
 Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVisible, std::function<void(int)> ok,
                QWidget* parent)
@@ -43,7 +43,7 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Disp();
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void Form15::Disp()
@@ -58,7 +58,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
 {
     setWindowTitle("一覧表表示");
     auto* g = new QGridLayout(this);
-    Label2 = featureforms::whiteBox();
+    Label2 = formparts::whiteBox();
     g->addWidget(new QLabel("表示対象"), 0, 0);
     g->addWidget(Label2, 0, 1);
     Label6 = new QLabel("構造物名");
@@ -103,7 +103,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
             open(*pick);
     });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void Form17::Fill()
@@ -144,17 +144,17 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     auto* g = new QGridLayout(this);
     Label1 = new QLabel(QString("河川構造物    ") + kind.heading);
     g->addWidget(Label1, 0, 0, 1, 3);
-    Label3 = featureforms::whiteBox();
-    Text1 = featureforms::numberBox(this, changed);
-    featureforms::RiverAndDistanceRows(g, 1, Label3, 2, Text1);
-    auto* name = featureforms::numberBox(this, changed, 20);
+    Label3 = formparts::whiteBox();
+    Text1 = formparts::numberBox(this, changed);
+    formparts::RiverAndDistanceRows(g, 1, Label3, 2, Text1);
+    auto* name = formparts::numberBox(this, changed, 20);
     name->setAlignment(Qt::AlignLeft);
     Text2.push_back(name);
     g->addWidget(new QLabel("構造物名"), 3, 0);
     g->addWidget(name, 3, 1, 1, 2);
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& item = kind.items[i];
-        Text2.push_back(featureforms::numberBox(this, changed));
+        Text2.push_back(formparts::numberBox(this, changed));
         const int row = 4 + int(i);
         g->addWidget(new QLabel(item.label), row, 0);
         g->addWidget(Text2.back(), row, 1);
@@ -178,7 +178,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
     connect(Command3, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void StructureEditor::Disp()

@@ -37,7 +37,7 @@ SyokuHeimenForm::SyokuHeimenForm(checkview::CheckView& rules, std::function<void
         if (closed)
             closed();
     });
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 void SyokuHeimenForm::Disp()
@@ -70,7 +70,7 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     connect(dblstRiver, &QListWidget::itemClicked, this, [this] { riverClicked(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
-    featureforms::NoControlBox(*this);
+    formparts::NoControlBox(*this);
 }
 
 QWidget* frmSelectSyokusei::frame()

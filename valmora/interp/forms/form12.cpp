@@ -66,7 +66,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 Form12::~Form12() { rules_.shown = nullptr; }

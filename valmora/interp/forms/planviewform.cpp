@@ -78,7 +78,7 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    featureforms::FixedBorder(*this);
+    formparts::FixedBorder(*this);
 }
 
 PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }

@@ -103,7 +103,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
             leave();
     });
     connect(Command2, &QPushButton::clicked, this, [this] { leave(); });
-    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
+    formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }
 
 void FormShisuiSet::Display()
@@ -158,7 +158,7 @@ FormShisuiList::FormShisuiList(FormShisuiListRules& rules, FormShisuiSetRules& s
     place(Command2, 5640, 4800, 1335, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { choose(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Conceal(this); });
-    featureforms::FixedBorder(*this, featureforms::ControlBox::CloseOnly);
+    formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }
 
 void FormShisuiList::SetList()

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 
-namespace featureforms {
+namespace formparts {
 
 QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width)
 {
@@ -65,4 +65,4 @@ bool busy(const std::function<bool()>& action)
     return result;
 }
 
-} // namespace featureforms
+} // namespace formparts

@@ -1,5 +1,6 @@
 #pragma once
-// The boxes, rows and window borders the feature and interpolation windows share.
+// The boxes, rows and window borders that the feature, position search and interpolation
+// windows share.
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -9,7 +10,7 @@
 
 class QGridLayout;
 
-namespace featureforms {
+namespace formparts {
 
 // A box's text without the blanks around it.
 inline std::string trimmedText(const QLineEdit* box) { return box->text().trimmed().toStdString(); }
@@ -32,4 +33,4 @@ void NoControlBox(QWidget& form);
 // Runs a user action under the hourglass pointer and passes on its result.
 bool busy(const std::function<bool()>& action);
 
-} // namespace featureforms
+} // namespace formparts
