@@ -17,8 +17,11 @@ fdlgSyaryu::fdlgSyaryu(QWidget* owner, fdlgSyaryuRules& rules) : QDialog(owner),
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->Cols(4);
     const char* headers[] = {"河川名             ", "距離標(km)", "フルード数", "内挿断面"};
-    for (int c = 0; c < 4; ++c)
+    // The river's heading and cells stand left, the numbers' and the mark's right.
+    for (int c = 0; c < 4; ++c) {
         MSFlexGrid1->TextMatrix(0, c, headers[c]);
+        MSFlexGrid1->horizontalHeaderItem(c)->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    }
     MSFlexGrid1->ColAlignmentLeft(0, true);
 
     cmdInsert = new QPushButton("内挿");
