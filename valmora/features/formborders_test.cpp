@@ -72,10 +72,10 @@ TEST_F(FormBorders, EachWindowHasTheBorderAndTitleBarButtonsOfItsDescription)
     fdlgKonsekiSuiiRules traceLevel(state, listState, db);
     fdlgKansokuSuiiRules observedLevel(state, listState, db);
     sodo::fdlgSodoRules batchChange(work(), index(), fixture::kMainRiver, fixture::kMainRiver, SectionKind::Present);
-    PlanViewer plannedPlan(true, work), presentPlan(false, work);
+    PlanViewer plannedPlan(SectionKind::Planned, work), presentPlan(SectionKind::Present, work);
     NaisoTool naiso({work, result}, present);
     const checkview::Databases checkDbs{work, result};
-    checkview::CheckView plannedCheck(true, checkDbs), presentCheck(false, checkDbs);
+    checkview::CheckView plannedCheck(SectionKind::Planned, checkDbs), presentCheck(SectionKind::Present, checkDbs);
     checkview::SelectSyokusei selectRules(checkDbs, index, present, [] { return 3; });
     FormShisuiListRules pointList(work, index, present);
     FormShisuiSetRules pointView(pointList);

@@ -23,11 +23,11 @@ surface::Point P(plan::XY p) { return {p.x, p.y}; }
 
 } // namespace
 
-CheckView::CheckView(bool planned, Databases db) : planned_(planned), db_(std::move(db)) {}
+CheckView::CheckView(SectionKind kind, Databases db) : kind_(kind), db_(std::move(db)) {}
 
 std::string CheckView::label(const char* procedure) const
 {
-    return std::string(FormName()) + " " + (planned_ ? "App_Kei" : "App_Gen") + procedure;
+    return std::string(FormName()) + " " + (kind_ == SectionKind::Planned ? "App_Kei" : "App_Gen") + procedure;
 }
 
 bool CheckView::DataRead(const std::string& sKasen, const std::string& sKyori)
@@ -57,9 +57,8 @@ bool CheckView::read(const std::string& sKasen, const std::string& sKyori)
     }
     const double E = range.field(1).toDouble();
 
-    const SectionKind kind = planned_ ? SectionKind::Planned : SectionKind::Present;
-    const std::string S = AutoDanmen::tables::sectionWork(kind);
-    const int flag = sectionkind::ToFlag(kind);
+    const std::string S = AutoDanmen::tables::sectionWork(kind_);
+    const int flag = sectionkind::ToFlag(kind_);
     std::vector<CheckSection> sections;
     auto rs = result.openRecordset("SELECT 距離標, " + S + ".* FROM 河川マスターワークテーブル, " + S +
                                        " WHERE 河川マスターワークテーブル.支流名 = ? AND 河川マスターワークテーブル.距離標 < ? AND "

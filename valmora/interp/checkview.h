@@ -31,16 +31,16 @@ struct Databases {
     std::function<jet::Database&()> result;
 };
 
-// One check view; `planned` picks the planned or the present work tables.
+// One check view over the planned or the present work tables.
 class CheckView {
 public:
-    CheckView(bool planned, Databases db);
+    CheckView(SectionKind kind, Databases db);
 
     static constexpr double kPicWidth = 10000, kPicHeight = 8000; // twips
 
-    bool planned() const { return planned_; }
-    const char* Caption() const { return planned_ ? "計画内挿断面確認" : "現況内挿断面確認"; }
-    const char* FormName() const { return planned_ ? "frmKeiSyokuHeimen" : "frmGenSyokuHeimen"; }
+    SectionKind kind() const { return kind_; }
+    const char* Caption() const { return kind_ == SectionKind::Planned ? "計画内挿断面確認" : "現況内挿断面確認"; }
+    const char* FormName() const { return kind_ == SectionKind::Planned ? "frmKeiSyokuHeimen" : "frmGenSyokuHeimen"; }
 
     std::vector<CheckSection> CheckSectionList;
     std::vector<CheckVegetation> CheckVegetationList;
@@ -62,7 +62,7 @@ public:
 private:
     std::string label(const char* procedure) const;
     bool read(const std::string& sKasen, const std::string& sKyori);
-    bool planned_;
+    SectionKind kind_;
     Databases db_;
     std::string river_, kyori_;
 };

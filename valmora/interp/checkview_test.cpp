@@ -25,8 +25,8 @@ protected:
         master(*work, "マスター未挿入保存テーブル", 3, "検川", 2.1f, 50, 2);
         index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('A川'), ('検川')");
         const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
-        planned = std::make_unique<CheckView>(true, dbs);
-        present = std::make_unique<CheckView>(false, dbs);
+        planned = std::make_unique<CheckView>(SectionKind::Planned, dbs);
+        present = std::make_unique<CheckView>(SectionKind::Present, dbs);
         select = std::make_unique<checkview::SelectSyokusei>(dbs, [this]() -> jet::Database& { return *index; }, [] { return std::optional(SectionKind::Planned); },
                                                              [this] { return insertMode; });
     }
@@ -115,7 +115,7 @@ TEST_F(CheckViews, LabelsStandClearOfTheLastOne)
         std::size_t labels;
     } cases[] = {{{1.00, 1.04, 1.08, 1.12}, 2}, {{1.00, 1.06, 1.12}, 3}};
     for (const auto& c : cases) {
-        CheckView view(true, {});
+        CheckView view(SectionKind::Planned, {});
         for (double km : c.kms) {
             checkview::CheckSection s;
             s.Kyori = km;

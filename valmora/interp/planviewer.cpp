@@ -3,20 +3,21 @@
 #include "numbers.h"
 #include "planread.h"
 #include "sisui.h"
+#include "workmdb.h"
 
 #include <cmath>
 
 namespace {
 
-plan::StretchQuery StretchOf(bool planned)
+plan::StretchQuery StretchOf(SectionKind kind)
 {
     // Sections closer than 0.1 km to the target, or farther than 10.1 km, are not listed.
-    return {planned ? "計画河道断面テーブル" : "現況河道断面テーブル", planned ? 2 : 3, 0.1, 10.1};
+    return {mdlWorkMdb::DanmenTableName(kind), sectionkind::ToFlag(kind), 0.1, 10.1};
 }
 
 } // namespace
 
-PlanViewer::PlanViewer(bool planned, std::function<jet::Database&()> work) : planned_(planned), work_(std::move(work)) {}
+PlanViewer::PlanViewer(SectionKind kind, std::function<jet::Database&()> work) : kind_(kind), work_(std::move(work)) {}
 
 void PlanViewer::Read(const std::string& riverName, const std::string& distance)
 {
@@ -24,8 +25,8 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
     distanceText = distance;
     jet::Database& work = work_();
     const double km = numbers::Val(distance);
-    const bool found = plan::ReadStretch(work, StretchOf(planned_), riverName, km - 1, km, view, [&](const jet::Recordset& target) {
-        width = target[planned_ ? "計画幅" : "現況川幅"].toSingle();
+    const bool found = plan::ReadStretch(work, StretchOf(kind_), riverName, km - 1, km, view, [&](const jet::Recordset& target) {
+        width = target[kind_ == SectionKind::Planned ? "計画幅" : "現況川幅"].toSingle();
     });
     if (!found) {
         view.PlanTargetIndex = -1;
@@ -54,7 +55,7 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
 void PlanViewer::Disp()
 {
     picture.Clear();
-    sisui::HeiZhyDrawWithZones(view, work_(), planned_ ? SectionKind::Planned : SectionKind::Present, river, picture);
+    sisui::HeiZhyDrawWithZones(view, work_(), kind_, river, picture);
     plan::HeiScaleDraw(view, {kPicWidth, kPicHeight}, picture);
     plan::HeiSyoDraw(view, picture);
     plan::HeiKasDraw(view, picture);
@@ -69,7 +70,7 @@ PlanViewer::Step PlanViewer::step(bool up)
 {
     const jet::Value next = work_().scalar(std::string("SELECT TOP 1 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 ") +
                                                (up ? ">" : "<") + " ? AND 情報管理フラグ = ? ORDER BY 距離標 " + (up ? "ASC" : "DESC"),
-                                           {Text1, numbers::Val(Text2), StretchOf(planned_).flag});
+                                           {Text1, numbers::Val(Text2), StretchOf(kind_).flag});
     if (next.isNull())
         return Step::AtEnd;
     const std::string d = numbers::SingleText(next.toSingle());

@@ -3,6 +3,7 @@
 // windows: the read of a stretch around a distance, the drawing with the labels' texts,
 // the steps up and down the river, and the refresh of the open views after an edit.
 #include "plan.h"
+#include "sectionkind.h"
 
 #include <jet.h>
 
@@ -11,15 +12,15 @@
 
 class PlanViewer {
 public:
-    PlanViewer(bool planned, std::function<jet::Database&()> work);
+    PlanViewer(SectionKind kind, std::function<jet::Database&()> work);
 
     // The picture's inner size and the control's outer size, in twips.
     static constexpr double kPicWidth = 10000, kPicHeight = 8000;
 
-    bool planned() const { return planned_; }
-    const char* Caption() const { return planned_ ? "計画平面図" : "現況平面図"; }
-    std::int32_t OpenBit() const { return planned_ ? 0x400 : 0x800; }
-    std::int32_t ScreenCode() const { return planned_ ? 5267 : 5268; }
+    SectionKind kind() const { return kind_; }
+    const char* Caption() const { return kind_ == SectionKind::Planned ? "計画平面図" : "現況平面図"; }
+    std::int32_t OpenBit() const { return kind_ == SectionKind::Planned ? 0x400 : 0x800; }
+    std::int32_t ScreenCode() const { return kind_ == SectionKind::Planned ? 5267 : 5268; }
 
     plan::PlanView view;
     float width = 0; // the target's 計画幅 or 現況川幅
@@ -46,7 +47,7 @@ public:
 
 private:
     Step step(bool up);
-    bool planned_;
+    SectionKind kind_;
     std::function<jet::Database&()> work_;
 };
 

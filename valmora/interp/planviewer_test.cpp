@@ -14,8 +14,8 @@ protected:
         InterpDbs::SetUp();
         fixture::buildRiverSystem(*work);
         auto db = [this]() -> jet::Database& { return *work; };
-        planned = std::make_unique<PlanViewer>(true, db);
-        present = std::make_unique<PlanViewer>(false, db);
+        planned = std::make_unique<PlanViewer>(SectionKind::Planned, db);
+        present = std::make_unique<PlanViewer>(SectionKind::Present, db);
     }
 };
 

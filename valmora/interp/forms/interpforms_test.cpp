@@ -119,7 +119,7 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
 TEST_F(InterpForms, PlanViewShowsTheStretchStepsAndCloses)
 {
     fixture::buildRiverSystem(*work);
-    PlanViewer rules(true, [this]() -> jet::Database& { return *work; });
+    PlanViewer rules(SectionKind::Planned, [this]() -> jet::Database& { return *work; });
     bool closed = false;
     PlanViewForm form(rules, [&] { closed = true; });
     EXPECT_EQ(form.windowTitle(), "計画平面図");

@@ -75,7 +75,7 @@ TEST_F(NaisoForms, CheckViewShowsTheInsertedSectionsBehindAPatch)
     index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('検川')");
 
     const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
-    checkview::CheckView planned(true, dbs), present(false, dbs);
+    checkview::CheckView planned(SectionKind::Planned, dbs), present(SectionKind::Present, dbs);
     checkview::SelectSyokusei rules(dbs, [this]() -> jet::Database& { return *index; },
                                     [] { return std::optional(SectionKind::Planned); }, [] { return 3; });
     std::unique_ptr<SyokuHeimenForm> view;

@@ -26,7 +26,7 @@ QFont Font(const char* family, double size)
 PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), rules_(rules), closed_(std::move(closed))
 {
-    const bool planned = rules.planned();
+    const bool planned = rules.kind() == SectionKind::Planned;
     setObjectName(planned ? "Form9" : "Form30");
     setWindowTitle(rules.Caption());
     // The present view sits 120 twips higher in a shorter window.

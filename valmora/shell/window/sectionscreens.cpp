@@ -24,13 +24,13 @@ SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
       presentViewer(SectionKind::Present, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       form7(shell.state, [&shell]() -> jet::Database& { return *shell.gdbWork; },
             [&shell]() -> jet::Database& { return *shell.dbIndex; }),
-      plannedPlan(true, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
-      presentPlan(false, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      plannedPlan(SectionKind::Planned, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
+      presentPlan(SectionKind::Present, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       vegetationChange(sections, shell.state, vegetationHost()),
       naiso({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
             [&shell] { return shell.GetDanmenKind(); }),
-      plannedCheck(true, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
-      presentCheck(false, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
+      plannedCheck(SectionKind::Planned, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
+      presentCheck(SectionKind::Present, {[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }}),
       selectSyokusei({[&shell]() -> jet::Database& { return *shell.gdbWork; }, [&shell]() -> jet::Database& { return *shell.dbResult; }},
                      [&shell]() -> jet::Database& { return *shell.dbIndex; }, [&shell] { return shell.GetDanmenKind(); },
                      [&shell] { return int(shell.state.DanmenInsertMode); })
@@ -175,7 +175,7 @@ PositionTargets::Outcome SectionScreens::openPlan(PlanViewer& view, const std::s
         view.Read(river, distance);
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(view.planned() ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
+        mdlMsgBox::RunErrorBox(view.kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
         return Outcome::Failed;
     }
     if (!view.HasTarget()) {
@@ -184,7 +184,7 @@ PositionTargets::Outcome SectionScreens::openPlan(PlanViewer& view, const std::s
     }
     view.refreshRiver = river;
     view.refreshKyori = distance;
-    QPointer<QWidget>& open = plans_[view.planned() ? 0 : 1];
+    QPointer<QWidget>& open = plans_[view.kind() == SectionKind::Planned ? 0 : 1];
     const std::int32_t bit = view.OpenBit();
     if (!open) {
         auto* form = new PlanViewForm(view, [this, bit] {
@@ -304,7 +304,7 @@ bool SectionScreens::ShowSelectSyokusei()
     // A saved case brings its own insertions: the ranges and work tables are rebuilt from it.
     selectSyokusei.Form_Load(shell_.gclsKadoComm && shell_.gclsKadoComm->Valid_CurCaseNo().empty());
     auto* form = new frmSelectSyokusei(selectSyokusei, plannedCheck, presentCheck, [this](checkview::CheckView& view) {
-        QPointer<QWidget>& open = checkViews_[view.planned() ? 0 : 1];
+        QPointer<QWidget>& open = checkViews_[view.kind() == SectionKind::Planned ? 0 : 1];
         if (!open) {
             auto* shown = new SyokuHeimenForm(view, [this] {
                 if (selectSyokusei_)
