@@ -22,9 +22,6 @@
 namespace viewer {
 namespace {
 
-// Twips of the screen at 96 dots to the inch.
-constexpr int TwipsPerPixel = 15;
-
 void* handle(quillet::Device& device) { return static_cast<void*>(&device); }
 
 QPushButton* button(const char* caption, QWidget* parent)

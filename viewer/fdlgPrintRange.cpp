@@ -1,6 +1,7 @@
 #include "fdlgPrintRange.h"
 
 #include "messages.h"
+#include "plotwindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,8 +15,6 @@
 
 namespace viewer {
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 QPushButton* spinButton(const char* arrow, QWidget* parent)
 {

@@ -10,6 +10,8 @@
 
 namespace viewer {
 
+// Twips of a pixel on the screen (96 dots to the inch), as the forms are sized.
+constexpr int TwipsPerPixel = 15;
 // The drawing area, in twips.
 constexpr double PictureWidthTwips = 11505;
 constexpr double PictureHeightTwips = 7755;

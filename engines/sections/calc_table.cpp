@@ -8,11 +8,6 @@ namespace ruvane {
 
 namespace {
 
-std::size_t z(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 bool blank(const std::string& s)
 {
     return s.find_first_not_of(' ') == std::string::npos;

@@ -9,11 +9,6 @@ namespace ruvane {
 
 namespace {
 
-std::size_t z(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 // One row's search for the range of an interval: the first row of the river that covers it whole.
 const InterpolationRange* rangeOf(const Model& m, const std::string& river, float a, float b)
 {

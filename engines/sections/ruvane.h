@@ -7,6 +7,9 @@
 
 namespace ruvane {
 
+// An index of the model's vectors from the run's int counters, which are never negative.
+inline std::size_t z(int i) { return static_cast<std::size_t>(i); }
+
 // Readers (ruvane_read.cpp).
 void FILSET(eng::RunFrame& frame, Model& m);
 void TREAD(eng::RunFrame& frame, Model& m);

@@ -17,11 +17,6 @@ std::string trimRight(std::string s)
     return s;
 }
 
-std::size_t z(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 // The first crossing of `level` with the ground line of points first .. last strictly
 // between xa and xb; stops the run when there is none.
 float CROSS1(eng::RunFrame& frame, const sect::Section& s, int first, int last, float xa, float xb, float level)

@@ -2,6 +2,7 @@
 
 #include "modulemain.h"
 #include "numbers.h"
+#include "surveyyear.h"
 
 namespace pellock {
 
@@ -16,10 +17,6 @@ bool mainAndRiverChosen(const std::string& mainRiver, const std::string& river)
         return ModuleMain::Refuse("表示河川名が未入力です。");
     return true;
 }
-
-
-// A 16-bit year: larger ones cannot be held, so they are out of range like small ones.
-constexpr double LastYear = 32767;
 
 } // namespace
 
@@ -101,7 +98,7 @@ bool SelectorRules::CheckDispDataForm3(const std::string& mainRiver, const std::
     if (!numbers::IsNumeric(year))
         return ModuleMain::Refuse(yearWord() + "の値が数値ではありません");
     const double value = numbers::Val(year);
-    if (value < 1900 || value > LastYear)
+    if (value < 1900 || value > LastSurveyYear)
         return ModuleMain::Refuse(yearWord() + "が有効範囲から外れています");
     return true;
 }

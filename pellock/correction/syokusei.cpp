@@ -4,14 +4,11 @@
 #include "boxchecks.h"
 #include "kindsupport.h"
 #include "modulemain.h"
+#include "surveyyear.h"
 
 #include <cmath>
 
 namespace pellock {
-
-namespace {
-constexpr double LastYear = 32767; // a 16-bit year
-} // namespace
 
 SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
     : KindEditor(state,
@@ -61,7 +58,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
     if (v[1] <= 0)
         return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
     // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-    if (v[2] <= 1899 || v[2] > LastYear)
+    if (v[2] <= 1899 || v[2] > LastSurveyYear)
         return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
     for (std::size_t i : {3, 4, 5})
         if (v[i] <= 0)

@@ -16,8 +16,11 @@ using riverfile::NumberField;
 
 const RecordTables kBedTables{4, {"河床材料テーブル"}, "Q_河床材料"};
 
-constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, GrainColumn = 51, MeanColumn = 151,
-                      RepresentativeColumn = 161, DensityColumn = 171;
+// Columns of a bed material line.
+namespace bedcolumn {
+constexpr std::size_t Distance = 21, Bank = 31, Position = 41, Grain = 51, Mean = 151,
+                      Representative = 161, Density = 171;
+} // namespace bedcolumn
 
 const char* const kGrainNames[] = {"粒径加積（ｄ１０）", "粒径加積（ｄ２０）", "粒径加積（ｄ３０）", "粒径加積（ｄ４０）",
                                    "粒径加積（ｄ５０）", "粒径加積（ｄ６０）", "粒径加積（ｄ７０）", "粒径加積（ｄ８０）",
@@ -26,12 +29,12 @@ const char* const kGrainNames[] = {"粒径加積（ｄ１０）", "粒径加積�
 // The fields of a line after 距離標 and the bank, in the order of the checks.
 std::vector<std::pair<NumberField, std::string>> measured(const FieldCutter& line)
 {
-    std::vector<std::pair<NumberField, std::string>> fields = {{line.Number(PositionColumn), "採取位置"}};
+    std::vector<std::pair<NumberField, std::string>> fields = {{line.Number(bedcolumn::Position), "採取位置"}};
     for (std::size_t i = 0; i < 10; ++i)
-        fields.push_back({line.Number(GrainColumn + 10 * i), kGrainNames[i]});
-    fields.push_back({line.Number(MeanColumn), "平均粒径"});
-    fields.push_back({line.Number(RepresentativeColumn), "代表粒径"});
-    fields.push_back({line.Number(DensityColumn), "密度"});
+        fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i]});
+    fields.push_back({line.Number(bedcolumn::Mean), "平均粒径"});
+    fields.push_back({line.Number(bedcolumn::Representative), "代表粒径"});
+    fields.push_back({line.Number(bedcolumn::Density), "密度"});
     return fields;
 }
 
@@ -39,12 +42,12 @@ BedSample sampleOf(const FieldCutter& line)
 {
     BedSample s;
     s.division = int(numbers::Val(line.Division()));
-    s.position = SignedPosition(RoundedInt(line.Number(BankColumn).value), line.Number(PositionColumn).single());
+    s.position = SignedPosition(RoundedInt(line.Number(bedcolumn::Bank).value), line.Number(bedcolumn::Position).single());
     for (std::size_t i = 0; i < 10; ++i)
-        s.grains[i] = line.Number(GrainColumn + 10 * i).single();
-    s.mean = line.Number(MeanColumn).single();
-    s.representative = line.Number(RepresentativeColumn).single();
-    s.density = line.Number(DensityColumn).single();
+        s.grains[i] = line.Number(bedcolumn::Grain + 10 * i).single();
+    s.mean = line.Number(bedcolumn::Mean).single();
+    s.representative = line.Number(bedcolumn::Representative).single();
+    s.density = line.Number(bedcolumn::Density).single();
     return s;
 }
 
@@ -61,7 +64,7 @@ RowValues sampleRow(const BedSample& s)
 
 float SignedPosition(long bank, float distance) { return bank != 0 ? -distance : distance; }
 
-BedMaterialImport::BedMaterialImport() : LineImport(kBedTables, DistanceColumn) {}
+BedMaterialImport::BedMaterialImport() : LineImport(kBedTables, bedcolumn::Distance) {}
 
 bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
@@ -71,16 +74,16 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
         const auto fields = measured(line);
         // A blank distance reads as 0 when stored but is reported, since a sample needs one.
         const bool blankDistance =
-            text.size() < DistanceColumn || text.compare(DistanceColumn - 1, 10, std::string(10, ' ')) == 0;
+            text.size() < bedcolumn::Distance || text.compare(bedcolumn::Distance - 1, 10, std::string(10, ' ')) == 0;
         if (blankDistance)
             log.Fault(n, "行目 ,距離標が数値ではありません");
         else
-            convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
+            convertible = CheckNumeric(log, n, line.Number(bedcolumn::Distance), "距離標");
         for (const auto& [field, name] : fields)
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
+        convertible = CheckBank(log, n, line.Number(bedcolumn::Bank)) && convertible;
         for (const auto& [field, name] : fields)
             if (field.numeric && field.value < 0)
                 log.Fault(n, "行目 ," + name + "が負の値です");

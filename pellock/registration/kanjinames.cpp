@@ -4,14 +4,9 @@
 #include "cp932.h"
 #include "messages.h"
 #include "modulemain.h"
+#include "riverfile.h"
 
 namespace pellock {
-
-namespace {
-
-constexpr std::size_t NameBytes = 19;
-
-} // namespace
 
 std::vector<KanjiNameRow> KanjiNameRules::Rows() const
 {
@@ -32,7 +27,7 @@ bool KanjiNameRules::boxesFilled(const KanjiNameRow& b) const
             return ModuleMain::Refuse(std::string(label) + "を入力してください。");
     // A river field holds 19 bytes, and so do the master's name columns.
     for (const auto& [text, label] : boxes)
-        if (cp932::byteWidth(*text) > NameBytes)
+        if (cp932::byteWidth(*text) > riverfile::RiverNameBytes)
             return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
     return true;
 }

@@ -15,8 +15,10 @@ using riverfile::FieldCutter;
 
 const RecordTables kObservedTables{8, {"その他/観測水位・ハイドロテーブル", "水位時系列テーブル"}, "Q_その他観測"};
 
-constexpr std::size_t DistanceColumn = 21, KindColumn = 31, DateColumn = 32, PeakColumn = 44, IntervalColumn = 54,
-                      CountColumn = 64;
+// Columns of an observed water level event's header line.
+namespace observedcolumn {
+constexpr std::size_t Distance = 21, Kind = 31, Date = 32, Peak = 44, Interval = 54, Count = 64;
+} // namespace observedcolumn
 
 // One event of the file: its header line and value lines.
 struct Event {
@@ -26,7 +28,7 @@ struct Event {
 
 std::string kindCode(const FieldCutter& line)
 {
-    const std::string code = line.Text(KindColumn, 1);
+    const std::string code = line.Text(observedcolumn::Kind, 1);
     return code.empty() ? "1" : code;
 }
 
@@ -35,29 +37,29 @@ std::vector<Event> events(const std::vector<std::string>& lines)
 {
     std::vector<Event> found;
     for (std::size_t i = 0; i < lines.size();) {
-        const long n = RoundedInt(FieldCutter(lines[i]).Number(CountColumn).value);
+        const long n = RoundedInt(FieldCutter(lines[i]).Number(observedcolumn::Count).value);
         found.push_back({i, n});
         i += 1 + std::size_t((n + 9) / 10);
     }
     return found;
 }
 
-ObservedLevel levelOf(const std::vector<std::string>& lines, const Event& e)
+ObservedLevel observedLevelOf(const std::vector<std::string>& lines, const Event& e)
 {
     const FieldCutter line(lines[e.header]);
     ObservedLevel o;
     o.division = int(numbers::Val(line.Division()));
     o.kind = int(numbers::Val(kindCode(line)));
-    o.happened = FileDate(line.Text(DateColumn, 12)).value_or("");
-    o.peak = line.Number(PeakColumn).single();
-    o.interval = line.Number(IntervalColumn).single();
+    o.happened = FileDate(line.Text(observedcolumn::Date, 12)).value_or("");
+    o.peak = line.Number(observedcolumn::Peak).single();
+    o.interval = line.Number(observedcolumn::Interval).single();
     for (long v = 0; v < e.count; ++v)
         o.values.push_back(FieldCutter(lines[e.header + 1 + std::size_t(v / 10)]).Number(1 + std::size_t(v % 10) * 10).single());
     return o;
 }
 
 // The row without データ数, which the series sets.
-RowValues levelRow(const ObservedLevel& o)
+RowValues observedLevelRow(const ObservedLevel& o)
 {
     return {{"本支流区分", Given(o.division)}, {"水位・ハイドロ", o.kind},     {"発生日時", DateValue(o.happened)},
             {"ピーク水位", o.peak},            {"インターバル", o.interval}, {"発生理由", Given(o.reason)}};
@@ -74,22 +76,22 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
         const FieldCutter line(lines[i]);
         const long n = long(++i);
         convertible = CheckDivision(log, n, line.Division()) && convertible;
-        convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標") && convertible;
+        convertible = CheckNumeric(log, n, line.Number(observedcolumn::Distance), "距離標") && convertible;
         CheckRiverNamed(log, n, line.RiverName());
         const std::string kind = kindCode(line);
         if (kind != "1" && kind != "2")
             log.Fault(n, "行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません");
         convertible = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '9' && convertible;
-        if (!FileDate(line.Text(DateColumn, 12))) {
+        if (!FileDate(line.Text(observedcolumn::Date, 12))) {
             log.Fault(n, "行目 ,発生日時が日付に変換できません");
             convertible = false;
         }
-        convertible = CheckNumeric(log, n, line.Number(PeakColumn), "ピーク水位") && convertible;
-        const auto interval = line.Number(IntervalColumn);
+        convertible = CheckNumeric(log, n, line.Number(observedcolumn::Peak), "ピーク水位") && convertible;
+        const auto interval = line.Number(observedcolumn::Interval);
         convertible = CheckNumeric(log, n, interval, "インターバル") && convertible;
         if (interval.numeric && interval.value <= 0)
             log.Fault(n, "行目 ,インターバルが０以下です");
-        const auto count = line.Number(CountColumn);
+        const auto count = line.Number(observedcolumn::Count);
         // Without a count the value lines cannot be told from the next header.
         if (!CheckNumeric(log, n, count, "データ数"))
             return false;
@@ -116,7 +118,7 @@ std::vector<ObservedEvent> ObservedLevelImport::Records(const std::vector<std::s
     std::vector<ObservedEvent> found;
     for (const Event& e : events(lines)) {
         const FieldCutter line(lines[e.header]);
-        found.push_back({line.RiverName(), line.Number(DistanceColumn).single(), levelOf(lines, e)});
+        found.push_back({line.RiverName(), line.Number(observedcolumn::Distance).single(), observedLevelOf(lines, e)});
     }
     return found;
 }
@@ -133,13 +135,13 @@ void ObservedLevelImport::Update(jet::Database& master, std::int32_t id, const O
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    InsertKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
+    InsertKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 
 void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
 {
-    UpdateKindRow(master, kObservedTables.tables.front(), id, levelRow(o));
+    UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o));
     ReplaceSeries(master, id, o.values);
 }
 

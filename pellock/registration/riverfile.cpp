@@ -15,10 +15,6 @@
 
 namespace riverfile {
 
-namespace {
-constexpr std::size_t RiverColumns = 19;
-} // namespace
-
 std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
@@ -63,7 +59,7 @@ std::string FieldCutter::Division() const
 
 std::string FieldCutter::RiverName() const
 {
-    std::string name = cp932::toUtf8(text(2, RiverColumns).value_or(""));
+    std::string name = cp932::toUtf8(text(2, RiverNameBytes).value_or(""));
     name.erase(name.find_last_not_of(' ') + 1);
     return name;
 }
@@ -152,7 +148,7 @@ std::string Int10(long value)
     return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
 }
 
-std::string RiverField(const std::string& name) { return cp932::padRight(name, RiverColumns); }
+std::string RiverField(const std::string& name) { return cp932::padRight(name, RiverNameBytes); }
 
 void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
 {

@@ -9,6 +9,9 @@
 
 namespace riverfile {
 
+// A river name's field: 19 bytes of CP932, as wide as the master's name columns.
+constexpr std::size_t RiverNameBytes = 19;
+
 // The file's bytes, read in one piece; throws msg::NumberedError (53) naming the file when
 // it cannot be opened.
 std::string ReadWhole(const std::string& path);

@@ -4,15 +4,13 @@
 #include "messages.h"
 #include "modulemain.h"
 #include "numbers.h"
+#include "riverfile.h"
 
 #include <cmath>
 
 namespace pellock {
 
 namespace {
-
-constexpr std::size_t NameBytes = 19;
-
 
 std::vector<std::string> column(jet::Recordset rs)
 {
@@ -81,7 +79,7 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     const std::pair<const std::string*, const char*> names[] = {
         {&b.mainRiver, "本川河川名"}, {&b.downRiver, "下流端接続河川名"}, {&b.upRiver, "上流端接続河川名"}};
     for (const auto& [name, label] : names)
-        if (cp932::byteWidth(*name) > NameBytes)
+        if (cp932::byteWidth(*name) > riverfile::RiverNameBytes)
             return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
     if (!numbers::IsNumeric(b.code))
         return ModuleMain::Refuse("基本水準面コードが数値ではありません");

@@ -16,7 +16,10 @@ using riverfile::NumberField;
 
 const RecordTables kStructureTables{6, {"河川構造物テーブル"}, "Q_河川構造物"};
 
-constexpr std::size_t NameColumn = 21, NameBytes = 20, DistanceColumn = 41, TypeColumn = 51;
+// Columns of a structure line, and the width of its name.
+namespace structurecolumn {
+constexpr std::size_t Name = 21, NameBytes = 20, Distance = 41, Type = 51;
+} // namespace structurecolumn
 
 std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
 {
@@ -29,9 +32,9 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
         p.lineNo = long(at) + 1;
         p.division = first.Division();
         p.river = first.RiverName();
-        p.name = first.Text(NameColumn, NameBytes);
-        p.distance = first.Number(DistanceColumn);
-        p.type = first.Number(TypeColumn);
+        p.name = first.Text(structurecolumn::Name, structurecolumn::NameBytes);
+        p.distance = first.Number(structurecolumn::Distance);
+        p.type = first.Number(structurecolumn::Type);
         const auto taken = ItemsOfType(p.type.numeric ? RoundedInt(p.type.value) : -1);
         for (std::size_t i = 0; i < 7; ++i)
             if (taken[i])
@@ -145,7 +148,7 @@ bool WriteKouzou(PellockState& state, const std::string& path, const std::string
                           [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
                               const RowReals real(row, river);
                               lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
-                                              cp932::padRight(row["構造物名"].toString(), NameBytes) + real("距離標") +
+                                              cp932::padRight(row["構造物名"].toString(), structurecolumn::NameBytes) + real("距離標") +
                                               riverfile::Int10(long(row["構造物フラグ"].toLong())));
                               std::string items;
                               for (std::size_t i = 0; i < 6; ++i)

@@ -14,19 +14,22 @@ using riverfile::FieldCutter;
 // The key query joins both rows of a record, so a match always has its trace row.
 const RecordTables kTraceTables{7, {"その他/痕跡水位テーブル"}, "Q_その他痕跡"};
 
-constexpr std::size_t DistanceColumn = 21, LeftColumn = 31, RightColumn = 41, DateColumn = 51;
+// Columns of a trace water level line.
+namespace tracecolumn {
+constexpr std::size_t Distance = 21, Left = 31, Right = 41, Date = 51;
+} // namespace tracecolumn
 
-TraceLevel levelOf(const FieldCutter& line)
+TraceLevel traceLevelOf(const FieldCutter& line)
 {
     TraceLevel t;
     t.division = int(numbers::Val(line.Division()));
-    t.left = line.Number(LeftColumn).single();
-    t.right = line.Number(RightColumn).single();
-    t.happened = FileDate(line.Text(DateColumn, 12)).value_or("");
+    t.left = line.Number(tracecolumn::Left).single();
+    t.right = line.Number(tracecolumn::Right).single();
+    t.happened = FileDate(line.Text(tracecolumn::Date, 12)).value_or("");
     return t;
 }
 
-RowValues levelRow(const TraceLevel& t)
+RowValues traceLevelRow(const TraceLevel& t)
 {
     return {{"本支流区分", Given(t.division)}, {"左岸痕跡水位", t.left}, {"右岸痕跡水位", t.right},
             {"発生日時", DateValue(t.happened)}, {"発生理由", Given(t.reason)}};
@@ -34,16 +37,16 @@ RowValues levelRow(const TraceLevel& t)
 
 } // namespace
 
-TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables, DistanceColumn) {}
+TraceLevelImport::TraceLevelImport() : LineImport(kTraceTables, tracecolumn::Distance) {}
 
 bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     return CheckEachLine(lines, [&](long n, const std::string& text) {
         const FieldCutter line(text);
-        bool convertible = CheckNumeric(log, n, line.Number(DistanceColumn), "距離標");
-        convertible = CheckNumeric(log, n, line.Number(LeftColumn), "左岸痕跡水位") && convertible;
-        convertible = CheckNumeric(log, n, line.Number(RightColumn), "右岸痕跡水位") && convertible;
-        if (!FileDate(line.Text(DateColumn, 12))) {
+        bool convertible = CheckNumeric(log, n, line.Number(tracecolumn::Distance), "距離標");
+        convertible = CheckNumeric(log, n, line.Number(tracecolumn::Left), "左岸痕跡水位") && convertible;
+        convertible = CheckNumeric(log, n, line.Number(tracecolumn::Right), "右岸痕跡水位") && convertible;
+        if (!FileDate(line.Text(tracecolumn::Date, 12))) {
             log.Fault(n, "行目 ,発生日時が日付に変換できません");
             convertible = false;
         }
@@ -55,22 +58,22 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
 
 void TraceLevelImport::AddRows(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    InsertTraceLevel(master, id, levelOf(line));
+    InsertTraceLevel(master, id, traceLevelOf(line));
 }
 
 void TraceLevelImport::Update(jet::Database& master, std::int32_t id, const FieldCutter& line)
 {
-    UpdateTraceLevel(master, id, levelOf(line));
+    UpdateTraceLevel(master, id, traceLevelOf(line));
 }
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    InsertKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
+    InsertKindRow(master, kTraceTables.tables.front(), id, traceLevelRow(t));
 }
 
 void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
 {
-    UpdateKindRow(master, kTraceTables.tables.front(), id, levelRow(t));
+    UpdateKindRow(master, kTraceTables.tables.front(), id, traceLevelRow(t));
 }
 
 void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }

@@ -18,28 +18,30 @@ using riverfile::NumberField;
 
 const RecordTables kVegetationTables{5, {"植生テーブル"}};
 
-constexpr std::size_t DistanceColumn = 21, BankColumn = 31, PositionColumn = 41, WidthColumn = 51, LengthColumn = 61,
-                      HeightColumn = 71, BranchColumn = 81, DensityColumn = 91, TreeColumn = 101, YearColumn = 111;
-constexpr double LastYear = 32767; // a 16-bit year
+// Columns of a vegetation line.
+namespace vegetationcolumn {
+constexpr std::size_t Distance = 21, Bank = 31, Position = 41, Width = 51, Length = 61,
+                      Height = 71, Branch = 81, Density = 91, Tree = 101, Year = 111;
+} // namespace vegetationcolumn
 
 Patch patchOf(const FieldCutter& line)
 {
     Patch p;
     p.division = int(numbers::Val(line.Division()));
-    p.position = SignedPosition(RoundedInt(line.Number(BankColumn).value), line.Number(PositionColumn).single());
-    p.width = line.Number(WidthColumn).single();
-    p.length = line.Number(LengthColumn).single();
-    p.height = line.Number(HeightColumn).single();
-    p.branches = line.Number(BranchColumn).single();
-    p.density = int(RoundedInt(line.Number(DensityColumn).value));
-    p.tree = int(RoundedInt(line.Number(TreeColumn).value));
+    p.position = SignedPosition(RoundedInt(line.Number(vegetationcolumn::Bank).value), line.Number(vegetationcolumn::Position).single());
+    p.width = line.Number(vegetationcolumn::Width).single();
+    p.length = line.Number(vegetationcolumn::Length).single();
+    p.height = line.Number(vegetationcolumn::Height).single();
+    p.branches = line.Number(vegetationcolumn::Branch).single();
+    p.density = int(RoundedInt(line.Number(vegetationcolumn::Density).value));
+    p.tree = int(RoundedInt(line.Number(vegetationcolumn::Tree).value));
     return p;
 }
 
 // The year to store: the field, or the year the 9999 question gave.
 int yearOf(const FieldCutter& line, SurveyYearChoice& choice)
 {
-    const NumberField field = line.Number(YearColumn);
+    const NumberField field = line.Number(vegetationcolumn::Year);
     const std::string text = numbers::Format(field.value, "0");
     return int(RoundedInt(numbers::Val(choice.YearFor(text))));
 }
@@ -63,7 +65,7 @@ bool VegetationImport::YearAcceptable(const std::string& year)
     if (year.empty())
         return true;
     return numbers::IsNumeric(year) && year.find('.') == std::string::npos && numbers::Val(year) >= 1900 &&
-           numbers::Val(year) <= LastYear;
+           numbers::Val(year) <= LastSurveyYear;
 }
 
 bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
@@ -71,24 +73,24 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
     return CheckEachLine(lines, [&](long n, const std::string& text) {
         const FieldCutter line(text);
         bool convertible = true;
-        const NumberField width = line.Number(WidthColumn), length = line.Number(LengthColumn),
-                          height = line.Number(HeightColumn), year = line.Number(YearColumn);
+        const NumberField width = line.Number(vegetationcolumn::Width), length = line.Number(vegetationcolumn::Length),
+                          height = line.Number(vegetationcolumn::Height), year = line.Number(vegetationcolumn::Year);
         for (const auto& [field, name] :
-             {std::pair{line.Number(DistanceColumn), "距離標"}, std::pair{line.Number(PositionColumn), "横断位置"},
+             {std::pair{line.Number(vegetationcolumn::Distance), "距離標"}, std::pair{line.Number(vegetationcolumn::Position), "横断位置"},
               std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"},
-              std::pair{line.Number(BranchColumn), "枝下長さ"}, std::pair{line.Number(DensityColumn), "繁茂タイプ"},
-              std::pair{line.Number(TreeColumn), "樹タイプ"}, std::pair{year, "測量年度"}})
+              std::pair{line.Number(vegetationcolumn::Branch), "枝下長さ"}, std::pair{line.Number(vegetationcolumn::Density), "繁茂タイプ"},
+              std::pair{line.Number(vegetationcolumn::Tree), "樹タイプ"}, std::pair{year, "測量年度"}})
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        convertible = CheckBank(log, n, line.Number(BankColumn)) && convertible;
+        convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             if (field.numeric && field.value <= 0)
                 log.Fault(n, std::string("行目 ,") + name + "が０以下です");
         // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-        if (year.numeric && (year.value < 1900 || year.value > LastYear))
+        if (year.numeric && (year.value < 1900 || year.value > LastSurveyYear))
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
-        return !(year.numeric && year.value > LastYear) && convertible;
+        return !(year.numeric && year.value > LastSurveyYear) && convertible;
     });
 }
 
@@ -112,7 +114,7 @@ std::vector<PatchLine> VegetationImport::Records(const std::vector<std::string>&
 
 RecordPlace VegetationImport::Where(const PatchLine& p) const
 {
-    return {p.line.RiverName(), p.line.Number(DistanceColumn).single(), p.year};
+    return {p.line.RiverName(), p.line.Number(vegetationcolumn::Distance).single(), p.year};
 }
 
 void VegetationImport::AddRows(jet::Database& master, std::int32_t id, const PatchLine& p)
@@ -123,7 +125,7 @@ void VegetationImport::AddRows(jet::Database& master, std::int32_t id, const Pat
 std::optional<std::int32_t> VegetationImport::Match(jet::Database& master, const std::string& river, const PatchLine& line)
 {
     const Patch p = patchOf(line.line);
-    const float distance = line.line.Number(DistanceColumn).single();
+    const float distance = line.line.Number(vegetationcolumn::Distance).single();
     for (auto rows = RiverRecords(master, "Q_植生", river, line.year); !rows.isEOF(); rows.MoveNext())
         if (!rows["本支流区分"].isNull() && rows["本支流区分"].toInt() == *p.division && rows["距離標"].toSingle() == distance &&
             rows["横断位置"].toSingle() == p.position && rows["植生長さ"].toSingle() == p.length &&

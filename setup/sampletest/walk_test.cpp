@@ -8,15 +8,14 @@
 #include "FormKekkaFutou.h"
 #include "MSFlexGrid.h"
 #include "apppaths.h"
-#include "caseforms.h"
 #include "surfacewidget.h"
 #include "cp932.h"
 #include "dialogs.h"
-#include "fdlgFutouParam.h"
 #include "fdlgOpenMaster.h"
 #include "files.h"
 #include "fmdiMain.h"
 #include "kadocomm.h"
+#include "mainprogram.h"
 #include "modalscript.h"
 #include "msg_script.h"
 #include "plotfile.h"
@@ -100,23 +99,13 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     const std::string r = root.string();
 
     // The engines from the build; the viewer a stand-in that notes its arguments.
-    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
-    for (const char* engine : {"selmar", "ruvane", "pavlek", "jyudan"})
-        fs::copy_file(bin / engine, root / "Bin" / engine, fs::copy_options::overwrite_existing);
-    std::ofstream(root / "Bin" / "quillet") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer-args.txt\n";
-    fs::permissions(root / "Bin" / "quillet", fs::perms::owner_all);
-    const std::string savedPath = std::getenv("PATH");
-    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
-    BatchRunner runner;
-    process::Launcher* previous = process::install(&runner);
+    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek", "jyudan"});
+    testapp::InstallViewerStandIn(root);
+    const BatchRunner& runner = engines.runner;
 
     Shell shell;
     fmdiMain window(shell);
-    {
-        msg::ScriptedMessages quiet;
-        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
-        window.RefreshMenus();
-    }
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
 
     // ファイル › 読み込み: マスターデータ, then 水城川, 2023, 計画 and ＯＫ.
     {
@@ -164,28 +153,12 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     EXPECT_GT(sisui::ListLines(*shell.dbIndex).size(), 2u);
 
     // ファイル › 保存 as case 1.
-    {
-        msg::ScriptedMessages messages;
-        window.RunCommand("menuWrite");
-        auto* save = dynamic_cast<Form6*>(window.Screen(512));
-        ASSERT_TRUE(save);
-        save->Text1->setText("1");
-        messages.answer(msg::Yes);
-        save->Command1->click();
-        EXPECT_EQ(messages.prompts(), std::vector<std::string>{"この情報を保存しますか？"});
-        window.RefreshMenus();
-    }
+    EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
     ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data71.dat")));
 
     // 不等流計算 › 計算実行 with the options as they are.
-    {
-        msg::ScriptedMessages messages;
-        ModalScript script;
-        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
-        window.RunCommand("menuCalcFlow");
-        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    }
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
     ASSERT_EQ(runner.started.size(), 1u);
     const std::string simulate = runner.started[0].workingDir;
     const std::string console = testsupport::ReadFile(simulate + "/run.txt");
@@ -239,6 +212,4 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
         messages.answer(msg::Yes);
         EXPECT_TRUE(window.Commands().ConfirmQuit());
     }
-    process::install(previous);
-    ::setenv("PATH", savedPath.c_str(), 1);
 }

@@ -45,6 +45,13 @@ bool DeleteQueryIfExists(jet::Database& db, const std::string& name)
     return true;
 }
 
+long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const std::string& sql,
+                             const std::vector<jet::Value>& params)
+{
+    DeleteQueryIfExists(db, name);
+    return ExecuteNamedQuery(db, name, sql, params);
+}
+
 bool DB_Compact(const std::string& path, const std::string& tempPrefix)
 {
     try {

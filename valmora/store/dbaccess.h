@@ -38,6 +38,9 @@ long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::st
                        const std::vector<jet::Value>& params = {});
 // Deletes a leftover saved query of that name; true when there was one.
 bool DeleteQueryIfExists(jet::Database& db, const std::string& name);
+// The same step after deleting what an interrupted one left behind under its name.
+long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const std::string& sql,
+                             const std::vector<jet::Value>& params = {});
 
 // Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
 bool DB_Compact(const std::string& path, const std::string& tempPrefix);

@@ -18,8 +18,6 @@
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
-
 // OK (default) and cancel buttons in a row at the bottom right.
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 {
@@ -45,16 +43,16 @@ void SelectAllLineEdit::focusInEvent(QFocusEvent* event)
 
 fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(u("読み込み"));
+    setWindowTitle("読み込み");
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QVBoxLayout(frame);
-    Option1[0] = new QRadioButton(u("河道ﾃﾞｰﾀﾍﾞｰｽから読み込む"), frame);
-    Option1[1] = new QRadioButton(u("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽから読み込む"), frame);
+    Option1[0] = new QRadioButton("河道ﾃﾞｰﾀﾍﾞｰｽから読み込む", frame);
+    Option1[1] = new QRadioButton("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽから読み込む", frame);
     Option1[0]->setChecked(true);
     frameLayout->addWidget(Option1[0]);
     frameLayout->addWidget(Option1[1]);
-    auto* ok = cmdOK = new QPushButton(u("OK"), this);
-    auto* cancel = cmdCancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* ok = cmdOK = new QPushButton("OK", this);
+    auto* cancel = cmdCancel = new QPushButton("ｷｬﾝｾﾙ", this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttonRow(ok, cancel));
@@ -73,18 +71,18 @@ fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
 
 frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw) : QDialog(parent)
 {
-    setWindowTitle(u("距離ピッチ"));
+    setWindowTitle("距離ピッチ");
     const char* captions[] = {"1", "2", "3", "5", "10"};
     auto* options = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
-        optPitch[i] = new QRadioButton(u(captions[i]), this);
+        optPitch[i] = new QRadioButton(captions[i], this);
         group->addButton(optPitch[i], i);
         options->addWidget(optPitch[i]);
     }
     optPitch[frmPitchRules::OptionOf(view.KyoriPitch())]->setChecked(true);
-    auto* ok = cmdOK = new QPushButton(u("OK"), this);
-    auto* cancel = cmdCancel = new QPushButton(u("キャンセル"), this);
+    auto* ok = cmdOK = new QPushButton("OK", this);
+    auto* cancel = cmdCancel = new QPushButton("キャンセル", this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(buttonRow(ok, cancel));
@@ -103,11 +101,11 @@ frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw)
 
 fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(u("入力"));
+    setWindowTitle("入力");
     Label1 = new QLabel(this);
     Text1 = new basControlTool::SelectAllLineEdit(this);
-    auto* ok = new QPushButton(u("OK(&O)"), this);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ(&C)"), this);
+    auto* ok = new QPushButton("OK(&O)", this);
+    auto* cancel = new QPushButton("ｷｬﾝｾﾙ(&C)", this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Text1);
@@ -124,7 +122,7 @@ void fdlgDbl::ShowModal(double value, const QString& label)
 {
     blnOK = 0;
     mDoc1 = value;
-    Label1->setText(label + u(":"));
+    Label1->setText(label + ":");
     Text1->setText(QString::fromStdString(fdlgDblRules::ValueText(value)));
     exec();
 }
@@ -143,12 +141,12 @@ void fdlgDbl::Accept()
 ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write)
     : QDialog(parent), write_(std::move(write))
 {
-    setWindowTitle(u("結果リスト編集"));
+    setWindowTitle("結果リスト編集");
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* label = new QLabel(u("値を入力してください。"), this);
+    auto* label = new QLabel("値を入力してください。", this);
     Text1 = new QLineEdit(this);
-    auto* ok = new QPushButton(u("OK"), this);
-    auto* cancel = new QPushButton(u("ｷｬﾝｾﾙ"), this);
+    auto* ok = new QPushButton("OK", this);
+    auto* cancel = new QPushButton("ｷｬﾝｾﾙ", this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Text1);

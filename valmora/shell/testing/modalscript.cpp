@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace testapp {
@@ -34,6 +35,30 @@ std::int64_t BatchRunner::start(const process::Command& command)
         line += " '" + (argument == "/k" ? std::string("/c") : argument) + "'";
     line += " < /dev/null >> run.txt 2>&1";
     return std::system(line.c_str()) == 0 ? 1 : 0;
+}
+
+EngineRun::EngineRun(const std::filesystem::path& root, std::initializer_list<const char*> engines)
+    : savedPath_(std::getenv("PATH"))
+{
+    const std::filesystem::path bin = std::getenv("VALMORA_BIN_DIR");
+    for (const char* engine : engines)
+        std::filesystem::copy_file(bin / engine, root / "Bin" / engine,
+                                   std::filesystem::copy_options::overwrite_existing);
+    ::setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+    previous_ = process::install(&runner);
+}
+
+EngineRun::~EngineRun()
+{
+    process::install(previous_);
+    ::setenv("PATH", savedPath_.c_str(), 1);
+}
+
+void InstallViewerStandIn(const std::filesystem::path& root)
+{
+    const std::filesystem::path viewer = root / "Bin" / "quillet";
+    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer-args.txt\n";
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
 }
 
 } // namespace testapp

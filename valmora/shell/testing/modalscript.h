@@ -6,7 +6,10 @@
 #include <QTimer>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -42,5 +45,25 @@ public:
     std::vector<process::Command> started;
     std::int64_t start(const process::Command& command) override;
 };
+
+// The engines of the build run for real on a data root: those named copied into its Bin, the
+// build's programs first on PATH, and every batch the program starts run to its end by
+// `runner`. The launcher and PATH are put back when it goes.
+class EngineRun {
+public:
+    EngineRun(const std::filesystem::path& root, std::initializer_list<const char*> engines);
+    ~EngineRun();
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+    BatchRunner runner;
+
+private:
+    std::string savedPath_;
+    process::Launcher* previous_;
+};
+
+// A stand-in for the viewer in the root's Bin that writes its arguments, a line each, to
+// viewer-args.txt in the folder it runs in.
+void InstallViewerStandIn(const std::filesystem::path& root);
 
 } // namespace testapp

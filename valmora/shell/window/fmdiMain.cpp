@@ -35,8 +35,6 @@
 
 namespace {
 
-QString u(const std::string& text) { return QString::fromStdString(text); }
-
 // Hides an MDI frame when the form inside it hides itself.
 class FrameFollowsForm : public QObject {
 public:
@@ -136,8 +134,8 @@ frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<vo
     for (const auto& node : TreeMenuNodes()) {
         QTreeWidgetItem* item = node.parent.empty() ? new QTreeWidgetItem(tvwMenu)
                                                     : new QTreeWidgetItem(nodes_.at(node.parent));
-        item->setText(0, u(node.caption));
-        item->setData(0, Qt::UserRole, u(node.key));
+        item->setText(0, QString::fromStdString(node.caption));
+        item->setData(0, Qt::UserRole, QString::fromStdString(node.key));
         item->setIcon(0, node.folder ? closedFolder : card);
         nodes_[node.key] = item;
     }
@@ -198,19 +196,18 @@ fmdiMain::fmdiMain(Shell& shell)
             continue;
         }
         const bool isMenu = !MenuChildren(node.id).empty();
+        const QString caption = QString::fromStdString(node.caption);
         QAction* action = nullptr;
         if (isMenu) {
-            QMenu* menu = node.parent.empty() ? menuBar()->addMenu(u(node.caption))
-                                              : menus.at(node.parent)->addMenu(u(node.caption));
+            QMenu* menu = node.parent.empty() ? menuBar()->addMenu(caption) : menus.at(node.parent)->addMenu(caption);
             menus[node.id] = menu;
             action = menu->menuAction();
         } else {
-            action = node.parent.empty() ? menuBar()->addAction(u(node.caption))
-                                         : menus.at(node.parent)->addAction(u(node.caption));
+            action = node.parent.empty() ? menuBar()->addAction(caption) : menus.at(node.parent)->addAction(caption);
             const std::string id = node.id;
             connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         }
-        action->setObjectName(u(node.id));
+        action->setObjectName(QString::fromStdString(node.id));
         actions_[node.id] = action;
     }
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
@@ -314,14 +311,14 @@ void fmdiMain::UnloadAllForms()
 bool fmdiMain::IsVisible(const std::string& form)
 {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->widget() && sub->widget()->objectName() == u(form))
+        if (sub->widget() && sub->widget()->objectName() == QString::fromStdString(form))
             return sub->isVisible();
     return false;
 }
 
 bool fmdiMain::HasPrinter() { return printTarget::HasPrinter(); }
 
-void fmdiMain::HardCopy() { ScrCapture::Run(this, u(shell_.gstrRootDir())); }
+void fmdiMain::HardCopy() { ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())); }
 
 int fmdiMain::OpenSelect()
 {
@@ -509,7 +506,7 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
     QMdiSubWindow*& sub = screens_[code];
     if (!sub) {
         QWidget* screen = maker->second();
-        screen->setObjectName(u(ScreenForm(code)));
+        screen->setObjectName(QString::fromStdString(ScreenForm(code)));
         sub = addChild(screen, frameFlags(*screen));
         // Closed by its own close box: made afresh at the next showing.
         connect(sub, &QObject::destroyed, this, [this, code, sub] {

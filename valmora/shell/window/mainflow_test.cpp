@@ -3,6 +3,7 @@
 // opened again after another reach read.
 #include "fmdiMain.h"
 #include "lines.h"
+#include "mainprogram.h"
 #include "sisuiforms.h"
 #include "modalscript.h"
 #include "testroot.h"
@@ -13,7 +14,6 @@
 #include "MSFlexGrid.h"
 #include "dialogs.h"
 #include "doc.h"
-#include "fdlgFutouParam.h"
 #include "fdlgOpenMaster.h"
 #include "files.h"
 #include "kadocomm.h"
@@ -102,10 +102,7 @@ struct StartedWithReach {
     }
     void start()
     {
-        {
-            msg::ScriptedMessages quiet;
-            ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
-        }
+        ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
         msg::ScriptedMessages messages;
         ModalScript script;
         readMainRiver(script);
@@ -313,15 +310,7 @@ TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
     EXPECT_FALSE(rules.Changed());
-    {
-        msg::ScriptedMessages messages;
-        program.window.RunCommand("menuWrite");
-        auto* save = dynamic_cast<Form6*>(program.window.Screen(512));
-        ASSERT_TRUE(save);
-        save->Text1->setText("1");
-        messages.answer(msg::Yes);
-        save->Command1->click();
-    }
+    testapp::SaveCase(program.window, 1);
     std::ifstream in(files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1) + "/data713.dat"), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::vector<std::string> lines;
@@ -346,10 +335,7 @@ TEST(MainWindowFlow, AReachWithNoMainRiverSectionsCannotBeSaved)
     }
     Shell shell;
     fmdiMain window(shell);
-    {
-        msg::ScriptedMessages quiet;
-        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
-    }
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
     {
         msg::ScriptedMessages messages;
         ModalScript script;
@@ -370,21 +356,12 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(r)));
         fixture::buildRiverSystem(*master);
     }
-    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
-    for (const char* engine : {"selmar", "ruvane", "pavlek"})
-        fs::copy_file(bin / engine, root.root / "Bin" / engine, fs::copy_options::overwrite_existing);
-    const std::string path = bin.string() + ":" + std::getenv("PATH");
-    ::setenv("PATH", path.c_str(), 1);
-    BatchRunner runner;
-    process::Launcher* previous = process::install(&runner);
+    testapp::EngineRun engines(root.root, {"selmar", "ruvane", "pavlek"});
+    const BatchRunner& runner = engines.runner;
 
     Shell shell;
     fmdiMain window(shell);
-    {
-        msg::ScriptedMessages quiet;
-        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
-        window.RefreshMenus();
-    }
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
     ASSERT_TRUE(shell.gclsKadoComm);
     EXPECT_FALSE(window.Item("menuWrite")->isEnabled());
 
@@ -451,13 +428,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     EXPECT_EQ(caseCaption.rfind("Valmora - ｹｰｽ 1 : 現況 : 2010 : ", 0), 0u) << caseCaption;
     EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
 
-    {
-        msg::ScriptedMessages messages;
-        ModalScript script;
-        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
-        window.RunCommand("menuCalcFlow");
-        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    }
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
     ASSERT_EQ(runner.started.size(), 1u);
     const std::string data7311 = files::resolve(caseDir + "/data7311.dat");
     ASSERT_TRUE(fs::exists(data7311)) << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
@@ -538,7 +509,6 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(window.Commands().ConfirmQuit());
     }
     EXPECT_FALSE(shell.gclsKadoComm);
-    process::install(previous);
 }
 
 TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
@@ -832,13 +802,8 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
 {
     testapp::Application();
     StartedWithReach program("structureflow");
-    const fs::path bin = std::getenv("VALMORA_BIN_DIR");
-    for (const char* engine : {"selmar", "ruvane", "pavlek"})
-        fs::copy_file(bin / engine, program.root.root / "Bin" / engine, fs::copy_options::overwrite_existing);
-    const std::string path = bin.string() + ":" + std::getenv("PATH");
-    ::setenv("PATH", path.c_str(), 1);
-    BatchRunner runner;
-    process::Launcher* previous = process::install(&runner);
+    testapp::EngineRun engines(program.root.root, {"selmar", "ruvane", "pavlek"});
+    const BatchRunner& runner = engines.runner;
     program.start();
     fmdiMain& window = program.window;
     {
@@ -857,24 +822,8 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
         weir->Command1->click();
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
-    {
-        msg::ScriptedMessages messages;
-        window.RunCommand("menuWrite");
-        auto* save = dynamic_cast<Form6*>(window.Screen(512));
-        ASSERT_TRUE(save);
-        save->Text1->setText("1");
-        messages.answer(msg::Yes);
-        save->Command1->click();
-        window.RefreshMenus();
-    }
-    {
-        msg::ScriptedMessages messages;
-        ModalScript script;
-        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
-        window.RunCommand("menuCalcFlow");
-        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    }
-    process::install(previous);
+    testapp::SaveCase(window, 1);
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
     ASSERT_EQ(runner.started.size(), 1u);
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1));
     ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))

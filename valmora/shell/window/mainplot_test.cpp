@@ -3,6 +3,8 @@
 // writes the plot and starts the viewer on it; the result-output item opens the case picker.
 #include "fmdiMain.h"
 #include "FormBkupSelFutou.h"
+#include "mainprogram.h"
+#include "modalscript.h"
 #include "testroot.h"
 
 #include "apppaths.h"
@@ -21,7 +23,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -45,8 +46,7 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
     // The plot engine from the build, the viewer a stand-in that notes its arguments.
     const fs::path bin = root.root / "Bin";
     fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / "jyudan", bin / "jyudan");
-    std::ofstream(bin / "quillet") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer-args.txt\n";
-    fs::permissions(bin / "quillet", fs::perms::owner_all);
+    testapp::InstallViewerStandIn(root.root);
 
     const std::string savedPath = std::getenv("PATH");
     ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
@@ -55,10 +55,7 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
 
     Shell shell;
     fmdiMain window(shell);
-    {
-        msg::ScriptedMessages quiet;
-        ASSERT_EQ(mdlKadoMain::Main(shell, window), mdlKadoMain::Started::Running);
-    }
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
     ASSERT_TRUE(shell.gclsKadoComm);
     shell.dbIndex->execute("INSERT INTO バックアップテーブル VALUES (1, '2026/12/14', 2010, 'Seg1', 0, 5, 1, '')");
 

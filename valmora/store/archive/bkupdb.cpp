@@ -322,17 +322,15 @@ void FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& 
                               {jet::Value(int(caseNo))})
              .isEOF();
     if (registered) {
-        mdlDb::DeleteQueryIfExists(index_, "Update 1");
-        mdlDb::ExecuteNamedQuery(index_, "Update 1",
-                                 "UPDATE バックアップテーブル SET 作成日付 = ?,    測量年度 = ?,    本流河川名 = ?,    "
-                                 "区間始点 = ?,    区間終点 = ?,    断面種類 = ?,    メモ = ? WHERE ケース番号 = ?",
-                                 values);
+        mdlDb::ExecuteNamedQueryAfresh(index_, "Update 1",
+                                       "UPDATE バックアップテーブル SET 作成日付 = ?,    測量年度 = ?,    本流河川名 = ?,    "
+                                       "区間始点 = ?,    区間終点 = ?,    断面種類 = ?,    メモ = ? WHERE ケース番号 = ?",
+                                       values);
     } else {
-        mdlDb::DeleteQueryIfExists(index_, "Insert 1");
-        mdlDb::ExecuteNamedQuery(index_, "Insert 1",
-                                 "INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, "
-                                 "メモ, ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                 values);
+        mdlDb::ExecuteNamedQueryAfresh(index_, "Insert 1",
+                                       "INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, "
+                                       "断面種類, メモ, ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                       values);
     }
 }
 
@@ -355,9 +353,8 @@ bool FormBkupDbRules::Delete_Click(int selected)
         fs::remove_all(folder, ec);
         if (ec || fs::exists(fs::symlink_status(folder, ec)))
             throw msg::error(msg::ErrPathFileAccess, " " + folder);
-        mdlDb::DeleteQueryIfExists(index_, "Delete 1");
-        mdlDb::ExecuteNamedQuery(index_, "Delete 1", "DELETE * FROM バックアップテーブル WHERE ケース番号  = ?",
-                                 {jet::Value(int(n))});
+        mdlDb::ExecuteNamedQueryAfresh(index_, "Delete 1", "DELETE * FROM バックアップテーブル WHERE ケース番号  = ?",
+                                       {jet::Value(int(n))});
         deleted = true;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Delete_Click", "エラー");

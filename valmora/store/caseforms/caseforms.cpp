@@ -15,15 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
-
 Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
 {
     setWindowTitle("保存");
@@ -83,17 +74,17 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
     grid->addLayout(buttons, row, 0, 1, 2);
 
     rules_.onStatus = [this](const std::string& text) {
-        Label17->setText(q(text));
+        Label17->setText(QString::fromStdString(text));
         Label17->repaint();
     };
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.Text1Changed(t.toStdString()); });
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
         rules_.SpinUp();
-        Text1->setText(q(rules_.f.Text1));
+        Text1->setText(QString::fromStdString(rules_.f.Text1));
     });
     connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
         rules_.SpinDown();
-        Text1->setText(q(rules_.f.Text1));
+        Text1->setText(QString::fromStdString(rules_.f.Text1));
     });
     connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
@@ -102,17 +93,17 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
 void Form6::showFields()
 {
     const Form6Fields& f = rules_.f;
-    Text1->setText(q(f.Text1));
-    Label7->setText(q(f.Label7));
-    Label8->setText(q(f.Label8));
-    Label9->setText(q(f.Label9));
-    Label10->setText(q(f.Label10));
-    Label11->setText(q(f.Label11));
-    Label16->setText(q(f.Label16));
-    Text2->setText(q(f.Text2));
+    Text1->setText(QString::fromStdString(f.Text1));
+    Label7->setText(QString::fromStdString(f.Label7));
+    Label8->setText(QString::fromStdString(f.Label8));
+    Label9->setText(QString::fromStdString(f.Label9));
+    Label10->setText(QString::fromStdString(f.Label10));
+    Label11->setText(QString::fromStdString(f.Label11));
+    Label16->setText(QString::fromStdString(f.Label16));
+    Text2->setText(QString::fromStdString(f.Text2));
     CalcCheck->setChecked(f.CalcCheck);
     CalcCheck->setEnabled(f.CalcCheckEnabled);
-    Label17->setText(q(f.Label17));
+    Label17->setText(QString::fromStdString(f.Label17));
 }
 
 bool Form6::Fm6_Disp()
@@ -195,7 +186,7 @@ void fdlgOpenBkup::showRows()
     Grid1->setRowCount(int(rules_.rows.size()));
     for (int r = 0; r < int(rules_.rows.size()); ++r)
         for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
-            Grid1->setItem(r, c, new QTableWidgetItem(q(rules_.rows[r][c])));
+            Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rules_.rows[r][c])));
     Grid1->clearSelection();
     filling_ = false;
 }
@@ -234,7 +225,7 @@ std::int16_t fdlgBkupSel::ShowModal(QWidget* parent, fdlgBkupSelRules& rules, st
         return 0;
     fdlgBkupSel dialog(rules, parent);
     for (const auto& line : rules.lines)
-        dialog.lstBkup->addItem(q(line));
+        dialog.lstBkup->addItem(QString::fromStdString(line));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     caseNo = dialog.caseNo_;

@@ -13,12 +13,6 @@
 
 namespace {
 
-void runNamed(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {})
-{
-    mdlDb::DeleteQueryIfExists(db, name);
-    mdlDb::ExecuteNamedQuery(db, name, sql, params);
-}
-
 // A table's rows with their column names, so they go back into a table of the same
 // columns in another order.
 struct Rows {
@@ -191,7 +185,7 @@ bool fdlgOpenBkupRules::Ok()
     try {
         const std::string mainRiver =
             db_.work->scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
-        runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
+        mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
         // The index's ranges are replaced in one transaction: never left empty.
         writeAll(db_.index, "計算区間測量年度テーブル", readAll(*db_.work, "計算区間測量年度テーブル"));
     } catch (...) {

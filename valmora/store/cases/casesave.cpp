@@ -32,14 +32,6 @@ std::string localToday()
     return buffer;
 }
 
-// A step of the pattern of named temporary queries; a leftover of an interrupted save
-// is deleted first.
-void runNamed(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {})
-{
-    mdlDb::DeleteQueryIfExists(db, name);
-    mdlDb::ExecuteNamedQuery(db, name, sql, params);
-}
-
 // The case data files that a conditions-only save takes from the opened case.
 const char* const kRiverFiles[] = {"Data711.dat", "data712.dat", "data713.dat", "Data714.dat", "Data715.dat",
                                    "Data716.dat", "Data717.dat", "Data718.dat", "data71.dat"};
@@ -222,10 +214,10 @@ void Form6Rules::CopyRanges(std::int16_t n)
     StatusSet("計算区間測量年度テーブルを更新しています...");
     // The case database is a copy of the work database, so it carries the ranges as they
     // will stand once the case is registered; the index database changes only then.
-    runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
-    runNamed(db_.index, "Insert Tbl6",
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
+    mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
              "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
-    runNamed(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
 }
 
 void Form6Rules::CopyWorkDatabase(std::int16_t n)
@@ -327,8 +319,8 @@ void Form6Rules::Rollback(Undo& undo)
     }
     if (undo.rangesChanged)
         repair([&] {
-            runNamed(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
-            runNamed(db_.index, "Insert Tbl6",
+            mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
+            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
                      "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
         });
 }

@@ -15,13 +15,6 @@ namespace {
 
 void warn(const std::string& text) { msg::box(text, msg::Exclamation, "警告"); }
 
-// One step through a named temporary query; a leftover of the name is removed first.
-void named(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {})
-{
-    mdlDb::DeleteQueryIfExists(db, name);
-    mdlDb::ExecuteNamedQuery(db, name, sql, params);
-}
-
 // Per record kind and distance of one river, the latest survey not after the year;
 // discharge distributions (flag 1) at every distance. The data program stores the kinds
 // whose files carry no survey year without one, and discharge distributions without a
@@ -109,7 +102,7 @@ void OpenMaster::Fm1_Init()
     // A failing step is reported and tried once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            named(db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル");
+            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル");
             break;
         } catch (...) {
             mdlMsgBox::RunErrorBox("Fm1_Init", "警告");
@@ -205,7 +198,7 @@ bool OpenMaster::Checks(bool& tributary)
         return false;
     }
     // Only the tributaries stay in the range table.
-    named(db_.master, "Delete Honsen",
+    mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Honsen",
           "DELETE * FROM 計算区間テーブル IN " + jet::quoteFile(db_.index.path()) + " WHERE 支流河川名 = ?", {river});
     for (const auto& r : Ranges()) {
         if (r.selected != 1)
@@ -263,15 +256,15 @@ bool OpenMaster::Copy(bool tributary)
 // The selection, the ranges and the work database's reach tables of the previous reach.
 void OpenMaster::EmptyForNewReach()
 {
-    Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
-    Step(db_.index, [&] { named(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
+    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
+    Step(db_.index, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
     const char* names = "3456789ABCDEFGH";
     int n = 0;
     for (const char* table : kWorkTablesEmptied) {
-        Step(db_.work, [&] { named(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
+        Step(db_.work, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
         ++n;
     }
-    Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
+    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
 }
 
 // The interpolation's save tables go with the old reach.
@@ -306,7 +299,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
     const SectionKind kind = *state_.DanmenKind;
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     Step(db_.master, [&] {
-        named(db_.master, "Insert Tbl1",
+        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
               " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
               {river, year, state_.reachBegin, state_.reachEnd});
@@ -318,7 +311,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
             db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル] WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
     });
     Step(db_.master, [&] {
-        named(db_.master, "Insert Tbl2",
+        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl2",
               "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
               " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + std::string(kMatchSurvey),
               {river, otherFlag});
@@ -329,7 +322,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
                                " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
         });
     Step(db_.index, [&] {
-        named(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
+        mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
               {river, state_.reachBegin, state_.reachEnd, year, sectionkind::ToCaseCode(kind)});
     });
 }
@@ -346,21 +339,21 @@ void OpenMaster::SelectTributaries()
                 tributaries.push_back(r);
     });
     for (const auto& t : tributaries) {
-        Step(db_.master, [&] { named(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
+        Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
         Step(db_.master, [&] {
-            named(db_.master, "Insert Tbl3",
+            mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl3",
                   "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標,"
                   " MAX(測量年度) FROM 河川マスターテーブル WHERE 本流名 = ? AND 支流名 = ?" + std::string(kLatestSurvey),
                   {river, t.river, year, t.start, t.end});
         });
         Step(db_.master, [&] {
-            named(db_.master, "Insert Tbl4",
+            mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl4",
                   "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
                   " WHERE 本流名 = ? AND 支流名 = ?" + std::string(kMatchSurvey),
                   {river, t.river});
         });
         Step(db_.index, [&] {
-            named(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
+            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
                   {t.river, t.start, t.end, year, sectionkind::ToCaseCode(kind)});
         });
     }
@@ -374,7 +367,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     const std::string work = jet::quoteFile(db_.work.path());
     Step(db_.master, [&] {
-        named(db_.master, "Insert Tbl5",
+        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl5",
               "INSERT INTO 河川マスターテーブル IN " + work + " SELECT * FROM 選択後河川マスター WHERE 選択後河川マスター.情報管理フラグ <> ?",
               {otherFlag});
     });
@@ -383,7 +376,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
             continue;
         const std::string table = jet::quoteName(t.name);
         Step(db_.master, [&] {
-            named(db_.master, t.query,
+            mdlDb::ExecuteNamedQueryAfresh(db_.master, t.query,
                   "INSERT INTO " + table + " IN " + work + " SELECT " + table + ".* FROM 選択後河川マスター, " + table +
                       " WHERE 選択後河川マスター.レコード情報 = " + table + ".レコード情報 AND 情報管理フラグ = ?",
                   {t.flag});
@@ -420,13 +413,13 @@ void OpenMaster::SeedConditions()
         }
         Step(db_.work, [&] {
             if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {r.river}).toLong() == 0)
-                named(db_.work, "Insert 1",
+                mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
                       "INSERT INTO 支流条件テーブル VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
                       {r.river, r.start, r.end, yearsAndCases[i].first, yearsAndCases[i].second, distributions});
         });
         Step(db_.work, [&] {
             if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {r.river}).toLong() == 0)
-                named(db_.work, "Insert 1",
+                mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
                       "INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) SELECT 河川マスターテーブル.支流名,"
                       " 流量配分テーブル.区間始点, 流量配分テーブル.区間終点, 流量配分テーブル.流量, 流量配分テーブル.水位" +
                           distributionJoin + " ORDER BY 流量配分テーブル.rowid",
@@ -435,7 +428,7 @@ void OpenMaster::SeedConditions()
     }
     Step(db_.work, [&] {
         if (db_.work.scalar("SELECT COUNT(*) FROM 係数テーブル").toLong() == 0)
-            named(db_.work, "Insert 1",
+            mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
                   "INSERT INTO 係数テーブル VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.10, 1.2, -15, -30)");
     });
 }
