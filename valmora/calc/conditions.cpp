@@ -94,9 +94,8 @@ std::int32_t CondSelectRules::Ok(CondState& state)
                             " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 情報管理フラグ = 1",
                             {river})
                     .toLong());
-            mdlDb::DeleteQueryIfExists(work, "Insert 1");
             // The defaults of a new river: every switch but the bend on, no junction.
-            mdlDb::ExecuteNamedQuery(
+            mdlDb::ExecuteNamedQueryAfresh(
                 work, "Insert 1",
                 "INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点, 測量年度, ケース番号, 堰, 橋脚, 潜水橋, 湾曲, "
                 "予備1, 予備2, 水路幅合流後本川, 流量配分数, 合流角度1, 合流角度2, 水路幅合流前本川, 水路幅合流前支川, 植生) "
@@ -256,8 +255,7 @@ bool CondDistributionRules::Ok()
                                        {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
             if (changed == 0)
                 throw jet::noCurrentRecord("支流条件テーブル: " + river_);
-            mdlDb::DeleteQueryIfExists(work, "Delete Grid1");
-            mdlDb::ExecuteNamedQuery(work, "Delete Grid1", "DELETE * FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {river_});
+            mdlDb::ExecuteNamedQueryAfresh(work, "Delete Grid1", "DELETE * FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {river_});
             for (const auto& r : rows)
                 work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",
                              {river_, r.from, r.to, r.discharge, r.level});
@@ -273,8 +271,7 @@ bool CondDistributionRules::Ok()
 void CondDistributionRules::clearScratch()
 {
     jet::Database& result = *shell_.dbResult;
-    mdlDb::DeleteQueryIfExists(result, "Clear EditTable");
-    mdlDb::ExecuteNamedQuery(result, "Clear EditTable", "DELETE * FROM 流量水位配分編集テーブル");
+    mdlDb::ExecuteNamedQueryAfresh(result, "Clear EditTable", "DELETE * FROM 流量水位配分編集テーブル");
 }
 
 void CondDistributionRules::Cancel()
@@ -322,8 +319,7 @@ std::optional<Coefficients> Read(jet::Database& work)
     try {
         auto rs = work.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF()) {
-            mdlDb::DeleteQueryIfExists(work, "Insert 1");
-            mdlDb::ExecuteNamedQuery(work, "Insert 1",
+            mdlDb::ExecuteNamedQueryAfresh(work, "Insert 1",
                                      "INSERT INTO 係数テーブル (" + columnList() +
                                          ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
             return formatted(FormDefaults);

@@ -146,7 +146,7 @@ bool App_ClearDBTable(jet::Database& work, SectionKind kind)
 bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
 {
     try {
-        runFresh(work, "Insert Master1", std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
+        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Master1", std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
         if (work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
             return true;
         const std::int32_t max = App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(appKind), work);
@@ -171,11 +171,11 @@ bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind)
 {
     try {
         const std::string out = sectionOut(kind);
-        runFresh(work, "Insert Danmen1", "INSERT INTO " + out + " SELECT * FROM " + mdlWorkMdb::DanmenTableName(kind));
+        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Danmen1", "INSERT INTO " + out + " SELECT * FROM " + mdlWorkMdb::DanmenTableName(kind));
         if (work.scalar("SELECT COUNT(*) FROM " + jet::quoteName(out)).toLong() == 0)
             return true;
         work.execute("UPDATE " + jet::quoteName(out) + " SET 内挿断面設定 = 0");
-        runFresh(work, "Insert Zahyou1",
+        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Zahyou1",
                  "INSERT INTO " + pointOut(kind) + " SELECT * FROM " + mdlWorkMdb::ZahyoTableName(kind));
 
         // Saved inserted sections: the dead-water settings stay empty.
@@ -226,17 +226,17 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
     const std::string points = columnList(pointColumns());
     db.work.beginTrans();
     try {
-        runFresh(db.work, "Insert WorkMaster",
+        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkMaster",
                  std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kRiverMaster +
                      " ORDER BY rowid");
         // Only the kind's master rows: a vegetation or structure record may carry the id of
         // a section.
-        runFresh(db.work, "Insert WorkDanmen",
+        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkDanmen",
                  "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + columnList(sectionNames, "s.") +
                      " FROM " + riverSection + " AS s INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = s.レコード情報 "
                      "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
                  {flag});
-        runFresh(db.work, "Insert WorkZahyou",
+        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkZahyou",
                  "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + columnList(pointColumns(), "p.") + " FROM " +
                      riverPoints + " AS p INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = p.レコード情報 "
                      "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
@@ -265,7 +265,7 @@ bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& rive
             failedClear("河川計算区間テーブル");
             return false;
         }
-        runFresh(db.work, "Insert Kukan",
+        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert Kukan",
                  "INSERT INTO [河川計算区間テーブル] IN " + jet::quoteFile(db.result.path()) +
                      " (最大値, 最小値) SELECT Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
                  {river, sectionkind::ToFlag(kind)});
@@ -318,12 +318,6 @@ void errorBox(const std::string& name)
     auto err = msg::trappedError();
     msg::box("実行中にエラー (No." + std::to_string(err.number) + ") が発生しました。AutoDanmen " + name, msg::Exclamation,
              "エラー");
-}
-
-void runFresh(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params)
-{
-    mdlDb::DeleteQueryIfExists(db, name);
-    mdlDb::ExecuteNamedQuery(db, name, sql, params);
 }
 
 } // namespace tables

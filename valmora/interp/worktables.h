@@ -36,7 +36,5 @@ std::string columnList(const std::vector<std::string>& names, const std::string&
 
 // "実行中にエラー (No.<n>) が発生しました。AutoDanmen <name>", title "エラー".
 void errorBox(const std::string& name);
-// Runs one statement under a query name, removing a leftover of that name first.
-void runFresh(jet::Database& db, const std::string& name, const std::string& sql, const std::vector<jet::Value>& params = {});
 
 } // namespace AutoDanmen::tables

@@ -271,8 +271,10 @@ void OpenMaster::EmptyForNewReach()
 bool OpenMaster::ClearInterpolationTables()
 {
     const SectionKind kind = *state_.DanmenKind;
+    // A statement of the name left by an earlier failure goes first.
     auto clear = [&](const std::string& table, const std::string& query) {
         Use(db_.work);
+        mdlDb::DeleteQueryIfExists(db_.work, query);
         if (AutoDanmen::App_ClearTable(table, query, db_.work))
             return true;
         CommitOpen();
@@ -283,13 +285,8 @@ bool OpenMaster::ClearInterpolationTables()
         !clear("計画座標保存テーブル", "Delete KeiZahSave") || !clear("現況断面保存テーブル", "Delete GenDanSave") ||
         !clear("現況座標保存テーブル", "Delete GenZahSave"))
         return false;
-    mdlDb::DeleteQueryIfExists(db_.work, "Delete DanmenKukan");
-    if (!clear("断面内挿区間テーブル", "Delete DanmenKukan"))
+    if (!clear("断面内挿区間テーブル", "Delete DanmenKukan") || !clear("マスター未挿入保存テーブル", "Delete Save"))
         return false;
-    mdlDb::DeleteQueryIfExists(db_.work, "Delete Save");
-    if (!clear("マスター未挿入保存テーブル", "Delete Save"))
-        return false;
-    mdlDb::DeleteQueryIfExists(db_.work, "Delete Save");
     return clear(AutoDanmen::tables::sectionNotInserted(kind), "Delete Save");
 }
 

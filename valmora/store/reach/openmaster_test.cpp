@@ -257,6 +257,20 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
 }
 
+// Statements left by an earlier failure do not stop the emptying of the save tables.
+TEST_F(ReachRead, LeftoverStatementsDoNotStopEmptyingTheSaveTables)
+{
+    for (const char* name : {"Delete MasterSave", "Delete GenZahSave", "Delete Save"})
+        work->createQueryDef(name, "DELETE * FROM 河川マスター保存テーブル ");
+    work->execute("INSERT INTO 河川マスター保存テーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (9000, 'x', 1, 3)");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスター保存テーブル"), 0);
+    for (const char* name : {"Delete MasterSave", "Delete GenZahSave", "Delete Save"})
+        EXPECT_FALSE(work->queryDefExists(name)) << name;
+}
+
 TEST_F(ReachRead, AFailingStepIsReportedAndTheCopyGoesOn)
 {
     work->execute("DROP TABLE 植生テーブル");
