@@ -2,6 +2,7 @@
 // The rules of the plot window: the page and rate boxes, the spin, the scroll ranges, the
 // page's distance range of a profile, and the arguments of drawing and printing.
 #include "settingsfiles.h"
+#include "twips.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +11,6 @@
 
 namespace viewer {
 
-// Twips of a pixel on the screen (96 dots to the inch), as the forms are sized.
-constexpr int TwipsPerPixel = 15;
 // The drawing area, in twips.
 constexpr double PictureWidthTwips = 11505;
 constexpr double PictureHeightTwips = 7755;

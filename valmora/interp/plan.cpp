@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "numbers.h"
+#include "twips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace plan {
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15;
 
 double Length(const Segment& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
 
@@ -205,8 +204,8 @@ void ListStructures(PlanView& view, const std::vector<double>& kyori)
 void HeiZhyDraw(const PlanView& view, surface::DisplayList& out, const ZoneDrawer& zone)
 {
     const auto& list = view.PlanSectionList;
-    const surface::Pen thin{surface::kBlack, kTwipsPerPixel};
-    const surface::Pen wide{surface::kBlack, 2 * kTwipsPerPixel};
+    const surface::Pen thin{surface::kBlack, TwipsPerPixel};
+    const surface::Pen wide{surface::kBlack, 2 * TwipsPerPixel};
     for (int i = 0; i < view.PlanSectionCount(); ++i) {
         const auto& s = list[i];
         AddLine(out, s.PicLeft(), s.PicRight(), i == view.PlanTargetIndex ? wide : thin);
@@ -235,7 +234,7 @@ void HeiZhyDraw(const PlanView& view, surface::DisplayList& out, const ZoneDrawe
 
 void HeiScaleDraw(const PlanView& view, const PictureSize& picture, surface::DisplayList& out)
 {
-    const surface::Pen red{surface::Rgb(255, 0, 0), kTwipsPerPixel};
+    const surface::Pen red{surface::Rgb(255, 0, 0), TwipsPerPixel};
     const double a = std::nearbyint(view.transform.PlanScale); // halves to even
     const double wo = picture.outerWidth, ho = picture.outerHeight;
     const XY left{wo - (a + 200), ho - 500}, right{wo - 200, ho - 500};
@@ -299,7 +298,7 @@ std::vector<BandRow> VegetationBandRows(const PlanView& view, const PlanVegetati
 
 void HeiSyoDraw(const PlanView& view, surface::DisplayList& out)
 {
-    const surface::Pen green{surface::Rgb(0, 255, 0), kTwipsPerPixel};
+    const surface::Pen green{surface::Rgb(0, 255, 0), TwipsPerPixel};
     for (const auto& e : view.PlanVegetationList) {
         const auto rows = VegetationBandRows(view, e);
         if (rows.empty())
@@ -315,7 +314,7 @@ void HeiSyoDraw(const PlanView& view, surface::DisplayList& out)
 
 void HeiKasDraw(PlanView& view, surface::DisplayList& out)
 {
-    const surface::Pen dotted{surface::Rgb(0, 0, 255), kTwipsPerPixel, surface::LineStyle::Dot};
+    const surface::Pen dotted{surface::Rgb(0, 0, 255), TwipsPerPixel, surface::LineStyle::Dot};
     const auto& list = view.PlanSectionList;
     for (auto& s : view.PlanStructureList) {
         for (int n = view.PlanSectionCount() - 1; n >= 1; --n) {

@@ -2,6 +2,7 @@
 
 #include "basString2.h"
 #include "numbers.h"
+#include "twips.h"
 #include "workmdb.h"
 
 #include <cmath>
@@ -316,7 +317,7 @@ void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, con
     for (int k = last; k >= 0; --k)
         outline.push_back({next[k].Pile(bank).x, next[k].Pile(bank).y});
     outline.push_back({p.x, p.y});
-    out.Add(surface::Polyline{outline, {surface::Rgb(255, 0, 0), 15}, false, {}});
+    out.Add(surface::Polyline{outline, {surface::Rgb(255, 0, 0), TwipsPerPixel}, false, {}});
 }
 
 void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,

@@ -1,13 +1,12 @@
 #include "sisuiset.h"
 
 #include "numbers.h"
+#include "twips.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15;
 
 ShisuiSetSection ReadSlot(const jet::Recordset& rs)
 {
@@ -115,7 +114,7 @@ void FormShisuiSetRules::draw()
     order.push_back(&Point);
     for (const auto& s : KaryuList)
         order.push_back(&s);
-    const surface::Pen thin{surface::kBlack, kTwipsPerPixel}, wide{surface::kBlack, 2 * kTwipsPerPixel};
+    const surface::Pen thin{surface::kBlack, TwipsPerPixel}, wide{surface::kBlack, 2 * TwipsPerPixel};
     const ShisuiSetSection* before = nullptr;
     for (const ShisuiSetSection* s : order) {
         if (before) {
@@ -130,7 +129,7 @@ void FormShisuiSetRules::draw()
         before = s;
     }
     if (const auto end = RayEnd()) {
-        const surface::Pen red{surface::Rgb(255, 0, 0), kTwipsPerPixel};
+        const surface::Pen red{surface::Rgb(255, 0, 0), TwipsPerPixel};
         const surface::Point p = PicPile(Point, point.bank);
         picture.Add(surface::Line{Whole(p.x, p.y), *end, red});
         picture.Add(surface::Circle{p, 100, red, {}});

@@ -2,13 +2,12 @@
 // The rules of the small shared dialogs and form helpers, without widgets: spin values,
 // placement of forms, the hard copy's page fit and the main window's placement.
 #include "jet.h"
+#include "twips.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// Twips of the forms' sizes on the screen (the usual 96 dots to the inch).
-constexpr int TwipsPerPixel = 15;
 // Twips in whole pixels, rounded: every form places and sizes its widgets through this.
 int TwipsToPixels(double twips);
 

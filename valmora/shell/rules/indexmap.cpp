@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "messages.h"
+#include "twips.h"
 #include "workmdb.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, std::opt
                              IndexMapTransform& t)
 {
     surface::DisplayList d;
-    const surface::Pen pen{surface::kBlack, 15};
+    const surface::Pen pen{surface::kBlack, TwipsPerPixel};
     auto at = [&](const Pile& p) { return surface::Point{t.px(p.X), t.py(p.Y)}; };
     try {
         jet::Recordset rivers = index.openRecordset("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid",
