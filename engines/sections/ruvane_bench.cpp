@@ -4,6 +4,7 @@
 #include "ruvane.h"
 #include "section_read.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -135,22 +137,23 @@ void bareKernel(const fs::path& sectionFile, std::size_t bytes, const fs::path& 
     std::fclose(f);
 }
 
-} // namespace
+// One run of the engine: its wall and processor time and its three stages.
+struct RuvaneRun {
+    int status = 0;
+    double seconds = 0, cpu = 0, read = 0, setup = 0, write = 0;
+    std::string console;
+};
 
-int main()
+RuvaneRun runRuvane(const fs::path& dir)
 {
-    const int sections = 1500, points = 300;
-    fs::path dir = fs::temp_directory_path() / ("ruvane_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    writeInputs(dir, sections, points);
+    using clock = std::chrono::steady_clock;
+    auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
+    RuvaneRun run;
     std::ostringstream console;
     std::istringstream input;
-    using clock = std::chrono::steady_clock;
-    double read = 0, setup = 0, write = 0;
-    auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
-    auto t0 = clock::now();
-    std::clock_t cpu0 = std::clock();
-    int status = eng::runEngine(eng::EngineTraits{"RUVANE.INP", "Ruvane.err", "Ruvane.log", true},
+    const auto t0 = clock::now();
+    const std::clock_t cpu0 = std::clock();
+    run.status = eng::runEngine(eng::EngineTraits{"RUVANE.INP", "Ruvane.err", "Ruvane.log", true},
                                 [&](eng::RunFrame& f) {
                                     ruvane::Model m;
                                     auto t = clock::now();
@@ -159,34 +162,61 @@ int main()
                                     sect::DREAD(f, m.data, m.SectionPath, m.SectionKind);
                                     ruvane::TREAD(f, m);
                                     ruvane::PREAD(m);
-                                    read = since(t);
+                                    run.read = since(t);
                                     t = clock::now();
                                     ruvane::SISUI(m);
                                     ruvane::T_DAN(f, m);
                                     ruvane::DANSET(f, m);
                                     ruvane::TBLSET(f, m);
-                                    setup = since(t);
+                                    run.setup = since(t);
                                     t = clock::now();
                                     ruvane::TBLOUT(m);
                                     ruvane::AROUT(m);
-                                    write = since(t);
+                                    run.write = since(t);
                                 },
                                 console, input, dir.string());
-    double seconds = since(t0);
-    double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    run.seconds = since(t0);
+    run.cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    run.console = console.str();
+    return run;
+}
+
+} // namespace
+
+// The machine is shared: the engine and the bare kernel run in turn three times, and the
+// best of each is kept, so that both are taken under the same load.
+int main()
+{
+    const int sections = 1500, points = 300;
+    fs::path dir = fs::temp_directory_path() / ("ruvane_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    writeInputs(dir, sections, points);
+    RuvaneRun best;
+    double bare = 1e9, first = 0;
     std::uintmax_t bytes = 0;
-    for (const char* name : {"pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn"})
-        bytes += fs::file_size(dir / name);
-    t0 = clock::now();
-    bareKernel(dir / "data712.dat", static_cast<std::size_t>(bytes), dir / "bare.out");
-    double bare = since(t0);
+    for (int round = 0; round < 3; ++round) {
+        const RuvaneRun run = runRuvane(dir);
+        if (run.status != 0) {
+            std::fputs(run.console.c_str(), stderr);
+            fs::remove_all(dir);
+            return run.status;
+        }
+        if (round == 0)
+            first = run.seconds;
+        if (round == 0 || run.seconds < best.seconds)
+            best = run;
+        bytes = 0;
+        for (const char* name : {"pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn"})
+            bytes += fs::file_size(dir / name);
+        const auto t0 = std::chrono::steady_clock::now();
+        bareKernel(dir / "data712.dat", static_cast<std::size_t>(bytes), dir / "bare.out");
+        bare = std::min(bare, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
     std::printf("ruvane: %d sections of %d points in %.3f s, %.3f s of processor time (read %.3f, set-up %.3f, "
-                "write %.3f; exit %d)\n",
-                sections, points, seconds, cpu, read, setup, write, status);
+                "write %.3f; best of 3, the first in a fresh process %.3f s)\n",
+                sections, points, best.seconds, best.cpu, best.read, best.setup, best.write, first);
     std::printf("bare kernel (same section file read, %ju bytes written): %.3f s; ruvane/bare %.2f\n", bytes, bare,
-                seconds / bare);
-    if (status != 0)
-        std::fputs(console.str().c_str(), stderr);
+                best.seconds / bare);
     fs::remove_all(dir);
-    return status;
+    return 0;
 }
