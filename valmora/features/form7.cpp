@@ -2,8 +2,8 @@
 
 #include "formparts.h"
 #include "formrules.h"
+#include "hourglass.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -70,9 +70,8 @@ void Form7::Command1_Click()
 {
     rules_.riverText = Combo2->currentText().toStdString();
     rules_.distanceText = Combo1->currentText().toStdString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass hourglass;
     rules_.Ok(targets_);
-    QApplication::restoreOverrideCursor();
 }
 
 void Form7::Command2_Click() { hide(); }

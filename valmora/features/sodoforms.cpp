@@ -4,6 +4,7 @@
 #include "clsFGrd.h"
 #include "dialogs.h"
 #include "formparts.h"
+#include "hourglass.h"
 #include "msg.h"
 
 #include <QApplication>
@@ -175,11 +176,10 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
     connect(cmdChange[0], &QPushButton::clicked, this, [this] { Change(sodo::Mode::Roughness); });
     connect(cmdChange[1], &QPushButton::clicked, this, [this] { Change(sodo::Mode::Height); });
     connect(Command4, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Hourglass hourglass;
         grid_->PageHeader = "エラー";
         grid_->ColWidth = 48;
         grid_->Print1();
-        QApplication::restoreOverrideCursor();
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
 

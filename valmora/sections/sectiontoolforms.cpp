@@ -2,10 +2,10 @@
 
 #include "dialogs.h"
 #include "formrules.h"
+#include "hourglass.h"
 #include "listprint.h"
 #include "messages.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,14 +24,8 @@ namespace {
 // Runs `work` under the wait cursor.
 template <class Work> void busy(Work work)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        work();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    const Hourglass hourglass;
+    work();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sectionvegetationform.h"
 
-#include <QApplication>
+#include "hourglass.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -122,8 +123,9 @@ void Form10::ok()
     rules_.height = Text4->text().toStdString();
     rules_.density = Combo2->currentText().toStdString();
     rules_.treeType = Combo3->currentText().toStdString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rules_.Ok();
-    QApplication::restoreOverrideCursor();
+    {
+        const Hourglass hourglass;
+        rules_.Ok();
+    }
     Text1->setText(QString::fromStdString(rules_.move));
 }

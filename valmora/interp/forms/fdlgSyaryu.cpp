@@ -1,8 +1,8 @@
 #include "fdlgSyaryu.h"
 
 #include "MSFlexGrid.h"
+#include "hourglass.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -53,9 +53,10 @@ fdlgSyaryu::fdlgSyaryu(QWidget* owner, fdlgSyaryuRules& rules) : QDialog(owner),
 
 template <class F> void fdlgSyaryu::busy(F&& f)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    f();
-    QApplication::restoreOverrideCursor();
+    {
+        const Hourglass hourglass;
+        f();
+    }
     showRows();
 }
 
@@ -82,9 +83,11 @@ void fdlgSyaryu::showRows()
 void fdlgSyaryu::ShowModal2(QWidget* owner, jet::Database& doc, jet::Database& result, SectionKind kind, const std::string& data7312)
 {
     fdlgSyaryuRules rules(doc, result, kind, data7312);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool listed = rules.ShowModal();
-    QApplication::restoreOverrideCursor();
+    bool listed = false;
+    {
+        const Hourglass hourglass;
+        listed = rules.ShowModal();
+    }
     if (!listed)
         return;
     fdlgSyaryu dialog(owner, rules);

@@ -2,9 +2,9 @@
 
 #include "formparts.h"
 #include "formrules.h"
+#include "hourglass.h"
 #include "surfacewidget.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
@@ -55,9 +55,10 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, [this] {
         rules_.Text1 = Text1->text().toStdString();
         rules_.Combo1 = Combo1->currentText().toStdString();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        rules_.Command1_Click();
-        QApplication::restoreOverrideCursor();
+        {
+            const Hourglass hourglass;
+            rules_.Command1_Click();
+        }
         Text1->setText(QString::fromStdString(rules_.Text1));
     });
     connect(Command2, &QPushButton::clicked, this, [this] {

@@ -2,8 +2,8 @@
 
 #include "MSFlexGrid.h"
 #include "fontmap.h"
+#include "hourglass.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,13 +86,14 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
 
 template <class F> void frmInsertDanmen::busy(F&& f)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cmdOK->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    f();
-    cmdOK->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    {
+        const Hourglass hourglass;
+        cmdOK->setEnabled(false);
+        cmdCancel->setEnabled(false);
+        f();
+        cmdOK->setEnabled(true);
+        cmdCancel->setEnabled(true);
+    }
     showRules();
 }
 

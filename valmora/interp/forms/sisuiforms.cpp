@@ -2,10 +2,10 @@
 
 #include "formparts.h"
 #include "formrules.h"
+#include "hourglass.h"
 #include "msg.h"
 #include "surfacewidget.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,10 +49,6 @@ void Unload(QWidget* form)
     delete (frame ? frame : form);
 }
 
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -96,7 +92,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
     connect(Command1, &QPushButton::clicked, this, [this] {
         bool changed = false;
         {
-            Busy busy;
+            const Hourglass hourglass;
             changed = rules_.Command1(Option1->isChecked() || Option3->isChecked());
         }
         if (changed)
@@ -176,7 +172,7 @@ void FormShisuiList::choose()
         return;
     bool shown = false;
     {
-        Busy busy;
+        const Hourglass hourglass;
         shown = setRules_.Display(*rules_.Chosen());
     }
     if (!shown) {
@@ -223,7 +219,7 @@ void ShisuiScreens::SearchKyusyukuKyukaku()
 {
     bool found = false;
     {
-        Busy busy;
+        const Hourglass hourglass;
         found = listRules.Search();
     }
     make();

@@ -1,6 +1,7 @@
 #include "formparts.h"
 
-#include <QApplication>
+#include "hourglass.h"
+
 #include <QGridLayout>
 
 namespace formparts {
@@ -59,10 +60,8 @@ void NoControlBox(QWidget& form) { form.setWindowFlags(titleBar(form, ControlBox
 
 bool busy(const std::function<bool()>& action)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool result = action();
-    QApplication::restoreOverrideCursor();
-    return result;
+    const Hourglass hourglass;
+    return action();
 }
 
 } // namespace formparts

@@ -2,10 +2,10 @@
 
 #include "errors.h"
 #include "fontmap.h"
+#include "hourglass.h"
 #include "messages.h"
 #include "printtarget.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -22,39 +22,33 @@ bool PrintPages(const std::vector<std::vector<std::string>>& pages)
         mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        QPrinter printer(QPrinter::HighResolution);
-        printTarget::Configure(printer);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw msg::error(msg::ErrPrinter);
-        QFont font(fonts::Family("ＭＳ 明朝"));
-        font.setPointSizeF(10.5);
-        // The lists line up in columns: a stand-in face must keep a fixed pitch.
-        font.setStyleHint(QFont::TypeWriter);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, &printer);
-        const double width = printer.width(), height = printer.height();
-        for (std::size_t n = 0; n < pages.size(); ++n) {
-            if (n > 0)
-                printer.newPage();
-            double y = 0;
-            for (const std::string& line : pages[n]) {
-                painter.drawText(QPointF(0, y + metrics.ascent()), QString::fromStdString(line));
-                y += metrics.height();
-            }
-            painter.drawText(QPointF(0.9 * width, 0.9 * height + metrics.ascent()),
-                             QString::fromStdString(PageMark(int(n + 1))));
+    const Hourglass hourglass;
+    QPrinter printer(QPrinter::HighResolution);
+    printTarget::Configure(printer);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw msg::error(msg::ErrPrinter);
+    QFont font(fonts::Family("ＭＳ 明朝"));
+    font.setPointSizeF(10.5);
+    // The lists line up in columns: a stand-in face must keep a fixed pitch.
+    font.setStyleHint(QFont::TypeWriter);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    const double width = printer.width(), height = printer.height();
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        if (n > 0)
+            printer.newPage();
+        double y = 0;
+        for (const std::string& line : pages[n]) {
+            painter.drawText(QPointF(0, y + metrics.ascent()), QString::fromStdString(line));
+            y += metrics.height();
         }
-        painter.end();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+        painter.drawText(QPointF(0.9 * width, 0.9 * height + metrics.ascent()),
+                         QString::fromStdString(PageMark(int(n + 1))));
     }
-    QApplication::restoreOverrideCursor();
+    painter.end();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "flowcommands.h"
 #include "frmInsertDanmen.h"
+#include "hourglass.h"
 #include "kadocomm.h"
 #include "kasyocommands.h"
 #include "kasyocond.h"
@@ -19,7 +20,6 @@
 #include "zvcommon.h"
 #include "zvquillot.h"
 
-#include <QApplication>
 
 #include <fstream>
 #include <functional>
@@ -256,9 +256,11 @@ void MainCommands::DanmenList()
     const bool fresh = !danmenList_;
     if (fresh)
         danmenList_ = new FormDanmenList(shell_.gstrRootDir());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool filled = danmenList_->Grid_Setting(*shell_.dbIndex, apppaths::GetCaseMdbPath(shell_.gstrRootDir(), caseNo), caseNo);
-    QApplication::restoreOverrideCursor();
+    bool filled = false;
+    {
+        const Hourglass hourglass;
+        filled = danmenList_->Grid_Setting(*shell_.dbIndex, apppaths::GetCaseMdbPath(shell_.gstrRootDir(), caseNo), caseNo);
+    }
     if (filled && fresh)
         host_.ShowChild(danmenList_);
     else if (filled)

@@ -2,6 +2,7 @@
 
 #include "featureforms.h"
 #include "fmdiMain.h"
+#include "hourglass.h"
 #include "levelforms.h"
 #include "structureforms.h"
 
@@ -138,9 +139,10 @@ void FeatureScreens::ShowStructureSelector(bool edit)
 
 void FeatureScreens::ShowList(int listKind)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    list.Fm17_Disp(listKind);
-    QApplication::restoreOverrideCursor();
+    {
+        const Hourglass hourglass;
+        list.Fm17_Disp(listKind);
+    }
     if (auto* form = dynamic_cast<Form17*>(window_.LoadScreen(kList)))
         form->Fill();
     window_.ShowScreen(kList);

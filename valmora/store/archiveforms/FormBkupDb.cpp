@@ -1,8 +1,8 @@
 #include "FormBkupDb.h"
 
 #include "caselist.h"
+#include "hourglass.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +14,6 @@
 
 namespace {
 
-// The hourglass while an archive is written or read.
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -72,7 +67,7 @@ void FormBkupDb::WriteFile_Click()
     const QString path = selected < 0 ? QString() : SaveDialog();
     if (selected >= 0 && path.isEmpty())
         return;
-    Busy busy;
+    const Hourglass hourglass;
     rules_.WriteFile_Click(selected, path.toStdString());
 }
 
@@ -88,7 +83,7 @@ void FormBkupDb::ReadFile_Click()
 void FormBkupDb::Delete_Click()
 {
     {
-        Busy busy;
+        const Hourglass hourglass;
         rules_.Delete_Click(List1->currentRow());
     }
     ShowLines();
@@ -138,7 +133,7 @@ void FormInpCaseNo::Ok_Click()
 {
     FormInpCaseNoRules::Outcome outcome;
     {
-        Busy busy;
+        const Hourglass hourglass;
         outcome = rules_.Ok(list_);
     }
     if (outcome == FormInpCaseNoRules::Outcome::StaysOpen)

@@ -1,5 +1,5 @@
 #pragma once
-// The hourglass pointer while a list is built, written or a run is prepared.
+// The hourglass pointer for as long as a user action runs, put back however it ends.
 #include <QApplication>
 
 class Hourglass {
