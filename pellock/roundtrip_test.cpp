@@ -32,6 +32,7 @@ class RoundTrip : public casetest::CaseTest, public KadoCommHost {
 protected:
     MenuItems menus;
     std::unique_ptr<clsKadoComm> comm;
+    const testsupport::ScopedPath path{testsupport::ScopedPath::BuildProgramsFirst()};
     process::RecordingLauncher launcher;
     process::Launcher* previousLauncher = nullptr;
     pellock::PellockState pellock;
@@ -40,8 +41,6 @@ protected:
     {
         testapp::Application();
         CaseTest::SetUp();
-        const std::string path = std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + std::getenv("PATH");
-        ::setenv("PATH", path.c_str(), 1);
         comm = std::make_unique<clsKadoComm>(*this);
         previousLauncher = process::install(&launcher);
         for (const char* engine : {"selmar", "ruvane", "pavlek"})

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -185,8 +184,7 @@ TEST(ViewerSettings, ABadKeyGetsItsDefaultAndTheRestIsRead)
 TEST(ViewerRerun, WritesSettingsAndPrintAreaThenStartsTheBatchHiddenThenEnds)
 {
     Root root;
-    const std::string path = std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + std::getenv("PATH");
-    setenv("PATH", path.c_str(), 1);
+    const testsupport::ScopedPath path(testsupport::ScopedPath::BuildProgramsFirst());
     process::RecordingLauncher launcher;
     process::Launcher* previous = process::install(&launcher);
 

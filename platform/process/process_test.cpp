@@ -93,7 +93,6 @@ TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
     std::ofstream(dir / "broken" / "xterm") << "#!/nonexistent/interpreter\n";
     fs::permissions(dir / "broken" / "xterm", fs::perms::owner_all);
     fs::create_directories(dir / "none");
-    const std::string savedPath = std::getenv("PATH");
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display ? display : "";
     ::setenv("DISPLAY", ":99", 1);
@@ -106,7 +105,7 @@ TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
     process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
     console.console = true;
     for (const char* path : {"none", "broken"}) {
-        ::setenv("PATH", (dir / path).c_str(), 1);
+        const testsupport::ScopedPath searched((dir / path).string());
         fellBack.clear();
         EXPECT_EQ(process::SystemLauncher().start(console), 42) << path;
         ASSERT_EQ(fellBack.size(), 1u) << path;
@@ -120,7 +119,6 @@ TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
     EXPECT_TRUE(fellBack.empty());
 
     process::setConsoleFallback(std::move(previous));
-    ::setenv("PATH", savedPath.c_str(), 1);
     if (display)
         ::setenv("DISPLAY", savedDisplay.c_str(), 1);
     else

@@ -46,4 +46,23 @@ void WriteFile(const fs::path& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+ScopedPath::ScopedPath(const std::string& path)
+{
+    const char* saved = std::getenv("PATH");
+    saved_ = saved ? saved : "";
+    ::setenv("PATH", path.c_str(), 1);
+}
+
+ScopedPath::~ScopedPath()
+{
+    ::setenv("PATH", saved_.c_str(), 1);
+}
+
+std::string ScopedPath::BuildProgramsFirst()
+{
+    const char* bin = std::getenv("VALMORA_BIN_DIR");
+    const char* path = std::getenv("PATH");
+    return std::string(bin ? bin : "") + ":" + (path ? path : "");
+}
+
 } // namespace testsupport

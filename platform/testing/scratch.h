@@ -1,6 +1,6 @@
 #pragma once
-// What every test program shares, without Qt: scratch folders of their own and whole-file
-// reads for comparison.
+// What every test program shares, without Qt: scratch folders of their own, whole-file
+// reads for comparison and a PATH of their own.
 #include <filesystem>
 #include <string>
 
@@ -25,6 +25,22 @@ public:
 private:
     std::filesystem::path path_;
     bool kept_ = false;
+};
+
+// PATH for the life of the object, where programs are looked up; the previous PATH is put
+// back when it goes.
+class ScopedPath {
+public:
+    explicit ScopedPath(const std::string& path);
+    ~ScopedPath();
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+    // The build's programs (VALMORA_BIN_DIR) ahead of the current PATH.
+    static std::string BuildProgramsFirst();
+
+private:
+    std::string saved_;
 };
 
 // The file's bytes, "" when it cannot be read.

@@ -38,20 +38,18 @@ std::int64_t BatchRunner::start(const process::Command& command)
 }
 
 EngineRun::EngineRun(const std::filesystem::path& root, std::initializer_list<const char*> engines)
-    : savedPath_(std::getenv("PATH"))
+    : path_(testsupport::ScopedPath::BuildProgramsFirst())
 {
     const std::filesystem::path bin = std::getenv("VALMORA_BIN_DIR");
     for (const char* engine : engines)
         std::filesystem::copy_file(bin / engine, root / "Bin" / engine,
                                    std::filesystem::copy_options::overwrite_existing);
-    ::setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
     previous_ = process::install(&runner);
 }
 
 EngineRun::~EngineRun()
 {
     process::install(previous_);
-    ::setenv("PATH", savedPath_.c_str(), 1);
 }
 
 void InstallViewerStandIn(const std::filesystem::path& root)

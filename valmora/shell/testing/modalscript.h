@@ -2,6 +2,7 @@
 // Drivers of the main window's tests: the modal dialogs a command opens, acted on in order,
 // and the batches it starts, run to their end.
 #include "process.h"
+#include "scratch.h"
 
 #include <QTimer>
 
@@ -58,7 +59,7 @@ public:
     BatchRunner runner;
 
 private:
-    std::string savedPath_;
+    testsupport::ScopedPath path_;
     process::Launcher* previous_;
 };
 

@@ -48,8 +48,7 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
     fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / "jyudan", bin / "jyudan");
     testapp::InstallViewerStandIn(root.root);
 
-    const std::string savedPath = std::getenv("PATH");
-    ::setenv("PATH", (std::string(std::getenv("VALMORA_BIN_DIR")) + ":" + savedPath).c_str(), 1);
+    const testsupport::ScopedPath path(testsupport::ScopedPath::BuildProgramsFirst());
     process::RecordingLauncher launcher;
     process::Launcher* previous = process::install(&launcher);
 
@@ -104,5 +103,4 @@ TEST(MainWindowPlot, ProfileStartsItsBatchWhichPlotsTheCaseAndStartsTheViewer)
     EXPECT_FALSE(picker->parentWidget()->isVisible());
 
     process::install(previous);
-    ::setenv("PATH", savedPath.c_str(), 1);
 }

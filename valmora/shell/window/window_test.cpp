@@ -383,16 +383,16 @@ TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
     const std::string simulate = files::resolve(s.root.path("simulate"));
     const std::string output = simulate + "/out.txt";
     std::ofstream(output, std::ios::binary) << cp932::fromUtf8("不等流計算 開始\r\n途中") << std::string(1, '\x82');
-    const std::string savedPath = std::getenv("PATH");
-    ::setenv("PATH", s.root.path("Bin").c_str(), 1); // no terminal emulator on it
+    std::int64_t id = 0;
     process::Command command;
     command.program = "/bin/sh";
     command.arguments = {"-c", "/bin/cat out.txt; printf '\\240\\n'; read line; exit 3"};
     command.workingDir = simulate;
     command.console = true;
-    process::SystemLauncher launcher;
-    const std::int64_t id = launcher.start(command);
-    ::setenv("PATH", savedPath.c_str(), 1);
+    {
+        const testsupport::ScopedPath path(s.root.path("Bin")); // no terminal emulator on it
+        id = process::SystemLauncher().start(command);
+    }
     EXPECT_NE(id, 0);
 
     ConsoleWindow* console = nullptr;
