@@ -320,8 +320,8 @@ std::optional<Coefficients> Read(jet::Database& work)
         auto rs = work.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF()) {
             mdlDb::ExecuteNamedQueryAfresh(work, "Insert 1",
-                                     "INSERT INTO 係数テーブル (" + columnList() +
-                                         ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
+                                           "INSERT INTO 係数テーブル (" + columnList() +
+                                               ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
             return formatted(FormDefaults);
         }
         std::array<double, 10> values{};

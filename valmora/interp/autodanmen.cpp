@@ -146,7 +146,8 @@ bool App_ClearDBTable(jet::Database& work, SectionKind kind)
 bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
 {
     try {
-        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Master1", std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
+        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Master1",
+                                       std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
         if (work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
             return true;
         const std::int32_t max = App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(appKind), work);
@@ -171,12 +172,13 @@ bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind)
 {
     try {
         const std::string out = sectionOut(kind);
-        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Danmen1", "INSERT INTO " + out + " SELECT * FROM " + mdlWorkMdb::DanmenTableName(kind));
+        mdlDb::ExecuteNamedQueryAfresh(work, "Insert Danmen1",
+                                       "INSERT INTO " + out + " SELECT * FROM " + mdlWorkMdb::DanmenTableName(kind));
         if (work.scalar("SELECT COUNT(*) FROM " + jet::quoteName(out)).toLong() == 0)
             return true;
         work.execute("UPDATE " + jet::quoteName(out) + " SET 内挿断面設定 = 0");
         mdlDb::ExecuteNamedQueryAfresh(work, "Insert Zahyou1",
-                 "INSERT INTO " + pointOut(kind) + " SELECT * FROM " + mdlWorkMdb::ZahyoTableName(kind));
+                                       "INSERT INTO " + pointOut(kind) + " SELECT * FROM " + mdlWorkMdb::ZahyoTableName(kind));
 
         // Saved inserted sections: the dead-water settings stay empty.
         const std::vector<std::string> cols = sectionColumns(work, sectionSave(kind), kind);
@@ -227,20 +229,24 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
     db.work.beginTrans();
     try {
         mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkMaster",
-                 std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kRiverMaster +
-                     " ORDER BY rowid");
+                                       std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters +
+                                           " FROM " + kRiverMaster + " ORDER BY rowid");
         // Only the kind's master rows: a vegetation or structure record may carry the id of
         // a section.
         mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkDanmen",
-                 "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + columnList(sectionNames, "s.") +
-                     " FROM " + riverSection + " AS s INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = s.レコード情報 "
-                     "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
-                 {flag});
+                                       "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " +
+                                           columnList(sectionNames, "s.") + " FROM " + riverSection + " AS s INNER JOIN " +
+                                           kRiverMaster +
+                                           " AS m ON m.レコード情報 = s.レコード情報 "
+                                           "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
+                                       {flag});
         mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkZahyou",
-                 "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + columnList(pointColumns(), "p.") + " FROM " +
-                     riverPoints + " AS p INNER JOIN " + kRiverMaster + " AS m ON m.レコード情報 = p.レコード情報 "
-                     "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
-                 {flag});
+                                       "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " +
+                                           columnList(pointColumns(), "p.") + " FROM " + riverPoints + " AS p INNER JOIN " +
+                                           kRiverMaster +
+                                           " AS m ON m.レコード情報 = p.レコード情報 "
+                                           "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
+                                       {flag});
         db.work.commitTrans();
     } catch (...) {
         db.work.rollback();
@@ -266,9 +272,10 @@ bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& rive
             return false;
         }
         mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert Kukan",
-                 "INSERT INTO [河川計算区間テーブル] IN " + jet::quoteFile(db.result.path()) +
-                     " (最大値, 最小値) SELECT Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ?",
-                 {river, sectionkind::ToFlag(kind)});
+                                       "INSERT INTO [河川計算区間テーブル] IN " + jet::quoteFile(db.result.path()) +
+                                           " (最大値, 最小値) SELECT Max(距離標), Min(距離標) FROM 河川マスターテーブル WHERE "
+                                           "支流名 = ? AND 情報管理フラグ = ?",
+                                       {river, sectionkind::ToFlag(kind)});
         return true;
     } catch (...) {
         errorBox("App_SetRiverKukanDB");
