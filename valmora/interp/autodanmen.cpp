@@ -52,10 +52,18 @@ bool addSavedSections(Databases db, SectionKind kind)
         db.work.rollback();
         throw;
     }
-    // Later rows first, so that the first saved row of an id is written last.
-    for (const auto& [id, spacing] : spacings)
-        db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                          {spacing, id, flag});
+    // Later rows first, so that the first saved row of an id is written last; one write of
+    // result.MDB.
+    db.result.beginTrans();
+    try {
+        for (const auto& [id, spacing] : spacings)
+            db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                              {spacing, id, flag});
+        db.result.commitTrans();
+    } catch (...) {
+        db.result.rollback();
+        throw;
+    }
     return true;
 }
 
