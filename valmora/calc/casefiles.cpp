@@ -194,7 +194,6 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
                                      const std::unordered_set<std::int64_t>& wanted)
 {
     std::vector<SectionPoint> rows;
-    rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
     // A section's points are stored together: whether it is written is looked up once.
     std::int64_t lastId = 0;
