@@ -102,6 +102,8 @@ TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)
     EXPECT_EQ(dialog.Label1->text(), "title");
     ASSERT_EQ(dialog.MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(1, 3), "×");
+    dialog.show();
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(dialog, "supercritical_dialog.png")));
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(dialog.MSFlexGrid1->horizontalHeaderItem(c)->textAlignment() & Qt::AlignHorizontal_Mask,
                   c == 0 ? Qt::AlignLeft : Qt::AlignRight)
