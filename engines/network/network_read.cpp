@@ -52,9 +52,6 @@ int RED721(NetworkModel& m, eng::FixedFile& in)
     m.ConditionCount = 0;
     for (;;) {
         if (in.atEnd()) {
-            // The main program never writes a file without rivers: an empty one is damaged.
-            if (m.Conditions.empty())
-                throw eng::InputError(in.path() + " line 1: the file holds no river block");
             m.ConditionCount = static_cast<int>(m.Conditions.size());
             return 0;
         }
