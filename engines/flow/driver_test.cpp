@@ -145,16 +145,15 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
     }
 }
 
-// The stop line stays as it is; the reach it concerns goes to the log on a line of its own.
-TEST(Run, TheDischargeStopLogsItsReachOnALineOfItsOwn)
+// The log gets the console's line and nothing more.
+TEST(Run, TheDischargeStopWritesOneLineToConsoleAndLog)
 {
     Case c("discharge_line");
     PavlekModel m = channel();
     m.ReachTable[1].ReachDischarge = 0.04f;
     RunResult r = c.run(m);
     EXPECT_TRUE(r.console.ends_with(std::string(text::kDischargeTooSmall) + "\nStop - Program terminated.\n")) << r.console;
-    EXPECT_NE(c.text("Pavlek.log").find(std::string(text::kDischargeTooSmall) + "\n 計算区間 1\n"), std::string::npos)
-        << c.text("Pavlek.log");
+    EXPECT_TRUE(c.text("Pavlek.log").ends_with(std::string(text::kDischargeTooSmall) + "\n")) << c.text("Pavlek.log");
 }
 
 TEST(Run, BorderlineInputsPass)

@@ -103,7 +103,6 @@ void REDTBL(PavlekModel& m, FixedFile& in)
     for (int r = 1; r <= m.ReachCount; ++r)
         if (m.reach(r).ReachDischarge < 0.1f) {
             say(m, {text::kDischargeTooSmall});
-            logLine(m, " 計算区間 " + std::to_string(r)); // which reach, for the log reader
             m.frame->StopAfterLines();
         }
 }
