@@ -1,6 +1,8 @@
 #include "vistel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vistel {
 
@@ -11,6 +13,30 @@ namespace {
 [[noreturn]] void stopUnsuitable(eng::RunFrame& frame)
 {
     frame.WriteConsole(kCasesUnsuitable);
+    frame.StopAfterLines();
+}
+
+// A curve that overflows the reals would be written as asterisks: the run stops and names
+// the value of the section that drives it, the one of largest magnitude.
+void stopUnlessFinite(const VistelModel& m, std::size_t j, std::initializer_list<float> values, eng::RunFrame& frame)
+{
+    if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+        return;
+    std::size_t worstCase = 0;
+    int worstColumn = 95;
+    float worst = -1.0f;
+    for (std::size_t i = 0; i < m.CaseLevel.size(); ++i)
+        for (auto [value, column] : {std::pair{m.CaseLevel[i][j], 95}, std::pair{m.CaseDischarge[i][j], 105}})
+            if (std::fabs(value) > worst) {
+                worst = std::fabs(value);
+                worstCase = i;
+                worstColumn = column;
+            }
+    const eng::FixedRecord& record = m.CaseRecord[worstCase][j];
+    const std::string& km = m.KmLabel[j];
+    frame.WriteConsole(kCasesUnsuitable);
+    frame.WriteConsole(fitOverflow(record.where(worstColumn, 10), record.text(worstColumn, 10),
+                                   km.substr(std::min(km.find_first_not_of(' '), km.size()))));
     frame.StopAfterLines();
 }
 
@@ -88,6 +114,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);
         m.CurveB[j] = -c[0];
+        stopUnlessFinite(m, j, {c[0], c[1], m.CurveA[j]}, frame);
     }
 
     for (std::size_t j = 0; j < sections; ++j) {
@@ -111,6 +138,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         if (sqq * shh == 0.0f)
             stopUnsuitable(frame);
         m.CurveR[j] = std::sqrt(shq * shq / (sqq * shh));
+        stopUnlessFinite(m, j, {m.CurveR[j]}, frame);
     }
 }
 

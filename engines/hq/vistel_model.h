@@ -21,6 +21,11 @@ constexpr float kCapacityLimit = 1.0e8f;
 
 // The stop texts of the engine.
 inline const char* const kCasesUnsuitable = " 選択ケースが不適切です。";
+// The value read at `where` makes the curve of the section at `km` overflow.
+inline std::string fitOverflow(const std::string& where, const std::string& field, const std::string& km)
+{
+    return " " + where + ": \"" + field + "\" で距離標 " + km + " の H-Q 曲線が桁あふれします。";
+}
 
 struct VistelModel {
     // Control file
@@ -41,6 +46,8 @@ struct VistelModel {
     std::vector<std::vector<std::string>> CaseKmLabel;
     std::vector<std::vector<float>> CaseLevel;
     std::vector<std::vector<float>> CaseDischarge;
+    // Per case: the section lines as read, to name a value in a message.
+    std::vector<std::vector<eng::FixedRecord>> CaseRecord;
 
     // River list of the last case's riv.jkn
     int SectionTotal = 0;

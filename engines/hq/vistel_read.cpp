@@ -49,19 +49,16 @@ void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
     m.HighWaterLevel.clear();
     m.CrownHeight.clear();
     m.Freeboard.clear();
+    std::vector<eng::FixedRecord>& records = m.CaseRecord.emplace_back();
     while (!f.atEnd()) {
         const eng::FixedRecord& r = f.next();
-        float hwl, left, right, freeboard, caseLevel, caseDischarge;
-        try {
-            hwl = r.real(15, 10);
-            left = r.real(25, 10);
-            right = r.real(35, 10);
-            freeboard = r.real(45, 10);
-            caseLevel = r.real(95, 10);
-            caseDischarge = r.real(105, 10);
-        } catch (const eng::InputError&) {
-            break; // a record that cannot be read ends the case's section list
-        }
+        // A record that cannot be read stops the run: the sections after it would be lost.
+        const float hwl = r.real(15, 10);
+        const float left = r.real(25, 10);
+        const float right = r.real(35, 10);
+        const float freeboard = r.real(45, 10);
+        const float caseLevel = r.real(95, 10);
+        const float caseDischarge = r.real(105, 10);
         if (static_cast<int>(km.size()) == kMaxSections)
             frame.Abort(f.path() + " line " + std::to_string(r.lineNo()) + ": more than " +
                         std::to_string(kMaxSections) + " sections");
@@ -72,6 +69,7 @@ void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
         m.Freeboard.push_back(freeboard);
         level.push_back(caseLevel);
         discharge.push_back(caseDischarge);
+        records.push_back(r);
     }
     m.SectionCount = static_cast<int>(km.size());
 }

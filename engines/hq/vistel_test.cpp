@@ -16,7 +16,7 @@ using namespace vistel;
 TEST(VistelCases, FixtureFolders)
 {
     for (const fs::path& c : enginecase::Cases("hq"))
-        enginecase::RunCase(c, enginecase::InProcess(kTraits, RunVistel));
+        enginecase::RunCase(c, enginecase::Program(VISTEL_EXE));
 }
 
 // An independent straight-line fit H = c0 + c1 sqrt(Q) in double precision.
