@@ -16,7 +16,7 @@ using namespace wendar;
 TEST(WendarCases, FixtureFolders)
 {
     for (const fs::path& c : enginecase::Cases("dbplot"))
-        enginecase::RunCase(c, enginecase::InProcess(kTraits, RunWendar));
+        enginecase::RunCase(c, enginecase::Program(WENDAR_EXE));
 }
 
 class WendarRun : public ::testing::Test {

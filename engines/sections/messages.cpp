@@ -94,6 +94,11 @@ std::string noCalcEndingAt(const std::string& river, float km, const std::string
               " で終わる計算区間がない。(" + file + " " + std::to_string(line) + " 行目)");
 }
 
+std::string pileOverflow(const std::string& where, const std::string& field)
+{
+    return where + ": \"" + field + "\" は杭座標として大きすぎます (杭間距離が桁あふれします)";
+}
+
 Lines limitBox(const std::string& what)
 {
     return {ff(stars(40)), ff(kHeader), ff(what), ff(stars(40))};

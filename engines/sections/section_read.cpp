@@ -7,6 +7,32 @@
 
 namespace sect {
 
+namespace {
+
+float pileDistanceSquared(const std::array<float, 2>& x, const std::array<float, 2>& y)
+{
+    float dx = x[0] - x[1];
+    float dy = y[0] - y[1];
+    return dx * dx + dy * dy;
+}
+
+// Piles whose squared plan distance overflows would give an infinite channel width: the
+// largest coordinate is named.
+void checkPiles(const eng::FixedRecord& line1, const Section& s)
+{
+    if (std::isfinite(pileDistanceSquared(s.PileX, s.PileY)))
+        return;
+    const float values[] = {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1]};
+    int largest = 0;
+    for (int k = 1; k < 4; ++k)
+        if (std::fabs(values[k]) > std::fabs(values[largest]))
+            largest = k;
+    const int col = 41 + 10 * largest;
+    throw eng::InputError(msg::pileOverflow(line1.where(col, 10), line1.text(col, 10)));
+}
+
+} // namespace
+
 float kmOf(const std::string& kmLabel)
 {
     return eng::FixedRecord(kmLabel).real(1, 10, 3);
@@ -28,6 +54,7 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     s.PileY[0] = l1.real(51, 10);
     s.PileX[1] = l1.real(61, 10);
     s.PileY[1] = l1.real(71, 10);
+    checkPiles(l1, s);
 
     const eng::FixedRecord& l2 = file.next();
     s.HighWaterLevel = l2.real(11, 10);
@@ -39,6 +66,8 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     s.ChannelWidth = l3.real(1, 10);
     s.LowWaterChannelWidth = l3.real(11, 10);
     s.BedHeight = l3.real(21, 10);
+    // The case files write the class left-aligned in columns 41-50, so its first four columns
+    // hold it; both engines take it from there.
     s.SegmentClass = l3.text(41, 4);
     rec.SegmentField = l3.text(41, 10);
 
@@ -138,13 +167,6 @@ void keepRoughPoints(Section& s, const Section& raw, int kept)
         out.PointRoughness.push_back(raw.PointRoughness[j]);
     }
     s = std::move(out);
-}
-
-float pileDistanceSquared(const std::array<float, 2>& x, const std::array<float, 2>& y)
-{
-    float dx = x[0] - x[1];
-    float dy = y[0] - y[1];
-    return dx * dx + dy * dy;
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct SectionRecord {
 };
 
 // Reads the next record. Returns false when the file ends where a record would begin; a
-// record cut short or a bad field throws eng::InputError, more than 500 points LimitError.
+// record cut short, a bad field or piles too far apart to measure throws eng::InputError, more
+// than 500 points LimitError.
 bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec);
 
 // Puts section `index` (0-based, the next one) into the river list: a name that differs from
