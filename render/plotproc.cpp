@@ -491,6 +491,13 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
         if (execute(s, command) == Flow::Stop)
             break;
     }
+    // The reader skipped them; a redraw of the same file does not say it again.
+    if (reader.skippedCommands() > 0 && lib.skipsReported != path) {
+        lib.skipsReported = path;
+        PrintErrMsg("PlotProc: 座標が範囲外のコマンド " + std::to_string(reader.skippedCommands()) +
+                    " 個を描かずに飛ばしました (" + path + " の " + std::to_string(reader.firstSkippedLine()) +
+                    " 行目から)");
+    }
     ResetDefaultScale(s);
     if (printer) {
         if (cancelled) {

@@ -64,6 +64,7 @@ struct LibraryState {
     std::atomic<bool> drawing{false};
     std::atomic<int> percent{0};
     double paperWidth = 0.0, paperHeight = 0.0; // 0.1 mm
+    std::string skipsReported; // the plot file whose out-of-range commands were reported
 };
 LibraryState& library();
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using testdevices::Drawn;
 using testdevices::Recorder;
@@ -155,6 +156,28 @@ TEST_F(Drawing, ALongLineDrawsWithoutGaps)
     EXPECT_EQ(drawn[0].points.size(), 2500u);
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_NEAR(drawn[0].points[i].x(), expected[i].x(), 0.5) << i; // positions are truncated to whole units
+}
+
+// A plot file with positions no page can hold: the strokes around them are drawn, the
+// commands skipped, and one box says so however often the file is drawn.
+TEST_F(Drawing, CommandsOutOfRangeAreSkippedAndReportedOnce)
+{
+    const std::string content = testsupport::ReadFile(std::filesystem::path(std::getenv("VALMORA_SOURCE_DIR")) /
+                                                      "fixtures/render/out-of-range/fig1.plt");
+    const std::string path = file(content);
+    for (int draw = 0; draw < 2; ++draw) {
+        recorder.drawn.clear();
+        QPainter painter(&recorder);
+        quillet::PainterDevice device(painter);
+        ASSERT_EQ(quillet::DrawPlot(reference, device, path, {}, 0, 0, 10, 10), -1);
+        painter.end();
+        const std::vector<Line> drawn = polylines(recorder);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].points, (std::vector<QPointF>{dev(10, 10), dev(20, 10), dev(20, 30)}));
+        EXPECT_TRUE(recorder.of(Drawn::Polygon).empty());
+    }
+    EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"PlotProc: 座標が範囲外のコマンド 2 個を描かずに飛ばしました (" +
+                                                            path + " の 3 行目から)"}));
 }
 
 TEST(Dashes, CarryTheirLengthAcrossSegments)

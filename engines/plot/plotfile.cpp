@@ -234,11 +234,13 @@ bool PlotReader::nextLine(std::string& line)
         if (!in_ || !std::getline(*in_, raw))
             return false;
         position_ += raw.size() + (in_->eof() ? 0 : 1);
+        ++rawLines_;
         appendPieces(pieces_, std::move(raw));
         std::reverse(pieces_.begin(), pieces_.end());
     }
     line = std::move(pieces_.back());
     pieces_.pop_back();
+    lineNo_ = rawLines_;
     return true;
 }
 
@@ -247,6 +249,7 @@ bool PlotReader::nextKnownLine(std::string& line, RecordCode& code)
     if (pending_) {
         line = std::move(*pending_);
         pending_.reset();
+        lineNo_ = pendingLine_;
         code = *recordCode(line);
         return true;
     }
@@ -257,6 +260,32 @@ bool PlotReader::nextKnownLine(std::string& line, RecordCode& code)
         }
     }
     return false;
+}
+
+namespace {
+
+// Renderers keep positions as whole device units in an int; a value beyond that (or not
+// finite) has no meaning on any page and must not be truncated into one.
+bool fitsDevice(double v)
+{
+    return std::isfinite(v) && v >= double(std::numeric_limits<int>::min()) &&
+           v <= double(std::numeric_limits<int>::max());
+}
+
+// Whether the command places something at its position: a pen move or stroke, or a text.
+bool isPlaced(const PlotRecord& r)
+{
+    if (r.code == RecordCode::PL)
+        return r.i1 == 2 || r.i1 == -2 || r.i1 == 3 || r.i1 == -3;
+    return r.code == RecordCode::SY || r.code == RecordCode::KA;
+}
+
+} // namespace
+
+void PlotReader::skip(std::uint64_t line)
+{
+    if (skipped_++ == 0)
+        firstSkippedLine_ = line;
 }
 
 void PlotReader::toDevice(PlotRecord& r) const
@@ -280,10 +309,12 @@ bool PlotReader::next(PlotCommand& command)
         }
         command = PlotCommand{decodeRecord(code, line), {}};
         PlotRecord& r = command.record;
+        const std::uint64_t commandLine = lineNo_;
         if ((code == RecordCode::SY || code == RecordCode::KA || code == RecordCode::SN) && !r.hasText)
             continue;
         if (code == RecordCode::PO || code == RecordCode::PY) {
             bool complete = true;
+            std::optional<std::uint64_t> outOfRange;
             for (long i = 0; i < r.i1; ++i) {
                 std::string pointLine;
                 RecordCode pointCode;
@@ -293,19 +324,33 @@ bool PlotReader::next(PlotCommand& command)
                 }
                 if (pointCode != RecordCode::PO && pointCode != RecordCode::PY) {
                     pending_ = std::move(pointLine); // ends the polygon unread; it is dropped
+                    pendingLine_ = lineNo_;
                     complete = false;
                     break;
                 }
                 PlotRecord p = decodeRecord(pointCode, pointLine);
                 toDevice(p);
+                if (!fitsDevice(p.x) || !fitsDevice(p.y)) {
+                    if (!outOfRange)
+                        outOfRange = lineNo_;
+                    continue;
+                }
                 command.points.push_back({static_cast<long>(p.x), static_cast<long>(p.y)});
             }
             if (!complete)
                 continue;
+            if (outOfRange) {
+                skip(*outOfRange);
+                continue;
+            }
             return true;
         }
         if (code == RecordCode::PL || code == RecordCode::SY || code == RecordCode::KA)
             toDevice(r);
+        if (isPlaced(r) && (!fitsDevice(r.x) || !fitsDevice(r.y) || !fitsDevice(r.height))) {
+            skip(commandLine);
+            continue;
+        }
         if (code == RecordCode::PL) {
             lastWasPL_ = true;
             lastPenCode_ = r.i1;

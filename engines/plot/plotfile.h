@@ -51,7 +51,8 @@ struct DeviceTransform {
 };
 
 // A command: the record with positions and heights in device units, and for PO and PY the
-// points, truncated to whole device units.
+// points, truncated to whole device units. A drawing command whose position (or text
+// height) is not a whole number of device units an int can hold is skipped by the reader.
 struct PlotCommand {
     PlotRecord record;
     std::vector<std::array<long, 2>> points;
@@ -70,17 +71,26 @@ public:
     long previousPenCode() const { return previousPenCode_; }
     // Bytes of the file read so far, line ends included (for a progress figure).
     std::uint64_t position() const { return position_; }
+    // Drawing commands skipped for a position out of range, and the file line of the first.
+    std::size_t skippedCommands() const { return skipped_; }
+    std::uint64_t firstSkippedLine() const { return firstSkippedLine_; }
 
 private:
     bool nextLine(std::string& line);
     bool nextKnownLine(std::string& line, RecordCode& code);
     void toDevice(PlotRecord& r) const;
+    void skip(std::uint64_t line);
 
     std::ifstream file_;
     std::istream* in_ = nullptr;
     DeviceTransform transform_;
     std::vector<std::string> pieces_; // rest of a long line still to be read
     std::optional<std::string> pending_; // line that ended a polygon: it is the next command
+    std::uint64_t pendingLine_ = 0;
+    std::uint64_t rawLines_ = 0;  // lines of the file read so far
+    std::uint64_t lineNo_ = 0;    // file line of the line nextKnownLine gave last
+    std::size_t skipped_ = 0;
+    std::uint64_t firstSkippedLine_ = 0;
     bool ended_ = false;
     bool lastWasPL_ = false;
     long lastPenCode_ = 0;

@@ -155,3 +155,35 @@ TEST(PlotDump, ListsEveryLine)
                     "    9  PL end of drawing\n"
                     "   10  (after the end record, not read)\n");
 }
+
+TEST(PlotReader, CommandsPlacedOutOfRangeAreSkippedAndCounted)
+{
+    // Line 2 moves beyond what an int holds; line 5 is a polygon point of 1E+99; line 7 a text
+    // too high for a font. The end record's position is never used, so it counts as read.
+    std::istringstream in("PL   10.00   10.00   3\r\n"
+                          "PL1.00E+99   10.00   2\r\n"
+                          "PO   2   1\r\n"
+                          "PO    1.00    2.00\r\n"
+                          "PO1.00E+99    2.00\r\n"
+                          "PL   20.00   10.00   2\r\n"
+                          "SY   10.00   20.00 1.0E+99    0.00 \"T\"\r\n"
+                          "PL1.00E+99    0.00 999\r\n");
+    PlotReader reader(in, DeviceTransform{10.0, 0.0, 0.0, 1.0});
+    std::vector<PlotCommand> read;
+    for (PlotCommand c; reader.next(c);)
+        read.push_back(c);
+    ASSERT_EQ(codes(read), "PL PL PL ");
+    EXPECT_DOUBLE_EQ(read[1].record.x, 200.0);
+    EXPECT_EQ(read[2].record.i1, 999);
+    EXPECT_EQ(reader.skippedCommands(), 3u);
+    EXPECT_EQ(reader.firstSkippedLine(), 2u);
+
+    // An int's range in device units is the limit, whatever the plot units were.
+    std::istringstream large("PL 2.1E+08    0.00   2\r\nPL 2.2E+08    0.00   2\r\n");
+    PlotReader scaled(large, DeviceTransform{10.0, 0.0, 0.0, 1.0});
+    PlotCommand c;
+    ASSERT_TRUE(scaled.next(c));
+    EXPECT_DOUBLE_EQ(c.record.x, 2.1e9);
+    EXPECT_FALSE(scaled.next(c));
+    EXPECT_EQ(scaled.skippedCommands(), 1u);
+}
