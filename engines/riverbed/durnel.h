@@ -31,8 +31,9 @@ void KOUZOU(Model& m);
 void KADOSETTEI(Model& m);
 void GAISO(Model& m);
 void RCHK(Model& m);
-// DX(1): the mean of DX(2) .. DX(6), sections beyond NSEC counting as 0.
-float MeanFirstInterval(const Model& m);
+// The interval of a section that has none of its own (the downstream end, a river's
+// downstream-most section): the mean of DX(I+1) .. DX(I+5), sections beyond NSEC counting as 0.
+float MeanIntervalAbove(const Model& m, int I);
 
 // Geometry of a section at a level (section J, the caller picks it).
 void CALHAR2(Model& m, float H, int J, int IOPT);

@@ -133,7 +133,11 @@ WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& lo)
         }
     }
     if (!wetPerimeter) {
-        SayLog(m, msg::kPerimeter + Num(0.0f) + " 距離標=" + Km(m.XKM(J)));
+        float STOT = 0;
+        for (int K = 1; K <= m.NSUB(J); ++K)
+            for (int P = m.IPT(K, J); P <= m.IPT(K + 1, J) - 1; ++P)
+                STOT += std::sqrt(Segment(m, P, J, H).SL2);
+        SayLog(m, msg::kPerimeter + Num(STOT));
         Stop(m);
     }
     return wet;

@@ -249,3 +249,59 @@ TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)
     FTRSOL(m, 2);
     EXPECT_EQ(m.USTJ(1, 2), 0);
 }
+
+// Levels that cannot be found and sections without a wetted perimeter or a channel width
+// stop the run: the stop's log line, and no number taken from them.
+TEST(Profile, SectionsWithoutLevelPerimeterOrWidthStopTheRun)
+{
+    const Reach reach;
+    struct Case {
+        const char* name;
+        std::function<void(Model&)> run;
+        std::string logLine;
+    } cases[] = {
+        // Every point of section 2 at one place: wet above its bottom, yet no length is wet.
+        {"no wetted perimeter",
+         [](Model& m) {
+             for (int P = 1; P <= m.NPT(2); ++P) {
+                 m.YPT(P, 2) = 0;
+                 m.ZPT(P, 2) = 100;
+             }
+             CALHAR1(m, 101, 2, LowestChannelPoint(m, 2));
+         },
+         " 潤辺 < 0 , SUB:CALHAR1 PMA=0.000"},
+        // A trial level under the channel bed: no level gives the channel its Froude number.
+        {"no supercritical level",
+         [&reach](Model& m) {
+             m.QS(2) = static_cast<float>(reach.q);
+             float H = static_cast<float>(reach.bed - 1);
+             SHARYU_NEW(m, H, 2);
+         },
+         " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 H="},
+        // A section the water never reached, its channel width never taken (as an
+        // extrapolated section starts).
+        {"no channel width",
+         [](Model& m) {
+             for (int I = 1; I <= m.NSEC; ++I)
+                 m.QS(I) = I == m.NSEC ? 0.0f : 200.0f;
+             for (int P = 1; P <= m.NPT(m.NSEC); ++P)
+                 m.ZPT(P, m.NSEC) += 100;
+             m.BMOV(m.NSEC) = 0;
+             FUTORU(m);
+         },
+         " 低水路幅がゼロで河床変動量を計算できません SUB:FUTORU 河川=本川 距離標=     3.800 水位="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder f;
+        reach.Write(f);
+        SetUpRun run(f);
+        durnel::SetUp(*run.m);
+        EXPECT_THROW(c.run(*run.m), eng::RunEnd);
+        run.CloseLog();
+        const std::vector<std::string> log = f.Lines("Durnel.log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().substr(0, c.logLine.size()), c.logLine) << log.back();
+        EXPECT_TRUE(f.Has("Durnel.err"));
+    }
+}

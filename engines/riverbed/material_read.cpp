@@ -37,8 +37,15 @@ void RSUIRI(Model& m)
     const eng::FixedRecord& head = f.next();
     m.NK = head.integer(1, 2);
     CheckLimit(m, m.NK, MXK, "粒径階数", head.source());
-    for (int K = 1; K <= m.NK; ++K)
+    // The mean diameters divide the tractive forces: without a class, or with a class of
+    // no size, they would be 0.
+    if (m.NK < 1)
+        throw eng::InputError(head.where(1, 2) + msg::kNoGrainClasses);
+    for (int K = 1; K <= m.NK; ++K) {
         m.DK(K) = head.real(3 + 10 * (K - 1), 10) / 1000;
+        if (!(m.DK(K) > 0))
+            throw eng::InputError(head.where(3 + 10 * (K - 1), 10) + msg::kBadDiameter);
+    }
 
     // One record pair per bed-material sample, in any order.
     std::vector<Sample> samples;
@@ -49,10 +56,18 @@ void RSUIRI(Model& m)
         Sample s;
         s.river = a.trimmed(2, 19);
         s.km = a.real(21, 10);
-        for (int K = 1; K <= m.NK; ++K)
+        float total = 0;
+        for (int K = 1; K <= m.NK; ++K) {
             s.frac.push_back(a.real(31 + 10 * (K - 1), 10));
+            total += s.frac.back();
+        }
+        if (!(total > 0))
+            throw eng::InputError(a.where(31, 10 * m.NK) + msg::kNoGrading);
         const eng::FixedRecord& b = f.next();
         s.por = b.real(31, 10);
+        // The bed changes divide by 1 - porosity.
+        if (!(s.por >= 0 && s.por < 1))
+            throw eng::InputError(b.where(31, 10) + msg::kBadPorosity);
         s.em = b.real(41, 10);
         samples.push_back(std::move(s));
     }

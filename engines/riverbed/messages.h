@@ -84,7 +84,7 @@ inline constexpr const char* kEnd = " 河床変動計算終了";
 // Stops that the loops and tables of this engine add.
 inline constexpr const char* kDtfixShort = " 固定時間ステップが 60 秒未満で計算が進みません SUB:CALCU DTFIX=";
 inline constexpr const char* kNoAdvance = " 時間ステップが進みません SUB:CALCU JJ=";
-inline constexpr const char* kBracketCap = " 射流水位の探索が収束しません SUB:SHARYU_NEW 距離標=";
+inline constexpr const char* kBracketCap = " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=";
 inline constexpr const char* kPierCap = " 堰上げ水位の反復が収束しません SUB:PEAR1 距離標=";
 inline constexpr const char* kNoSample = " 河床材料データがない SUB:RSUIRI 河川=";
 inline constexpr const char* kTableLimit = " 入力データが上限を越えています ";
@@ -92,6 +92,16 @@ inline constexpr const char* kBadChannel = " 低水路の位置が不正 SUB:RDA
 inline constexpr const char* kBadInterval = " ハイドロのインターバルまたはデータ数が不正 SUB:RRYURYOU 距離標=";
 inline constexpr const char* kNoHydro = " 流量ハイドロデータがありません SUB:RRYURYOU";
 inline constexpr const char* kGaisoReach = " 外挿断面数が断面数に対して多すぎます SUB:GAISO NGAISO=";
+inline constexpr const char* kNoInterval = " 区間距離がゼロで上流側の断面からも決められません SUB:RDANMEN 河川=";
+inline constexpr const char* kStartBelowBed = " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=";
+inline constexpr const char* kNoBedWidth = " 低水路幅がゼロで河床変動量を計算できません SUB:FUTORU 河川=";
+
+// Input that would reach a division by zero, named by file, line and columns.
+inline constexpr const char* kNoGrainClasses = ": the number of grain classes is blank or 0; the mean grain diameter would be 0";
+inline constexpr const char* kBadDiameter = ": a grain diameter must be above 0 mm";
+inline constexpr const char* kNoGrading = ": the fractions of the bed material add up to 0; the mean grain diameter would be 0";
+inline constexpr const char* kBadPorosity = ": the porosity must lie from 0 up to, not including, 1";
+inline constexpr const char* kZeroRoughness = ": a roughness of 0 inside the river bed (between the first and the last point of non-zero roughness); the section's conveyance cannot be taken";
 
 } // namespace durnel::msg
 

@@ -49,6 +49,13 @@ void FUTORU(Model& m)
     FTRSOL(m, 1);
     for (int I = 2; I <= m.NSEC; ++I)
         FUTIII(m, I, 1);
+    // The transport weighs each subsection by its share of the channel width and spreads
+    // the balances over it: a channel without width leaves nothing that could be taken.
+    for (int I = 1; I <= m.NSEC; ++I)
+        if (!(m.BMOV(I) > 0)) {
+            Say(m, msg::kNoBedWidth + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)) + " 水位=" + Num(m.HWL(I)));
+            Stop(m);
+        }
 }
 
 void FUTIII(Model& m, int I, int L)
@@ -134,8 +141,10 @@ void SHARYU_NEW(Model& m, float& H, int S)
         if (std::fabs(D) <= 0.0001f)
             return;
         if (n > kBracketPasses) {
-            SayLog(m, msg::kBracketCap + Km(m.XKM(S)) + " H=" + Num(H));
-            return;
+            // No level of the section gives the channel its Froude number: the profile, and
+            // every quantity taken from it, cannot go on.
+            Say(m, msg::kBracketCap + m.RIVNAM(S) + " 距離標=" + Km(m.XKM(S)) + " H=" + Num(H));
+            Stop(m);
         }
         if (D > 0) {
             HUP = H;

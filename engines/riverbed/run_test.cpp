@@ -227,3 +227,70 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));
     }
 }
+
+// Inputs that would end the run normally with numbers that mean nothing (a division by a
+// mean diameter, a conveyance or a depth of 0) stop it, naming where the input is wrong.
+TEST(Run, InputsThatWouldDivideByZeroStopTheRunKeepingTheMarker)
+{
+    struct Case {
+        const char* fixture;
+        const char* replaces;
+        const char* message;
+        int status;
+    } cases[] = {
+        {"Ostrin-no-classes.Wrk", "Ostrin.Wrk",
+         "Ostrin.Wrk line 1, columns 1-2: the number of grain classes is blank or 0", eng::kExitAbnormal},
+        {"data713-zero-roughness.dat", "data713.dat",
+         "data713.dat line 11, columns 119-128: a roughness of 0 inside the river bed", eng::kExitAbnormal},
+        // A side channel first in the network file hands over a level of 0.
+        {"Tobrin-below-bed.Wrk", "Tobrin.Wrk",
+         " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=本川 距離標=     0.000 出発水位=0.000 "
+         "最深河床高=100.000",
+         eng::kExitStopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        RunFolder f;
+        fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / c.fixture, f.dir / c.replaces,
+                      fs::copy_options::overwrite_existing);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(Contains(console, c.message)) << console;
+        EXPECT_TRUE(Contains(f.Text("Durnel.log"), c.message));
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(Contains(console, "河床変動計算終了"));
+        EXPECT_FALSE(f.Has("Kasyores01.Dat") && Contains(f.Text("Kasyores01.Dat"), "***"));
+    }
+}
+
+// A main river and a tributary after it in the section file: the tributary's
+// downstream-most section has no interval of its own (0), as in every river system.
+TEST(Run, ATributaryWhoseDownstreamSectionHasNoIntervalRunsToTheEnd)
+{
+    RunFolder f;
+    for (const char* name : {"data713.dat", "Ostrin.Wrk", "Datahy.Dat"})
+        fs::copy_file(enginecase::FixtureDir("riverbed") / "two-rivers" / name, f.dir / name,
+                      fs::copy_options::overwrite_existing);
+    {
+        SetUpRun run(f);
+        RDANMEN(*run.m);
+        // The mean of the five intervals above it, as the downstream end takes them.
+        EXPECT_FLOAT_EQ(run.m->DX(21), 250.0f);
+        EXPECT_FLOAT_EQ(run.m->DX(22), 250.0f);
+        EXPECT_FLOAT_EQ(run.m->DX(1), 200.0f);
+        run.CloseLog();
+    }
+    int status = -1;
+    const std::string console = f.Run(&status);
+    EXPECT_EQ(status, eng::kExitNormal) << console;
+    EXPECT_FALSE(f.Has("Durnel.err"));
+    EXPECT_TRUE(console.ends_with(" 河床変動計算終了\n")) << console;
+    const std::vector<Block> blocks = Blocks(f, "Kasyores01.Dat");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].num, " Num=          26");
+    const std::string bed = f.Text("Kasyores01.Dat");
+    EXPECT_FALSE(Contains(bed, "*")) << bed;
+    EXPECT_FALSE(Contains(bed, "NaN") || Contains(bed, "nan")) << bed;
+    EXPECT_TRUE(Contains(f.Text("Durnel.log"), " 最大変動地点(km)"));
+}

@@ -14,6 +14,8 @@ namespace {
 struct RawPoint {
     int code = 0;
     float y = 0, z = 0, n = 0;
+    const eng::FixedRecord* line = nullptr;   // where the point was read, for messages
+    int column = 0;                           // of its code field
 };
 
 std::string where(const eng::FixedRecord& r)
@@ -76,6 +78,13 @@ void Shape(Model& m, int I, std::vector<RawPoint>& p)
     if (C2 < L || C3 <= C2 || C3 > R) {
         Say(m, msg::kBadChannel + Km(m.XKM(I)));
         Stop(m);
+    }
+    // Inside the river bed every segment conducts: a roughness of 0 there would divide the
+    // section's conveyance by 0.
+    for (int j = L; j <= R - 1; ++j) {
+        const RawPoint& pt = p[static_cast<std::size_t>(j - 1)];
+        if (pt.n <= 0 && pt.line)
+            throw eng::InputError(pt.line->where(pt.column + 22, 10) + msg::kZeroRoughness);
     }
 
     std::vector<int> b{L};
@@ -149,7 +158,7 @@ void RDANMEN(Model& m)
             for (int k = 0; k < 4 && j + k < NP; ++k) {
                 RawPoint& pt = raw[static_cast<std::size_t>(j + k)];
                 const int c = 1 + 32 * k;
-                pt = {r.integer(c, 2), r.real(c + 2, 10), r.real(c + 12, 10), r.real(c + 22, 10)};
+                pt = {r.integer(c, 2), r.real(c + 2, 10), r.real(c + 12, 10), r.real(c + 22, 10), &r, c};
             }
         }
         kept.push_back(Compress(raw, N == 1));
@@ -174,15 +183,29 @@ void RDANMEN(Model& m)
         m.ZBOLD(I) = m.ZBINI(I);
         m.ZBNEW(I) = m.ZBINI(I);
     }
-    m.DX(1) = MeanFirstInterval(m);
+    // A river's downstream-most section has no interval of its own (its file value is 0)
+    // when the file holds several rivers one after the other. Like the downstream end it
+    // takes the mean of the five intervals above it: the interval is the reach length of
+    // the profile step, the Courant step and the bed and grading balances, several of
+    // which divide by it.
+    for (int I = 2; I <= m.NSEC; ++I) {
+        if (m.DX(I) != 0)
+            continue;
+        m.DX(I) = MeanIntervalAbove(m, I);
+        if (m.DX(I) <= 0) {
+            Say(m, msg::kNoInterval + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)));
+            Stop(m);
+        }
+    }
+    m.DX(1) = MeanIntervalAbove(m, 1);
 }
 
-float MeanFirstInterval(const Model& m)
+float MeanIntervalAbove(const Model& m, int I)
 {
     float s = 0;
-    for (int I = 2; I <= 6; ++I)
-        if (I <= m.NSEC)
-            s += m.DX(I);
+    for (int U = I + 1; U <= I + 5; ++U)
+        if (U <= m.NSEC)
+            s += m.DX(U);
     return s / 5;
 }
 
@@ -200,6 +223,14 @@ void RKADO(Model& m)
     if (first.bytes().size() < 26)
         throw eng::InputError(first.where(19, 8) + ": the record ends before the starting water level; the work file is incomplete");
     m.HSTART = first.real(19, 8);
+    // A level at or below the lowest channel point leaves the downstream end dry: no
+    // level above it could be found, and every number of the run would mean nothing.
+    const float bed = LowestChannelPoint(m, 1).Z;
+    if (m.HSTART <= bed) {
+        Say(m, msg::kStartBelowBed + m.RIVNAM(1) + " 距離標=" + Km(m.XKM(1)) + " 出発水位=" + Num(m.HSTART) +
+                   " 最深河床高=" + Num(bed));
+        Stop(m);
+    }
 }
 
 } // namespace durnel

@@ -34,7 +34,7 @@ void KADOSETTEI(Model& m)
         // The reach totals hold five segments.
         CheckLimit(m, m.NSEG, MXSEG, "セグメント数", "SUB:KADOSETTEI");
     }
-    m.DX(1) = MeanFirstInterval(m);
+    m.DX(1) = MeanIntervalAbove(m, 1);
 }
 
 void GAISO(Model& m)
