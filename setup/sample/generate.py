@@ -4,8 +4,9 @@
 水城川 (MIZUKI) runs 20 km with sections every 200 m; 桜井川 (SAKURAI) joins it from the
 left bank at 8.0 km and runs 6 km. Both meander, so the sections of a bend fan out and
 the bend search finds expansion and contraction points. Present sections of the 2015 and
-2023 surveys, planned sections of 2023, the levees, bed material, structures of each
-kind, tree groups, the trace levels of a flood and its hydrograph at the gauge.
+2023 surveys, planned sections of 2023, the levees, bed material at every section, the
+structures the riverbed run takes (weir, piers, submerged bridge, drop structures), tree
+groups, the trace levels of a flood and its hydrograph at the gauge.
 
 Run it from anywhere: python3 generate.py. It rewrites the files beside itself and prints
 the normal and critical depth of a typical main river section at the design discharge.
@@ -324,8 +325,9 @@ def levee_file(river):
 
 
 def bed_material_file(river):
+    """A sample at every section: the riverbed run takes the grading of each section from it."""
     lines = []
-    for i, km in enumerate(kms(river)[::10]):
+    for i, km in enumerate(kms(river)):
         coarse = (1.6 if river is TRIB else 1.0) * (1.0 + 0.04 * km)  # coarser upstream
         grading = [0.2, 0.4, 0.8, 1.5, 3.0, 6.0, 11.0, 19.0, 35.0, 80.0]
         sizes = [d * coarse for d in grading]
@@ -347,7 +349,7 @@ def structures_file(river):
         width = section_width(MAIN)
         piers, pier_width = 6, 2.5
         return (structure(MAIN, "水城大橋", 5.0, 2, [0.9, width, width - piers * pier_width, pier_width, 0, 0], piers)
-                + structure(MAIN, "中原床止め", 11.0, 5, [0.5, 2 * MAIN.half_channel, 0, 0, 0, 0], 0)
+                + structure(MAIN, "中原落差工", 11.0, 4, [0.5, 2 * MAIN.half_channel + 12.0, 0, 0, 0, 0], 0)
                 + structure(MAIN, "水城頭首工", 14.0, 1, [MAIN.bed(14.0) + 1.5, 3.0, 0.3, 0.1,
                                                           2 * MAIN.half_channel + 12.0, 0], 0))
     return (structure(TRIB, "桜井潜水橋", 1.6, 3, [0.8, 1.2, 3.0, 0.8, 5.0, 2.0], 5)

@@ -2,14 +2,20 @@
 
 #include "apppaths.h"
 #include "dbaccess.h"
+#include "distance.h"
 #include "errors.h"
 #include "files.h"
 #include "kasen.h"
 #include "kasyocond.h"
 #include "messages.h"
+#include "numbers.h"
 #include "runfiles.h"
 #include "ryukacalc.h"
+#include "sectionkind.h"
 #include "zvcommon.h"
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -27,6 +33,61 @@ bool isEmpty(jet::Database& db, const std::string& table)
 {
     jet::Recordset rs = db.openRecordset("select * from [" + table + "]", jet::RecordsetType::Snapshot);
     return rs.isBOF() && rs.isEOF() && rs.RecordCount() == 0;
+}
+
+// "<river> <km>" lines of a recordset's first rows, and how many more there are.
+std::string placeLines(jet::Recordset& rs, const std::function<std::string(jet::Recordset&)>& extra)
+{
+    constexpr int kShown = 10;
+    std::string text;
+    int count = 0;
+    for (; !rs.isEOF(); rs.MoveNext(), ++count)
+        if (count < kShown)
+            text += "\r\n" + rs["支流名"].toString() + " 距離標 " + numbers::Format(rs["距離標"].toSingle(), "0.000") +
+                    extra(rs);
+    if (count > kShown)
+        text += "\r\n他 " + std::to_string(count - kShown) + " 箇所";
+    return text;
+}
+
+// What the riverbed engine would stop on in the saved case's data files, in words: a
+// section of the case without a bed-material record at its river and distance (the engine
+// takes each section's grading from its own record), a structure of a kind it does not
+// take (a bed sill). Empty when there is none.
+std::string riverbedStops(jet::Database& work, std::optional<SectionKind> kind)
+{
+    if (kind) {
+        const std::string sections = *kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
+        jet::Recordset rs = work.openRecordset(
+            "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections +
+                ".本支流区分 FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
+                "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
+                sections + ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ? AND NOT EXISTS (SELECT * FROM "
+                "河川マスターテーブル INNER JOIN 河床材料テーブル ON 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報 "
+                "WHERE 河川マスターテーブル.情報管理フラグ = 4 AND 河川マスターテーブル.支流名 = 河川マスター出力テーブル.支流名 AND " +
+                store::SameDistanceSql("河川マスターテーブル.距離標", "河川マスター出力テーブル.距離標") + ") ORDER BY " + sections +
+                ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
+            jet::RecordsetType::Snapshot, {sectionkind::ToFlag(*kind)});
+        if (!rs.isEOF())
+            return "河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。" +
+                   placeLines(rs, [](jet::Recordset&) { return std::string(); });
+    }
+    // The structures of the case's structure file: those of the rivers that take one.
+    jet::Recordset rs = work.openRecordset(
+        "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, 河川構造物テーブル.構造物名, 河川構造物テーブル.構造物フラグ "
+        "FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
+        "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
+        "WHERE 河川マスターテーブル.情報管理フラグ = 6 AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR "
+        "支流条件テーブル.潜水橋 = 0) AND 河川構造物テーブル.構造物フラグ > 4 ORDER BY 河川マスターテーブル.支流名, "
+        "河川マスターテーブル.距離標",
+        jet::RecordsetType::Snapshot);
+    if (!rs.isEOF())
+        return "河床変動計算で扱えない構造物があります。河床変動計算が扱う構造物は堰、橋脚、潜水橋、落差工です"
+               "（床止めは落差工として登録して下さい）。" +
+               placeLines(rs, [](jet::Recordset& r) {
+                   return " " + r["構造物名"].toString() + " (構造物フラグ " + std::to_string(r["構造物フラグ"].toLong()) + ")";
+               });
+    return {};
 }
 
 } // namespace
@@ -165,7 +226,6 @@ clsKasenMasterMdb* clsKadoComm::kasenOf(clsDoc& doc) const
 
 std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
 {
-    (void)caseNo;
     clsKasenMasterMdb* kasen = nullptr;
     try {
         kasen = kasenOf(doc);
@@ -200,6 +260,11 @@ std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
             jet::RecordsetType::Snapshot);
         if (bed.isEOF()) {
             mdlMsgBox::MsgWarning("河床材料がありません。", 0, {});
+            mdlMsgBox::MsgWarning("河床変動計算を実行できません。", 0, {});
+            return -1;
+        }
+        if (const std::string stops = riverbedStops(work, DanmenKindInt(host_.Index(), caseNo)); !stops.empty()) {
+            mdlMsgBox::MsgWarning(stops, 0, {});
             mdlMsgBox::MsgWarning("河床変動計算を実行できません。", 0, {});
             return -1;
         }

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <unistd.h>
 #include <set>
@@ -40,6 +41,52 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The riverbed engine needs a bed-material sample at every section and stops on a bed
+// sill: each river's sample is copied to the distances of its sections that have none,
+// and the reach's bed sill is taken out (unless kept to be found).
+void riverbedReady(jet::Database& work, bool keepBedSills = false)
+{
+    if (!keepBedSills) {
+        work.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川構造物テーブル "
+                     "WHERE 構造物フラグ = 5)");
+        work.execute("DELETE FROM 河川構造物テーブル WHERE 構造物フラグ = 5");
+    }
+    std::map<std::string, std::int64_t> sampleOf;
+    std::set<std::pair<std::string, float>> sampled;
+    for (auto rs = work.openRecordset("SELECT 支流名, 距離標, レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4",
+                                      jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext()) {
+        sampleOf[rs.field(0).toString()] = rs.field(2).toLong();
+        sampled.insert({rs.field(0).toString(), rs.field(1).toSingle()});
+    }
+    std::int64_t next = work.scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong();
+    const auto copyRow = [&](const std::string& table, std::int64_t from, std::int64_t to, float km) {
+        auto row = work.openRecordset("SELECT * FROM " + table + " WHERE レコード情報 = ?", jet::RecordsetType::Snapshot,
+                                      {from});
+        std::string columns, marks;
+        std::vector<jet::Value> values;
+        for (int i = 0; i < row.fieldCount(); ++i) {
+            const std::string name = row.fieldName(i);
+            columns += (i ? ", " : "") + jet::quoteName(name);
+            marks += i ? ", ?" : "?";
+            values.push_back(name == "レコード情報" ? jet::Value(to) : name == "距離標" ? jet::Value(km) : row.field(i));
+        }
+        work.execute("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", values);
+    };
+    auto sections = work.openRecordset("SELECT DISTINCT 支流名, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 3",
+                                       jet::RecordsetType::Snapshot);
+    for (; !sections.isEOF(); sections.MoveNext()) {
+        const std::string river = sections.field(0).toString();
+        const float km = sections.field(1).toSingle();
+        if (sampled.count({river, km}) || !sampleOf.count(river))
+            continue;
+        ++next;
+        copyRow("河川マスターテーブル", sampleOf[river], next, km);
+        copyRow("河床材料テーブル", sampleOf[river], next, km);
+        sampled.insert({river, km});
+    }
+}
 
 
 // A data root with the fixture system, the controller on it, and the main program's part
@@ -420,7 +467,7 @@ TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
 // hydrographs, the condition files are written and the riverbed batch is started.
 TEST_F(KadoCommTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
 {
-    readAndSave(2);
+    readAndSave(2, [this] { riverbedReady(*work); });
     auto cond = std::make_shared<clsKasyoCond>(env());
     ASSERT_EQ(cond->DBNew(), 0);
     ASSERT_EQ(cond->DBSaveNew(2), 0);
@@ -449,6 +496,45 @@ TEST_F(KadoCommTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
     const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
     EXPECT_EQ(cond->ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+}
+
+// What the riverbed engine would stop on is named, with its river and distance, before the
+// batch starts: a section without its bed-material record, then a bed sill.
+TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
+{
+    struct Case {
+        const char* name;
+        std::int16_t caseNo;
+        bool materialEverywhere, bedSill;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {"bed material at three places", 2, false, true,
+         {"河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。\r\n" + fixture::kMainRiver +
+              " 距離標 0.000\r\n" + fixture::kMainRiver + " 距離標 0.500",
+          "河床変動計算を実行できません。"}},
+        {"a bed sill", 3, true, true,
+         {"河床変動計算で扱えない構造物があります。河床変動計算が扱う構造物は堰、橋脚、潜水橋、落差工です"
+          "（床止めは落差工として登録して下さい）。\r\n" + fixture::kMainRiver + " 距離標 5.000 中島床止め (構造物フラグ 5)",
+          "河床変動計算を実行できません。"}},
+        {"what the engine takes", 4, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readAndSave(c.caseNo, [&] {
+            if (c.materialEverywhere)
+                riverbedReady(*work, c.bedSill);
+        });
+        auto cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->KasyoCalcValid(c.caseNo, *comm->gclsDoc) == 0, c.prompts.empty());
+        std::vector<std::string> prompts = boxes.prompts();
+        // The first lines of a long list are enough.
+        if (!prompts.empty() && !c.prompts.empty() && prompts[0].size() > c.prompts[0].size())
+            prompts[0].resize(c.prompts[0].size());
+        EXPECT_EQ(prompts, c.prompts);
+    }
 }
 
 // Files of a folder whose names begin with the prefix.
@@ -835,50 +921,6 @@ public:
     }
 };
 
-// The riverbed engine needs a bed-material sample at every section and stops on a bed
-// sill: each river's sample is copied to the distances of its sections that have none,
-// and the reach's bed sill is taken out.
-void riverbedReady(jet::Database& work)
-{
-    work.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川構造物テーブル "
-                 "WHERE 構造物フラグ = 5)");
-    work.execute("DELETE FROM 河川構造物テーブル WHERE 構造物フラグ = 5");
-    std::map<std::string, std::int64_t> sampleOf;
-    std::set<std::pair<std::string, float>> sampled;
-    for (auto rs = work.openRecordset("SELECT 支流名, 距離標, レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4",
-                                      jet::RecordsetType::Snapshot);
-         !rs.isEOF(); rs.MoveNext()) {
-        sampleOf[rs.field(0).toString()] = rs.field(2).toLong();
-        sampled.insert({rs.field(0).toString(), rs.field(1).toSingle()});
-    }
-    std::int64_t next = work.scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong();
-    const auto copyRow = [&](const std::string& table, std::int64_t from, std::int64_t to, float km) {
-        auto row = work.openRecordset("SELECT * FROM " + table + " WHERE レコード情報 = ?", jet::RecordsetType::Snapshot,
-                                      {from});
-        std::string columns, marks;
-        std::vector<jet::Value> values;
-        for (int i = 0; i < row.fieldCount(); ++i) {
-            const std::string name = row.fieldName(i);
-            columns += (i ? ", " : "") + jet::quoteName(name);
-            marks += i ? ", ?" : "?";
-            values.push_back(name == "レコード情報" ? jet::Value(to) : name == "距離標" ? jet::Value(km) : row.field(i));
-        }
-        work.execute("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", values);
-    };
-    auto sections = work.openRecordset("SELECT DISTINCT 支流名, 距離標 FROM 河川マスターテーブル WHERE 情報管理フラグ = 3",
-                                       jet::RecordsetType::Snapshot);
-    for (; !sections.isEOF(); sections.MoveNext()) {
-        const std::string river = sections.field(0).toString();
-        const float km = sections.field(1).toSingle();
-        if (sampled.count({river, km}) || !sampleOf.count(river))
-            continue;
-        ++next;
-        copyRow("河川マスターテーブル", sampleOf[river], next, km);
-        copyRow("河床材料テーブル", sampleOf[river], next, km);
-        sampled.insert({river, km});
-    }
-}
-
 TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResults)
 {
     readAndSave(1, [this] { riverbedReady(*work); });
@@ -946,3 +988,28 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
 
 } // namespace
 
+
+// A result file that is missing, or that a stopped run left empty, is said in one plain
+// message naming it; no list opens.
+TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
+{
+    readAndSave(5);
+    clsKasyoCond set(env());
+    ASSERT_EQ(set.DBNew(), 0);
+    ASSERT_EQ(set.DBSaveNew(5), 0);
+    std::ofstream(files::resolve(set.Path_Kasyores01Dat()), std::ios::binary);
+    ScriptedKasyoDialogs dialogs;
+    KasyoCommands commands(*comm, env(), dialogs);
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        msg::ScriptedMessages boxes;
+        commands.ShowKasyoList(kind, set);
+        const std::string path = set.Path_KasyoresDat(kind);
+        EXPECT_EQ(boxes.prompts(),
+                  std::vector<std::string>{(kind == 1 ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n"
+                                                        "止まった理由は simulate フォルダの Durnel.log にあります。\r\n"
+                                                      : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n") +
+                                           path});
+    }
+    EXPECT_TRUE(dialogs.listsShown.empty());
+}

@@ -10,6 +10,7 @@
 #include "trim.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -64,6 +65,18 @@ std::vector<std::string> KasyoResultList::GrainHeadings(const std::string& ostri
         headings.push_back("粒径別値" + std::to_string(i) + "(" + numbers::SingleText(diameter) + "mm)");
     }
     return headings;
+}
+
+std::string KasyoResultList::ResultFileAbsence(const std::string& path)
+{
+    const std::string found = files::resolve(path);
+    std::error_code ec;
+    if (!files::exists(found))
+        return "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + path;
+    if (std::filesystem::file_size(found, ec) == 0 && !ec)
+        return "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n止まった理由は simulate フォルダの "
+               "Durnel.log にあります。\r\n" + path;
+    return {};
 }
 
 std::vector<KasyoResultList::Column> KasyoResultList::Columns(int kind, const std::string& ostrinWrk)

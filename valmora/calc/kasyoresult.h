@@ -29,6 +29,10 @@ public:
     // be read.
     static std::vector<std::string> GrainHeadings(const std::string& ostrinWrk);
 
+    // The one plain message for a riverbed result file that is missing or empty (a run
+    // that stopped leaves its files empty), naming the file; "" when it holds results.
+    static std::string ResultFileAbsence(const std::string& path);
+
     // Reads the kind's file of the set and lists its steps (TypeRes, then Doc). 0, or -1
     // after the reader's box, the steps read so far kept.
     std::int16_t Load(int kind, clsKasyoCond& set);

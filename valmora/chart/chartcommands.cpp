@@ -1,11 +1,11 @@
 #include "chartcommands.h"
 
 #include "frmQdChart.h"
+#include "kasyoresult.h"
 #include "messages.h"
 
 #include <QApplication>
 
-#include <filesystem>
 
 namespace mdlQdChartMain {
 
@@ -58,9 +58,9 @@ int Main_Durnel(State& state, QWidget* owner, const std::string& resultsPath, co
 void ShowKasyoChart(State& state, QWidget* owner, const std::string& resultsPath, const std::string& data716Path,
                     const std::string& title, const std::string& mainRiver, int menuIndex)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(resultsPath, ec)) {
-        mdlMsgBox::MsgWarning("河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。");
+    // A run that stopped leaves an empty file: said in words, not drawn as an empty chart.
+    if (const std::string absent = KasyoResultList::ResultFileAbsence(resultsPath); !absent.empty()) {
+        mdlMsgBox::MsgWarning(absent);
         return;
     }
     Main_Durnel(state, owner, resultsPath, data716Path, title, mainRiver, menuIndex + 1);

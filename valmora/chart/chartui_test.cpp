@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -94,11 +95,21 @@ TEST(ChartWindow, MissingResultsWarnAndOpenNothing)
         EXPECT_NE(messages.shown()[0].prompt.find("ErrorHandler_KasyoRes01Dat_Seek"), std::string::npos);
         EXPECT_EQ(messages.shown()[1].prompt, "河床変動計算結果ファイルの読み込みに失敗しました。");
     }
-    {
+    // A missing file, and the empty one a stopped run leaves: one plain message naming it,
+    // no error number and no empty chart.
+    const std::string results = (dir / "Kasyores01.Dat").string();
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        if (empty)
+            std::ofstream(results, std::ios::binary);
         msg::ScriptedMessages messages;
-        ShowKasyoChart(state, nullptr, (dir / "Kasyores01.Dat").string(), "", "t", "r", 0);
+        ShowKasyoChart(state, nullptr, results, "", "t", "r", 0);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.last().prompt, "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。");
+        EXPECT_EQ(messages.last().prompt,
+                  (empty ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n止まった理由は simulate "
+                           "フォルダの Durnel.log にあります。\r\n"
+                         : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n") +
+                      results);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

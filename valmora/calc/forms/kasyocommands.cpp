@@ -3,6 +3,7 @@
 #include "FormKekkaKasyo.h"
 #include "hourglass.h"
 #include "kasyoforms.h"
+#include "kasyoresult.h"
 #include "menus.h"
 #include "messages.h"
 
@@ -153,11 +154,11 @@ std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()
 
 void KasyoCommands::ShowKasyoList(int kind, clsKasyoCond& set)
 {
-    const std::int16_t results = set.Valid_KasyoResult();
-    if (results == -1)
+    if (set.Valid_KasyoResult() == -1)
         return;
-    if (results & (1 << (kind - 1)))
-        dialogs_.ResultList(kind, set);
+    // A missing kind, or a file that a stopped run left empty, is said in words naming it.
+    if (const std::string absent = KasyoResultList::ResultFileAbsence(set.Path_KasyoresDat(kind)); !absent.empty())
+        mdlMsgBox::MsgWarning(absent, 0, {});
     else
-        mdlMsgBox::MsgWarning("河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。", 0, {});
+        dialogs_.ResultList(kind, set);
 }
