@@ -77,7 +77,12 @@ TEST_F(SampleRoot, HoldsEveryKindOfBothRiversWithTheirSettings)
     EXPECT_EQ(info["下流端接続河川名"].toString(), "水城川");
     EXPECT_FLOAT_EQ(info["下流側接続地点"].toSingle(), 8.0f);
     // One structure of each kind, the bridge with its piers.
-    EXPECT_EQ(master->scalar("SELECT COUNT(DISTINCT 構造物フラグ) FROM 河川構造物テーブル").toLong(), 5);
+    // The kinds the riverbed run takes: weir, pier, submerged bridge, drop structure.
+    EXPECT_EQ(master->scalar("SELECT COUNT(DISTINCT 構造物フラグ) FROM 河川構造物テーブル").toLong(), 4);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE 構造物フラグ > 4").toLong(), 0);
+    // A bed-material record at every section.
+    EXPECT_EQ(count("水城川", 4), 101);
+    EXPECT_EQ(count("桜井川", 4), 31);
     EXPECT_EQ(master->scalar("SELECT 項目７ FROM 河川構造物テーブル WHERE 構造物フラグ = 2").toLong(), 6);
     EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong(), 96);
 }

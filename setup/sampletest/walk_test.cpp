@@ -1,11 +1,15 @@
 // The README's first walk on a new root with the sample, through the main window: the
 // planned sections of 2023 of both rivers read (the index map shows them; a screenshot is
-// written; the bends give expansion and contraction points), saved as case 1, the flow run by its batch with the real engines, the list
-// opened, and the profile plotted by its batch. The design discharge stays subcritical and
-// every level lies between the bed and the levee crown plus 2 m.
+// written; the bends give expansion and contraction points), saved as case 1, the flow run
+// by its batch with the real engines, the list opened, and the profile plotted by its
+// batch; then the riverbed run on a new condition set with its list and bed-elevation chart,
+// and the flow capacity of the case with its list. The design discharge stays subcritical
+// and every level lies between the bed and the levee crown plus 2 m.
 #include "sample.h"
 
 #include "FormKekkaFutou.h"
+#include "FormKekkaKasyo.h"
+#include "FormKekkaRyuka.h"
 #include "MSFlexGrid.h"
 #include "apppaths.h"
 #include "surfacewidget.h"
@@ -14,12 +18,16 @@
 #include "fdlgOpenMaster.h"
 #include "files.h"
 #include "fmdiMain.h"
+#include "frmQdChart.h"
+#include "kasyocond.h"
+#include "kasyoforms.h"
 #include "kadocomm.h"
 #include "mainprogram.h"
 #include "modalscript.h"
 #include "msg_script.h"
 #include "plotfile.h"
 #include "process.h"
+#include "ryukaforms.h"
 #include "scratch.h"
 #include "sisui.h"
 #include "testapp.h"
@@ -89,7 +97,7 @@ int plotPages(const std::string& path)
 
 } // namespace
 
-TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
+TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
 {
     testapp::OnScreenApplication();
     testsupport::ScratchDir scratch("samplewalk");
@@ -99,7 +107,7 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     const std::string r = root.string();
 
     // The engines from the build; the viewer a stand-in that notes its arguments.
-    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek", "jyudan"});
+    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek", "jyudan", "tobrin", "ostrin", "durnel", "vistel"});
     testapp::InstallViewerStandIn(root);
     const BatchRunner& runner = engines.runner;
 
@@ -206,6 +214,93 @@ TEST(SampleWalk, ReadSaveRunListAndPlotTheSample)
     ASSERT_TRUE(fs::exists(plot)) << testsupport::ReadFile(simulate + "/run.txt");
     EXPECT_EQ(plotPages(plot), 2);
     EXPECT_EQ(testsupport::ReadFile(simulate + "/viewer-args.txt"), "2\n" + plot + "\n");
+
+    // 河床変動計算: a new condition set as it comes, the riverbed batch (Tobrin, Ostrin,
+    // Durnel), the bed-height list and the bed-elevation chart.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgKasyoFile>([](fdlgKasyoFile& d) {
+            d.txtTitle->setText("サンプル");
+            d.cmdOK->click();
+        });
+        window.RunCommand("mnuCondKasyoFNew");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_TRUE(shell.gclsKadoComm->gclsDoc->KasyoCond);
+    const clsKasyoCond& set = *shell.gclsKadoComm->gclsDoc->KasyoCond;
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCalcKasyo");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(runner.started.size(), 3u);
+    const std::string riverbedConsole = testsupport::ReadFile(simulate + "/run.txt");
+    for (const char* marker : {"Tobrin.err", "Ostrin.err", "Durnel.err"})
+        EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker << "\n" << riverbedConsole;
+    for (int kind = 1; kind <= 5; ++kind)
+        EXPECT_GT(fs::file_size(files::resolve(set.Path_KasyoresDat(kind))), 0u) << kind;
+    // Each year's bed-change check: where the bed fell and rose most, or that it did not.
+    const std::string durnelLog = cp932::toUtf8(testsupport::ReadFile(files::resolve(simulate + "/Durnel.log")));
+    EXPECT_TRUE(durnelLog.find(" 最大変動地点(km)") != std::string::npos ||
+                durnelLog.find(" 河床高変動地点なし") != std::string::npos)
+        << durnelLog;
+    // The sediment budget of the reach, segment by segment and in all.
+    EXPECT_NE(testsupport::ReadFile(files::resolve(set.Path_KasyoresDat(5))).find("\r\n ALL"), std::string::npos);
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        int rows = 0, steps = 0;
+        script.on<FormKekkaKasyo>([&](FormKekkaKasyo& d) {
+            steps = d.List1->count();
+            d.List1->setCurrentRow(steps - 1);
+            rows = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        window.RunCommand("mnuKekkaKasyoKasyodaka");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(rows, int(sections));
+    }
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        int series = 0;
+        script.on<frmQdChart>([&series](frmQdChart& d) {
+            if (d.CurrentChart())
+                series = d.CurrentChart()->Group("1").Count();
+            d.reject();
+        });
+        window.RunCommand("mnuZumenKasyoudaka(0)");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        EXPECT_GT(series, 0);
+    }
+
+    // 流下能力計算 › 現在のケースに対して計算 with the sample discharges as they come: the
+    // flow batch once per sample, Vistel, and the capacity list.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgRyukaUnitParam>([](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcRKUnit");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(runner.started.size(), 4u);
+    const std::string capacityConsole = testsupport::ReadFile(simulate + "/run.txt");
+    EXPECT_NE(capacityConsole.find("終了 流下能力計算"), std::string::npos) << capacityConsole;
+    ASSERT_TRUE(fs::exists(caseDir + "/ryuka.dat")) << capacityConsole;
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuKekaRyuka");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        FormKekkaRyuka* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<FormKekkaRyuka*>(w))
+                list = found;
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->Grid1->Rows() - 1, int(sections));
+        list->close();
+    }
 
     {
         msg::ScriptedMessages messages;
