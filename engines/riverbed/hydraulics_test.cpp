@@ -269,7 +269,7 @@ TEST(Profile, SectionsWithoutLevelPerimeterOrWidthStopTheRun)
              }
              CALHAR1(m, 101, 2, LowestChannelPoint(m, 2));
          },
-         " 潤辺 < 0 , SUB:CALHAR1 PMA=0.000"},
+         " 潤辺 < 0 , SUB:CALHAR1 PMA=0.000\n"},
         // A trial level under the channel bed: no level gives the channel its Froude number.
         {"no supercritical level",
          [&reach](Model& m) {
@@ -301,7 +301,10 @@ TEST(Profile, SectionsWithoutLevelPerimeterOrWidthStopTheRun)
         run.CloseLog();
         const std::vector<std::string> log = f.Lines("Durnel.log");
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().substr(0, c.logLine.size()), c.logLine) << log.back();
+        // A line ending "\n" is the whole line; the others begin so.
+        const bool whole = c.logLine.ends_with('\n');
+        const std::string expected = whole ? c.logLine.substr(0, c.logLine.size() - 1) : c.logLine;
+        EXPECT_EQ(whole ? log.back() : log.back().substr(0, expected.size()), expected) << log.back();
         EXPECT_TRUE(f.Has("Durnel.err"));
     }
 }

@@ -232,27 +232,47 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
 // mean diameter, a conveyance or a depth of 0) stop it, naming where the input is wrong.
 TEST(Run, InputsThatWouldDivideByZeroStopTheRunKeepingTheMarker)
 {
+    const auto fixture = [](const char* name, const char* replaces) {
+        return [=](const RunFolder& f) {
+            fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / name, f.dir / replaces,
+                          fs::copy_options::overwrite_existing);
+        };
+    };
+    // Columns `from`, `width` of line `line` of the fixture's grain-class file replaced.
+    const auto grainField = [](std::size_t line, std::size_t from, const std::string& field) {
+        return [=](const RunFolder& f) {
+            std::vector<std::string> lines = f.Lines("Ostrin.Wrk");
+            std::string bytes = cp932::fromUtf8(lines[line - 1]);   // columns count CP932 bytes
+            bytes.replace(from - 1, field.size(), field);
+            lines[line - 1] = cp932::toUtf8(bytes);
+            f.Write("Ostrin.Wrk", lines);
+        };
+    };
     struct Case {
-        const char* fixture;
-        const char* replaces;
+        const char* name;
+        std::function<void(const RunFolder&)> change;
         const char* message;
         int status;
     } cases[] = {
-        {"Ostrin-no-classes.Wrk", "Ostrin.Wrk",
+        {"blank class count", fixture("Ostrin-no-classes.Wrk", "Ostrin.Wrk"),
          "Ostrin.Wrk line 1, columns 1-2: the number of grain classes is blank or 0", eng::kExitAbnormal},
-        {"data713-zero-roughness.dat", "data713.dat",
+        {"class of no size", grainField(1, 3, "0.0000E+00"), "Ostrin.Wrk line 1, columns 3-12: a grain diameter must be above 0 mm",
+         eng::kExitAbnormal},
+        {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
+         "Ostrin.Wrk line 2, columns 31-60: the fractions of the bed material add up to 0", eng::kExitAbnormal},
+        {"porosity 1", grainField(3, 31, "     1.000"), "Ostrin.Wrk line 3, columns 31-40: the porosity must lie", eng::kExitAbnormal},
+        {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
          "data713.dat line 11, columns 119-128: a roughness of 0 inside the river bed", eng::kExitAbnormal},
         // A side channel first in the network file hands over a level of 0.
-        {"Tobrin-below-bed.Wrk", "Tobrin.Wrk",
+        {"starting level under the bed", fixture("Tobrin-below-bed.Wrk", "Tobrin.Wrk"),
          " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=本川 距離標=     0.000 出発水位=0.000 "
          "最深河床高=100.000",
          eng::kExitStopped},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
+        SCOPED_TRACE(c.name);
         RunFolder f;
-        fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / c.fixture, f.dir / c.replaces,
-                      fs::copy_options::overwrite_existing);
+        c.change(f);
         int status = -1;
         const std::string console = f.Run(&status);
         EXPECT_EQ(status, c.status);
