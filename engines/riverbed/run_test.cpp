@@ -115,8 +115,28 @@ TEST(Run, OutputOnlyInTheYearsOfTheInterval)
     }
 }
 
+// Each stop, and each input that would end the run normally with numbers that mean nothing
+// (a division by a mean diameter, a conveyance, a porosity or a depth of 0), keeps the
+// marker and names where the input is wrong.
 TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
 {
+    const auto fixture = [](const char* name, const char* replaces) {
+        return [=](const RunFolder& f) {
+            fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / name, f.dir / replaces,
+                          fs::copy_options::overwrite_existing);
+        };
+    };
+    // The bytes of line `line` of the grain-class file from column `from` on replaced by `field`.
+    const auto grainField = [](std::size_t line, std::size_t from, const std::string& field) {
+        return [=](const RunFolder& f) {
+            std::vector<std::string> lines = f.Lines("Ostrin.Wrk");
+            std::string bytes = cp932::fromUtf8(lines[line - 1]);   // columns count CP932 bytes
+            bytes.replace(from - 1, field.size(), field);
+            lines[line - 1] = cp932::toUtf8(bytes);
+            f.Write("Ostrin.Wrk", lines);
+        };
+    };
+
     auto pointsLine = [](int n) {
         std::vector<Point> p{{2, 0, 106, 0.04}};
         for (int j = 1; j < n - 1; ++j)
@@ -135,6 +155,7 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         std::function<void(const RunFolder&)> change;
         std::string message;
         bool inLog;
+        int status = eng::kExitStopped;   // input that cannot be read ends the run abnormally
     } cases[] = {
         {"301 points", [&](const RunFolder& f) { withFirstSection(f, pointsLine(301)); },
          " 河道断面座標数 300 を越えています。 距離標=     0.000", true},
@@ -165,6 +186,20 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         {"more grain classes than the table holds",
          [](const RunFolder& f) { f.Write("Ostrin.Wrk", {"21" + F(1.0)}); },
          " 入力データが上限を越えています 粒径階数 > 20 ", true},
+        {"blank class count", fixture("Ostrin-no-classes.Wrk", "Ostrin.Wrk"),
+         "Ostrin.Wrk line 1, columns 1-2: the number of grain classes is blank or 0", true, eng::kExitAbnormal},
+        {"class of no size", grainField(1, 3, "0.0000E+00"), "Ostrin.Wrk line 1, columns 3-12: a grain diameter must be above 0 mm",
+         true, eng::kExitAbnormal},
+        {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
+         "Ostrin.Wrk line 2, columns 31-60: the fractions of the bed material add up to 0", true, eng::kExitAbnormal},
+        {"porosity 1", grainField(3, 31, "     1.000"), "Ostrin.Wrk line 3, columns 31-40: the porosity must lie", true, eng::kExitAbnormal},
+        {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
+         "data713.dat line 11, columns 119-128: a roughness of 0 inside the river bed", true, eng::kExitAbnormal},
+        // A side channel first in the network file hands over a level of 0.
+        {"starting level under the bed", fixture("Tobrin-below-bed.Wrk", "Tobrin.Wrk"),
+         " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=本川 距離標=     0.000 出発水位=0.000 "
+         "最深河床高=100.000",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,12 +207,13 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         c.change(f);
         int status = -1;
         const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitStopped);
+        EXPECT_EQ(status, c.status);
         EXPECT_TRUE(f.Has("Durnel.err"));
         EXPECT_TRUE(Contains(console, c.message)) << console;
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));
         ASSERT_TRUE(f.Has("Durnel.log"));
         EXPECT_EQ(Contains(f.Text("Durnel.log"), c.message), c.inLog);
+        EXPECT_FALSE(f.Has("Kasyores01.Dat") && Contains(f.Text("Kasyores01.Dat"), "***"));
     }
 }
 
@@ -225,62 +261,6 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
         EXPECT_TRUE(Contains(console, c.message)) << console;
         EXPECT_TRUE(f.Has("Durnel.err"));
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));
-    }
-}
-
-// Inputs that would end the run normally with numbers that mean nothing (a division by a
-// mean diameter, a conveyance or a depth of 0) stop it, naming where the input is wrong.
-TEST(Run, InputsThatWouldDivideByZeroStopTheRunKeepingTheMarker)
-{
-    const auto fixture = [](const char* name, const char* replaces) {
-        return [=](const RunFolder& f) {
-            fs::copy_file(enginecase::FixtureDir("riverbed") / "bad-input" / name, f.dir / replaces,
-                          fs::copy_options::overwrite_existing);
-        };
-    };
-    // Columns `from`, `width` of line `line` of the fixture's grain-class file replaced.
-    const auto grainField = [](std::size_t line, std::size_t from, const std::string& field) {
-        return [=](const RunFolder& f) {
-            std::vector<std::string> lines = f.Lines("Ostrin.Wrk");
-            std::string bytes = cp932::fromUtf8(lines[line - 1]);   // columns count CP932 bytes
-            bytes.replace(from - 1, field.size(), field);
-            lines[line - 1] = cp932::toUtf8(bytes);
-            f.Write("Ostrin.Wrk", lines);
-        };
-    };
-    struct Case {
-        const char* name;
-        std::function<void(const RunFolder&)> change;
-        const char* message;
-        int status;
-    } cases[] = {
-        {"blank class count", fixture("Ostrin-no-classes.Wrk", "Ostrin.Wrk"),
-         "Ostrin.Wrk line 1, columns 1-2: the number of grain classes is blank or 0", eng::kExitAbnormal},
-        {"class of no size", grainField(1, 3, "0.0000E+00"), "Ostrin.Wrk line 1, columns 3-12: a grain diameter must be above 0 mm",
-         eng::kExitAbnormal},
-        {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
-         "Ostrin.Wrk line 2, columns 31-60: the fractions of the bed material add up to 0", eng::kExitAbnormal},
-        {"porosity 1", grainField(3, 31, "     1.000"), "Ostrin.Wrk line 3, columns 31-40: the porosity must lie", eng::kExitAbnormal},
-        {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
-         "data713.dat line 11, columns 119-128: a roughness of 0 inside the river bed", eng::kExitAbnormal},
-        // A side channel first in the network file hands over a level of 0.
-        {"starting level under the bed", fixture("Tobrin-below-bed.Wrk", "Tobrin.Wrk"),
-         " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=本川 距離標=     0.000 出発水位=0.000 "
-         "最深河床高=100.000",
-         eng::kExitStopped},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunFolder f;
-        c.change(f);
-        int status = -1;
-        const std::string console = f.Run(&status);
-        EXPECT_EQ(status, c.status);
-        EXPECT_TRUE(Contains(console, c.message)) << console;
-        EXPECT_TRUE(Contains(f.Text("Durnel.log"), c.message));
-        EXPECT_TRUE(f.Has("Durnel.err"));
-        EXPECT_FALSE(Contains(console, "河床変動計算終了"));
-        EXPECT_FALSE(f.Has("Kasyores01.Dat") && Contains(f.Text("Kasyores01.Dat"), "***"));
     }
 }
 
