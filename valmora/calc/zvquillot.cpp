@@ -288,3 +288,47 @@ std::int64_t clsZvQuillot::Plot_WendarOudan(std::int16_t caseNo, float begin, fl
         return 0;
     }
 }
+
+std::int64_t clsZvQuillot::StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile,
+                                       const char* caller)
+{
+    try {
+        return mdlZvCommon::ShellInDir({root_ + "/Bin/quillet", kind, InCase(caseNo, plotFile)},
+                                       mdlZvCommon::WindowNormal, simulate_);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg(caller);
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Jyudan(std::int16_t caseNo)
+{
+    return StartViewer("2", caseNo, "fig1.plt", "clsZvQuillot.PlotOnly_Jyudan");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Oudan(std::int16_t caseNo)
+{
+    return StartViewer("3", caseNo, "fig2.plt", "clsZvQuillot.PlotOnly_Oudan");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Tokusei(std::int16_t caseNo)
+{
+    return StartViewer("4", caseNo, "fig4.plt", "clsZvQuillot.PlotOnly_Tokusei");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Ryuka(std::int16_t caseNo)
+{
+    return StartViewer("1", caseNo, "fig3.plt", "clsZvQuillot.PlotOnly_Ryuka");
+}
+
+std::int64_t clsZvQuillot::WendarCalc(std::int16_t caseNo)
+{
+    try {
+        if (WendarCalcReady(caseNo) != 0)
+            return 0;
+        return mdlZvCommon::ShellInDir({root_ + "/Bin/wendar"}, mdlZvCommon::WindowNormal, simulate_);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.WendarCalc");
+        return 0;
+    }
+}

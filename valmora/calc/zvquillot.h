@@ -36,6 +36,15 @@ public:
     std::int64_t Plot_WendarJyudan(std::int16_t caseNo, float begin, float end);
     std::int64_t Plot_WendarOudan(std::int16_t caseNo, float begin, float end);
 
+    // The viewer alone on a case's plot file as the last plot run left it, in a normal
+    // window: the task identifier, 0 after the box that says why.
+    std::int64_t PlotOnly_Jyudan(std::int16_t caseNo);  // fig1.plt, kind 2
+    std::int64_t PlotOnly_Oudan(std::int16_t caseNo);   // fig2.plt, kind 3
+    std::int64_t PlotOnly_Tokusei(std::int16_t caseNo); // fig4.plt, kind 4
+    std::int64_t PlotOnly_Ryuka(std::int16_t caseNo);   // fig3.plt, kind 1
+    // WENDAR.INP of the case, then Wendar alone in a normal window.
+    std::int64_t WendarCalc(std::int16_t caseNo);
+
     const std::string& IniPath() const { return ini_; }
     const std::string& PrmPath() const { return prm_; }
     std::string SimulatePath(const char* name) const { return simulate_ + "/" + name; }
@@ -52,6 +61,7 @@ private:
     std::int16_t WendarCalcReady(std::int16_t caseNo);
     std::int64_t StartBatch(const char* batch, const std::string& plotFile);
     std::string InCase(std::int16_t caseNo, const char* name) const;
+    std::int64_t StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile, const char* caller);
 
     jet::Database& index_;
     std::string root_;

@@ -202,3 +202,48 @@ TEST_F(PlotStart, AControlFileThatCannotBeWrittenStartsNothing)
     EXPECT_NE(messages.last().prompt.find("clsZvQuillot.Plot_Tokusei"), std::string::npos) << messages.last().prompt;
     EXPECT_TRUE(launcher.started().empty());
 }
+
+TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWendarAlone)
+{
+    msg::ScriptedMessages messages;
+    clsZvQuillot plot(*index, root);
+    const struct {
+        std::int64_t (clsZvQuillot::*start)(std::int16_t);
+        const char* kind;
+        const char* plotFile;
+    } rows[] = {{&clsZvQuillot::PlotOnly_Jyudan, "2", "fig1.plt"},
+                {&clsZvQuillot::PlotOnly_Oudan, "3", "fig2.plt"},
+                {&clsZvQuillot::PlotOnly_Tokusei, "4", "fig4.plt"},
+                {&clsZvQuillot::PlotOnly_Ryuka, "1", "fig3.plt"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.plotFile);
+        EXPECT_NE((plot.*r.start)(3), 0);
+        const process::Command& c = launcher.started().back();
+        EXPECT_EQ(c.program, root + "/Bin/quillet");
+        EXPECT_EQ(c.arguments, (std::vector<std::string>{r.kind, inCase(r.plotFile)}));
+        EXPECT_EQ(c.window, process::Window::Normal);
+        EXPECT_EQ(c.workingDir, simulate);
+    }
+    EXPECT_TRUE(simulateNames().empty()) << "no engine runs, so nothing is prepared for one";
+
+    std::ofstream(inCase("oudan.wrk")) << "old\r\n";
+    EXPECT_NE(plot.WendarCalc(3), 0);
+    EXPECT_EQ(ReadFile(simulate + "/WENDAR.INP"),
+              lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1", inCase("data712.dat"), inCase("data713.dat"),
+                     inCase("oudan.wrk"), inCase("flow.dsk"), inCase("dbinf.dat")}));
+    EXPECT_FALSE(fs::exists(inCase("oudan.wrk")));
+    const process::Command& wendar = launcher.started().back();
+    EXPECT_EQ(wendar.program, root + "/Bin/wendar");
+    EXPECT_TRUE(wendar.arguments.empty());
+    EXPECT_EQ(wendar.window, process::Window::Normal);
+    EXPECT_EQ(wendar.workingDir, simulate);
+    EXPECT_EQ(launcher.started().size(), 5u);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // A control file that cannot be written: its box, and Wendar is not started.
+    fs::remove(simulate + "/WENDAR.INP");
+    fs::create_directories(simulate + "/WENDAR.INP/x");
+    EXPECT_EQ(plot.WendarCalc(3), 0);
+    EXPECT_NE(messages.last().prompt.find("clsQuillot.WendarCalcReady"), std::string::npos) << messages.last().prompt;
+    EXPECT_EQ(launcher.started().size(), 5u);
+}
