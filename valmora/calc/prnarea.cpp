@@ -154,6 +154,13 @@ const char* clsPrnArea::WriterName(PrintAreaFile file)
 
 bool clsPrnArea::FitsReal10(float value) { return FormatReal10(value).size() <= 10; }
 
+std::string clsPrnArea::RangeLine(float first, float second) { return range(first, second); }
+
+void clsPrnArea::UnformatRange(const std::string& line, float& first, float& second)
+{
+    unformatRange(line, first, second);
+}
+
 void clsPrnArea::Write(PrintAreaFile file) const
 {
     std::vector<std::string> lines{range(gsngDistBegin, gsngDistEnd)};

@@ -71,6 +71,11 @@ public:
     static std::string FormatReal10(float value);
     // The value fills at most the 10 columns the engines read (below 10^6, above -10^5).
     static bool FitsReal10(float value);
+    // A range line: two R10 values; throws msg::NumberedError when one does not fit.
+    static std::string RangeLine(float first, float second);
+    // The two values of a range line (Unformat6_3): after the error box, throws when one
+    // does not convert, leaving both as they were.
+    static void UnformatRange(const std::string& line, float& first, float& second);
 
 private:
     std::vector<std::string> paths_;
