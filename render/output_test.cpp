@@ -276,7 +276,14 @@ TEST_F(Output, TheExportsAreBoundByName)
          {"DrawPlot", "PrintPlot", "Quillot2MetaFile", "QuillotMetaFileBits", "QuillotDeleteMetaFile", "QuillotStatus",
           "QuillotCancel", "GetPlotMaxXY", "hDC_StartDoc", "hDC_EndDoc", "RetCtrlWindows", "GetPrinterDC", "DeleteDC",
           "GetDefaultPrinter", "EnumerateAllPrinters", "InitPrinting", "TermPrinting", "AbortProc", "PrintErrMsg",
-          "DebugWindow", "DebugFrmOut", "DebugMsgBox", "WEP"})
+          "DebugWindow", "DebugFrmOut", "DebugMsgBox", "WEP", "PlotProc", "QuillotDataInit", "CreatePageST",
+          "OriginalScale", "ResetDefaultScale", "SetDefaultPen", "SetDefaultText", "SetDefaultHatch",
+          "SetDefaultScale", "ResetDefaultPen", "ResetDefaultText", "ResetDefaultHatch", "GetPlotData",
+          "ReadFile1Command", "PlotCommandRecognize", "ctof", "ctoBYTE", "ctoSHORT", "PrintEnablePageCheck",
+          "ChangePen", "SetUserPenColor", "SetPenStyle", "SetPenWidth", "ChangeFont", "FontToPrinter", "ChangeHatch",
+          "HatchPatternMake", "DrawPolygon", "DrawPolyline", "SetPlotDataPrinter", "SetPlotDataRepeat",
+          "PlotAllPLData2hDC", "ChangeScale", "DrawPaper", "GetPrinterPaperSizeXY", "PrintDialogBox", "PrintDlgProc",
+          "QuillotPageState", "QuillotCommandType"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const auto drawPlot = reinterpret_cast<decltype(&::DrawPlot)>(dlsym(library, "DrawPlot"));

@@ -51,11 +51,10 @@ void setMapping(PageState& s, double ox, double oy)
     painterOf(s).setTransform(QTransform(kx, 0, 0, -ky, -ox * kx, oy * ky) * s.saved);
 }
 
-void DrawPaper(PageState& s)
+} // namespace
+
+void DrawPaper(QPainter& p, const Paper& paper, double k)
 {
-    QPainter& p = painterOf(s);
-    const Paper& paper = s.paper;
-    const double k = s.scale;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(192, 192, 192));
     p.drawRect(QRectF(QPointF(0, 0), QPointF(k * paper.width + 2, k * paper.height + 2)));
@@ -71,7 +70,7 @@ void SetDefaultScale(PageState& s)
         setMapping(s, std::trunc(s.paper.leftOffset * 10), std::trunc((s.paper.height - s.paper.topOffset) * 10));
     } else if (s.kind == DeviceKind::RasterDisplay) {
         setMapping(s, 0, s.scale * s.paper.height);
-        DrawPaper(s);
+        DrawPaper(painterOf(s), s.paper, s.scale);
     } else {
         // A metafile gets the display's mapping without the paper, so it is not drawn upside down.
         setMapping(s, 0, s.scale * s.paper.height);
@@ -80,7 +79,6 @@ void SetDefaultScale(PageState& s)
 
 void ResetDefaultScale(PageState& s) { painterOf(s).setTransform(s.saved); }
 
-// Negative pen codes: the point becomes the device's lower-left corner.
 void ChangeScale(PageState& s, double x, double y)
 {
     const double h = s.target->pixelSize().height() / pixelsPerUnitY(s);
@@ -90,6 +88,8 @@ void ChangeScale(PageState& s, double x, double y)
 void SetDefaultText(PageState& s) { s.text = TextState{}; }
 void SetDefaultHatch(PageState& s) { s.fill = Fill{}; }
 
+namespace {
+
 QPen linePen(const PageState& s, Qt::PenStyle style = Qt::SolidLine)
 {
     // Width in logical units, never thinner than one device pixel.
@@ -97,6 +97,8 @@ QPen linePen(const PageState& s, Qt::PenStyle style = Qt::SolidLine)
     QPen pen(s.pen->colour, std::max<double>(s.pen->width, minimum), style, Qt::RoundCap, Qt::RoundJoin);
     return pen;
 }
+
+} // namespace
 
 void PlotAllPLData2hDC(PageState& s)
 {
@@ -115,6 +117,8 @@ void PlotAllPLData2hDC(PageState& s)
     }
     points.clear();
 }
+
+namespace {
 
 // Before a pen changes: the line so far is drawn in the old pen and a line being drawn
 // goes on from its last point.
@@ -150,6 +154,33 @@ void changePen(PageState& s, long number, Change change)
     afterPenChange(s);
 }
 
+} // namespace
+
+void ChangePen(PageState& s, long pen)
+{
+    changePen(s, pen, [&](Pen& p) { s.pen = &p; });
+}
+
+void SetUserPenColor(PageState& s, long pen, const QColor& colour)
+{
+    changePen(s, pen, [&](Pen& p) { p.colour = colour; });
+}
+
+void SetPenStyle(PageState& s, long pen, int lineType)
+{
+    changePen(s, pen, [&](Pen& p) { p.lineType = lineType; });
+}
+
+void SetPenWidth(PageState& s, long pen, int width)
+{
+    changePen(s, pen, [&](Pen& p) { p.width = width; });
+}
+
+void ChangeFont(PageState& s, const std::string& face)
+{
+    s.text.face = QString::fromStdString(cp932::toUtf8(CutCp932(face, kFaceBytes)));
+}
+
 void ChangeHatch(PageState& s, long code)
 {
     if (code < 0) {
@@ -168,6 +199,8 @@ void ChangeHatch(PageState& s, long code)
     }
 }
 
+namespace {
+
 QPolygon polygonOf(const plot::PlotCommand& c)
 {
     QPolygon polygon;
@@ -176,6 +209,8 @@ QPolygon polygonOf(const plot::PlotCommand& c)
         polygon.append(QPoint(int(pt[0]), int(pt[1])));
     return polygon;
 }
+
+} // namespace
 
 void DrawPolygon(PageState& s, const plot::PlotCommand& c)
 {
@@ -226,6 +261,8 @@ void FontToPrinter(PageState& s, const plot::PlotRecord& r)
     p.setTransform(mapping);
 }
 
+namespace {
+
 // Lets the host's events run between printed pages, so that a cancel can arrive.
 void pumpHostEvents()
 {
@@ -234,6 +271,10 @@ void pumpHostEvents()
 }
 
 QPoint whole(const plot::PlotRecord& r) { return QPoint(int(r.x), int(r.y)); }
+
+} // namespace
+
+void SetPlotDataPrinter(PageState& s, const plot::PlotRecord& r) { s.line.points.push_back(whole(r)); }
 
 void SetDefaultPen(PageState& s)
 {
@@ -248,6 +289,8 @@ void SetDefaultPen(PageState& s)
 
 Paper GetPrinterPaperSizeXY(const Device& device) { return device.paper(); }
 
+namespace {
+
 enum class Flow { Go, Stop };
 
 Flow plotLine(PageState& s, const plot::PlotRecord& r)
@@ -260,7 +303,7 @@ Flow plotLine(PageState& s, const plot::PlotRecord& r)
             line.points.clear();
             line.points.push_back(line.saved);
         }
-        line.points.push_back(whole(r));
+        SetPlotDataPrinter(s, r);
         line.state = PenState::Drawing;
         break;
     case 3:
@@ -271,7 +314,7 @@ Flow plotLine(PageState& s, const plot::PlotRecord& r)
         } else if (!line.points.empty()) {
             line.points.pop_back(); // a move replaces the move before it
         }
-        line.points.push_back(whole(r));
+        SetPlotDataPrinter(s, r);
         line.state = PenState::Up;
         break;
     case 777:
@@ -300,19 +343,19 @@ Flow execute(PageState& s, const plot::PlotCommand& c)
     const plot::PlotRecord& r = c.record;
     switch (r.code) {
     case RecordCode::CL:
-        changePen(s, r.i1, [&](Pen& pen) { pen.colour = QColor(r.i2 & 0xFF, r.i3 & 0xFF, r.i4 & 0xFF); });
+        SetUserPenColor(s, r.i1, QColor(r.i2 & 0xFF, r.i3 & 0xFF, r.i4 & 0xFF));
         break;
     case RecordCode::NP:
-        changePen(s, r.i1, [&](Pen& pen) { s.pen = &pen; });
+        ChangePen(s, r.i1);
         break;
     case RecordCode::PT:
-        changePen(s, r.i1, [&](Pen& pen) { pen.lineType = int(r.i2); });
+        SetPenStyle(s, r.i1, int(r.i2));
         break;
     case RecordCode::PW:
-        changePen(s, r.i1, [&](Pen& pen) { pen.width = int(r.i2); });
+        SetPenWidth(s, r.i1, int(r.i2));
         break;
     case RecordCode::SN:
-        s.text.face = QString::fromStdString(cp932::toUtf8(CutCp932(r.text, kFaceBytes)));
+        ChangeFont(s, r.text);
         break;
     case RecordCode::SY:
     case RecordCode::KA:
@@ -341,10 +384,11 @@ bool isPL(const plot::PlotCommand& c, long penCode)
     return c.record.code == RecordCode::PL && c.record.i1 == penCode;
 }
 
-// Whether the command belongs to a selected page; an unselected page break counts the page
-// and ends the drawing (`stop`) once the last listed page is passed.
-bool PrintEnablePageCheck(PageState& s, const plot::PlotCommand& command, const PageList& pages, bool& stop)
+} // namespace
+
+bool PrintEnablePageCheck(PageState& s, const PageList& pages, bool& stop)
 {
+    const plot::PlotCommand& command = s.command;
     if (pages.empty())
         return true;
     if (std::find(pages.begin(), pages.end(), s.pageCounter + 1) != pages.end())
@@ -355,8 +399,6 @@ bool PrintEnablePageCheck(PageState& s, const plot::PlotCommand& command, const 
     }
     return false;
 }
-
-} // namespace
 
 std::vector<QLineF> DashLines(const std::vector<QPoint>& points, double period, double inkFraction)
 {
@@ -413,34 +455,73 @@ std::string CutCp932(const std::string& bytes, std::size_t maxBytes)
 }
 
 
+void CreatePageST(PageState& s, Device& target)
+{
+    PageState empty;
+    empty.scale = s.scale;
+    empty.offsetX = s.offsetX;
+    empty.offsetY = s.offsetY;
+    empty.textScale = s.textScale;
+    empty.target = &target;
+    empty.kind = target.kind();
+    s = std::move(empty);
+    s.pen = &s.pens[0];
+}
+
+bool QuillotDataInit(PageState& s, Device& reference, Device& target, const std::string& path)
+{
+    LibraryState& lib = library();
+    lib.paperWidth = lib.paperHeight = 0;
+    CreatePageST(s, target);
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return false; // a missing file fails without a message
+    s.fileSize = std::filesystem::file_size(file, error);
+    s.reader = std::make_unique<plot::PlotReader>(
+        path, plot::DeviceTransform{s.scale, s.offsetX, s.offsetY, s.textScale == 0 ? 1 : s.textScale});
+    if (error || !s.reader->isOpen()) {
+        s.reader.reset();
+        PrintErrMsg("QuillotDataInit:ERROR");
+        return false;
+    }
+    s.paper = GetPrinterPaperSizeXY(reference);
+    lib.paperWidth = s.paper.width * 10;
+    lib.paperHeight = s.paper.height * 10;
+    return true;
+}
+
+void OriginalScale(PageState& s)
+{
+    QPainter& painter = painterOf(s);
+    s.saved = painter.worldTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+bool ReadFile1Command(PageState& s) { return s.reader && s.reader->next(s.command); }
+
+bool GetPlotData(PageState& s)
+{
+    const bool read = ReadFile1Command(s);
+    const std::uint64_t position = s.reader ? s.reader->position() : 0;
+    library().percent = s.fileSize == 0 ? 100 : int(std::min<std::uint64_t>(100, position * 100 / s.fileSize));
+    return read;
+}
+
 int PlotProc(Device& reference, Device& target, const std::string& path, const PageList& pages, double offsetX,
              double offsetY, double scale, double textScale)
 {
     LibraryState& lib = library();
     lib.cancel = false;
     lib.percent = 0;
-    if (textScale == 0)
-        textScale = 1;
-
-    // QuillotDataInit
-    lib.paperWidth = lib.paperHeight = 0;
-    const std::filesystem::path file = std::filesystem::u8path(path);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
-        return 0; // a missing file fails without a message
-    const auto size = std::filesystem::file_size(file, error);
-    plot::PlotReader reader(path, plot::DeviceTransform{scale, offsetX, offsetY, textScale});
-    if (error || !reader.isOpen()) {
-        PrintErrMsg("QuillotDataInit:ERROR");
-        return 0;
-    }
     PageState s;
-    s.target = &target;
-    s.kind = target.kind();
-    s.paper = GetPrinterPaperSizeXY(reference);
     s.scale = scale;
-    lib.paperWidth = s.paper.width * 10;
-    lib.paperHeight = s.paper.height * 10;
+    s.offsetX = offsetX;
+    s.offsetY = offsetY;
+    s.textScale = textScale == 0 ? 1 : textScale;
+    if (!QuillotDataInit(s, reference, target, path))
+        return 0;
 
     const bool printer = isPrinter(s.kind);
     if (printer && !target.startDoc(QString::fromStdString(path))) {
@@ -452,9 +533,7 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
     QPainter* painter = target.painter();
     if (!painter || !painter->isActive())
         return 0;
-    s.saved = painter->worldTransform(); // OriginalScale
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    OriginalScale(s);
 
     SetDefaultPen(s);
     SetDefaultText(s);
@@ -462,26 +541,24 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
     SetDefaultScale(s);
 
     bool cancelled = false;
-    plot::PlotCommand command;
     for (;;) {
         if (lib.cancel) {
             cancelled = true;
             break;
         }
-        const bool read = reader.next(command);
-        lib.percent = size == 0 ? 100 : int(std::min<std::uint64_t>(100, reader.position() * 100 / size));
-        if (!read) {
+        if (!GetPlotData(s)) {
             PlotAllPLData2hDC(s); // the end of the file ends the drawing as an end record does
             break;
         }
+        const plot::PlotCommand& command = s.command;
         bool stop = false;
-        if (!PrintEnablePageCheck(s, command, pages, stop)) {
+        if (!PrintEnablePageCheck(s, pages, stop)) {
             if (stop)
                 break;
             continue;
         }
         // Pages start where the previous one ended, so a break at the very end adds none.
-        if (printer && s.pageEnded && reader.previousPenCode() == 777 && !isPL(command, 999) &&
+        if (printer && s.pageEnded && s.reader->previousPenCode() == 777 && !isPL(command, 999) &&
             !isPL(command, 777)) {
             target.newPage();
             ResetDefaultScale(s);
@@ -492,10 +569,10 @@ int PlotProc(Device& reference, Device& target, const std::string& path, const P
             break;
     }
     // The reader skipped them; a redraw of the same file does not say it again.
-    if (reader.skippedCommands() > 0 && lib.skipsReported != path) {
+    if (s.reader->skippedCommands() > 0 && lib.skipsReported != path) {
         lib.skipsReported = path;
-        PrintErrMsg("PlotProc: 座標が範囲外のコマンド " + std::to_string(reader.skippedCommands()) +
-                    " 個を描かずに飛ばしました (" + path + " の " + std::to_string(reader.firstSkippedLine()) +
+        PrintErrMsg("PlotProc: 座標が範囲外のコマンド " + std::to_string(s.reader->skippedCommands()) +
+                    " 個を描かずに飛ばしました (" + path + " の " + std::to_string(s.reader->firstSkippedLine()) +
                     " 行目から)");
     }
     ResetDefaultScale(s);

@@ -3,12 +3,15 @@
 // and the steps it runs. Internal to the library; quillet.h is the interface.
 #include "quillet.h"
 
+#include "plotfile.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QTransform>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,13 @@ struct PageState {
     DeviceKind kind = DeviceKind::RasterDisplay;
     QTransform saved; // the target's mapping at the start
     Paper paper;
+    // The caller's placement, kept when the state is emptied.
     double scale = 1.0;
+    double offsetX = 0.0, offsetY = 0.0;
+    double textScale = 1.0;
+    std::unique_ptr<plot::PlotReader> reader; // the open plot file
+    std::uint64_t fileSize = 0;
+    plot::PlotCommand command; // the command just read
     int pageCounter = 0;
     bool pageEnded = false; // a printer page was ended by a page break and none started since
     std::array<Pen, 256> pens;
@@ -74,6 +83,44 @@ int messageBox(const std::string& text, const std::string& title, std::int32_t s
 // Runs one drawing: -1 done (or cancelled), 0 failed.
 int PlotProc(Device& reference, Device& target, const std::string& path, const PageList& pages, double offsetX,
              double offsetY, double scale, double textScale);
+
+// The drawing's steps, in the order PlotProc runs them.
+// Empties the state but for the caller's placement, on the target, pen 1 current.
+void CreatePageST(PageState& s, Device& target);
+// Opens the plot file and sets the state up from the devices: false when the file is
+// missing (no message) or cannot be read ("QuillotDataInit:ERROR").
+bool QuillotDataInit(PageState& s, Device& reference, Device& target, const std::string& path);
+void OriginalScale(PageState& s);
+void ResetDefaultScale(PageState& s);
+void SetDefaultPen(PageState& s);
+void SetDefaultText(PageState& s);
+void SetDefaultHatch(PageState& s);
+void SetDefaultScale(PageState& s);
+// The next command into the state; false at the end of the file.
+bool ReadFile1Command(PageState& s);
+// ReadFile1Command, then the percentage read.
+bool GetPlotData(PageState& s);
+// Whether the command read belongs to a selected page; `stop` once an unselected page
+// break passes the last listed page.
+bool PrintEnablePageCheck(PageState& s, const PageList& pages, bool& stop);
+// CL, NP, PT, PW: a pen outside 1-256 changes nothing.
+void ChangePen(PageState& s, long pen);
+void SetUserPenColor(PageState& s, long pen, const QColor& colour);
+void SetPenStyle(PageState& s, long pen, int lineType);
+void SetPenWidth(PageState& s, long pen, int width);
+void ChangeFont(PageState& s, const std::string& face); // SN, CP932
+void FontToPrinter(PageState& s, const plot::PlotRecord& r);
+void ChangeHatch(PageState& s, long code);
+void DrawPolygon(PageState& s, const plot::PlotCommand& c);
+void DrawPolyline(PageState& s, const plot::PlotCommand& c);
+// Appends the record's point to the line buffer.
+void SetPlotDataPrinter(PageState& s, const plot::PlotRecord& r);
+// Draws and empties the line buffer.
+void PlotAllPLData2hDC(PageState& s);
+// Negative pen codes: the point becomes the device's lower-left corner.
+void ChangeScale(PageState& s, double x, double y);
+void DrawPaper(QPainter& target, const Paper& paper, double scale);
+Paper GetPrinterPaperSizeXY(const Device& device);
 
 // Dashes of a buffer in device units (line types 1-6): the lines to draw.
 std::vector<QLineF> DashLines(const std::vector<QPoint>& points, double period, double inkFraction);

@@ -5,7 +5,6 @@
 #include "msg.h"
 #include "printtarget.h"
 
-#include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -16,7 +15,6 @@ namespace quillet {
 
 namespace {
 msg::Service* messages = nullptr;
-bool userCancelled = false; // the progress dialog's cancel button
 } // namespace
 
 int DrawPlot(Device& reference, Device& target, const std::string& path, const PageList& pages, float offsetX,
@@ -114,35 +112,5 @@ std::vector<std::string> EnumerateAllPrinters()
         names.push_back(name.toStdString());
     return names;
 }
-
-int InitPrinting(Device& device, const QString& documentName)
-{
-    userCancelled = false;
-    if (!device.startDoc(documentName)) {
-        PrintErrMsg("InitPrinting:  StartDoc FAILED");
-        return 0;
-    }
-    return 1;
-}
-
-void TermPrinting(Device& device)
-{
-    if (userCancelled) {
-        if (!device.abortDoc())
-            PrintErrMsg("TermPrinting:  AbortDoc FAILED");
-        return;
-    }
-    if (!device.endDoc())
-        PrintErrMsg("TermPrinting:  EndDoc FAILED");
-}
-
-int AbortProc()
-{
-    if (!userCancelled && QCoreApplication::instance())
-        QCoreApplication::processEvents();
-    return userCancelled ? 0 : 1;
-}
-
-void CancelPrinting() { userCancelled = true; }
 
 } // namespace quillet

@@ -16,6 +16,7 @@
 
 class QPrinter;
 class QSvgGenerator;
+class QWidget;
 
 namespace msg {
 class Service;
@@ -179,9 +180,11 @@ QUILLET_API std::unique_ptr<PrinterDevice> GetPrinterDC();
 QUILLET_API std::optional<std::string> GetDefaultPrinter();
 // Names of the printers of this machine.
 QUILLET_API std::vector<std::string> EnumerateAllPrinters();
-// Starts the job and its first page: 1, or 0 after saying why.
-QUILLET_API int InitPrinting(Device& device, const QString& documentName);
-// Ends the job, or abandons it when the user cancelled.
+// Starts the job and its first page: 1, or 0 after saying why. The owner (the host's
+// window, which the host may disable while it prints) is enabled again when printing ends.
+QUILLET_API int InitPrinting(Device& device, const QString& documentName, QWidget* owner = nullptr);
+// Ends the job, or abandons it when the user cancelled; then the owner is enabled again and
+// the progress dialog (printdialog.h) closed.
 QUILLET_API void TermPrinting(Device& device);
 // Lets the host's events run while printing; 0 once the user cancelled.
 QUILLET_API int AbortProc();

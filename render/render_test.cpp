@@ -472,6 +472,11 @@ TEST_F(Drawing, ThePrinterDeviceIsThePrintTarget)
     ::unsetenv("VALMORA_PRINT_TO");
     ASSERT_TRUE(target);
     EXPECT_EQ(target->printer().outputFileName().toStdString(), pdf.string());
+    // The printer's own settings, portrait A4: a host that prints plots turns it to landscape.
+    const quillet::Paper own = target->paper();
+    EXPECT_NEAR(own.width, 210, 0.5);
+    EXPECT_NEAR(own.height, 297, 0.5);
+    EXPECT_FALSE(own.landscape);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_FALSE(quillet::GetPrinterDC()) << "no printer, no device";
         EXPECT_FALSE(quillet::GetDefaultPrinter());
