@@ -1,0 +1,78 @@
+#include "printrangeform.h"
+
+#include "buttonrow.h"
+#include "prnrange.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), range_(range)
+{
+    setObjectName("fdlgPrintRange");
+    setWindowTitle("印刷範囲設定");
+    lblPrintItem = new QLabel(QString::fromStdString(clsPrintRange::ItemName(range.kind)));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("印刷項目"), 0, 0);
+    grid->addWidget(lblPrintItem, 0, 1);
+    auto distance = [&](int row, const char* caption, QLineEdit*& box, QToolButton*& up, QToolButton*& down) {
+        box = new QLineEdit;
+        box->setAlignment(Qt::AlignRight);
+        up = new QToolButton;
+        up->setArrowType(Qt::UpArrow);
+        down = new QToolButton;
+        down->setArrowType(Qt::DownArrow);
+        auto* spin = new QVBoxLayout;
+        spin->setSpacing(0);
+        spin->addWidget(up);
+        spin->addWidget(down);
+        grid->addWidget(new QLabel(caption), row, 0);
+        grid->addWidget(box, row, 1);
+        grid->addLayout(spin, row, 2);
+        connect(box, &QLineEdit::textEdited, this, [this] { take(); });
+    };
+    distance(1, "開始距離", txtDistBegin, spbDistBeginUp, spbDistBeginDown);
+    distance(2, "終了距離", txtDistEnd, spbDistEndUp, spbDistEndDown);
+    cmdRun = new QPushButton("実行");
+    cmdRun->setDefault(true);
+    cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
+    grid->addLayout(ButtonRow({cmdRun, cmdCancel}), 3, 0, 1, 3);
+
+    auto step = [this](QToolButton* button, void (clsPrintRange::*spin)()) {
+        connect(button, &QToolButton::clicked, this, [this, spin] {
+            (range_.*spin)();
+            showFields();
+        });
+    };
+    step(spbDistBeginUp, &clsPrintRange::SpinBeginUp);
+    step(spbDistBeginDown, &clsPrintRange::SpinBeginDown);
+    step(spbDistEndUp, &clsPrintRange::SpinEndUp);
+    step(spbDistEndDown, &clsPrintRange::SpinEndDown);
+    connect(cmdRun, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    showFields();
+}
+
+bool fdlgPrintRange::Ask(QWidget* owner, clsPrintRange& range)
+{
+    fdlgPrintRange dialog(owner, range);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void fdlgPrintRange::take()
+{
+    range_.txtDistBegin = txtDistBegin->text().toStdString();
+    range_.txtDistEnd = txtDistEnd->text().toStdString();
+    cmdRun->setEnabled(range_.CanRun());
+}
+
+void fdlgPrintRange::showFields()
+{
+    txtDistBegin->setText(QString::fromStdString(range_.txtDistBegin));
+    txtDistEnd->setText(QString::fromStdString(range_.txtDistEnd));
+    cmdRun->setEnabled(range_.CanRun());
+}

@@ -1,0 +1,49 @@
+#include "printrangeform.h"
+
+#include "msg_script.h"
+#include "prnrange.h"
+#include "scratch.h"
+#include "testapp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(PrintRangeForm, AsksTheKindsRangeAndStoresItOnRun)
+{
+    QApplication& application = testapp::Application();
+    (void)application;
+    testsupport::ScratchDir scratch{"print range form"};
+    fs::create_directories(scratch / "simulate");
+    msg::ScriptedMessages messages;
+    clsPrintRange range(scratch.str());
+    const bool stored = range.PrintRange(clsPrintRange::Profile, [](clsPrintRange& r) {
+        fdlgPrintRange dialog(nullptr, r);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "印刷範囲設定");
+        EXPECT_EQ(dialog.lblPrintItem->text().toStdString(), "水位縦断図");
+        EXPECT_EQ(dialog.cmdRun->text().toStdString(), "実行");
+        EXPECT_EQ(dialog.cmdCancel->text().toStdString(), "ｷｬﾝｾﾙ");
+        EXPECT_EQ(dialog.txtDistEnd->text().toStdString(), "0");
+        dialog.spbDistEndUp->click();
+        dialog.spbDistEndUp->click();
+        EXPECT_EQ(dialog.txtDistEnd->text().toStdString(), "2");
+        dialog.txtDistBegin->clear();
+        QTest::keyClicks(dialog.txtDistBegin, "0.5x");
+        EXPECT_FALSE(dialog.cmdRun->isEnabled()) << "not a distance";
+        QTest::keyClick(dialog.txtDistBegin, Qt::Key_Backspace);
+        EXPECT_TRUE(dialog.cmdRun->isEnabled());
+        dialog.cmdRun->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(testsupport::ReadFile((scratch / "simulate/prnarea1.dat").string()).substr(0, 22),
+              "     0.500     2.000\r\n");
+}
