@@ -140,6 +140,9 @@ TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)
     {
         fdlgHydro dialog(nullptr, rules, 8, 20);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "ハイドロ情報");
+        EXPECT_EQ(dialog.cmdDataNum->text().toStdString(), "編集(&N)");
+        EXPECT_TRUE(dialog.cmdDataNum->isHidden());
+        EXPECT_FALSE(dialog.txtDataNum->isEnabled());
         ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
         EXPECT_EQ(dialog.ListView1->topLevelItem(0)->text(2).toStdString(), "20");
         EXPECT_FALSE(dialog.cmdRyuryo->isEnabled());

@@ -325,6 +325,8 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     txtHappen = box(this, rules.Happen);
     txtDataNum = box(this, rules.DataNum);
     txtDataNum->setEnabled(false);
+    cmdDataNum = new QPushButton("編集(&N)", this);
+    cmdDataNum->hide();
     txtInterval = box(this, rules.Interval);
     txtComment = new QPlainTextEdit(QString::fromStdString(rules.Comment), this);
     txtComment->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -342,6 +344,7 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     addRow(grid, this, "区間 To:", editvalues::ShortestText(max), {"(km)"});
     addRow(grid, this, "発生日時:", txtHappen, {"例) 98/04/17 17:05:21"});
     addRow(grid, this, "データ数:", txtDataNum);
+    grid->addWidget(cmdDataNum, grid->rowCount() - 1, 2);
     addRow(grid, this, "インターバル:", txtInterval, {"分"});
     addRow(grid, this, "コメント:", txtComment);
     AddList({"ID", "From(km)", "To(km)"});

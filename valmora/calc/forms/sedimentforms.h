@@ -132,6 +132,8 @@ public:
     fdlgHydro(QWidget* owner, sediment::HydroRules& rules, float min, float max);
     QLineEdit* txtHappen;
     QLineEdit* txtDataNum;
+    // Beside データ数, hidden and without an action: the count follows the sections' series.
+    QPushButton* cmdDataNum;
     QLineEdit* txtInterval;
     QPlainTextEdit* txtComment;
     QPushButton* cmdRyuryo;
