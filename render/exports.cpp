@@ -60,6 +60,17 @@ quillet::PageList pageList(int count, const int16_t* pages)
     return quillet::PageList(pages, pages + count);
 }
 
+// A drawing of DrawPlot's arguments; 0 without its devices or path.
+template <typename Draw>
+int drawWith(Draw draw, QuillotDC reference, QuillotDC target, const char* path, int pageCount, const int16_t* pages,
+             float offsetX, float offsetY, float scale, float textScale)
+{
+    if (!reference || !target || !path)
+        return 0;
+    return draw(*deviceOf(reference), *deviceOf(target), utf8(path), pageList(pageCount, pages), offsetX, offsetY,
+                scale, textScale);
+}
+
 // Where DebugFrmOut writes.
 struct DebugLines {
     Device* device = nullptr;
@@ -78,10 +89,7 @@ extern "C" {
 int DrawPlot(QuillotDC reference, QuillotDC target, const char* path, int pageCount, const int16_t* pages,
              float offsetX, float offsetY, float scale, float textScale)
 {
-    if (!reference || !target || !path)
-        return 0;
-    return quillet::DrawPlot(*deviceOf(reference), *deviceOf(target), utf8(path), pageList(pageCount, pages),
-                             offsetX, offsetY, scale, textScale);
+    return drawWith(quillet::DrawPlot, reference, target, path, pageCount, pages, offsetX, offsetY, scale, textScale);
 }
 
 int PrintPlot(QuillotDC device, const char* path, int pageCount, const int16_t* pages, float offsetX,
@@ -132,10 +140,7 @@ int RetCtrlWindows(void) { return 1; }
 int PlotProc(QuillotDC reference, QuillotDC target, const char* path, int pageCount, const int16_t* pages,
              float offsetX, float offsetY, float scale, float textScale)
 {
-    if (!reference || !target || !path)
-        return 0;
-    return quillet::PlotProc(*deviceOf(reference), *deviceOf(target), utf8(path), pageList(pageCount, pages),
-                             offsetX, offsetY, scale, textScale);
+    return drawWith(quillet::PlotProc, reference, target, path, pageCount, pages, offsetX, offsetY, scale, textScale);
 }
 
 QuillotPageST* QuillotPageState(float offsetX, float offsetY, float scale, float textScale)
