@@ -16,7 +16,7 @@ const char* const kCountColumns[] = {"左岸川表段数", "左岸川裏段数",
 
 KeiTeibouEditor::KeiTeibouEditor(PellockState& state, std::string river, std::string mainRiver)
     : KindEditor(state,
-                 {.query = "Q_計画堤防断面", .maxQuery = "Q_堤防レコ情MAX", .flag = 9, .sameness = "同じ距離情報が存在します。",
+                 {.query = "Q_計画堤防断面", .flag = 9, .sameness = "同じ距離情報が存在します。",
                   .remove = DeleteLeveeRecord, .removeAll = DeletingRiver<PlanLeveeImport>()},
                  std::move(river), std::move(mainRiver))
 {
@@ -85,7 +85,8 @@ void KeiTeibouEditor::store(jet::Database& master, std::int32_t id, LeveeValues&
     // The counts are the berm editor's: they follow the berm rows, not the boxes.
     for (int f = 0; f < 4; ++f)
         values.counts[f] = std::int16_t(model_.Current()[kCountColumns[f]].toLong());
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {riverName_, id, recordKind_.flag});
     UpdateLeveeRow(master, id, values);
 }
 

@@ -65,7 +65,7 @@ std::optional<std::string> KouzouChooserOk(int structureKind)
 
 KouzouEditor::KouzouEditor(PellockState& state, int type, std::string river, std::string mainRiver)
     : KindEditor(state,
-                 {.query = KouzouTypeOf(type).query, .maxQuery = "Q_構造レコ情MAX", .flag = 6, .remove = DeleteStructureRecord,
+                 {.query = KouzouTypeOf(type).query, .flag = 6, .remove = DeleteStructureRecord,
                   .removeAll =
                       [](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
                           for (std::int32_t id : ids)
@@ -138,7 +138,7 @@ void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& v
         params.push_back(item.item == 6 ? jet::Value(values.row.count) : jet::Value(values.row.items[item.item]));
     }
     params.push_back(id);
-    MoveMasterRow(master, id, riverName_, values.distance);
+    MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance);
     master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
 }
 

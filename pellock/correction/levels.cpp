@@ -33,7 +33,7 @@ std::string SuiiStr(float value)
 
 KonsekiEditor::KonsekiEditor(PellockState& state, std::string river, std::string mainRiver)
     : DistanceEditor(state,
-                     {.query = "Q_その他痕跡", .maxQuery = "Q_痕跡レコ情MAX", .flag = 7, .remove = DeleteTraceRecord,
+                     {.query = "Q_その他痕跡", .flag = 7, .remove = DeleteTraceRecord,
                       .removeAll = DeletingRiver<TraceLevelImport>()},
                      {InsertTraceLevel, UpdateTraceLevel}, std::move(river), std::move(mainRiver))
 {
@@ -70,7 +70,7 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
 
 KansokuEditor::KansokuEditor(PellockState& state, std::string river, std::string mainRiver)
     : DistanceEditor(state,
-                     {.query = "Q_その他観測", .maxQuery = "Q_観測レコ情MAX", .flag = 8, .remove = DeleteObservedRecord,
+                     {.query = "Q_その他観測", .flag = 8, .remove = DeleteObservedRecord,
                       .removeAll = DeletingRiver<ObservedLevelImport>()},
                      {InsertObservedLevel, UpdateObservedLevel}, std::move(river), std::move(mainRiver))
 {

@@ -4,6 +4,7 @@
 #include "commandtrap.h"
 #include "importer.h"
 #include "modulemain.h"
+#include "recordids.h"
 
 namespace pellock {
 
@@ -31,7 +32,7 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
             if (added)
-                id = MaxRecInfo(master, recordKind_.maxQuery) + 1;
+                id = store::NextRecordId({{master, store::DbKind::Master}});
             write(master, *id);
         });
         reopenShowing(id);

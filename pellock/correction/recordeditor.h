@@ -16,7 +16,6 @@ namespace pellock {
 // What the commands take from the kind besides its own parts.
 struct RecordKind {
     std::string query;    // the river's records, taking `kasenmei` (and `year`)
-    std::string maxQuery; // Q_*レコ情MAX
     int flag;             // 情報管理フラグ
     // The refusal of a key another record has, before "この情報は追加できません。" and
     // "この情報は修正できません。".
@@ -146,7 +145,7 @@ protected:
     }
     void store(jet::Database& master, std::int32_t id, AtDistance<Row>& values) override
     {
-        MoveMasterRow(master, id, this->riverName_, values.distance);
+        MoveMasterRow(master, id, this->recordKind_.flag, this->riverName_, values.distance);
         writers_.update(master, id, values.row);
     }
 

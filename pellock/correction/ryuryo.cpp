@@ -6,6 +6,7 @@
 #include "importer.h"
 #include "modulemain.h"
 #include "numbers.h"
+#include "recordids.h"
 
 namespace pellock {
 
@@ -82,7 +83,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
         model_.InTransaction([&] {
-            const std::int32_t id = MaxRecInfo(*state_.gdbMaster, "Q_流量レコ情MAX") + 1;
+            const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
                             {std::nullopt, range->start, range->end, range->flow, range->level});
             RefreshResultCopy(state_, riverName_);
@@ -108,7 +109,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
         const jet::Value rowId = model_.Current()["配分行ID"];
         model_.InTransaction([&] {
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ?", {riverName_, id});
+            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
                            {range->start, range->end, range->flow, range->level, rowId});
             RefreshResultCopy(state_, riverName_);

@@ -13,7 +13,7 @@ namespace pellock {
 SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
     : KindEditor(state,
                  // 一括削除 takes the river's patches of every year.
-                 {.query = "Q_植生", .maxQuery = "Q_植生レコ情MAX", .flag = 5, .sameness = "同じ情報が存在します。",
+                 {.query = "Q_植生", .flag = 5, .sameness = "同じ情報が存在します。",
                   .remove = DeletePatchRecord, .removeAll = DeletingRiver<VegetationImport>(nullptr)},
                  std::move(river), std::move(mainRiver), year)
 {
@@ -94,8 +94,8 @@ void SyokuseiEditor::add(jet::Database& master, std::int32_t id, const SyokuseiV
 
 void SyokuseiEditor::store(jet::Database& master, std::int32_t id, SyokuseiValues& values)
 {
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ?",
-                   {riverName_, values.distance, values.year, id});
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {riverName_, values.distance, values.year, id, recordKind_.flag});
     UpdatePatch(master, id, values.patch);
 }
 

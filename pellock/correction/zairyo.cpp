@@ -10,7 +10,7 @@ namespace pellock {
 
 ZairyoEditor::ZairyoEditor(PellockState& state, std::string river, std::string mainRiver)
     : DistanceEditor(state,
-                     {.query = "Q_河床材料", .maxQuery = "Q_材料レコ情MAX", .flag = 4, .remove = DeleteBedRecord,
+                     {.query = "Q_河床材料", .flag = 4, .remove = DeleteBedRecord,
                       .removeAll = DeletingRiver<BedMaterialImport>()},
                      {InsertBedSample, UpdateBedSample}, std::move(river), std::move(mainRiver))
 {

@@ -14,7 +14,6 @@ public:
     BedMaterialImport();
     std::string LogKindText() const override { return "河床材料  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_材料レコ情MAX"; }
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;

@@ -13,7 +13,6 @@ public:
     FlowDistributionImport();
     std::string LogKindText() const override { return "流量配分  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_流量レコ情MAX"; }
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;

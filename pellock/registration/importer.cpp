@@ -7,6 +7,7 @@
 #include "riverfile.h"
 #include "errors.h"
 #include "numbers.h"
+#include "recordids.h"
 
 #include <algorithm>
 
@@ -47,12 +48,6 @@ void AddFileYear(std::vector<std::string>& years, const std::string& line)
     const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
     if (numbers::IsNumeric(year) && std::find(years.begin(), years.end(), year) == years.end())
         years.push_back(year);
-}
-
-std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery)
-{
-    auto rs = master.queryDef(maxQuery).openRecordset(jet::RecordsetType::Snapshot);
-    return rs.isEOF() ? 0 : std::int32_t(rs.field("レコ情MAX").toLong());
 }
 
 ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std::function<void(const std::string&)> openLog)
@@ -153,7 +148,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         master.beginTrans();
         try {
             // Taken before the deleter, so that replaced records never hand their ids on.
-            const std::int32_t lastId = MaxRecInfo(master, kind_.MaxQuery());
+            const std::int32_t lastId = store::HighestRecordId({master, store::DbKind::Master});
             if (replace) {
                 kind_.DeleteRiver(master, storedName(river));
                 kind_.StoreLines(master, lines, storedName, lastId);

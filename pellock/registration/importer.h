@@ -45,8 +45,6 @@ public:
     virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Deletes the river's records of the kind (the stored name).
     virtual void DeleteRiver(jet::Database& master, const std::string& storedRiver) = 0;
-    // The kind's saved maximum query ("Q_流量レコ情MAX").
-    virtual std::string MaxQuery() const = 0;
     // Stores every line as a new record, ids following `lastId`; `storedName` turns a
     // file's name into the stored one.
     virtual void StoreLines(jet::Database& master, const std::vector<std::string>& lines, const StoredName& storedName,
@@ -63,9 +61,6 @@ public:
 // The survey year of a line of the kinds with a year list (its last 10 columns, trimmed)
 // joins the years unless they hold it already or it is not numeric.
 void AddFileYear(std::vector<std::string>& years, const std::string& line);
-
-// The largest レコード情報 in use, through the kind's saved maximum query; 0 when none.
-std::int32_t MaxRecInfo(jet::Database& master, const std::string& maxQuery);
 
 class ImportDialogRules {
 public:

@@ -121,9 +121,10 @@ void InsertMasterRow(jet::Database& master, const MasterRow& row)
                     row.flag});
 }
 
-void MoveMasterRow(jet::Database& master, std::int32_t id, const std::string& river, float distance)
+void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance)
 {
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ?", {river, distance, id});
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {river, distance, id, flag});
 }
 
 jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,

@@ -22,8 +22,8 @@ struct MasterRow {
     std::optional<int> year;
 };
 void InsertMasterRow(jet::Database& master, const MasterRow& row);
-// A corrected record's place: its river and 距離標.
-void MoveMasterRow(jet::Database& master, std::int32_t id, const std::string& river, float distance);
+// A corrected record's place: its river and 距離標, on the master row of its id and kind.
+void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance);
 
 // The rows of a saved query that takes the river (`kasenmei`) and, when given, the year.
 jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,

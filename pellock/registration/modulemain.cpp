@@ -4,6 +4,7 @@
 #include "files.h"
 #include "messages.h"
 #include "profile.h"
+#include "recordids.h"
 
 #include <filesystem>
 
@@ -72,6 +73,7 @@ Started Main(PellockState& state)
         }
     try {
         OpenDatabases(state);
+        store::WarnOfDuplicateRecordIds({*state.gdbMaster});
     } catch (...) {
         mdlMsgBox::RunErrorBox("Main", "警告");
         closeAll(state);

@@ -31,7 +31,6 @@ public:
     ObservedLevelImport();
     std::string LogKindText() const override { return "その他／観測水位･ハイドロ  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_観測レコ情MAX"; }
 
 protected:
     std::vector<ObservedEvent> Records(const std::vector<std::string>& lines) override;

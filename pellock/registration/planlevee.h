@@ -37,7 +37,6 @@ public:
     // Besides the logged faults, a berm value that cannot be stored (and a 法勾配 of face
     // 4 not above 0) stops the check with its box: nothing is stored.
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_堤防レコ情MAX"; }
 
 protected:
     std::vector<LeveeFileRecord> Records(const std::vector<std::string>& lines) override;

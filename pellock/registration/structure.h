@@ -25,7 +25,6 @@ public:
     std::string LogKindText() const override { return "河川構造物  "; }
     // Types outside 0 to 5 are logged and their structures are not stored.
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_構造レコ情MAX"; }
 
 protected:
     std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;

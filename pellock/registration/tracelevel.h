@@ -13,7 +13,6 @@ public:
     TraceLevelImport();
     std::string LogKindText() const override { return "その他／痕跡水位  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    std::string MaxQuery() const override { return "Q_痕跡レコ情MAX"; }
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;

@@ -29,7 +29,6 @@ public:
     std::string LogKindText() const override { return "植生  "; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
     void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
-    std::string MaxQuery() const override { return "Q_植生レコ情MAX"; }
 
 protected:
     std::vector<PatchLine> Records(const std::vector<std::string>& lines) override;

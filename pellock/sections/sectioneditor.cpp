@@ -39,7 +39,6 @@ SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string 
                              std::string year)
     : KindEditor(state,
                  {.query = Layout(kind).kindQuery,
-                  .maxQuery = Layout(kind).maxQuery,
                   .flag = sectionkind::ToFlag(kind),
                   .newHandler = "CommandShinki_Click",
                   .modifyHandler = "CommandSyusei_Click",

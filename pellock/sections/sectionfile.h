@@ -30,7 +30,6 @@ struct SectionLayout {
     const char* kindQuery;    // river and year: Q_計画河道断面
     const char* riverQuery;   // river, all years: Q_計画断面削除
     const char* pointQuery;   // one record's points: Q_計画座標
-    const char* maxQuery;     // Q_計画レコ情MAX
     const char* logKindText;  // "計画河道断面  "
     const char* yearName;     // "計画年度" or "測量年度"
     const char* divisionFault;

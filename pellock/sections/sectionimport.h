@@ -23,7 +23,6 @@ public:
     bool ReplaceMode() const override { return replace; }
     bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
     void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
-    std::string MaxQuery() const override { return Layout(kind_).maxQuery; }
     void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
 

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "msg.h"
 #include "numbers.h"
+#include "recordids.h"
 
 namespace features {
 
@@ -82,10 +83,9 @@ void InsertMasterRow(jet::Database& work, const std::vector<jet::Value>& source,
                  values);
 }
 
-std::int32_t NextRecordId(jet::Database& work, const std::string& table)
+std::int32_t NextRecordId(const Databases& db)
 {
-    const jet::Value max = work.scalar("SELECT MAX(レコード情報) FROM " + table);
-    return max.isNull() ? 1 : std::int32_t(max.toLong()) + 1;
+    return store::NextRecordId({{db.work(), store::DbKind::Work}, {db.result(), store::DbKind::Result}});
 }
 
 } // namespace features

@@ -51,7 +51,7 @@ std::optional<std::vector<jet::Value>> NewMasterSource(jet::Database& work, cons
 // Appends the master row of a new record from its source.
 void InsertMasterRow(jet::Database& work, const std::vector<jet::Value>& source, std::int32_t id, float km,
                      int flag);
-// MAX(レコード情報) + 1 of a table (1 when it is empty).
-std::int32_t NextRecordId(jet::Database& work, const std::string& table);
+// The id of a new record: above every id of the work and result databases, whatever its kind.
+std::int32_t NextRecordId(const Databases& db);
 
 } // namespace features

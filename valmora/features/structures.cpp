@@ -333,7 +333,7 @@ bool StructureEditorRules::New()
                 columns[c] = items[i];
     }
     const bool added = features::RunAction(ws(), tag, [&] {
-        const std::int32_t newId = features::NextRecordId(work(), "河川構造物テーブル");
+        const std::int32_t newId = features::NextRecordId(db_);
         std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, Text2[0]};
         row.insert(row.end(), columns.begin(), columns.end());
         work().execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, "

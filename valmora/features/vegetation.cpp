@@ -241,7 +241,7 @@ bool Form19Rules::New()
     if (!source)
         return false;
     const bool added = features::RunAction(ws(), "Fm19 Cmd2", [&] {
-        const std::int32_t id = features::NextRecordId(work(), "植生テーブル");
+        const std::int32_t id = features::NextRecordId(db_);
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], density, tree});
         features::InsertMasterRow(work(), *source, id, km, kFlag);

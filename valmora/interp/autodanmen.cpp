@@ -160,7 +160,7 @@ bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
             return true;
         const std::int32_t max = App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(appKind), work);
         // A saved copy of an existing section carries its changed spacing; the first one counts.
-        // Record ids are numbered per kind table: a saved row matches by id and kind.
+        // A saved row matches by id and kind: older databases may carry an id twice.
         const std::string match = std::string(" AS s WHERE s.レコード情報 = ") + kMasterOut + ".レコード情報 AND s.情報管理フラグ = " +
                                   kMasterOut + ".情報管理フラグ";
         work.execute(std::string("UPDATE ") + kMasterOut + " SET 区間距離 = (SELECT s.区間距離 FROM " + kMasterSave + match +

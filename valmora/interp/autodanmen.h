@@ -68,9 +68,9 @@ Neighbours App_GetFrontBack(Databases db, SectionKind kind, const InsertRange& r
 // tables, in one transaction; true also when nothing was placed (a section at x, a
 // neighbour missing). Errors pass to the caller.
 bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, float x);
-// The record id of the next section placed: above every id of the kind (master rows of its
-// 情報管理フラグ, its section tables) in the work, river, save and not-yet-inserted tables.
-std::int32_t NextSectionId(Databases db, SectionKind kind);
+// The record id of the next section placed: above every id of any kind in the work and
+// result databases.
+std::int32_t NextRecordId(Databases db);
 
 // Rebuilds 植生距離テーブル from every vegetation record of the reach.
 bool App_GetSyokuKyoriDB(Databases db);

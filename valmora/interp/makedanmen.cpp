@@ -3,6 +3,7 @@
 
 #include "distance.h"
 #include "msg.h"
+#include "recordids.h"
 #include "workmdb.h"
 #include "worktables.h"
 
@@ -85,12 +86,6 @@ std::optional<std::pair<std::int32_t, float>> riverSectionAt(Databases db, Secti
     return std::make_pair(std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle());
 }
 
-std::int32_t maxIdOfKind(jet::Database& db, const std::string& master, int flag)
-{
-    const jet::Value v = db.scalar("SELECT MAX(レコード情報) FROM " + jet::quoteName(master) + " WHERE 情報管理フラグ = ?", {flag});
-    return v.isNull() ? -1 : std::int32_t(v.toLong());
-}
-
 } // namespace
 
 float RoundKm3(float km)
@@ -116,16 +111,9 @@ Neighbours App_GetFrontBack(Databases db, SectionKind kind, const InsertRange& r
     return neighbours(db.result, kMasterWork, kind, range, x);
 }
 
-std::int32_t NextSectionId(Databases db, SectionKind kind)
+std::int32_t NextRecordId(Databases db)
 {
-    const int flag = sectionkind::ToFlag(kind);
-    std::int32_t max = App_GetMaxRecCount(sectionWork(kind), db.result);
-    max = std::max(max, maxIdOfKind(db.result, kMasterWork, flag));
-    for (const char* master : {kRiverMaster, kMasterSave, kMasterNotInserted})
-        max = std::max(max, maxIdOfKind(db.work, master, flag));
-    for (const std::string& sections : {sectionSave(kind), sectionNotInserted(kind)})
-        max = std::max(max, App_GetMaxRecCount(sections, db.work));
-    return max + 1;
+    return store::NextRecordId({{db.work, store::DbKind::Work}, {db.result, store::DbKind::Result}});
 }
 
 bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, float x)
@@ -161,7 +149,7 @@ bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, f
 
     if (App_GetMaxRecCount(sectionWork(kind), db.result) == -1)
         return false;
-    const std::int32_t id = NextSectionId(db, kind);
+    const std::int32_t id = NextRecordId(db);
 
     // The template's attributes, read from the river table.
     const std::string riverSection = mdlWorkMdb::DanmenTableName(kind);

@@ -314,9 +314,7 @@ bool NaisoTool::create(int up, float kN, bool downstream)
         const double zN = base.LowestRough() + (other.LowestRough() - base.LowestRough()) * t;
         const double shift = zN - upper->LowestRough();
 
-        std::int32_t id = AutoDanmen::NextSectionId({work, db_.result()}, kind);
-        id = std::max(id, AutoDanmen::App_GetMaxRecCount(T, work) + 1);
-        id = std::max(id, AutoDanmen::App_GetMaxRecCount("射流内挿テーブル", work) + 1);
+        const std::int32_t id = AutoDanmen::NextRecordId({work, db_.result()});
         set("レコード情報", id);
 
         const double newSpan = downstream ? L - 1000 * (kUp - kN) : 1000 * (kN - kDown);

@@ -8,13 +8,12 @@
 #include "lines.h"
 #include "messages.h"
 #include "numbers.h"
+#include "recordids.h"
 #include "trim.h"
 #include "workmdb.h"
 
 #include <cmath>
 #include <fstream>
-#include <limits>
-#include <set>
 
 namespace {
 
@@ -315,33 +314,9 @@ int fdlgSyaryuRules::NaisoDanmen(const Row& row)
     }
 }
 
-std::int32_t fdlgSyaryuRules::freeId()
-{
-    // Ids of the river master of every kind, and those the interval insertion keeps for
-    // the kind in its save tables, which the next case save merges.
-    std::set<std::int64_t> used;
-    const std::string kinds[] = {"SELECT レコード情報 FROM 河川マスターテーブル", "SELECT レコード情報 FROM 射流内挿テーブル",
-                                 "SELECT レコード情報 FROM 河川マスター保存テーブル WHERE 情報管理フラグ = ?",
-                                 "SELECT レコード情報 FROM マスター未挿入保存テーブル WHERE 情報管理フラグ = ?"};
-    for (const auto& sql : kinds) {
-        const bool filtered = sql.find('?') != std::string::npos;
-        for (auto c = doc_.openCursor(sql, filtered ? std::vector<jet::Value>{flag_} : std::vector<jet::Value>{}); c.next();)
-            used.insert(c.value(0).toLong());
-    }
-    std::int64_t id = 1;
-    for (std::int64_t u : used)
-        if (u == id)
-            ++id;
-        else if (u > id)
-            break;
-    if (id > std::numeric_limits<std::int32_t>::max())
-        throw jet::Error(jet::ErrEngine, "空いているレコード情報がありません。");
-    return std::int32_t(id);
-}
-
 std::int32_t fdlgSyaryuRules::MakeNaisoDanmen(const Section& d, const Section& u, float c)
 {
-    const std::int32_t id = freeId();
+    const std::int32_t id = store::NextRecordId({{doc_, store::DbKind::Work}, {result_, store::DbKind::Result}});
     auto interp = [c](const jet::Value& a, const jet::Value& b) -> jet::Value {
         if (a.isNull() || b.isNull())
             return {};

@@ -58,7 +58,6 @@ private:
     bool findSection(const Row& row, Section& s);
     bool upstreamOf(const Section& s, Section& u);
     std::int32_t MakeNaisoDanmen(const Section& d, const Section& u, float c);
-    std::int32_t freeId();
 
     jet::Database& doc_;
     jet::Database& result_;

@@ -14,7 +14,7 @@ class WorkTables : public InterpDbs {};
 TEST_F(WorkTables, KindSectionsOnceEvenWhenAnotherKindSharesAnIdPlusTheNotInsertedRow)
 {
     fixture::buildRiverSystem(*work);
-    // Ids are numbered per kind table: a vegetation record with a planned section's id.
+    // A database written by older code: a vegetation record with a planned section's id.
     const int sharedId = int(work->scalar("SELECT MIN(レコード情報) FROM 河川マスターテーブル WHERE 情報管理フラグ = 2").toLong());
     vegetation(sharedId, fixture::kTributary, 1.2f, 50.0f, 8.0f);
     master(*work, "マスター未挿入保存テーブル", 900, fixture::kMainRiver, 4.1f, 500, 2);
@@ -75,9 +75,9 @@ protected:
         InterpDbs::SetUp();
         planned(1, "A川", 10.0f, 400, {1.0f, 2.0f, 3.0f, jet::Value()}, 10);
         planned(2, "A川", 10.4f, 500, {1.4f, 2.4f, 3.4f, 4.4f}, 11);
-        // Ids of the kind kept elsewhere: the next section goes above all of them.
+        // Ids kept elsewhere, of any kind: the next section goes above all of them.
         master(*work, "河川マスター保存テーブル", 40, "A川", 20.0f, 0, 2);
-        master(*work, "マスター未挿入保存テーブル", 99, "B川", 20.0f, 0, 3); // another kind: not counted
+        master(*work, "マスター未挿入保存テーブル", 99, "B川", 20.0f, 0, 3);
     }
 };
 
@@ -85,11 +85,11 @@ TEST_F(MakeDanmen, PilesAQuarterOfTheWayOnceWithANewIdAboveEveryTable)
 {
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
-    EXPECT_EQ(AutoDanmen::NextSectionId(dbs(), SectionKind::Planned), 41);
+    EXPECT_EQ(AutoDanmen::NextRecordId(dbs()), 100);
     ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.1f));
     ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.1f));
 
-    auto s = result->openRecordset("SELECT * FROM 計画断面ワークテーブル WHERE レコード情報 = 41", jet::RecordsetType::Snapshot);
+    auto s = result->openRecordset("SELECT * FROM 計画断面ワークテーブル WHERE レコード情報 = 100", jet::RecordsetType::Snapshot);
     ASSERT_FALSE(s.isEOF());
     EXPECT_FLOAT_EQ(s["左岸杭座標(X)"].toSingle(), 1.1f);
     EXPECT_FLOAT_EQ(s["左岸杭座標(Y)"].toSingle(), 2.1f);
@@ -101,7 +101,7 @@ TEST_F(MakeDanmen, PilesAQuarterOfTheWayOnceWithANewIdAboveEveryTable)
 
     auto m = work->openRecordset("SELECT * FROM マスター未挿入保存テーブル WHERE 情報管理フラグ = 2", jet::RecordsetType::Snapshot);
     ASSERT_EQ(m.RecordCount(), 1);
-    EXPECT_EQ(m["レコード情報"].toLong(), 41);
+    EXPECT_EQ(m["レコード情報"].toLong(), 100);
     EXPECT_EQ(m["距離標"].toSingle(), 10.1f);
     EXPECT_EQ(m["区間距離"].toSingle(), 400.0f);
     EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 1);

@@ -154,8 +154,8 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const bool ok = inTransaction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
-            work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ?",
-                         {numbers::Val(panel.text2), id});
+            work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                         {numbers::Val(panel.text2), id, sectionkind::ToFlag(kind_)});
             std::string sets;
             std::vector<jet::Value> values;
             for (const auto& f : PanelFields(kind_)) {

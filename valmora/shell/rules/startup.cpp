@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "files.h"
 #include "messages.h"
+#include "recordids.h"
 #include "settings.h"
 #include "shell.h"
 #include "workcopy.h"
@@ -200,6 +201,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { NeighbourInit::Fm12_Init(forms); },
         [&] { Module3::AddPlantField(need(shell.gdbWork)); },
         [&] { host.SetBusy(false); },
+        [&] { store::WarnOfDuplicateRecordIds({need(shell.gdbMaster), need(shell.gdbWork)}); },
     };
     for (const auto& step : steps)
         if (!guarded(step))

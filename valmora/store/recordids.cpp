@@ -1,0 +1,64 @@
+#include "recordids.h"
+
+#include "msg.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+namespace store {
+
+std::int32_t HighestRecordId(IdSpace space)
+{
+    std::int64_t highest = 0;
+    for (const auto& t : tableLayouts(space.kind)) {
+        const bool hasId = std::any_of(t.columns.begin(), t.columns.end(), [](const jet::ColumnDef& c) { return c.name == "レコード情報"; });
+        if (!hasId || !space.db.tableExists(t.name))
+            continue;
+        const jet::Value max = space.db.scalar("SELECT MAX(レコード情報) FROM " + jet::quoteName(t.name));
+        if (!max.isNull())
+            highest = std::max<std::int64_t>(highest, max.toLong());
+    }
+    return std::int32_t(highest);
+}
+
+std::int32_t NextRecordId(std::initializer_list<IdSpace> spaces)
+{
+    std::int32_t highest = 0;
+    for (const IdSpace& s : spaces)
+        highest = std::max(highest, HighestRecordId(s));
+    if (highest == std::numeric_limits<std::int32_t>::max())
+        throw jet::Error(jet::ErrEngine, "空いているレコード情報がありません。");
+    return highest + 1;
+}
+
+std::vector<std::int32_t> DuplicateRecordIds(jet::Database& db)
+{
+    std::vector<std::int32_t> ids;
+    if (!db.tableExists(kMasterTable))
+        return ids;
+    for (auto c = db.openCursor(std::string("SELECT レコード情報 FROM ") + kMasterTable +
+                                " GROUP BY レコード情報 HAVING COUNT(*) > 1 ORDER BY レコード情報");
+         c.next();)
+        ids.push_back(std::int32_t(c.value(0).toLong()));
+    return ids;
+}
+
+void WarnOfDuplicateRecordIds(std::initializer_list<std::reference_wrapper<jet::Database>> databases)
+{
+    std::string found;
+    for (jet::Database& db : databases) {
+        const auto ids = DuplicateRecordIds(db);
+        if (ids.empty())
+            continue;
+        found += "\r\n" + std::filesystem::path(db.path()).filename().string() + "：";
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            found += (i ? ", " : "") + std::to_string(ids[i]);
+    }
+    if (!found.empty())
+        msg::box(std::string(kMasterTable) + "に、同じレコード情報を持つ行があります。" + found +
+                     "\r\n\r\nこれらの行は変更していません。データを確認してください。",
+                 msg::Exclamation | msg::OkOnly, std::string("警告"));
+}
+
+} // namespace store
