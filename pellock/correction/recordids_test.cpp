@@ -80,14 +80,6 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          }},
         {"bed material 修正 of an id another kind shares", 4, {"河床材料テーブル"},
          [](KindFiles& f) {
-             // Older code gave the trace level at 5.0 km the id of the sample at 2.0 km.
-             const auto sample = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND "
-                                                   "支流名 = ? AND 距離標 = 2", {kRiver});
-             const auto trace = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND "
-                                                  "距離標 = 5", {});
-             f.master().execute("UPDATE 河川マスターテーブル SET レコード情報 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 7",
-                                {sample, trace});
-             f.master().execute("UPDATE [その他/痕跡水位テーブル] SET レコード情報 = ? WHERE レコード情報 = ?", {sample, trace});
              pellock::ZairyoEditor e(f.state(), kRiver, kRiver);
              e.Open(2.0f);
              auto b = e.Boxes();
@@ -129,6 +121,12 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
         // A series point whose record older code deleted, above the last master id.
         const std::int64_t orphan = ids(f.master(), "河川マスターテーブル").size() + 1;
         f.master().execute("INSERT INTO 水位時系列テーブル (レコード情報, 順序, 水位) VALUES (?, 1, 9.5)", {orphan});
+        // And gave the trace level at 5.0 km the id of the bed material sample at 2.0 km.
+        const auto sample = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND "
+                                              "支流名 = ? AND 距離標 = 2", {kRiver});
+        const auto trace = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND 距離標 = 5");
+        f.master().execute("UPDATE 河川マスターテーブル SET レコード情報 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 7", {sample, trace});
+        f.master().execute("UPDATE [その他/痕跡水位テーブル] SET レコード情報 = ? WHERE レコード情報 = ?", {sample, trace});
         msg::ScriptedMessages boxes;
         const auto before = allIds(f.master());
         const auto masterBefore = ids(f.master(), "河川マスターテーブル");

@@ -73,7 +73,7 @@ Started Main(PellockState& state)
         }
     try {
         OpenDatabases(state);
-        store::WarnOfDuplicateRecordIds({*state.gdbMaster});
+        store::WarnOfDuplicateRecordIds({state.gdbMaster.get()});
     } catch (...) {
         mdlMsgBox::RunErrorBox("Main", "警告");
         closeAll(state);

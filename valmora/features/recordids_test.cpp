@@ -163,7 +163,6 @@ TEST_F(RecordIdTest, EveryWriterKeepsIdsApartFromTheOtherKinds)
          }},
         {"supercritical insertion", 3, 4,
          [this] {
-             work().execute("INSERT INTO 射流内挿テーブル SELECT レコード情報, 0, 0, -1 FROM 現況河道断面テーブル");
              fdlgSyaryuRules dialog(work(), result(), SectionKind::Present, data7312());
              if (!dialog.ShowModal() || dialog.rows.empty())
                  return false;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         InterpDbs::SetUp();
-        // Ids 1, 2, 3, 5: the first free one is 4; 6 is kept by a not-yet-inserted section.
+        // Ids 1, 2, 3, 5 and 6, kept by a not-yet-inserted section: new sections go above them.
         section(1, 9.8f, 0, 9.8f, 0.001f);
         section(2, 10.0f, 200, 10.0f, 0.001f);
         section(3, 10.2f, 200, 10.2f, 0.002f);
@@ -70,7 +70,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
                                     "INNER JOIN 射流内挿テーブル AS f ON f.レコード情報 = m.レコード情報 "
                                     "WHERE m.距離標 > 10.001 AND m.距離標 < 10.199 ORDER BY m.距離標",
                                     jet::RecordsetType::Snapshot);
-    const int ids[] = {4, 7, 8, 9};
+    const int ids[] = {7, 8, 9, 10};
     const float kms[] = {10.04f, 10.08f, 10.12f, 10.16f};
     ASSERT_EQ(made.RecordCount(), 4);
     for (int i = 0; i < 4; ++i, made.MoveNext()) {
@@ -85,7 +85,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
     }
     EXPECT_FLOAT_EQ(float(span(3)), 40.0f);
     // The upstream shape, its low-water bed moved to the bed interpolated at 10.04 km.
-    EXPECT_NEAR(work->scalar("SELECT 高さ FROM 計画横断面図座標テーブル WHERE レコード情報 = 4 AND 順序 = 2").toDouble(), 10.04, 1e-5);
+    EXPECT_NEAR(work->scalar("SELECT 高さ FROM 計画横断面図座標テーブル WHERE レコード情報 = 7 AND 順序 = 2").toDouble(), 10.04, 1e-5);
     EXPECT_EQ(count(*work, "計画横断面図座標テーブル"), 8 * 4);
     ASSERT_EQ(dialog.rows.size(), 1u);
     EXPECT_EQ(dialog.rows[0].cells[3], "○");
@@ -107,7 +107,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
     EXPECT_EQ(span(3), 200.0);
     EXPECT_EQ(dialog.rows[0].cells[3], "×");
     dialog.cmdInsertAll_Click();
-    EXPECT_EQ(work->scalar("SELECT MIN(レコード情報) FROM 射流内挿テーブル WHERE 射流内挿断面フラグ = 1").toLong(), 4) << "freed ids are used again";
+    EXPECT_EQ(work->scalar("SELECT MIN(レコード情報) FROM 射流内挿テーブル WHERE 射流内挿断面フラグ = 1").toLong(), 7);
 
     dialog.Closed();
     EXPECT_FALSE(result->tableExists("Data7312テーブル"));

@@ -228,6 +228,10 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     msg::ScriptedMessages boxes;
     present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
     const std::int32_t id = present->Section().recordId;
+    // Older code could give a planned section the same id: its spacing is not this section's.
+    work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                  "VALUES (?, ?, ?, 5.0, 250, 2004, 2)",
+                  {id, fixture::kMainRiver, fixture::kMainRiver});
     const auto before = tables(*work);
     const std::string otherPoints = othersOf("現況横断面図座標テーブル", id);
     const std::string otherSections = othersOf("現況河道断面テーブル", id);
@@ -255,7 +259,10 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     EXPECT_EQ(othersOf("河川マスターテーブル", id), otherMaster);
     EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 7.5f);
     EXPECT_EQ(work->scalar("SELECT 現況右岸構造区分 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toLong(), 4);
-    EXPECT_FLOAT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toSingle(), 987.5f);
+    EXPECT_FLOAT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 3", {id}).toSingle(),
+                    987.5f);
+    EXPECT_FLOAT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 2", {id}).toSingle(),
+                    250.0f);
     EXPECT_EQ(count(*work, "SELECT COUNT(*) FROM 現況横断面図座標テーブル WHERE レコード情報 = ?", {id}), 7);
     EXPECT_EQ(count(*work, "SELECT 座標数 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}), 7);
     // Re-read: flags clear, the area result kept, the raised point shown.

@@ -44,14 +44,16 @@ std::vector<std::int32_t> DuplicateRecordIds(jet::Database& db)
     return ids;
 }
 
-void WarnOfDuplicateRecordIds(std::initializer_list<std::reference_wrapper<jet::Database>> databases)
+void WarnOfDuplicateRecordIds(const std::vector<jet::Database*>& databases)
 {
     std::string found;
-    for (jet::Database& db : databases) {
-        const auto ids = DuplicateRecordIds(db);
+    for (jet::Database* db : databases) {
+        if (!db || !db->isOpen())
+            continue;
+        const auto ids = DuplicateRecordIds(*db);
         if (ids.empty())
             continue;
-        found += "\r\n" + std::filesystem::path(db.path()).filename().string() + "：";
+        found += "\r\n" + std::filesystem::path(db->path()).filename().string() + "：";
         for (std::size_t i = 0; i < ids.size(); ++i)
             found += (i ? ", " : "") + std::to_string(ids[i]);
     }

@@ -5,7 +5,6 @@
 #include "schema.h"
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@ std::int32_t NextRecordId(std::initializer_list<IdSpace> spaces);
 std::vector<std::int32_t> DuplicateRecordIds(jet::Database& db);
 // Start-up: one warning naming each database's duplicate ids, when any has them. The rows
 // stay as they are: which of them is right is the engineer's call.
-void WarnOfDuplicateRecordIds(std::initializer_list<std::reference_wrapper<jet::Database>> databases);
+// A database not open (null or closed) is passed over.
+void WarnOfDuplicateRecordIds(const std::vector<jet::Database*>& databases);
 
 } // namespace store

@@ -201,7 +201,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { NeighbourInit::Fm12_Init(forms); },
         [&] { Module3::AddPlantField(need(shell.gdbWork)); },
         [&] { host.SetBusy(false); },
-        [&] { store::WarnOfDuplicateRecordIds({need(shell.gdbMaster), need(shell.gdbWork)}); },
+        [&] { store::WarnOfDuplicateRecordIds({shell.gdbMaster.get(), shell.gdbWork.get()}); },
     };
     for (const auto& step : steps)
         if (!guarded(step))

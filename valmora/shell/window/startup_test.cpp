@@ -124,6 +124,34 @@ TEST(Startup, AMissingWorkDatabaseIsReportedAndStartUpGoesOn)
     EXPECT_EQ(host.calls.front(), "place");
 }
 
+TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
+{
+    TestRoot root("dupes");
+    const std::string rootDir = root.root.string();
+    std::vector<std::string> before;
+    for (const std::string& path : {apppaths::GetMasterMdbPath(rootDir), apppaths::GetWorkMdbPath(rootDir)}) {
+        auto db = jet::Database::open(files::resolve(path));
+        const int id = path == apppaths::GetMasterMdbPath(rootDir) ? 9 : 5;
+        for (int flag : {2, 6})
+            db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (?, '青葉川', 1, ?)", {id, flag});
+        before.push_back(db->scalar("SELECT GROUP_CONCAT(レコード情報 || ':' || 情報管理フラグ) FROM 河川マスターテーブル").toString());
+    }
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.last().prompt;
+    EXPECT_NE(text.find("同じレコード情報を持つ行があります"), std::string::npos) << text;
+    EXPECT_NE(text.find("：9\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("：5\r\n"), std::string::npos) << text;
+    EXPECT_EQ(messages.last().style, msg::Exclamation);
+    std::vector<std::string> after;
+    for (auto* db : {&shell.gdbMaster, &shell.gdbWork})
+        after.push_back((*db)->scalar("SELECT GROUP_CONCAT(レコード情報 || ':' || 情報管理フラグ) FROM 河川マスターテーブル").toString());
+    EXPECT_EQ(after, before);
+}
+
 TEST(Startup, AMasterDatabaseHeldExclusivelyEndsSilently)
 {
     TestRoot root("locked");
