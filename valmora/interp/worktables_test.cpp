@@ -116,11 +116,11 @@ TEST_F(MakeDanmen, HalfwayTakesTheDownstreamSectionAndPlacedSectionsAreNeighbour
 {
     ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 3));
     ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.2f));
-    EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 41").toString(), "S1");
+    EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 100").toString(), "S1");
     // 10.3 lies between the placed 10.2 and 10.4: its piles halfway between those.
     ASSERT_TRUE(AutoDanmen::App_MakeDanmen2(dbs(), SectionKind::Planned, range, 10.3f));
-    EXPECT_FLOAT_EQ(result->scalar("SELECT [左岸杭座標(X)] FROM 計画断面ワークテーブル WHERE レコード情報 = 42").toSingle(), 1.3f);
-    EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 42").toString(), "S2");
+    EXPECT_FLOAT_EQ(result->scalar("SELECT [左岸杭座標(X)] FROM 計画断面ワークテーブル WHERE レコード情報 = 101").toSingle(), 1.3f);
+    EXPECT_EQ(result->scalar("SELECT 計画セグメント分類 FROM 計画断面ワークテーブル WHERE レコード情報 = 101").toString(), "S2");
 }
 
 TEST_F(MakeDanmen, AFailureAfterTheSectionRowLeavesBothDatabasesAsTheyWere)
