@@ -20,6 +20,10 @@ namespace {
 const char* const IniSection = "HyoujiKoumoku";
 const char* const PrmSection = "Parameter";
 
+// Wendar's profile data and section file, beside the flow run's flow.dsk and oudan.wrk.
+const char* const WendarFlowDsk = "dbflow.dsk";
+const char* const WendarOudanWrk = "dboudan.wrk";
+
 void removeQuietly(const std::string& path)
 {
     if (files::exists(path))
@@ -127,7 +131,7 @@ void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end)
     QuilletIni_WriteAutoScale_True();
 }
 
-std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end)
+std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
 {
     try {
         PrepareKind(PrintAreaFile::Profile, begin, end);
@@ -139,7 +143,8 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
             mdlMsgBox::MsgWarning("clsZvQuillot.JyudanReady");
         }
         writeControlFile(SimulatePath("JYUDAN.INP"),
-                         {InCase(caseNo, "flow.dsk"), InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
+                         {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
+                          InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
                           InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
                           prnArea_.Path(PrintAreaFile::Profile)});
         return page_.FileOut(caseNo);
@@ -149,14 +154,16 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
     }
 }
 
-std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float end)
+std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
 {
     try {
         PrepareKind(PrintAreaFile::CrossSection, begin, end);
         // The option and the intervals of the saved case, read through a document of its
         // own so that the open document's river database stays as it is.
         writeControlFile(SimulatePath("oudan.inp"),
-                         {InCase(caseNo, "data7311.dat"), InCase(caseNo, "oudan.wrk"), InCase(caseNo, "fig2.plt"),
+                         {InCase(caseNo, "data7311.dat"),
+                          InCase(caseNo, source == PlotSource::Wendar ? WendarOudanWrk : "oudan.wrk"),
+                          InCase(caseNo, "fig2.plt"),
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
                          [&](std::ostream& out) {
                              auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
@@ -176,7 +183,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
 std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 {
     try {
-        for (const char* name : {"oudan.wrk", "flow.dsk", "dbinf.dat"})
+        for (const char* name : {WendarOudanWrk, WendarFlowDsk, "dbinf.dat"})
             removeQuietly(InCase(caseNo, name));
         const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
         // Wendar reads a register code of neither kind as present.
@@ -184,7 +191,7 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
         filewrite::replace(SimulatePath("WENDAR.INP"), [&](std::ostream& out) {
             for (const std::string& line :
                  {caseLine, std::to_string(sectionkind::ToCaseCode(kind)), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
-                  InCase(caseNo, "oudan.wrk"), InCase(caseNo, "flow.dsk"), InCase(caseNo, "dbinf.dat")})
+                  InCase(caseNo, WendarOudanWrk), InCase(caseNo, WendarFlowDsk), InCase(caseNo, "dbinf.dat")})
                 out << cp932::fromUtf8(line) << "\r\n";
         });
         return 0;
@@ -203,7 +210,7 @@ std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plot
 std::int64_t clsZvQuillot::Plot_Jyudan(std::int16_t caseNo, float begin, float end)
 {
     try {
-        if (JyudanReady(caseNo, begin, end) != 0)
+        if (JyudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
         return StartBatch("Jyudan.bat", InCase(caseNo, "fig1.plt"));
     } catch (...) {
@@ -215,7 +222,7 @@ std::int64_t clsZvQuillot::Plot_Jyudan(std::int16_t caseNo, float begin, float e
 std::int64_t clsZvQuillot::Plot_Oudan(std::int16_t caseNo, float begin, float end)
 {
     try {
-        if (OudanReady(caseNo, begin, end) != 0)
+        if (OudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
         return StartBatch("oudan.bat", InCase(caseNo, "fig2.plt"));
     } catch (...) {
@@ -258,7 +265,7 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
 {
     try {
         QuilletIni_Write_WendarJyudan();
-        if (JyudanReady(caseNo, begin, end) != 0)
+        if (JyudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
         // Sections alone: no computed water level and no energy line.
         prnArea_.PrnAreaRead_SuiiJyuudanZu();
@@ -278,7 +285,7 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
 std::int64_t clsZvQuillot::Plot_WendarOudan(std::int16_t caseNo, float begin, float end)
 {
     try {
-        if (OudanReady(caseNo, begin, end) != 0)
+        if (OudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
         if (WendarCalcReady(caseNo) != 0)
             return 0;

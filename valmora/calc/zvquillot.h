@@ -56,8 +56,12 @@ private:
     // Param_Write, the print area read with auto-scale on (the profile's computed water
     // level on too) and written back, AutoScale in Quillet.ini.
     void PrepareKind(PrintAreaFile kind, float begin, float end);
-    std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end);
-    std::int16_t OudanReady(std::int16_t caseNo, float begin, float end);
+    // `source` says whose profile data (flow.dsk) and section file (oudan.wrk) the plot
+    // engine reads: the flow run's, or the ones Wendar writes under names of its own so
+    // that a plot of the sections never replaces a flow run's results.
+    enum class PlotSource { FlowRun, Wendar };
+    std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
+    std::int16_t OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
     std::int16_t WendarCalcReady(std::int16_t caseNo);
     std::int64_t StartBatch(const char* batch, const std::string& plotFile);
     std::string InCase(std::int16_t caseNo, const char* name) const;

@@ -144,13 +144,13 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
         {"river-data profile", [](clsZvQuillot& q) { return q.Plot_WendarJyudan(3, 0, 12.6f); }, "DoJyudan.bat",
          inCase("fig1.plt"), "WENDAR.INP",
          lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1",
-                inCase("data712.dat"), inCase("data713.dat"), inCase("oudan.wrk"), inCase("flow.dsk"),
+                inCase("data712.dat"), inCase("data713.dat"), inCase("dboudan.wrk"), inCase("dbflow.dsk"),
                 inCase("dbinf.dat")})},
     };
     std::ofstream(simulate + "/prnarea1.dat", std::ios::binary) << viewerProfile;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        std::ofstream(inCase("oudan.wrk")) << "old\r\n";
+        std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
         msg::ScriptedMessages messages;
         const std::size_t before = launcher.started().size();
         clsZvQuillot plot(*index, root);
@@ -168,12 +168,45 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
     // The flow-capacity plot never reads an hq.dsk of another run.
     EXPECT_FALSE(fs::exists(simulate + "/hq.dsk"));
     // The river-data starts let Wendar write its work files anew.
-    EXPECT_FALSE(fs::exists(inCase("oudan.wrk")));
+    EXPECT_FALSE(fs::exists(inCase("dboudan.wrk")));
     // After the river-data profile: the viewer's ranges and flags kept, but neither the
     // computed water level nor the energy line, and auto-scale on.
     EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), "    -2.500    12.600\r\n   120.000     0.000\r\n0101111101\r\n1\r\n");
     EXPECT_EQ(ini("KeisanSuii"), "0");
     EXPECT_EQ(ini("EnergyKoubai"), "0");
+}
+
+TEST_F(PlotStart, PlottingTheSectionsOfACaseLeavesItsFlowResultsAsTheyAre)
+{
+    // The results of a flow run of the case.
+    const std::string flowDsk = "flow run profile\r\n  1.000  2.000\r\n";
+    const std::string oudanWrk = "flow run sections\r\n";
+    std::ofstream(inCase("flow.dsk"), std::ios::binary) << flowDsk;
+    std::ofstream(inCase("oudan.wrk"), std::ios::binary) << oudanWrk;
+
+    msg::ScriptedMessages messages;
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarJyudan(3, 0, 12.6f), 0);
+    // Wendar writes its own profile data, and the profile engine reads that one.
+    const std::string wendarInp = ReadFile(simulate + "/WENDAR.INP");
+    const std::string jyudanInp = ReadFile(simulate + "/JYUDAN.INP");
+    EXPECT_NE(wendarInp.find(cp932::fromUtf8(inCase("dbflow.dsk")) + "\r\n"), std::string::npos);
+    EXPECT_EQ(jyudanInp.substr(0, jyudanInp.find("\r\n")), cp932::fromUtf8(inCase("dbflow.dsk")));
+
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarOudan(3, 0, 12.6f), 0);
+    const std::string oudanInp = ReadFile(simulate + "/oudan.inp");
+    EXPECT_NE(ReadFile(simulate + "/WENDAR.INP").find(cp932::fromUtf8(inCase("dboudan.wrk")) + "\r\n"), std::string::npos);
+    EXPECT_NE(oudanInp.find("\r\n" + cp932::fromUtf8(inCase("dboudan.wrk")) + "\r\n"), std::string::npos);
+    for (const std::string& text : {wendarInp, jyudanInp, oudanInp}) {
+        EXPECT_EQ(text.find(cp932::fromUtf8(inCase("flow.dsk"))), std::string::npos);
+        EXPECT_EQ(text.find(cp932::fromUtf8(inCase("oudan.wrk"))), std::string::npos);
+    }
+
+    EXPECT_EQ(ReadFile(inCase("flow.dsk")), flowDsk);
+    EXPECT_EQ(ReadFile(inCase("oudan.wrk")), oudanWrk);
+    // The flow run's plots read the flow run's files again.
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_Oudan(3, 0, 12.6f), 0);
+    EXPECT_NE(ReadFile(simulate + "/oudan.inp").find("\r\n" + cp932::fromUtf8(inCase("oudan.wrk")) + "\r\n"),
+              std::string::npos);
 }
 
 TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNothing)
