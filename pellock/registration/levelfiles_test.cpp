@@ -96,6 +96,22 @@ TEST(TraceLevels, CheckingFaultsStopTheStore)
     EXPECT_EQ(f.Dump("その他/痕跡水位テーブル"), before);
 }
 
+TEST(TraceLevels, AValueBeyondASingleIsAFaultOfItsLine)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::TraceLevelImport kind;
+    const std::string before = f.Dump("その他/痕跡水位テーブル") + f.Dump("河川マスターテーブル");
+    EXPECT_FALSE(f.Import(kind, f.Write("huge.txt", {trace("     3.000", "200008011530"),
+                                                     trace("     4.000", "200008011530", "     1E+39"),
+                                                     trace("   3.5E+38", "200008011530")}),
+                          kRiver));
+    EXPECT_NE(f.Log().find("2行目 ,左岸痕跡水位が数値ではありません\r\n3行目 ,距離標が数値ではありません\r\n2個のエラー"),
+              std::string::npos)
+        << f.Log();
+    EXPECT_EQ(f.Dump("その他/痕跡水位テーブル") + f.Dump("河川マスターテーブル"), before);
+}
+
 TEST(TraceLevels, UpdateByDistanceKeepsTheRecordReplaceDropsTheRiver)
 {
     KindFiles f;

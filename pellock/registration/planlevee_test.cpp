@@ -105,10 +105,15 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
         {"truncated", std::vector<std::string>(lines.begin(), lines.end() - 1), ""},
         {"face 1 height", withBerm(6, "     2.000    abc        3.000"), "左岸川表：小段高が数値ではありません"},
         {"face 4 slope 0", withBerm(8, "     0.000     4.000     5.000"), "右岸川裏：法勾配が０以下です"},
+        {"face 1 height beyond a Single", withBerm(6, "     2.000     1E+39     3.000"), "左岸川表：小段高が数値ではありません"},
     };
     for (const Case& c : cases) {
         msg::ScriptedMessages shown;
-        EXPECT_FALSE(f.Import(kind, f.Write("bad.txt", c.lines), kRiver)) << c.what;
+        const std::string path = f.Write("bad.txt", c.lines);
+        const std::size_t logged = f.Log().size();
+        EXPECT_FALSE(f.Import(kind, path, kRiver)) << c.what;
+        // The log keeps its header and gets no closing line: the check did not end.
+        EXPECT_EQ(f.Log().substr(logged), "\r\n計画堤防断面  " + kRiver + "," + path + "\r\n") << c.what;
         if (!c.box.empty())
             EXPECT_EQ(shown.last().prompt, c.box) << c.what;
         else

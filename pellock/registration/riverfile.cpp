@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -79,7 +80,11 @@ NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) cons
     // Numbers are ASCII; only a field holding other bytes needs decoding.
     const bool ascii = std::all_of(field->begin(), field->end(), [](char c) { return (unsigned char)c < 0x80; });
     auto value = ParseNumber(ascii ? *field : cp932::toUtf8(*field));
-    return value ? NumberField{true, *value} : NumberField{false, 0};
+    // Every number of these files goes into a Single or a smaller column: one beyond a
+    // Single's range cannot be stored, so it is as good as not numeric.
+    if (!value || !(std::fabs(*value) <= FLT_MAX))
+        return {false, 0};
+    return {true, *value};
 }
 
 std::optional<double> ParseNumber(const std::string& text)

@@ -38,7 +38,8 @@ public:
     // A text field without trailing blanks; "" where the line does not reach.
     std::string Text(std::size_t firstColumn, std::size_t width) const;
     // A number field; one that the line does not reach, or exactly `width` blanks,
-    // reads as zero, a shorter run of blanks is not numeric.
+    // reads as zero, a shorter run of blanks is not numeric, nor is a number beyond the
+    // range of a Single.
     NumberField Number(std::size_t firstColumn, std::size_t width = 10) const;
 
 private:

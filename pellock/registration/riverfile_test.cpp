@@ -57,6 +57,10 @@ TEST(RiverFile, FieldsAreCutAtByteColumns)
     EXPECT_FALSE(shortBlank.Number(41).numeric);
     riverfile::FieldCutter tenBlanks(line + std::string(10, ' '));
     EXPECT_TRUE(tenBlanks.Number(41).numeric);
+    // A number no Single column can hold is no number of the file.
+    for (const auto& [field, numeric] : {std::pair{"     1E+39", false}, {"   3.5E+38", false}, {"  -3.5E+38", false},
+                                         {" 1E+999999", false}, {"   3.4E+38", true}, {"    1E-300", true}})
+        EXPECT_EQ(riverfile::FieldCutter(line + field).Number(41).numeric, numeric) << field;
     EXPECT_EQ(riverfile::FieldCutter(" x").Division(), "0");
     EXPECT_EQ(riverfile::FieldCutter("").Division(), "0");
 }
