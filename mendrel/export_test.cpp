@@ -236,7 +236,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "ファイルの書き出しに失敗しました", "data712.dat"},
         // A number is never cut to its field: the failure names the file and the field.
         Failure{"ValueTooWide", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 余裕高 = 1234567.891"); },
-                "ファイルの書き出しに失敗しました", "data713.dat\r\n余裕高"}),
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n余裕高"},
+        // Nor is a value that no field can hold, or text in a numeric column, written as a number.
+        Failure{"PileTooWide", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET [左岸杭座標(X)] = 1e10"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 10000000000.000"},
+        Failure{"InfiniteValue", [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 高さ = 1e300"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n高さ の値"},
+        Failure{"TextInANumericColumn",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 距離 = 'abc' WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n距離 が数値ではありません。河川 "},
+        Failure{"TextInAHeaderField", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 現況河積 = 'x'"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n現況河積 が数値ではありません"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

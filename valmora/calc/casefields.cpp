@@ -6,6 +6,7 @@
 #include "numbers.h"
 #include "trapped.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,18 +14,6 @@
 #include <cstdlib>
 
 namespace casefiles {
-
-double singleValue(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(v));
-    return std::strtod(text, nullptr);
-}
-
-double singleValue(const jet::Value& v)
-{
-    return v.isReal() ? singleValue(float(v.toDouble())) : v.toDouble();
-}
 
 const jet::Value& required(const jet::Value& v, const char* field)
 {
@@ -46,61 +35,71 @@ std::string LineFields::take()
     return out;
 }
 
-LineFields& LineFields::fitted(const std::string& text, int width, const char* field)
+std::string LineFields::place() const
 {
-    if (int(text.size()) > width)
-        throw msg::NumberedError(FieldOverflowError, std::string(field) + " の値 " + text + " が " + std::to_string(width) +
-                                                         " 桁に収まりません。河川 " + river_ + " 距離標 " +
-                                                         numbers::Format(distance_, "0.000"));
+    return "。河川 " + river_ + " 距離標 " + numbers::Format(distance_, "0.000");
+}
+
+double LineFields::number(const jet::Value& v, const char* field) const
+{
+    // A numeric column of a database written elsewhere may hold text; it is no number.
+    if (v.isText() && !numbers::IsNumeric(v.toString()))
+        NotNumeric(field);
+    return v.isText() ? numbers::Val(v.toString()) : v.toDouble();
+}
+
+void LineFields::NotNumeric(const char* field) const
+{
+    throw msg::NumberedError(msg::ErrTypeMismatch, std::string(field) + " が数値ではありません" + place());
+}
+
+void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
+{
+    if (std::isfinite(value) && int(text.size()) <= width)
+        return;
+    const std::string shown = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    throw msg::NumberedError(FieldOverflowError, std::string(field) + " の値 " + shown + " が " + std::to_string(width) +
+                                                     " 桁に収まりません" + place());
+}
+
+LineFields& LineFields::fitted(double value, const std::string& text, int width, const char* field)
+{
+    checkFits(value, text, width, field);
     line_ += std::string(std::size_t(width) - text.size(), ' ') + text;
     return *this;
 }
 
 LineFields& LineFields::F(const jet::Value& v, const char* field)
 {
-    return fitted(numbers::Format(singleValue(v), "#####0.000"), 10, field);
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "#####0.000"), 10, field);
 }
 
 LineFields& LineFields::N(const jet::Value& v, const char* field)
 {
-    return fitted(numbers::Format(singleValue(v), "#########0"), 10, field);
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "#########0"), 10, field);
 }
 
-LineFields& LineFields::D(const jet::Value& v)
+LineFields& LineFields::D(const jet::Value& v, const char* field)
 {
-    line_ += numbers::Format(singleValue(v), "0");
-    return *this;
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "0"), 1, field);
 }
 
 namespace {
 
 // Format10Col3 and Format10Col5 of a single's value well inside the range where they give a
-// fixed number of decimals: its 7 significant digits (as singleValue reads them) rounded
-// half away from zero at `decimals` places, right-aligned in 10. The text goes to `out`
-// (room for 19); 0 outside that range.
+// fixed number of decimals: rounded half away from zero at `decimals` places, right-aligned
+// in 10. The text goes to `out` (room for 19); 0 outside that range. A single times 10^3 or
+// 10^5 is exact in a double, so the rounding is that of the value itself.
 std::size_t formatFixed(char* out, float v, int decimals, float limit)
 {
     if (!(std::fabs(v) < limit))
         return 0;
-    char digits[32];
-    const char* end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific, 6).ptr;
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000};
     const bool negative = v < 0; // -0 is written as 0
-    const char* d = digits + (digits[0] == '-' ? 1 : 0); // d.dddddde[+-]XX
-    std::uint64_t mantissa = std::uint64_t(d[0] - '0');
-    for (int i = 2; i < 8; ++i)
-        mantissa = mantissa * 10 + std::uint64_t(d[i] - '0');
-    int exponent = 0;
-    std::from_chars(d[9] == '+' ? d + 10 : d + 9, end, exponent);
-    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    // v = mantissa * 10^(exponent - 6): scaled to whole units of the last decimal.
-    const int shift = exponent - 6 + decimals;
-    std::uint64_t units = 0;
-    if (shift >= 0) {
-        units = mantissa * kPow10[shift];
-    } else if (-shift <= 7) {
-        const std::uint64_t p = kPow10[-shift];
-        units = mantissa / p + (mantissa % p * 2 >= p ? 1 : 0);
-    }
+    const std::uint64_t units = std::uint64_t(std::llround(std::fabs(double(v)) * double(kPow10[decimals])));
     char text[24];
     char* t = text;
     if (negative)
@@ -119,7 +118,7 @@ std::size_t formatFixed(char* out, float v, int decimals, float limit)
 
 } // namespace
 
-void LineFields::appendFormatted(int rule, float v)
+void LineFields::appendFormatted(int rule, float v, const char* field)
 {
     std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
     if (cache.empty())
@@ -131,11 +130,8 @@ void LineFields::appendFormatted(int rule, float v)
         // Offsets and levels are formatted directly; larger values take the general rules.
         std::size_t size = rule == 3 ? formatFixed(slot.text, v, 3, 90000.0f) : formatFixed(slot.text, v, 5, 900.0f);
         if (size == 0) {
-            const std::string text = rule == 3 ? basString2::Format10Col3(singleValue(v)) : basString2::Format10Col5(singleValue(v));
-            if (text.empty() || text.size() > sizeof slot.text) {
-                line_ += text;
-                return;
-            }
+            const std::string text = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+            checkFits(v, text, 10, field);
             std::memcpy(slot.text, text.data(), text.size());
             size = text.size();
         }
@@ -145,34 +141,34 @@ void LineFields::appendFormatted(int rule, float v)
     line_.append(slot.text, slot.size);
 }
 
-LineFields& LineFields::C3(float v)
+LineFields& LineFields::C3(float v, const char* field)
 {
-    appendFormatted(3, v);
+    appendFormatted(3, v, field);
     return *this;
 }
 
-LineFields& LineFields::C5(float v)
+LineFields& LineFields::C5(float v, const char* field)
 {
-    appendFormatted(5, v);
+    appendFormatted(5, v, field);
     return *this;
 }
 
 LineFields& LineFields::C3(const jet::Value& v, const char* field)
 {
-    line_ += basString2::Format10Col3(singleValue(required(v, field)));
-    return *this;
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col3(x), 10, field);
 }
 
 LineFields& LineFields::C5(const jet::Value& v, const char* field)
 {
-    line_ += basString2::Format10Col5(singleValue(required(v, field)));
-    return *this;
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col5(x), 10, field);
 }
 
 LineFields& LineFields::C8(const jet::Value& v, const char* field)
 {
-    line_ += basString2::Format10Col8(singleValue(required(v, field)));
-    return *this;
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col8(x), 10, field);
 }
 
 LineFields& LineFields::R(const jet::Value& v, int width, const char* field)

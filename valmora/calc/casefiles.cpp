@@ -93,7 +93,7 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
         switch (h.rule) {
         case 'F': f.F(rs[h.column], h.column); break;
         case 'N': f.N(jet::Value(points), h.column); break;
-        case 'D': f.D(rs[h.column]); break;
+        case 'D': f.D(rs[h.column], h.column); break;
         case 'K': f.K(rs[h.column], 10); break;
         case '0': f.Text("0"); break;
         default: f.Blank(10);
@@ -178,7 +178,8 @@ namespace {
 struct SectionPoint {
     std::int32_t id, order, code;
     float x, z, n;
-    const char* missing; // the first Null field, or nullptr
+    const char* missing;    // the first Null field, or nullptr
+    const char* notNumeric; // the first field holding text, or nullptr
 };
 
 // The points of the sections written, each section's together in their order.
@@ -208,8 +209,13 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
             continue;
         const std::optional<double> x = pts.toDoubleOrNull(3), z = pts.toDoubleOrNull(4), n = pts.toDoubleOrNull(5);
         const char* missing = !x ? "距離" : !z ? "高さ" : !n ? "粗度係数" : nullptr;
+        // A numeric column that holds text (a database written elsewhere) reads as 0.
+        const char* notNumeric = nullptr;
+        for (int c = 3; c <= 5 && !notNumeric; ++c)
+            if (pts.value(c).isText())
+                notNumeric = c == 3 ? "距離" : c == 4 ? "高さ" : "粗度係数";
         rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(x.value_or(0.0)),
-                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing});
+                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing, notNumeric});
     }
     return rows;
 }
@@ -287,13 +293,15 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         const SectionPoint& p = points.rows[std::size_t(it->second.first + i)];
         if (p.missing)
             required(jet::Value(), p.missing);
+        if (p.notNumeric)
+            f.NotNumeric(p.notNumeric);
         f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
-            .C3(p.x)
-            .C3(p.z);
+            .C3(p.x, "距離")
+            .C3(p.z, "高さ");
         if (roughness == RoughnessDecimals::Five)
-            f.C5(p.n);
+            f.C5(p.n, "粗度係数");
         else
-            f.C3(p.n);
+            f.C3(p.n, "粗度係数");
         if (i % 4 == 3)
             emit();
     }
@@ -389,7 +397,7 @@ jet::Recordset kindRows(jet::Database& work, const std::string& table, int flag,
 LineFields& rowHead(LineFields& f, const jet::Recordset& rs)
 {
     f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
-    return f.D(rs["本支流区分"]).K(rs["支流名"], 19).F(rs["距離標"], "距離標");
+    return f.D(rs["本支流区分"], "本支流区分").K(rs["支流名"], 19).F(rs["距離標"], "距離標");
 }
 
 } // namespace
@@ -404,7 +412,7 @@ bool CaseFiles::Put714(std::int16_t caseNo)
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["採取位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(singleValue(position)), "採取位置");
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "採取位置");
             for (const char* d : {"粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
                                   "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)"})
                 f.F(rs[d], d);
@@ -424,13 +432,13 @@ bool CaseFiles::Put715(std::int16_t caseNo)
         LineFields f;
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["横断位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(singleValue(position)), "横断位置");
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "横断位置");
             out->line(f.F(rs["植生幅"], "植生幅")
                           .F(rs["植生長さ"], "植生長さ")
                           .F(rs["植生高さ"], "植生高さ")
                           .F(rs["枝下高さ"], "枝下高さ")
-                          .D(rs["繁茂タイプ"])
-                          .D(rs["樹タイプ"])
+                          .D(rs["繁茂タイプ"], "繁茂タイプ")
+                          .D(rs["樹タイプ"], "樹タイプ")
                           .take());
         }
     });
@@ -458,12 +466,12 @@ bool CaseFiles::Put716(std::int16_t caseNo)
             const long kind = rs["構造物フラグ"].toLong();
             if (kind < 1 || kind > 5) {
                 // An imported, unclassified structure has no parameters the engines could read.
-                skipped += "\r\n" + rs["支流名"].toString() + " " + numbers::Format(singleValue(rs["距離標"]), "0.000") + " " +
+                skipped += "\r\n" + rs["支流名"].toString() + " " + numbers::Format(rs["距離標"].toDouble(), "0.000") + " " +
                            rs["構造物名"].toString() + " (構造物フラグ " + std::to_string(kind) + ")";
                 continue;
             }
             f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
-            f.D(rs["本支流区分"]).K(rs["支流名"], 19).K(rs["構造物名"], 20).F(rs["距離標"], "距離標").N(rs["構造物フラグ"], "構造物フラグ");
+            f.D(rs["本支流区分"], "本支流区分").K(rs["支流名"], 19).K(rs["構造物名"], 20).F(rs["距離標"], "距離標").N(rs["構造物フラグ"], "構造物フラグ");
             for (const char* item : kItems[std::size_t(kind - 1)])
                 f.F(rs[item], item);
             if (kind == 2 || kind == 3)
@@ -513,8 +521,8 @@ bool CaseFiles::Put718(std::int16_t caseNo)
             const std::string river = rs["支流名"].toString();
             const double distance = required(rs["距離標"], "距離標").toDouble();
             const std::int64_t id = required(rs["レコード情報"], "レコード情報").toLong();
-            rowHead(f, rs).D(rs["水位・ハイドロ"]).T12(rs["発生日時"]).F(rs["ピーク水位"], "ピーク水位").F(rs["インターバル"], "インターバル");
-            const std::string count = numbers::Format(singleValue(rs["データ数"]), "#########");
+            rowHead(f, rs).D(rs["水位・ハイドロ"], "水位・ハイドロ").T12(rs["発生日時"]).F(rs["ピーク水位"], "ピーク水位").F(rs["インターバル"], "インターバル");
+            const std::string count = numbers::Format(rs["データ数"].toDouble(), "#########");
             // A count of 0 leaves nine blanks: the line ends at column 72.
             out->line(f.Text(count.empty() ? std::string(9, ' ') : basString2::AlignRight(count, 10))
                           .take());
@@ -567,10 +575,10 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
             out->line(f.K(river, 19)
                           .F(rivers["合流角度1"], "合流角度1")
                           .F(rivers["合流角度2"], "合流角度2")
-                          .D(rivers["堰"])
-                          .D(rivers["橋脚"])
-                          .D(rivers["潜水橋"])
-                          .D(rivers["湾曲"])
+                          .D(rivers["堰"], "堰")
+                          .D(rivers["橋脚"], "橋脚")
+                          .D(rivers["潜水橋"], "潜水橋")
+                          .D(rivers["湾曲"], "湾曲")
                           .N(jet::Value(long(dist.RecordCount())), "流量配分数")
                           .F(rivers["水路幅合流前本川"], "水路幅合流前本川")
                           .F(rivers["水路幅合流前支川"], "水路幅合流前支川")

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -192,12 +194,13 @@ TEST_F(CaseFilesTest, FieldRules)
 {
     casefiles::LineFields f;
     f.setRow("ABC", 12.3);
-    EXPECT_EQ(f.R(1, 1, "").P19("ABC", "").C8(12.3f, "").R(1, 10, "").take(), "1ABC                12.3000000         1");
+    // 12.3 as a single is 12.30000019... as a double: the eight digits show it.
+    EXPECT_EQ(f.R(1, 1, "").P19("ABC", "").C8(12.3f, "").R(1, 10, "").take(), "1ABC                12.3000002         1");
     EXPECT_EQ(f.K("ABC", 19).F(0.0f, "").F(12.5f, "").Text("1998").take(), "ABC                     0.000    12.5001998");
     EXPECT_EQ(f.K("青葉川沢", 19).take(), "青葉川沢           ");
     EXPECT_EQ(width(f.K("青葉川沢青葉川沢青葉川沢", 19).take()), 19u) << "K cuts at the byte, keeping the width";
     EXPECT_EQ(f.P19("青葉川沢青葉川沢青葉川沢", "").take(), "青葉川沢青葉川沢青葉川沢") << "P19 keeps a longer name whole";
-    EXPECT_EQ(f.F(jet::Value(), "").N(jet::Value(), "").D(jet::Value()).take(), "     0.000         00");
+    EXPECT_EQ(f.F(jet::Value(), "").N(jet::Value(), "").D(jet::Value(), "").take(), "     0.000         00");
     EXPECT_EQ(f.F(-1234.5, "").F(99999.9996, "").take(), " -1234.500100000.000");
     EXPECT_EQ(f.T12(jet::Value("2004/10/20 09:05:00")).T12(jet::Value()).T12(jet::Value("2004/10/20")).take(),
               "200410200905            200410200000");
@@ -221,28 +224,63 @@ TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
     casefiles::LineFields f;
     int wrong = 0;
     for (float v : values) {
-        const double single = casefiles::singleValue(v);
-        const std::string c3 = f.C3(v).take(), c5 = f.C5(v).take();
-        if (c3 != basString2::Format10Col3(single) || c5 != basString2::Format10Col5(single))
+        const std::string c3 = f.C3(v, "").take(), c5 = f.C5(v, "").take();
+        if (c3 != basString2::Format10Col3(v) || c5 != basString2::Format10Col5(v))
             ADD_FAILURE() << v << ": " << c3 << " / " << c5 << " (" << ++wrong << ")";
         if (wrong > 10)
             break;
     }
 }
 
+// Reals are formatted as the doubles they are, not first cut to 7 significant digits.
+TEST_F(CaseFilesTest, RealsAreWrittenAsTheDoubleTheyAre)
+{
+    casefiles::LineFields f;
+    EXPECT_EQ(f.C3(jet::Value(1234567.5f), "").C3(jet::Value(-123456.875f), "").C3(jet::Value(123456.875f), "").take(),
+              "1234567.50-123456.88123456.875");
+    EXPECT_EQ(f.C3(1234567.5f, "").C3(-123456.875f, "").C3(123456.875f, "").take(), "1234567.50-123456.88123456.875");
+    EXPECT_EQ(f.F(jet::Value(123456.875f), "").F(jet::Value(2.0005f), "").take(), "123456.875     2.000");
+    // A single's value below a tie rounds down, as its double does (2.0005f is 2.000499963...).
+    EXPECT_EQ(f.C3(2.0005f, "").C5(jet::Value(2.0005f), "").take(), "     2.000   2.00050");
+}
+
 TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
 {
     casefiles::LineFields f;
     f.setRow("ABC", 1.5);
-    for (double v : {1234567.891, -123456.7891, 12345678901.0}) {
-        try {
-            f.F(v, "余裕高");
-            ADD_FAILURE() << v << " was written as " << f.take();
-        } catch (const msg::NumberedError& e) {
-            EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
-            EXPECT_NE(std::string(e.what()).find("余裕高"), std::string::npos);
-            EXPECT_NE(std::string(e.what()).find("ABC 距離標 1.500"), std::string::npos) << e.what();
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::function<void(double)> writes[] = {
+        [&](double v) { f.F(v, "余裕高"); },
+        [&](double v) { f.N(v, "余裕高"); },
+        [&](double v) { f.C3(jet::Value(v), "余裕高"); },
+        [&](double v) { f.C5(jet::Value(v), "余裕高"); },
+        [&](double v) { f.C8(jet::Value(v), "余裕高"); },
+        [&](double v) { f.C3(float(v), "余裕高"); },
+        [&](double v) { f.C5(float(v), "余裕高"); },
+        [&](double v) { f.D(v, "余裕高"); },
+    };
+    for (const auto& write : writes)
+        for (double v : {12345678901.0, 1e10, -1e10, inf, -inf, nan}) {
+            try {
+                write(v);
+                ADD_FAILURE() << v << " was written as " << f.take();
+            } catch (const msg::NumberedError& e) {
+                EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
+                EXPECT_NE(std::string(e.what()).find("余裕高 の値 "), std::string::npos);
+                EXPECT_NE(std::string(e.what()).find("ABC 距離標 1.500"), std::string::npos) << e.what();
+            }
+            f.clear();
         }
+    for (double v : {1234567.891, -123456.7891})
+        EXPECT_THROW(f.F(v, "余裕高"), msg::NumberedError) << v;
+    EXPECT_THROW(f.D(12, "本支流区分"), msg::NumberedError);
+    // Text in a numeric column is no number.
+    try {
+        f.F(jet::Value("abc"), "余裕高");
+        ADD_FAILURE() << "text was written as " << f.take();
+    } catch (const msg::NumberedError& e) {
+        EXPECT_EQ(e.number(), msg::ErrTypeMismatch);
+        EXPECT_NE(std::string(e.what()).find("余裕高 が数値ではありません。河川 ABC 距離標 1.500"), std::string::npos) << e.what();
     }
 
     // In a writer: its box names the field, river and distance; the file cut short is
@@ -253,7 +291,7 @@ TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
     EXPECT_FALSE(writeAll());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().title, "警告");
-    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put713\r\n余裕高 の値 1234568.000", 0), 0u) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put713\r\n余裕高 の値 1234567.875", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find("河川 青葉川 距離標 1.000"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat"));
     EXPECT_FALSE(readBytes(caseDir / "Data722.dat").empty()) << "the other writers go on";
