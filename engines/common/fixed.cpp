@@ -312,6 +312,13 @@ FixedFile FixedFile::read(const std::string& path)
     // A final line ended by an end-of-file character (0x1A) is not a record.
     if (!f.records_.empty() && f.records_.back().bytes() == "\x1a")
         f.records_.pop_back();
+    // Bytes that are no CP932 text would be read as '?' in a name: the input is bad.
+    for (const FixedRecord& r : f.records_) {
+        const std::vector<std::size_t> columns = cp932::undecodable(r.bytes());
+        if (!columns.empty())
+            throw InputError(path + " line " + std::to_string(r.lineNo()) + ", column " + std::to_string(columns.front()) +
+                             ": the bytes are not CP932 text");
+    }
     return f;
 }
 

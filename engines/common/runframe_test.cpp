@@ -95,6 +95,14 @@ TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
     EXPECT_NE(slurp(dir / "Probe.log").find("none.dat"), std::string::npos);
 
+    // A byte that is no CP932 text stops the run naming file, line and column.
+    std::ofstream(dir / "bad.dat", std::ios::binary) << "a\r\nb\x81\x7f\r\n";
+    ProbeRun badByte = run("0\r\nbad.dat\r\n");
+    EXPECT_EQ(badByte.status, eng::kExitAbnormal);
+    EXPECT_NE(badByte.console.find("bad.dat line 2, column 2: the bytes are not CP932 text"), std::string::npos)
+        << badByte.console;
+    EXPECT_TRUE(fs::exists(dir / "Probe.err"));
+
     ProbeRun badNumber = run("x\r\ninput.dat\r\n");
     EXPECT_EQ(badNumber.status, eng::kExitAbnormal);
     EXPECT_NE(badNumber.console.find("PROBE.INP line 1, columns 1-1"), std::string::npos);

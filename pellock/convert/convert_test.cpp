@@ -87,6 +87,8 @@ TEST(SurveyRead, CrossSectionFilesInNameOrderEachWholeOrNotAtAll)
     WriteSurvey(dir / "c.csv", {"0.6,50,1,1,1,1,1,0,0,0,0,1,19990401", "0,0,5", "\"橋, 二\",1.5,2.5", "extra", ""});
     WriteSurvey(dir / "a.csv", {"0.2,50,1,1,1,1,3,0,0,0,0,0,19990401", "3,0,5", "3,1"});
     WriteSurvey(dir / "b.csv", {"0.4,50,1,1,1,1,3,0,0,0,0,0,x", "3,0,5", "1.5,1,y", "3,2,5"});
+    // A byte that is no CP932 text in a structure's name: the file is left out.
+    testsupport::WriteFile(dir / "d.csv", "0.8,50,1,1,1,1,1,0,0,0,0,1,19990401\r\n0,0,5\r\n\"" + cp932::fromUtf8("橋") + "\x81\x7f\",1,2\r\n");
     fs::create_directories(dir / "sub");
     pellock::convert::ConvertReport report;
     msg::ScriptedMessages boxes;
@@ -97,12 +99,14 @@ TEST(SurveyRead, CrossSectionFilesInNameOrderEachWholeOrNotAtAll)
     EXPECT_EQ(Table(*w.db, "SELECT JWidthID, 順序, 節点名, 距離, 高さ FROM JWidthCoordSection ORDER BY ID"),
               "0|1|3|0|5\n0|2|1.5|1|0\n0|3|3|2|5\n1|1|0|0|5\n");
     const std::string a = (dir / "a.csv").string(), b = (dir / "b.csv").string(), c = (dir / "c.csv").string();
-    EXPECT_EQ(Rows(report), a + " | 警告: 必要なﾌｨｰﾙﾄﾞが存在しません。以後の読み込みを中止します。\n" +
+    EXPECT_EQ(Rows(report), a + " | 警告: 必要なﾌｨｰﾙﾄﾞが存在しません。このファイルは読み込まず、次のファイルに進みます。\n" +
                                 b + " | 警告: 数値が必要です。 'x' Line =1 Field =12\n" +
                                 b + " | 警告: 整数が必要です。 '1.5'  Field =3\n" +
                                 b + " | 警告: 数値が必要です。 'y'  Field =5\n" +
                                 c + " | 警告: 整数が必要です。 橋脚本数 '2.5'\n" +
-                                c + " | 警告: 未定義のﾌｨｰﾙﾄﾞが存在します。 'extra'\n");
+                                c + " | 警告: 未定義のﾌｨｰﾙﾄﾞが存在します。 'extra'\n" +
+                                (dir / "d.csv").string() +
+                                " | 警告: 文字として読めないバイトがあります。 Line =3 Column =4 このファイルは読み込まず、次のファイルに進みます。\n");
 }
 
 TEST(ConvertOutput, FiscalYearOfTheSurveyDate)
@@ -166,10 +170,10 @@ TEST_F(Convert, SurveyFilesBecomeSectionAndStructureFilesThatImportClean)
     ASSERT_TRUE(rules.Convert(fields));
     EXPECT_TRUE(boxes.shown().empty());
     const std::string truncated = (width / "w0100.csv").string();
-    EXPECT_EQ(Rows(rules.report), truncated + " | 警告: 必要なﾌｨｰﾙﾄﾞが存在しません。以後の読み込みを中止します。\n"
+    EXPECT_EQ(Rows(rules.report), truncated + " | 警告: 必要なﾌｨｰﾙﾄﾞが存在しません。このファイルは読み込まず、次のファイルに進みます。\n"
                                   "0.400 (km) | 警告: 横断成果が存在しません。\n"
                                   "0.400 (km) | 警告: 横断成果が存在しません。\n");
-    EXPECT_EQ(rules.progress, "変換終了しました。エラーが見つかりました。");
+    EXPECT_EQ(rules.progress, "変換終了しました。");
 
     const std::vector<std::string> points = {
         " 0    -3.000    15.000     0.000 0    -2.500    14.000     0.000 1     0.000    14.500     0.000 2     7.500    12.000     0.000",

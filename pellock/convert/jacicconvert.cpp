@@ -118,7 +118,8 @@ bool JacicConvertRules::Convert(const ConvertFields& fields)
         return false;
     report.Clear();
     Run(fields);
-    SetProgress(report.Rows().empty() ? "変換終了しました。" : "変換終了しました。エラーが見つかりました。");
+    // What went wrong is in the error list.
+    SetProgress("変換終了しました。");
     return true;
 }
 

@@ -21,6 +21,18 @@ const std::string kNeedNumber = "警告: 数値が必要です。";
 const std::string kNeedInteger = "警告: 整数が必要です。";
 const std::string kUndefinedField = "警告: 未定義のﾌｨｰﾙﾄﾞが存在します。 '";
 
+// A line whose bytes are no CP932 text would carry '?' into names: the row names the line
+// and the byte column where the text fails.
+std::string NotText(long lineNo, std::size_t column)
+{
+    return "警告: 文字として読めないバイトがあります。 Line =" + std::to_string(lineNo) + " Column =" + std::to_string(column);
+}
+
+// A cross-section file holding such a line; the file is left out.
+struct NotCp932 {
+    std::string row;
+};
+
 // An identifier could not be had; its box has been shown.
 struct IdFailure {};
 
@@ -110,7 +122,11 @@ void StoreLengthLine(jet::Database& work, std::vector<std::string>& fields, long
 std::vector<std::string> ItemsOf(const std::string& bytes)
 {
     std::vector<std::string> items;
+    long lineNo = 0;
     for (const std::string& raw : riverfile::SplitLines(bytes)) {
+        ++lineNo;
+        if (const std::vector<std::size_t> columns = cp932::undecodable(raw); !columns.empty())
+            throw NotCp932{NotText(lineNo, columns.front())};
         const std::string line = cp932::toUtf8(raw);
         if (Trimmed(line).empty())
             continue;
@@ -265,6 +281,10 @@ void MakeTableJLength(jet::Database& work, const std::string& path, ConvertRepor
         long lineNo = 0;
         for (const std::string& raw : riverfile::SplitLines(riverfile::ReadWhole(path))) {
             ++lineNo;
+            if (const std::vector<std::size_t> columns = cp932::undecodable(raw); !columns.empty()) {
+                report.Add(path, NotText(lineNo, columns.front()) + " この行は読み込みません。");
+                continue;
+            }
             auto fields = SplitAtCommas(cp932::toUtf8(raw));
             if (fields.size() == 1)
                 continue;
@@ -304,7 +324,10 @@ void MakeTableJWidth(jet::Database& work, const std::string& directory, ConvertR
                 work.commitTrans();
             } catch (const Truncated&) {
                 work.rollback();
-                report.Add(location, "警告: 必要なﾌｨｰﾙﾄﾞが存在しません。以後の読み込みを中止します。");
+                report.Add(location, "警告: 必要なﾌｨｰﾙﾄﾞが存在しません。このファイルは読み込まず、次のファイルに進みます。");
+            } catch (const NotCp932& e) {
+                work.rollback();
+                report.Add(location, e.row + " このファイルは読み込まず、次のファイルに進みます。");
             } catch (...) {
                 work.rollback();
                 throw;

@@ -43,6 +43,28 @@ void ImportLog::AppendTo(const std::string& path) const
         throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
 }
 
+namespace {
+
+// A line whose bytes are no CP932 text would store '?' in a river's name: each is a fault
+// of its line, with the byte columns where the text fails. False when any line fails.
+bool CheckDecodes(const std::vector<std::string>& lines, ImportLog& log)
+{
+    bool decodes = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::size_t> columns = cp932::undecodable(lines[i]);
+        if (columns.empty())
+            continue;
+        std::string where;
+        for (std::size_t column : columns)
+            where += (where.empty() ? "" : ",") + std::to_string(column);
+        log.Fault(long(i) + 1, "行目 ," + where + "桁目の文字がシフトJIS(CP932)ではありません");
+        decodes = false;
+    }
+    return decodes;
+}
+
+} // namespace
+
 void AddFileYear(std::vector<std::string>& years, const std::string& line)
 {
     const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
@@ -59,7 +81,10 @@ std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
     try {
         auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
-        return lines.empty() ? "" : ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
+        // Line 1 of an empty file cannot be read.
+        if (lines.empty())
+            throw msg::error(msg::ErrInputPastEnd, " " + path);
+        return ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
     } catch (...) {
         mdlMsgBox::RunErrorBox("GetShisenName", "警告");
         return "";
@@ -108,6 +133,8 @@ void ImportDialogRules::RunImport(const std::string& path, const std::string& ri
         std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
         if (!convertible_)
             text += "数値ではない項目があるため、データは登録されていません。\r";
+        if (!decodes_)
+            text += "文字として読めないバイトがあるため、データは登録されていません。\r";
         msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);
         openLog_(ModuleMain::ErrMsgPath(state_));
     }
@@ -118,6 +145,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     log_ = ImportLog();
     checked_ = false;
     convertible_ = true;
+    decodes_ = true;
     stored_ = false;
     jet::Database& master = *state_.gdbMaster;
     try {
@@ -131,11 +159,25 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
             return false;
         }
         log_.Header(kind_.LogKindText(), replace ? river : "", path);
-        convertible_ = kind_.CheckLines(lines, log_);
+        try {
+            decodes_ = CheckDecodes(lines, log_);
+            convertible_ = kind_.CheckLines(lines, log_);
+        } catch (...) {
+            // A file that cannot be read to its end: the log keeps what the pass found.
+            try {
+                log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+            } catch (...) {
+            }
+            throw;
+        }
         checked_ = true;
+        if (log_.Stopped()) {
+            log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+            return false;
+        }
         log_.Closing();
         log_.AppendTo(ModuleMain::ErrMsgPath(state_));
-        if (!convertible_)
+        if (!convertible_ || !decodes_)
             return true;
 
         std::map<std::string, std::string> names; // a file names few rivers

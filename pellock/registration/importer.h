@@ -19,6 +19,10 @@ public:
     void Fault(long lineNo, const std::string& message);
     // "<n>個のエラーを発見しました" or "エラーは発見されませんでした".
     void Closing();
+    // A check that cannot go on ends the import: the log keeps its header and faults and
+    // gets no closing line, and nothing is stored.
+    void Stop() { stopped_ = true; }
+    bool Stopped() const { return stopped_; }
     long ErrCount() const { return errCount_; }
     bool ErrFound() const { return errCount_ > 0; }
     // Appends the lines (CP932, CR LF) to the log, creating it when missing.
@@ -27,6 +31,7 @@ public:
 private:
     std::vector<std::string> lines_;
     long errCount_ = 0;
+    bool stopped_ = false;
 };
 
 // Turns a file's river name into the stored one.
@@ -41,7 +46,7 @@ public:
     // False in update mode: line 1's river is not compared and nothing is deleted.
     virtual bool ReplaceMode() const { return true; }
     // The checking pass: logs every fault; false when a field cannot be converted, in
-    // which case nothing is stored.
+    // which case nothing is stored. A check that cannot go on also calls log.Stop().
     virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Deletes the river's records of the kind (the stored name).
     virtual void DeleteRiver(jet::Database& master, const std::string& storedRiver) = 0;
@@ -102,6 +107,7 @@ private:
     ImportLog log_;
     bool checked_ = false;
     bool convertible_ = true;
+    bool decodes_ = true; // every line is CP932 text
     bool stored_ = false;
     bool replace_ = true;
     std::function<bool(bool)> preRunCheck_;

@@ -143,6 +143,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                                                                               : nullptr;
                     if (fault) {
                         ModuleMain::Refuse(faceName + fault);
+                        log.Stop();
                         return false;
                     }
                 }

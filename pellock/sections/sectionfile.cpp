@@ -76,16 +76,6 @@ const SectionLayout& presentLayout()
     return layout;
 }
 
-// A field of a Single column: a number beyond the column's range cannot be stored, so it
-// is as good as not numeric.
-riverfile::NumberField singleField(const riverfile::FieldCutter& cut, std::size_t at)
-{
-    riverfile::NumberField f = cut.Number(at);
-    if (f.numeric && !(std::fabs(f.value) <= FLT_MAX))
-        f.numeric = false;
-    return f;
-}
-
 // Reads one record from `at`; advances `at` past it. Returns false when some field of it
 // cannot be stored; sets `stop` when the reader cannot go on.
 class RecordReader {
@@ -185,7 +175,7 @@ private:
     riverfile::NumberField number(const riverfile::FieldCutter& cut, std::size_t at, const char* name,
                                   const char* prefix = "")
     {
-        auto f = singleField(cut, at);
+        auto f = cut.Number(at);
         if (!f.numeric)
             notNumeric(name, prefix);
         return f;
@@ -368,8 +358,10 @@ std::optional<std::vector<SectionRecord>> ReadSections(SectionKind kind, const s
         SectionRecord record;
         bool stop = false;
         storable = reader.read(at, record, stop) && storable;
-        if (stop)
+        if (stop) {
+            log.Stop();
             return std::nullopt;
+        }
         records.push_back(std::move(record));
     }
     if (!storable)

@@ -159,7 +159,9 @@ TEST_F(SectionCheck, ACountThatIsNotANumberStopsTheReaderAndStoresNothing)
     after.division = "7";
     EXPECT_EQ(import(SectionKind::Planned, {good, lost, after}),
               std::vector<std::string>{"1個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"});
-    EXPECT_NE(log().find("\r\n9行目 ,断面座標数が数値ではありません\r\n1個のエラーを発見しました\r\n"), std::string::npos) << log();
+    // The check stopped there: the log ends with its fault, without a closing line.
+    const std::string last = "\r\n9行目 ,断面座標数が数値ではありません\r\n";
+    EXPECT_TRUE(log().ends_with(last)) << log();
     EXPECT_EQ(count("河川マスターテーブル") + count("計画河道断面テーブル") + count("計画横断面図座標テーブル"), 0);
 }
 

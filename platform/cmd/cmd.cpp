@@ -226,10 +226,17 @@ void Interpreter::runBatchFile(const std::string& file, const std::vector<Word>&
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Frame frame;
     frame.arguments = words;
-    std::istringstream lines(cp932::toUtf8(text));
-    std::string line;
-    while (!exit_ && !frame.leave && files::ReadLine(lines, line)) {
-        std::string command = trimLeft(line);
+    // Lines are cut before decoding (no trail byte is CR or LF), so that a line whose bytes
+    // are no CP932 text is named and left out, never run with '?' in a name.
+    std::istringstream lines(text);
+    std::string raw;
+    for (int lineNo = 1; !exit_ && !frame.leave && files::ReadLine(lines, raw); ++lineNo) {
+        if (const std::vector<std::size_t> columns = cp932::undecodable(raw); !columns.empty()) {
+            err_ << file << " line " << lineNo << ", column " << columns.front() << ": the bytes are not CP932 text\n";
+            errorLevel_ = 1;
+            continue;
+        }
+        std::string command = trimLeft(cp932::toUtf8(raw));
         bool quiet = !command.empty() && command[0] == '@';
         if (quiet)
             command = trimLeft(command.substr(1));

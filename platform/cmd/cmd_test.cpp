@@ -202,6 +202,25 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
 
+// A line whose bytes are no CP932 text is named with its line and column and not run (its
+// folder would be made with '?' in its name); the lines around it run.
+TEST_F(CmdTest, ALineThatIsNotCp932IsReportedAndNotRun)
+{
+    fs::current_path(root / "simulate");
+    write(root / "simulate" / "b.bat", "@echo off\r\nmd before\r\nmd " + cp932::fromUtf8("河") + "\x81\x7f\r\nmd after\r\n");
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    ASSERT_TRUE(interpreter.runBatch("b.bat", {}));
+    EXPECT_NE(err.str().find("b.bat line 3, column 6: the bytes are not CP932 text"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::exists(root / "simulate" / "before"));
+    EXPECT_TRUE(fs::exists(root / "simulate" / "after"));
+    std::size_t folders = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(root / "simulate"))
+        ++folders;
+    EXPECT_EQ(folders, 3u) << "b.bat, before and after";
+}
+
 // Batches the programs write name files by absolute paths, quoted or not.
 TEST_F(CmdTest, AbsolutePathsAreArgumentsNotSwitches)
 {

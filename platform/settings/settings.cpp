@@ -73,11 +73,16 @@ struct Position {
     std::string value;
 };
 
-Position locate(const std::vector<std::string>& lines, const std::string& section, const std::string& key)
+Position locate(const std::string& path, const std::vector<std::string>& lines, const std::string& section,
+               const std::string& key)
 {
     Position at;
     bool inside = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A line that is no CP932 text would be read with '?' in a name or a value.
+        if (const std::vector<std::size_t> columns = cp932::undecodable(lines[i]); !columns.empty())
+            throw BadText(path + " line " + std::to_string(i + 1) + ", column " + std::to_string(columns.front()) +
+                          ": the bytes are not CP932 text");
         const std::string text = cp932::toUtf8(lines[i]);
         if (auto name = sectionName(text)) {
             if (inside)
@@ -131,8 +136,9 @@ std::string readString(const std::string& file, const std::string& section, cons
                        const std::string& defaultValue, std::size_t bufferBytes)
 {
     std::string value = defaultValue;
-    if (auto lines = readLines(profilePath(file))) {
-        const Position at = locate(*lines, section, key);
+    const std::string path = profilePath(file);
+    if (auto lines = readLines(path)) {
+        const Position at = locate(path, *lines, section, key);
         if (at.key)
             value = at.value;
     }
@@ -148,7 +154,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
         files::makeDirectories(windowsDirectory());
     const std::string path = profilePath(file);
     std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
-    const Position at = locate(lines, section, key);
+    const Position at = locate(path, lines, section, key);
     if (at.key) {
         // Keep the key as the file spells it.
         const std::string& old = lines[*at.key];

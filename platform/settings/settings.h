@@ -4,6 +4,7 @@
 // keys found without regard to case, the default when a key is absent, values trimmed
 // and unquoted, every other line of the file kept on write, CP932 text with CR LF.
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace settings {
@@ -16,17 +17,24 @@ std::string windowsDirectory();
 // existing names are found without regard to case.
 std::string profilePath(const std::string& file);
 
+// A settings file holding bytes that are no CP932 text: what names file, line and column.
+class BadText : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // No limit on the value's length.
 constexpr std::size_t Unbuffered = 0;
 
 // The value of the key (UTF-8), or `defaultValue` when the file, section or key is absent.
 // With a buffer size the result is cut to size - 1 CP932 bytes, as a fixed buffer did
-// (never half a character).
+// (never half a character). Throws BadText when a line of the file is no CP932 text.
 std::string readString(const std::string& file, const std::string& section, const std::string& key,
                        const std::string& defaultValue, std::size_t bufferBytes = Unbuffered);
 
 // Sets the key, adding the section and key when absent; creates the file. The file is
-// replaced atomically. False when it cannot be written (its folder missing, say).
+// replaced atomically. False when it cannot be written (its folder missing, say); throws
+// BadText, leaving the file as it is, when a line of it is no CP932 text.
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value);
 

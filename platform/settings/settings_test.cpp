@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -89,6 +90,26 @@ TEST_F(SettingsTest, WriteKeepsEveryOtherLine)
     EXPECT_TRUE(settings::writeString("s.ini", "C", "y", ""));
     EXPECT_EQ(ReadFile(root / "win/s.ini"),
               cp932::fromUtf8("; 河道の設定\r\n[A]\r\nkey1=1\r\nKey2=新しい値\r\nkey3=3\r\n\r\n[B]\r\nx=1\r\n[C]\r\ny=\r\n"));
+}
+
+// A value is never read with '?' for bytes that are no CP932 text, nor is such a file
+// rewritten: the error names the file, the line and the column.
+TEST_F(SettingsTest, BytesThatAreNotCp932AreAnErrorNamingFileAndLine)
+{
+    const std::string bytes = "[DUZOZ]\r\nROOT_DIR=/home/a/" + cp932::fromUtf8("河") + "\x81\x7f\r\nX=1\r\n";
+    spit(root / "win/bad.ini", bytes);
+    const std::string where = (root / "win/bad.ini").string() + " line 2, column 20";
+    for (const auto& action : {std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "ROOT_DIR", "none"); }),
+                               std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "X", "none"); }),
+                               std::function<void()>([] { settings::writeString("bad.ini", "DUZOZ", "X", "2"); })}) {
+        try {
+            action();
+            ADD_FAILURE() << "no error";
+        } catch (const settings::BadText& e) {
+            EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadFile(root / "win/bad.ini"), bytes);
 }
 
 TEST_F(SettingsTest, BufferCutsLongValuesWithoutHalvingACharacter)

@@ -20,9 +20,9 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts `in`; on a sequence it cannot convert, appends `replacement` and skips
-    // `skip(in)` bytes of input.
-    template <typename Skip>
-    std::string run(std::string_view in, std::string_view replacement, Skip skip)
+    // `skip(in)` bytes of input. `failed` hears the offset of each such sequence.
+    template <typename Skip, typename Failed = void (*)(std::size_t)>
+    std::string run(std::string_view in, std::string_view replacement, Skip skip, Failed failed = [](std::size_t) {})
     {
         std::string out;
         out.reserve(in.size() * 3 / 2 + 4);
@@ -36,6 +36,7 @@ public:
             std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
             out.append(buffer, dst - buffer);
             if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                failed(std::size_t(src - in.data()));
                 out.append(replacement);
                 std::size_t n = std::min(srcLeft, skip(std::string_view(src, srcLeft)));
                 src += n;
@@ -79,12 +80,30 @@ bool isLeadByte(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+namespace {
+
+std::size_t undecodedLength(std::string_view rest)
+{
+    return std::size_t{(isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() >= 2) ? 2u : 1u};
+}
+
+} // namespace
+
 std::string toUtf8(std::string_view bytes)
 {
     thread_local Converter conv("UTF-8", "CP932");
-    return conv.run(bytes, "?", [](std::string_view rest) {
-        return std::size_t{(isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() >= 2) ? 2u : 1u};
-    });
+    return conv.run(bytes, "?", undecodedLength);
+}
+
+std::vector<std::size_t> undecodable(std::string_view bytes)
+{
+    std::vector<std::size_t> columns;
+    // Text that is ASCII throughout, as most lines of numbers are, needs no converter.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return columns;
+    thread_local Converter conv("UTF-8", "CP932");
+    conv.run(bytes, "", undecodedLength, [&](std::size_t at) { columns.push_back(at + 1); });
+    return columns;
 }
 
 std::string fromUtf8(std::string_view utf8)

@@ -3,11 +3,17 @@
 // Widths of fixed-column fields are counted in CP932 bytes.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp932 {
 
-// Bytes that do not decode (a lone lead byte, say) become '?'.
+// Bytes that do not decode (a lone lead byte, say) become '?'. Outside text is checked
+// with undecodable() first: a reader names such bytes, never stores the '?'.
 std::string toUtf8(std::string_view cp932Bytes);
+
+// Columns (1 for the first byte) where a byte sequence of the text is no CP932 character;
+// empty when the whole text decodes.
+std::vector<std::size_t> undecodable(std::string_view cp932Bytes);
 
 // A character without a CP932 form becomes "？", which keeps byteWidth() true.
 std::string fromUtf8(std::string_view utf8);

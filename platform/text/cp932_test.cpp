@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // Characters where CP932 and plain Shift-JIS map differently.
 TEST(Cp932, RoundTripsTheCharactersShiftJisMapsApart)
 {
@@ -20,6 +22,22 @@ TEST(Cp932, UndecodableBytesAndUnencodableCharactersAreReplaced)
     EXPECT_EQ(cp932::toUtf8("AB\x89"), "AB?");        // lone lead byte at the end
     EXPECT_EQ(cp932::fromUtf8("a😀b"), "a\x81\x48" "b"); // no CP932 form
     EXPECT_EQ(cp932::byteWidth("a😀b"), cp932::fromUtf8("a😀b").size());
+}
+
+TEST(Cp932, UndecodableBytesAreFoundByColumn)
+{
+    EXPECT_TRUE(cp932::undecodable("0 12.5 abc").empty());
+    EXPECT_TRUE(cp932::undecodable("\x89\xCD\x90\xEC \xB1").empty());
+    const struct {
+        const char* bytes;
+        std::vector<std::size_t> columns;
+    } cases[] = {
+        {"AB\x89", {3}},              // lone lead byte at the end
+        {"\x89\xCD\x90\x20 x", {3}},  // lead byte with a trail byte no character has
+        {"\xFF" "A" "\x81\x48\xFF", {1, 5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp932::undecodable(c.bytes), c.columns) << c.bytes;
 }
 
 TEST(Cp932, WidthsAndCutsCountBytesAndNeverSplitACharacter)
