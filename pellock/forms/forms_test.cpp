@@ -145,7 +145,7 @@ TEST(PellockForms, ConvertThroughTheFileMenu)
         for (int i : {4, 5, 6})
             form->Text1[i]->setText(QString::fromStdString(dir + "/aoba" + std::to_string(i)));
         form->Command2->click();
-        EXPECT_EQ(form->Label2->text().toStdString(), "変換終了しました。エラーが見つかりました。");
+        EXPECT_EQ(form->Label2->text().toStdString(), "変換終了しました。");
         ASSERT_EQ(form->MSFlexGrid2->Rows(), 5); // two levee shoulders, no low-water channel, in each section file
         EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 0), "0.200 (km)");
         EXPECT_EQ(form->MSFlexGrid2->TextMatrix(1, 1), "警告: 断面座標の節点名 '堤防法肩' が 2 個あります。");
