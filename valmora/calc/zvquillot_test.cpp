@@ -259,12 +259,12 @@ TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWend
     }
     EXPECT_TRUE(simulateNames().empty()) << "no engine runs, so nothing is prepared for one";
 
-    std::ofstream(inCase("oudan.wrk")) << "old\r\n";
+    std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
     EXPECT_NE(plot.WendarCalc(3), 0);
     EXPECT_EQ(ReadFile(simulate + "/WENDAR.INP"),
               lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1", inCase("data712.dat"), inCase("data713.dat"),
-                     inCase("oudan.wrk"), inCase("flow.dsk"), inCase("dbinf.dat")}));
-    EXPECT_FALSE(fs::exists(inCase("oudan.wrk")));
+                     inCase("dboudan.wrk"), inCase("dbflow.dsk"), inCase("dbinf.dat")}));
+    EXPECT_FALSE(fs::exists(inCase("dboudan.wrk")));
     const process::Command& wendar = launcher.started().back();
     EXPECT_EQ(wendar.program, root + "/Bin/wendar");
     EXPECT_TRUE(wendar.arguments.empty());
