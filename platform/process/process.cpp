@@ -132,13 +132,11 @@ std::int64_t SystemLauncher::start(const Command& command)
 {
     if (command.program.empty())
         return 0;
-    const bool visibleConsole = command.console && command.window == Window::Normal;
+    // The program's own window shows the output in a Japanese font, which a terminal emulator
+    // may lack: it is the engineer's only report of a failed run.
+    if (command.console && command.window == Window::Normal && consoleFallback())
+        return consoleFallback()(command);
     const std::string terminal = command.console ? terminalEmulator() : std::string();
-    if (visibleConsole && consoleFallback()) {
-        // Without a terminal the run must still be seen, with its end.
-        std::int64_t id = terminal.empty() ? 0 : startArgv(command, commandLine(command, terminal));
-        return id != 0 ? id : consoleFallback()(command);
-    }
     return startArgv(command, commandLine(command, terminal));
 }
 

@@ -18,8 +18,9 @@ struct Command {
     std::vector<std::string> arguments;
     std::string workingDir;          // "" keeps the caller's folder
     Window window = Window::Normal;
-    // A console program shown in a window runs in a terminal emulator when a display is
-    // there; without one (or hidden) its output is appended to `logFile`.
+    // A console program shown in a window runs in the program's console window when one is
+    // installed, else in a terminal emulator when a display is there; without either (or
+    // hidden) its output is appended to `logFile`.
     bool console = false;
     std::string logFile;
 };
@@ -57,10 +58,9 @@ Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.
 Launcher* install(Launcher* launcher);
 
-// What the system launcher runs a visible console program with when no terminal emulator
-// can be started (none there, or it failed): a window of the program that shows the
-// output. Returns the identifier, 0 on failure. Installs `fallback` (empty: none, the output
-// goes to the log) and returns the previous one.
+// What the system launcher runs a visible console program with: a window of the program
+// that shows the output. Returns the identifier, 0 on failure. Installs `fallback` (empty:
+// none, a terminal emulator or the log takes the output) and returns the previous one.
 using ConsoleFallback = std::function<std::int64_t(const Command&)>;
 ConsoleFallback setConsoleFallback(ConsoleFallback fallback);
 

@@ -84,7 +84,9 @@ TEST(Process, RecordingLauncherKeepsCommandsAndIsInstalledForCallers)
     EXPECT_EQ(rec.started()[0].arguments, std::vector<std::string>{"1"});
 }
 
-TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
+// The program's window shows the output in a Japanese font; a terminal emulator, there or
+// not, working or not, is not used while that window is installed.
+TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExists)
 {
     testsupport::ScratchDir scratch("vprocess_fallback");
     const fs::path dir = scratch.path();
@@ -93,6 +95,10 @@ TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
     std::ofstream(dir / "broken" / "xterm") << "#!/nonexistent/interpreter\n";
     fs::permissions(dir / "broken" / "xterm", fs::perms::owner_all);
     fs::create_directories(dir / "none");
+    // One that starts, and leaves a mark when it does.
+    fs::create_directories(dir / "working");
+    std::ofstream(dir / "working" / "xterm") << "#!/bin/sh\ntouch " << (dir / "terminal-ran").string() << "\n";
+    fs::permissions(dir / "working" / "xterm", fs::perms::owner_all);
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display ? display : "";
     ::setenv("DISPLAY", ":99", 1);
@@ -104,13 +110,15 @@ TEST(Process, AVisibleConsoleProgramGoesToTheFallbackWhenNoTerminalStarts)
     });
     process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
     console.console = true;
-    for (const char* path : {"none", "broken"}) {
+    for (const char* path : {"none", "broken", "working"}) {
         const testsupport::ScopedPath searched((dir / path).string());
         fellBack.clear();
         EXPECT_EQ(process::SystemLauncher().start(console), 42) << path;
         ASSERT_EQ(fellBack.size(), 1u) << path;
         EXPECT_EQ(fellBack[0].arguments, console.arguments);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(dir / "terminal-ran"));
     // Hidden, it writes to its log as before.
     process::Command hidden = console;
     hidden.window = process::Window::Hidden;

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
@@ -40,12 +43,24 @@ void ConsoleWindow::append(bool all)
     const std::size_t end = all ? pending_.size() : lineEnd == std::string::npos ? 0 : lineEnd + 1;
     if (end == 0)
         return;
-    std::string text = cp932::toUtf8(std::string_view(pending_).substr(0, end));
+    std::string_view complete(pending_.data(), end);
+    while (!complete.empty() && (complete.back() == '\n' || complete.back() == '\r'))
+        complete.remove_suffix(1);
+    // The engines and vcmd write UTF-8; a line of a program that writes the code page is read
+    // as CP932.
+    QStringList lines;
+    for (std::size_t start = 0; start <= complete.size();) {
+        const std::size_t stop = std::min(complete.find('\n', start), complete.size());
+        const std::string_view line = complete.substr(start, stop - start);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        QString text = utf8(QByteArrayView(line.data(), qsizetype(line.size())));
+        if (utf8.hasError())
+            text = QString::fromStdString(cp932::toUtf8(line));
+        lines << text.remove('\r');
+        start = stop + 1;
+    }
     pending_.erase(0, end);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    QString shown = QString::fromStdString(text);
-    shown.remove('\r');
+    const QString shown = lines.join('\n');
     Output->appendPlainText(shown);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The output window of a console program started where no terminal emulator can be: the
-// program's output as it comes, then the line that says it ended. It stays until the user
-// closes it.
+// The output window of a console program the main program starts (a batch and its engines):
+// the program's output as it comes, in the IPA font, then the line that says it ended. It
+// stays until the user closes it.
 #include "process.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ public:
 
 private:
     explicit ConsoleWindow(QWidget* owner);
-    // Appends the complete lines of the pending bytes (CP932); the rest waits for more.
+    // Appends the complete lines of the pending bytes; the rest waits for more.
     void append(bool all);
 
     QProcess* process_;

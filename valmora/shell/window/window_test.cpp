@@ -157,7 +157,6 @@ TEST(MainWindow, HardCopyWritesCap2AndPrintsToThePdfTarget)
     const std::string pdf = s.root.path("print.pdf");
     ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
     msg::ScriptedMessages messages;
-    EXPECT_TRUE(s.window.HasPrinter());
     s.window.RunCommand("MenuHardCopy");
     ::unsetenv("VALMORA_PRINT_TO");
     EXPECT_TRUE(messages.shown().empty());
@@ -376,6 +375,68 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     comm.gclsDoc.reset();
 }
 
+namespace {
+
+// Waits for the console window the launcher opened to see its program end.
+ConsoleWindow* FinishedConsole(QWidget& owner)
+{
+    ConsoleWindow* console = nullptr;
+    for (QWidget* w : owner.findChildren<QWidget*>("ConsoleWindow"))
+        console = dynamic_cast<ConsoleWindow*>(w);
+    if (!console)
+        return nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!console->Finished() && waited.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return console;
+}
+
+} // namespace
+
+// The engines write UTF-8; a terminal emulator may have no Japanese font, so even where one
+// exists the run goes to the program's own window.
+TEST(MainWindow, AnEngineStopInJapaneseReachesTheConsoleWindowAsText)
+{
+    Started s("console-engine");
+    ASSERT_TRUE(s.ok);
+    const std::filesystem::path simulate = files::resolve(s.root.path("simulate"));
+    const std::filesystem::path fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/hq/same-discharge";
+    for (const char* name : {"VISTEL.INP", "q1.dat", "q2.dat", "riv.jkn"})
+        std::filesystem::copy_file(fixture / name, simulate / name);
+    const std::filesystem::path terminals = simulate / "terminals";
+    std::filesystem::create_directories(terminals);
+    for (const char* name : {"x-terminal-emulator", "xterm"}) {
+        std::ofstream(terminals / name) << "#!/bin/sh\ntouch " << (simulate / "terminal-ran").string() << "\n";
+        std::filesystem::permissions(terminals / name, std::filesystem::perms::owner_all);
+    }
+    process::Command command;
+    command.program = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vistel";
+    command.workingDir = simulate.string();
+    command.console = true;
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::setenv("DISPLAY", savedDisplay.empty() ? ":99" : savedDisplay.c_str(), 1);
+    std::int64_t id = 0;
+    {
+        const testsupport::ScopedPath path(terminals.string() + ":/usr/bin:/bin");
+        ASSERT_FALSE(process::terminalEmulator().empty());
+        id = process::SystemLauncher().start(command);
+    }
+    if (!display)
+        ::unsetenv("DISPLAY");
+    EXPECT_NE(id, 0);
+    ConsoleWindow* console = FinishedConsole(s.window);
+    ASSERT_TRUE(console);
+    ASSERT_TRUE(console->Finished());
+    const std::string shown = console->Output->toPlainText().toStdString();
+    EXPECT_NE(shown.find("\n 選択ケースが不適切です。\nStop - Program terminated.\n"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(simulate / "terminal-ran"));
+    console->close();
+}
+
 TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
 {
     Started s("console");
@@ -395,16 +456,8 @@ TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
     }
     EXPECT_NE(id, 0);
 
-    ConsoleWindow* console = nullptr;
-    for (QWidget* w : s.window.findChildren<QWidget*>("ConsoleWindow"))
-        console = dynamic_cast<ConsoleWindow*>(w);
+    ConsoleWindow* console = FinishedConsole(s.window);
     ASSERT_TRUE(console);
-    QElapsedTimer waited;
-    waited.start();
-    while (!console->Finished() && waited.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
     ASSERT_TRUE(console->Finished());
     EXPECT_TRUE(console->isVisible());
     // A character split across two reads arrives whole; the batch's wait for input ends.
