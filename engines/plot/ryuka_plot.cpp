@@ -32,10 +32,14 @@ void setDischargeAxis(RyukaModel& m)
 {
     float greatest = -9.0e10f;
     float least = 9.0e10f;
-    for (std::size_t i = 0; i < m.distances.size(); ++i) {
-        greatest = std::max({greatest, m.leftCapacity[i], m.rightCapacity[i]});
-        least = std::min({least, m.leftCapacity[i], m.rightCapacity[i]});
-    }
+    for (std::size_t i = 0; i < m.distances.size(); ++i)
+        for (float capacity : {m.leftCapacity[i], m.rightCapacity[i]})
+            if (capacity >= 0.0f) { // below 0 marks a section without a capacity, not a value
+                greatest = std::max(greatest, capacity);
+                least = std::min(least, capacity);
+            }
+    if (greatest < least) // no section has a capacity: an axis from 0
+        greatest = least = 0.0f;
     if (m.area.byPrintArea()) {
         greatest = m.area.upperDischarge;
         least = m.area.lowerDischarge;

@@ -48,13 +48,19 @@ TEST(RyukaScales, DischargeAxisAndDistanceScale)
     setDischargeAxis(automatic);
     EXPECT_GT(automatic.top, automatic.bottom);
     automatic.distances = {0.0f, 6.0f};
-    automatic.leftCapacity = {-1.0f, 800.0f};
+    // The H-Q engine's -999 for a section without a capacity is no value of the axis.
+    automatic.leftCapacity = {-999.0f, 800.0f};
     automatic.rightCapacity = {300.0f, 1250.0f};
     setDischargeAxis(automatic);
     PARSET(automatic);
-    EXPECT_EQ(automatic.step, 500.0f);
-    EXPECT_EQ(automatic.bottom, 0.0f);
-    EXPECT_EQ(automatic.top, 1000.0f);
+    EXPECT_EQ(automatic.step, 100.0f);
+    EXPECT_EQ(automatic.bottom, 300.0f);
+    EXPECT_EQ(automatic.top, 1200.0f);
     EXPECT_EQ(automatic.distanceScale, 40.0f);
     EXPECT_EQ(automatic.originY, 105.0f);
+    automatic.leftCapacity = {-999.0f, -999.0f}; // no capacity anywhere: an axis from 0
+    automatic.rightCapacity = {-999.0f, -999.0f};
+    setDischargeAxis(automatic);
+    EXPECT_EQ(automatic.bottom, 0.0f);
+    EXPECT_EQ(automatic.top, 100.0f);
 }
