@@ -6,12 +6,14 @@
 #include "files.h"
 #include "jet.h"
 #include "pellockqueries.h"
+#include "prnarea.h"
 #include "schema.h"
 #include "settings.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -51,6 +53,49 @@ void addMissingKeys(const std::string& file, const std::string& section, const K
                 throw std::runtime_error("cannot write " + file);
             report.push_back(file + " [" + section + "] " + k.name + "=" + k.value);
         }
+}
+
+const std::string& viewerDefault(const char* name)
+{
+    static std::map<std::string, std::string> values;
+    if (values.empty())
+        for (const Key& k : kViewerIni)
+            values[k.name] = k.value;
+    return values.at(name);
+}
+
+// The print areas a first plot of each kind reads: automatic scales and every item that the
+// viewer's display settings tick by default (Quillet.ini above), so what is drawn is what
+// they show. The viewer and the plot commands rewrite them later.
+void addMissingPrintAreas(const std::string& simulate, std::vector<std::string>& report)
+{
+    const auto flag = [](const char* name) { return std::int16_t(std::stoi(viewerDefault(name))); };
+    clsPrnArea area(simulate);
+    area.gintAutoScale = flag("AutoScale");
+    area.gsngRyuuryouMax = std::stof(viewerDefault("RyuuryouMax"));
+    area.gsngRyuuryouMin = std::stof(viewerDefault("RyuuryouMin"));
+    area.gintKeisanSuii = flag("KeisanSuii");
+    area.gintKeikakuDakaSuii = flag("KeikakuDakaSuii");
+    area.gintSaganGY = flag("SaganGY");
+    area.gintSaganG = flag("SaganG");
+    area.gintUganGY = flag("UganGY");
+    area.gintUganG = flag("UganG");
+    area.gintKasyouDaka = flag("KasyouDaka");
+    area.gintEnergyKoubai = flag("EnergyKoubai");
+    area.gintKonsekiSuii = flag("KonsekiSuii");
+    area.gintSyokusei = flag("Syokusei");
+    area.gintKouzoubutuMeisyou = flag("KouzoubutuMeisyou");
+    for (PrintAreaFile file : {PrintAreaFile::Profile, PrintAreaFile::CrossSection, PrintAreaFile::FlowCapacity,
+                               PrintAreaFile::Characteristics}) {
+        if (files::exists(area.Path(file)))
+            continue;
+        try {
+            area.Write(file);
+        } catch (const std::exception&) {
+            throw std::runtime_error("cannot write " + area.Path(file));
+        }
+        report.push_back("created " + area.Path(file));
+    }
 }
 
 void makeFolder(const std::string& path)
@@ -164,6 +209,7 @@ std::vector<std::string> layOut(const Options& o)
     }
 
     installBatchFiles(files::resolve(root + "/simulate"), report);
+    addMissingPrintAreas(files::resolve(root + "/simulate"), report);
 
     addMissingKeys(files::resolve(bin + "/Quillet.ini"), "HyoujiKoumoku", kViewerIni, report);
     addMissingKeys(files::resolve(bin + "/Quillet.prm"), "Parameter", kViewerPrm, report);

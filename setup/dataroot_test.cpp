@@ -97,6 +97,15 @@ TEST_F(SetupTest, ProgramLaysOutARootAndChangesNothingOnASecondRun)
     EXPECT_EQ(settings::readString(ini, "HyoujiKoumoku", "KouzoubutuMeisyou", ""), "1");
     EXPECT_EQ(settings::readString((root / "Bin/Quillet.prm").string(), "Parameter", "DistEndMax", ""), "2000.0");
     EXPECT_EQ(settings::readString((root / "tarnel.ini").string(), "DUZOZ", "RYURYO_RATE", ""), "80,90,100,110,120");
+    // The first plot of each kind finds its print area, with the items the display settings tick.
+    const std::pair<const char*, const char*> printAreas[] = {
+        {"prnarea1.dat", "     0.000     0.000\r\n  9999.000     0.000\r\n1111111111\r\n1\r\n"},
+        {"prnarea2.dat", "     0.000     0.000\r\n1\r\n1\r\n"},
+        {"prnarea3.dat", "     0.000     0.000\r\n  9999.000     0.000\r\n1\r\n1\r\n"},
+        {"prnarea4.dat", "     0.000     0.000\r\n1\r\n"},
+    };
+    for (const auto& [name, text] : printAreas)
+        EXPECT_EQ(testsupport::ReadFile(root / "simulate" / name), text) << name;
     const std::string davidaz = (dir / "win/davidaz.ini").string();
     EXPECT_EQ(settings::readString(davidaz, "DUZOZ", "ROOT_DIR", ""), root.string());
     EXPECT_EQ(settings::readString(davidaz, "RyukaRyuryo", "CaseNumLower", ""), "2");
