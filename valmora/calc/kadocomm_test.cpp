@@ -1,6 +1,7 @@
 #include "kadocomm.h"
 
 #include "MSFlexGrid.h"
+#include "apppaths.h"
 #include "basString2.h"
 #include "FormKekkaFutou.h"
 #include "casesave.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QListWidget>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -802,10 +804,41 @@ TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
 }
 
+// A case's flow results as the H-Q run reads them: data7311.dat with a distance (columns
+// 5-14) and a discharge (columns 105-114) per section, and riv.jkn naming the rivers: 青葉川
+// at 0.000 and 0.200, 白沢川 at 0.100.
+void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::array<float, 3>& discharges)
+{
+    const float km[3] = {0.0f, 0.2f, 0.1f};
+    std::string text = "title\r\n";
+    for (std::size_t j = 0; j < 3; ++j) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%4d%10.3f", 1, km[j]);
+        text += line;
+        for (int field = 3; field <= 15; ++field) { // the level in field 11, the discharge in 12
+            std::snprintf(line, sizeof line, "%10.3f",
+                          field == 11 ? 12.0f + float(j) : field == 12 ? discharges[j] : 1.0f);
+            text += line;
+        }
+        text += "\r\n";
+    }
+    testsupport::WriteFile(mdlZvCommon::Path_Data7311Dat(root, caseNo), text);
+    const auto river = [](const std::string& name, int first, int last) {
+        char numbers[16];
+        std::snprintf(numbers, sizeof numbers, "%5d%5d", first, last);
+        return cp932::padRight(name, 19) + numbers + "\r\n";
+    };
+    testsupport::WriteFile(apppaths::GetCaseDir(root, caseNo) + "/riv.jkn",
+                           cp932::fromUtf8("    3    2\r\n" + river("青葉川", 1, 2) + river("白沢川", 3, 3)));
+}
+
 TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 {
     for (std::int16_t n : {3, 5, 7})
         readAndSave(n);
+    WriteFlowResults(root, 3, {1000, 900, 300});
+    WriteFlowResults(root, 5, {1200, 1100, 300});
+    WriteFlowResults(root, 7, {1400, 1300, 300});
     RyukaCasePicker picker(*index, root);
     picker.FormInit();
     ASSERT_EQ(picker.rows.size(), 3u);
@@ -817,11 +850,24 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(boxes.last().prompt, "3 ケース以上選択してください。");
     picker.Click(2);
     picker.hyouka = 2;
+    // One discharge in every case at a section gives the engine no curve: refused before the title.
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "選択されたケースの流量が 白沢川 距離標 0.100 で同じです。"
+                                   "すべての区間で流量の異なるケースを選択してください。");
+    fs::remove(mdlZvCommon::Path_Data7311Dat(root, 5));
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
+    WriteFlowResults(root, 5, {1200, 1100, 350});
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(root + "/河道データ/rm00001"));
+    const std::size_t shownBefore = boxes.shown().size();
     boxes.type("a\"b").type("比較");
     ASSERT_EQ(picker.Ok([] { return msg::inputBox("タイトルを入力してください。"); },
                         [&](clsRyukaMulti& set) { return comm->RyukaCalcMulti(set); }),
               RyukaCasePicker::Outcome::Started);
-    EXPECT_EQ(boxes.prompts()[2], "タイトルに \" は使用できません。");
+    EXPECT_EQ(boxes.prompts()[shownBefore + 1], "タイトルに \" は使用できません。");
     const std::string set = root + "/河道データ/rm00001";
     const auto rm = fileLines(set + "/rm");
     ASSERT_EQ(rm.size(), 9u);

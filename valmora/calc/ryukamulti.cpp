@@ -6,9 +6,12 @@
 #include "errors.h"
 #include "files.h"
 #include "filewrite.h"
+#include "futourows.h"
+#include "lines.h"
 #include "messages.h"
 #include "numbers.h"
 #include "ryukaryuryo.h"
+#include "trim.h"
 #include "zvcommon.h"
 
 #include <algorithm>
@@ -38,6 +41,27 @@ long wholeValue(const std::string& text)
     if (!numbers::IsNumeric(text))
         throw msg::error(msg::ErrTypeMismatch, text);
     return long(numbers::Val(text));
+}
+
+// The river of each section of a case's flow results, from its riv.jkn: a heading line of the
+// section and river counts, then per river its name (19 bytes) and its first and last
+// section, 5 columns each. A section of no river listed reads "".
+std::vector<std::string> SectionRivers(const std::string& path, std::size_t sections)
+{
+    std::vector<std::string> rivers(sections);
+    std::ifstream in(files::resolve(path), std::ios::binary);
+    std::string line;
+    if (!files::ReadLine(in, line))
+        return rivers;
+    const long count = long(numbers::Val(line.substr(std::min<std::size_t>(5, line.size()), 5)));
+    for (long r = 0; r < count && files::ReadLine(in, line); ++r) {
+        const std::string name = text::Trim(cp932::toUtf8(line.substr(0, 19)));
+        const long first = line.size() > 19 ? long(numbers::Val(line.substr(19, 5))) : 0;
+        const long last = line.size() > 24 ? long(numbers::Val(line.substr(24, 5))) : 0;
+        for (long j = std::max(first, 1L); j <= last && std::size_t(j) <= sections; ++j)
+            rivers[std::size_t(j - 1)] = name;
+    }
+    return rivers;
 }
 
 } // namespace
@@ -186,6 +210,48 @@ bool ExistsRyukaMultiTitle(const std::string& root, const std::string& title)
     return std::any_of(sets.begin(), sets.end(), [&](const clsRyukaMulti& s) { return s.gstrTitle == title; });
 }
 
+bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases)
+{
+    constexpr std::size_t Km = 1, Discharge = 11; // fields of a data7311.dat section line
+    std::vector<DatArray> results;
+    for (std::int16_t caseNo : cases) {
+        const std::string path = mdlZvCommon::Path_Data7311Dat(root, caseNo);
+        if (!mdlZvCommon::FileExists(path)) {
+            mdlMsgBox::MsgWarning("ケース " + std::to_string(caseNo) +
+                                      " に対応する不等流計算結果ファイルが存在しません。",
+                                  0, {});
+            return false;
+        }
+        KekkaFutou2Rows rows;
+        if (rows.Data7311Dat_Seek(path) != 0)
+            return false;
+        results.push_back(std::move(rows.Dat7311));
+    }
+    if (results.empty())
+        return true;
+    // Row 0 holds the title line; the engine pairs the cases' sections by position.
+    std::size_t sections = results.front().size();
+    for (const DatArray& result : results)
+        sections = std::min(sections, result.size());
+    const auto discharge = [](const std::vector<std::string>& row) {
+        return row.size() > Discharge ? float(numbers::Val(cp932::toUtf8(row[Discharge]))) : 0.0f;
+    };
+    for (std::size_t j = 1; j < sections; ++j) {
+        const float first = discharge(results.front()[j]);
+        if (std::any_of(results.begin() + 1, results.end(), [&](const DatArray& r) { return discharge(r[j]) != first; }))
+            continue;
+        const std::vector<std::string>& row = results.front()[j];
+        const std::string river =
+            SectionRivers(apppaths::GetCaseDir(root, cases.front()) + "/riv.jkn", sections - 1)[j - 1];
+        const std::string km = row.size() > Km ? text::Trim(cp932::toUtf8(row[Km])) : std::string();
+        mdlMsgBox::MsgWarning("選択されたケースの流量が " + (river.empty() ? std::string() : river + " ") + "距離標 " +
+                                  km + " で同じです。すべての区間で流量の異なるケースを選択してください。",
+                              0, {});
+        return false;
+    }
+    return true;
+}
+
 std::string RyukaTitleCheck(const std::string& root, const std::string& title)
 {
     // The set file holds the title between double quotes.
@@ -243,6 +309,11 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
             return refuse("異なる断面種類が選択されています。");
     if (chosen.size() > std::size_t(RyukaMaxRuns))
         return refuse(std::to_string(RyukaMaxRuns) + " ケース以下で選択してください。");
+    std::vector<std::int16_t> cases;
+    for (std::size_t i : chosen)
+        cases.push_back(rows[i].caseNo);
+    if (!RyukaDischargesDiffer(root_, cases))
+        return Outcome::Refused;
     std::string title;
     for (;;) {
         title = askTitle();

@@ -110,5 +110,10 @@ private:
     std::string root_;
 };
 
+// The H-Q engine fits a curve through the cases' points at each section, so the chosen cases
+// must differ in discharge at every section. False after the warning that names the first
+// section where all carry one discharge, or the case without flow results.
+bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases);
+
 // A title the set file can hold: "" when it can, else the message.
 std::string RyukaTitleCheck(const std::string& root, const std::string& title);
