@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     japanese::Use(app);
     msg::QtMessages messages;
     msg::install(&messages);
+    msg::installSaveDialogs(&messages);
     msg::setProgramTitle(pellock::kProgramTitle);
 
     pellock::PellockState state;

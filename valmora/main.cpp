@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     japanese::Use(app);
     msg::QtMessages messages;
     msg::install(&messages);
+    msg::installSaveDialogs(&messages);
     msg::setProgramTitle("Valmora");
 
     Shell shell;

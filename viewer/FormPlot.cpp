@@ -2,7 +2,6 @@
 
 #include "fdlgPrintRange.h"
 #include "forms.h"
-#include "messages.h"
 #include "printtarget.h"
 #include "quillet.h"
 #include "renderlib.h"
@@ -10,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,10 +153,8 @@ void FormPlot::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
-    // Printing stays unavailable without a print target.
-    const bool canPrint = !busy && printTarget::HasPrinter();
-    CommandPrint->setEnabled(canPrint);
-    CommandPrintAll->setEnabled(canPrint);
+    CommandPrint->setEnabled(!busy);
+    CommandPrintAll->setEnabled(!busy);
     CommandRedraw->setEnabled(!busy);
 }
 
@@ -173,12 +171,6 @@ void FormPlot::Redraw()
 
 void FormPlot::Plot()
 {
-    // Drawing needs only the reference paper; printing needs a print target. Said once, not
-    // at every scroll.
-    if (!printTarget::HasPrinter() && !toldNoPrinter_) {
-        toldNoPrinter_ = true;
-        msg::box("プリンタがインストールされていません。", msg::OkOnly);
-    }
     setBusy(true);
     HScroll1->setEnabled(false);
     VScroll1->setEnabled(false);
@@ -201,6 +193,10 @@ void FormPlot::Plot()
 
 void FormPlot::PrintoutPlot(std::int16_t iPage)
 {
+    // Without a printer the reference paper is a PDF, written to the file the user names.
+    const QString plot = QFileInfo(QString::fromStdString(viewer_.Settings().gstrPath_Plot)).completeBaseName();
+    if (!printTarget::HasPrinter() && !printTarget::Configure(printer_->printer(), plot))
+        return;
     setBusy(true);
     const DrawRequest request = rules_.Printing(iPage);
     quillet::Device& device = printer_->device();

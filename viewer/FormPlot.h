@@ -31,7 +31,8 @@ public:
 
     // Start values (page 1 at rate 1) and the first drawing.
     void Form_Init();
-    // Prints page `iPage`, every page when it is negative.
+    // Prints page `iPage`, every page when it is negative; without a printer into a PDF that
+    // the user names (nothing when none is named).
     void PrintoutPlot(std::int16_t iPage);
     void SetScrollValue();
 
@@ -68,7 +69,6 @@ private:
     PlotWindowRules rules_;
     std::unique_ptr<quillet::ReferencePrinter> printer_;
     QImage picture_;
-    bool toldNoPrinter_ = false;
 };
 
 } // namespace viewer

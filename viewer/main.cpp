@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : "quillet");
     msg::QtMessages messages;
     msg::install(&messages);
+    msg::installSaveDialogs(&messages);
     msg::setProgramTitle(name);
     quillet::SetMessageService(&messages);
 

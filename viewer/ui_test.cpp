@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -81,7 +82,7 @@ bool landscapeA4(const std::string& pdf)
 
 TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
 {
-    msg::ScriptedMessages messages; // no printer here: the box says so, drawing goes on
+    msg::ScriptedMessages messages; // no printer here: drawing as usual, without a word
     Shown s;
     ASSERT_TRUE(s.form);
     viewer::FormPlot& f = *s.form;
@@ -119,11 +120,10 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     f.cmdPagePrevious->click();
     f.cmdPagePrevious->click();
     EXPECT_EQ(f.Rules().CurrentPage(), 1);
-    // Without a printer: said once, printing unavailable, drawing as usual.
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.last().prompt, "プリンタがインストールされていません。");
-    EXPECT_FALSE(f.CommandPrint->isEnabled());
-    EXPECT_FALSE(f.CommandPrintAll->isEnabled());
+    // Without a printer printing goes to a PDF the user names.
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(f.CommandPrint->isEnabled());
+    EXPECT_TRUE(f.CommandPrintAll->isEnabled());
 
     // 終了 ends through the viewer's end, which writes Quillet.ini.
     f.Command1->click();
@@ -152,6 +152,31 @@ TEST(QuilletWindow, PrintsEveryPageOrTheCurrentOneOnA4Landscape)
     }
     ::unsetenv("VALMORA_PRINT_TO");
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(QuilletWindow, WithoutAPrinterPrintsIntoThePdfTheUserNames)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    testsupport::ScratchDir out{"viewer-print-named"};
+    msg::ScriptedMessages messages;
+    Shown s;
+    ASSERT_TRUE(s.form);
+    messages.type((out / "縦断図").string()); // ".pdf" is added
+    s.form->CommandPrintAll->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.last().isSaveFile);
+    EXPECT_EQ(fs::path(messages.last().defaultText).filename(), "fig1.pdf");
+    const std::string all = testsupport::ReadFile(out / "縦断図.pdf");
+    EXPECT_EQ(pdfPages(all), 2);
+    EXPECT_TRUE(landscapeA4(all));
+
+    // Cancelled: nothing is printed.
+    messages.type("");
+    s.form->CommandPrint->click();
+    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(s.form->CommandPrint->isEnabled());
 }
 
 TEST(QuilletDialog, FieldsOfTheKindChecksAndCancel)

@@ -1,5 +1,6 @@
 #include "msg_qt.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -73,6 +74,13 @@ std::string QtMessages::input(const Input& input)
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue().toStdString() : std::string();
+}
+
+std::string QtMessages::saveFile(const SaveFile& request)
+{
+    return QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title),
+                                        QString::fromStdString(request.suggested), QString::fromStdString(request.filter))
+        .toStdString();
 }
 
 } // namespace msg

@@ -1,12 +1,13 @@
 #pragma once
-// The desktop backend of the message service: modal QMessageBox and QInputDialog.
+// The desktop backend of the message service: modal QMessageBox, QInputDialog and QFileDialog.
 #include "msg.h"
+#include "savefile.h"
 
 class QWidget;
 
 namespace msg {
 
-class QtMessages : public Service {
+class QtMessages : public Service, public SaveDialogs {
 public:
     // Boxes are centred over the parent when one is given (the main window).
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
@@ -14,6 +15,7 @@ public:
 
     Answer box(const Box& box) override;
     std::string input(const Input& input) override;
+    std::string saveFile(const SaveFile& request) override;
 
 private:
     QWidget* parent_;

@@ -17,11 +17,12 @@ std::vector<Answer> buttonsFor(std::int32_t style)
     }
 }
 
-ScriptedMessages::ScriptedMessages() : previous_(install(this)) {}
+ScriptedMessages::ScriptedMessages() : previous_(install(this)), previousDialogs_(installSaveDialogs(this)) {}
 
 ScriptedMessages::~ScriptedMessages()
 {
     install(previous_);
+    installSaveDialogs(previousDialogs_);
     if (!script_.empty())
         ADD_FAILURE() << script_.size() << " scripted answer(s) never asked for";
 }
@@ -79,8 +80,19 @@ Answer ScriptedMessages::box(const Box& box)
 std::string ScriptedMessages::input(const Input& input)
 {
     shown_.push_back(Shown{true, input.prompt, input.title, OkCancel, input.defaultText});
+    return typed("unscripted input box: " + input.prompt);
+}
+
+std::string ScriptedMessages::saveFile(const SaveFile& request)
+{
+    shown_.push_back(Shown{false, request.title, request.title, OkCancel, request.suggested, true});
+    return typed("unscripted save dialog: " + request.title);
+}
+
+std::string ScriptedMessages::typed(const std::string& unscripted)
+{
     if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) {
-        ADD_FAILURE() << "unscripted input box: " << input.prompt;
+        ADD_FAILURE() << unscripted;
         return {};
     }
     std::string text = std::get<std::string>(script_.front());

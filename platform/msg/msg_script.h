@@ -1,9 +1,10 @@
 #pragma once
-// Test backend of the message service: records every box and input box shown and answers
-// from a script (first in, first out). A plain OK box needs no answer. A question with no
+// Test backend of the message service: records every box, input box and save dialog shown and
+// answers from a script (first in, first out). A plain OK box needs no answer. A question with no
 // answer left, or an answer that is not one of the box's buttons, fails the running test
 // and is answered with the cancelling button; nothing ever waits for a person.
 #include "msg.h"
+#include "savefile.h"
 
 #include <deque>
 #include <string>
@@ -12,23 +13,26 @@
 
 namespace msg {
 
-class ScriptedMessages : public Service {
+class ScriptedMessages : public Service, public SaveDialogs {
 public:
     struct Shown {
         bool isInput = false;
         std::string prompt;
         std::string title;
         std::int32_t style = OkOnly;
-        std::string defaultText;
+        std::string defaultText; // an input box's text; a save dialog's suggested path
+        bool isSaveFile = false;
     };
 
-    // Installs itself for its lifetime and puts the previous service back afterwards.
+    // Installs itself (messages and save dialogs) for its lifetime and puts the previous ones
+    // back afterwards.
     ScriptedMessages();
     ~ScriptedMessages() override; // answers never asked for fail the test
     ScriptedMessages(const ScriptedMessages&) = delete;
     ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
     ScriptedMessages& answer(Answer button);
+    // Typed into the next input box, or the path named in the next save dialog ("" cancels).
     ScriptedMessages& type(std::string text);
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -37,9 +41,13 @@ public:
 
     Answer box(const Box& box) override;
     std::string input(const Input& input) override;
+    std::string saveFile(const SaveFile& request) override;
 
 private:
+    // The next scripted text; a failure of the test with `unscripted` when there is none.
+    std::string typed(const std::string& unscripted);
     Service* previous_;
+    SaveDialogs* previousDialogs_;
     std::deque<std::variant<Answer, std::string>> script_;
     std::vector<Shown> shown_;
 };

@@ -1,5 +1,9 @@
 #include "printtarget.h"
 
+#include "savefile.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,18 +14,29 @@ QString pdfFile() { return qEnvironmentVariable("VALMORA_PRINT_TO"); }
 
 bool HasPrinter() { return !pdfFile().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty(); }
 
-void Configure(QPrinter& printer)
+bool Configure(QPrinter& printer, const QString& document)
 {
-    const QString pdf = pdfFile();
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        return;
+    QString pdf = pdfFile();
+    if (pdf.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull())
+            printer.setPrinterName(info.printerName());
+        return true;
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull())
-        printer.setPrinterName(info.printerName());
+    if (pdf.isEmpty()) {
+        const QString name = document.isEmpty() ? QStringLiteral("print") : document;
+        const QString suggested = QDir::home().filePath(QString(name).replace('/', '_') + ".pdf");
+        pdf = QString::fromStdString(msg::saveFileName(
+            {"PDF ファイルに印刷", suggested.toStdString(), "PDF (*.pdf)"}));
+        if (pdf.isEmpty())
+            return false;
+        if (QFileInfo(pdf).suffix().isEmpty())
+            pdf += ".pdf";
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return true;
 }
 
 } // namespace printTarget

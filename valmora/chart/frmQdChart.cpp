@@ -64,14 +64,11 @@ void frmQdChart::mnuScale_Click()
 
 void frmQdChart::mnuPrint_Click()
 {
-    if (!printTarget::HasPrinter()) {
-        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。");
-        return;
-    }
     if (!chart_)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printTarget::Configure(printer);
+    if (!printTarget::Configure(printer))
+        return;
     printer.setFullPage(true);
     // Page units are twips, as the margins are.
     const QRectF paper = printer.paperRect(QPrinter::Point);

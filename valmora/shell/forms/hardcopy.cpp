@@ -33,7 +33,8 @@ bool Run(QWidget* window, const QString& rootDir)
             throw std::runtime_error(path.toStdString() + " を読み込めません。");
 
         QPrinter printer(QPrinter::HighResolution);
-        printTarget::Configure(printer);
+        if (!printTarget::Configure(printer, "Cap2"))
+            return false;
         printer.setPageOrientation(QPageLayout::Landscape);
         QPainter painter;
         if (!painter.begin(&printer))

@@ -154,10 +154,6 @@ private:
 
 void clsFGrd::Print1()
 {
-    if (!printTarget::HasPrinter()) {
-        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。");
-        return;
-    }
     PrinterObject& prn = Printer();
     clsKPrinter saved;
     saved.CopyFromPrn(prn);
@@ -167,7 +163,10 @@ void clsFGrd::Print1()
     prn.FontSize = 9;
 
     QPrinter printer(QPrinter::HighResolution);
-    printTarget::Configure(printer);
+    if (!printTarget::Configure(printer)) {
+        saved.CopyToPrn(prn);
+        return;
+    }
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(prn.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;

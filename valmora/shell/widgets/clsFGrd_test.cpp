@@ -143,18 +143,26 @@ TEST_F(GridTest, ListPagesPrintOnePaperPageEachLandscape)
     EXPECT_EQ(listPrint::PageMark(2), "- 2-");
 }
 
-TEST_F(GridTest, WithoutAPrinterNothingIsPrinted)
+TEST_F(GridTest, WithoutAPrinterPrintsIntoThePdfTheUserNames)
 {
     ::unsetenv("VALMORA_PRINT_TO");
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     Printer() = PrinterObject{};
     msg::ScriptedMessages boxes;
+    boxes.type((dir / "grid.pdf").string()).type((dir / "list").string());
     fgrd.Print1();
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ﾌﾟﾘﾝﾀが存在しません。"});
+    EXPECT_TRUE(listPrint::PrintPages({{"x"}}));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.last().isSaveFile);
+    EXPECT_EQ(pagesOf(testapp::ReadFile(dir / "grid.pdf")).count, 1);
+    EXPECT_EQ(pagesOf(testapp::ReadFile(dir / "list.pdf")).count, 1) << "the name gets its .pdf";
+    // None named: nothing printed, the print settings as they were.
+    boxes.type("").type("");
+    fgrd.Print1();
     EXPECT_EQ(Printer().Orientation, 1);
     EXPECT_FALSE(listPrint::PrintPages({{"x"}}));
-    EXPECT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_EQ(boxes.shown().size(), 4u);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "errors.h"
 #include "fontmap.h"
 #include "hourglass.h"
-#include "messages.h"
 #include "printtarget.h"
 
 #include <QFont>
@@ -18,13 +17,10 @@ std::string PageMark(int page) { return "- " + std::to_string(page) + "-"; }
 
 bool PrintPages(const std::vector<std::vector<std::string>>& pages)
 {
-    if (!printTarget::HasPrinter()) {
-        mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
-        return false;
-    }
-    const Hourglass hourglass;
     QPrinter printer(QPrinter::HighResolution);
-    printTarget::Configure(printer);
+    if (!printTarget::Configure(printer))
+        return false;
+    const Hourglass hourglass;
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;

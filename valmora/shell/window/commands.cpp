@@ -144,13 +144,7 @@ void MainCommands::Run(const std::string& itemId)
              if (!host_.ShowShisuiList())
                  NotAvailable("menuShisui");
          }},
-        {"MenuHardCopy",
-         [&] {
-             if (!host_.HasPrinter())
-                 mdlMsgBox::MsgWarning("ﾌﾟﾘﾝﾀが存在しません。", 0, {});
-             else
-                 host_.HardCopy();
-         }},
+        {"MenuHardCopy", [&] { host_.HardCopy(); }},
         {"menuKyoriPitch", [&] { host_.ShowPitch(); }},
         {"mnuNewMenu", [&] { host_.ShowTreeMenu(); }},
         {"mnuHelpLogSelmar", [&] { ShowLog(app.Path_SelmarLog()); }},

@@ -33,7 +33,6 @@ class CommandHost : public StartupHost {
 public:
     // The Visible state of a form by name ("fdlgDanmenKeikakuDisplay", "Form18", ...).
     virtual bool IsVisible(const std::string& form) = 0;
-    virtual bool HasPrinter() = 0;
     virtual void HardCopy() = 0;
     // fdlgOpenSelect, modal: -1 cancelled, else the choice (0 river database, 1 saved case).
     virtual int OpenSelect() = 0;

@@ -17,7 +17,6 @@ namespace {
 
 struct FakeHost : CommandHost {
     std::set<std::string> visible;
-    bool printer = true;
     int openSelect = -1;
     std::vector<std::string> calls;
     void PlaceAndShowMainWindow() override {}
@@ -26,7 +25,6 @@ struct FakeHost : CommandHost {
     void SetBusy(bool) override {}
     void UnloadAllForms() override { calls.push_back("unload"); }
     bool IsVisible(const std::string& form) override { return visible.count(form) > 0; }
-    bool HasPrinter() override { return printer; }
     void HardCopy() override { calls.push_back("hard copy"); }
     int OpenSelect() override
     {
@@ -172,24 +170,6 @@ TEST(Commands, LogViewerOpensAnExistingLogInTheSimulateFolder)
     EXPECT_EQ(c.arguments, std::vector<std::string>{f.root.path("simulate/selmar.log")});
     EXPECT_EQ(c.workingDir, f.root.path("simulate"));
     EXPECT_EQ(c.window, process::Window::Normal);
-}
-
-TEST(Commands, ScreenPrintNeedsAPrinter)
-{
-    Fixture f("print");
-    {
-        msg::ScriptedMessages messages;
-        f.host.printer = false;
-        f.commands.Run("MenuHardCopy");
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.last().prompt, "ﾌﾟﾘﾝﾀが存在しません。");
-        EXPECT_EQ(messages.last().title, "警告");
-    }
-    EXPECT_TRUE(f.host.calls.empty());
-    f.host.printer = true;
-    msg::ScriptedMessages messages;
-    f.commands.Run("MenuHardCopy");
-    EXPECT_EQ(f.host.calls, std::vector<std::string>{"hard copy"});
 }
 
 TEST(Commands, EveryItemDoesSomethingVisible)

@@ -316,7 +316,6 @@ bool fmdiMain::IsVisible(const std::string& form)
     return false;
 }
 
-bool fmdiMain::HasPrinter() { return printTarget::HasPrinter(); }
 
 void fmdiMain::HardCopy() { ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())); }
 

@@ -119,7 +119,6 @@ public:
     void SetBusy(bool busy) override;
     void UnloadAllForms() override;
     bool IsVisible(const std::string& form) override;
-    bool HasPrinter() override;
     void HardCopy() override;
     int OpenSelect() override;
     void ShowTreeMenu() override;

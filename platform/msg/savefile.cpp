@@ -1,0 +1,17 @@
+#include "savefile.h"
+
+namespace msg {
+namespace {
+SaveDialogs* installedDialogs = nullptr;
+} // namespace
+
+SaveDialogs* installSaveDialogs(SaveDialogs* dialogs)
+{
+    SaveDialogs* previous = installedDialogs;
+    installedDialogs = dialogs;
+    return previous;
+}
+
+std::string saveFileName(const SaveFile& request) { return installedDialogs ? installedDialogs->saveFile(request) : std::string(); }
+
+} // namespace msg

@@ -1,0 +1,27 @@
+#pragma once
+// The save dialog of the desktop programs, a service beside the message service so that tests
+// name the file from their script and no test waits on a dialog.
+#include <string>
+
+namespace msg {
+
+// A file the user is to name for writing.
+struct SaveFile {
+    std::string title;     // the dialog's caption
+    std::string suggested; // the path the dialog starts from
+    std::string filter;    // the name filter, as "PDF (*.pdf)"
+};
+
+class SaveDialogs {
+public:
+    virtual ~SaveDialogs() = default;
+    // The path named, "" when cancelled.
+    virtual std::string saveFile(const SaveFile& request) = 0;
+};
+
+// Installs the dialogs (not owned) and returns the previous ones.
+SaveDialogs* installSaveDialogs(SaveDialogs* dialogs);
+// The path the user names; "" when cancelled or when no dialogs are installed (nobody to ask).
+std::string saveFileName(const SaveFile& request);
+
+} // namespace msg
