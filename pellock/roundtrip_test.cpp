@@ -75,7 +75,7 @@ protected:
         comm->MasterOpen();
         WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
                              [this] { return comm->gclsDoc->DanmenKind; });
-        Form6Rules save(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+        Form6Rules save(databases(), shared(), real, *doc);
         {
             msg::ScriptedMessages boxes;
             boxes.answer(msg::Yes);

@@ -9,12 +9,15 @@
 #include "unattended.h"
 
 #include "cp932.h"
+#include "files.h"
+#include "replace.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +79,25 @@ std::string lastImportOf(const std::string& log)
     return text;
 }
 
+// Inside a root while the sample is laid out into it.
+const char* const kUnfinished = ".sample-unfinished";
+// <root>.making-XXXXXX: the new root before it takes its name.
+const char* const kMaking = ".making-";
+
+// New roots a kill stopped before they took their name.
+void removeUnmarkedRoots(const fs::path& root)
+{
+    const std::string prefix = root.filename().string() + kMaking;
+    std::error_code ec;
+    for (fs::directory_iterator it(root.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            it->symlink_status(e).type() == fs::file_type::directory)
+            fs::remove_all(it->path(), e);
+    }
+}
+
 } // namespace
 
 void importSample(const std::string& root, const std::string& sampleDir, std::vector<std::string>& report)
@@ -120,17 +142,40 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
 
 std::vector<std::string> layOutWithSample(const Options& options, const std::string& sampleDir)
 {
-    const bool fresh = !fs::exists(options.root);
-    std::vector<std::string> report = layOut(options);
-    if (!fresh) {
-        report.push_back(options.root + " exists: its data is kept and the sample is not imported");
-        return report;
+    const fs::path root(options.root);
+    const fs::path mark = root / kUnfinished;
+    std::vector<std::string> report;
+    std::error_code ec;
+    fs::create_directories(root.parent_path(), ec);
+    removeUnmarkedRoots(root);
+    // A run that was cut short left its mark: what it laid out is not kept.
+    if (fs::exists(mark, ec)) {
+        fs::remove_all(root, ec);
+        report.push_back(options.root + " was not finished: it is laid out again");
+    }
+    if (fs::exists(fs::symlink_status(root, ec))) {
+        std::vector<std::string> kept = layOut(options);
+        kept.push_back(options.root + " exists: its data is kept and the sample is not imported");
+        return kept;
+    }
+    // The root comes into being with its mark inside, renamed into place whole; the mark
+    // goes once the sample is in, so a root without it is finished.
+    std::string making = options.root + kMaking + "XXXXXX";
+    if (!::mkdtemp(making.data()))
+        throw std::runtime_error("cannot make " + making);
+    if (files::writeWhole((fs::path(making) / kUnfinished).string(), [](std::ostream&) {}) != files::Replaced::Done ||
+        !files::rename(making, options.root)) {
+        fs::remove_all(making, ec);
+        throw std::runtime_error("cannot make " + options.root);
     }
     try {
+        for (std::string& line : layOut(options))
+            report.push_back(std::move(line));
         importSample(options.root, sampleDir, report);
+        if (!fs::remove(mark))
+            throw std::runtime_error("cannot remove " + mark.string());
     } catch (...) {
-        std::error_code ec;
-        fs::remove_all(options.root, ec);
+        fs::remove_all(root, ec);
         throw;
     }
     return report;

@@ -132,7 +132,7 @@ bool Exit(PellockState& state, const std::function<void(bool)>& compacting)
     compacting(true);
     for (const std::string* path : {&state.gstrMasterDb, &state.gstrResultDb, &state.gstrExchangeDb}) {
         try {
-            jet::compact(files::resolve(*path), "qd");
+            jet::compact(files::resolve(*path));
         } catch (...) {
             mdlMsgBox::MsgWarning("mdlDb.DB_Compact");
         }

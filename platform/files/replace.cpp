@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,13 @@ bool flushToDisk(const std::string& name)
     return ::close(fd) == 0 && synced;
 }
 
+// The record of a replaceFiles and the line that ends a whole one.
+const char* const kRecordSuffix = ".replacing";
+const char* const kRecordEnd = "end";
+
+// Flushed to the disk and given the target's permission bits, ready to be renamed over it.
+Replaced readyToPlace(const std::string& made, const std::string& target);
+
 } // namespace
 
 std::string reservePrivate(const std::string& prefix)
@@ -53,22 +62,134 @@ std::string reservePrivate(const std::string& prefix)
     return name;
 }
 
+Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return Replaced::NotCreated;
+    writer(out);
+    const std::streamoff written = out.flush() ? std::streamoff(out.tellp()) : -1;
+    out.close();
+    struct stat made {};
+    if (!out || written < 0 || ::stat(path.c_str(), &made) != 0 || made.st_size < written)
+        return Replaced::NotWritten;
+    return Replaced::Done;
+}
+
 Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
     const std::string target = resolve(path);
     TempFile temp(target);
     if (!temp.made())
         return Replaced::NotCreated;
-    {
-        std::ofstream out(temp.name(), std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Replaced::NotCreated;
-        writer(out);
-        out.close();
-        if (!out)
-            return Replaced::NotWritten;
+    const Replaced written = writeWhole(temp.name(), writer);
+    if (written != Replaced::Done)
+        return written;
+    const Replaced placed = putInPlace(temp.name(), target);
+    if (placed == Replaced::Done)
+        temp.renamed();
+    return placed;
+}
+
+void copyInto(std::ostream& out, const std::string& from)
+{
+    std::ifstream in(resolve(from), std::ios::binary);
+    char buffer[1 << 16];
+    while (in && out) {
+        in.read(buffer, sizeof buffer);
+        out.write(buffer, in.gcount());
     }
-    if (!flushToDisk(temp.name()))
+    if (!in.eof() || in.bad())
+        out.setstate(std::ios::badbit);
+}
+
+Replaced copyFile(const std::string& from, const std::string& to)
+{
+    return replaceFile(to, [&](std::ostream& out) { copyInto(out, from); });
+}
+
+Replaced putInPlace(const std::string& made, const std::string& target)
+{
+    const Replaced ready = readyToPlace(made, target);
+    if (ready != Replaced::Done)
+        return ready;
+    if (std::rename(made.c_str(), target.c_str()) != 0)
+        return Replaced::NotRenamed;
+    return Replaced::Done;
+}
+
+Replaced replaceFiles(const std::vector<FileWrite>& writes)
+{
+    if (writes.empty())
+        return Replaced::Done;
+    std::vector<std::unique_ptr<TempFile>> temps;
+    std::vector<std::string> targets;
+    for (const FileWrite& write : writes) {
+        targets.push_back(resolve(write.path));
+        temps.push_back(std::make_unique<TempFile>(targets.back()));
+        if (!temps.back()->made())
+            return Replaced::NotCreated;
+        const Replaced written = writeWhole(temps.back()->name(), write.writer);
+        if (written != Replaced::Done)
+            return written;
+        const Replaced ready = readyToPlace(temps.back()->name(), targets.back());
+        if (ready != Replaced::Done)
+            return ready;
+    }
+    const std::string record = targets.front() + kRecordSuffix;
+    const Replaced recorded = replaceFile(record, [&](std::ostream& out) {
+        for (std::size_t i = 0; i < temps.size(); ++i)
+            out << temps[i]->name() << '\n' << targets[i] << '\n';
+        out << kRecordEnd << '\n';
+    });
+    if (recorded != Replaced::Done)
+        return recorded;
+    Replaced result = Replaced::Done;
+    for (std::size_t i = 0; i < temps.size() && result == Replaced::Done; ++i) {
+        if (std::rename(temps[i]->name().c_str(), targets[i].c_str()) != 0)
+            result = Replaced::NotRenamed;
+        else
+            temps[i]->renamed();
+    }
+    ::unlink(record.c_str());
+    return result;
+}
+
+void finishReplacing(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    const std::string record = resolve(paths.front()) + kRecordSuffix;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(record, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    if (!lines.empty() && lines.back() == kRecordEnd && lines.size() % 2 == 1)
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+            if (::access(lines[i].c_str(), F_OK) == 0)
+                std::rename(lines[i].c_str(), lines[i + 1].c_str());
+    ::unlink(record.c_str());
+    for (const std::string& path : paths) {
+        const std::string target = resolve(path);
+        const std::string::size_type slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+        const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1) + kReplacingSuffix;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0)
+                ::unlink(it->path().c_str());
+        }
+    }
+}
+
+namespace {
+
+Replaced readyToPlace(const std::string& made, const std::string& target)
+{
+    if (!flushToDisk(made))
         return Replaced::NotWritten;
     // mkstemp makes the file private; the new file keeps the old one's bits, or the
     // usual ones of a new file.
@@ -81,12 +202,11 @@ Replaced replaceFile(const std::string& path, const std::function<void(std::ostr
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::chmod(temp.name().c_str(), mode) != 0)
+    if (::chmod(made.c_str(), mode) != 0)
         return Replaced::NotWritten;
-    if (std::rename(temp.name().c_str(), target.c_str()) != 0)
-        return Replaced::NotRenamed;
-    temp.renamed();
     return Replaced::Done;
 }
+
+} // namespace
 
 } // namespace files

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -25,7 +26,42 @@ enum class Replaced {
 
 // Writes the file at `path` (resolved without regard to case) through `writer`. On any
 // failure the old file stays as it was and no temporary file is left; an exception from
-// the writer is passed on after that clean-up.
+// the writer is passed on after that clean-up. The write is checked as writeWhole checks it.
 Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
+
+// Writes the file at `path` in place through `writer`, for a file no one else reads (a
+// private copy). Done only when every byte reached the file: the stream stayed good through
+// the flush and the close, and the file holds as many bytes as were put into it (a full
+// disk may take part of a write without an error). A writer that meets a fault of its own
+// sets badbit on the stream. NotCreated when the file cannot be opened.
+Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer);
+
+// The one copy of a file's bytes for every program: writes the bytes of `from` (resolved
+// without regard to case) into `out`, setting badbit on `out` when `from` cannot be read to
+// its end, so that replaceFile reports it.
+void copyInto(std::ostream& out, const std::string& from);
+// Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
+// be read to its end or the copy fell short.
+Replaced copyFile(const std::string& from, const std::string& to);
+
+// Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
+// old file's permission bits (or the usual ones of a new file) and renamed over it. On
+// failure `made` stays for its maker to remove.
+Replaced putInPlace(const std::string& made, const std::string& target);
+
+// Files that belong together (the two of one result) replaced as one: every new file is
+// written whole beside its target first, then a record naming them, <first target>.replacing,
+// then each is renamed over its target and the record removed. A kill before the record
+// leaves the old files; a kill after it is finished by finishReplacing, so the set is old or
+// new. A rename that fails (a folder in the target's place) leaves the files renamed before it.
+struct FileWrite {
+    std::string path;
+    std::function<void(std::ostream&)> writer;
+};
+Replaced replaceFiles(const std::vector<FileWrite>& writes);
+
+// Before the files of a replaceFiles are read: finishes the replacement a kill cut short
+// after its record, and removes the new files of one it cut short before.
+void finishReplacing(const std::vector<std::string>& paths);
 
 } // namespace files

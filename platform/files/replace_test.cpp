@@ -3,6 +3,12 @@
 #include "scratch.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -82,4 +88,63 @@ TEST(ReplaceFile, FailuresAreReportedAndLeaveNothingBehind)
               files::Replaced::NotRenamed);
     EXPECT_EQ(names(dir.path()), std::vector<std::string>{"target"});
     EXPECT_TRUE(fs::is_directory(dir / "target" / "inside"));
+}
+
+// A disk that fills up part-way through: the write or the copy is reported, the old file
+// stays whole and no temporary file is left.
+TEST(ReplaceFile, AWriteOrCopyCutShortByAFullDiskKeepsTheOldFile)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string big(300000, 'b');
+    WriteFile(dir / "source.mdb", big);
+    const std::pair<const char*, std::function<files::Replaced(const std::string&)>> writes[] = {
+        {"one insertion", [&](const std::string& to) { return files::replaceFile(to, [&](std::ostream& out) { out << big; }); }},
+        {"a copy", [&](const std::string& to) { return files::copyFile((dir / "source.mdb").string(), to); }},
+    };
+    for (const auto& [what, write] : writes) {
+        fs::create_directories(dir / "case");
+        WriteFile(dir / "case" / "data_01.MDB", "old case");
+        {
+            testsupport::FileSizeLimit nearlyFull(100000);
+            EXPECT_EQ(write((dir / "case" / "data_01.MDB").string()), files::Replaced::NotWritten) << what;
+        }
+        EXPECT_EQ(ReadFile(dir / "case" / "data_01.MDB"), "old case") << what;
+        EXPECT_EQ(names(dir / "case"), std::vector<std::string>{"data_01.MDB"}) << what;
+    }
+    EXPECT_EQ(files::copyFile((dir / "source.mdb").string(), (dir / "case" / "data_01.MDB").string()), files::Replaced::Done);
+    EXPECT_EQ(ReadFile(dir / "case" / "data_01.MDB"), big);
+    // A source that is not there copies nothing.
+    EXPECT_EQ(files::copyFile((dir / "none.mdb").string(), (dir / "case" / "data_01.MDB").string()),
+              files::Replaced::NotWritten);
+    EXPECT_EQ(ReadFile(dir / "case" / "data_01.MDB"), big);
+}
+
+// The same on a real small file system, where the superuser may mount one: a child of its
+// own mount namespace, so nothing stays mounted whatever happens.
+TEST(ReplaceFile, ACopyOntoAFullFileSystemKeepsTheOldFile)
+{
+    testsupport::ScratchDir dir("replace");
+    WriteFile(dir / "source.mdb", std::string(600000, 's'));
+    fs::create_directories(dir / "small");
+    enum { Kept = 0, NotPermitted = 77, Reported = 1, Lost = 2, LeftBehind = 3 };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string small = (dir / "small").string();
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
+            ::_exit(NotPermitted);
+        WriteFile(dir / "small" / "data_01.MDB", "old case");
+        if (files::copyFile((dir / "source.mdb").string(), small + "/data_01.MDB") != files::Replaced::NotWritten)
+            ::_exit(Reported);
+        if (ReadFile(dir / "small" / "data_01.MDB") != "old case")
+            ::_exit(Lost);
+        ::_exit(names(dir / "small") == std::vector<std::string>{"data_01.MDB"} ? Kept : LeftBehind);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NotPermitted)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), Kept) << "1 not reported, 2 old file lost, 3 temporary left";
 }

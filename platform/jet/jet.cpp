@@ -100,8 +100,13 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
     int number = ErrEngine;
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
         number = ErrDuplicateKey;
-    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         number = ErrLocked;
+        // Which database another program holds: the user has to find that program.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        if (file && *file)
+            message = "ファイル '" + std::string(file) + "' は別のプログラムがロックしています。(" + message + ")";
+    }
     else if (primary == SQLITE_READONLY)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)
@@ -904,29 +909,25 @@ void createTable(Database& db, const std::string& table, const std::vector<Colum
 
 // ---------------------------------------------------------------- compaction
 
-void compact(const std::string& path, const std::string& tempPrefix)
+void compact(const std::string& path)
 {
     std::string file = files::resolve(path);
     checkDatabaseFile(file);
     int fd = lockFile(file, true);
     if (fd < 0)
         throw inUse(file);
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/" + tempPrefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int tfd = ::mkstemp(name.data());
-    std::string temp = tfd >= 0 ? name.data() : "";
+    // Beside the database, under the name its next open removes when a kill leaves it; on
+    // the same file system, so the finished copy is renamed into place, not copied back.
+    const std::string temp = files::reservePrivate(file + files::kReplacingSuffix);
     auto cleanUp = [&] {
         if (!temp.empty())
             ::unlink(temp.c_str());
         ::close(fd);
     };
-    if (tfd < 0) {
+    if (temp.empty()) {
         cleanUp();
         throw Error(ErrCannotOpen, "一時ファイルを作成できません。");
     }
-    ::close(tfd);
     try {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -943,13 +944,7 @@ void compact(const std::string& path, const std::string& tempPrefix)
             throw;
         }
         sqlite3_close(db);
-        // The temporary folder may be on another file system, and mkstemp made the file
-        // private: the copy replaces the database beside it and keeps its mode.
-        const files::Replaced done = files::replaceFile(file, [&](std::ostream& out) {
-            std::ifstream in(temp, std::ios::binary);
-            out << in.rdbuf();
-        });
-        if (done != files::Replaced::Done)
+        if (files::putInPlace(temp, file) != files::Replaced::Done)
             throw Error(ErrCannotOpen, "ファイル '" + file + "' を置き換えられません。");
     } catch (const Error&) {
         cleanUp();
@@ -958,7 +953,7 @@ void compact(const std::string& path, const std::string& tempPrefix)
         cleanUp();
         throw Error(ErrEngine, e.what());
     }
-    cleanUp();
+    ::close(fd);
 }
 
 } // namespace jet

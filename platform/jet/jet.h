@@ -354,9 +354,10 @@ private:
     int depth_ = 0;
 };
 
-// Compacts a closed database: VACUUM INTO a file of the temporary folder named with the
-// prefix, then an atomic replace. A file open elsewhere fails (3045) and stays as it was.
-void compact(const std::string& path, const std::string& tempPrefix);
+// Compacts a closed database: VACUUM INTO a file beside it, renamed over it once whole. A
+// file open elsewhere fails (3045) and stays as it was, as does one whose copy cannot be
+// written whole (a full disk).
+void compact(const std::string& path);
 
 // True when the file starts with the SQLite header.
 bool isSqliteFile(const std::string& path);

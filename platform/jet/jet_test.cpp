@@ -513,7 +513,7 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
         auto open = Database::open(path);
         std::string before = ReadFile(path);
         try {
-            compact(path, "qd");
+            compact(path);
             FAIL();
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), ErrFileInUse);
@@ -524,7 +524,7 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
     }
     auto size = fs::file_size(path);
     fs::permissions(path, fs::perms(0640));
-    compact(path, "qd");
+    compact(path);
     EXPECT_LT(fs::file_size(path), size);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
     EXPECT_TRUE(fs::is_empty(tmp));
@@ -534,6 +534,30 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
     EXPECT_EQ(count(*db, "河川"), 10);
     EXPECT_TRUE(db->queryDefExists("Q_kept"));
     ::unsetenv("TMPDIR");
+}
+
+// A disk that fills up while the compacted copy is written: the database stays whole and
+// open-able, and nothing is left beside it.
+TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
+{
+    std::string path = file("case.mdb");
+    {
+        auto db = riverDb("case.mdb");
+        db->beginTrans();
+        for (int id = 1; id <= 2000; ++id)
+            addRiver(*db, id, std::string(200, 'x'), id);
+        db->commitTrans();
+        db->execute("DELETE FROM 河川 WHERE レコード情報 > 1500");
+    }
+    const std::string before = ReadFile(path);
+    {
+        testsupport::FileSizeLimit nearlyFull(64 * 1024);
+        EXPECT_THROW(compact(path), Error);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_EQ(entry.path(), path);
+    EXPECT_EQ(count(*Database::open(path), "河川"), 1500);
 }
 
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -56,6 +58,27 @@ ScopedPath::ScopedPath(const std::string& path)
 ScopedPath::~ScopedPath()
 {
     ::setenv("PATH", saved_.c_str(), 1);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+    // Without this the write past the limit ends the process instead of failing.
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    savedCurrent_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedCurrent_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedSignal_);
 }
 
 std::string ScopedPath::BuildProgramsFirst()

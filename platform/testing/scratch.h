@@ -43,6 +43,21 @@ private:
     std::string saved_;
 };
 
+// A disk that fills up, for the life of the object: a write of this process that would make
+// a file larger than `bytes` stops there (the part that fits is written, the rest fails
+// as on a full disk). The previous limit is put back when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long savedCurrent_ = 0;
+    void (*savedSignal_)(int) = nullptr;
+};
+
 // The file's bytes, "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

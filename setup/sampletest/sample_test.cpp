@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 
@@ -104,6 +111,45 @@ TEST_F(SampleRoot, TwoRootsHoldTheSameBytesAndAnExistingRootKeepsItsData)
     ASSERT_EQ(setup(dir / "a", out.string()), 0);
     EXPECT_EQ(testsupport::ReadFile((dir / "a/Master/Master.MDB").string()), before);
     EXPECT_NE(testsupport::ReadFile(out.string()).find("the sample is not imported"), std::string::npos);
+}
+
+// Runs killed at random moments (SIGKILL), each followed by a rerun: the root ends whole,
+// with the same bytes as a root laid out in one go, and nothing of the killed run is left.
+TEST_F(SampleRoot, ARunKilledAnywhereIsLaidOutWholeByTheNextRun)
+{
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(setup(dir / "whole"), 0);
+    const auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const fs::path root = dir / "r";
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneRun.count()));
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(SETUP_PROGRAM, SETUP_PROGRAM, "--sample", root.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        ASSERT_EQ(setup(root), 0) << attempt;
+        for (const char* db : kDatabases)
+            EXPECT_EQ(testsupport::ReadFile((root / db).string()), testsupport::ReadFile((dir / "whole" / db).string()))
+                << db << ", attempt " << attempt;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"r", "whole", "win"})) << attempt;
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), std::distance(fs::directory_iterator(dir / "whole"), {}))
+            << attempt;
+        fs::remove_all(root);
+    }
 }
 
 TEST_F(SampleRoot, AFaultySampleLeavesNoRootAndNamesTheFile)

@@ -4,7 +4,7 @@
 #include "cp932.h"
 #include "errors.h"
 #include "files.h"
-#include "filewrite.h"
+#include "replace.h"
 #include "lines.h"
 #include "messages.h"
 #include "numbers.h"
@@ -212,29 +212,27 @@ bool KekkaFutou2Rows::FroudeMarked(int row) const
     return numbers::Val(Rows.at(std::size_t(row - 1))[FutouCol::Froude]) >= FroudeMark;
 }
 
-std::int16_t KekkaFutou2Rows::Dat_Save(const std::string& path, const DatArray& rows)
+std::int16_t KekkaFutou2Rows::Save(const FutouResultPaths& paths)
 {
-    try {
-        // The engine's file is replaced whole or not at all.
-        filewrite::replace(path, [&](std::ostream& out) {
+    const auto lines = [](const DatArray& rows) {
+        return [&rows](std::ostream& out) {
             for (const auto& row : rows) {
                 for (const auto& field : row)
                     out << field;
                 out << "\r\n";
             }
-        });
+        };
+    };
+    // The engine reads the two as one result: both are made before either is replaced.
+    if (files::replaceFiles({{paths.data7311, lines(Dat7311)}, {paths.data7312, lines(Dat7312)}}) == files::Replaced::Done)
         return 0;
-    } catch (const std::exception&) {
-        mdlMsgBox::MsgWarning("ErrorHandler_Dat_Save");
-        return -1;
-    }
+    mdlMsgBox::MsgWarning("ErrorHandler_Dat_Save");
+    return -1;
 }
 
-std::int16_t KekkaFutou2Rows::Save(const FutouResultPaths& paths)
+void KekkaFutou2Rows::FinishSave(const FutouResultPaths& paths)
 {
-    if (Dat_Save(paths.data7311, Dat7311) != 0)
-        return -1;
-    return Dat_Save(paths.data7312, Dat7312);
+    files::finishReplacing({paths.data7311, paths.data7312});
 }
 
 std::int16_t KekkaFutou3Rows::Data7313Dat_Seek(const std::string& path)

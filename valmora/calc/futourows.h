@@ -53,9 +53,11 @@ public:
     // The row's Froude number is shown marked.
     bool FroudeMarked(int row) const;
 
-    // Writes data7311 then data7312 from their arrays; 0, or -1 after the warning box.
+    // Replaces data7311 and data7312 from their arrays as one; 0, or -1 after the warning
+    // box with both files as they were.
     std::int16_t Save(const FutouResultPaths& paths);
-    static std::int16_t Dat_Save(const std::string& path, const DatArray& rows);
+    // Before the pair is read: finishes a save a kill cut short, so the pair is old or new.
+    static void FinishSave(const FutouResultPaths& paths);
 
     std::string Title;     // the list's title line (UTF-8)
     DatArray Dat7311;      // segment label and 14 fields a row

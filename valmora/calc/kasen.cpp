@@ -513,7 +513,7 @@ std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo)
     try {
         DBClose();
         filecopy::copyOver(env_.app.Path_Kasen(), CasePath(caseNo));
-        if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen()), env_.app.FileName_TmpPrefix))
+        if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen())))
             return -1;
         updated_ = 0;
         return 0;

@@ -58,6 +58,12 @@ bool Stage::Commit()
     return complete;
 }
 
+bool Stage::DropAside()
+{
+    std::error_code ec;
+    return aside_.empty() || (fs::remove_all(aside_, ec), !ec);
+}
+
 void Stage::Rollback()
 {
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include "replace.h"
 #include "trapped.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -69,9 +70,12 @@ bool read(const std::string& path, Entry& entry)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(unescaped(line));
-    if (lines.size() != 10 || (lines[0] != "building" && lines[0] != "written"))
+    // A save's record has no eleventh line.
+    if (lines.size() < 10 || lines.size() > 11 || (lines[0] != "building" && lines[0] != "written") ||
+        (lines.size() == 11 && lines[10] != "import"))
         return false;
     entry.phase = lines[0] == "written" ? Entry::Phase::Written : Entry::Phase::Building;
+    entry.kind = lines.size() == 11 ? Entry::Kind::Import : Entry::Kind::Save;
     entry.asideName = lines[1];
     RegistryRow& row = entry.row;
     row.date = lines[3];
@@ -102,6 +106,8 @@ void Write(const std::string& rootDir, const Entry& entry)
             << floatText(row.end) << '\n'
             << row.kind << '\n'
             << escaped(row.memo) << '\n';
+        if (entry.kind == Entry::Kind::Import)
+            out << "import\n";
     });
     if (result != files::Replaced::Done)
         throw msg::error(msg::ErrPathFileAccess, " " + PathOf(rootDir, row.caseNo));
@@ -113,7 +119,7 @@ void Remove(const std::string& rootDir, std::int16_t caseNo)
     fs::remove(PathOf(rootDir, caseNo), ec);
 }
 
-void Register(jet::Database& index, const RegistryRow& row)
+void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
 {
     index.beginTrans();
     try {
@@ -127,7 +133,8 @@ void Register(jet::Database& index, const RegistryRow& row)
             index.execute("INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ, "
                           "ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                           values);
-        index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
+        if (kind == Entry::Kind::Save)
+            index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
         index.commitTrans();
     } catch (...) {
         index.rollback();
@@ -142,17 +149,24 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
     // A record whose writing a kill cut short: the record before it still stands.
     static const std::regex unfinished(R"(data_\d+\.saving\.replacing-\w{6})", std::regex::icase);
+    // What an import builds or sets aside beside the case folder, and its archive copy
+    // while it is being made.
+    static const std::regex importLeftover(R"(data_\d+\.(import\d+(\.lzh(\.replacing-\w{6})?)?|old\d+))", std::regex::icase);
     std::error_code ec;
     std::vector<fs::path> records;
+    std::vector<fs::path> leftovers;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, importLeftover))
+            leftovers.push_back(entry.path());
         if (!entry.is_regular_file())
             continue;
-        const std::string file = entry.path().filename().string();
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
             fs::remove(entry.path(), ec);
     }
+    std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
         Entry entry;
         if (!read(path.string(), entry) || PathOf(rootDir, entry.row.caseNo) != path.string())
@@ -160,18 +174,25 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         found.push_back(entry.row.caseNo);
         try {
             casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
+            bool done = true;
             if (entry.phase == Entry::Phase::Written) {
-                Register(index, entry.row);
-                if (!stage.Commit())
-                    continue;
+                Register(index, entry.row, entry.kind);
+                done = entry.kind == Entry::Kind::Save ? stage.Commit() : stage.DropAside();
             } else {
                 stage.Rollback();
             }
-            fs::remove(path, ec);
+            if (done)
+                fs::remove(path, ec);
+            else
+                stillNamed.push_back(entry.asideName);
         } catch (...) {
             // Left for the next start: nothing of the record has been lost.
+            stillNamed.push_back(entry.asideName);
         }
     }
+    for (const fs::path& path : leftovers)
+        if (std::find(stillNamed.begin(), stillNamed.end(), path.filename().string()) == stillNamed.end())
+            fs::remove_all(path, ec);
     return found;
 }
 

@@ -52,10 +52,10 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
     return ExecuteNamedQuery(db, name, sql, params);
 }
 
-bool DB_Compact(const std::string& path, const std::string& tempPrefix)
+bool DB_Compact(const std::string& path)
 {
     try {
-        jet::compact(path, tempPrefix);
+        jet::compact(path);
         return true;
     } catch (...) {
         mdlMsgBox::MsgWarning("mdlDb.DB_Compact");

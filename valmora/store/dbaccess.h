@@ -43,7 +43,7 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
                              const std::vector<jet::Value>& params = {});
 
 // Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
-bool DB_Compact(const std::string& path, const std::string& tempPrefix);
+bool DB_Compact(const std::string& path);
 
 // The first identifier from `start` on that the table does not hold, turning from
 // `highest` back to `lowest`; lowest − 1 when all are taken or on any error.

@@ -46,7 +46,7 @@ TEST_F(DbTest, CompactionOfAFileOpenElsewhereFailsWithTheBox)
     std::stringstream before;
     before << in.rdbuf();
     msg::ScriptedMessages boxes;
-    EXPECT_FALSE(mdlDb::DB_Compact(file("index.mdb"), "qd"));
+    EXPECT_FALSE(mdlDb::DB_Compact(file("index.mdb")));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().title, "警告");
     EXPECT_EQ(boxes.last().prompt.rfind("mdlDb.DB_Compact\r\n3045 : ", 0), 0u) << boxes.last().prompt;
@@ -55,7 +55,7 @@ TEST_F(DbTest, CompactionOfAFileOpenElsewhereFailsWithTheBox)
     after << again.rdbuf();
     EXPECT_EQ(after.str(), before.str());
     index->close();
-    EXPECT_TRUE(mdlDb::DB_Compact(file("index.mdb"), "qd"));
+    EXPECT_TRUE(mdlDb::DB_Compact(file("index.mdb")));
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 

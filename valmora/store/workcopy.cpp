@@ -6,7 +6,6 @@
 #include "trapped.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -24,10 +23,7 @@ std::string Keep(const std::string& workPath)
     const std::string kept = files::reservePrivate(from + kSuffix);
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(kept, std::ios::binary | std::ios::trunc);
-    if (!in || !(out << in.rdbuf()) || !out.flush()) {
-        out.close();
+    if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
         std::error_code ec;
         fs::remove(kept, ec);
         throw msg::error(msg::ErrDeviceIO, " " + kept);

@@ -50,6 +50,7 @@ void KekkaFutou2List::DocToView(const FutouResultPaths& paths)
     try {
         headGrid(grid_, kHeadings2, FutouCol::Count);
         Rows.clear();
+        FinishSave(paths);
         Data7311Dat_Seek(paths.data7311);
         Data7312Dat_Seek(paths.data7312);
         Data7313Dat_Seek(paths.data7313);

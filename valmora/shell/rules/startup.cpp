@@ -35,28 +35,31 @@ jet::Database& need(const std::shared_ptr<jet::Database>& db)
 
 bool endsTheProgram(int number) { return number == jet::ErrFileInUse || number == jet::ErrLocked; }
 
+// `hint`, when given, follows on a line of its own: what the user can do about it.
+void endingBox(const std::string& first, const std::string& hint = {})
+{
+    msg::box(first + CrLf + CrLf + "Valmoraを終了します" + (hint.empty() ? "" : CrLf + hint),
+             msg::Exclamation | msg::OkOnly, std::string("警告"));
+}
+
 // One statement under the start-up's error handler: a locked database ends the program at
-// once; any other error is shown and start-up goes on. False when the program must end.
+// once, saying which database and why (the error names the file); any other error is shown
+// and start-up goes on. False when the program must end.
 template <class Step>
 bool guarded(Step step)
 {
     try {
         step();
     } catch (const msg::NumberedError& e) {
-        if (endsTheProgram(e.number()))
+        if (endsTheProgram(e.number())) {
+            endingBox(std::string("データベースを開けません") + CrLf + e.what());
             return false;
+        }
         mdlMsgBox::RunErrorBox("Main", "警告");
     } catch (const std::exception&) {
         mdlMsgBox::RunErrorBox("Main", "警告");
     }
     return true;
-}
-
-// `hint`, when given, follows on a line of its own: what the user can do about it.
-void endingBox(const std::string& first, const std::string& hint = {})
-{
-    msg::box(first + CrLf + CrLf + "Valmoraを終了します" + (hint.empty() ? "" : CrLf + hint),
-             msg::Exclamation | msg::OkOnly, std::string("警告"));
 }
 
 // The command as a user would type it in a shell.
@@ -229,7 +232,7 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     const std::string root = shell.gstrRootDir();
     // A compaction that fails is reported there and leaves its file as it was.
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
-        mdlDb::DB_Compact(files::resolve(path), shell.gclsApp->FileName_TmpPrefix);
+        mdlDb::DB_Compact(files::resolve(path));
     return true;
 }
 

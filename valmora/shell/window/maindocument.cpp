@@ -122,7 +122,7 @@ Form6Rules& MainDocument::SaveRules()
                 return shell.gclsKadoComm && shell.gclsKadoComm->gclsDoc ? shell.gclsKadoComm->gclsDoc->DanmenKind
                                                                           : std::nullopt;
             });
-        saveRules_ = std::make_unique<Form6Rules>(Databases(), shell.state, *writers_, doc_, shell.gclsApp->FileName_TmpPrefix);
+        saveRules_ = std::make_unique<Form6Rules>(Databases(), shell.state, *writers_, doc_);
     }
     return *saveRules_;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -152,17 +153,36 @@ TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
     EXPECT_EQ(after, before);
 }
 
-TEST(Startup, AMasterDatabaseHeldExclusivelyEndsSilently)
+// A database another program holds ends start-up with a box naming it and saying why.
+TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
 {
     TestRoot root("locked");
-    auto holder = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())),
-                                      jet::Database::Mode::Exclusive);
-    msg::ScriptedMessages messages;
-    Shell shell;
-    RecordingHost host;
-    EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended);
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_TRUE(host.calls.empty());
+    const std::string master = files::resolve(apppaths::GetMasterMdbPath(root.root.string()));
+    const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
+    const std::pair<std::string, std::function<std::shared_ptr<jet::Database>()>> holders[] = {
+        {master, [&] { return jet::Database::open(master, jet::Database::Mode::Exclusive); }},
+        {index,
+         [&] {
+             // A write under way in another connection.
+             auto db = jet::Database::open(index);
+             db->beginTrans();
+             db->execute("DELETE FROM 計算区間テーブル");
+             return db;
+         }},
+    };
+    for (const auto& [held, hold] : holders) {
+        auto holder = hold();
+        msg::ScriptedMessages messages;
+        Shell shell;
+        RecordingHost host;
+        EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended) << held;
+        ASSERT_EQ(messages.shown().size(), 1u) << held;
+        const std::string prompt = messages.last().prompt;
+        EXPECT_EQ(prompt.rfind("データベースを開けません\r\nファイル '" + held + "' ", 0), 0u) << prompt;
+        EXPECT_NE(prompt.find("\r\n\r\nValmoraを終了します"), std::string::npos) << prompt;
+        EXPECT_EQ(messages.last().title, "警告");
+        EXPECT_TRUE(host.calls.empty()) << held;
+    }
 }
 
 TEST(Startup, ASecondProgramOnTheSameRootIsRefusedUntilTheFirstEnds)

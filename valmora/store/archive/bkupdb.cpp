@@ -1,12 +1,15 @@
 #include "bkupdb.h"
 
 #include "apppaths.h"
+#include "casefolder.h"
+#include "casejournal.h"
 #include "cp932.h"
 #include "errors.h"
 #include "files.h"
 #include "messages.h"
 #include "msg.h"
 #include "numbers.h"
+#include "replace.h"
 #include "trapped.h"
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -250,21 +254,19 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
 FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
 {
     Leftovers leftovers;
-    std::string aside;
-    std::string target;
-    bool swapped = false;
+    std::optional<casefolder::Stage> folder;
+    std::optional<casejournal::Entry> journal; // once written
     try {
         const std::string kado = kadoDataDir();
         if (!files::makeDirectories(kado))
             throw msg::error(msg::ErrPathNotFound, " " + kado);
-        target = files::resolve(apppaths::GetCaseDir(rootDir_, caseNo));
+        const std::string target = files::resolve(apppaths::GetCaseDir(rootDir_, caseNo));
         const std::string stage = FreeName(target, ".import");
         leftovers.paths = {stage, stage + ".lzh"};
 
         // The archive is read from a copy: one chosen from inside the case folder is gone
         // once the folders are swapped.
-        std::error_code ec;
-        if (!fs::copy_file(files::resolve(chosenArchive), stage + ".lzh", ec))
+        if (files::copyFile(chosenArchive, stage + ".lzh") != files::Replaced::Done)
             throw msg::error(msg::ErrFileNotFound, " " + chosenArchive);
         if (LHA_MODULE::UnlhaExtract(archiver_, stage + ".lzh", stage) != -1)
             return ImportOutcome::Failed;
@@ -287,25 +289,43 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
                 throw msg::error(msg::ErrFileExists, " " + stage + "/" + name);
         }
 
-        if (files::isDirectory(target) || fs::is_symlink(fs::symlink_status(target, ec))) {
-            aside = FreeName(target, ".old");
-            if (!files::rename(target, aside))
-                throw msg::error(msg::ErrPathFileAccess, " " + target);
-        }
+        // The swap is recorded first, so that a kill from here on is finished or undone at
+        // the next start and the case list never names a folder that holds another case.
+        std::error_code ec;
+        const bool replacing = files::isDirectory(target) || fs::is_symlink(fs::symlink_status(target, ec));
+        folder.emplace(target, replacing ? fs::path(FreeName(target, ".old")).filename().string() : std::string());
+        const casejournal::RegistryRow row{caseNo,         values.created, values.surveyYear, values.mainRiver,
+                                           values.start,   values.end,     values.kind,       values.memo};
+        casejournal::Entry entry{casejournal::Entry::Phase::Building, folder->AsideName(), row,
+                                 casejournal::Entry::Kind::Import};
+        casejournal::Write(rootDir_, entry);
+        journal = entry;
+        if (replacing && !files::rename(target, kado + "/" + folder->AsideName()))
+            throw msg::error(msg::ErrPathFileAccess, " " + target);
         if (!files::rename(stage, target))
             throw msg::error(msg::ErrPathFileAccess, " " + target);
-        swapped = true;
+        journal->phase = casejournal::Entry::Phase::Written;
+        casejournal::Write(rootDir_, *journal);
         UpdateBkupDb(caseNo, values);
-        if (!aside.empty())
-            fs::remove_all(aside, ec);
+        if (folder->DropAside())
+            casejournal::Remove(rootDir_, caseNo);
         return ImportOutcome::Imported;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
-        std::error_code ec;
-        if (swapped)
-            fs::remove_all(target, ec);
-        if (!aside.empty())
-            files::rename(aside, target);
+        if (journal) {
+            // Marked as building again first: a kill from here on is undone at the next
+            // start, never finished over a folder already put back.
+            try {
+                if (journal->phase == casejournal::Entry::Phase::Written) {
+                    journal->phase = casejournal::Entry::Phase::Building;
+                    casejournal::Write(rootDir_, *journal);
+                }
+                folder->Rollback();
+                casejournal::Remove(rootDir_, caseNo);
+            } catch (...) {
+                // The record stays: the next start puts the folder back.
+            }
+        }
         mdlMsgBox::RunErrorBox("Ok_Click", "警告", err);
         return ImportOutcome::Error;
     }

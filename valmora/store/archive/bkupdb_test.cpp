@@ -1,6 +1,13 @@
 #include "bkupdbtest.h"
 
+#include "casejournal.h"
 #include "cp932.h"
+
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -134,6 +141,72 @@ TEST_F(BkupDbTest, RefusedArchivesLeaveTheCaseTheyWereMeantToReplaceAsItWas)
         EXPECT_EQ(row, registryRow(12)) << c.name;
         EXPECT_EQ(entries, kadoEntries()) << c.name; // no staging folder or copy left
         EXPECT_FALSE(fs::exists(scratch / "河道データ" / "ZvC01")) << c.name;
+    }
+}
+
+// Imports killed at random moments (a child process per import, SIGKILL), each followed by
+// the next start's recovery: a registered case's folder holds the case its row describes, a
+// number never registered has no folder, and nothing an import makes or sets aside is left.
+TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
+{
+    saveCase(2, 1, "2015 present");
+    const std::string archive = exportCase(2, (scratch / "two.lzh").string());
+    const std::string importedBytes = ReadFile(caseDir(2) + "/data_02.MDB");
+    const auto restoreCase1 = [&] {
+        std::filesystem::remove_all(caseDir(1));
+        saveCase(1, 0, "2023 plan");
+    };
+    restoreCase1();
+    const std::string planBytes = ReadFile(caseDir(1) + "/data_01.MDB");
+
+    const auto started = std::chrono::steady_clock::now();
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_EQ(importAs(archive, "9"), FormInpCaseNoRules::Outcome::Hides);
+    }
+    const auto oneImport = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::filesystem::remove_all(caseDir(9));
+    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 9");
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneImport.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const int n = attempt % 2 ? 1 : 9;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            msg::ScriptedMessages boxes;
+            importAs(archive, std::to_string(n));
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        casejournal::Recover(*index, root);
+        const std::string nn = apppaths::CaseNumberText(std::int16_t(n));
+        const auto row = registryRow(n);
+        const std::string bytes = ReadFile(caseDir(n) + "/data_" + nn + ".MDB");
+        if (row.empty()) {
+            EXPECT_EQ(n, 9) << attempt;
+            EXPECT_FALSE(std::filesystem::exists(caseDir(n))) << attempt;
+        } else if (row.back() == "2015 present") {
+            EXPECT_EQ(bytes, importedBytes) << "case " << n << ", attempt " << attempt;
+            EXPECT_EQ(tree(caseDir(n)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
+        } else {
+            EXPECT_EQ(row.back(), "2023 plan") << attempt;
+            EXPECT_EQ(bytes, planBytes) << "case " << n << ", attempt " << attempt;
+        }
+        std::vector<std::string> expected = {"WorkData", "data_01", "data_02"};
+        if (n == 9 && !row.empty())
+            expected.push_back("data_09");
+        EXPECT_EQ(kadoEntries(), expected) << attempt;
+        if (n == 1)
+            restoreCase1();
+        else if (!row.empty()) {
+            std::filesystem::remove_all(caseDir(9));
+            index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 9");
+        }
     }
 }
 

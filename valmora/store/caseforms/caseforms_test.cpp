@@ -47,7 +47,7 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     readReach(2010, SectionKind::Present);
     msg::ScriptedMessages boxes;
 
-    Form6Rules saveRules(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
+    Form6Rules saveRules(databases(), shared(), *writers, *doc);
     Form6 save(saveRules);
     ASSERT_TRUE(save.Fm6_Disp());
     save.show();
@@ -100,7 +100,7 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
     readReach(2010, SectionKind::Present);
     msg::ScriptedMessages boxes;
     for (const char* number : {"1", "2", "3"}) {
-        Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
+        Form6Rules save(databases(), shared(), *writers, *doc);
         ASSERT_TRUE(save.Fm6_Disp());
         save.Text1Changed(number);
         save.f.Text2 = std::string("memo") + number;

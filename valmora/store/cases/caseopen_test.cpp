@@ -39,7 +39,7 @@ protected:
     void saveCase(std::int16_t n, const std::string& memo = "")
     {
         readReach(2010, SectionKind::Present);
-        Form6Rules save(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix);
+        Form6Rules save(databases(), shared(), *writers, *doc);
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         ASSERT_TRUE(save.Fm6_Disp());

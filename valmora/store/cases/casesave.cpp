@@ -68,10 +68,9 @@ void DocumentCase::SetCaseNumber(std::int16_t caseNo)
     document_()->setCaseNumber(caseNo);
 }
 
-Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc, std::string tempPrefix,
+Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
                        std::function<std::string()> today)
-    : db_(std::move(dbs)), state_(state), writers_(writers), doc_(doc), tempPrefix_(std::move(tempPrefix)),
-      today_(today ? std::move(today) : localToday)
+    : db_(std::move(dbs)), state_(state), writers_(writers), doc_(doc), today_(today ? std::move(today) : localToday)
 {
 }
 
@@ -263,7 +262,7 @@ void Form6Rules::FullSave(std::int16_t n)
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     CopyWorkDatabase(n);
     // A failed compaction has shown its warning; the uncompacted copy is a sound case.
-    mdlDb::DB_Compact(files::resolve(apppaths::GetCaseMdbPath(db_.rootDir, n)), tempPrefix_);
+    mdlDb::DB_Compact(files::resolve(apppaths::GetCaseMdbPath(db_.rootDir, n)));
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
         mdlMsgBox::MsgWarning("Form6.CaseSave");
@@ -275,23 +274,21 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
 {
     if (source == target)
         return;
-    const auto step = [](auto&& body) {
-        try {
-            body();
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("CondCopy", "エラー");
-        }
-    };
-    step([&] { CopyWorkDatabase(target); });
-    const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
-    const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
-    for (const char* name : kRiverFiles)
-        step([&] { filecopy::copyOver(from + name, to + name); });
-    step([&] { filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb"); });
+    // All or nothing as the full save: a case missing a file of the opened case would feed
+    // the engines wrong data, so the first step that fails shows its box and undoes the save.
     bool written = true;
-    step([&] { written = writers_.Put721(target) && written; });
-    step([&] { written = writers_.Put722(target) && written; });
-    step([&] { written = writers_.Put715(target) && written; });
+    try {
+        CopyWorkDatabase(target);
+        const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
+        const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
+        for (const char* name : kRiverFiles)
+            filecopy::copyOver(from + name, to + name);
+        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb");
+        written = writers_.Put721(target) && writers_.Put722(target) && writers_.Put715(target);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("CondCopy", "エラー");
+        written = false;
+    }
     if (!written)
         throw CaseFileNotWritten{};
 }

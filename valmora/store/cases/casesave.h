@@ -30,7 +30,7 @@ class Form6Rules : public casefiles::Progress {
 public:
     // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).
     Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
-               std::string tempPrefix, std::function<std::string()> today = {});
+               std::function<std::string()> today = {});
 
     Form6Fields f;
     std::int16_t CaseNo = 1; // the dialog's number
@@ -67,6 +67,5 @@ private:
     ShellState& state_;
     CaseWriters& writers_;
     CaseDocument& doc_;
-    std::string tempPrefix_;
     std::function<std::string()> today_;
 };

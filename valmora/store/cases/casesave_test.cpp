@@ -1,5 +1,6 @@
 #include "casesave.h"
 #include "casejournal.h"
+#include "files.h"
 #include "casestest.h"
 #include "jet.h"
 #include "msg_script.h"
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +30,7 @@ protected:
     {
         CaseTest::SetUp();
         readReach(2010, SectionKind::Present);
-        dialog = std::make_unique<Form6Rules>(databases(), shared(), *writers, *doc, app->FileName_TmpPrefix,
+        dialog = std::make_unique<Form6Rules>(databases(), shared(), *writers, *doc,
                                               [] { return std::string("2026/12/13"); });
     }
     // The dialog as the menu command shows it, the number and memo typed, OK answered Yes.
@@ -230,19 +233,19 @@ TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
 
 TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
 {
-    const char* previous = std::getenv("TMPDIR");
-    const std::string kept = previous ? previous : "";
-    ::setenv("TMPDIR", (base / "no such folder").c_str(), 1);
+    // Another program holding the working river database: its compaction cannot run.
+    const int held = ::open(files::resolve(app->Path_Kasen()).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     const auto outcome = save("7");
-    previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    ::close(held);
     ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
     const auto prompts = boxes.prompts();
-    ASSERT_EQ(prompts.size(), 4u);
-    EXPECT_EQ(prompts[1].substr(0, 16), "mdlDb.DB_Compact"); // the case database
-    EXPECT_EQ(prompts[2].substr(0, 16), "mdlDb.DB_Compact"); // the working river database
-    EXPECT_EQ(prompts[3].substr(0, 14), "Form6.CaseSave");
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[1].substr(0, 16), "mdlDb.DB_Compact");
+    EXPECT_EQ(prompts[2].substr(0, 14), "Form6.CaseSave");
     EXPECT_TRUE(fs::exists(caseDir(7) + "/Kasen.mdb"));
     EXPECT_TRUE(fs::exists(caseDir(7) + "/data_07.MDB"));
     EXPECT_EQ(registry(7).at(0), "7");
@@ -287,11 +290,45 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(registry(5).back(), "conditions");
 }
 
+// Conditions saved over an existing case from an opened case that lacks files, or with a
+// writer that stops: one box, and the case and its registry row stay as they were.
+TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
+    caseOpened = -1;
+    openedCaseNo = 3;
+    const auto before = tree(caseDir(5));
+    const auto registered = registry(5);
+
+    const std::pair<const char*, std::function<void()>> faults[] = {
+        {"files missing from the opened case",
+         [&] {
+             fs::remove(caseDir(3) + "/Data714.dat");
+             fs::remove(caseDir(3) + "/Kasen.mdb");
+         }},
+        {"a writer that stops", [&] { writers->throwAt = 10; }},
+    };
+    for (const auto& [fault, cause] : faults) {
+        cause();
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        const auto shown = boxes.shown().size();
+        EXPECT_EQ(save("5", "conditions", true), Form6Rules::Outcome::StaysOpen) << fault;
+        ASSERT_EQ(boxes.shown().size(), shown + 3u) << fault;
+        EXPECT_NE(boxes.last().prompt.find("CondCopy"), std::string::npos) << fault << ": " << boxes.last().prompt;
+        EXPECT_EQ(tree(caseDir(5)), before) << fault;
+        EXPECT_EQ(registry(5), registered) << fault;
+    }
+}
+
 TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 {
     WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
                          [this] { return doc->document->DanmenKind; });
-    Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+    Form6Rules withReal(databases(), shared(), real, *doc);
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_TRUE(withReal.Fm6_Disp());
@@ -317,7 +354,7 @@ TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
 {
     WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
                          [this] { return doc->document->DanmenKind; });
-    Form6Rules withReal(databases(), shared(), real, *doc, app->FileName_TmpPrefix);
+    Form6Rules withReal(databases(), shared(), real, *doc);
     const auto saveAs = [&](const std::string& number) {
         EXPECT_TRUE(withReal.Fm6_Disp());
         withReal.Text1Changed(number);
