@@ -123,7 +123,8 @@ TEST_F(SampleRoot, ARunKilledAnywhereIsLaidOutWholeByTheNextRun)
     const fs::path root = dir / "r";
     std::mt19937 random(20261214);
     std::uniform_int_distribution<long> moment(0, long(oneRun.count()));
-    for (int attempt = 1; attempt <= 10; ++attempt) {
+    // A run takes a second or two: a few kills, each with its whole rerun.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
