@@ -84,20 +84,6 @@ const char* const kUnfinished = ".sample-unfinished";
 // <root>.making-XXXXXX: the new root before it takes its name.
 const char* const kMaking = ".making-";
 
-// New roots a kill stopped before they took their name.
-void removeUnmarkedRoots(const fs::path& root)
-{
-    const std::string prefix = root.filename().string() + kMaking;
-    std::error_code ec;
-    for (fs::directory_iterator it(root.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code e;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-            it->symlink_status(e).type() == fs::file_type::directory)
-            fs::remove_all(it->path(), e);
-    }
-}
-
 } // namespace
 
 void importSample(const std::string& root, const std::string& sampleDir, std::vector<std::string>& report)
@@ -147,7 +133,9 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     std::vector<std::string> report;
     std::error_code ec;
     fs::create_directories(root.parent_path(), ec);
-    removeUnmarkedRoots(root);
+    // New roots a kill stopped before they took their name.
+    for (const std::string& made : files::reservedWith(options.root + kMaking, true))
+        fs::remove_all(made, ec);
     // A run that was cut short left its mark: what it laid out is not kept.
     if (fs::exists(mark, ec)) {
         fs::remove_all(root, ec);

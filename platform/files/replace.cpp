@@ -62,6 +62,24 @@ std::string reservePrivate(const std::string& prefix)
     return name;
 }
 
+std::vector<std::string> reservedWith(const std::string& prefix, bool folders)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(prefix);
+    const std::string base = path.filename().string();
+    const auto kind = folders ? fs::file_type::directory : fs::file_type::regular;
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(path.has_parent_path() ? path.parent_path() : fs::path("."), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0 && it->symlink_status(e).type() == kind)
+            found.push_back(it->path().string());
+    }
+    return found;
+}
+
 Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -171,18 +189,9 @@ void finishReplacing(const std::vector<std::string>& paths)
             if (::access(lines[i].c_str(), F_OK) == 0)
                 std::rename(lines[i].c_str(), lines[i + 1].c_str());
     ::unlink(record.c_str());
-    for (const std::string& path : paths) {
-        const std::string target = resolve(path);
-        const std::string::size_type slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-        const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1) + kReplacingSuffix;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0)
-                ::unlink(it->path().c_str());
-        }
-    }
+    for (const std::string& path : paths)
+        for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
+            ::unlink(left.c_str());
 }
 
 namespace {

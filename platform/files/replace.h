@@ -17,6 +17,10 @@ inline constexpr const char* kReplacingSuffix = ".replacing-";
 // name; empty when it cannot be made.
 std::string reservePrivate(const std::string& prefix);
 
+// The paths of what reservePrivate(prefix) may have made: the entries beside `prefix` named
+// <prefix> and six more characters, of the given kind (regular files unless `folders`).
+std::vector<std::string> reservedWith(const std::string& prefix, bool folders = false);
+
 enum class Replaced {
     Done,
     NotCreated, // the temporary file could not be made (missing folder, no permission)

@@ -33,16 +33,9 @@ std::string Keep(const std::string& workPath)
 
 void RemoveLeftovers(const std::string& workPath)
 {
-    const fs::path work(files::resolve(workPath));
-    const std::string prefix = work.filename().string() + kSuffix;
     std::error_code ec;
-    for (fs::directory_iterator it(work.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code e;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-            it->symlink_status(e).type() == fs::file_type::regular)
-            fs::remove(it->path(), e);
-    }
+    for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
+        fs::remove(left, ec);
 }
 
 } // namespace workcopy
