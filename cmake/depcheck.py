@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Checks the link graph of the build (cmake --graphviz):
+"""Checks the link graph of the build (written by the root CMakeLists.txt at configure time:
+the folder list, then each target's type, folder and direct links):
 - no cycle between libraries;
+- a folder of the main program (valmora/) holds one library at most;
+- no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
 - no source outside platform/jet includes SQLite's header (so none can call it).
@@ -8,32 +11,30 @@ Prints every violation and exits 1 when there is one."""
 import argparse
 import os
 import re
-import subprocess
 import sys
 
 MAIN_WINDOW = "vmainwindow"
-NODE = re.compile(r'^\s*"(\w+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
-EDGE = re.compile(r'^\s*"(\w+)"\s*->\s*"(\w+)"')
+LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
+# The folders where each library has a folder of its own; the engines and the platform keep
+# an engine's or a service's few libraries together.
+ONE_LIBRARY_FOLDERS = ("valmora/",)
 
 
 def read_graph(path):
-    names, shapes, edges = {}, {}, {}
+    """(graph: target -> direct links, libraries: target -> folder, folders in order)."""
+    graph, libraries, folders = {}, {}, []
     with open(path, encoding="utf-8") as f:
         for line in f:
-            m = EDGE.match(line)
-            if m:
-                edges.setdefault(m.group(1), set()).add(m.group(2))
+            parts = line.rstrip("\n").split("\t")
+            if parts[0] == "folders":
+                folders = [x for x in parts[1].split(";") if x]
                 continue
-            m = NODE.match(line)
-            if m:
-                names[m.group(1)] = m.group(2)
-                shapes[m.group(1)] = m.group(3)
-    graph = {names[n]: set() for n in names}
-    for a, targets in edges.items():
-        graph[names[a]].update(names[b] for b in targets)
-    libraries = {names[n] for n in names if shapes[n] != "egg"}
-    return graph, libraries
+            name, kind, folder, links = parts
+            graph[name] = {x for x in links.split(";") if x}
+            if kind in LIBRARY_TYPES:
+                libraries[name] = folder
+    return graph, libraries, folders
 
 
 def reachable(graph, start):
@@ -82,10 +83,32 @@ def cycles(graph, nodes):
     return found
 
 
-def problems(graph, libraries):
+def listed_folder(folder, folders):
+    """The folder of the list that holds `folder` (itself or its nearest listed parent)."""
+    while folder and folder not in folders:
+        folder = os.path.dirname(folder)
+    return folder if folder in folders else None
+
+
+def problems(graph, libraries, folders):
     out = []
-    for component in cycles(graph, libraries):
+    for component in cycles(graph, set(libraries)):
         out.append("dependency cycle between libraries: " + " <-> ".join(component))
+    by_folder = {}
+    for lib, folder in libraries.items():
+        by_folder.setdefault(folder, []).append(lib)
+    for folder, libs in sorted(by_folder.items()):
+        if (folder + "/").startswith(ONE_LIBRARY_FOLDERS) and len(libs) > 1:
+            out.append(f"{folder} holds more than one library: {' '.join(sorted(libs))}")
+    position = {f: i for i, f in enumerate(folders)}
+    for lib, folder in sorted(libraries.items()):
+        own = listed_folder(folder, position)
+        for dep in sorted(graph.get(lib, ())):
+            if dep not in libraries or own is None:
+                continue
+            theirs = listed_folder(libraries[dep], position)
+            if theirs is not None and position[theirs] > position[own]:
+                out.append(f"{lib} ({own}) links {dep} of {theirs}, listed after it in VALMORA_FOLDERS")
     if "valmora-setup" in graph and "Qt6::Widgets" in reachable(graph, "valmora-setup"):
         out.append("valmora-setup links Qt6::Widgets")
     for lib in sorted(libraries):
@@ -111,29 +134,16 @@ def sqlite_outside_jet(source):
     return out
 
 
-def generate(cmake, source, work):
-    os.makedirs(work, exist_ok=True)
-    with open(os.path.join(work, "CMakeGraphVizOptions.cmake"), "w") as f:
-        f.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
-    dot = os.path.join(work, "libraries.dot")
-    subprocess.run([cmake, "-S", source, "-B", work, "-G", "Ninja", f"--graphviz={dot}"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return dot
-
-
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--dot", help="a graph already written by cmake --graphviz")
-    parser.add_argument("--cmake")
+    parser.add_argument("--graph", required=True, help="the graph the configuration wrote")
     parser.add_argument("--source")
-    parser.add_argument("--work")
     args = parser.parse_args()
-    dot = args.dot or generate(args.cmake, args.source, args.work)
-    graph, libraries = read_graph(dot)
+    graph, libraries, folders = read_graph(args.graph)
     if MAIN_WINDOW not in graph or "valmora-setup" not in graph:
-        print(f"{dot}: the graph lacks {MAIN_WINDOW} or valmora-setup")
+        print(f"{args.graph}: the graph lacks {MAIN_WINDOW} or valmora-setup")
         return 1
-    found = problems(graph, libraries)
+    found = problems(graph, libraries, folders)
     if args.source:
         found += sqlite_outside_jet(args.source)
     for p in found:
