@@ -1,7 +1,7 @@
 #include "testroot.h"
 
 #include "apppaths.h"
-#include "dataroot.h"
+#include "templateroot.h"
 #include "files.h"
 #include "jet.h"
 
@@ -15,7 +15,7 @@ TestRoot::TestRoot(const std::string& name, Databases databases) : scratch("valm
     windir = scratch / "windows";
     root = scratch / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
-    setup::layOut({root.string(), "", windir.string()});
+    setup::layOutFromTemplate({root.string(), "", windir.string()});
 
     const std::string r = root.string();
     if (databases == NoMaster)

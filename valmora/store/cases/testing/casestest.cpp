@@ -1,6 +1,6 @@
 #include "casestest.h"
 
-#include "dataroot.h"
+#include "templateroot.h"
 #include "dbaccess.h"
 #include "files.h"
 #include "keisankukan.h"
@@ -84,7 +84,7 @@ void CaseTest::SetUp()
     scratch = std::make_unique<testsupport::ScratchDir>("cases");
     base = scratch->path();
     root = (base / "root").string();
-    setup::layOut({root, "", (base / "windows").string()});
+    setup::layOutFromTemplate({root, "", (base / "windows").string()});
     folders = apppaths::FillFolders(root);
     app = std::make_unique<clsApp>(folders);
     master = workspace.openDatabase(files::resolve(apppaths::GetMasterMdbPath(root)));
