@@ -5,7 +5,7 @@
 #include "quillet.h"
 #include "renderlib.h"
 #include "simulator.h"
-#include "zvcommon.h"
+#include "programstart.h"
 
 #include <QApplication>
 #include <QDir>

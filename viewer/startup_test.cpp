@@ -4,7 +4,7 @@
 #include "process.h"
 #include "scratch.h"
 #include "settings.h"
-#include "zvcommon.h"
+#include "programstart.h"
 
 #include <gtest/gtest.h>
 

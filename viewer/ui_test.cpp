@@ -8,7 +8,7 @@
 #include "screenshot.h"
 #include "settings.h"
 #include "testapp.h"
-#include "zvcommon.h"
+#include "programstart.h"
 
 #include <QApplication>
 #include <QCheckBox>

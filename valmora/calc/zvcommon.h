@@ -1,8 +1,8 @@
 #pragma once
-// Starting the engine and plot batches, the choice of the command interpreter, the case
-// line of the engine control files and the paths of the data files of a case folder.
-// No program is ever waited for.
+// The case line of the engine control files and the paths of the data files of a case
+// folder; the program starts of programstart.h come with it.
 #include "jet.h"
+#include "programstart.h"
 #include "sectionkind.h"
 
 #include <cstdint>
@@ -11,24 +11,6 @@
 #include <vector>
 
 namespace mdlZvCommon {
-
-// Window styles of a start.
-constexpr int WindowHidden = 0;
-constexpr int WindowNormal = 1;
-
-// The command interpreter: the project's vcmd beside the running program, else on PATH;
-// "" when there is none (a start through it then fails in ShellInDir).
-std::string GetCmdShell();
-
-// Starts a program with its arguments in a folder without waiting, through the installed
-// launcher; a batch file is run by the interpreter ("/c"). The interpreter with "/k" in a
-// normal window runs in a terminal when a display is there, else detached with its output
-// appended to "<batch>.log" beside the batch. Returns the task identifier, 0 after the
-// error box "mdlZvCommon.ShellInDir" when the folder or the program is missing.
-std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowStyle, const std::string& folder);
-
-// True when the file can be opened for reading; one trailing "/" is dropped first.
-bool FileExists(const std::string& path);
 
 // The case line heading two engine control files; "" after the error box.
 std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
