@@ -1,4 +1,4 @@
-#include "CMendrelDlg.h"
+#include "mendrel/CMendrelDlg.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
-#include "export.h"
+#include "mendrel/export.h"
 
-#include "casefiles.h"
-#include "cp932.h"
-#include "msg.h"
-#include "replace.h"
-#include "trim.h"
+#include "valmora/calc/rules/casefiles.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/msg.h"
+#include "platform/files/replace.h"
+#include "platform/text/trim.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,8 +2,8 @@
 // Mendrel's run without widgets: the export argument file, the case database opened for
 // reading only, and the planned and present section files written whole or not at all.
 // Every message goes through the message service; the run's result is the exit status.
-#include "jet.h"
-#include "sectionkind.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
 
 #include <optional>
 #include <string>

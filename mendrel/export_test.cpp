@@ -1,12 +1,12 @@
-#include "export.h"
+#include "mendrel/export.h"
 
-#include "casefiles.h"
-#include "cp932.h"
-#include "keisankukan.h"
-#include "msg_script.h"
-#include "openmaster.h"
-#include "river.h"
-#include "testdb.h"
+#include "valmora/calc/rules/casefiles.h"
+#include "platform/text/cp932.h"
+#include "valmora/store/keisankukan.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/reach/rules/openmaster.h"
+#include "fixtures/river/river.h"
+#include "valmora/store/testdb.h"
 
 #include <cmath>
 #include <fstream>

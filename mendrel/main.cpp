@@ -1,10 +1,10 @@
 // Mendrel <export argument file>: writes data712.dat and data713.dat of a case database.
 // With a display it shows its window and boxes; without one it reports on standard error.
 // The exit status is 0 only when both files were written.
-#include "CMendrelDlg.h"
-#include "export.h"
-#include "msg_qt.h"
-#include "stderrmessages.h"
+#include "mendrel/CMendrelDlg.h"
+#include "mendrel/export.h"
+#include "platform/msg/msg_qt.h"
+#include "mendrel/stderrmessages.h"
 
 #include <QApplication>
 

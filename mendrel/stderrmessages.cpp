@@ -1,4 +1,4 @@
-#include "stderrmessages.h"
+#include "mendrel/stderrmessages.h"
 
 #include <ostream>
 

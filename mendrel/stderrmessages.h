@@ -1,7 +1,7 @@
 #pragma once
 // The message service of a run without a display: every box goes to standard error as
 // "<title>: <text>" and is answered OK, so nothing waits for a person.
-#include "msg.h"
+#include "platform/msg/msg.h"
 
 #include <iosfwd>
 

@@ -1,8 +1,8 @@
 // Pellock: start-up on the data root of davidaz.ini, then the main window until the exit.
-#include "MdiDuzozMain.h"
-#include "modulemain.h"
-#include "japanese.h"
-#include "msg_qt.h"
+#include "pellock/forms/MdiDuzozMain.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/widgets/japanese.h"
+#include "platform/msg/msg_qt.h"
 
 #include <QApplication>
 

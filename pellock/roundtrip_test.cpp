@@ -2,22 +2,22 @@
 // through the writers and back through the imports in update mode; the files written again
 // are the same bytes, and a flow run with the real engines gives the same structure file and
 // levels as before.
-#include "bedmaterial.h"
-#include "cp932.h"
-#include "importer.h"
-#include "kindsupport.h"
-#include "planlevee.h"
-#include "structure.h"
-#include "vegetation.h"
+#include "pellock/registration/bedmaterial.h"
+#include "platform/text/cp932.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/kindsupport.h"
+#include "pellock/registration/planlevee.h"
+#include "pellock/registration/structure.h"
+#include "pellock/registration/vegetation.h"
 
-#include "casesave.h"
-#include "casestest.h"
-#include "files.h"
-#include "flowcommands.h"
-#include "kadocomm.h"
-#include "msg_script.h"
-#include "process.h"
-#include "testapp.h"
+#include "valmora/cases/rules/casesave.h"
+#include "valmora/cases/testing/casestest.h"
+#include "platform/files/files.h"
+#include "valmora/calc/forms/flowcommands.h"
+#include "valmora/calc/rules/kadocomm.h"
+#include "platform/msg/msg_script.h"
+#include "platform/process/process.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "quillet.h"
+#include "render/quillet.h"
 
-#include "printtarget.h"
+#include "platform/print/printtarget.h"
 
 #include <QBuffer>
 #include <QImage>

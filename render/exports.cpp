@@ -1,13 +1,13 @@
 // The C interface: thin wrappers that convert CP932 texts and pass the device handles on.
-#include "quillet32.h"
+#include "render/quillet32.h"
 
-#include "fills.h"
-#include "plotproc.h"
-#include "printdialog.h"
-#include "quillet.h"
+#include "render/fills.h"
+#include "render/plotproc.h"
+#include "render/printdialog.h"
+#include "render/quillet.h"
 
-#include "cp932.h"
-#include "msg.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/msg.h"
 
 #include <QPageLayout>
 #include <QPrinter>

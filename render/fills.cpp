@@ -1,4 +1,4 @@
-#include "fills.h"
+#include "render/fills.h"
 
 #include <QImage>
 #include <QTransform>

@@ -1,7 +1,7 @@
 #pragma once
 // Brushes of the polygon fills: solid, hollow, hatched, the library's 8 x 8 patterns and
 // the stand-ins for the platform's predefined bitmaps.
-#include "plotproc.h"
+#include "render/plotproc.h"
 
 #include <QBrush>
 

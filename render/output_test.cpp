@@ -1,12 +1,12 @@
 // What the library writes for real: PDF pages of the print target, SVG metafiles, images
 // against reference pictures, and the exports bound by name.
-#include "quillet.h"
-#include "quillet32.h"
-#include "recorder.h"
+#include "render/quillet.h"
+#include "render/quillet32.h"
+#include "render/recorder.h"
 
-#include "cp932.h"
-#include "plotfile.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "engines/plot/plotfile.h"
+#include "platform/testing/scratch.h"
 
 #include <QImage>
 #include <QPrinter>

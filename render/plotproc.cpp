@@ -1,10 +1,10 @@
-#include "plotproc.h"
+#include "render/plotproc.h"
 
-#include "fills.h"
-#include "plotfile.h"
+#include "render/fills.h"
+#include "engines/plot/plotfile.h"
 
-#include "cp932.h"
-#include "fontmap.h"
+#include "platform/text/cp932.h"
+#include "platform/print/fontmap.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #pragma once
 // The plot command interpreter: one drawing of a plot file on a device, its drawing state
 // and the steps it runs. Internal to the library; quillet.h is the interface.
-#include "quillet.h"
+#include "render/quillet.h"
 
-#include "plotfile.h"
+#include "engines/plot/plotfile.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 // The printing routines' dialogs for a host that prints on its own: the system print dialog
 // and the printing-progress dialog, whose button cancels the job.
-#include "quillet.h"
+#include "render/quillet.h"
 
 #include <QDialog>
 

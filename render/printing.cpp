@@ -1,6 +1,6 @@
-#include "printdialog.h"
+#include "render/printdialog.h"
 
-#include "printtarget.h"
+#include "platform/print/printtarget.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "quillet.h"
+#include "render/quillet.h"
 
-#include "plotproc.h"
+#include "render/plotproc.h"
 
-#include "msg.h"
-#include "printtarget.h"
+#include "platform/msg/msg.h"
+#include "platform/print/printtarget.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

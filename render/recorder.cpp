@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "render/recorder.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 // Test devices: a paint device that records what is drawn on it (in device pixels) and a
 // reference printer of fixed paper, so that drawings never depend on the machine.
-#include "quillet.h"
+#include "render/quillet.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>

@@ -1,8 +1,8 @@
 // Times the drawing of whole plot files to an image: every page of the largest fixture
 // plot and of a generated 100-page profile. Prints milliseconds per page.
-#include "quillet.h"
+#include "render/quillet.h"
 
-#include "plotfile.h"
+#include "engines/plot/plotfile.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

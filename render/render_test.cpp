@@ -1,10 +1,10 @@
-#include "plotproc.h"
-#include "quillet.h"
-#include "recorder.h"
+#include "render/plotproc.h"
+#include "render/quillet.h"
+#include "render/recorder.h"
 
-#include "cp932.h"
-#include "msg_script.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/msg_script.h"
+#include "platform/testing/scratch.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,10 +1,10 @@
 // The interpreter's steps and the printing dialogs, bound by name from libquillet32.so as a
 // host binds them.
-#include "printdialog.h"
-#include "quillet.h"
-#include "quillet32.h"
+#include "render/printdialog.h"
+#include "render/quillet.h"
+#include "render/quillet32.h"
 
-#include "scratch.h"
+#include "platform/testing/scratch.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "batchfiles.h"
+#include "setup/batchfiles.h"
 
-#include "files.h"
+#include "platform/files/files.h"
 
 #include <fstream>
 #include <stdexcept>

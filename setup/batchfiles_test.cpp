@@ -1,10 +1,10 @@
-#include "batchfiles.h"
-#include "dataroot.h"
-#include "scratch.h"
+#include "setup/batchfiles.h"
+#include "setup/dataroot.h"
+#include "platform/testing/scratch.h"
 
-#include "cp932.h"
-#include "fixed.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "engines/common/fixed.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

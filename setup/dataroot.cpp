@@ -1,14 +1,14 @@
-#include "dataroot.h"
+#include "setup/dataroot.h"
 
-#include "batchfiles.h"
+#include "setup/batchfiles.h"
 
-#include "dbaccess.h"
-#include "files.h"
-#include "jet.h"
-#include "pellockqueries.h"
-#include "prnarea.h"
-#include "schema.h"
-#include "settings.h"
+#include "valmora/store/dbaccess.h"
+#include "platform/files/files.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/pellockqueries.h"
+#include "valmora/ground/printarea/prnarea.h"
+#include "valmora/store/schema.h"
+#include "platform/settings/settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "dataroot.h"
-#include "pellockqueries.h"
-#include "schema.h"
-#include "settings.h"
-#include "scratch.h"
+#include "setup/dataroot.h"
+#include "valmora/store/pellockqueries.h"
+#include "valmora/store/schema.h"
+#include "platform/settings/settings.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

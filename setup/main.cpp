@@ -1,8 +1,8 @@
 // valmora-setup [--sample] <root>: lays out a data root and names it in davidaz.ini; with
 // --sample a new root receives the sample river system.
-#include "dataroot.h"
-#include "sample.h"
-#include "settings.h"
+#include "setup/dataroot.h"
+#include "setup/sample.h"
+#include "platform/settings/settings.h"
 
 #include <cstring>
 #include <filesystem>

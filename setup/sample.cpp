@@ -1,16 +1,16 @@
-#include "sample.h"
+#include "setup/sample.h"
 
-#include "importfile.h"
-#include "kanjinames.h"
-#include "modulemain.h"
-#include "msg.h"
-#include "riverfile.h"
-#include "riversettings.h"
-#include "unattended.h"
+#include "pellock/registration/importfile.h"
+#include "pellock/registration/kanjinames.h"
+#include "pellock/registration/modulemain.h"
+#include "platform/msg/msg.h"
+#include "pellock/registration/riverfile.h"
+#include "pellock/registration/riversettings.h"
+#include "platform/msg/unattended.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "replace.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Valmora: start-up, then the main window's event loop until the user quits.
-#include "fmdiMain.h"
-#include "japanese.h"
-#include "msg_qt.h"
+#include "valmora/app/fmdiMain.h"
+#include "valmora/ground/widgets/japanese.h"
+#include "platform/msg/msg_qt.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
-#include "FormPlot.h"
+#include "viewer/FormPlot.h"
 
-#include "fdlgPrintRange.h"
-#include "forms.h"
-#include "printtarget.h"
-#include "quillet.h"
-#include "renderlib.h"
-#include "simulator.h"
+#include "viewer/fdlgPrintRange.h"
+#include "valmora/ground/widgets/forms.h"
+#include "platform/print/printtarget.h"
+#include "render/quillet.h"
+#include "viewer/renderlib.h"
+#include "viewer/simulator.h"
 
 #include <QApplication>
 #include <QCloseEvent>

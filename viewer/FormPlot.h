@@ -2,7 +2,7 @@
 // The viewer's window: one page of the plot drawn into a picture through the rendering
 // library, the page and rate boxes, printing, the display settings and the end. The rules
 // are PlotWindowRules'; this form only shows them.
-#include "plotwindow.h"
+#include "viewer/plotwindow.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "fdlgPrintRange.h"
+#include "viewer/fdlgPrintRange.h"
 
-#include "messages.h"
-#include "plotwindow.h"
+#include "valmora/ground/common/messages.h"
+#include "viewer/plotwindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The display settings dialog: a thin form over PrintRangeRules.
-#include "printrange.h"
+#include "viewer/printrange.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 // quillet <plot kind> <plot file>: shows one plot file; started by the plot batches.
-#include "FormPlot.h"
-#include "japanese.h"
-#include "msg_qt.h"
-#include "quillet.h"
-#include "renderlib.h"
-#include "simulator.h"
-#include "programstart.h"
+#include "viewer/FormPlot.h"
+#include "valmora/ground/widgets/japanese.h"
+#include "platform/msg/msg_qt.h"
+#include "render/quillet.h"
+#include "viewer/renderlib.h"
+#include "viewer/simulator.h"
+#include "valmora/ground/common/programstart.h"
 
 #include <QApplication>
 #include <QDir>

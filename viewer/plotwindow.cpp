@@ -1,8 +1,8 @@
-#include "plotwindow.h"
+#include "viewer/plotwindow.h"
 
-#include "messages.h"
-#include "numbers.h"
-#include "page.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/printarea/page.h"
 
 #include <algorithm>
 #include <cmath>

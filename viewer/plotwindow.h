@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the plot window: the page and rate boxes, the spin, the scroll ranges, the
 // page's distance range of a profile, and the arguments of drawing and printing.
-#include "settingsfiles.h"
-#include "twips.h"
+#include "viewer/settingsfiles.h"
+#include "valmora/ground/common/twips.h"
 
 #include <cstdint>
 #include <optional>

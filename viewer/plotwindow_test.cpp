@@ -1,7 +1,7 @@
-#include "plotwindow.h"
+#include "viewer/plotwindow.h"
 
-#include "msg_script.h"
-#include "scratch.h"
+#include "platform/msg/msg_script.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

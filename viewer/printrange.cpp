@@ -1,6 +1,6 @@
-#include "printrange.h"
+#include "viewer/printrange.h"
 
-#include "numbers.h"
+#include "valmora/ground/common/numbers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "printrange.h"
+#include "viewer/printrange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "renderlib.h"
+#include "viewer/renderlib.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "renderlib.h"
+#include "viewer/renderlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "settingsfiles.h"
+#include "viewer/settingsfiles.h"
 
-#include "errors.h"
-#include "messages.h"
-#include "numbers.h"
-#include "profile.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/profile.h"
 
 #include <cmath>
 

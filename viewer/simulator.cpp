@@ -1,11 +1,11 @@
-#include "simulator.h"
+#include "viewer/simulator.h"
 
-#include "apppaths.h"
-#include "errors.h"
-#include "files.h"
-#include "messages.h"
-#include "numbers.h"
-#include "settings.h"
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/settings/settings.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -2,7 +2,7 @@
 // Start-up, the controller and the end of the viewer: `quillet <kind> <plot file>` shows one
 // plot file; one viewer runs at a time; a rerun writes the settings and the print area,
 // starts the plot batch of the kind and ends.
-#include "settingsfiles.h"
+#include "viewer/settingsfiles.h"
 
 #include <cstdint>
 #include <functional>

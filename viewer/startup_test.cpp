@@ -1,10 +1,10 @@
-#include "simulator.h"
+#include "viewer/simulator.h"
 
-#include "msg_script.h"
-#include "process.h"
-#include "scratch.h"
-#include "settings.h"
-#include "programstart.h"
+#include "platform/msg/msg_script.h"
+#include "platform/process/process.h"
+#include "platform/testing/scratch.h"
+#include "platform/settings/settings.h"
+#include "valmora/ground/common/programstart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "FormPlot.h"
-#include "fdlgPrintRange.h"
-#include "renderlib.h"
-#include "simulator.h"
+#include "viewer/FormPlot.h"
+#include "viewer/fdlgPrintRange.h"
+#include "viewer/renderlib.h"
+#include "viewer/simulator.h"
 
-#include "msg_script.h"
-#include "scratch.h"
-#include "screenshot.h"
-#include "settings.h"
-#include "testapp.h"
-#include "programstart.h"
+#include "platform/msg/msg_script.h"
+#include "platform/testing/scratch.h"
+#include "valmora/shell/testing/screenshot.h"
+#include "platform/settings/settings.h"
+#include "valmora/shell/testing/testapp.h"
+#include "valmora/ground/common/programstart.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
-#include "cp932.h"
-#include "files.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
 
 #include <algorithm>
 #include <cerrno>

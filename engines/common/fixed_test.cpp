@@ -1,7 +1,7 @@
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <cmath>
 #include <filesystem>

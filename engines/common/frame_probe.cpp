@@ -1,6 +1,6 @@
 // Test engine: reads PROBE.INP (line 1 a mode in column 1, line 2 a path) and ends as the
 // mode says: 0 normal end, 1 fatal box, 2 stop with a text.
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 int main()
 {

@@ -1,6 +1,6 @@
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
-#include "files.h"
+#include "platform/files/files.h"
 
 #include <filesystem>
 #include <fstream>

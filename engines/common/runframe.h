@@ -1,6 +1,6 @@
 #pragma once
 // How every engine runs: control file, error marker, log, console, stops and the normal end.
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <functional>
 #include <iosfwd>

@@ -1,7 +1,7 @@
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Wendar: plot work files of the case's database sections, without a flow run.
-#include "wendar.h"
+#include "engines/dbplot/wendar.h"
 
 int main()
 {

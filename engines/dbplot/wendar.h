@@ -1,8 +1,8 @@
 #pragma once
 // The routines of Wendar, in the order the run calls them.
-#include "fixed.h"
-#include "runframe.h"
-#include "wendar_model.h"
+#include "engines/common/fixed.h"
+#include "engines/common/runframe.h"
+#include "engines/dbplot/wendar_model.h"
 
 namespace wendar {
 

@@ -1,7 +1,7 @@
-#include "wendar.h"
+#include "engines/dbplot/wendar.h"
 
-#include "messages.h"
-#include "section_read.h"
+#include "engines/sections/messages.h"
+#include "engines/sections/section_read.h"
 
 #include <array>
 

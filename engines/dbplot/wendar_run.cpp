@@ -1,4 +1,4 @@
-#include "wendar.h"
+#include "engines/dbplot/wendar.h"
 
 namespace wendar {
 

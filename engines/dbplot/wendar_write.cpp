@@ -1,7 +1,7 @@
-#include "wendar.h"
+#include "engines/dbplot/wendar.h"
 
-#include "flowdsk.h"
-#include "oudan_write.h"
+#include "engines/flow/flowdsk.h"
+#include "engines/sections/oudan_write.h"
 
 namespace wendar {
 

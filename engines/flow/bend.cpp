@@ -1,5 +1,5 @@
 // Superelevation of the surface in bends.
-#include "pavlek.h"
+#include "engines/flow/pavlek.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The flow computation: reach by reach, section by section from the downstream end.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Level difference at a confluence from the momentum balance of the three branches.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Whole runs on files: inputs, checks, stops and the four result files.
-#include "messages.h"
-#include "stagekit.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/stagekit.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

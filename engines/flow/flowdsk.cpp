@@ -1,4 +1,4 @@
-#include "flowdsk.h"
+#include "engines/flow/flowdsk.h"
 
 namespace flowfiles {
 

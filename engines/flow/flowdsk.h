@@ -1,7 +1,7 @@
 #pragma once
 // Records of flow.dsk, the longitudinal-profile file read by the profile plot engine.
 // Pavlek writes it after a flow run; Wendar writes the same layout without one.
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "flowdsk.h"
-#include "scratch.h"
+#include "engines/flow/flowdsk.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

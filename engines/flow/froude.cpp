@@ -1,6 +1,6 @@
 // Froude number, the level of a given Froude number, and the loss terms of a section.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The head iteration's level update and the discharge split between two branches.
-#include "messages.h"
-#include "stagekit.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/stagekit.h"
 
 #include <gtest/gtest.h>
 

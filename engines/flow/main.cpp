@@ -1,5 +1,5 @@
 // Pavlek: the flow engine of the flow batch.
-#include "pavlek.h"
+#include "engines/flow/pavlek.h"
 
 int main()
 {

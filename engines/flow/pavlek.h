@@ -3,7 +3,7 @@
 // One model state holds the whole run; every routine takes it first. Sections, strips, stage
 // levels, reaches and rivers are numbered from 1 as in the work files (slot 0 unused), and so
 // are the small per-item arrays (banks, junction widths, coefficients).
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 #include <array>
 #include <string>

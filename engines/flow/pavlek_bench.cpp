@@ -1,6 +1,6 @@
 // Time of a whole Pavlek run (reading, computing, writing) on 1,500 sections: a main channel
 // between two floodplains, each floodplain cut into one or four strips (3 or 9 strips).
-#include "stagekit.h"
+#include "engines/flow/stagekit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The control file and the four inputs: table.wrk, pavlek.wrk, data716.dat, data71.dat.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <cstdio>
 

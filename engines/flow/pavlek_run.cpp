@@ -1,5 +1,5 @@
 // The order of a run.
-#include "pavlek.h"
+#include "engines/flow/pavlek.h"
 
 namespace pavlek {
 

@@ -1,6 +1,6 @@
 // The result files: flow.dsk, data7311.dat, data7312.dat, data7313.dat.
-#include "flowdsk.h"
-#include "pavlek.h"
+#include "engines/flow/flowdsk.h"
+#include "engines/flow/pavlek.h"
 
 #include <algorithm>
 

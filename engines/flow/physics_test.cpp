@@ -1,6 +1,6 @@
 // Water levels of whole channels against independent calculations.
-#include "messages.h"
-#include "stagekit.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/stagekit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Lateral distribution of velocity over the strips of one section.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "stagekit.h"
+#include "engines/flow/stagekit.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 // Test and benchmark kit: sections whose strips are rectangles, with stage tables computed
 // analytically, a one-reach channel of such sections, and writers of the work files.
-#include "pavlek.h"
-#include "scratch.h"
+#include "engines/flow/pavlek.h"
+#include "platform/testing/scratch.h"
 
 #include <sstream>
 #include <string>

@@ -1,6 +1,6 @@
 // Stage-table lookups, strip hydraulics and the strip tables of a section at a level.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Stage-table lookups, strip hydraulics, strip tables and the strip velocity solution.
-#include "messages.h"
-#include "stagekit.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/stagekit.h"
 
 #include <gtest/gtest.h>
 

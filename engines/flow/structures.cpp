@@ -1,6 +1,6 @@
 // Level rises at weirs, piers, submerged bridges and drop structures.
-#include "messages.h"
-#include "pavlek.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/pavlek.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Bends, confluences and structures: their worked numbers and their limits.
-#include "messages.h"
-#include "stagekit.h"
+#include "engines/flow/messages.h"
+#include "engines/flow/stagekit.h"
 
 #include <gtest/gtest.h>
 

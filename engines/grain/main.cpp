@@ -1,5 +1,5 @@
 // Ostrin: bed-material fractions per grain class for the riverbed run.
-#include "ostrin.h"
+#include "engines/grain/ostrin.h"
 
 int main()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The routines of Ostrin, in the order the run calls them.
-#include "ostrin_model.h"
-#include "runframe.h"
+#include "engines/grain/ostrin_model.h"
+#include "engines/common/runframe.h"
 
 namespace ostrin {
 

@@ -1,6 +1,6 @@
 #pragma once
 // State of one Ostrin run: grain classes, bed-material samples and their class fractions.
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ostrin.h"
+#include "engines/grain/ostrin.h"
 
 namespace ostrin {
 

@@ -1,8 +1,8 @@
-#include "enginecase.h"
-#include "ostrin.h"
+#include "engines/common/testing/enginecase.h"
+#include "engines/grain/ostrin.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 // Vistel: H-Q curves and flow capacity over several flow runs.
-#include "vistel.h"
+#include "engines/hq/vistel.h"
 
 int main()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The routines of Vistel, in the order the run calls them.
-#include "runframe.h"
-#include "vistel_model.h"
+#include "engines/common/runframe.h"
+#include "engines/hq/vistel_model.h"
 
 #include <span>
 

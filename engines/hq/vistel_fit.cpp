@@ -1,4 +1,4 @@
-#include "vistel.h"
+#include "engines/hq/vistel.h"
 
 #include <algorithm>
 #include <cmath>

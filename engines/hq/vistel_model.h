@@ -1,6 +1,6 @@
 #pragma once
 // State of one Vistel run: the cases read, the fitted H-Q curves and the flow capacities.
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "enginecase.h"
-#include "vistel.h"
+#include "engines/common/testing/enginecase.h"
+#include "engines/hq/vistel.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Selmar or Tobrin, as the build defines NETWORK_BUILD.
-#include "network.h"
-#include "runframe.h"
+#include "engines/network/network.h"
+#include "engines/common/runframe.h"
 
 int main()
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The network engine shared by Selmar (flow run) and Tobrin (riverbed run): tributary
 // conditions in, river sections in computation order out.
-#include "fixed.h"
-#include "runframe.h"
+#include "engines/common/fixed.h"
+#include "engines/common/runframe.h"
 
 #include <functional>
 #include <string>

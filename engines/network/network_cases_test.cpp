@@ -1,6 +1,6 @@
 // Whole runs of selmar and tobrin on the folders of fixtures/network: each folder holds the
 // control file and data721.dat of one case; the case with TOBRIN.INP runs tobrin.
-#include "enginecase.h"
+#include "engines/common/testing/enginecase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Input checks of the river table: each finding becomes a report block and sets the flag.
-#include "network.h"
-#include "network_texts.h"
+#include "engines/network/network.h"
+#include "engines/network/network_texts.h"
 
 #include <span>
 

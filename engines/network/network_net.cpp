@@ -1,8 +1,8 @@
 // River sections, their ranks and the computation order.
-#include "network.h"
-#include "network_texts.h"
+#include "engines/network/network.h"
+#include "engines/network/network_texts.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <span>
 

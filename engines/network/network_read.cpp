@@ -1,8 +1,8 @@
 // Reading the tributary conditions, with the echo to the check file.
-#include "network.h"
-#include "network_texts.h"
+#include "engines/network/network.h"
+#include "engines/network/network_texts.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 namespace network {
 

@@ -1,9 +1,9 @@
 // The driver of both builds: control file, files of the run, the steps and the two ends.
-#include "network.h"
-#include "network_texts.h"
+#include "engines/network/network.h"
+#include "engines/network/network_texts.h"
 
-#include "files.h"
-#include "runframe.h"
+#include "platform/files/files.h"
+#include "engines/common/runframe.h"
 
 namespace network {
 

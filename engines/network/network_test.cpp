@@ -1,8 +1,8 @@
 // The network routines on river tables built by hand (whole runs are in network_cases_test).
-#include "network.h"
+#include "engines/network/network.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 // Lines of the check file echo and records of the work file.
-#include "network.h"
+#include "engines/network/network.h"
 
 namespace network {
 

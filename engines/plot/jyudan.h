@@ -1,7 +1,7 @@
 #pragma once
 // Jyudan: longitudinal profile plot of a flow run, one page per river.
-#include "plotcmd.h"
-#include "runframe.h"
+#include "engines/plot/plotcmd.h"
+#include "engines/common/runframe.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "jyudan.h"
+#include "engines/plot/jyudan.h"
 
 int main()
 {

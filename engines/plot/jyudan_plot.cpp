@@ -1,7 +1,7 @@
-#include "jyudan.h"
+#include "engines/plot/jyudan.h"
 
-#include "hokan.h"
-#include "plotengine.h"
+#include "engines/sections/hokan.h"
+#include "engines/plot/plotengine.h"
 
 #include <algorithm>
 #include <cmath>

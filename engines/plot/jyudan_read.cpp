@@ -1,7 +1,7 @@
-#include "jyudan.h"
+#include "engines/plot/jyudan.h"
 
-#include "files.h"
-#include "plotengine.h"
+#include "platform/files/files.h"
+#include "engines/plot/plotengine.h"
 
 namespace jyudan {
 

@@ -1,6 +1,6 @@
-#include "jyudan.h"
+#include "engines/plot/jyudan.h"
 
-#include "plotengine.h"
+#include "engines/plot/plotengine.h"
 
 namespace jyudan {
 

@@ -1,4 +1,4 @@
-#include "jyudan.h"
+#include "engines/plot/jyudan.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

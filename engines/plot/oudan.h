@@ -2,9 +2,9 @@
 // Oudan: the least cross-section plot. Per section of the coordinate file a panel with its
 // ground line and the computed water level of the flow run, four panels to a page, a new
 // page with each river.
-#include "plotcmd.h"
-#include "plotengine.h"
-#include "runframe.h"
+#include "engines/plot/plotcmd.h"
+#include "engines/plot/plotengine.h"
+#include "engines/common/runframe.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "oudan.h"
+#include "engines/plot/oudan.h"
 
 int main()
 {

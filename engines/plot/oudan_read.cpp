@@ -1,6 +1,6 @@
-#include "oudan.h"
+#include "engines/plot/oudan.h"
 
-#include "files.h"
+#include "platform/files/files.h"
 
 namespace oudan {
 

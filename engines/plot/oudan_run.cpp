@@ -1,6 +1,6 @@
-#include "oudan.h"
+#include "engines/plot/oudan.h"
 
-#include "plotengine.h"
+#include "engines/plot/plotengine.h"
 
 #include <string>
 

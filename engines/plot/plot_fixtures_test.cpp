@@ -1,9 +1,9 @@
 // Runs each case of fixtures/plot: <case>/program names the engine, <case>/input holds the
 // files it reads. Beside a plot file X, expected/X.dump is its pltdump listing (what a
 // reviewer reads). VALMORA_UPDATE_GOLDEN=1 rewrites expected/ from the run.
-#include "enginecase.h"
-#include "plotfile.h"
-#include "scratch.h"
+#include "engines/common/testing/enginecase.h"
+#include "engines/plot/plotfile.h"
+#include "platform/testing/scratch.h"
 
 #include <cstdlib>
 #include <filesystem>

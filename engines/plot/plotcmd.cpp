@@ -1,6 +1,6 @@
-#include "plotcmd.h"
+#include "engines/plot/plotcmd.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <cmath>
 #include <stdexcept>

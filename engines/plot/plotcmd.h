@@ -4,7 +4,7 @@
 // (x, y) lands at (x * factor + origin x, y * factor + origin y) millimetres on the paper.
 // Texts are UTF-8; counts of text routines are CP932 bytes (SYMBOL) or double-byte
 // characters (KANJI family), as the engines pass them.
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <span>
 #include <string>

@@ -1,7 +1,7 @@
-#include "plotcmd.h"
+#include "engines/plot/plotcmd.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

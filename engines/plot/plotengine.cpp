@@ -1,6 +1,6 @@
-#include "plotengine.h"
+#include "engines/plot/plotengine.h"
 
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 #include <cmath>
 

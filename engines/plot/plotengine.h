@@ -1,8 +1,8 @@
 #pragma once
 // What the three plot engines share beyond the drawing routines: the structure file, the
 // limits of their tables and whole-number truncation that never overflows.
-#include "fixed.h"
-#include "plotcmd.h"
+#include "engines/common/fixed.h"
+#include "engines/plot/plotcmd.h"
 
 #include <cstddef>
 #include <span>

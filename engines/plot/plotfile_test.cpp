@@ -1,6 +1,6 @@
-#include "plotfile.h"
+#include "engines/plot/plotfile.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

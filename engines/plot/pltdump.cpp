@@ -1,5 +1,5 @@
 // Lists the records of a plot command file readably: pltdump <file>.
-#include "plotfile.h"
+#include "engines/plot/plotfile.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,9 +1,9 @@
 #pragma once
 // Ryuka: flow-capacity plot, one page per river; right bank capacity upward, left bank
 // mirrored downward.
-#include "plotcmd.h"
-#include "plotengine.h"
-#include "runframe.h"
+#include "engines/plot/plotcmd.h"
+#include "engines/plot/plotengine.h"
+#include "engines/common/runframe.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ryuka.h"
+#include "engines/plot/ryuka.h"
 
-#include "plotengine.h"
+#include "engines/plot/plotengine.h"
 
 #include <algorithm>
 

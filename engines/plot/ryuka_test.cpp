@@ -1,4 +1,4 @@
-#include "ryuka.h"
+#include "engines/plot/ryuka.h"
 
 #include <gtest/gtest.h>
 

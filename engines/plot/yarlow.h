@@ -1,9 +1,9 @@
 #pragma once
 // Yarlow: section characteristics plot; per section a panel with its shape, its planned high
 // water level and its flow area against water level, eight panels to a page.
-#include "plotcmd.h"
-#include "plotengine.h"
-#include "runframe.h"
+#include "engines/plot/plotcmd.h"
+#include "engines/plot/plotengine.h"
+#include "engines/common/runframe.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "yarlow.h"
+#include "engines/plot/yarlow.h"
 
 int main()
 {

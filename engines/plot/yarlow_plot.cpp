@@ -1,6 +1,6 @@
-#include "yarlow.h"
+#include "engines/plot/yarlow.h"
 
-#include "plotengine.h"
+#include "engines/plot/plotengine.h"
 
 #include <algorithm>
 #include <cstdio>

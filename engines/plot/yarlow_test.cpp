@@ -1,4 +1,4 @@
-#include "yarlow.h"
+#include "engines/plot/yarlow.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The bed moving: sediment continuity, degradation under clear water, aggradation under
 // oversupply, every formula choice run to the end, and the fixture's results kept.
-#include "test_support.h"
+#include "engines/riverbed/test_support.h"
 
-#include "enginecase.h"
+#include "engines/common/testing/enginecase.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

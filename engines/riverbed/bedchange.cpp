@@ -1,6 +1,6 @@
 // Bed change of a step from suspended exchange and bed-load continuity, and the grading
 // of the exchange layer.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Bed-load formulas: rate per unit width of each class in each channel subsection.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Calculation conditions (Kasyojou02.Dat): one record of codes, echoed in words.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 namespace durnel {
 

@@ -1,5 +1,5 @@
 // Transport mode of each class and the critical friction velocities of a mixture.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The riverbed engine's routines. Each takes the model state first; the few arguments
 // beyond it are those the routines pass among themselves.
-#include "model.h"
+#include "engines/riverbed/model.h"
 
 #include <cmath>
 #include <string>
 
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 namespace durnel {
 

@@ -1,9 +1,9 @@
 // The run: control file, input and result files, set-up, time loop, end.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
-#include "files.h"
-#include "runframe.h"
+#include "platform/files/files.h"
+#include "engines/common/runframe.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Wetted geometry of a section at a water level, straight from its points.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Discharge hydrographs (Datahy.Dat) turned into hydrograph steps of one minute (or of the
 // input interval in mode 3), and the river structures (data716.dat).
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <vector>
 

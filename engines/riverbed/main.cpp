@@ -1,7 +1,7 @@
 // Durnel: riverbed variation. Runs in the folder that holds DURNEL.INP.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 int main()
 {

@@ -1,6 +1,6 @@
 // Grain classes and bed material of every section (Ostrin.Wrk), fall velocities.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "messages.h"
+#include "engines/riverbed/messages.h"
 
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 namespace durnel {
 

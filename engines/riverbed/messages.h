@@ -1,6 +1,6 @@
 #pragma once
 // Messages and stops of the riverbed engine: every text it writes lives here.
-#include "model.h"
+#include "engines/riverbed/model.h"
 
 #include <string>
 

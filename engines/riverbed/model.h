@@ -3,7 +3,7 @@
 // Arrays keep the names the routines use; indices start at 1 (a few at 0) and the
 // innermost index comes first, so YPT(J,I) is point J of section I (the subsection-class
 // tables excepted, see Arr3).
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 #include <array>
 #include <cstdlib>

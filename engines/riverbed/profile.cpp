@@ -1,7 +1,7 @@
 // Water surface profile of one step: a step method on the friction slope from the
 // downstream end, a channel Froude number held at 0.95, structure rises on top.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

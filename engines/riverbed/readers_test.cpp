@@ -1,5 +1,5 @@
 // The readers and the set-up: conditions, sections, bed material, hydrograph, structures.
-#include "test_support.h"
+#include "engines/riverbed/test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

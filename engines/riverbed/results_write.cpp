@@ -1,7 +1,7 @@
 // Result files Kasyores01.Dat .. Kasyores05.Dat: one block per output point.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Sections (data712.dat / data713.dat) and the downstream water level (Tobrin.Wrk).
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 // Neighbours, segments, extrapolated sections and the fixed settings of the time loop.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 namespace durnel {
 

@@ -1,7 +1,7 @@
 // Bed load of the reach from the upstream end down, the bed moved by the step's change
 // (held at weirs and drop structures), and the end of the step.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <algorithm>
 

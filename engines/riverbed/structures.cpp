@@ -1,7 +1,7 @@
 // River structures: registration of weirs and drop structures on their sections, and the
 // level rise a structure causes in the profile.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

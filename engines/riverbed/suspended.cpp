@@ -1,7 +1,7 @@
 // Suspended load: pick-up rates by the selected formula and the concentrations carried
 // down the reach.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 // Shared by the riverbed tests: a scratch run folder seeded from a fixture, input lines in
 // the engine's layouts, and runs of the whole engine or of its set-up.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
-#include "cp932.h"
-#include "fixed.h"
-#include "runframe.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "engines/common/fixed.h"
+#include "engines/common/runframe.h"
+#include "platform/testing/scratch.h"
 
 #include <cmath>
 #include <cstdlib>

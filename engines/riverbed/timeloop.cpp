@@ -1,7 +1,7 @@
 // The time loop: the hydrograph repeated for the years asked, computational steps inside
 // each year, results at the end of the hydrograph blocks of the output years.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

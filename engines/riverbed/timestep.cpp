@@ -1,7 +1,7 @@
 // Adaptive time step: neither a bed wave nor a change of bed composition may cross a reach
 // in one step.
-#include "durnel.h"
-#include "messages.h"
+#include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Sediment loads of the step and the volumes accumulated over the run: per section, at the
 // reach ends and per segment.
-#include "durnel.h"
+#include "engines/riverbed/durnel.h"
 
 #include <vector>
 

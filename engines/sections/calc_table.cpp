@@ -1,6 +1,6 @@
 // Calculation sections of the network tied to the section list.
-#include "messages.h"
-#include "ruvane.h"
+#include "engines/sections/messages.h"
+#include "engines/sections/ruvane.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 // Dead water along the banks below sudden expansions and above sudden contractions.
-#include "ruvane.h"
+#include "engines/sections/ruvane.h"
 
 #include <algorithm>
 #include <cmath>

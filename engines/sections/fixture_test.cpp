@@ -1,6 +1,6 @@
 // Runs ruvane on every case folder of fixtures/sections in a temporary copy of its input/
 // folder and checks the case's expected folder.
-#include "enginecase.h"
+#include "engines/common/testing/enginecase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

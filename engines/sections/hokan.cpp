@@ -1,4 +1,4 @@
-#include "hokan.h"
+#include "engines/sections/hokan.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // Interpolated sections where tree groups and their wakes lie between surveyed sections.
-#include "hokan.h"
-#include "messages.h"
-#include "ruvane.h"
+#include "engines/sections/hokan.h"
+#include "engines/sections/messages.h"
+#include "engines/sections/ruvane.h"
 
 #include <cmath>
 

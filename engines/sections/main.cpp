@@ -1,5 +1,5 @@
 // Ruvane: the cross-section table builder of the flow run.
-#include "ruvane.h"
+#include "engines/sections/ruvane.h"
 
 int main()
 {

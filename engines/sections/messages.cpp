@@ -1,6 +1,6 @@
-#include "messages.h"
+#include "engines/sections/messages.h"
 
-#include "fixed.h"
+#include "engines/common/fixed.h"
 
 namespace sect::msg {
 

@@ -1,4 +1,4 @@
-#include "oudan_write.h"
+#include "engines/sections/oudan_write.h"
 
 namespace sect {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The cross-section work file oudan.wrk, read by the section plot programs.
-#include "fixed.h"
-#include "section_model.h"
+#include "engines/common/fixed.h"
+#include "engines/sections/section_model.h"
 
 namespace sect {
 

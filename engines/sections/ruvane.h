@@ -1,7 +1,7 @@
 #pragma once
 // The steps of a run of the cross-section table builder, in run order.
-#include "ruvane_model.h"
-#include "runframe.h"
+#include "engines/sections/ruvane_model.h"
+#include "engines/common/runframe.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 // Times a whole run of the table builder on 1,500 sections of 300 points each and prints it
 // beside a bare kernel that reads the same section file and writes as many bytes.
-#include "cp932.h"
-#include "ruvane.h"
-#include "section_read.h"
+#include "platform/text/cp932.h"
+#include "engines/sections/ruvane.h"
+#include "engines/sections/section_read.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 // State of one run of the cross-section table builder.
-#include "section_model.h"
+#include "engines/sections/section_model.h"
 
 #include <array>
 #include <string>

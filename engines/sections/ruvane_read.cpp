@@ -1,5 +1,5 @@
-#include "messages.h"
-#include "ruvane.h"
+#include "engines/sections/messages.h"
+#include "engines/sections/ruvane.h"
 
 namespace ruvane {
 

@@ -1,5 +1,5 @@
-#include "ruvane.h"
-#include "section_read.h"
+#include "engines/sections/ruvane.h"
+#include "engines/sections/section_read.h"
 
 namespace ruvane {
 

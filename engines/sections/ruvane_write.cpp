@@ -1,5 +1,5 @@
-#include "oudan_write.h"
-#include "ruvane.h"
+#include "engines/sections/oudan_write.h"
+#include "engines/sections/ruvane.h"
 
 #include <cmath>
 

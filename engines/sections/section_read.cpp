@@ -1,6 +1,6 @@
-#include "section_read.h"
+#include "engines/sections/section_read.h"
 
-#include "messages.h"
+#include "engines/sections/messages.h"
 
 #include <cmath>
 #include <optional>

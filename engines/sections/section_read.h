@@ -1,8 +1,8 @@
 #pragma once
 // Reading the case's section file (data712.dat planned, data713.dat current).
-#include "fixed.h"
-#include "runframe.h"
-#include "section_model.h"
+#include "engines/common/fixed.h"
+#include "engines/common/runframe.h"
+#include "engines/sections/section_model.h"
 
 namespace sect {
 

@@ -1,8 +1,8 @@
-#include "oudan_write.h"
-#include "section_read.h"
+#include "engines/sections/oudan_write.h"
+#include "engines/sections/section_read.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

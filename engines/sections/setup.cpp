@@ -1,7 +1,7 @@
 // Per-section set-up: tree groups, active range, roughness change points, strips, levels.
-#include "hokan.h"
-#include "messages.h"
-#include "ruvane.h"
+#include "engines/sections/hokan.h"
+#include "engines/sections/messages.h"
+#include "engines/sections/ruvane.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Stage tables: each strip's bed line, filled to its tree top, measured at the section's levels.
-#include "ruvane.h"
+#include "engines/sections/ruvane.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Times the import of a flow distribution file of 10,000 records into a new data root:
 // checking pass, deleter and store pass in one transaction.
-#include "cp932.h"
-#include "flowdistribution.h"
-#include "modulemain.h"
-#include "numbers.h"
-#include "riverfile.h"
-#include "schema.h"
-#include "unattended.h"
+#include "platform/text/cp932.h"
+#include "pellock/registration/flowdistribution.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
+#include "valmora/store/schema.h"
+#include "platform/msg/unattended.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,12 +2,12 @@
 // new data root (checking pass, deleter and store pass in one transaction), and beside it
 // the same rows inserted in one transaction through statements prepared once, the floor
 // any import through the database layer is measured against.
-#include "jet.h"
-#include "modulemain.h"
-#include "riverfile.h"
-#include "schema.h"
-#include "sectionimport.h"
-#include "unattended.h"
+#include "platform/jet/jet.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/riverfile.h"
+#include "valmora/store/schema.h"
+#include "pellock/sections/sectionimport.h"
+#include "platform/msg/unattended.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,13 +1,13 @@
-#include "jacicconvert.h"
-#include "surveyread.h"
+#include "pellock/convert/jacicconvert.h"
+#include "pellock/convert/surveyread.h"
 
-#include "cp932.h"
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "riverfile.h"
-#include "schema.h"
-#include "sectionimport.h"
-#include "structure.h"
+#include "platform/text/cp932.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/registration/riverfile.h"
+#include "valmora/store/schema.h"
+#include "pellock/sections/sectionimport.h"
+#include "pellock/registration/structure.h"
 
 #include <gtest/gtest.h>
 

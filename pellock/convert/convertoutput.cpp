@@ -1,10 +1,10 @@
-#include "convertoutput.h"
+#include "pellock/convert/convertoutput.h"
 
-#include "basString2.h"
-#include "cp932.h"
-#include "messages.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "valmora/ground/common/basString2.h"
+#include "platform/text/cp932.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 #include <algorithm>
 #include <vector>

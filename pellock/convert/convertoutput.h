@@ -3,9 +3,9 @@
 // file, written from the work tables in the layouts the Read menu loads. A file is
 // written whole or not at all: a value that does not fit its columns or a survey date
 // that is not a date is an error row, and then the file is not written.
-#include "convertreport.h"
-#include "jet.h"
-#include "sectionkind.h"
+#include "pellock/convert/convertreport.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "jacicconvert.h"
+#include "pellock/convert/jacicconvert.h"
 
-#include "files.h"
-#include "messages.h"
-#include "profile.h"
-#include "surveyread.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/profile.h"
+#include "pellock/convert/surveyread.h"
 
 #include <filesystem>
 #include <fstream>

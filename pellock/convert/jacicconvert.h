@@ -2,8 +2,8 @@
 // The survey file converter's rules without widgets: the dialog's defaults and checks,
 // the overwrite questions, and the run over a fresh copy of the template JACIC.mdb
 // (reading, then the present, plan and structure outputs), whose rows feed the error list.
-#include "convertoutput.h"
-#include "convertreport.h"
+#include "pellock/convert/convertoutput.h"
+#include "pellock/convert/convertreport.h"
 
 #include <string>
 

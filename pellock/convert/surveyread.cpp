@@ -1,10 +1,10 @@
-#include "surveyread.h"
+#include "pellock/convert/surveyread.h"
 
-#include "cp932.h"
-#include "dbaccess.h"
-#include "files.h"
-#include "messages.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "valmora/store/dbaccess.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/riverfile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // by the comma count of each line, and every cross-section file of a directory by its
 // item groups (header, points, structure items). Faults of the data are rows of the
 // error list; failures of the run are warning boxes.
-#include "convertreport.h"
-#include "jet.h"
+#include "pellock/convert/convertreport.h"
+#include "platform/jet/jet.h"
 
 #include <string>
 

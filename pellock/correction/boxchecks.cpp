@@ -1,8 +1,8 @@
-#include "boxchecks.h"
+#include "pellock/correction/boxchecks.h"
 
-#include "messages.h"
-#include "modulemain.h"
-#include "numbers.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
 
 namespace pellock {
 

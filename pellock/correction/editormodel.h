@@ -2,7 +2,7 @@
 // What every correction editor shares: the river's records of the kind (the kind's saved
 // query), the current one, moving up and down with clamping, and one transaction per
 // command over the program's databases.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "keiteibou.h"
+#include "pellock/correction/keiteibou.h"
 
-#include "boxchecks.h"
-#include "commandtrap.h"
-#include "kindsupport.h"
-#include "modulemain.h"
-#include "numbers.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/commandtrap.h"
+#include "pellock/registration/kindsupport.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
 
 namespace pellock {
 

@@ -2,8 +2,8 @@
 // The plan levee editor "計画堤防断面修正" and the berm editor "堤防断面" of one face. The
 // berm editor keeps the face's count in the levee row equal to its berms: the renumbering,
 // the berm and the count change in one transaction.
-#include "planlevee.h"
-#include "recordeditor.h"
+#include "pellock/registration/planlevee.h"
+#include "pellock/correction/recordeditor.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "keiteibou.h"
+#include "pellock/correction/keiteibou.h"
 
-#include "kindfiles.h"
-#include "kindsupport.h"
-#include "msg_script.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "pellock/registration/kindsupport.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The bed material, structure and vegetation editors on the shared river system.
-#include "kouzou.h"
-#include "syokusei.h"
-#include "zairyo.h"
+#include "pellock/correction/kouzou.h"
+#include "pellock/correction/syokusei.h"
+#include "pellock/correction/zairyo.h"
 
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "kouzou.h"
+#include "pellock/correction/kouzou.h"
 
-#include "boxchecks.h"
-#include "commandtrap.h"
-#include "kindsupport.h"
-#include "modulemain.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/commandtrap.h"
+#include "pellock/registration/kindsupport.h"
+#include "pellock/registration/modulemain.h"
 
 namespace pellock {
 

@@ -2,8 +2,8 @@
 // Structures corrected by type: the chooser "構造物選択", the four type editors (堰, 橋脚,
 // 潜水橋, 落差工: one design, the items differing) and the re-typing of unclassified
 // structures "河川構造物（不明）".
-#include "recordeditor.h"
-#include "structure.h"
+#include "pellock/correction/recordeditor.h"
+#include "pellock/registration/structure.h"
 
 #include <map>
 #include <optional>

@@ -2,9 +2,9 @@
 // The trace level editor "その他／痕跡水位修正" and the observed level and hydrograph
 // editor "その他／観測水位・ハイドロ修正" with its series of values. A date box left empty
 // stores no date.
-#include "observedlevel.h"
-#include "recordeditor.h"
-#include "tracelevel.h"
+#include "pellock/registration/observedlevel.h"
+#include "pellock/correction/recordeditor.h"
+#include "pellock/registration/tracelevel.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The trace level and observed level editors on the shared river system.
-#include "levels.h"
+#include "pellock/correction/levels.h"
 
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "recordeditor.h"
+#include "pellock/correction/recordeditor.h"
 
-#include "boxchecks.h"
-#include "commandtrap.h"
-#include "importer.h"
-#include "modulemain.h"
-#include "recordids.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/commandtrap.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/store/recordids.h"
 
 namespace pellock {
 

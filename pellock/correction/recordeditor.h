@@ -2,8 +2,8 @@
 // The commands every kind's correction editor shares: 新規 and 修正 (check the boxes, refuse
 // a key another record of the river has, write in one transaction, show the record), 削除
 // and 一括削除. A kind gives its checks, its key and its writes.
-#include "editormodel.h"
-#include "kindsupport.h"
+#include "pellock/correction/editormodel.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <cstdint>
 #include <functional>

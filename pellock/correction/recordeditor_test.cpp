@@ -1,13 +1,13 @@
 // The commands every kind's editor shares, over each kind's own table of queries and writes.
-#include "keiteibou.h"
-#include "kouzou.h"
-#include "levels.h"
-#include "syokusei.h"
-#include "zairyo.h"
+#include "pellock/correction/keiteibou.h"
+#include "pellock/correction/kouzou.h"
+#include "pellock/correction/levels.h"
+#include "pellock/correction/syokusei.h"
+#include "pellock/correction/zairyo.h"
 
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The data program's writers on a master whose kinds share one id sequence and which older
 // code left with a kind row above the last master id and one id on two kinds: a new record
 // takes an id no row holds, a corrected one changes no row of another kind.
-#include "kouzou.h"
-#include "structure.h"
-#include "syokusei.h"
-#include "zairyo.h"
+#include "pellock/correction/kouzou.h"
+#include "pellock/registration/structure.h"
+#include "pellock/correction/syokusei.h"
+#include "pellock/correction/zairyo.h"
 
-#include "cp932.h"
-#include "kindfiles.h"
-#include "modulemain.h"
-#include "msg_script.h"
-#include "recordids.h"
-#include "river.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "pellock/testing/kindfiles.h"
+#include "pellock/registration/modulemain.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/recordids.h"
+#include "fixtures/river/river.h"
+#include "pellock/registration/riverfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ryuryo.h"
+#include "pellock/correction/ryuryo.h"
 
-#include "boxchecks.h"
-#include "commandtrap.h"
-#include "flowdistribution.h"
-#include "importer.h"
-#include "modulemain.h"
-#include "numbers.h"
-#include "recordids.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/commandtrap.h"
+#include "pellock/registration/flowdistribution.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/recordids.h"
 
 namespace pellock {
 

@@ -2,7 +2,7 @@
 // The flow distribution editor: the river's ranges must stay a chain, so a new range
 // starts where the last one ends and only the first or the last may be deleted. After
 // every change the river's ranges are copied into Result.mdb, in the same transaction.
-#include "editormodel.h"
+#include "pellock/correction/editormodel.h"
 
 #include <string>
 

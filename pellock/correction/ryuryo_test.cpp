@@ -1,9 +1,9 @@
-#include "ryuryo.h"
+#include "pellock/correction/ryuryo.h"
 
-#include "flowdistribution.h"
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "river.h"
+#include "pellock/registration/flowdistribution.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "selectors.h"
+#include "pellock/correction/selectors.h"
 
-#include "modulemain.h"
-#include "numbers.h"
-#include "surveyyear.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/surveyyear.h"
 
 namespace pellock {
 

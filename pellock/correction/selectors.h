@@ -1,7 +1,7 @@
 #pragma once
 // The record selectors "表示データ検索": the main river and river lists, the checks of OK
 // in their order, the distance list and the year check list.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "selectors.h"
+#include "pellock/correction/selectors.h"
 
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "river.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "syokusei.h"
+#include "pellock/correction/syokusei.h"
 
-#include "bedmaterial.h"
-#include "boxchecks.h"
-#include "kindsupport.h"
-#include "modulemain.h"
-#include "surveyyear.h"
+#include "pellock/registration/bedmaterial.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/kindsupport.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/surveyyear.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The vegetation editor "植生修正": the river's patches of one survey year, each shown as
 // a bank and the distance from it.
-#include "recordeditor.h"
-#include "vegetation.h"
+#include "pellock/correction/recordeditor.h"
+#include "pellock/registration/vegetation.h"
 
 #include <string>
 

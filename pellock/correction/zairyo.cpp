@@ -1,8 +1,8 @@
-#include "zairyo.h"
+#include "pellock/correction/zairyo.h"
 
-#include "boxchecks.h"
-#include "kindsupport.h"
-#include "modulemain.h"
+#include "pellock/correction/boxchecks.h"
+#include "pellock/registration/kindsupport.h"
+#include "pellock/registration/modulemain.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The bed material editor "河床材料修正": one sample per record, shown as a bank ("左岸",
 // "右岸") and the distance from it.
-#include "bedmaterial.h"
-#include "recordeditor.h"
+#include "pellock/registration/bedmaterial.h"
+#include "pellock/correction/recordeditor.h"
 
 #include <array>
 #include <string>

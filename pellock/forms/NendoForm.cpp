@@ -1,7 +1,7 @@
-#include "NendoForm.h"
+#include "pellock/forms/NendoForm.h"
 
-#include "formsupport.h"
-#include "surveyyear.h"
+#include "pellock/forms/formsupport.h"
+#include "pellock/registration/surveyyear.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "TextWriteFrm.h"
+#include "pellock/forms/TextWriteFrm.h"
 
-#include "formsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QApplication>
 #include <QFileDialog>

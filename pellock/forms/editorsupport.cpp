@@ -1,4 +1,4 @@
-#include "editorsupport.h"
+#include "pellock/forms/editorsupport.h"
 
 #include <QApplication>
 #include <QDialog>

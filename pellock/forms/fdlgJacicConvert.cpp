@@ -1,8 +1,8 @@
-#include "fdlgJacicConvert.h"
+#include "pellock/forms/fdlgJacicConvert.h"
 
-#include "MSFlexGrid.h"
-#include "clsFGrd.h"
-#include "formsupport.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/ground/widgets/clsFGrd.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
 // The forms' tests: the data program's main window on a data root with the shared river
 // system, every record under the main river, and a list line picked by its text.
-#include "MdiDuzozMain.h"
-#include "pellockroot.h"
-#include "river.h"
-#include "testapp.h"
+#include "pellock/forms/MdiDuzozMain.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QListWidget>
 

@@ -1,4 +1,4 @@
-#include "formsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "frmExchange.h"
+#include "pellock/forms/frmExchange.h"
 
-#include "formsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QApplication>
 #include <QGridLayout>

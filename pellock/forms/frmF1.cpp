@@ -1,7 +1,7 @@
-#include "frmF1.h"
+#include "pellock/forms/frmF1.h"
 
-#include "formsupport.h"
-#include "logviewer.h"
+#include "pellock/forms/formsupport.h"
+#include "pellock/forms/logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

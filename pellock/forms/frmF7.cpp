@@ -1,9 +1,9 @@
-#include "frmF7.h"
+#include "pellock/forms/frmF7.h"
 
-#include "files.h"
-#include "formsupport.h"
-#include "modulemain.h"
-#include "riverfile.h"
+#include "platform/files/files.h"
+#include "pellock/forms/formsupport.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/riverfile.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 // The vegetation import dialog: the import dialog with the year list "測量年度", filled
 // from the chosen file's years; replace mode deletes the river's patches of that year
 // (of every year when it is empty).
-#include "frmF1.h"
-#include "vegetation.h"
+#include "pellock/forms/frmF1.h"
+#include "pellock/registration/vegetation.h"
 
 class QComboBox;
 

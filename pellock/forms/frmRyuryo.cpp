@@ -1,7 +1,7 @@
-#include "frmRyuryo.h"
+#include "pellock/forms/frmRyuryo.h"
 
-#include "editorsupport.h"
-#include "formsupport.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "frmSetRiver.h"
+#include "pellock/forms/frmSetRiver.h"
 
-#include "formsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QApplication>
 #include <QEvent>

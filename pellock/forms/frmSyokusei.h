@@ -1,8 +1,8 @@
 #pragma once
 // The vegetation editor "植生修正": a thin form over SyokuseiEditor.
-#include "syokusei.h"
+#include "pellock/correction/syokusei.h"
 
-#include "editorsupport.h"
+#include "pellock/forms/editorsupport.h"
 
 #include <QDialog>
 

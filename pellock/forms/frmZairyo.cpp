@@ -1,7 +1,7 @@
-#include "frmZairyo.h"
+#include "pellock/forms/frmZairyo.h"
 
-#include "editorsupport.h"
-#include "formsupport.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>

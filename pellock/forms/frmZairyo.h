@@ -1,8 +1,8 @@
 #pragma once
 // The bed material editor "河床材料修正": a thin form over ZairyoEditor.
-#include "zairyo.h"
+#include "pellock/correction/zairyo.h"
 
-#include "editorsupport.h"
+#include "pellock/forms/editorsupport.h"
 
 #include <QDialog>
 

@@ -1,16 +1,16 @@
 // The levee, bed material, structure and vegetation forms reached through the menus.
-#include "MdiDuzozMain.h"
-#include "cp932.h"
-#include "formstesting.h"
-#include "frmF7.h"
-#include "frmZairyo.h"
-#include "leveeforms.h"
-#include "levelforms.h"
-#include "msg_script.h"
-#include "river.h"
-#include "riverfile.h"
-#include "selectorforms.h"
-#include "structureforms.h"
+#include "pellock/forms/MdiDuzozMain.h"
+#include "platform/text/cp932.h"
+#include "pellock/forms/formstesting.h"
+#include "pellock/forms/frmF7.h"
+#include "pellock/forms/frmZairyo.h"
+#include "pellock/forms/leveeforms.h"
+#include "pellock/forms/levelforms.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
+#include "pellock/registration/riverfile.h"
+#include "pellock/forms/selectorforms.h"
+#include "pellock/forms/structureforms.h"
 
 #include <QCheckBox>
 #include <QComboBox>

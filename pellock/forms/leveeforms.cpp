@@ -1,7 +1,7 @@
-#include "leveeforms.h"
+#include "pellock/forms/leveeforms.h"
 
-#include "editorsupport.h"
-#include "formsupport.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "levelforms.h"
+#include "pellock/forms/levelforms.h"
 
-#include "editorsupport.h"
-#include "formsupport.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

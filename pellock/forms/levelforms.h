@@ -1,9 +1,9 @@
 #pragma once
 // The trace level editor "その他／痕跡水位修正" and the observed level and hydrograph
 // editor "その他／観測水位・ハイドロ修正": thin forms over KonsekiEditor and KansokuEditor.
-#include "levels.h"
+#include "pellock/correction/levels.h"
 
-#include "editorsupport.h"
+#include "pellock/forms/editorsupport.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "logviewer.h"
+#include "pellock/forms/logviewer.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "formsupport.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
-#include "sectionforms.h"
+#include "pellock/forms/sectionforms.h"
 
-#include "NendoForm.h"
-#include "editorsupport.h"
-#include "formsupport.h"
-#include "logviewer.h"
+#include "pellock/forms/NendoForm.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
+#include "pellock/forms/logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

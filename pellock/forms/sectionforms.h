@@ -3,9 +3,9 @@
 // fdlgDanmenPresentRead, the section editors KeiDuzozForm and frmGenDuzoz, and the point
 // editors ZahyoForm and GenZahyou. Thin forms over the rules of pellock/sections; modal
 // dialogs they open run through `presentModal`, so that tests can drive them.
-#include "pointeditor.h"
-#include "sectioneditor.h"
-#include "sectionimport.h"
+#include "pellock/sections/pointeditor.h"
+#include "pellock/sections/sectioneditor.h"
+#include "pellock/sections/sectionimport.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "MdiDuzozMain.h"
-#include "NendoForm.h"
-#include "TextWriteFrm.h"
-#include "cp932.h"
-#include "formstesting.h"
-#include "msg_script.h"
-#include "river.h"
-#include "sectionforms.h"
-#include "sectiontesting.h"
-#include "selectorforms.h"
+#include "pellock/forms/MdiDuzozMain.h"
+#include "pellock/forms/NendoForm.h"
+#include "pellock/forms/TextWriteFrm.h"
+#include "platform/text/cp932.h"
+#include "pellock/forms/formstesting.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
+#include "pellock/forms/sectionforms.h"
+#include "pellock/sections/sectiontesting.h"
+#include "pellock/forms/selectorforms.h"
 
 #include <QCheckBox>
 #include <QComboBox>

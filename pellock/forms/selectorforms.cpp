@@ -1,6 +1,6 @@
-#include "selectorforms.h"
+#include "pellock/forms/selectorforms.h"
 
-#include "formsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "structureforms.h"
+#include "pellock/forms/structureforms.h"
 
-#include "editorsupport.h"
-#include "formsupport.h"
+#include "pellock/forms/editorsupport.h"
+#include "pellock/forms/formsupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The bed material file: one 180-column line per sample, the bank and the distance from it
 // standing for the signed 採取位置 (negative from the right bank). Its import kind, its
 // writer and the record operations the bed material editor shares.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // An editor or settings command under its error trap: a failure has rolled back and is
 // shown with the command's handler.
-#include "messages.h"
+#include "valmora/ground/common/messages.h"
 
 namespace pellock {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The export dialog's rules and the writer frame every kind's writer follows.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <functional>
 #include <string>

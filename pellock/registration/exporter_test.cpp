@@ -1,8 +1,8 @@
-#include "exporter.h"
+#include "pellock/registration/exporter.h"
 
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "flowdistribution.h"
+#include "pellock/registration/flowdistribution.h"
 
-#include "exporter.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "pellock/registration/exporter.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellock {
 

@@ -2,7 +2,7 @@
 // The flow distribution file: one line per range, "0" or "1", the river in 19 bytes, then
 // 区間始点, 区間終点, 流量 and 水位 in 10 columns each. Its import kind, its writer and
 // the table operations its editor shares.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "flowdistribution.h"
+#include "pellock/registration/flowdistribution.h"
 
-#include "cp932.h"
-#include "exporter.h"
-#include "modulemain.h"
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "riverfile.h"
-#include "river.h"
+#include "platform/text/cp932.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/modulemain.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "pellock/registration/riverfile.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "importer.h"
+#include "pellock/registration/importer.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "messages.h"
-#include "modulemain.h"
-#include "riverfile.h"
-#include "errors.h"
-#include "numbers.h"
-#include "recordids.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/riverfile.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/recordids.h"
 
 #include <algorithm>
 

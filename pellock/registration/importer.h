@@ -2,7 +2,7 @@
 // The import frame every kind shares: the river-name check, the checking pass into the
 // log ErrMsg.txt, then the deleter and the store pass in one transaction, so that a
 // failure anywhere leaves Master.mdb as it was.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <functional>
 #include <string>

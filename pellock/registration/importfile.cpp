@@ -1,14 +1,14 @@
-#include "importfile.h"
+#include "pellock/registration/importfile.h"
 
-#include "bedmaterial.h"
-#include "flowdistribution.h"
-#include "importer.h"
-#include "observedlevel.h"
-#include "planlevee.h"
-#include "sectionimport.h"
-#include "structure.h"
-#include "tracelevel.h"
-#include "vegetation.h"
+#include "pellock/registration/bedmaterial.h"
+#include "pellock/registration/flowdistribution.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/observedlevel.h"
+#include "pellock/registration/planlevee.h"
+#include "pellock/sections/sectionimport.h"
+#include "pellock/registration/structure.h"
+#include "pellock/registration/tracelevel.h"
+#include "pellock/registration/vegetation.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // it in replace mode: the river named on the file's first line, every survey year. What the
 // dialogs would show (the question before the run, the fault count) goes to the message
 // service; `openLog` is called when faults were logged.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <functional>
 #include <string>

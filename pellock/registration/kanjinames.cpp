@@ -1,10 +1,10 @@
-#include "kanjinames.h"
+#include "pellock/registration/kanjinames.h"
 
-#include "commandtrap.h"
-#include "cp932.h"
-#include "messages.h"
-#include "modulemain.h"
-#include "riverfile.h"
+#include "pellock/registration/commandtrap.h"
+#include "platform/text/cp932.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellock {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The kanji river-name table of Exchange.mdb: romaji name, kanji name, main river. Rows
 // are changed and deleted by their row id, never by a name spliced into SQL.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <cstdint>
 #include <string>

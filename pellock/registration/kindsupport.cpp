@@ -1,7 +1,7 @@
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
-#include "exporter.h"
-#include "numbers.h"
+#include "pellock/registration/exporter.h"
+#include "valmora/ground/common/numbers.h"
 
 #include <algorithm>
 #include <cctype>

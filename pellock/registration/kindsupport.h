@@ -2,8 +2,8 @@
 // What the kinds of river data share beyond the river file conventions: the common checks
 // of the checking pass, the store and update passes over a file's records, the master row
 // of a new record, the kind's tables, and the river's records through a kind's saved query.
-#include "importer.h"
-#include "riverfile.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/riverfile.h"
 
 #include <cstdint>
 #include <optional>

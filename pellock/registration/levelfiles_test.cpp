@@ -1,12 +1,12 @@
-#include "observedlevel.h"
-#include "tracelevel.h"
+#include "pellock/registration/observedlevel.h"
+#include "pellock/registration/tracelevel.h"
 
-#include "cp932.h"
-#include "kindfiles.h"
-#include "kindsupport.h"
-#include "msg_script.h"
-#include "riverfile.h"
-#include "river.h"
+#include "platform/text/cp932.h"
+#include "pellock/testing/kindfiles.h"
+#include "pellock/registration/kindsupport.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/registration/riverfile.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "modulemain.h"
+#include "pellock/registration/modulemain.h"
 
-#include "apppaths.h"
-#include "files.h"
-#include "messages.h"
-#include "profile.h"
-#include "recordids.h"
+#include "valmora/ground/common/apppaths.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/profile.h"
+#include "valmora/store/recordids.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up, the shared lookups and the exit of the data program.
-#include "msg.h"
-#include "pellockstate.h"
+#include "platform/msg/msg.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "modulemain.h"
+#include "pellock/registration/modulemain.h"
 
-#include "files.h"
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "settings.h"
+#include "platform/files/files.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "platform/settings/settings.h"
 
 #include <gtest/gtest.h>
 

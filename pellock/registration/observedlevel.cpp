@@ -1,11 +1,11 @@
-#include "observedlevel.h"
+#include "pellock/registration/observedlevel.h"
 
-#include "exporter.h"
-#include "kindsupport.h"
-#include "errors.h"
-#include "messages.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/kindsupport.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellock {
 

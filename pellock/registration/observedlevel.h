@@ -2,7 +2,7 @@
 // The observed water level file: per event a 73-column header line and its series of
 // values, ten to a line. Its import kind, its writer and the record operations the observed
 // level editor shares.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <optional>
 

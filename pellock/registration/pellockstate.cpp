@@ -1,4 +1,4 @@
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 namespace pellock {
 

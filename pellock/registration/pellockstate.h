@@ -2,7 +2,7 @@
 // The data program's state for the whole run, owned by main() and passed by reference:
 // the data root, the three databases, the last import folder and the kinds chosen in the
 // menus. The nine data kinds share one table.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <array>
 #include <cstdint>

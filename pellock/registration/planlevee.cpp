@@ -1,11 +1,11 @@
-#include "planlevee.h"
+#include "pellock/registration/planlevee.h"
 
-#include "errors.h"
-#include "exporter.h"
-#include "kindsupport.h"
-#include "messages.h"
-#include "modulemain.h"
-#include "numbers.h"
+#include "platform/msg/errors.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/kindsupport.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
 
 namespace pellock {
 

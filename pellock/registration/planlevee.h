@@ -3,7 +3,7 @@
 // left-bank line with the berm lines of faces 1 and 2, the right-bank line with those of
 // faces 3 and 4, two berms to a berm line. Its import kind, its writer and the record
 // operations the levee editors share.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <array>
 

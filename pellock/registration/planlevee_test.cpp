@@ -1,10 +1,10 @@
-#include "planlevee.h"
+#include "pellock/registration/planlevee.h"
 
-#include "kindfiles.h"
-#include "kindsupport.h"
-#include "msg_script.h"
-#include "riverfile.h"
-#include "river.h"
+#include "pellock/testing/kindfiles.h"
+#include "pellock/registration/kindsupport.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/registration/riverfile.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

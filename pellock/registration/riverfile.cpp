@@ -1,10 +1,10 @@
-#include "riverfile.h"
+#include "pellock/registration/riverfile.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "numbers.h"
-#include "errors.h"
-#include "filewrite.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/filewrite.h"
 
 #include <algorithm>
 #include <charconv>

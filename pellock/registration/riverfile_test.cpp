@@ -1,8 +1,8 @@
-#include "riverfile.h"
+#include "pellock/registration/riverfile.h"
 
-#include "cp932.h"
-#include "scratch.h"
-#include "trapped.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
+#include "platform/msg/trapped.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "riversettings.h"
+#include "pellock/registration/riversettings.h"
 
-#include "cp932.h"
-#include "messages.h"
-#include "modulemain.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // River settings: a river's main river, datum code and end connections, written into every
 // master row of the river and its row of 河川情報テーブル in one transaction.
-#include "pellockstate.h"
+#include "pellock/registration/pellockstate.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "riversettings.h"
+#include "pellock/registration/riversettings.h"
 
-#include "kanjinames.h"
-#include "msg_script.h"
-#include "pellockroot.h"
+#include "pellock/registration/kanjinames.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "structure.h"
+#include "pellock/registration/structure.h"
 
-#include "cp932.h"
-#include "errors.h"
-#include "exporter.h"
-#include "kindsupport.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/errors.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/kindsupport.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellock {
 

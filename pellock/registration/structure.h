@@ -3,7 +3,7 @@
 // may hold double-byte characters), line 2 the seven items, of which the reader takes
 // those the structure type uses. Its import kind, its writer and the record operations the
 // structure editors share.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <array>
 #include <optional>

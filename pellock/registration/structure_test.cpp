@@ -1,10 +1,10 @@
-#include "structure.h"
+#include "pellock/registration/structure.h"
 
-#include "cp932.h"
-#include "kindfiles.h"
-#include "msg_script.h"
-#include "riverfile.h"
-#include "river.h"
+#include "platform/text/cp932.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/registration/riverfile.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "surveyyear.h"
+#include "pellock/registration/surveyyear.h"
 
-#include "modulemain.h"
-#include "numbers.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
 
 #include <ctime>
 

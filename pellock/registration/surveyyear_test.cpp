@@ -1,6 +1,6 @@
-#include "surveyyear.h"
+#include "pellock/registration/surveyyear.h"
 
-#include "msg_script.h"
+#include "platform/msg/msg_script.h"
 
 #include <gtest/gtest.h>
 

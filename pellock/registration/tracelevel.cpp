@@ -1,9 +1,9 @@
-#include "tracelevel.h"
+#include "pellock/registration/tracelevel.h"
 
-#include "exporter.h"
-#include "kindsupport.h"
-#include "numbers.h"
-#include "riverfile.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/kindsupport.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellock {
 

@@ -2,7 +2,7 @@
 // The trace water level file: one 62-column line per record, the trace levels on the left
 // and right bank at a distance and the date of the flood. Its import kind, its writer and
 // the record operations the trace level editor shares.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "vegetation.h"
+#include "pellock/registration/vegetation.h"
 
-#include "bedmaterial.h"
-#include "exporter.h"
-#include "kindsupport.h"
-#include "numbers.h"
-#include "riverfile.h"
-#include "surveyyear.h"
+#include "pellock/registration/bedmaterial.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/kindsupport.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/registration/riverfile.h"
+#include "pellock/registration/surveyyear.h"
 
 #include <cmath>
 

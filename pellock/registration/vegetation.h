@@ -2,7 +2,7 @@
 // The vegetation file: one 120-column line per patch, the bank and the distance from it
 // standing for the signed 横断位置, the survey year last (9999 asks for a year at import).
 // Its import kind, its writer and the record operations the vegetation editor shares.
-#include "kindsupport.h"
+#include "pellock/registration/kindsupport.h"
 
 #include <optional>
 

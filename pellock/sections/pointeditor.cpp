@@ -1,10 +1,10 @@
-#include "pointeditor.h"
+#include "pellock/sections/pointeditor.h"
 
-#include "commandtrap.h"
-#include "editormodel.h"
-#include "modulemain.h"
-#include "numbers.h"
-#include "sectiontables.h"
+#include "pellock/registration/commandtrap.h"
+#include "pellock/correction/editormodel.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/sections/sectiontables.h"
 
 namespace pellock::sections {
 

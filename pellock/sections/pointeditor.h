@@ -3,7 +3,7 @@
 // the selected one, and update, insert and delete. 順序 stays 1..n without gaps and the
 // section's 座標数 equal to the number of points: an insert or delete renumbers, writes
 // the point and sets 座標数 in one transaction.
-#include "sectionfile.h"
+#include "pellock/sections/sectionfile.h"
 
 namespace pellock::sections {
 

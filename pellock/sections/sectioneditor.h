@@ -2,9 +2,9 @@
 // The plan and present section editors: one river's records of one year in distance
 // order, their attributes, and 新規, 修正, 削除 and 一括削除, each in one transaction.
 // The point editor opens on the shown record.
-#include "recordeditor.h"
-#include "sectionfile.h"
-#include "sectiontables.h"
+#include "pellock/correction/recordeditor.h"
+#include "pellock/sections/sectionfile.h"
+#include "pellock/sections/sectiontables.h"
 
 namespace pellock::sections {
 

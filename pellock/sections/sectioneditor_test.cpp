@@ -1,10 +1,10 @@
-#include "pointeditor.h"
-#include "sectioneditor.h"
+#include "pellock/sections/pointeditor.h"
+#include "pellock/sections/sectioneditor.h"
 
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "river.h"
-#include "sectiontables.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
+#include "pellock/sections/sectiontables.h"
 
 #include <gtest/gtest.h>
 

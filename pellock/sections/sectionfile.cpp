@@ -1,11 +1,11 @@
-#include "sectionfile.h"
+#include "pellock/sections/sectionfile.h"
 
-#include "cp932.h"
-#include "errors.h"
-#include "messages.h"
-#include "modulemain.h"
-#include "exporter.h"
-#include "numbers.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/registration/modulemain.h"
+#include "pellock/registration/exporter.h"
+#include "valmora/ground/common/numbers.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,9 +2,9 @@
 // The plan and present section files: per section four attribute lines, then the points
 // four to a line, 32 columns a point. One layout table per kind drives the reader, the
 // checking pass and the writer, so that the two directions cannot drift apart.
-#include "importer.h"
-#include "riverfile.h"
-#include "sectionkind.h"
+#include "pellock/registration/importer.h"
+#include "pellock/registration/riverfile.h"
+#include "valmora/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

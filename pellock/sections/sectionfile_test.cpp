@@ -1,11 +1,11 @@
-#include "sectionfile.h"
+#include "pellock/sections/sectionfile.h"
 
-#include "exporter.h"
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "sectionimport.h"
-#include "sectiontables.h"
-#include "sectiontesting.h"
+#include "pellock/registration/exporter.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "pellock/sections/sectionimport.h"
+#include "pellock/sections/sectiontables.h"
+#include "pellock/sections/sectiontesting.h"
 
 #include <gtest/gtest.h>
 

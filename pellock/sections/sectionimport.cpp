@@ -1,8 +1,8 @@
-#include "sectionimport.h"
+#include "pellock/sections/sectionimport.h"
 
-#include "modulemain.h"
-#include "numbers.h"
-#include "sectiontables.h"
+#include "pellock/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/sections/sectiontables.h"
 
 namespace pellock::sections {
 

@@ -2,8 +2,8 @@
 // The plan and present section imports: the checking pass over whole records, replace by
 // year or by all years, update keyed by river, distance (single precision) and year, and
 // the 9999 question once per import. The dialog's own checks of OK are here too.
-#include "sectionfile.h"
-#include "surveyyear.h"
+#include "pellock/sections/sectionfile.h"
+#include "pellock/registration/surveyyear.h"
 
 #include <functional>
 #include <memory>

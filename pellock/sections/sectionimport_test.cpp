@@ -1,12 +1,12 @@
-#include "sectionimport.h"
+#include "pellock/sections/sectionimport.h"
 
-#include "editormodel.h"
-#include "exporter.h"
-#include "modulemain.h"
-#include "msg_script.h"
-#include "pellockroot.h"
-#include "river.h"
-#include "sectiontesting.h"
+#include "pellock/correction/editormodel.h"
+#include "pellock/registration/exporter.h"
+#include "pellock/registration/modulemain.h"
+#include "platform/msg/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
+#include "pellock/sections/sectiontesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The sections of the fixture river system go out through Pellock's writers and back in
 // through its imports; Valmora then reads the same reach and writes the same case files.
-#include "casefiles.h"
-#include "exporter.h"
-#include "keisankukan.h"
-#include "modulemain.h"
-#include "msg_script.h"
-#include "openmaster.h"
-#include "pellockroot.h"
-#include "river.h"
-#include "riversettings.h"
-#include "schema.h"
-#include "sectionimport.h"
+#include "valmora/calc/rules/casefiles.h"
+#include "pellock/registration/exporter.h"
+#include "valmora/store/keisankukan.h"
+#include "pellock/registration/modulemain.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/reach/rules/openmaster.h"
+#include "pellock/testing/pellockroot.h"
+#include "fixtures/river/river.h"
+#include "pellock/registration/riversettings.h"
+#include "valmora/store/schema.h"
+#include "pellock/sections/sectionimport.h"
 
 #include <gtest/gtest.h>
 

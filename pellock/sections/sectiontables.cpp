@@ -1,4 +1,4 @@
-#include "sectiontables.h"
+#include "pellock/sections/sectiontables.h"
 
 
 namespace pellock::sections {

@@ -1,7 +1,7 @@
 #pragma once
 // The writes of a section record, shared by the imports and the editors: the master row,
 // the section row and the point rows, and deletion by bound record ids.
-#include "sectionfile.h"
+#include "pellock/sections/sectionfile.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Section files for the tests, built field by field.
-#include "cp932.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "pellock/registration/riverfile.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "kindfiles.h"
+#include "pellock/testing/kindfiles.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "riverfile.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "pellock/registration/riverfile.h"
 
 namespace pellocktest {
 

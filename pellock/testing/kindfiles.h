@@ -1,8 +1,8 @@
 #pragma once
 // A data root with the shared river system for the tests of the river data files: writing
 // a file, importing it through the import frame, exporting through a writer.
-#include "importer.h"
-#include "pellockroot.h"
+#include "pellock/registration/importer.h"
+#include "pellock/testing/pellockroot.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "pellockroot.h"
+#include "pellock/testing/pellockroot.h"
 
-#include "files.h"
-#include "modulemain.h"
-#include "river.h"
-#include "schema.h"
-#include "settings.h"
+#include "platform/files/files.h"
+#include "pellock/registration/modulemain.h"
+#include "fixtures/river/river.h"
+#include "valmora/store/schema.h"
+#include "platform/settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "cmd.h"
+#include "platform/cmd/cmd.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "lines.h"
-#include "process.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "platform/files/lines.h"
+#include "platform/process/process.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "cmd.h"
+#include "platform/cmd/cmd.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cmd.h"
+#include "platform/cmd/cmd.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files/files.h"
 
 #include <algorithm>
 #include <cctype>

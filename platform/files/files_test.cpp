@@ -1,5 +1,5 @@
-#include "files.h"
-#include "scratch.h"
+#include "platform/files/files.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "replace.h"
+#include "platform/files/replace.h"
 
-#include "files.h"
+#include "platform/files/files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "replace.h"
+#include "platform/files/replace.h"
 
-#include "scratch.h"
+#include "platform/testing/scratch.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,11 +1,11 @@
-#include "jet.h"
+#include "platform/jet/jet.h"
 
-#include "errors.h"
+#include "platform/msg/errors.h"
 
-#include "files.h"
-#include "jet_internal.h"
-#include "replace.h"
-#include "translate.h"
+#include "platform/files/files.h"
+#include "platform/jet/jet_internal.h"
+#include "platform/files/replace.h"
+#include "platform/jet/translate.h"
 
 #include <sqlite3.h>
 

@@ -16,7 +16,7 @@
 // TEXT(n), DATETIME). A SINGLE column is read back rounded to float, and reals written
 // into it as parameters or through a recordset are stored rounded, so numbers behave as
 // they did. DATETIME holds text "yyyy/mm/dd hh:nn:ss".
-#include "trapped.h"
+#include "platform/msg/trapped.h"
 
 #include <cstdint>
 #include <functional>

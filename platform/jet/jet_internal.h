@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the layer's sources; not part of its interface.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <optional>
 #include <string_view>

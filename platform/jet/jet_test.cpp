@@ -1,5 +1,5 @@
-#include "jet.h"
-#include "scratch.h"
+#include "platform/jet/jet.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

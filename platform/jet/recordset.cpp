@@ -1,7 +1,7 @@
-#include "jet.h"
+#include "platform/jet/jet.h"
 
-#include "jet_internal.h"
-#include "translate.h"
+#include "platform/jet/jet_internal.h"
+#include "platform/jet/translate.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "translate.h"
+#include "platform/jet/translate.h"
 
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "lh5.h"
+#include "platform/lzh/lh5.h"
 
 #include <algorithm>
 #include <array>

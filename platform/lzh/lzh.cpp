@@ -1,7 +1,7 @@
-#include "lzh.h"
+#include "platform/lzh/lzh.h"
 
-#include "cp932.h"
-#include "lh5.h"
+#include "platform/text/cp932.h"
+#include "platform/lzh/lh5.h"
 
 #include <lhasa.h>
 

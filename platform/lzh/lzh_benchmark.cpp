@@ -1,8 +1,8 @@
 // Compresses a case-like folder of about 20 MB (a section database and fixed-column data
 // files) and sets the time and size beside gzip -6 on the same bytes.
 //   lzh-benchmark [folder to build it in]
-#include "jet.h"
-#include "lzh.h"
+#include "platform/jet/jet.h"
+#include "platform/lzh/lzh.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "lh5.h"
-#include "lzh.h"
+#include "platform/lzh/lh5.h"
+#include "platform/lzh/lzh.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

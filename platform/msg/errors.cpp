@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "platform/msg/errors.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The numbered errors the programs raise and compare, with the texts the old runtime and
 // database engine showed for them: one table, so a number and its text never drift apart.
-#include "trapped.h"
+#include "platform/msg/trapped.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "msg.h"
+#include "platform/msg/msg.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop backend of the message service: modal QMessageBox, QInputDialog and QFileDialog.
-#include "msg.h"
-#include "savefile.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/savefile.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "msg_qt.h"
+#include "platform/msg/msg_qt.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,4 +1,4 @@
-#include "msg_script.h"
+#include "platform/msg/msg_script.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

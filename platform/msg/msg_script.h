@@ -3,8 +3,8 @@
 // answers from a script (first in, first out). A plain OK box needs no answer. A question with no
 // answer left, or an answer that is not one of the box's buttons, fails the running test
 // and is answered with the cancelling button; nothing ever waits for a person.
-#include "msg.h"
-#include "savefile.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/savefile.h"
 
 #include <deque>
 #include <string>

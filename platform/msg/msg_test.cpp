@@ -1,6 +1,6 @@
-#include "msg_script.h"
-#include "trapped.h"
-#include "unattended.h"
+#include "platform/msg/msg_script.h"
+#include "platform/msg/trapped.h"
+#include "platform/msg/unattended.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

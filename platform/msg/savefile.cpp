@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "platform/msg/savefile.h"
 
 namespace msg {
 namespace {

@@ -1,4 +1,4 @@
-#include "trapped.h"
+#include "platform/msg/trapped.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "unattended.h"
+#include "platform/msg/unattended.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // The message service of a run with nobody at the screen (the sample set-up, benchmarks):
 // each question is answered as a person going on would (OK, Yes); every other box and every
 // input box is kept as a notice for the run to judge. Installs itself for its lifetime.
-#include "msg.h"
+#include "platform/msg/msg.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "fontmap.h"
+#include "platform/print/fontmap.h"
 
 namespace fonts {
 

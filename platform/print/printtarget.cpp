@@ -1,6 +1,6 @@
-#include "printtarget.h"
+#include "platform/print/printtarget.h"
 
-#include "savefile.h"
+#include "platform/msg/savefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "platform/process/process.h"
 
 #include <cerrno>
 #include <cstdlib>

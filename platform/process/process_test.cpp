@@ -1,5 +1,5 @@
-#include "process.h"
-#include "scratch.h"
+#include "platform/process/process.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

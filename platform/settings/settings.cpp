@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "platform/settings/settings.h"
 
-#include "cp932.h"
-#include "files.h"
-#include "lines.h"
-#include "replace.h"
-#include "trim.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "platform/files/lines.h"
+#include "platform/files/replace.h"
+#include "platform/text/trim.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "platform/settings/settings.h"
 
-#include "cp932.h"
-#include "scratch.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "scratch.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

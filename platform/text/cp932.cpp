@@ -1,4 +1,4 @@
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <algorithm>
 #include <cerrno>

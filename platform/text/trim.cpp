@@ -1,4 +1,4 @@
-#include "trim.h"
+#include "platform/text/trim.h"
 
 namespace text {
 

@@ -1,10 +1,10 @@
 // A new data root laid out with the sample river system: every kind of river data of both
 // rivers is in Master.MDB with the rivers' settings, two roots laid out alike hold the same
 // bytes, a root that exists keeps its data, and a faulty sample leaves no root behind.
-#include "sample.h"
+#include "setup/sample.h"
 
-#include "jet.h"
-#include "scratch.h"
+#include "platform/jet/jet.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

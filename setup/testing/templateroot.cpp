@@ -1,6 +1,6 @@
-#include "templateroot.h"
+#include "setup/testing/templateroot.h"
 
-#include "scratch.h"
+#include "platform/testing/scratch.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "casefolder.h"
+#include "valmora/store/casefolder.h"
 
-#include "errors.h"
-#include "files.h"
-#include "trapped.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/msg/trapped.h"
 
 #include <filesystem>
 

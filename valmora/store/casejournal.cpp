@@ -1,11 +1,11 @@
-#include "casejournal.h"
+#include "valmora/store/casejournal.h"
 
-#include "apppaths.h"
-#include "errors.h"
-#include "files.h"
-#include "jet.h"
-#include "replace.h"
-#include "trapped.h"
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/jet/jet.h"
+#include "platform/files/replace.h"
+#include "platform/msg/trapped.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 // cut short is finished or undone at the next start from this record, so that the case
 // list and the case folders always agree and no saved case is lost. An import does the
 // same with the folder it extracted in place of the new folder.
-#include "casefolder.h"
+#include "valmora/store/casefolder.h"
 
 #include <cstdint>
 #include <string>

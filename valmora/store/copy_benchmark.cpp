@@ -1,7 +1,7 @@
 // Copies a reach of 1,500 present sections with 300 points each from one database into
 // another, through the layer's IN "<file>" copies in one transaction.
-#include "river.h"
-#include "schema.h"
+#include "fixtures/river/river.h"
+#include "valmora/store/schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
-#include "dbaccess.h"
+#include "valmora/store/dbaccess.h"
 
-#include "basString2.h"
-#include "distance.h"
-#include "messages.h"
-#include "numbers.h"
-#include "cp932.h"
-#include "files.h"
+#include "valmora/ground/common/basString2.h"
+#include "valmora/store/distance.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
 
 
 void clsWorkspace1::TransBegin()

@@ -2,8 +2,8 @@
 // The shared ways the screens reach the databases: the workspace with its transaction
 // depth, named temporary queries, the free-identifier search, table tests, compaction,
 // small readers of the index database and the case list line of the case pickers.
-#include "jet.h"
-#include "sectionkind.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "dbaccess.h"
-#include "msg_script.h"
-#include "testdb.h"
+#include "valmora/store/dbaccess.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/testdb.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "distance.h"
+#include "valmora/store/distance.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // 0.1 or 12.3, so two marks are the same place when they lie within 0.0001 km of each
 // other, never when their doubles are equal. Every lookup of a section at a distance goes
 // through these helpers.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "keisankukan.h"
+#include "valmora/store/keisankukan.h"
 
-#include "dbaccess.h"
-#include "messages.h"
-#include "numbers.h"
+#include "valmora/store/dbaccess.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
 
 clsKeisanKukan::clsKeisanKukan(Databases db) : db_(std::move(db)), grid_(kMinRows) {}
 

@@ -3,7 +3,7 @@
 // with the range of distances their present sections cover (計算区間テーブル of the index
 // database), and the range dialog fdlgKeisanKukan that edits one row. Forms call these
 // procedures and show the state kept here.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <array>
 #include <string>

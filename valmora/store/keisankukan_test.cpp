@@ -1,6 +1,6 @@
-#include "dbaccess.h"
-#include "msg_script.h"
-#include "rangetest.h"
+#include "valmora/store/dbaccess.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/rangetest.h"
 
 using storetest::RangeTest;
 

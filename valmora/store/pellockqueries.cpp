@@ -1,4 +1,4 @@
-#include "pellockqueries.h"
+#include "valmora/store/pellockqueries.h"
 
 namespace store {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The saved queries of Master.MDB that the data program opens by name, and the upgrade
 // that adds them to a master database installed before they existed.
-#include "schema.h"
+#include "valmora/store/schema.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // The fixture river system in a master database beside installed index and result
 // databases, with the calculation ranges over them.
-#include "keisankukan.h"
-#include "river.h"
-#include "testdb.h"
+#include "valmora/store/keisankukan.h"
+#include "fixtures/river/river.h"
+#include "valmora/store/testdb.h"
 
 namespace storetest {
 

@@ -1,6 +1,6 @@
-#include "recordids.h"
+#include "valmora/store/recordids.h"
 
-#include "msg.h"
+#include "platform/msg/msg.h"
 
 #include <algorithm>
 #include <filesystem>

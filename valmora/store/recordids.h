@@ -2,7 +2,7 @@
 // レコード情報 names a row of 河川マスターテーブル and its kind rows across every kind
 // (情報管理フラグ), so a new record's id is taken above every id of its database: the
 // master, each kind table and the work, save and output tables that copy master ids.
-#include "schema.h"
+#include "valmora/store/schema.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "schema.h"
+#include "valmora/store/schema.h"
 
-#include "pellockqueries.h"
+#include "valmora/store/pellockqueries.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // keys, and the saved parameter queries, for the master, work, index and result
 // databases, the templates Kasen.mdb and ZvC.mdb, the data program's Exchange.mdb and the
 // survey converter's template JACIC.mdb.
-#include "jet.h"
+#include "platform/jet/jet.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "schema.h"
-#include "testdb.h"
+#include "valmora/store/schema.h"
+#include "valmora/store/testdb.h"
 
 using namespace store;
 using storetest::DbTest;

@@ -1,4 +1,4 @@
-#include "sectionkind.h"
+#include "valmora/store/sectionkind.h"
 
 namespace sectionkind {
 

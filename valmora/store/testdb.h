@@ -1,7 +1,7 @@
 #pragma once
 // A fresh folder per test with installed databases made on demand.
-#include "schema.h"
-#include "scratch.h"
+#include "valmora/store/schema.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

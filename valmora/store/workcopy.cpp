@@ -1,9 +1,9 @@
-#include "workcopy.h"
+#include "valmora/store/workcopy.h"
 
-#include "errors.h"
-#include "files.h"
-#include "replace.h"
-#include "trapped.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/msg/trapped.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
-#include "workmdb.h"
+#include "valmora/store/workmdb.h"
 
-#include "basString2.h"
-#include "messages.h"
-#include "cp932.h"
-#include "dbaccess.h"
+#include "valmora/ground/common/basString2.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/text/cp932.h"
+#include "valmora/store/dbaccess.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // Upkeep of the work database's layout (older installed databases and saved cases lack
 // some tables and columns), its version rows, and the work-database procedures that
 // several screens share.
-#include "jet.h"
-#include "sectionkind.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,8 +1,8 @@
-#include "workmdb.h"
-#include "msg_script.h"
-#include "testdb.h"
+#include "valmora/store/workmdb.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/testdb.h"
 
-#include "cp932.h"
+#include "platform/text/cp932.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
-#include "enginecase.h"
+#include "engines/common/testing/enginecase.h"
 
-#include "scratch.h"
+#include "platform/testing/scratch.h"
 
 #include <algorithm>
 #include <cctype>

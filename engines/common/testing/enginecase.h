@@ -7,7 +7,7 @@
 //   absent.txt   names the run must not leave, one a line,
 //   and every other file, compared with the file of that name after the run: byte for byte
 //   unless the engine's tests compare it their own way.
-#include "runframe.h"
+#include "engines/common/runframe.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "FormBkupSelFutou.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
 
-#include "buttonrow.h"
-#include "caselist.h"
-#include "forms.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "valmora/cases/forms/caselist.h"
+#include "valmora/ground/widgets/forms.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "FormKekkaFutou.h"
+#include "valmora/calc/forms/FormKekkaFutou.h"
 
-#include "MSFlexGrid.h"
-#include "dialogs.h"
-#include "hourglass.h"
-#include "messages.h"
-#include "numbers.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/ground/widgets/hourglass.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // The two result list forms of a non-uniform flow run. Thin: the rules are in futoulist.h.
-#include "futoulist.h"
+#include "valmora/calc/forms/futoulist.h"
 
 #include <QDialog>
 

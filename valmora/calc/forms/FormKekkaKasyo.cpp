@@ -1,9 +1,9 @@
-#include "FormKekkaKasyo.h"
+#include "valmora/calc/forms/FormKekkaKasyo.h"
 
-#include "MSFlexGrid.h"
-#include "hourglass.h"
-#include "kasyocond.h"
-#include "messages.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/ground/widgets/hourglass.h"
+#include "valmora/calc/rules/kasyocond.h"
+#include "valmora/ground/common/messages.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>

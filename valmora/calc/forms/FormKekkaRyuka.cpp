@@ -1,12 +1,12 @@
-#include "FormKekkaRyuka.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
 
-#include "MSFlexGrid.h"
-#include "cp932.h"
-#include "dialogs.h"
-#include "filewrite.h"
-#include "listprint.h"
-#include "messages.h"
-#include "msg.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "platform/text/cp932.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/ground/common/filewrite.h"
+#include "valmora/ground/widgets/listprint.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
 
 #include <QApplication>
 #include <QFileDialog>

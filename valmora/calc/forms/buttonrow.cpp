@@ -1,4 +1,4 @@
-#include "buttonrow.h"
+#include "valmora/calc/forms/buttonrow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "condforms.h"
-#include "fdlgSisenSel.h"
+#include "valmora/calc/forms/condforms.h"
+#include "valmora/calc/forms/fdlgSisenSel.h"
 
-#include "reachshelltest.h"
-#include "testapp.h"
+#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QComboBox>
 #include <QLabel>

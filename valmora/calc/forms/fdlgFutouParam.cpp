@@ -1,6 +1,6 @@
-#include "fdlgFutouParam.h"
+#include "valmora/calc/forms/fdlgFutouParam.h"
 
-#include "buttonrow.h"
+#include "valmora/calc/forms/buttonrow.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "fdlgSisenSel.h"
+#include "valmora/calc/forms/fdlgSisenSel.h"
 
-#include "buttonrow.h"
-#include "conditions.h"
-#include "messages.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "valmora/calc/rules/conditions.h"
+#include "valmora/ground/common/messages.h"
 
 #include <QGridLayout>
 #include <QLabel>

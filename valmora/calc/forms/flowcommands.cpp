@@ -1,9 +1,9 @@
-#include "flowcommands.h"
+#include "valmora/calc/forms/flowcommands.h"
 
-#include "fdlgFutouParam.h"
-#include "msg.h"
-#include "workmdb.h"
-#include "zvcommon.h"
+#include "valmora/calc/forms/fdlgFutouParam.h"
+#include "platform/msg/msg.h"
+#include "valmora/store/workmdb.h"
+#include "valmora/calc/rules/zvcommon.h"
 
 namespace FlowCommands {
 

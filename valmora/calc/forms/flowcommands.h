@@ -1,7 +1,7 @@
 #pragma once
 // The menu commands of the non-uniform flow calculation (シミュレーション → 不等流計算, and
 // the lists under 結果出力表示).
-#include "kadocomm.h"
+#include "valmora/calc/rules/kadocomm.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "futoulist.h"
+#include "valmora/calc/forms/futoulist.h"
 
-#include "MSFlexGrid.h"
-#include "messages.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/ground/common/messages.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The result lists of a non-uniform flow run on their grids: the rules (futourows.h) read
 // and edit plain rows; these show them.
-#include "clsFGrd.h"
-#include "futourows.h"
+#include "valmora/ground/widgets/clsFGrd.h"
+#include "valmora/calc/rules/futourows.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "futoulist.h"
+#include "valmora/calc/forms/futoulist.h"
 
-#include "FormKekkaFutou.h"
+#include "valmora/calc/forms/FormKekkaFutou.h"
 
-#include "MSFlexGrid.h"
-#include "basString2.h"
-#include "cp932.h"
-#include "msg_script.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/ground/common/basString2.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/msg_script.h"
 
-#include "testapp.h"
-#include "scratch.h"
+#include "valmora/shell/testing/testapp.h"
+#include "platform/testing/scratch.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "kasyocommands.h"
+#include "valmora/calc/forms/kasyocommands.h"
 
-#include "FormKekkaKasyo.h"
-#include "hourglass.h"
-#include "kasyoforms.h"
-#include "kasyoresult.h"
-#include "menus.h"
-#include "messages.h"
+#include "valmora/calc/forms/FormKekkaKasyo.h"
+#include "valmora/ground/widgets/hourglass.h"
+#include "valmora/calc/forms/kasyoforms.h"
+#include "valmora/calc/rules/kasyoresult.h"
+#include "valmora/shell/rules/menus.h"
+#include "valmora/ground/common/messages.h"
 
 
 namespace {

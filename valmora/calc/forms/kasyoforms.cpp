@@ -1,7 +1,7 @@
-#include "kasyoforms.h"
+#include "valmora/calc/forms/kasyoforms.h"
 
-#include "buttonrow.h"
-#include "editvalues.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "valmora/calc/rules/editvalues.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "FormKekkaKasyo.h"
-#include "MSFlexGrid.h"
-#include "calctest.h"
-#include "cp932.h"
-#include "kasyoforms.h"
-#include "msg_script.h"
-#include "sedimentforms.h"
-#include "testapp.h"
+#include "valmora/calc/forms/FormKekkaKasyo.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/calc/rules/calctest.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/forms/kasyoforms.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/calc/forms/sedimentforms.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "FormBkupSelFutou.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
 
-#include "apppaths.h"
-#include "kasen.h"
-#include "launchertest.h"
-#include "msg_script.h"
-#include "schema.h"
-#include "scratch.h"
-#include "settings.h"
-#include "testapp.h"
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/calc/rules/kasen.h"
+#include "valmora/calc/rules/launchertest.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/schema.h"
+#include "platform/testing/scratch.h"
+#include "platform/settings/settings.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QCheckBox>
 #include <QLabel>

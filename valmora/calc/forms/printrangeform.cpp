@@ -1,7 +1,7 @@
-#include "printrangeform.h"
+#include "valmora/calc/forms/printrangeform.h"
 
-#include "buttonrow.h"
-#include "prnrange.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "valmora/calc/rules/prnrange.h"
 
 #include <QGridLayout>
 #include <QLabel>

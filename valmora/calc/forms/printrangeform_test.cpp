@@ -1,9 +1,9 @@
-#include "printrangeform.h"
+#include "valmora/calc/forms/printrangeform.h"
 
-#include "msg_script.h"
-#include "prnrange.h"
-#include "scratch.h"
-#include "testapp.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/calc/rules/prnrange.h"
+#include "platform/testing/scratch.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
-#include "ryukacommands.h"
+#include "valmora/calc/forms/ryukacommands.h"
 
-#include "FormKekkaRyuka.h"
-#include "flowcommands.h"
-#include "messages.h"
-#include "msg.h"
-#include "ryukaforms.h"
-#include "workmdb.h"
-#include "zvcommon.h"
-#include "zvquillot.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/forms/flowcommands.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/store/workmdb.h"
+#include "valmora/calc/rules/zvcommon.h"
+#include "valmora/calc/rules/zvquillot.h"
 
 bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {

@@ -1,11 +1,11 @@
-#include "ryukaforms.h"
+#include "valmora/calc/forms/ryukaforms.h"
 
-#include "buttonrow.h"
-#include "dbaccess.h"
-#include "messages.h"
-#include "msg.h"
-#include "numbers.h"
-#include "runoptions.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "valmora/store/dbaccess.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/calc/rules/runoptions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #pragma once
 // The flow-capacity dialogs: thin forms over the rules of ryukaryuryo.h, runoptions.h and
 // ryukamulti.h.
-#include "fdlgFutouParam.h"
-#include "kadocomm.h"
-#include "ryukamulti.h"
-#include "ryukaryuryo.h"
+#include "valmora/calc/forms/fdlgFutouParam.h"
+#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/rules/ryukamulti.h"
+#include "valmora/calc/rules/ryukaryuryo.h"
 
 #include <QDialog>
 

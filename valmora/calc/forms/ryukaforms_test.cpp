@@ -1,13 +1,13 @@
 // The flow-capacity forms under the offscreen platform: the dialogs' checks and states,
 // and the result list's edit, CSV, print and hq2.dsk.
-#include "FormKekkaRyuka.h"
-#include "MSFlexGrid.h"
-#include "casestest.h"
-#include "msg_script.h"
-#include "ryukaforms.h"
-#include "ryukatestfiles.h"
-#include "settings.h"
-#include "testapp.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/cases/testing/casestest.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/calc/rules/ryukatestfiles.h"
+#include "platform/settings/settings.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
 #include <QCheckBox>

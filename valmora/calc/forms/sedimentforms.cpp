@@ -1,8 +1,8 @@
-#include "sedimentforms.h"
+#include "valmora/calc/forms/sedimentforms.h"
 
-#include "buttonrow.h"
-#include "cp932.h"
-#include "editvalues.h"
+#include "valmora/calc/forms/buttonrow.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/rules/editvalues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

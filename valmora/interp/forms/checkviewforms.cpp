@@ -1,8 +1,8 @@
-#include "checkviewforms.h"
+#include "valmora/interp/forms/checkviewforms.h"
 
-#include "formparts.h"
-#include "formrules.h"
-#include "surfacewidget.h"
+#include "valmora/ground/formparts/formparts.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QApplication>
 #include <QGridLayout>

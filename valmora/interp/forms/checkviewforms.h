@@ -1,7 +1,7 @@
 #pragma once
 // The insertion check views' windows: the selection form "植生選択画面" and the plan of the
 // inserted sections of either kind, thin forms over the check view rules.
-#include "checkview.h"
+#include "valmora/interp/rules/checkview.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "fdlgSyaryu.h"
+#include "valmora/interp/forms/fdlgSyaryu.h"
 
-#include "MSFlexGrid.h"
-#include "hourglass.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/ground/widgets/hourglass.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

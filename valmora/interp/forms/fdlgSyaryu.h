@@ -1,7 +1,7 @@
 #pragma once
 // "射流区間の内挿断面設定": the supercritical-flow interpolation dialog, a thin form over
 // its rules.
-#include "syaryu.h"
+#include "valmora/interp/rules/syaryu.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "form12.h"
+#include "valmora/interp/forms/form12.h"
 
-#include "formparts.h"
-#include "formrules.h"
-#include "hourglass.h"
-#include "surfacewidget.h"
+#include "valmora/ground/formparts/formparts.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/widgets/hourglass.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QComboBox>
 #include <QFont>

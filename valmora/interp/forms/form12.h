@@ -1,6 +1,6 @@
 #pragma once
 // "内挿断面" (Form12): a thin window over the interpolated section tool's rules.
-#include "naisotool.h"
+#include "valmora/interp/rules/naisotool.h"
 
 #include <QWidget>
 

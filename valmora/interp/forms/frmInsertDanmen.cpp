@@ -1,8 +1,8 @@
-#include "frmInsertDanmen.h"
+#include "valmora/interp/forms/frmInsertDanmen.h"
 
-#include "MSFlexGrid.h"
-#include "fontmap.h"
-#include "hourglass.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "platform/print/fontmap.h"
+#include "valmora/ground/widgets/hourglass.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

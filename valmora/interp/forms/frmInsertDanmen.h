@@ -1,6 +1,6 @@
 #pragma once
 // "断面挿入区間入力画面": the automatic insertion dialog, a thin form over its rules.
-#include "insertdanmen.h"
+#include "valmora/interp/rules/insertdanmen.h"
 
 #include <QDialog>
 

@@ -1,15 +1,15 @@
-#include "fdlgSyaryu.h"
-#include "frmInsertDanmen.h"
-#include "planviewform.h"
-#include "surfacewidget.h"
+#include "valmora/interp/forms/fdlgSyaryu.h"
+#include "valmora/interp/forms/frmInsertDanmen.h"
+#include "valmora/interp/forms/planviewform.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
-#include "MSFlexGrid.h"
-#include "cp932.h"
-#include "interptest.h"
-#include "msg_script.h"
-#include "river.h"
-#include "screenshot.h"
-#include "testapp.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "platform/text/cp932.h"
+#include "valmora/interp/rules/interptest.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
+#include "valmora/shell/testing/screenshot.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
-#include "checkviewforms.h"
-#include "form12.h"
-#include "surfacewidget.h"
+#include "valmora/interp/forms/checkviewforms.h"
+#include "valmora/interp/forms/form12.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
-#include "interptest.h"
-#include "msg_script.h"
-#include "river.h"
-#include "screenshot.h"
-#include "testapp.h"
+#include "valmora/interp/rules/interptest.h"
+#include "platform/msg/msg_script.h"
+#include "fixtures/river/river.h"
+#include "valmora/shell/testing/screenshot.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QComboBox>
 #include <QLineEdit>

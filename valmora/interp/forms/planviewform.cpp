@@ -1,9 +1,9 @@
-#include "planviewform.h"
+#include "valmora/interp/forms/planviewform.h"
 
-#include "formparts.h"
-#include "formrules.h"
-#include "msg.h"
-#include "surfacewidget.h"
+#include "valmora/ground/formparts/formparts.h"
+#include "valmora/shell/rules/formrules.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 // "計画平面図" (Form9) and "現況平面図" (Form30): a thin window over a PlanViewer.
-#include "planviewer.h"
+#include "valmora/interp/rules/planviewer.h"
 
 #include <QWidget>
 

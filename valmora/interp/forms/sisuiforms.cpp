@@ -1,10 +1,10 @@
-#include "sisuiforms.h"
+#include "valmora/interp/forms/sisuiforms.h"
 
-#include "formparts.h"
-#include "formrules.h"
-#include "hourglass.h"
-#include "msg.h"
-#include "surfacewidget.h"
+#include "valmora/ground/formparts/formparts.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/widgets/hourglass.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "sisuiforms.h"
+#include "valmora/interp/forms/sisuiforms.h"
 
-#include "interptest.h"
-#include "msg_script.h"
-#include "surfacewidget.h"
-#include "screenshot.h"
-#include "testapp.h"
+#include "valmora/interp/rules/interptest.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/shell/testing/screenshot.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QGroupBox>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "dialogs.h"
+#include "valmora/shell/forms/dialogs.h"
 
-#include "formrules.h"
-#include "profile.h"
-#include "screens.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/common/profile.h"
+#include "valmora/shell/rules/screens.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "msg.h"
+#include "platform/msg/msg.h"
 
 namespace {
 

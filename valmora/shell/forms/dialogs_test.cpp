@@ -1,8 +1,8 @@
-#include "dialogs.h"
-#include "testroot.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/shell/testing/testroot.h"
 
-#include "msg_script.h"
-#include "profile.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/ground/common/profile.h"
 
 #include <QApplication>
 #include <QLabel>

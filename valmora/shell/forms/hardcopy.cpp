@@ -1,8 +1,8 @@
-#include "hardcopy.h"
+#include "valmora/shell/forms/hardcopy.h"
 
-#include "files.h"
-#include "formrules.h"
-#include "messages.h"
+#include "platform/files/files.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/common/messages.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 // The screen hard copy.
-#include "printtarget.h"
+#include "platform/print/printtarget.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "formrules.h"
+#include "valmora/shell/rules/formrules.h"
 
-#include "basString2.h"
-#include "numbers.h"
-#include "trim.h"
+#include "valmora/ground/common/basString2.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/text/trim.h"
 
 #include <algorithm>
 #include <cmath>

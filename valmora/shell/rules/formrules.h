@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the small shared dialogs and form helpers, without widgets: spin values,
 // placement of forms, the hard copy's page fit and the main window's placement.
-#include "jet.h"
-#include "twips.h"
+#include "platform/jet/jet.h"
+#include "valmora/ground/common/twips.h"
 
 #include <cstdint>
 #include <optional>

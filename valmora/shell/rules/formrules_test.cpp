@@ -1,5 +1,5 @@
-#include "formrules.h"
-#include "scratch.h"
+#include "valmora/shell/rules/formrules.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "indexmap.h"
+#include "valmora/shell/rules/indexmap.h"
 
-#include "errors.h"
-#include "messages.h"
-#include "twips.h"
-#include "workmdb.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/twips.h"
+#include "valmora/store/workmdb.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // The index map behind every screen: the bank lines of every river of the calculation
 // range in plan, each river's name and whole-km labels at the chosen pitch, as a display
 // list in the picture's twips; Form3's surface paints it.
-#include "displaylist.h"
-#include "jet.h"
-#include "sectionkind.h"
+#include "valmora/ground/surface/displaylist.h"
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "indexmap.h"
+#include "valmora/shell/rules/indexmap.h"
 
-#include "msg_script.h"
-#include "schema.h"
-#include "scratch.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/schema.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "menus.h"
+#include "valmora/shell/rules/menus.h"
 
-#include "numbers.h"
+#include "valmora/ground/common/numbers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The main window's menu tree as data, which items are enabled, and the procedures that
 // switch them: the controller's menu groups and the menu state computed from the shared
 // flags. The window and the tree menu both read this; neither keeps its own copy.
-#include "shellstate.h"
+#include "valmora/shell/rules/shellstate.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "menus.h"
+#include "valmora/shell/rules/menus.h"
 
 #include <gtest/gtest.h>
 

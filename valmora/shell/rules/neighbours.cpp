@@ -1,8 +1,8 @@
-#include "neighbours.h"
+#include "valmora/shell/rules/neighbours.h"
 
-#include "dbaccess.h"
-#include "numbers.h"
-#include "shell.h"
+#include "valmora/store/dbaccess.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/shell/rules/shell.h"
 
 namespace {
 const std::vector<std::string> PointCodes = {"0不明", "1左岸杭", "2低水路開始", "3低水路終了", "4右岸杭"};

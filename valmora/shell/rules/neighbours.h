@@ -2,8 +2,8 @@
 // The start-up preparation of the forms of the section editors, the plan views and the
 // feature forms: their fixed choices and reset state, kept here until those forms exist,
 // and the work tables of the index database that they empty.
-#include "jet.h"
-#include "menus.h"
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/menus.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "screens.h"
+#include "valmora/shell/rules/screens.h"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "screens.h"
+#include "valmora/shell/rules/screens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "casejournal.h"
-#include "dbaccess.h"
-#include "errors.h"
-#include "files.h"
-#include "messages.h"
-#include "recordids.h"
-#include "settings.h"
-#include "shell.h"
-#include "workcopy.h"
-#include "workmdb.h"
+#include "valmora/store/casejournal.h"
+#include "valmora/store/dbaccess.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/store/recordids.h"
+#include "platform/settings/settings.h"
+#include "valmora/shell/rules/shell.h"
+#include "valmora/store/workcopy.h"
+#include "valmora/store/workmdb.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "treemenu.h"
+#include "valmora/shell/rules/treemenu.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The tree menu's nodes and rules: folders mirror the main window's menus and open only
 // while their menu is enabled; leaves run the main window's command of their item, only
 // while that item is enabled.
-#include "menus.h"
+#include "valmora/shell/rules/menus.h"
 
 #include <functional>
 #include <string>

@@ -2,12 +2,12 @@
 // The main program in the window tests: its start, and the steps of a run that several
 // tests take through its menus. Inline, for the tests that link the main window; no library
 // but the main window's own links it.
-#include "caseforms.h"
-#include "fdlgFutouParam.h"
-#include "fmdiMain.h"
-#include "modalscript.h"
-#include "msg_script.h"
-#include "shell.h"
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/calc/forms/fdlgFutouParam.h"
+#include "valmora/app/fmdiMain.h"
+#include "valmora/shell/testing/modalscript.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/shell/rules/shell.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "modalscript.h"
+#include "valmora/shell/testing/modalscript.h"
 
 #include <QApplication>
 #include <QWidget>

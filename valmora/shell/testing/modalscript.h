@@ -1,8 +1,8 @@
 #pragma once
 // Drivers of the main window's tests: the modal dialogs a command opens, acted on in order,
 // and the batches it starts, run to their end.
-#include "process.h"
-#include "scratch.h"
+#include "platform/process/process.h"
+#include "platform/testing/scratch.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "valmora/shell/testing/screenshot.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "testapp.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
 #include <QFont>

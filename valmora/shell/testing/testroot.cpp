@@ -1,9 +1,9 @@
-#include "testroot.h"
+#include "valmora/shell/testing/testroot.h"
 
-#include "apppaths.h"
-#include "templateroot.h"
-#include "files.h"
-#include "jet.h"
+#include "valmora/ground/common/apppaths.h"
+#include "setup/testing/templateroot.h"
+#include "platform/files/files.h"
+#include "platform/jet/jet.h"
 
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // A data root for the shell's tests: the folders, the four databases with the tables that
 // start-up touches, and davidaz.ini naming it in a Windows directory of its own; all in a
 // scratch folder of the test's own, removed with the root.
-#include "scratch.h"
-#include "testapp.h"
+#include "platform/testing/scratch.h"
+#include "valmora/shell/testing/testapp.h"
 
 #include <filesystem>
 #include <string>

@@ -1,0 +1,89 @@
+#include "valmora/app/consolewindow.h"
+
+#include "platform/text/cp932.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName("ConsoleWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    Output = new QPlainTextEdit(this);
+    Output->setReadOnly(true);
+    Output->setFont(QFont("IPAGothic", 10));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Output);
+    resize(720, 420);
+    process_ = new QProcess(this);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
+        pending_ += process_->readAllStandardOutput().toStdString();
+        append(false);
+    });
+    connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        pending_ += process_->readAllStandardOutput().toStdString();
+        append(true);
+        Output->appendPlainText(status == QProcess::NormalExit
+                                    ? QString::fromUtf8("――― 終了しました（終了コード %1）―――").arg(code)
+                                    : QString::fromUtf8("――― 異常終了しました ―――"));
+        setWindowTitle(windowTitle() + QString::fromUtf8(" - 終了"));
+        finished_ = true;
+    });
+}
+
+void ConsoleWindow::append(bool all)
+{
+    const std::size_t lineEnd = pending_.rfind('\n');
+    const std::size_t end = all ? pending_.size() : lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    if (end == 0)
+        return;
+    std::string_view complete(pending_.data(), end);
+    while (!complete.empty() && (complete.back() == '\n' || complete.back() == '\r'))
+        complete.remove_suffix(1);
+    // The engines and vcmd write UTF-8; a line of a program that writes the code page is read
+    // as CP932.
+    QStringList lines;
+    for (std::size_t start = 0; start <= complete.size();) {
+        const std::size_t stop = std::min(complete.find('\n', start), complete.size());
+        const std::string_view line = complete.substr(start, stop - start);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        QString text = utf8(QByteArrayView(line.data(), qsizetype(line.size())));
+        if (utf8.hasError())
+            text = QString::fromStdString(cp932::toUtf8(line));
+        lines << text.remove('\r');
+        start = stop + 1;
+    }
+    pending_.erase(0, end);
+    const QString shown = lines.join('\n');
+    Output->appendPlainText(shown);
+}
+
+std::int64_t ConsoleWindow::Start(const process::Command& command, QWidget* owner)
+{
+    auto* window = new ConsoleWindow(owner);
+    window->setWindowTitle(QFileInfo(QString::fromStdString(command.program)).fileName() + " " +
+                           QString::fromStdString(command.arguments.empty() ? std::string() : command.arguments.back()));
+    QStringList arguments;
+    for (const auto& a : command.arguments)
+        arguments << QString::fromStdString(a);
+    window->process_->setProgram(QString::fromStdString(command.program));
+    window->process_->setArguments(arguments);
+    if (!command.workingDir.empty())
+        window->process_->setWorkingDirectory(QString::fromStdString(command.workingDir));
+    window->show();
+    window->process_->start();
+    if (!window->process_->waitForStarted()) {
+        window->Output->appendPlainText(QString::fromUtf8("起動できませんでした: ") + window->process_->errorString());
+        window->finished_ = true;
+        return 0;
+    }
+    // Nothing to type: a batch that waits for input ends instead.
+    window->process_->closeWriteChannel();
+    return window->process_->processId();
+}

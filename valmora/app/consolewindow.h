@@ -1,0 +1,31 @@
+#pragma once
+// The output window of a console program the main program starts (a batch and its engines):
+// the program's output as it comes, in the IPA font, then the line that says it ended. It
+// stays until the user closes it.
+#include "platform/process/process.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QPlainTextEdit;
+class QProcess;
+
+class ConsoleWindow : public QWidget {
+public:
+    // Starts the command (its standard input empty) in a new window over `owner`; the
+    // process's identifier, 0 when it could not be started (the window then says so).
+    static std::int64_t Start(const process::Command& command, QWidget* owner);
+
+    QPlainTextEdit* Output;
+    bool Finished() const { return finished_; }
+
+private:
+    explicit ConsoleWindow(QWidget* owner);
+    // Appends the complete lines of the pending bytes; the rest waits for more.
+    void append(bool all);
+
+    QProcess* process_;
+    std::string pending_;
+    bool finished_ = false;
+};

@@ -1,0 +1,548 @@
+#include "valmora/app/fmdiMain.h"
+
+#include "valmora/archive/forms/FormBkupDb.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
+#include "valmora/app/consolewindow.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/app/featurescreens.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/widgets/forms.h"
+#include "valmora/shell/forms/hardcopy.h"
+#include "valmora/app/maindocument.h"
+#include "valmora/app/sectionscreens.h"
+#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "platform/msg/msg.h"
+#include "valmora/shell/rules/treemenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Hides an MDI frame when the form inside it hides itself.
+class FrameFollowsForm : public QObject {
+public:
+    FrameFollowsForm(QWidget* form, QMdiSubWindow* frame) : QObject(frame), frame_(frame) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::HideToParent && frame_->isVisible())
+            frame_->hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiSubWindow* frame_;
+};
+
+// Keeps the index map and its frame the size of the client area when the window is resized.
+class MapFollowsClientArea : public QObject {
+public:
+    MapFollowsClientArea(QWidget* clientArea, Form3* map, QMdiSubWindow* frame) : QObject(frame), map_(map), frame_(frame)
+    {
+        clientArea->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const QSize client = static_cast<QResizeEvent*>(event)->size();
+            frame_->setGeometry(0, 0, client.width(), client.height());
+            map_->FollowClientArea(client);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Form3* map_;
+    QMdiSubWindow* frame_;
+};
+
+} // namespace
+
+Form3::Form3(QWidget* parent, Shell& shell) : QWidget(parent), shell_(shell)
+{
+    setObjectName("Form3");
+    Pic1 = new surface::SurfaceWidget(this);
+    Pic1->setObjectName("Pic1");
+}
+
+void Form3::SetSize(const QSize& client)
+{
+    resize(client);
+    Pic1->setGeometry(0, 0, client.width(), client.height());
+}
+
+void Form3::FollowClientArea(const QSize& client)
+{
+    SetSize(client);
+    if (fitted_) {
+        GetIdxMax();
+        DrawIdx();
+    }
+}
+
+void Form3::GetIdxMax()
+{
+    fitted_ = true;
+    if (shell_.gdbWork)
+        IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                            Pic1->height() * TwipsPerPixel, transform_);
+}
+
+void Form3::DrawIdx()
+{
+    Pic1->List().Clear();
+    if (shell_.dbIndex && shell_.gdbWork)
+        Pic1->List() = IndexMap::DrawIdx(*shell_.dbIndex, *shell_.gdbWork, shell_.GetDanmenKind(),
+                                         shell_.gclsView.KyoriPitch(), Pic1->width() * TwipsPerPixel,
+                                         Pic1->height() * TwipsPerPixel, transform_);
+    Pic1->Refresh();
+}
+
+const surface::DisplayList& Form3::Drawing() const { return Pic1->List(); }
+
+frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<void(const std::string&)> run)
+    : QWidget(parent), items_(items), run_(std::move(run))
+{
+    setObjectName("frmTvwMenu");
+    setWindowTitle(QString::fromUtf8("補助メニュー"));
+    tvwMenu = new QTreeWidget(this);
+    tvwMenu->setHeaderHidden(true);
+    tvwMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QIcon closedFolder = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon card = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const auto& node : TreeMenuNodes()) {
+        QTreeWidgetItem* item = node.parent.empty() ? new QTreeWidgetItem(tvwMenu)
+                                                    : new QTreeWidgetItem(nodes_.at(node.parent));
+        item->setText(0, QString::fromStdString(node.caption));
+        item->setData(0, Qt::UserRole, QString::fromStdString(node.key));
+        item->setIcon(0, node.folder ? closedFolder : card);
+        nodes_[node.key] = item;
+    }
+    connect(tvwMenu, &QTreeWidget::itemExpanded, this, [this, openFolder](QTreeWidgetItem* item) {
+        if (frmTvwMenuRules::MayExpand(item->data(0, Qt::UserRole).toString().toStdString(), items_))
+            item->setIcon(0, openFolder);
+        else
+            item->setExpanded(false);
+    });
+    connect(tvwMenu, &QTreeWidget::itemCollapsed, this,
+            [closedFolder](QTreeWidgetItem* item) { item->setIcon(0, closedFolder); });
+    connect(tvwMenu, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        DoubleClick(item->data(0, Qt::UserRole).toString().toStdString());
+    });
+    cmdQuit = new QPushButton(QString::fromUtf8("閉じる"), this);
+    connect(cmdQuit, &QPushButton::clicked, this, [this] {
+        // Hidden, not closed: the tree keeps its open folders for the next showing.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->hide();
+        else
+            hide();
+    });
+    setFixedWidth(TwipsToPixels(4590));
+    setMinimumHeight(TwipsToPixels(945));
+    resize(TwipsToPixels(frmTvwMenuRules::LoadWidth), TwipsToPixels(6000));
+}
+
+QTreeWidgetItem* frmTvwMenu::Node(const std::string& key) const
+{
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : it->second;
+}
+
+void frmTvwMenu::DoubleClick(const std::string& key) { frmTvwMenuRules::DoubleClick(key, items_, run_); }
+
+void frmTvwMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const auto layout = frmTvwMenuRules::Resize(height() * TwipsPerPixel);
+    tvwMenu->setGeometry(0, 0, TwipsToPixels(layout.treeWidth), TwipsToPixels(layout.treeHeight));
+    cmdQuit->setGeometry(TwipsToPixels(layout.buttonLeft), TwipsToPixels(layout.buttonTop), TwipsToPixels(1695),
+                         TwipsToPixels(375));
+}
+
+fmdiMain::fmdiMain(Shell& shell)
+    : shell_(shell), commands_(shell, *this), document_(std::make_unique<MainDocument>(shell, *this))
+{
+    setObjectName("fmdiMain");
+    setWindowTitle("Valmora");
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+
+    std::map<std::string, QMenu*> menus;
+    for (const auto& node : MenuTree()) {
+        if (node.separator) {
+            menus.at(node.parent)->addSeparator();
+            continue;
+        }
+        const bool isMenu = !MenuChildren(node.id).empty();
+        const QString caption = QString::fromStdString(node.caption);
+        QAction* action = nullptr;
+        if (isMenu) {
+            QMenu* menu = node.parent.empty() ? menuBar()->addMenu(caption) : menus.at(node.parent)->addMenu(caption);
+            menus[node.id] = menu;
+            action = menu->menuAction();
+        } else {
+            action = node.parent.empty() ? menuBar()->addAction(caption) : menus.at(node.parent)->addAction(caption);
+            const std::string id = node.id;
+            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        }
+        action->setObjectName(QString::fromStdString(node.id));
+        actions_[node.id] = action;
+    }
+    RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
+    for (std::int32_t code : ConditionScreens::Codes)
+        RegisterScreen(code, [this, code] { return commands_.Conditions().Make(code); });
+    sections_ = std::make_unique<SectionScreens>(shell_, *this);
+    RegisterScreen(525, [this] { return sections_->MakeForm7(); });
+    RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
+    RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
+    RegisterScreen(531, [this] { return sections_->MakeForm12(); });
+    features_ = std::make_unique<FeatureScreens>(shell_, *this);
+    // A vegetation or structure edit shows in the open plan views; a vegetation edit also in
+    // the interpolated-section tool.
+    features_->vegetation.SyoReDraw = [this] {
+        sections_->HeiReDraw();
+        sections_->NaisoReDraw();
+    };
+    for (const auto& structure : features_->structures)
+        if (structure)
+            structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
+    features_->Register();
+    RefreshMenus();
+    previousConsole_ =
+        process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
+}
+
+// The controller works through this window, and the screens' closing touches its members:
+// both go first.
+fmdiMain::~fmdiMain()
+{
+    process::setConsoleFallback(std::move(previousConsole_));
+    shell_.gclsKadoComm.reset();
+    delete takeCentralWidget();
+}
+
+QAction* fmdiMain::Item(const std::string& id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void fmdiMain::RunCommand(const std::string& id)
+{
+    commands_.Run(id);
+    RefreshMenus();
+}
+
+void fmdiMain::RefreshMenus()
+{
+    for (auto& [id, action] : actions_)
+        action->setEnabled(shell_.menus.Enabled(id));
+}
+
+void fmdiMain::PlaceAndShowMainWindow()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const ScreenRect place =
+        MainWindowPlacement({available.x(), available.y(), available.width(), available.height()});
+    setGeometry(place.x, place.y, place.width, place.height);
+    show();
+}
+
+void fmdiMain::ShowIndexMap()
+{
+    if (!form3_) {
+        form3_ = new Form3(nullptr, shell_);
+        form3Window_ = mdi_->addSubWindow(form3_, Qt::FramelessWindowHint);
+        new MapFollowsClientArea(mdi_->viewport(), form3_, form3Window_);
+    }
+    const QSize client = mdi_->viewport()->size();
+    form3_->SetSize(client);
+    form3Window_->setGeometry(0, 0, client.width(), client.height());
+    form3Window_->show();
+    form3_->DrawIdx();
+}
+
+void fmdiMain::DisableIndexMap()
+{
+    // Its frame too: a click on the map must not raise it over the screens.
+    if (form3Window_)
+        form3Window_->setEnabled(false);
+}
+
+void fmdiMain::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void fmdiMain::UnloadAllForms()
+{
+    mdi_->closeAllSubWindows();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this)
+            widget->close();
+}
+
+bool fmdiMain::IsVisible(const std::string& form)
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == QString::fromStdString(form))
+            return sub->isVisible();
+    return false;
+}
+
+
+void fmdiMain::HardCopy() { ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())); }
+
+int fmdiMain::OpenSelect()
+{
+    if (!openSelect_)
+        openSelect_ = new fdlgOpenSelect(this);
+    openSelect_->exec();
+    return openSelect_->Ok == -1 ? openSelect_->Selected : -1;
+}
+
+void fmdiMain::ShowTreeMenu()
+{
+    if (!treeMenu_) {
+        treeMenu_ = new frmTvwMenu(nullptr, shell_.menus, [this](const std::string& id) { RunCommand(id); });
+        treeMenuWindow_ =
+            mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        treeMenuWindow_->show();
+        const int frame = treeMenuWindow_->height() - treeMenu_->height();
+        treeMenuWindow_->resize(treeMenuWindow_->width(),
+                                std::min(mdi_->viewport()->height(), TwipsToPixels(6000) + frame));
+    }
+    treeMenuWindow_->move(0, 0);
+    treeMenuWindow_->show();
+    treeMenuWindow_->raise();
+}
+
+void fmdiMain::ShowPitch()
+{
+    if (!pitch_)
+        pitch_ = new frmPitch(this, shell_.gclsView, [this] {
+            if (form3_)
+                form3_->DrawIdx();
+        });
+    pitch_->exec();
+}
+
+void fmdiMain::ShowAbout()
+{
+    frmAbout about(this, "Valmora", QString::fromStdString(AboutVersionText(1, 0, 0)), windowIcon());
+    about.exec();
+}
+
+void fmdiMain::EndProgram()
+{
+    quitting_ = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void fmdiMain::ReadMaster() { document_->ReadMaster(); }
+void fmdiMain::ReadCase() { document_->ReadCase(); }
+void fmdiMain::SaveCase() { document_->SaveCase(); }
+bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
+void fmdiMain::ShowArchives()
+{
+    if (!shell_.dbIndex)
+        return;
+    if (!archiveRules_) {
+        archiver_ = std::make_unique<lzh::Archiver>();
+        archiveRules_ = std::make_unique<FormBkupDbRules>(*shell_.dbIndex, shell_.gstrRootDir(), *archiver_);
+    }
+    // Kept loaded while open and refilled at each opening; made afresh after its frame was closed.
+    if (!archives_) {
+        auto* form = new FormBkupDb(*archiveRules_);
+        form->setObjectName("FormBkupDb");
+        archives_ = addChild(form);
+    }
+    auto* form = static_cast<FormBkupDb*>(archives_->widget());
+    form->FormInit();
+    form->show();
+    archives_->show();
+    archives_->raise();
+}
+
+void fmdiMain::ShowFutouPlotPicker(FutouPlot kind)
+{
+    if (!shell_.dbIndex || !shell_.gclsKadoComm)
+        return;
+    // One picker for the three plots; made afresh after its frame was closed.
+    if (!plotPicker_) {
+        plotPickerRules_ = std::make_unique<FormBkupSelFutouRules>(*shell_.gclsKadoComm, *shell_.dbIndex,
+                                                                   shell_.gstrRootDir());
+        auto* form = new FormBkupSelFutou(*plotPickerRules_);
+        plotPicker_ = addChild(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    auto* form = static_cast<FormBkupSelFutou*>(plotPicker_->widget());
+    form->Open(kind);
+    plotPicker_->show();
+    plotPicker_->raise();
+}
+
+FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
+{
+    return plotPicker_ ? static_cast<FormBkupSelFutou*>(plotPicker_->widget()) : nullptr;
+}
+
+void fmdiMain::DrawingSplash(int ms) { frmSplite_Zumen::Splite_Zumen(this, ms); }
+bool fmdiMain::ShowPositionSearch(int kind) { return sections_->ShowPositionSearch(kind); }
+void fmdiMain::ShowStructureSelector(bool edit) { features_->ShowStructureSelector(edit); }
+void fmdiMain::ShowFeatureList(int listKind) { features_->ShowList(listKind); }
+void fmdiMain::SetLevelEditMode(bool edit) { features_->SetLevelEditMode(edit); }
+
+namespace {
+
+// A form that customises its title bar (a fixed border without minimise and maximise
+// buttons) gets a frame with that title bar; others the usual frame.
+Qt::WindowFlags frameFlags(const QWidget& form)
+{
+    const Qt::WindowFlags own = form.windowFlags();
+    return own.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | (own & ~Qt::WindowType_Mask) : Qt::WindowFlags();
+}
+
+} // namespace
+
+bool fmdiMain::ShowShisuiList()
+{
+    if (!shell_.gdbWork || !shell_.dbIndex || !shell_.GetDanmenKind())
+        return false;
+    if (!shisui_)
+        shisui_ = std::make_unique<ShisuiScreens>(
+            [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
+            [this] { return shell_.GetDanmenKind(); },
+            [this](QWidget* form) {
+                // Hidden until the list or view shows.
+                addChild(form, frameFlags(*form))->hide();
+            });
+    shisui_->SearchKyusyukuKyukaku();
+    return true;
+}
+
+bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->OpenNaisoTool(source); }
+
+bool fmdiMain::ShowSelectSyokusei() { return sections_->ShowSelectSyokusei(); }
+
+FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
+
+QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
+    new FrameFollowsForm(form, frame);
+    return frame;
+}
+
+std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
+void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
+
+void fmdiMain::closeEvent(QCloseEvent* event)
+{
+    if (quitting_ || commands_.ConfirmQuit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void fmdiMain::RegisterScreen(std::int32_t code, std::function<QWidget*()> make) { screenMakers_[code] = std::move(make); }
+
+QWidget* fmdiMain::Screen(std::int32_t code) const
+{
+    auto it = screens_.find(code);
+    return it == screens_.end() ? nullptr : it->second->widget();
+}
+
+void fmdiMain::hideScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end())
+        it->second->hide();
+}
+
+void fmdiMain::unloadScreen(std::int32_t code)
+{
+    if (auto it = screens_.find(code); it != screens_.end()) {
+        QMdiSubWindow* sub = it->second;
+        screens_.erase(it);
+        mdi_->removeSubWindow(sub);
+        // Later: the screen that goes may be the one whose button asked for the switch.
+        sub->hide();
+        sub->deleteLater();
+    }
+}
+
+QWidget* fmdiMain::LoadScreen(std::int32_t code)
+{
+    auto maker = screenMakers_.find(code);
+    if (maker == screenMakers_.end())
+        return nullptr;
+    QMdiSubWindow*& sub = screens_[code];
+    if (!sub) {
+        QWidget* screen = maker->second();
+        screen->setObjectName(QString::fromStdString(ScreenForm(code)));
+        sub = addChild(screen, frameFlags(*screen));
+        // Closed by its own close box: made afresh at the next showing.
+        connect(sub, &QObject::destroyed, this, [this, code, sub] {
+            if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
+                screens_.erase(it);
+        });
+        sub->hide();
+    }
+    return sub->widget();
+}
+
+void fmdiMain::ShowChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = addChild(form, frameFlags(*form));
+    connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
+    frame->adjustSize();
+    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
+    frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+    frame->show();
+    frame->raise();
+}
+
+void fmdiMain::showScreen(std::int32_t code)
+{
+    if (!LoadScreen(code)) {
+        msg::box(NotAvailableText(ScreenForm(code)), msg::Information);
+        return;
+    }
+    QMdiSubWindow* sub = screens_.at(code);
+    // A form that hid itself (OK, cancel) is shown again with its frame.
+    sub->widget()->show();
+    sub->adjustSize();
+    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
+    sub->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+    sub->show();
+    sub->raise();
+}

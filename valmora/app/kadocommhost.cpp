@@ -1,0 +1,61 @@
+#include "valmora/app/kadocommhost.h"
+
+#include "valmora/calc/forms/FormKekkaFutou.h"
+#include "platform/msg/errors.h"
+#include "valmora/calc/rules/kasen.h"
+#include "valmora/shell/rules/shell.h"
+
+ShellKadoCommHost::ShellKadoCommHost(Shell& shell, QWidget* owner,
+                                     std::function<void(bool, const CaptionFacts&)> caption,
+                                     std::function<void()> refreshMenus)
+    : shell_(shell), owner_(owner), caption_(std::move(caption)), refreshMenus_(std::move(refreshMenus))
+{
+}
+
+MenuItems& ShellKadoCommHost::Menus() { return shell_.menus; }
+
+void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
+{
+    CaptionFacts facts;
+    facts.caseNo = caseNo;
+    float start = 0, end = 0;
+    std::int16_t year = 0;
+    clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year);
+    facts.begin = start;
+    facts.end = end;
+    facts.year = std::to_string(year);
+    const auto kind = AppDanmenKind();
+    facts.danmenKindText = kind ? sectionkind::ToText(*kind) : "";
+    if (caption_)
+        caption_(master, facts);
+    if (refreshMenus_)
+        refreshMenus_();
+}
+
+jet::Database& ShellKadoCommHost::Index() { return *shell_.dbIndex; }
+jet::Database& ShellKadoCommHost::Work()
+{
+    if (!shell_.gdbWork)
+        throw msg::error(msg::ErrObjectNotSet);
+    return *shell_.gdbWork;
+}
+const std::string& ShellKadoCommHost::RootDir() const { return shell_.gstrRootDir(); }
+std::optional<SectionKind> ShellKadoCommHost::AppDanmenKind() const { return shell_.GetDanmenKind(); }
+
+std::shared_ptr<clsKasenMasterMdb> ShellKadoCommHost::NewKasenMaster()
+{
+    Shell& shell = shell_;
+    return std::make_shared<clsKasenMasterMdb>(
+        ProgramEnv{shell.folders, *shell.gclsApp, [&shell]() -> jet::Database& { return *shell.gdbWork; }});
+}
+
+void ShellKadoCommHost::ShowFutouList(int list, clsDoc& doc)
+{
+    if (list == 3) {
+        FormKekkaFutou3 form(owner_);
+        form.ShowModal2(owner_, FutouResultPathsOf(doc.Result));
+    } else {
+        FormKekkaFutou2 form(owner_);
+        form.ShowModal2(owner_, FutouResultPathsOf(doc.Result));
+    }
+}

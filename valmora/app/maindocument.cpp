@@ -1,0 +1,165 @@
+#include "valmora/app/maindocument.h"
+
+#include "valmora/calc/rules/doc.h"
+#include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "valmora/ground/common/apppaths.h"
+#include "platform/files/files.h"
+#include "valmora/app/fmdiMain.h"
+#include "valmora/app/kadocommhost.h"
+#include "valmora/store/keisankukan.h"
+
+namespace {
+
+// The controller and the host it works through, in one allocation: whoever holds the
+// controller keeps its host alive.
+struct Controller {
+    Controller(Shell& shell, fmdiMain& window)
+        : host(
+              shell, &window, [&window](bool master, const CaptionFacts& facts) { window.CaptionSet(master, facts); },
+              [&window] { window.RefreshMenus(); }),
+          comm(host)
+    {
+    }
+    ShellKadoCommHost host;
+    clsKadoComm comm;
+};
+
+} // namespace
+
+std::shared_ptr<clsKadoComm> MakeShellKadoComm(Shell& shell, fmdiMain& window)
+{
+    auto controller = std::make_shared<Controller>(shell, window);
+    return std::shared_ptr<clsKadoComm>(controller, &controller->comm);
+}
+
+ShellCaseDocument::ShellCaseDocument(Shell& shell, fmdiMain& window)
+    : DocumentCase([&shell]() -> clsDoc* { return shell.gclsKadoComm ? shell.gclsKadoComm->gclsDoc.get() : nullptr; }),
+      shell_(shell), window_(window)
+{
+}
+
+void ShellCaseDocument::CaseSave(std::int16_t caseNo)
+{
+    if (shell_.gclsKadoComm)
+        shell_.gclsKadoComm->CaseSave(caseNo);
+}
+
+void ShellCaseDocument::CaseOpen(std::int16_t caseNo)
+{
+    if (shell_.gclsKadoComm)
+        shell_.gclsKadoComm->CaseOpen(caseNo);
+}
+
+void ShellCaseDocument::RedrawIndexMap()
+{
+    if (Form3* map = window_.IndexMap()) {
+        map->GetIdxMax();
+        map->DrawIdx();
+    }
+}
+
+void ShellCaseDocument::SetMenuState()
+{
+    shell_.SetMenuState();
+    window_.RefreshMenus();
+}
+
+void ShellCaseDocument::SetBusy(bool busy) { window_.SetBusy(busy); }
+
+MainDocument::MainDocument(Shell& shell, fmdiMain& window) : shell_(shell), window_(window), doc_(shell, window) {}
+
+MainDocument::~MainDocument() = default;
+
+void MainDocument::InitReadDialogs()
+{
+    shell_.state.reachBegin = shell_.state.reachEnd = 0;
+    if (!shell_.gdbMaster || !shell_.gdbWork || !shell_.dbIndex)
+        return;
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
+                            shell_.state.gintCurrentYear);
+    rules.Fm1_Init();
+    reach_ = {rules.yearText, rules.year, rules.kindOption};
+}
+
+void MainDocument::ReadMaster()
+{
+    if (!shell_.gdbMaster || !shell_.gdbWork || !shell_.dbIndex)
+        return;
+    reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
+                            shell_.state.gintCurrentYear);
+    clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get(),
+                           files::resolve(apppaths::GetIndexMdbPath(shell_.gstrRootDir()))});
+    rules.yearText = reach_.yearText;
+    rules.year = reach_.year;
+    rules.kindOption = reach_.kindOption;
+    fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
+    const bool read = dialog.ShowModal();
+    reach_ = {rules.yearText, rules.year, rules.kindOption};
+    if (!read) {
+        shell_.menus.SetAllEnabled({"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG"}, true);
+        return;
+    }
+    doc_.RedrawIndexMap();
+    if (shell_.gclsKadoComm)
+        shell_.gclsKadoComm->MasterOpen();
+    // After the controller, which enables the master's commands whatever was read.
+    doc_.SetMenuState();
+}
+
+CaseDatabases MainDocument::Databases()
+{
+    return {shell_.gwsMain, shell_.gdbWork, *shell_.dbIndex, shell_.gstrRootDir()};
+}
+
+Form6Rules& MainDocument::SaveRules()
+{
+    if (!saveRules_) {
+        Shell& shell = shell_;
+        writers_ = std::make_unique<WorkCaseWriters>(
+            [&shell]() -> jet::Database& { return *shell.gdbWork; }, shell.gstrRootDir(),
+            [&shell] { return shell.GetDanmenKind(); },
+            [&shell] {
+                return shell.gclsKadoComm && shell.gclsKadoComm->gclsDoc ? shell.gclsKadoComm->gclsDoc->DanmenKind
+                                                                          : std::nullopt;
+            });
+        saveRules_ = std::make_unique<Form6Rules>(Databases(), shell.state, *writers_, doc_);
+    }
+    return *saveRules_;
+}
+
+fdlgOpenBkupRules& MainDocument::OpenRules()
+{
+    if (!openRules_)
+        openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
+    return *openRules_;
+}
+
+QWidget* MainDocument::MakeSaveForm() { return new Form6(SaveRules()); }
+
+void MainDocument::SaveCase()
+{
+    if (!shell_.dbIndex)
+        return;
+    auto* form = static_cast<Form6*>(window_.LoadScreen(512));
+    // Nothing loaded: the form said so and stays hidden.
+    if (form->Fm6_Disp())
+        window_.ShowScreen(512);
+}
+
+void MainDocument::ReadCase()
+{
+    if (!shell_.dbIndex)
+        return;
+    if (!openDialog_)
+        openDialog_ = new fdlgOpenBkup(OpenRules(), &window_);
+    openDialog_->Fm5_GDisp();
+    openDialog_->exec();
+}
+
+bool MainDocument::PickCase(std::int16_t& caseNo)
+{
+    if (!shell_.dbIndex)
+        return false;
+    fdlgBkupSelRules rules(*shell_.dbIndex, shell_.gstrRootDir());
+    return fdlgBkupSel::ShowModal(&window_, rules, caseNo) == -1;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The open document as the main window drives it: the calculation controller made over the
+// shell, and the reach read, the case save and the case open, which hand their results to
+// the controller.
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/reach/rules/openmaster.h"
+#include "valmora/shell/rules/shell.h"
+
+#include <functional>
+#include <memory>
+
+class fmdiMain;
+
+// The controller together with its host on the shell: the two are released together.
+std::shared_ptr<clsKadoComm> MakeShellKadoComm(Shell& shell, fmdiMain& window);
+
+// The controller's part in a save and an open, on the shell's controller and main window.
+class ShellCaseDocument : public DocumentCase {
+public:
+    ShellCaseDocument(Shell& shell, fmdiMain& window);
+    void CaseSave(std::int16_t caseNo) override;
+    void CaseOpen(std::int16_t caseNo) override;
+    void RedrawIndexMap() override;
+    void SetMenuState() override;
+    void SetBusy(bool busy) override;
+
+private:
+    Shell& shell_;
+    fmdiMain& window_;
+};
+
+class MainDocument {
+public:
+    MainDocument(Shell& shell, fmdiMain& window);
+    ~MainDocument();
+
+    // At start-up: the reach dialog's ranges emptied and its year the current year.
+    void InitReadDialogs();
+    // 読み込み from the master database: the reach dialog; after a read the index map, the
+    // menu state and the controller's new document.
+    void ReadMaster();
+    // 読み込み of a saved case.
+    void ReadCase();
+    // The save form of its screen, over the save rules.
+    QWidget* MakeSaveForm();
+    // 保存: fills the save form and shows its screen.
+    void SaveCase();
+    bool PickCase(std::int16_t& caseNo);
+
+private:
+    CaseDatabases Databases();
+    Form6Rules& SaveRules();
+    fdlgOpenBkupRules& OpenRules();
+
+    Shell& shell_;
+    fmdiMain& window_;
+    ShellCaseDocument doc_;
+    // What the reach dialog keeps from one showing to the next.
+    struct ReachChoices {
+        std::string yearText;
+        int year = 0;
+        std::optional<SectionKind> kindOption;
+    } reach_;
+    std::unique_ptr<WorkCaseWriters> writers_;
+    std::unique_ptr<Form6Rules> saveRules_;
+    std::unique_ptr<fdlgOpenBkupRules> openRules_;
+    fdlgOpenBkup* openDialog_ = nullptr;
+};

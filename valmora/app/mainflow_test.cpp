@@ -1,0 +1,961 @@
+// The main window from start-up to a flow run and back, driven as a person would: a reach
+// read from the master database, saved as case 1, the flow run, its list, and the case
+// opened again after another reach read.
+#include "valmora/app/fmdiMain.h"
+#include "platform/files/lines.h"
+#include "valmora/shell/testing/mainprogram.h"
+#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/shell/testing/modalscript.h"
+#include "valmora/shell/testing/testroot.h"
+
+#include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/calc/rules/doc.h"
+#include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "platform/files/files.h"
+#include "valmora/calc/rules/kadocomm.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/process/process.h"
+#include "fixtures/river/river.h"
+#include "valmora/calc/forms/condforms.h"
+#include "platform/text/cp932.h"
+#include "valmora/features/forms/featureforms.h"
+#include "valmora/app/featurescreens.h"
+#include "valmora/features/forms/levelforms.h"
+#include "valmora/features/forms/structureforms.h"
+#include "valmora/interp/forms/checkviewforms.h"
+#include "valmora/interp/forms/form12.h"
+#include "valmora/positionsearch/forms/form7.h"
+#include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/app/sectionscreens.h"
+#include "valmora/sections/forms/sectionvegetationform.h"
+#include "valmora/shell/rules/formrules.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/shell/testing/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testapp::BatchRunner;
+using testapp::ModalScript;
+
+void chooseOpen(ModalScript& script, int choice)
+{
+    script.on<fdlgOpenSelect>([choice](fdlgOpenSelect& d) {
+        d.Option1[choice]->setChecked(true);
+        d.cmdOK->click();
+    });
+}
+
+// The main river alone, present sections, surveys up to the year given.
+void readMainRiver(ModalScript& script, const char* year = "2010")
+{
+    chooseOpen(script, 0);
+    script.on<fdlgOpenMaster>([year](fdlgOpenMaster& d) {
+        QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+        d.DBList1->setCurrentItem(river);
+        emit d.DBList1->itemClicked(river);
+        d.Text3->setText(year);
+        d.Option2->setChecked(true);
+        d.Command3->click();
+    });
+}
+
+// The program started on a root holding the fixture system, with the main river's present
+// sections of 2010 read.
+struct StartedWithReach {
+    explicit StartedWithReach(const char* name) : root(name)
+    {
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
+        fixture::buildRiverSystem(*master);
+    }
+    void start()
+    {
+        ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+        ASSERT_EQ(shell.state.gintDataLoaded, 1);
+    }
+    // 編集 › 現況河道断面 and ＯＫ in the position search at the distance typed.
+    SectionEditorForm* openPresent(const std::string& distance)
+    {
+        window.RunCommand("menuGenkyo");
+        auto* search = dynamic_cast<Form7*>(window.Screen(525));
+        EXPECT_TRUE(search && search->isVisible());
+        if (!search)
+            return nullptr;
+        EXPECT_EQ(search->Label4->text().toStdString(), "現況河道断面");
+        search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+        search->Combo1->setEditText(QString::fromStdString(distance));
+        search->Command1->click();
+        QApplication::processEvents();
+        return dynamic_cast<SectionEditorForm*>(window.Screen(5262));
+    }
+    TestRoot root;
+    Shell shell;
+    fmdiMain window{shell};
+};
+
+// A screen with its frame as it shows in the main window.
+QPixmap frameShot(QWidget* form)
+{
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    EXPECT_TRUE(frame);
+    if (!frame)
+        return form->grab();
+    frame->raise();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    // Drawn by the frame itself: a grab of the shared display can show another test's window
+    // when tests run side by side.
+    return frame->grab();
+}
+
+} // namespace
+
+TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("sectionwindow");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(program.window.IsVisible("fdlgDanmenGenkyoEdit"));
+    EXPECT_FALSE(program.window.Screen(525)) << "the position search goes when the editor opens";
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x2);
+
+    // The panel shows what the work database holds for 青葉川 5.0 km.
+    jet::Database& work = *program.shell.gdbWork;
+    auto row = work.openRecordset("SELECT 区間距離, 現況河道断面テーブル.* FROM 河川マスターテーブル, 現況河道断面テーブル WHERE "
+                                  "河川マスターテーブル.レコード情報 = 現況河道断面テーブル.レコード情報 AND 支流名 = ? AND "
+                                  "距離標 = 5 AND 情報管理フラグ = 3",
+                                  jet::RecordsetType::Snapshot, {fixture::kMainRiver});
+    ASSERT_FALSE(row.isEOF());
+    auto shown = [](const QLineEdit* edit) { return edit->text().toStdString(); };
+    EXPECT_EQ(editor->Label3->text().toStdString(), fixture::kMainRiver);
+    EXPECT_EQ(editor->Label4->text().toStdString(), "5");
+    EXPECT_EQ(shown(editor->Text2), numbers::Format(row["区間距離"].toDouble(), "#####0.000"));
+    const std::pair<int, const char*> fields[] = {{1, "現況計算水位"}, {20, "計画高水位"}, {4, "現況河床高"},
+                                                  {6, "現況河積"},     {8, "左岸堤防天端高"}, {15, "現況右岸高水敷幅"}};
+    for (const auto& [index, column] : fields)
+        EXPECT_EQ(shown(editor->Text1[std::size_t(index)]), numbers::Format(row[column].toDouble(), "#####0.000")) << column;
+    EXPECT_EQ(shown(editor->Text1[0]), row["現況セグメント分類"].toString());
+    EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
+    EXPECT_FALSE(editor->Pic1->List().items.empty());
+
+    ASSERT_TRUE(frameShot(editor).save("section_editor.png"));
+    // Every button shows its whole caption inside the window.
+    for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(editor) || b->window() != editor->window())
+            continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect inEditor(b->mapTo(editor, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(editor->rect().contains(inEditor)) << b->text().toStdString();
+    }
+    // The picture box alone: white with the section, axes and marks drawn on it.
+    const QImage picture = editor->Pic1->grab().toImage();
+    std::set<QRgb> colours;
+    int dark = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor c = picture.pixelColor(x, y);
+            colours.insert(c.rgb());
+            dark += c.lightness() < 100;
+        }
+    EXPECT_GT(colours.size(), 3u);
+    EXPECT_GT(dark, 50) << "the section line and the labels";
+}
+
+TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresTheMove)
+{
+    testapp::Application();
+    StartedWithReach program("sectionvegetation");
+    program.start();
+    msg::ScriptedMessages messages;
+    // Wider than the dialog's typing limit of 7 characters.
+    program.shell.gdbWork->execute("UPDATE 植生テーブル SET 植生幅 = 1234.567");
+    SectionEditorForm* editor = program.openPresent("4.0");
+    ASSERT_TRUE(editor);
+    editor->Rules().ActivateEditor();
+    // The interpolated-section tool open on the same section takes the change too.
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
+    editor->Naiso->click();
+    ASSERT_TRUE(program.window.IsVisible("Form12"));
+    editor->Syokusei->click();
+    EXPECT_EQ(program.shell.state.SectionEditMode, 1);
+    const sections::VegetationPatch& v = editor->Rules().Section().patches.at(0);
+    // A press inside the patch's crown.
+    const QPointF at((v.outline[0].x + v.outline[1].x) / 2 / TwipsPerPixel,
+                     (v.outline[0].y + v.outline[5].y) / 2 / TwipsPerPixel);
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor->Pic1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(editor->Pic1, &press);
+    Form10* dialog = program.window.Sections().VegetationDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->Text2->text().toStdString(), "1234.567");
+    EXPECT_EQ(dialog->Combo3->currentText().toStdString(), "高木");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x80000);
+
+    dialog->Combo1->setCurrentIndex(0); // 左
+    dialog->Text1->setText("3");
+    emit dialog->Text1->textEdited("3");
+    dialog->Command1->click();
+    EXPECT_DOUBLE_EQ(v.position, 83);
+    const auto& toolPatches = program.window.Sections().naiso.view.PlanVegetationList;
+    const auto inTool = std::find_if(toolPatches.begin(), toolPatches.end(),
+                                     [&v](const plan::PlanVegetation& p) { return p.RecordId == v.recordId; });
+    ASSERT_NE(inTool, toolPatches.end());
+    EXPECT_DOUBLE_EQ(inTool->LateralPos, 83);
+    EXPECT_EQ(dialog->Text1->text().toStdString(), "");
+    dialog->Command2->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(program.shell.state.SectionEditMode, -1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x80000);
+
+    editor->Command3->click(); // 保存
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto stored = program.shell.gdbWork->openRecordset(
+        "SELECT 横断位置, 植生幅 FROM 河川マスターテーブル, 植生テーブル WHERE 河川マスターテーブル.レコード情報 = "
+        "植生テーブル.レコード情報 AND 支流名 = ? AND 距離標 = 4 AND 情報管理フラグ = 5",
+        jet::RecordsetType::Snapshot, {fixture::kMainRiver});
+    ASSERT_FALSE(stored.isEOF());
+    EXPECT_DOUBLE_EQ(stored.field(0).toDouble(), 83);
+    EXPECT_NEAR(stored.field(1).toDouble(), 1234.567, 1e-4) << "the width shown whole is written back whole";
+}
+
+TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
+{
+    testapp::Application();
+    StartedWithReach program("sectionviewer");
+    program.start();
+    msg::ScriptedMessages messages;
+    program.window.RunCommand("menuGenDisp");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search);
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("4.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_TRUE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x200000);
+    EXPECT_EQ(program.window.Sections().sections.present.patches.size(), 1u); // the 4.0 km vegetation
+
+    program.window.RunCommand("menuGenkyo");
+    EXPECT_EQ(messages.last().prompt, "現況河道断面 表示画面を閉じてください");
+    auto* viewer = program.window.findChild<SectionViewerForm*>("fdlgDanmenGenkyoDisplay");
+    ASSERT_TRUE(viewer);
+    viewer->cmdUp->click();
+    EXPECT_EQ(viewer->Panel->Label4->text().toStdString(), "4.5");
+    viewer->cmdEnd->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x200000);
+}
+
+TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
+{
+    testapp::Application();
+    StartedWithReach program("sectionflow");
+    program.start();
+    SectionEditorForm* editor = nullptr;
+    {
+        msg::ScriptedMessages messages;
+        editor = program.openPresent("5.0");
+        ASSERT_TRUE(editor);
+    }
+    // A tool raises the channel bottom at 27 m by 0.123 m in the scratch copy.
+    sections::SectionEditor& rules = editor->Rules();
+    const std::int32_t id = rules.Section().recordId;
+    program.shell.dbResult->execute("UPDATE 現況横断面図座標テーブル SET 高さ = 高さ + 0.123 WHERE レコード情報 = ? AND 順序 = 4", {id});
+    rules.Section().pointsChanged = true;
+    {
+        msg::ScriptedMessages messages;
+        editor->Command3->click();
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    EXPECT_FALSE(rules.Changed());
+    testapp::SaveCase(program.window, 1);
+    std::ifstream in(files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1) + "/data713.dat"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::string raised = numbers::Format(fixture::mainBed(5.0f) - 0.2f + 0.123f, "#####0.000");
+    bool found = false;
+    for (std::size_t i = 0; i + 5 < lines.size() && !found; ++i)
+        if (lines[i].size() > 30 && lines[i].substr(20, 10) == "     5.000" && lines[i].find("\x90\xC2") != std::string::npos)
+            for (std::size_t k = i + 4; k < i + 6; ++k)
+                found |= lines[k].find(std::string(10 - raised.size(), ' ') + raised) != std::string::npos;
+    EXPECT_TRUE(found) << raised << " in 青葉川 5.000 km of data713.dat";
+}
+
+TEST(MainWindowFlow, AReachWithNoMainRiverSectionsCannotBeSaved)
+{
+    testapp::Application();
+    TestRoot root("emptyreach");
+    {
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
+        fixture::buildRiverSystem(*master);
+    }
+    Shell shell;
+    fmdiMain window(shell);
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script, "1990"); // before the first survey
+        window.RunCommand("menuRead");
+    }
+    EXPECT_EQ(shell.state.gintDataLoaded, 0);
+    for (const char* item : {"menuWrite", "menuEditEnd"})
+        EXPECT_FALSE(window.Item(item)->isEnabled()) << item;
+}
+
+TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
+{
+    testapp::Application();
+    TestRoot root("mainflow");
+    const std::string r = root.root.string();
+    {
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(r)));
+        fixture::buildRiverSystem(*master);
+    }
+    testapp::EngineRun engines(root.root, {"selmar", "ruvane", "pavlek"});
+    const BatchRunner& runner = engines.runner;
+
+    Shell shell;
+    fmdiMain window(shell);
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+    ASSERT_TRUE(shell.gclsKadoComm);
+    EXPECT_FALSE(window.Item("menuWrite")->isEnabled());
+
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    const std::string masterCaption = window.windowTitle().toStdString();
+    EXPECT_EQ(masterCaption.rfind("Valmora - ﾏｽﾀ  : 現況 : 2010 : " + fixture::kMainRiver + " : ", 0), 0u) << masterCaption;
+    EXPECT_EQ(shell.GetDanmenKind(), SectionKind::Present);
+    EXPECT_EQ(shell.state.gintDataLoaded, 1);
+    for (const char* item : {"menuWrite", "menuEditEnd", "menuKeiDisp", "menuGenkyo"})
+        EXPECT_TRUE(window.Item(item)->isEnabled()) << item;
+    EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
+    ASSERT_TRUE(shell.gclsKadoComm->gclsDoc);
+    EXPECT_FALSE(window.IndexMap()->Drawing().Of<surface::Line>().empty());
+    // 死水域（河道） searches the open reach; the straight fixture river has no bend, so the
+    // list comes up empty and without a box.
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuShisui");
+        EXPECT_TRUE(messages.shown().empty());
+        ASSERT_TRUE(window.Shisui());
+        EXPECT_TRUE(window.Shisui()->List()->isVisible());
+        EXPECT_EQ(window.Shisui()->List()->List1->count(), 0);
+        window.Shisui()->List()->Command2->click();
+    }
+
+    // キャンセル and No to the question hide the save form with its frame, as a save does.
+    for (bool cancel : {true, false}) {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        ASSERT_TRUE(save->isVisible());
+        if (cancel) {
+            save->Command2->click();
+        } else {
+            messages.answer(msg::No);
+            save->Command1->click();
+        }
+        EXPECT_FALSE(save->parentWidget()->isVisible()) << (cancel ? "cancel" : "no");
+    }
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save);
+        ASSERT_TRUE(save->isVisible());
+        save->Text1->setText("1");
+        messages.answer(msg::Yes);
+        save->Command1->click();
+        EXPECT_FALSE(save->isVisible()) << save->Label17->text().toStdString();
+        EXPECT_FALSE(save->parentWidget()->isVisible());
+        window.RefreshMenus();
+    }
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
+    for (const char* file : {"data71.dat", "Data711.dat", "Data716.dat", "Kasen.mdb"})
+        EXPECT_TRUE(fs::exists(files::resolve(caseDir + "/" + file))) << file;
+    const std::string caseCaption = window.windowTitle().toStdString();
+    EXPECT_EQ(caseCaption.rfind("Valmora - ｹｰｽ 1 : 現況 : 2010 : ", 0), 0u) << caseCaption;
+    EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string data7311 = files::resolve(caseDir + "/data7311.dat");
+    ASSERT_TRUE(fs::exists(data7311)) << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+
+    // The list's levels against the file as the engine wrote it.
+    std::vector<double> levels;
+    {
+        std::ifstream in(data7311, std::ios::binary);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line))
+            levels.push_back(numbers::Val(line.substr(54, 10)));
+    }
+    ASSERT_GT(levels.size(), 5u);
+    std::vector<double> listed;
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<FormKekkaFutou2>([&listed](FormKekkaFutou2& d) {
+            for (int row = 1; row < d.MSFlexGrid1->Rows(); ++row)
+                listed.push_back(numbers::Val(d.MSFlexGrid1->TextMatrix(row, FutouCol::Level)));
+            d.cmdCancel->click();
+        });
+        window.RunCommand("menuKekaFutou");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_EQ(listed.size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR(listed[i], levels[i], 5e-4) << "section " << i + 1;
+
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script);
+        window.RunCommand("menuRead");
+    }
+    EXPECT_EQ(window.windowTitle().toStdString(), masterCaption);
+    EXPECT_FALSE(window.Item("menuCalcFlow")->isEnabled());
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        chooseOpen(script, 1);
+        script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
+            d.Grid1->setCurrentCell(0, 0);
+            d.Command1->click();
+        });
+        window.RunCommand("menuRead");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    EXPECT_EQ(window.windowTitle().toStdString(), caseCaption);
+    EXPECT_EQ(shell.state.gintOpenedCaseNo, 1);
+    EXPECT_EQ(shell.gclsKadoComm->gintCurCaseNo, 1);
+    EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+    // The reopened case's flow results are listed, as after its run.
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        int rows2 = 0, rows3 = 0;
+        script.on<FormKekkaFutou2>([&rows2](FormKekkaFutou2& d) {
+            rows2 = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        script.on<FormKekkaFutou3>([&rows3](FormKekkaFutou3& d) {
+            rows3 = d.MSFlexGrid1->Rows() - 1;
+            d.cmdCancel->click();
+        });
+        window.RunCommand("menuKekaFutou");
+        window.RunCommand("menuKekaFutouDanmenRyusoku");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        EXPECT_EQ(rows2, int(levels.size()));
+        EXPECT_EQ(rows3, int(levels.size()));
+    }
+
+    // Quitting releases the document with the controller.
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        EXPECT_TRUE(window.Commands().ConfirmQuit());
+    }
+    EXPECT_FALSE(shell.gclsKadoComm);
+}
+
+TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("featurewindows");
+    program.start();
+    msg::ScriptedMessages messages;
+    auto search = [&](const char* item, const char* distance) {
+        program.window.RunCommand(item);
+        auto* form = dynamic_cast<Form7*>(program.window.Screen(525));
+        EXPECT_TRUE(form);
+        if (!form)
+            return static_cast<Form7*>(nullptr);
+        form->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+        form->Combo1->setEditText(distance);
+        form->Command1->click();
+        QApplication::processEvents();
+        return form;
+    };
+
+    // Bed material: the list holds the sampled distances; 1.5 km has none within 1 km below.
+    auto* form7 = search("menuKasyo", "1.5");
+    ASSERT_TRUE(form7);
+    QStringList listed;
+    for (int i = 0; i < form7->Combo1->count(); ++i)
+        listed << form7->Combo1->itemText(i);
+    EXPECT_EQ(listed.join(","), "2,8");
+    EXPECT_EQ(messages.last().prompt, "該当データがありません。");
+    search("menuKasyoDisp", "2.9");
+    auto* bed = dynamic_cast<Form18*>(program.window.Screen(5263));
+    ASSERT_TRUE(bed && bed->isVisible());
+    EXPECT_EQ(bed->Text1->text().toStdString(), "2.000");
+    EXPECT_TRUE(bed->Text1->isReadOnly());
+    bed->Command1->click();
+
+    search("menuSyoku", "4.0");
+    auto* veg = dynamic_cast<Form19*>(program.window.Screen(5264));
+    ASSERT_TRUE(veg && veg->isVisible());
+    EXPECT_EQ(veg->Combo1->currentText().toStdString(), "左岸");
+    EXPECT_EQ(veg->Text2->text().toStdString(), "86.000");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x8);
+    int redraws = 0;
+    program.window.Features().vegetation.SyoReDraw = [&] { ++redraws; };
+    veg->Text3[0]->setText("14");
+    emit veg->Text3[0]->textEdited("14");
+    veg->Command1->click();
+    EXPECT_FALSE(veg->isVisible());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x8);
+    EXPECT_FLOAT_EQ(program.shell.gdbWork->scalar("SELECT 植生幅 FROM 植生テーブル").toSingle(), 14.0f);
+}
+
+namespace {
+
+// Under Xvfb when a display is there, as a person sees the windows.
+// A typed edit of a record's box, as a person makes it.
+void type(QLineEdit* box, const char* text)
+{
+    box->setText(QString::fromUtf8(text));
+    emit box->textEdited(box->text());
+}
+
+// The list's row picked and ＯＫ clicked.
+void pickRow(Form17* list, int row)
+{
+    list->Grid1->setCurrentCell(row, 0);
+    list->Command1->click();
+    QApplication::processEvents();
+}
+
+std::string cell(const Form17* list, int row, int column)
+{
+    const QTableWidgetItem* item = list->Grid1->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+
+} // namespace
+
+TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("structurewindows");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    auto selector = [&](const char* item, int option) {
+        window.RunCommand(item);
+        auto* form = dynamic_cast<Form15*>(window.Screen(522));
+        EXPECT_TRUE(form && form->isVisible());
+        if (!form)
+            return static_cast<Form17*>(nullptr);
+        form->Option1[std::size_t(option)]->click();
+        form->Command1->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(form->isVisible()) << "the list takes the selector's place";
+        return dynamic_cast<Form17*>(window.Screen(524));
+    };
+
+    // The reach holds the main river only: a submerged bridge of its own beside the pier.
+    jet::Database& work = *program.shell.gdbWork;
+    work.execute("INSERT INTO 河川マスターテーブル (本流名, 支流名, 距離標, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, "
+                 "下流端接続河川名, 下流側接続地点, 上流端接続河川名, 上流側接続地点, 情報管理フラグ, レコード情報) "
+                 "SELECT 本流名, 支流名, 4.0, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
+                 "下流側接続地点, 上流端接続河川名, 上流側接続地点, 6, 900 FROM 河川マスターテーブル WHERE "
+                 "情報管理フラグ = 6 AND 距離標 = 3");
+    work.execute("INSERT INTO 河川構造物テーブル VALUES (900, 0, 3, '青葉潜水橋', 1, 1.5, 3, 1.2, 0.8, 2, 0)");
+
+    // Each kind's list leads to its own form, in display mode read-only.
+    struct Kind {
+        int option;
+        std::int32_t screen;
+        const char* caption;
+        const char* name;
+        const char* distance;
+    } kinds[] = {{2, 52652, "橋脚", "青葉橋", "3.000"},
+                 {3, 52653, "落差工", "上原落差工", "7.000"},
+                 {4, 52654, "潜水橋", "青葉潜水橋", "4.000"}};
+    for (const Kind& k : kinds) {
+        Form17* list = selector("menuKasenDisp", k.option);
+        ASSERT_TRUE(list && list->isVisible()) << k.caption;
+        EXPECT_EQ(list->Label2->text().toStdString(), k.caption);
+        EXPECT_EQ(list->Grid1->rowCount(), 10);
+        EXPECT_EQ(cell(list, 0, 3), k.name);
+        pickRow(list, 0);
+        auto* form = dynamic_cast<StructureEditor*>(window.Screen(k.screen));
+        ASSERT_TRUE(form && form->isVisible()) << k.caption;
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(form->Label1->text().toStdString(), std::string("河川構造物    ") + k.caption);
+        EXPECT_EQ(form->Text1->text().toStdString(), k.distance);
+        EXPECT_EQ(form->Text2[0]->text().toStdString(), k.name);
+        EXPECT_TRUE(form->Text1->isReadOnly());
+        EXPECT_FALSE(form->Command2->isEnabled());
+        form->Command1->click();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(list->isVisible()) << "閉じる goes back to the list";
+        list->Command2->click();
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+
+    // Edit mode: the weir moved and its crest raised; the plan views are redrawn and the
+    // list shows the record where it went.
+    Form17* list = selector("menuKasen", 0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(cell(list, 0, 0), fixture::kMainRiver);
+    EXPECT_EQ(cell(list, 0, 1), "9");
+    EXPECT_EQ(cell(list, 0, 3), "青葉堰");
+    // The list in its frame, drawn alone: other tests' windows may share the display.
+    ASSERT_TRUE(list->parentWidget()->grab().save("structure_list.png"));
+    const QImage grid = list->Grid1->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            dark += grid.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 20) << "the weir's row";
+    list->Command1->click();
+    EXPECT_EQ(messages.last().prompt, "データが選択されていません。");
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<Form20*>(window.Screen(52651));
+    ASSERT_TRUE(weir && weir->isVisible());
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x10);
+    EXPECT_FALSE(weir->Text1->isReadOnly());
+    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "1.500");
+
+    // Its list is refused while the form is open.
+    window.RunCommand("menuKasen");
+    auto* form15 = dynamic_cast<Form15*>(window.Screen(522));
+    ASSERT_TRUE(form15);
+    form15->Option1[0]->click();
+    form15->Command1->click();
+    EXPECT_EQ(messages.last().prompt, "河川構造物(堰)画面を閉じてください");
+    EXPECT_EQ(messages.last().title, "警告");
+    form15->Command2->click();
+
+    int redraws = 0;
+    program.window.Features().structures[0]->HeiReDraw = [&] { ++redraws; };
+    type(weir->Text1, "8.5");
+    type(weir->Text2[1], "1.8");
+    weir->Command1->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(weir->isVisible());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x10);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(cell(list, 0, 1), "8.5");
+    EXPECT_FLOAT_EQ(work.scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toSingle(), 1.8f);
+
+    // 新規 from the weir form adds a second weir; 削除 takes it away again.
+    pickRow(list, 0);
+    ASSERT_TRUE(weir->isVisible());
+    type(weir->Text1, "6.0");
+    type(weir->Text2[0], "新堰");
+    weir->Command2->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(cell(list, 0, 3), "新堰");
+    EXPECT_EQ(cell(list, 1, 3), "青葉堰");
+    pickRow(list, 0);
+    messages.answer(msg::Yes);
+    weir->Command3->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.last().prompt, "削除していいですか。");
+    EXPECT_EQ(cell(list, 0, 3), "青葉堰");
+    EXPECT_EQ(cell(list, 1, 3), "");
+    EXPECT_EQ(redraws, 3);
+}
+
+TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("levelwindows");
+    program.start();
+    fmdiMain& window = program.window;
+    jet::Database& work = *program.shell.gdbWork;
+    msg::ScriptedMessages messages;
+    auto levelList = [&](const char* item, int option) {
+        window.RunCommand(item);
+        auto* selector = dynamic_cast<fdlgSonota*>(window.Screen(523));
+        EXPECT_TRUE(selector && selector->isVisible());
+        if (!selector)
+            return static_cast<Form17*>(nullptr);
+        selector->Option1[std::size_t(option)]->click();
+        selector->Command1->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(selector->isVisible());
+        return dynamic_cast<Form17*>(window.Screen(524));
+    };
+
+    // Trace levels: the second of the two, its reason rewritten.
+    Form17* list = levelList("menuSonota", 0);
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->Label2->text().toStdString(), "痕跡水位");
+    EXPECT_EQ(cell(list, 1, 1), "5");
+    pickRow(list, 1);
+    auto* trace = dynamic_cast<fdlgKonsekiSuii*>(window.Screen(52661));
+    ASSERT_TRUE(trace && trace->isVisible());
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x100);
+    EXPECT_EQ(trace->Text2[0]->text().toStdString(), "14.600");
+    EXPECT_EQ(trace->Reason->toPlainText().toStdString(), "台風23号による出水");
+    trace->Reason->setPlainText("'再調査'");
+    trace->Command1->click();
+    EXPECT_FALSE(trace->isVisible());
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x100);
+    EXPECT_EQ(work.scalar("SELECT 発生理由 FROM [その他/痕跡水位テーブル] WHERE 左岸痕跡水位 > 14").toString(), "'再調査'");
+
+    // The observed level (the hydrograph is not listed): the date typed in short form.
+    list = levelList("menuSonota", 1);
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->Label2->text().toStdString(), "観測水位");
+    EXPECT_EQ(cell(list, 1, 0), "");
+    pickRow(list, 0);
+    auto* observed = dynamic_cast<fdlgKansokuSuii*>(window.Screen(52662));
+    ASSERT_TRUE(observed && observed->isVisible());
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "2004/10/20 21:00");
+    EXPECT_EQ(observed->Grid1->rowCount(), 10);
+    EXPECT_TRUE(observed->Text1->isReadOnly());
+    type(observed->Text2[0], "19981315");
+    emit observed->Text2[0]->returnPressed();
+    EXPECT_EQ(messages.last().prompt, "発生日付を正しく入力してください。");
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "19981315");
+    type(observed->Text2[0], "199807151230");
+    emit observed->Text2[0]->returnPressed();
+    EXPECT_EQ(observed->Text2[0]->text().toStdString(), "1998/07/15 12:30");
+    observed->Command1->click();
+    EXPECT_FALSE(observed->isVisible());
+    EXPECT_EQ(work.scalar("SELECT 発生日時 FROM [その他/観測水位・ハイドロテーブル] WHERE [水位・ハイドロ] = 1").toString(),
+              "1998/07/15 12:30:00");
+
+    // Display mode locks the records that are not on screen.
+    list = levelList("menuSonotaDisp", 1);
+    ASSERT_TRUE(list);
+    pickRow(list, 0);
+    ASSERT_TRUE(observed->isVisible());
+    EXPECT_TRUE(observed->Text2[1]->isReadOnly());
+    EXPECT_FALSE(observed->Command2->isEnabled());
+    observed->Command1->click();
+
+    // Back in edit mode the record is deleted with its master row.
+    list = levelList("menuSonota", 1);
+    ASSERT_TRUE(list);
+    pickRow(list, 0);
+    ASSERT_TRUE(observed->Command2->isEnabled());
+    messages.answer(msg::Yes);
+    observed->Command2->click();
+    EXPECT_FALSE(observed->isVisible());
+    EXPECT_EQ(work.scalar("SELECT COUNT(*) FROM [その他/観測水位・ハイドロテーブル] WHERE [水位・ハイドロ] = 1").toLong(), 0);
+    EXPECT_EQ(work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 8").toLong(), 1);
+}
+
+TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
+{
+    testapp::Application();
+    StartedWithReach program("structureflow");
+    testapp::EngineRun engines(program.root.root, {"selmar", "ruvane", "pavlek"});
+    const BatchRunner& runner = engines.runner;
+    program.start();
+    fmdiMain& window = program.window;
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuKasen");
+        auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+        ASSERT_TRUE(selector);
+        selector->Option1[0]->click();
+        selector->Command1->click();
+        auto* list = dynamic_cast<Form17*>(window.Screen(524));
+        ASSERT_TRUE(list);
+        pickRow(list, 0);
+        auto* weir = dynamic_cast<Form20*>(window.Screen(52651));
+        ASSERT_TRUE(weir && weir->isVisible());
+        type(weir->Text2[1], "1.875");
+        weir->Command1->click();
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    testapp::SaveCase(window, 1);
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1));
+    ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))
+        << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+
+    // The structure file the run's control file names: the weir's line with the new crest.
+    std::ifstream control(fs::path(runner.started[0].workingDir) / "PAVLEK.INP", std::ios::binary);
+    std::string tableLine, structureFile;
+    std::getline(control, tableLine);
+    files::ReadLine(control, structureFile);
+    std::ifstream in(files::resolve(cp932::toUtf8(structureFile)), std::ios::binary);
+    ASSERT_TRUE(in.good()) << structureFile;
+    std::string weirLine;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(cp932::fromUtf8("青葉堰")) != std::string::npos)
+            weirLine = line;
+    ASSERT_GE(weirLine.size(), 70u) << "no weir in " << structureFile;
+    EXPECT_EQ(weirLine.substr(60, 10), "     1.875");
+}
+
+TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSection)
+{
+    testapp::Application();
+    StartedWithReach program("naisotool");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor);
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
+    editor->Naiso->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* tool = dynamic_cast<Form12*>(program.window.Screen(531));
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(program.window.IsVisible("Form12"));
+    EXPECT_EQ(tool->windowTitle(), "内挿断面－現況河道");
+    EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x1000);
+    EXPECT_EQ(program.window.Sections().naiso.view.PlanSectionCount(), 11);
+
+    tool->Text1->setText("250");
+    tool->Command1->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_FALSE(program.shell.gdbWork
+                     ->scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = 3 AND 距離標 > 5.2499 "
+                              "AND 距離標 < 5.2501",
+                              {fixture::kMainRiver})
+                     .isNull());
+    tool->Command2->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("Form12"));
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x1000);
+}
+
+TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews)
+{
+    testapp::Application();
+    StartedWithReach program("checkviews");
+    program.start();
+    program.shell.state.DanmenInsertDone = -1;
+    program.shell.state.DanmenInsertMode = 3;
+    msg::ScriptedMessages messages;
+    program.window.RunCommand(program.shell.GetDanmenKind() == SectionKind::Planned ? "mnuCheckDanmen(1)" : "mnuCheckDanmen(2)");
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* select = program.window.findChild<frmSelectSyokusei*>("frmSelectSyokusei");
+    ASSERT_TRUE(select);
+    EXPECT_TRUE(select->isVisible());
+    ASSERT_GT(select->dblstRiver->count(), 0);
+    // Nothing was inserted on the reach yet.
+    select->dblstRiver->setCurrentRow(0);
+    emit select->dblstRiver->itemClicked(select->dblstRiver->item(0));
+    EXPECT_EQ(messages.last().prompt, "この河川は断面挿入が行われていません");
+    EXPECT_EQ(select->lstKyori->count(), 0);
+    select->cmdCancel->click();
+}
+
+TEST(IndexMapWindow, TheWholeMapStaysInViewWhenTheWindowIsResized)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("indexmapsize");
+    program.start();
+    fmdiMain& window = program.window;
+    for (const QSize size : {QSize(1024, 768), QSize(700, 1000)}) {
+        window.resize(size);
+        QApplication::processEvents();
+        const Form3* map = window.IndexMap();
+        const QSize client = window.mdiArea()->viewport()->size();
+        EXPECT_EQ(map->Pic1->size(), client);
+        const double width = client.width() * TwipsPerPixel, height = client.height() * TwipsPerPixel;
+        const auto lines = map->Drawing().Of<surface::Line>();
+        ASSERT_FALSE(lines.empty());
+        for (const auto& l : lines)
+            for (const surface::Point& p : {l.from, l.to}) {
+                EXPECT_TRUE(p.x > -1e-6 && p.x < width + 1e-6 && p.y > -1e-6 && p.y < height + 1e-6)
+                    << size.width() << "x" << size.height() << ": " << p.x << ", " << p.y;
+            }
+    }
+    window.resize(1024, 768);
+    testapp::Screenshot(window, "index_map_1024x768.png");
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*window.IndexMap()->Pic1)));
+}
+
+TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("fixedborders");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    // A title bar without minimise, maximise or close button, over a form of fixed size.
+    auto fixedBorder = [](QWidget* form, const char* name) {
+        ASSERT_TRUE(form && form->isVisible()) << name;
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_TRUE(frame) << name;
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint)) << name;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)) << name;
+        EXPECT_EQ(form->minimumSize(), form->maximumSize()) << name;
+    };
+    window.RunCommand("menuKasenDisp");
+    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+    fixedBorder(selector, "Form15");
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<Form17*>(window.Screen(524));
+    fixedBorder(list, "Form17");
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
+    fixedBorder(weir, "Form20");
+    const QPixmap shot = frameShot(weir);
+    EXPECT_TRUE(testapp::Drawn(shot.toImage()));
+    EXPECT_TRUE(shot.save("weir_form.png"));
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}

@@ -1,0 +1,280 @@
+#include "valmora/shell/testing/testroot.h"
+#include "valmora/shell/rules/shell.h"
+
+#include "platform/files/files.h"
+#include "platform/msg/msg_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Records what start-up and quit ask of the windows.
+struct RecordingHost : StartupHost {
+    std::vector<std::string> calls;
+    void PlaceAndShowMainWindow() override { calls.push_back("place"); }
+    void ShowIndexMap() override { calls.push_back("map"); }
+    void DisableIndexMap() override { calls.push_back("disable map"); }
+    void SetBusy(bool busy) override { calls.push_back(busy ? "busy" : "idle"); }
+    void UnloadAllForms() override { calls.push_back("unload"); }
+};
+
+long rows(jet::Database& db, const std::string& table)
+{
+    return long(db.scalar("SELECT COUNT(*) FROM " + jet::quoteName(table)).toLong());
+}
+
+} // namespace
+
+TEST(Startup, AMissingRootOrMasterDatabaseEndsWithOneWarning)
+{
+    struct Case {
+        const char* name;
+        TestRoot::Databases databases;
+        bool removeRoot;
+        std::string expected; // "<root>" stands for the root
+    } cases[] = {
+        {"noroot", TestRoot::All, true,
+         "指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します\r\n"
+         "データディレクトリは次のコマンドで作成できます： valmora-setup <root>"},
+        {"nomaster", TestRoot::NoMaster, false,
+         "マスターＤ／Ｂが存在しません\r\n\r\nValmoraを終了します\r\n<root>/Master/Master.MDB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRoot root(c.name, c.databases);
+        if (c.removeRoot)
+            std::filesystem::remove_all(root.root);
+        msg::ScriptedMessages messages;
+        Shell shell;
+        RecordingHost host;
+        EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended);
+        std::string expected = c.expected;
+        for (std::size_t at; (at = expected.find("<root>")) != std::string::npos;)
+            expected.replace(at, 6, root.root.string());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt, expected);
+        EXPECT_EQ(messages.last().title, "警告");
+        EXPECT_EQ(messages.last().style, msg::Exclamation);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_FALSE(shell.gdbMaster);
+    }
+}
+
+TEST(Startup, WithoutSettingsFileTheRootIsTheDefault)
+{
+    TestRoot root("default");
+    std::filesystem::remove(root.windir / "davidaz.ini");
+    EXPECT_EQ(inifile::ReadIni(), apppaths::DefaultRootDir());
+}
+
+TEST(Startup, OpensTheDatabasesAndPreparesTheShell)
+{
+    TestRoot root("main");
+    // A work database of an older release, without the column 植生.
+    const std::string workPath = files::resolve(apppaths::GetWorkMdbPath(root.root.string()));
+    std::filesystem::remove(workPath);
+    jet::createTable(*jet::Database::create(workPath), "支流条件テーブル", {{"支流名", "TEXT(19)"}});
+    std::ofstream(files::resolve(root.path("河道データ/WorkData/SimEnd.DAT"))) << "end";
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"place", "map", "busy", "disable map", "idle"}));
+    EXPECT_EQ(shell.gstrRootDir(), root.root.string());
+    for (auto* db : {&shell.gdbMaster, &shell.gdbWork, &shell.dbIndex, &shell.dbResult})
+        EXPECT_TRUE(*db && (*db)->isOpen());
+    EXPECT_EQ(rows(*shell.dbIndex, "計算区間テーブル"), 0);
+    EXPECT_EQ(rows(*shell.dbIndex, "一覧表テーブル"), 0);
+    EXPECT_FALSE(shell.dbIndex->queryDefExists("Delete Grid1"));
+    EXPECT_FALSE(files::exists(files::resolve(root.path("河道データ/WorkData/SimEnd.DAT"))));
+    bool plant = false;
+    for (const auto& f : shell.gdbWork->fields("支流条件テーブル"))
+        plant = plant || f.name == "植生";
+    EXPECT_TRUE(plant);
+    EXPECT_EQ(shell.GetDanmenKind(), std::nullopt);
+    EXPECT_EQ(shell.state.SectionEditMode, -1);
+    EXPECT_GE(shell.state.gintCurrentYear, 2024);
+    EXPECT_EQ(shell.forms.genkyoBankStructure[1].items, (std::vector<std::string>{"芝", "土", "石", "ブロック"}));
+    EXPECT_EQ(shell.forms.form10Side.text, "左");
+    // Nothing loaded: save, the display and edit menus and the calculation items are off.
+    for (const char* off : {"menuWrite", "menuDisp", "menuEdit", "menuHutouryu", "mnuKasyo", "mnuSodoChg"})
+        EXPECT_FALSE(shell.menus.Enabled(off)) << off;
+    for (const char* on : {"menuRead", "menuQuit", "menuSim", "menuCondCalc", "mnuCondKasen", "menuDisply",
+                           "mnuFutoList", "menuKyoriPitch", "menuGenDisp"})
+        EXPECT_TRUE(shell.menus.Enabled(on)) << on;
+}
+
+TEST(Startup, AMissingWorkDatabaseIsReportedAndStartUpGoesOn)
+{
+    TestRoot root("nowork", TestRoot::NoWork);
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    ASSERT_GE(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].prompt.rfind("実行中にエラー (No.3024) が発生しました。Main\r\n", 0), 0u)
+        << messages.shown()[0].prompt;
+    EXPECT_EQ(messages.shown()[0].title, "警告");
+    EXPECT_FALSE(shell.gdbWork);
+    EXPECT_TRUE(shell.dbIndex && shell.dbResult);
+    EXPECT_EQ(host.calls.front(), "place");
+}
+
+TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
+{
+    TestRoot root("dupes");
+    const std::string rootDir = root.root.string();
+    std::vector<std::string> before;
+    for (const std::string& path : {apppaths::GetMasterMdbPath(rootDir), apppaths::GetWorkMdbPath(rootDir)}) {
+        auto db = jet::Database::open(files::resolve(path));
+        const int id = path == apppaths::GetMasterMdbPath(rootDir) ? 9 : 5;
+        for (int flag : {2, 6})
+            db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (?, '青葉川', 1, ?)", {id, flag});
+        before.push_back(db->scalar("SELECT GROUP_CONCAT(レコード情報 || ':' || 情報管理フラグ) FROM 河川マスターテーブル").toString());
+    }
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.last().prompt;
+    EXPECT_NE(text.find("同じレコード情報を持つ行があります"), std::string::npos) << text;
+    EXPECT_NE(text.find("：9\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("：5\r\n"), std::string::npos) << text;
+    EXPECT_EQ(messages.last().style, msg::Exclamation);
+    std::vector<std::string> after;
+    for (auto* db : {&shell.gdbMaster, &shell.gdbWork})
+        after.push_back((*db)->scalar("SELECT GROUP_CONCAT(レコード情報 || ':' || 情報管理フラグ) FROM 河川マスターテーブル").toString());
+    EXPECT_EQ(after, before);
+}
+
+// A database another program holds ends start-up with a box naming it and saying why.
+TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
+{
+    TestRoot root("locked");
+    const std::string master = files::resolve(apppaths::GetMasterMdbPath(root.root.string()));
+    const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
+    const std::pair<std::string, std::function<std::shared_ptr<jet::Database>()>> holders[] = {
+        {master, [&] { return jet::Database::open(master, jet::Database::Mode::Exclusive); }},
+        {index,
+         [&] {
+             // A write under way in another connection.
+             auto db = jet::Database::open(index);
+             db->beginTrans();
+             db->execute("DELETE FROM 計算区間テーブル");
+             return db;
+         }},
+    };
+    for (const auto& [held, hold] : holders) {
+        auto holder = hold();
+        msg::ScriptedMessages messages;
+        Shell shell;
+        RecordingHost host;
+        EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended) << held;
+        ASSERT_EQ(messages.shown().size(), 1u) << held;
+        const std::string prompt = messages.last().prompt;
+        EXPECT_EQ(prompt.rfind("データベースを開けません\r\nファイル '" + held + "' ", 0), 0u) << prompt;
+        EXPECT_NE(prompt.find("\r\n\r\nValmoraを終了します"), std::string::npos) << prompt;
+        EXPECT_EQ(messages.last().title, "警告");
+        EXPECT_TRUE(host.calls.empty()) << held;
+    }
+}
+
+TEST(Startup, ASecondProgramOnTheSameRootIsRefusedUntilTheFirstEnds)
+{
+    TestRoot root("twice");
+    auto first = std::make_unique<Shell>();
+    RecordingHost host;
+    {
+        msg::ScriptedMessages messages;
+        ASSERT_EQ(mdlKadoMain::Main(*first, host), mdlKadoMain::Started::Running);
+    }
+    // The same root spelt with a trailing separator is the same root.
+    for (const std::string& spelling : {root.root.string(), root.root.string() + "/"}) {
+        std::ofstream(root.windir / "davidaz.ini") << "[DUZOZ]\r\nROOT_DIR=" << spelling << "\r\n";
+        msg::ScriptedMessages messages;
+        Shell second;
+        RecordingHost secondHost;
+        EXPECT_EQ(mdlKadoMain::Main(second, secondHost), mdlKadoMain::Started::Ended) << spelling;
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt, "データディレクトリ：" + spelling +
+                                              " は、起動中の別のValmoraが使用しています\r\n\r\nValmoraを終了します");
+        EXPECT_TRUE(secondHost.calls.empty());
+        EXPECT_FALSE(second.dbIndex);
+    }
+    first.reset();
+    msg::ScriptedMessages messages;
+    Shell again;
+    EXPECT_EQ(mdlKadoMain::Main(again, host), mdlKadoMain::Started::Running);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(Quit, NoKeepsEverythingOpenAndYesCompactsIndexAndResult)
+{
+    TestRoot root("quit");
+    Shell shell;
+    RecordingHost host;
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    }
+    // Grow the index database so that compaction shows.
+    shell.dbIndex->execute("CREATE TABLE 仮 (x TEXT)");
+    for (int i = 0; i < 200; ++i)
+        shell.dbIndex->execute("INSERT INTO 仮 (x) VALUES (?)", {std::string(1000, 'x')});
+    shell.dbIndex->execute("DELETE FROM 仮");
+    const std::string indexPath = shell.dbIndex->path();
+    const auto before = std::filesystem::file_size(indexPath);
+    host.calls.clear();
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::No);
+        EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
+        EXPECT_EQ(messages.last().prompt, "Valmoraを終了しますか ?");
+        EXPECT_EQ(messages.last().title, "選択");
+        EXPECT_EQ(messages.last().style, msg::Question | msg::YesNo);
+    }
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(shell.dbIndex && shell.dbIndex->isOpen());
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        EXPECT_TRUE(fmdiMainRules::ConfirmQuit(shell, host));
+        EXPECT_EQ(messages.shown().size(), 1u);
+    }
+    EXPECT_EQ(host.calls, std::vector<std::string>{"unload"});
+    EXPECT_FALSE(shell.dbIndex);
+    EXPECT_FALSE(shell.dbResult);
+    EXPECT_LT(std::filesystem::file_size(indexPath), before);
+    EXPECT_TRUE(jet::isSqliteFile(indexPath));
+}
+
+TEST(Quit, ACompactionThatFailsIsReportedAndTheFileKept)
+{
+    TestRoot root("quitfail");
+    Shell shell;
+    RecordingHost host;
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    }
+    const std::string resultPath = shell.dbResult->path();
+    shell.dbResult->close(); // another program takes the file for itself
+    auto other = jet::Database::open(resultPath, jet::Database::Mode::Exclusive);
+    std::ifstream in(resultPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    msg::ScriptedMessages messages;
+    messages.answer(msg::Yes);
+    EXPECT_TRUE(fmdiMainRules::ConfirmQuit(shell, host));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.last().title, "警告");
+    EXPECT_EQ(messages.last().prompt.rfind("mdlDb.DB_Compact\r\n3045 : ", 0), 0u) << messages.last().prompt;
+    other.reset();
+    std::ifstream after(resultPath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+}

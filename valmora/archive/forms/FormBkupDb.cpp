@@ -1,0 +1,147 @@
+#include "valmora/archive/forms/FormBkupDb.h"
+
+#include "valmora/cases/forms/caselist.h"
+#include "valmora/ground/widgets/hourglass.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+} // namespace
+
+FormBkupDb::FormBkupDb(FormBkupDbRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
+{
+    setWindowTitle("バックアップデータベース処理");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("バックアップデータベース一覧"));
+    auto* cases = new CaseListBox;
+    List1 = cases->list;
+    layout->addWidget(cases, 1);
+    auto* buttons = new QHBoxLayout;
+    WriteFile = new QPushButton("ファイルに書く");
+    ReadFile = new QPushButton("ファイルから読む");
+    Delete = new QPushButton("削除");
+    CloseButton = new QPushButton("閉じる");
+    for (auto* b : {WriteFile, ReadFile, Delete, CloseButton})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    SaveDialog = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), "*.lzh", "*.lzh;;*.*");
+    };
+    OpenDialog = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), "*.lzh", "*.lzh;;*.*");
+    };
+    InpCaseNo = new FormInpCaseNo(caseNo_, rules_, *this);
+
+    connect(WriteFile, &QPushButton::clicked, this, &FormBkupDb::WriteFile_Click);
+    connect(ReadFile, &QPushButton::clicked, this, &FormBkupDb::ReadFile_Click);
+    connect(Delete, &QPushButton::clicked, this, &FormBkupDb::Delete_Click);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void FormBkupDb::FormInit()
+{
+    rules_.FormInit();
+    ShowLines();
+}
+
+void FormBkupDb::ShowLines()
+{
+    List1->clear();
+    for (const auto& line : rules_.lines)
+        List1->addItem(QString::fromStdString(line));
+}
+
+void FormBkupDb::WriteFile_Click()
+{
+    const int selected = List1->currentRow();
+    const QString path = selected < 0 ? QString() : SaveDialog();
+    if (selected >= 0 && path.isEmpty())
+        return;
+    const Hourglass hourglass;
+    rules_.WriteFile_Click(selected, path.toStdString());
+}
+
+void FormBkupDb::ReadFile_Click()
+{
+    const QString path = OpenDialog();
+    if (path.isEmpty())
+        return;
+    rules_.chosenArchive = path.toStdString();
+    InpCaseNo->show();
+}
+
+void FormBkupDb::Delete_Click()
+{
+    {
+        const Hourglass hourglass;
+        rules_.Delete_Click(List1->currentRow());
+    }
+    ShowLines();
+}
+
+FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, FormBkupDb& owner)
+    : QDialog(&owner, Qt::Dialog), rules_(rules), list_(list), owner_(owner)
+{
+    setWindowTitle("ケース番号入力");
+    setModal(false);
+    Text1 = new QLineEdit(QString::fromStdString(rules_.Text1));
+    Text1->setAlignment(Qt::AlignRight);
+    Text1->setMaxLength(2);
+    SpinButton1Up = new QToolButton;
+    SpinButton1Up->setArrowType(Qt::UpArrow);
+    SpinButton1Down = new QToolButton;
+    SpinButton1Down->setArrowType(Qt::DownArrow);
+    Command1 = new QPushButton("OK");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("ｷｬﾝｾﾙ");
+    auto* layout = new QVBoxLayout(this);
+    auto* number = new QHBoxLayout;
+    number->addWidget(new QLabel("ケース番号:"));
+    number->addWidget(Text1);
+    number->addWidget(SpinButton1Up);
+    number->addWidget(SpinButton1Down);
+    layout->addLayout(number);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons);
+
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.Text1_Change(t.toStdString()); });
+    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+        rules_.SpinUp();
+        Text1->setText(QString::fromStdString(rules_.Text1));
+    });
+    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+        rules_.SpinDown();
+        Text1->setText(QString::fromStdString(rules_.Text1));
+    });
+    connect(Command1, &QPushButton::clicked, this, &FormInpCaseNo::Ok_Click);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void FormInpCaseNo::Ok_Click()
+{
+    FormInpCaseNoRules::Outcome outcome;
+    {
+        const Hourglass hourglass;
+        outcome = rules_.Ok(list_);
+    }
+    if (outcome == FormInpCaseNoRules::Outcome::StaysOpen)
+        return;
+    hide();
+    if (outcome == FormInpCaseNoRules::Outcome::HidesAndUnloadsList) {
+        owner_.close();
+        return;
+    }
+    owner_.ShowLines();
+}

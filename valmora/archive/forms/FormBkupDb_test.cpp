@@ -1,0 +1,67 @@
+#include "valmora/archive/forms/FormBkupDb.h"
+#include "valmora/archive/rules/bkupdbtest.h"
+
+#include "valmora/shell/testing/testapp.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+using bkupdbtest::BkupDbTest;
+
+TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
+{
+    testapp::Application();
+    saveCase(5, 0, "form");
+    FormBkupDb form(*rules);
+    form.FormInit();
+    form.show();
+    ASSERT_EQ(1, form.List1->count());
+    EXPECT_EQ(form.windowTitle(), "バックアップデータベース処理");
+
+    const QString archive = QString::fromStdString((scratch / "five.lzh").string());
+    form.SaveDialog = [&] { return archive; };
+    form.OpenDialog = [&] { return archive; };
+    form.List1->setCurrentRow(0);
+    form.WriteFile->click();
+    ASSERT_TRUE(std::filesystem::exists(archive.toStdString()));
+
+    form.ReadFile->click();
+    ASSERT_TRUE(form.InpCaseNo->isVisible());
+    EXPECT_EQ(form.InpCaseNo->Text1->text(), "1");
+    form.InpCaseNo->SpinButton1Down->click();
+    EXPECT_EQ(form.InpCaseNo->Text1->text(), "1");
+    form.InpCaseNo->Text1->setText("12");
+    {
+        msg::ScriptedMessages boxes;
+        form.InpCaseNo->Command1->click();
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    EXPECT_FALSE(form.InpCaseNo->isVisible());
+    ASSERT_EQ(2, form.List1->count());
+    EXPECT_TRUE(std::filesystem::exists(caseDir(12) + "/data_12.MDB"));
+
+    form.List1->setCurrentRow(1);
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        form.Delete->click();
+    }
+    EXPECT_EQ(1, form.List1->count());
+    EXPECT_FALSE(std::filesystem::exists(caseDir(12)));
+
+    // A number out of range keeps the dialog open; cancel hides it.
+    form.ReadFile->click();
+    form.InpCaseNo->Text1->setText("31");
+    {
+        msg::ScriptedMessages boxes;
+        form.InpCaseNo->Command1->click();
+        EXPECT_EQ("ケース番号は １～３０ までです。", boxes.last().prompt);
+    }
+    EXPECT_TRUE(form.InpCaseNo->isVisible());
+    form.InpCaseNo->Command2->click();
+    EXPECT_FALSE(form.InpCaseNo->isVisible());
+    form.CloseButton->click();
+    EXPECT_FALSE(form.isVisible());
+}

@@ -1,0 +1,339 @@
+#include "valmora/archive/rules/bkupdbtest.h"
+
+#include "valmora/store/casejournal.h"
+#include "platform/text/cp932.h"
+
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+using bkupdbtest::BkupDbTest;
+using bkupdbtest::Records;
+
+namespace {
+
+int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+} // namespace
+
+TEST_F(BkupDbTest, ExportedCaseListsVerifiesAndExtractsWithStandardTools)
+{
+    saveCase(5, 0, "初回");
+    const std::string archive = exportCase(5, (scratch / "case5.lzh").string());
+
+    EXPECT_EQ(cp932::fromUtf8("2024/05/01\r\n 2010 \r\n青葉川\r\n 0.1 \r\n 12.3 \r\n 0 \r\n初回\r\n"),
+              ReadFile(caseDir(5) + "/info.dat"));
+    std::string listing = (scratch / "listing.txt").string();
+    ASSERT_EQ(0, std::system(("lhasa l " + archive + " > " + listing).c_str()));
+    for (const char* name : {"info.dat", "data_05.MDB", "ZvC00001/ZvC.mdb"})
+        EXPECT_NE(std::string::npos, ReadFile(listing).find(name)) << name;
+    EXPECT_EQ(0, Shell("lhasa t " + archive));
+    fs::create_directories(scratch / "x");
+    ASSERT_EQ(0, Shell("cd " + (scratch / "x").string() + " && lhasa xq " + archive));
+    EXPECT_EQ(tree(caseDir(5)), tree((scratch / "x").string()));
+}
+
+TEST_F(BkupDbTest, ExportedArchivesImportAsAnotherCaseInsertingThenOverwritingTheRow)
+{
+    const std::string memo = "右岸 'quoted' \"memo\"";
+    saveCase(5, 0, memo);
+    saveCase(7, 1, "");
+    const std::string five = exportCase(5, (scratch / "five.lzh").string());
+    const std::string seven = exportCase(7, (scratch / "seven.lzh").string());
+    const std::string sixLines = ReadFile(caseDir(7) + "/info.dat");
+    EXPECT_EQ(6, std::count(sixLines.begin(), sixLines.end(), '\n'));
+
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(five, "12"));
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    auto imported = tree(caseDir(12));
+    EXPECT_EQ(ReadFile(caseDir(5) + "/data_05.MDB"), imported["data_12.MDB"]);
+    EXPECT_EQ(ReadFile(caseDir(5) + "/ZvC00001/ZvC.mdb"), imported["ZvC00001/ZvC.mdb"]);
+    EXPECT_EQ(ReadFile(caseDir(5) + "/Kasen.mdb"), imported["Kasen.mdb"]);
+    EXPECT_FALSE(imported.count("info.dat"));
+    EXPECT_FALSE(imported.count("data_05.MDB"));
+    EXPECT_EQ((std::vector<std::string>{"12", "2024/05/01", "2010", "青葉川", "0.1", "12.3", "0", memo}),
+              registryRow(12));
+    EXPECT_EQ(3u, rules->lines.size()); // refilled
+
+    // Into a registered number: the row is overwritten, section kind and empty memo
+    // included, and the folder holds the archive's case alone.
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(seven, "12"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"12", "2024/05/01", "2010", "青葉川", "0.1", "12.3", "1", ""}), registryRow(12));
+    auto replaced = tree(caseDir(12));
+    EXPECT_EQ(ReadFile(caseDir(7) + "/data_07.MDB"), replaced["data_12.MDB"]);
+    EXPECT_EQ(tree(caseDir(7)).size() - 1, replaced.size()); // all but info.dat
+    EXPECT_EQ((std::vector<std::string>{"WorkData", "data_05", "data_07", "data_12"}), kadoEntries());
+}
+
+TEST_F(BkupDbTest, ArchiveChosenFromInsideTheTargetFolderIsReadBeforeTheSwap)
+{
+    saveCase(12, 0, "self");
+    const std::string archive = exportCase(12, caseDir(12) + "/own.lzh");
+    for (const auto& e : lzh::List(archive)) EXPECT_NE("own.lzh", e.path);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(archive, "12"));
+    EXPECT_FALSE(ReadFile(caseDir(12) + "/data_12.MDB").empty());
+    EXPECT_EQ("self", registryRow(12).back());
+}
+
+namespace {
+
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    auto at = bytes.find(from);
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(BkupDbTest, RefusedArchivesLeaveTheCaseTheyWereMeantToReplaceAsItWas)
+{
+    saveCase(5, 0, "five");
+    saveCase(12, 1, "twelve");
+    const std::string good = ReadFile(exportCase(5, (scratch / "good.lzh").string()));
+
+    // Archives made from folders that lack what a case archive holds.
+    WriteFile(scratch / "noinfo" / "data_05.MDB", "db");
+    lzh::Archive((scratch / "noinfo.lzh").string(), (scratch / "noinfo").string());
+    WriteFile(scratch / "nodb" / "info.dat", "2024/05/01\r\n2010\r\n川\r\n0\r\n1\r\n0\r\n");
+    lzh::Archive((scratch / "nodb.lzh").string(), (scratch / "nodb").string());
+    WriteFile(scratch / "badinfo" / "info.dat", "2024/05/01\r\nlast year\r\n川\r\n0\r\n1\r\n0\r\n");
+    WriteFile(scratch / "badinfo" / "data_01.MDB", "db");
+    lzh::Archive((scratch / "badinfo.lzh").string(), (scratch / "badinfo").string());
+
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", good.substr(0, good.size() / 2), "ファイルの解凍に失敗しました。"},
+        {"parent folder", Replaced(good, "ZvC00001\xFF", "..\xFFZvC01\xFF"), "ファイルの解凍に失敗しました。"},
+        {"not an archive", "just text", "ファイルの解凍に失敗しました。"},
+        {"no info.dat", ReadFile(scratch / "noinfo.lzh"), "info.dat がありません"},
+        {"no database", ReadFile(scratch / "nodb.lzh"), "*.MDB"},
+        {"bad info.dat", ReadFile(scratch / "badinfo.lzh"), "info.dat の 2 行目が数値ではありません"},
+    };
+    const auto before = tree(caseDir(12));
+    const auto row = registryRow(12);
+    const auto entries = kadoEntries();
+    for (const auto& c : cases) {
+        WriteFile(scratch / "bad.lzh", c.bytes);
+        msg::ScriptedMessages boxes;
+        auto outcome = importAs((scratch / "bad.lzh").string(), "12");
+        EXPECT_NE(FormInpCaseNoRules::Outcome::StaysOpen, outcome) << c.name;
+        ASSERT_FALSE(boxes.shown().empty()) << c.name;
+        EXPECT_NE(std::string::npos, boxes.last().prompt.find(c.message)) << c.name << ": " << boxes.last().prompt;
+        EXPECT_EQ(before, tree(caseDir(12))) << c.name;
+        EXPECT_EQ(row, registryRow(12)) << c.name;
+        EXPECT_EQ(entries, kadoEntries()) << c.name; // no staging folder or copy left
+        EXPECT_FALSE(fs::exists(scratch / "河道データ" / "ZvC01")) << c.name;
+    }
+}
+
+// Imports killed at random moments (a child process per import, SIGKILL), each followed by
+// the next start's recovery: a registered case's folder holds the case its row describes, a
+// number never registered has no folder, and nothing an import makes or sets aside is left.
+TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
+{
+    saveCase(2, 1, "2015 present");
+    const std::string archive = exportCase(2, (scratch / "two.lzh").string());
+    const std::string importedBytes = ReadFile(caseDir(2) + "/data_02.MDB");
+    const auto restoreCase1 = [&] {
+        std::filesystem::remove_all(caseDir(1));
+        saveCase(1, 0, "2023 plan");
+    };
+    restoreCase1();
+    const std::string planBytes = ReadFile(caseDir(1) + "/data_01.MDB");
+
+    const auto started = std::chrono::steady_clock::now();
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_EQ(importAs(archive, "9"), FormInpCaseNoRules::Outcome::Hides);
+    }
+    const auto oneImport = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::filesystem::remove_all(caseDir(9));
+    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 9");
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneImport.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const int n = attempt % 2 ? 1 : 9;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            msg::ScriptedMessages boxes;
+            importAs(archive, std::to_string(n));
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        casejournal::Recover(*index, root);
+        const std::string nn = apppaths::CaseNumberText(std::int16_t(n));
+        const auto row = registryRow(n);
+        const std::string bytes = ReadFile(caseDir(n) + "/data_" + nn + ".MDB");
+        if (row.empty()) {
+            EXPECT_EQ(n, 9) << attempt;
+            EXPECT_FALSE(std::filesystem::exists(caseDir(n))) << attempt;
+        } else if (row.back() == "2015 present") {
+            EXPECT_EQ(bytes, importedBytes) << "case " << n << ", attempt " << attempt;
+            EXPECT_EQ(tree(caseDir(n)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
+        } else {
+            EXPECT_EQ(row.back(), "2023 plan") << attempt;
+            EXPECT_EQ(bytes, planBytes) << "case " << n << ", attempt " << attempt;
+        }
+        std::vector<std::string> expected = {"WorkData", "data_01", "data_02"};
+        if (n == 9 && !row.empty())
+            expected.push_back("data_09");
+        EXPECT_EQ(kadoEntries(), expected) << attempt;
+        if (n == 1)
+            restoreCase1();
+        else if (!row.empty()) {
+            std::filesystem::remove_all(caseDir(9));
+            index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 9");
+        }
+    }
+}
+
+TEST_F(BkupDbTest, CaseNumberIsCheckedAndSpunWithinOneToThirty)
+{
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"0", "ケース番号は １～３０ までです。"},
+        {"31", "ケース番号は １～３０ までです。"},
+        {"", "ケース番号は １～３０ までです。"},
+        {"a", "ケース番号 数値チェックエラー"},
+    };
+    for (const auto& [text, message] : refused) {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(FormInpCaseNoRules::Outcome::StaysOpen, importAs("unused.lzh", text)) << text;
+        EXPECT_EQ(message, boxes.last().prompt) << text;
+        EXPECT_EQ("警告", boxes.last().title);
+    }
+    FormInpCaseNoRules dialog;
+    dialog.SpinDown();
+    EXPECT_EQ("1", dialog.Text1);
+    dialog.Text1_Change("29");
+    dialog.SpinUp();
+    dialog.SpinUp();
+    EXPECT_EQ("30", dialog.Text1);
+    EXPECT_EQ(30, dialog.CaseNo);
+}
+
+TEST_F(BkupDbTest, DeleteAsksThenRemovesTheFolderAndAfterItTheRow)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 0, "seven");
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::No);
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        EXPECT_EQ("ケース番号5を削除してもよろしいですか？", boxes.last().prompt);
+        EXPECT_TRUE(fs::exists(caseDir(5)));
+        EXPECT_FALSE(rules->Delete_Click(-1));
+        EXPECT_EQ("データが選択されていません。", boxes.last().prompt);
+    }
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+    }
+    EXPECT_FALSE(fs::exists(caseDir(5)));
+    EXPECT_TRUE(registryRow(5).empty());
+    EXPECT_EQ(1u, rules->lines.size());
+
+    // A case folder that is a link goes as a link; what it pointed to stays.
+    fs::remove_all(caseDir(7));
+    WriteFile(scratch / "elsewhere" / "keep.txt", "keep");
+    fs::create_directory_symlink(scratch / "elsewhere", caseDir(7));
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(rules->Delete_Click(rowOf(7)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(7))));
+    EXPECT_EQ("keep", ReadFile(scratch / "elsewhere" / "keep.txt"));
+}
+
+TEST_F(BkupDbTest, ExportFailuresSaySoAndLeaveNoArchive)
+{
+    saveCase(5, 0, "five");
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(rules->WriteFile_Click(-1, "x.lzh"));
+    EXPECT_EQ("データが選択されていません。", boxes.last().prompt);
+    const std::size_t shown = boxes.shown().size();
+    EXPECT_FALSE(rules->WriteFile_Click(rowOf(5), "")); // dialog cancelled
+    EXPECT_EQ(shown, boxes.shown().size());
+
+    EXPECT_FALSE(rules->WriteFile_Click(rowOf(5), (scratch / "missing" / "x.lzh").string()));
+    EXPECT_EQ("ファイルの圧縮に失敗しました。", boxes.last().prompt);
+    EXPECT_EQ("ファイル圧縮", boxes.last().title);
+    EXPECT_EQ(msg::Critical, msg::iconOf(boxes.last().style));
+    EXPECT_FALSE(fs::exists(scratch / "missing"));
+
+    fs::remove_all(caseDir(5));
+    EXPECT_FALSE(rules->WriteFile_Click(rowOf(5), (scratch / "x.lzh").string()));
+    EXPECT_NE(std::string::npos, boxes.last().prompt.find("実行中にエラー (No.76) が発生しました。WriteFile_Click"));
+}
+
+namespace {
+
+// An archiver whose readiness calls answer as told.
+class FakeArchiver : public lzh::Archiver {
+public:
+    int version = 100;
+    bool running = false;
+    int background = 0, cursor = 0;
+    bool setWorks = true;
+    int GetVersion() const override { return version; }
+    bool GetRunning() const override { return running; }
+    int GetBackGroundMode() const override { return background; }
+    bool SetBackGroundMode(int mode) override { return setWorks && (background = mode, true); }
+    int GetCursorMode() const override { return cursor; }
+    bool SetCursorMode(int mode) override { return setWorks && (cursor = mode, true); }
+};
+
+} // namespace
+
+TEST(LhaModule, ReadinessChecksVersionBusyAndModes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeArchiver&)> set;
+        bool ready;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"ready", [](FakeArchiver&) {}, true, ""},
+        {"old version", [](FakeArchiver& a) { a.version = 39; }, false, "UNLHA32.DLL Ver 0.40を使用して下さい"},
+        {"busy", [](FakeArchiver& a) { a.running = true; }, false, ""},
+        {"background switched off", [](FakeArchiver& a) { a.background = 1; }, true, ""},
+        {"background stuck", [](FakeArchiver& a) { a.background = 1, a.setWorks = false; }, false, ""},
+        {"cursor stuck", [](FakeArchiver& a) { a.cursor = 1, a.setWorks = false; }, false, ""},
+    };
+    for (const auto& c : cases) {
+        FakeArchiver archiver;
+        c.set(archiver);
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(c.ready, LHA_MODULE::UnlhaReady(archiver)) << c.name;
+        EXPECT_EQ(c.message, boxes.shown().empty() ? "" : boxes.last().prompt) << c.name;
+        if (c.ready) {
+            EXPECT_EQ(0, archiver.GetBackGroundMode() + archiver.GetCursorMode()) << c.name;
+        }
+        if (!c.message.empty()) {
+            EXPECT_EQ("バージョン", boxes.last().title);
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The field rules of the case data files. A line is built field by field; a number that
+// does not fit its field is never cut: it raises an error naming the field, the river
+// and the distance, and the writer reports it and ends.
+#include "platform/msg/errors.h"
+#include "platform/jet/jet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace casefiles {
+
+// VB's "Overflow", raised for a number too wide for its field.
+constexpr int FieldOverflowError = msg::ErrOverflow;
+// VB's "Invalid use of Null", raised for a field that must hold a value.
+constexpr int NullValueError = msg::ErrInvalidUseOfNull;
+
+class LineFields {
+public:
+    // The row the line describes, named in overflow messages.
+    void setRow(std::string river, double distance);
+
+    // Numbers are formatted as the double they are. Text in a numeric column, a value that
+    // is not finite or one too wide for its field raises an error naming the field.
+    LineFields& F(const jet::Value& v, const char* field);      // "#####0.000", right in 10
+    LineFields& N(const jet::Value& v, const char* field);      // "#########0", right in 10
+    LineFields& D(const jet::Value& v, const char* field);      // "0", one column
+    LineFields& C3(const jet::Value& v, const char* field);     // Format10Col3 (value required)
+    LineFields& C5(const jet::Value& v, const char* field);
+    LineFields& C8(const jet::Value& v, const char* field);
+    // The same for a SINGLE value as stored.
+    LineFields& C3(float v, const char* field);
+    LineFields& C5(float v, const char* field);
+    LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)
+    LineFields& P19(const jet::Value& v, const char* field);    // text padded to 19 bytes, longer kept whole
+    LineFields& K(const jet::Value& v, int bytes);               // text cut or padded to n bytes
+    LineFields& T12(const jet::Value& v);                        // yyyymmddhhnn, or 12 blanks
+    LineFields& Blank(int width);
+    LineFields& Text(const std::string& text);
+
+    // Raises the error of a numeric field that holds text.
+    [[noreturn]] void NotNumeric(const char* field) const;
+
+    const std::string& line() const { return line_; }
+    std::string take();
+    // Starts the next line, for a caller that has passed line() on.
+    void clear() { line_.clear(); }
+
+private:
+    // Section files format hundreds of thousands of coordinates, most of them repeated
+    // (offsets, roughness): each distinct value is formatted once per rule and kept in a
+    // table indexed by the value's bits, where a newer value takes an older one's place.
+    struct Formatted {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0; // 0: empty
+        char text[19];
+    };
+    void appendFormatted(int rule, float v, const char* field);
+    std::vector<Formatted> cache_[2];
+    double number(const jet::Value& v, const char* field) const;
+    void checkFits(double value, const std::string& text, int width, const char* field) const;
+    LineFields& fitted(double value, const std::string& text, int width, const char* field);
+    // "。河川 <river> 距離標 <distance>": the row, for the messages.
+    std::string place() const;
+    std::string line_;
+    std::string river_;
+    double distance_ = 0;
+};
+
+// Throws the Null error naming the field when the value is Null.
+const jet::Value& required(const jet::Value& v, const char* field);
+
+} // namespace casefiles

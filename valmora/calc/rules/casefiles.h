@@ -1,0 +1,77 @@
+#pragma once
+// The eleven case data files through which the engines and the plot engines receive the
+// reach: fixed-column CP932 text with CR LF, written into a case folder at a case save.
+// A failing writer reports in its box, removes what it had written and returns false.
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace casefiles {
+
+// What the section writers report their progress to (the save dialog's status text).
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual std::string StatusGet() = 0;
+    virtual void StatusSet(const std::string& text) = 0;
+};
+
+// Decimals of a point's roughness in the section files: the case files carry 5, the
+// export tool 3.
+enum class RoughnessDecimals { Five, Three };
+
+// The planned (data712) or present (data713) section file of the output
+// tables and river conditions in `db`, line by line (UTF-8, without line end): main river
+// first, by river and distance, each section's points four to a line. Errors (a missing
+// table, a value too wide for its field) are thrown.
+void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<void(const std::string&)>& line,
+                       Progress* progress, RoughnessDecimals roughness);
+
+class CaseFiles {
+public:
+    // `work`: the work database; `root`: the data root whose case folders receive the files.
+    CaseFiles(jet::Database& work, std::string root) : work_(work), root_(std::move(root)) {}
+
+    // Supercritical-interpolation flags of the sections of the document's kind, read from
+    // the document's database.
+    bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind);
+    bool Put711WithCase(std::int16_t caseNo);
+    // The section writers rebuild the interpolation output tables first; `appKind` is the
+    // application's section kind.
+    bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    bool Put714(std::int16_t caseNo);
+    bool Put715(std::int16_t caseNo);
+    bool Put716(std::int16_t caseNo);
+    bool Put717(std::int16_t caseNo);
+    bool Put718(std::int16_t caseNo);
+    bool Put721(std::int16_t caseNo);
+    bool Put722(std::int16_t caseNo);
+
+    // The full save's order: Data711 to Data722, then data71.
+    bool PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress);
+
+private:
+    bool PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind);
+    void PutKindRows(std::int16_t caseNo, int flag);
+    std::string in(std::int16_t caseNo, const char* name) const;
+
+    jet::Database& work_;
+    std::string root_;
+};
+
+// The tributary conditions and discharge distributions (data721.dat) of the work database
+// at `path`, every discharge multiplied by `ratio` in single precision: 1 for the case's
+// own file, a sample's ratio for a flow-capacity run. A river without distribution rows
+// stops the file: the warning names it and the file is removed. False when not written;
+// `label` names the writer in its error box.
+bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label);
+
+// Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
+int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);
+
+} // namespace casefiles

@@ -1,0 +1,131 @@
+#pragma once
+// The flow conditions of the open reach, without widgets: the rivers of the calculation
+// section and their 支流条件テーブル rows (frmCondSelect), a river's discharge and
+// water-level distribution with its switches and junction (frmCondHonsen, frmCondSisen),
+// the coefficients (Form29), the other-data selector (fdlgSonota) and the tributary
+// picker's list (fdlgSisenSel). Each user action that writes is one transaction.
+#include "platform/jet/jet.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Shell;
+
+namespace cond {
+
+// What the condition forms share: the river chosen last on the selection form.
+struct CondState {
+    std::string gstrCondRiver;
+};
+
+// frmCondSelect: the rivers of 計算区間測量年度テーブル, the main river first.
+class CondSelectRules {
+public:
+    explicit CondSelectRules(Shell& shell) : shell_(shell) {}
+
+    // -1 when no calculation section is set, 0 after the list was filled.
+    int Fm27_Read();
+    // A click on a grid row: a row below the last river keeps the selection.
+    void Click(int row);
+    // OK: makes sure the selected river has its 支流条件テーブル row and remembers it.
+    // The screen to show next (54112 main river, 54111 tributary), or 0 when nothing was
+    // selected or a step failed (after its box; nothing is written then).
+    std::int32_t Ok(CondState& state);
+
+    std::vector<std::string> rivers;
+    std::string mainRiver;
+    int gridRows = 10;
+    int selected = -1;
+
+private:
+    Shell& shell_;
+};
+
+// The rows of the tributary picker: the distinct 支流名 of a main river.
+std::vector<std::string> TributaryList(jet::Database& work, const std::string& mainRiver);
+
+// A row of the distribution grid (流量水位配分編集テーブル), with its rowid.
+struct DistributionRow {
+    std::int64_t rowid = 0;
+    jet::Value from, to, discharge, level;
+};
+
+// The switch lists' items.
+enum class Switch { Taisyo = 0, Hitaisyo = 1 };
+inline const char* SwitchText(Switch s) { return s == Switch::Taisyo ? "対象" : "非対象"; }
+
+// frmCondHonsen (main river) and frmCondSisen (tributary, with the junction).
+class CondDistributionRules {
+public:
+    CondDistributionRules(Shell& shell, bool tributary) : shell_(shell), tributary_(tributary) {}
+
+    // Fm36_Read / Fm28_Read: loads the river's row and fills the scratch grid; false when
+    // the river has no 支流条件テーブル row (the form is not filled). The form keeps this
+    // river until it closes, whatever is chosen elsewhere meanwhile.
+    bool Read(const std::string& river);
+    const std::string& River() const { return river_; }
+    bool Tributary() const { return tributary_; }
+
+    // The scratch grid's rows in their order.
+    std::vector<DistributionRow> Rows();
+    // 設定: the four boxes into the current row (index into Rows(), -1 or past the end
+    // appends). False after the warning when a box is not a number.
+    bool Set(int current, const std::array<std::string, 4>& boxes);
+    // OK: the tributary form's checks first; then the row, the distribution and the
+    // scratch table in one transaction. True when written (the form closes); false after
+    // a check's box or a failure's box, with everything as it was.
+    bool Ok();
+    // キャンセル: empties the scratch table.
+    void Cancel();
+
+    Switch plant = Switch::Hitaisyo, structure = Switch::Hitaisyo, bend = Switch::Hitaisyo;
+    // Tributary form: the junction boxes and the read-only connections.
+    std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
+    std::string downPoint, upPoint, downRiver, upRiver;
+
+private:
+    void clearScratch();
+    bool checkJunction() const;
+
+    Shell& shell_;
+    bool tributary_;
+    std::string river_;
+};
+
+// Form29: the ten coefficients of 係数テーブル as box texts.
+using Coefficients = std::array<std::string, 10>;
+namespace Form29Rules {
+// Fm29_Init: this form's defaults in their display formats.
+Coefficients Defaults();
+// Fm29_Read: the stored row, after inserting the defaults into an empty table; nullopt
+// after the error box.
+std::optional<Coefficients> Read(jet::Database& work);
+// OK: the leading number of each box (0 without one) into the row; false after the box.
+bool Ok(jet::Database& work, const Coefficients& boxes);
+} // namespace Form29Rules
+
+// fdlgSonota: which kind of further data to open.
+class SonotaRules {
+public:
+    static constexpr const char* Captions[5] = {"痕跡水位", "観測水位", "ハイドロ", "交換層厚", "空隙率"};
+    void Fm16_Init();
+    // Display mode offers the two water-level lists only.
+    bool EditMode = false;
+    bool Visible(int option) const { return EditMode || option < 2; }
+    void Click(int option);
+    int SelectIdx() const { return selected_; }
+    bool Ok = false;
+    // OK: the water-level lists are refused while their screen is open (the warning);
+    // otherwise `open` is asked to open the option's list or editor.
+    void Command1(const std::function<bool(const std::string& form)>& isVisible,
+                  const std::function<void(int option)>& open) const;
+
+private:
+    int selected_ = 0;
+};
+
+} // namespace cond

@@ -1,0 +1,47 @@
+#pragma once
+// The distance range of one plot kind, asked in the dialog "印刷範囲設定" and stored in the
+// kind's print area (the flow capacity's in simulate/RyukaRang.dat).
+#include "valmora/shell/rules/formrules.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class clsPrintRange {
+public:
+    // The kinds asked for.
+    static constexpr std::int16_t Profile = 2;
+    static constexpr std::int16_t CrossSection = 3;
+    static constexpr std::int16_t Characteristics = 4;
+    static constexpr std::int16_t FlowCapacity = 100;
+
+    explicit clsPrintRange(std::string rootDir);
+
+    // The printed item of a kind ("水位縦断図", ...); "" for a kind without a range.
+    static std::string ItemName(std::int16_t kind);
+
+    // Shows the kind's stored range in the fields, lets `ask` (the dialog) edit them and, when
+    // it answers true, stores them: true when stored. A kind without a range asks nothing.
+    bool PrintRange(std::int16_t kind, const std::function<bool(clsPrintRange&)>& ask);
+    // The range into the kind's print area, its other lines kept: 0, or 1 after the box.
+    std::int16_t PrnArea(std::int16_t kind, float begin, float end);
+    // The flow capacity's range, the one line of RyukaRang.dat: 0, or 1 after the box.
+    std::int16_t FileOut_Ryuka(float begin, float end);
+    std::int16_t FileIn_Ryuka(float& begin, float& end);
+
+    // The dialog's fields and their spin buttons.
+    std::int16_t kind = 0;
+    std::string txtDistBegin, txtDistEnd;
+    void SpinBeginUp() { txtDistBegin = (begin_.SetValue(txtDistBegin), begin_.Up()); }
+    void SpinBeginDown() { txtDistBegin = (begin_.SetValue(txtDistBegin), begin_.Down()); }
+    void SpinEndUp() { txtDistEnd = (end_.SetValue(txtDistEnd), end_.Up()); }
+    void SpinEndDown() { txtDistEnd = (end_.SetValue(txtDistEnd), end_.Down()); }
+    // 実行 is offered while both fields hold distances the print area can hold.
+    bool CanRun() const;
+
+    std::string RyukaRangPath() const { return simulate_ + "/RyukaRang.dat"; }
+
+private:
+    std::string simulate_;
+    clsZvSpbSng begin_, end_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The control files of the engines and the riverbed condition files, written before a
+// flow or riverbed run. CP932, one record a line, CR LF; every path written is full.
+#include "platform/jet/jet.h"
+#include "valmora/store/sectionkind.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class clsKasyoCond;
+class clsKasenMasterMdb;
+
+namespace runfiles {
+
+// What a flow run's control files name and carry.
+struct FlowRun {
+    std::string caseDir;     // <root>/河道データ/data_NN
+    std::string simulateDir; // <root>/simulate
+    std::string caseLine;    // the case line of the engine control files
+    int adjustQuantity = 0;
+    int plantDeadAreaEnabled = 0;
+    // None for a case registered with neither kind.
+    std::optional<SectionKind> sectionKind;
+};
+
+// Deletes the control files and the network and table work files of the previous run
+// (results stay); missing files are no error.
+void DeletePreviousFlowFiles(const FlowRun& run);
+void WriteSelmarInp(const FlowRun& run);
+// The interval rows come from the work database, queried anew for each file.
+void WriteRuvaneInp(const FlowRun& run, jet::Database& work);
+void WritePavlekInp(const FlowRun& run, jet::Database& work);
+// Deletes, then writes the three flow control files: 0, or 1 after the warning box
+// "clsKadoComm.FutouCalcReady".
+std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work);
+
+// What a riverbed run's files name and carry.
+struct RiverbedRun {
+    std::string caseDir;
+    std::string simulateDir;
+    std::int16_t caseNo = 0;
+    std::optional<SectionKind> sectionKind; // none leaves out DURNEL.INP line 5
+};
+
+// TOBRIN.INP, OSTRIN.INP, DURNEL.INP, Kasyojou01.Dat and Kasyojou02.Dat in that order;
+// errors reach the caller.
+void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMasterMdb& kasen);
+
+// Kind 0 porosity into Dataku.Dat, kind 1 exchange-layer thickness into Datakok.Dat: one
+// line per distinct distance mark of the main river's sections. 0, or -1 after the box.
+std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen,
+                                  jet::Database& work, int kind, const std::string& path);
+// The main river's hydrograph into Datahy.Dat. 0, or -1 after the box.
+std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work);
+// The three in order, each only after the previous one succeeded.
+std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work);
+
+} // namespace runfiles

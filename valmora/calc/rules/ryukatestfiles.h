@@ -1,0 +1,42 @@
+#pragma once
+// Small result files of a flow-capacity run for the list's tests, in CP932 as the engines
+// write them.
+#include "platform/text/cp932.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ryukatest {
+
+// ryuka.dat as the H-Q engine lays it out: case lines, a blank line, two headings, a blank
+// line before every twentieth section.
+inline std::string RyukaDat(int sections, const std::string& badR = {})
+{
+    std::string text = " 青葉川 2010\r\n \r\n 距離標      左岸      右岸  係数\r\n   (km)     (m3/s)    (m3/s)\r\n";
+    char line[128];
+    for (int i = 0; i < sections; ++i) {
+        if (i % 20 == 0)
+            text += " \r\n";
+        std::snprintf(line, sizeof line, " %10.3f%10d%10d     Q=%10.1f*( H %s%8.2f)**2%9.3f", 0.2 * i, 100, 200, 2.0,
+                      "+", 0.5, i == 1 ? 999.0 : 0.95);
+        std::string l = line;
+        if (i == 2 && !badR.empty())
+            l = l.substr(0, 66) + badR;
+        text += l + "\r\n";
+    }
+    return cp932::fromUtf8(text);
+}
+
+inline std::string Data7311(int sections)
+{
+    std::string text = "title\r\n";
+    char line[128];
+    for (int i = 0; i < sections; ++i) {
+        // distance, high water, left crown, right crown, freeboard
+        std::snprintf(line, sizeof line, "    %10.3f%10.3f%10.3f%10.3f%10.3f", 0.2 * i, 11.0, 12.0, 10.3, 1.5);
+        text += line + std::string("\r\n");
+    }
+    return text;
+}
+
+} // namespace ryukatest

@@ -1,0 +1,53 @@
+#pragma once
+// The case line of the engine control files and the paths of the data files of a case
+// folder; the program starts of programstart.h come with it.
+#include "platform/jet/jet.h"
+#include "valmora/ground/common/programstart.h"
+#include "valmora/store/sectionkind.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mdlZvCommon {
+
+// The case line heading two engine control files; "" after the error box.
+std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
+
+// A new numbered folder parent/prefix<n>, n counting on from the previous call of the run;
+// `start` receives the counter at entry. "" when every number is taken or on error.
+std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest);
+
+// Batch lines ending in CR LF; paths are quoted, so that a blank in one keeps it one word.
+std::string BatCopyLine(const std::string& source, const std::string& destination);
+std::string BatMoveLine(const std::string& source, const std::string& destination);
+std::string BatDelLine(const std::string& path);
+
+// Files of a case folder <root>/河道データ/data_NN.
+std::string Path_Data71Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data712Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data713Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data714Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data715Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data716Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data717Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7311Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7312Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_Data7313Dat(const std::string& root, std::int16_t caseNo);
+std::string Path_OudanWrk(const std::string& root, std::int16_t caseNo);
+std::string Path_PavlekWrk(const std::string& root, std::int16_t caseNo);
+std::string Path_FlowDsk(const std::string& root, std::int16_t caseNo);
+std::string Path_RyukaDat(const std::string& root, std::int16_t caseNo);
+std::string Path_Hyouka(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig1Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig2Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig3Plt(const std::string& root, std::int16_t caseNo);
+std::string Path_Fig4Plt(const std::string& root, std::int16_t caseNo);
+// Case -1 means the current multi-case set, whose hq.dsk the caller names.
+std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::string& currentSetHqDsk = {});
+// <root>/simulate/hq.dsk
+std::string Path_SimHqDsk(const std::string& root);
+std::optional<SectionKind> CaseDanmenKind(jet::Database& index, std::int16_t caseNo);
+
+} // namespace mdlZvCommon

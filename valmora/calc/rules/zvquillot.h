@@ -1,0 +1,77 @@
+#pragma once
+// The plot starts: for each plot the engine's control file, the print area of the plot
+// kind and the viewer's settings are written, then the plot batch is started hidden in
+// the simulate folder with the plot file as its argument. The batch runs the plot engine
+// and then the viewer; nothing here waits for either.
+#include "platform/jet/jet.h"
+#include "valmora/ground/printarea/page.h"
+#include "valmora/ground/printarea/prnarea.h"
+
+#include <cstdint>
+#include <string>
+
+// How long the drawing splash stays over the window after a plot start: the batch needs
+// longer for the plots of many sections.
+namespace PlotSplashMs {
+constexpr int Profile = 5000;  // profiles and the flow capacity
+constexpr int Sections = 10000; // cross-sections and characteristics
+} // namespace PlotSplashMs
+
+class clsZvQuillot {
+public:
+    // The index database holds the saved cases' rows (section kind, case line).
+    clsZvQuillot(jet::Database& index, std::string rootDir);
+
+    // Each returns the task identifier of the started batch, 0 when nothing was started
+    // (after the box that says why). `begin` and `end` are the plotted range in km.
+    std::int64_t Plot_Jyudan(std::int16_t caseNo, float begin, float end);
+    std::int64_t Plot_Oudan(std::int16_t caseNo, float begin, float end);
+    std::int64_t Plot_Tokusei(std::int16_t caseNo, float begin, float end);
+    // The flow-capacity plot of any H-Q file: a case's hq.dsk, a multi-case set's or an
+    // edited copy, with the structures file (data716.dat) and the plot file to write.
+    std::int64_t Plot_Ryuka(const std::string& hqDsk, const std::string& data716, const std::string& plotFile,
+                            float begin, float end);
+    // Plots of a saved case's sections without a flow run: WENDAR.INP is written too and
+    // the Do batches run Wendar before the plot engine.
+    std::int64_t Plot_WendarJyudan(std::int16_t caseNo, float begin, float end);
+    std::int64_t Plot_WendarOudan(std::int16_t caseNo, float begin, float end);
+
+    // The viewer alone on a case's plot file as the last plot run left it, in a normal
+    // window: the task identifier, 0 after the box that says why.
+    std::int64_t PlotOnly_Jyudan(std::int16_t caseNo);  // fig1.plt, kind 2
+    std::int64_t PlotOnly_Oudan(std::int16_t caseNo);   // fig2.plt, kind 3
+    std::int64_t PlotOnly_Tokusei(std::int16_t caseNo); // fig4.plt, kind 4
+    std::int64_t PlotOnly_Ryuka(std::int16_t caseNo);   // fig3.plt, kind 1
+    // WENDAR.INP of the case, then Wendar alone in a normal window.
+    std::int64_t WendarCalc(std::int16_t caseNo);
+
+    const std::string& IniPath() const { return ini_; }
+    const std::string& PrmPath() const { return prm_; }
+    std::string SimulatePath(const char* name) const { return simulate_ + "/" + name; }
+
+private:
+    std::int16_t Param_Write(float begin, float end);
+    std::int16_t QuilletIni_WriteAutoScale_True();
+    std::int16_t QuilletIni_Write_WendarJyudan();
+    // Param_Write, the print area read with auto-scale on (the profile's computed water
+    // level on too) and written back, AutoScale in Quillet.ini.
+    void PrepareKind(PrintAreaFile kind, float begin, float end);
+    // `source` says whose profile data (flow.dsk) and section file (oudan.wrk) the plot
+    // engine reads: the flow run's, or the ones Wendar writes under names of its own so
+    // that a plot of the sections never replaces a flow run's results.
+    enum class PlotSource { FlowRun, Wendar };
+    std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
+    std::int16_t OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
+    std::int16_t WendarCalcReady(std::int16_t caseNo);
+    std::int64_t StartBatch(const char* batch, const std::string& plotFile);
+    std::string InCase(std::int16_t caseNo, const char* name) const;
+    std::int64_t StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile, const char* caller);
+
+    jet::Database& index_;
+    std::string root_;
+    std::string simulate_;
+    std::string ini_;
+    std::string prm_;
+    clsPrnArea prnArea_;
+    clsPage page_;
+};

@@ -1,0 +1,233 @@
+#include "valmora/cases/forms/caseforms.h"
+
+#include "valmora/cases/forms/caselist.h"
+#include "valmora/shell/rules/formrules.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
+{
+    setWindowTitle("保存");
+    auto* grid = new QGridLayout(this);
+    Text1 = new QLineEdit;
+    Text1->setMaxLength(2);
+    SpinButton1Up = new QToolButton;
+    SpinButton1Up->setArrowType(Qt::UpArrow);
+    SpinButton1Down = new QToolButton;
+    SpinButton1Down->setArrowType(Qt::DownArrow);
+    auto* number = new QHBoxLayout;
+    number->addWidget(Text1);
+    number->addWidget(SpinButton1Up);
+    number->addWidget(SpinButton1Down);
+    Label7 = new QLabel;
+    Label8 = new QLabel;
+    Label9 = new QLabel;
+    Label10 = new QLabel;
+    Label11 = new QLabel;
+    Label16 = new QLabel;
+    Text2 = new QLineEdit;
+    CalcCheck = new QCheckBox("河川条件のみ保存する");
+    Label17 = new QLabel;
+    Command1 = new QPushButton("OK");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("ｷｬﾝｾﾙ");
+
+    int row = 0;
+    grid->addWidget(new QLabel("ケース番号:"), row, 0);
+    grid->addLayout(number, row++, 1);
+    grid->addWidget(new QLabel("作成日付:"), row, 0);
+    grid->addWidget(Label7, row++, 1);
+    auto* year = new QHBoxLayout;
+    year->addWidget(Label8);
+    year->addWidget(new QLabel("年"));
+    grid->addWidget(new QLabel("測量年度:"), row, 0);
+    grid->addLayout(year, row++, 1);
+    grid->addWidget(new QLabel("本川河川名:"), row, 0);
+    grid->addWidget(Label9, row++, 1);
+    auto* range = new QHBoxLayout;
+    range->addWidget(Label10);
+    range->addWidget(new QLabel("km ～"));
+    range->addWidget(Label11);
+    range->addWidget(new QLabel("km"));
+    grid->addWidget(new QLabel("本川計算区間:"), row, 0);
+    grid->addLayout(range, row++, 1);
+    grid->addWidget(new QLabel("断面種類:"), row, 0);
+    grid->addWidget(Label16, row++, 1);
+    grid->addWidget(new QLabel("メモ:"), row, 0);
+    grid->addWidget(Text2, row++, 1);
+    grid->addWidget(CalcCheck, row++, 0, 1, 2);
+    grid->addWidget(Label17, row++, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    grid->addLayout(buttons, row, 0, 1, 2);
+
+    rules_.onStatus = [this](const std::string& text) {
+        Label17->setText(QString::fromStdString(text));
+        Label17->repaint();
+    };
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.Text1Changed(t.toStdString()); });
+    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+        rules_.SpinUp();
+        Text1->setText(QString::fromStdString(rules_.f.Text1));
+    });
+    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+        rules_.SpinDown();
+        Text1->setText(QString::fromStdString(rules_.f.Text1));
+    });
+    connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form6::showFields()
+{
+    const Form6Fields& f = rules_.f;
+    Text1->setText(QString::fromStdString(f.Text1));
+    Label7->setText(QString::fromStdString(f.Label7));
+    Label8->setText(QString::fromStdString(f.Label8));
+    Label9->setText(QString::fromStdString(f.Label9));
+    Label10->setText(QString::fromStdString(f.Label10));
+    Label11->setText(QString::fromStdString(f.Label11));
+    Label16->setText(QString::fromStdString(f.Label16));
+    Text2->setText(QString::fromStdString(f.Text2));
+    CalcCheck->setChecked(f.CalcCheck);
+    CalcCheck->setEnabled(f.CalcCheckEnabled);
+    Label17->setText(QString::fromStdString(f.Label17));
+}
+
+bool Form6::Fm6_Disp()
+{
+    const bool filled = rules_.Fm6_Disp();
+    rules_.Text1Changed(rules_.f.Text1.empty() ? std::to_string(rules_.CaseNo) : rules_.f.Text1);
+    showFields();
+    return filled;
+}
+
+void Form6::showEvent(QShowEvent* event)
+{
+    rules_.Form_Activate();
+    CalcCheck->setChecked(rules_.f.CalcCheck);
+    CalcCheck->setEnabled(rules_.f.CalcCheckEnabled);
+    QWidget::showEvent(event);
+}
+
+void Form6::Command1_Click()
+{
+    rules_.f.Text2 = Text2->text().toStdString();
+    rules_.f.CalcCheck = CalcCheck->isChecked();
+    rules_.Text1Changed(Text1->text().toStdString());
+    if (rules_.Ok() == Form6Rules::Outcome::StaysOpen)
+        showFields();
+    else
+        hide();
+}
+
+fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(parent), rules_(rules)
+{
+    setWindowTitle("バックアップデータベースより読み込み");
+    auto* layout = new QVBoxLayout(this);
+    Grid1 = new QTableWidget(fdlgOpenBkupRules::kVisibleRows, fdlgOpenBkupRules::kColumns);
+    Grid1->setHorizontalHeaderLabels({"ｹｰｽ番号", "作成日付", "測量年度", "本川河川名", "本川計算区間", "", "", "メモ", "不 等流",
+                                      "流下能力", ""});
+    Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Never narrower than a heading, so none is clipped; the last column stays hidden.
+    for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
+        Grid1->setColumnWidth(c, c + 1 == fdlgOpenBkupRules::kColumns
+                                     ? 1
+                                     : std::max(TwipsToPixels(fdlgOpenBkupRules::kWidths[c]),
+                                                Grid1->horizontalHeader()->sectionSizeHint(c)));
+    Grid1->setMinimumHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
+    layout->addWidget(Grid1, 1);
+    Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("キャンセル");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons);
+
+    connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (filling_)
+            return;
+        filling_ = true;
+        rules_.SelChange(row);
+        if (rules_.highlight)
+            Grid1->selectRow(rules_.chosenRow);
+        else
+            Grid1->clearSelection();
+        filling_ = false;
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (rules_.Ok())
+            hide();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void fdlgOpenBkup::showRows()
+{
+    filling_ = true;
+    Grid1->clearContents();
+    Grid1->setRowCount(int(rules_.rows.size()));
+    for (int r = 0; r < int(rules_.rows.size()); ++r)
+        for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
+            Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rules_.rows[r][c])));
+    Grid1->clearSelection();
+    filling_ = false;
+}
+
+void fdlgOpenBkup::Fm5_GDisp()
+{
+    rules_.Fm5_GDisp();
+    showRows();
+}
+
+fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(parent), rules_(rules)
+{
+    setWindowTitle("バックアップデータベース ケース選択");
+    auto* layout = new QVBoxLayout(this);
+    auto* cases = new CaseListBox;
+    lstBkup = cases->list;
+    layout->addWidget(cases, 1);
+    Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("閉じる");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (rules_.Ok(lstBkup->currentRow(), caseNo_))
+            accept();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::int16_t fdlgBkupSel::ShowModal(QWidget* parent, fdlgBkupSelRules& rules, std::int16_t& caseNo)
+{
+    if (!rules.Load())
+        return 0;
+    fdlgBkupSel dialog(rules, parent);
+    for (const auto& line : rules.lines)
+        dialog.lstBkup->addItem(QString::fromStdString(line));
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    caseNo = dialog.caseNo_;
+    return -1;
+}

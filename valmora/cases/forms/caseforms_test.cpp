@@ -1,0 +1,171 @@
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/cases/forms/caselist.h"
+#include "valmora/cases/testing/casestest.h"
+#include "platform/msg/msg_script.h"
+
+#include "valmora/shell/testing/testapp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+using casetest::CaseTest;
+
+namespace {
+
+// Where a piece of a row's text starts on screen, from the row as drawn and its own font.
+int TextX(QListWidget& list, QWidget& window, int row, const QString& piece)
+{
+    const QString text = list.item(row)->text();
+    const int at = text.indexOf(piece);
+    EXPECT_GE(at, 0) << piece.toStdString();
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return list.viewport()->mapTo(&window, list.visualItemRect(list.item(row)).topLeft()).x() + margin +
+           QFontMetrics(list.font()).horizontalAdvance(text.left(at));
+}
+
+} // namespace
+
+TEST_F(CaseTest, FormsSaveOpenAndPickACase)
+{
+    testapp::Application();
+    readReach(2010, SectionKind::Present);
+    msg::ScriptedMessages boxes;
+
+    Form6Rules saveRules(databases(), shared(), *writers, *doc);
+    Form6 save(saveRules);
+    ASSERT_TRUE(save.Fm6_Disp());
+    save.show();
+    EXPECT_EQ(save.Label9->text().toStdString(), fixture::kMainRiver);
+    EXPECT_FALSE(save.CalcCheck->isEnabled());
+    save.SpinButton1Up->click();
+    save.SpinButton1Up->click();
+    EXPECT_EQ(save.Text1->text(), "3");
+    save.Text2->setText("form");
+    boxes.answer(msg::Yes);
+    save.Command1->click();
+    EXPECT_FALSE(save.isVisible());
+    EXPECT_EQ(index->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString(), "form");
+
+    readReach(2004, SectionKind::Planned, true);
+    fdlgOpenBkupRules openRules(databases(), shared(), *doc);
+    fdlgOpenBkup open(openRules);
+    open.Fm5_GDisp();
+    EXPECT_EQ(open.Grid1->rowCount(), 10);
+    for (int c = 0; c + 1 < fdlgOpenBkupRules::kColumns; ++c)
+        EXPECT_GE(open.Grid1->columnWidth(c), open.Grid1->horizontalHeader()->sectionSizeHint(c)) << "column " << c;
+    EXPECT_LT(open.Grid1->minimumHeight(), open.Grid1->maximumHeight()) << "the grid grows with its window";
+    EXPECT_EQ(open.Grid1->item(0, 7)->text(), "form");
+    open.Grid1->setCurrentCell(0, 2);
+    EXPECT_EQ(selCaseNo, 3);
+    open.Command1->click();
+    EXPECT_EQ(caseOpened, -1);
+    ASSERT_GE(doc->calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(doc->calls.end() - 2, doc->calls.end()),
+              (std::vector<std::string>{"CaseOpen 3", "SetMenuState"}));
+
+    fdlgBkupSelRules pickRules(*index, root);
+    std::int16_t chosen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        list->setCurrentRow(0);
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "ＯＫ")
+                button->click();
+    });
+    EXPECT_EQ(fdlgBkupSel::ShowModal(nullptr, pickRules, chosen), -1);
+    EXPECT_EQ(chosen, 3);
+}
+
+TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
+{
+    testapp::OnScreenApplication();
+    readReach(2010, SectionKind::Present);
+    msg::ScriptedMessages boxes;
+    for (const char* number : {"1", "2", "3"}) {
+        Form6Rules save(databases(), shared(), *writers, *doc);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.Text1Changed(number);
+        save.f.Text2 = std::string("memo") + number;
+        boxes.answer(msg::Yes);
+        save.Ok();
+    }
+
+    fdlgBkupSelRules pickRules(*index, root);
+    std::int16_t chosen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_EQ(list->count(), 3);
+        auto& box = *static_cast<CaseListBox*>(list->parentWidget());
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+
+        QPixmap shot;
+        if (QGuiApplication::platformName() == "xcb")
+            if (QScreen* screen = dialog->screen())
+                shot = screen->grabWindow(dialog->winId());
+        if (shot.isNull())
+            shot = dialog->grab();
+        EXPECT_TRUE(shot.save("case_picker.png"));
+        const QImage image = shot.toImage();
+        std::set<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                colours.insert(image.pixelColor(x, y).rgb());
+                dark += image.pixelColor(x, y).lightness() < 100;
+            }
+        EXPECT_GT(colours.size(), 2u);
+        EXPECT_GT(dark, 100) << "headings and rows";
+
+        // Columns whose values fill them from their first letter.
+        const QString created = list->item(2)->text().mid(6, 10);
+        const std::vector<std::pair<QString, QString>> columns = {
+            {"ｹｰｽ番号", "   3"}, {"作成日付", created}, {"種類", "現況"}, {"メモ", "memo3"}};
+        const auto headingsOverColumns = [&] {
+            for (const auto& [heading, value] : columns) {
+                const auto label = std::find_if(box.headings.begin(), box.headings.end(),
+                                                [&](QLabel* l) { return l->text() == heading; });
+                ASSERT_NE(label, box.headings.end()) << heading.toStdString();
+                EXPECT_EQ((*label)->font(), list->font());
+                EXPECT_EQ((*label)->mapTo(dialog, QPoint(0, 0)).x(), TextX(*list, *dialog, 2, value))
+                    << heading.toStdString();
+                EXPECT_GE((*label)->width(), QFontMetrics((*label)->font()).horizontalAdvance(heading) / 2)
+                    << heading.toStdString();
+            }
+        };
+        headingsOverColumns();
+
+        EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());
+        const QSize before = list->size();
+        dialog->resize(dialog->width() + 150, dialog->height() + 200);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_GT(list->height(), before.height() + 150);
+        EXPECT_GT(list->width(), before.width() + 100);
+        headingsOverColumns();
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "閉じる")
+                button->click();
+    });
+    EXPECT_EQ(fdlgBkupSel::ShowModal(nullptr, pickRules, chosen), 0);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What saving and opening a case need of the rest of the main program: the databases the
+// shell holds, the shell state, the case data writers, and the open document and
+// calculation controller. The save and open rules see only these, so tests drive them
+// with a data root and small stand-ins.
+#include "valmora/calc/rules/casefiles.h"
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/shellstate.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The shell's databases. The work database is closed and reopened through the workspace
+// when it is copied, and the shell's handle replaced.
+struct CaseDatabases {
+    jet::Workspace& workspace;
+    std::shared_ptr<jet::Database>& work;
+    jet::Database& index;
+    std::string rootDir;
+};
+
+// The eleven case data writers. Each writes one file of the case folder from the work
+// database; when it fails it shows its own box, leaves no file and returns false. A writer
+// that throws has met an error it did not trap.
+class CaseWriters {
+public:
+    virtual ~CaseWriters() = default;
+    virtual bool Put711WithCase(std::int16_t caseNo) = 0;
+    virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
+    virtual bool Put713WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
+    virtual bool Put714(std::int16_t caseNo) = 0;
+    virtual bool Put715(std::int16_t caseNo) = 0;
+    virtual bool Put716(std::int16_t caseNo) = 0;
+    virtual bool Put717(std::int16_t caseNo) = 0;
+    virtual bool Put718(std::int16_t caseNo) = 0;
+    virtual bool Put721(std::int16_t caseNo) = 0;
+    virtual bool Put722(std::int16_t caseNo) = 0;
+    virtual bool Put71WithCase(std::int16_t caseNo) = 0;
+};
+
+// The writers of casefiles::CaseFiles on the work database of the moment (the save closes
+// and reopens it); the document's database is the work database while a case is saved.
+class WorkCaseWriters : public CaseWriters {
+public:
+    using KindGetter = std::function<std::optional<SectionKind>()>;
+    // `appKind` and `docKind`: the application's and the document's section kinds; a
+    // writer that needs a kind fails without one.
+    WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind, KindGetter docKind);
+    bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
+    bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override
+    {
+        const auto kind = appKind_();
+        return kind && files().Put712WithCase(n, &p, *kind);
+    }
+    bool Put713WithCase(std::int16_t n, casefiles::Progress& p) override
+    {
+        const auto kind = appKind_();
+        return kind && files().Put713WithCase(n, &p, *kind);
+    }
+    bool Put714(std::int16_t n) override { return files().Put714(n); }
+    bool Put715(std::int16_t n) override { return files().Put715(n); }
+    bool Put716(std::int16_t n) override { return files().Put716(n); }
+    bool Put717(std::int16_t n) override { return files().Put717(n); }
+    bool Put718(std::int16_t n) override { return files().Put718(n); }
+    bool Put721(std::int16_t n) override { return files().Put721(n); }
+    bool Put722(std::int16_t n) override { return files().Put722(n); }
+    bool Put71WithCase(std::int16_t n) override
+    {
+        const auto kind = docKind_();
+        return kind && files().Put71WithCase(n, work_(), *kind);
+    }
+
+private:
+    casefiles::CaseFiles files() { return casefiles::CaseFiles(work_(), rootDir_); }
+    std::function<jet::Database&()> work_;
+    std::string rootDir_;
+    KindGetter appKind_;
+    KindGetter docKind_;
+};
+
+// The open document and the calculation controller, as a save and an open use them.
+class CaseDocument {
+public:
+    virtual ~CaseDocument() = default;
+    // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
+    // folder; 0 or nonzero.
+    virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
+    // Writes the document's run options into the case folder (Result.prm).
+    virtual void SaveRunOptions(std::int16_t caseNo) = 0;
+    // The conditions-only save moves the document to the target number.
+    virtual void SetCaseNumber(std::int16_t caseNo) = 0;
+    // clsKadoComm.CaseSave and CaseOpen: the case becomes current, menus and caption
+    // follow; CaseOpen makes a new open document loaded for the case.
+    virtual void CaseSave(std::int16_t caseNo) = 0;
+    virtual void CaseOpen(std::int16_t caseNo) = 0;
+    // GetIdxMax and DrawIdx of the index map, then the menu state.
+    virtual void RedrawIndexMap() = 0;
+    virtual void SetMenuState() = 0;
+    virtual void SetBusy(bool busy) = 0;
+};
+
+class clsDoc;
+
+// The open document's part in a save, over the document of the moment; the controller's
+// part (CaseSave, CaseOpen, the index map, the menus, the pointer) stays with the caller.
+class DocumentCase : public CaseDocument {
+public:
+    explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
+    std::int16_t SerializeOut(std::int16_t caseNo) override;
+    // After SerializeOut the document's case number is the saved one, which names the folder.
+    void SaveRunOptions(std::int16_t caseNo) override;
+    void SetCaseNumber(std::int16_t caseNo) override;
+
+private:
+    std::function<clsDoc*()> document_;
+};

@@ -1,0 +1,286 @@
+#include "valmora/cases/rules/caseopen.h"
+#include "platform/text/cp932.h"
+#include "valmora/cases/rules/casesave.h"
+#include "valmora/cases/testing/casestest.h"
+#include "platform/files/files.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/workcopy.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using casetest::CaseTest;
+
+namespace {
+
+class CaseOpen : public CaseTest {
+protected:
+    std::unique_ptr<fdlgOpenBkupRules> dialog;
+    std::map<std::string, std::vector<std::string>> savedWork, savedIndex;
+
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc_or_make());
+    }
+    CaseDocument* doc_or_make()
+    {
+        if (!doc)
+            doc = std::make_unique<casetest::Document>(env(), *index, root);
+        return doc.get();
+    }
+    // Reads the fixture reach (present, 2010) and saves it as the case.
+    void saveCase(std::int16_t n, const std::string& memo = "")
+    {
+        readReach(2010, SectionKind::Present);
+        Form6Rules save(databases(), shared(), *writers, *doc);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.Text1Changed(std::to_string(n));
+        save.f.Text2 = memo;
+        ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
+        savedWork = tables(*work);
+        savedIndex = indexTables();
+    }
+    std::map<std::string, std::vector<std::string>> indexTables()
+    {
+        auto all = tables(*index);
+        return {{"計算区間測量年度テーブル", all["計算区間測量年度テーブル"]}, {"バックアップテーブル", all["バックアップテーブル"]}};
+    }
+    // The dialog over the document of the moment (the reach read replaced it).
+    bool open(std::int16_t n)
+    {
+        dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+        doc->calls.clear();
+        dialog->Fm5_GDisp();
+        for (int row = 0; row < dialog->listed; ++row)
+            if (dialog->rows[row][0] == std::to_string(n))
+                dialog->SelChange(row);
+        return dialog->Ok();
+    }
+};
+
+} // namespace
+
+TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
+{
+    saveCase(3, "it's saved");
+    // Another reach: planned sections of 2004, main river only.
+    readReach(2004, SectionKind::Planned, true);
+    ASSERT_NE(tables(*work), savedWork);
+    ASSERT_NE(indexTables(), savedIndex);
+    EXPECT_EQ(caseOpened, 0);
+
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    const auto restored = tables(*work);
+    for (const auto& [table, rows] : savedWork)
+        EXPECT_EQ(restored.at(table), rows) << table;
+    EXPECT_EQ(indexTables(), savedIndex);
+    EXPECT_EQ(caseOpened, -1);
+    EXPECT_EQ(openedCaseNo, 3);
+    EXPECT_EQ(danmenKind, SectionKind::Present);
+    EXPECT_EQ(dataLoaded, 1);
+    EXPECT_EQ(insertDone, -1); // nothing inserted and nothing pending
+    EXPECT_EQ(insertMode, 3);
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"RedrawIndexMap", "CaseOpen 3", "SetMenuState"}));
+    EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
+    EXPECT_TRUE(fs::exists(app->Path_Kasen()));
+}
+
+TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
+{
+    saveCase(3);
+    saveCase(4);
+    readReach(2004, SectionKind::Planned, true);
+    const auto workBefore = tables(*work);
+    const auto indexBefore = indexTables();
+    const auto kind = danmenKind;
+
+    // No database in the case folder.
+    fs::remove(files::resolve(apppaths::GetCaseMdbPath(root, 3)));
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(open(3));
+        EXPECT_EQ(boxes.last().prompt, "保存ＤＢが存在しません。");
+    }
+    // A database that cannot take the case: its ranges table is gone.
+    {
+        auto broken = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(root, 4)));
+        broken->execute("DROP TABLE 計算区間測量年度テーブル");
+    }
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(open(4));
+        EXPECT_NE(boxes.last().prompt.find("fdlgOpenBkup.Command1_Click"), std::string::npos);
+    }
+    EXPECT_EQ(tables(*work), workBefore);
+    EXPECT_EQ(indexTables(), indexBefore);
+    EXPECT_EQ(caseOpened, 0);
+    EXPECT_EQ(danmenKind, kind);
+    EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
+}
+
+// Opens killed at random moments (a child process per open, SIGKILL): the index keeps
+// the ranges of before or of after the open, never none, and what the open kept of the
+// work database is private while it lasts and gone once work.MDB is opened again.
+TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
+{
+    saveCase(3);
+    readReach(2004, SectionKind::Planned, true);
+    const auto rangesBefore = indexTables().at("計算区間測量年度テーブル");
+    const std::string workPath = work->path();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(open(3));
+    const auto oneOpen = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto rangesAfter = indexTables().at("計算区間測量年度テーブル");
+    ASSERT_NE(rangesAfter, rangesBefore);
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(fs::path(workPath).parent_path()))
+            if (e.path().filename().string().find("work.MDB.") == 0) {
+                found.push_back(e.path().filename().string());
+                EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            }
+        return found;
+    };
+
+    // Nothing of the work database goes to the shared temporary folder.
+    const fs::path temporaries = base / "tmp";
+    fs::create_directories(temporaries);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous ? previous : "";
+    ::setenv("TMPDIR", temporaries.c_str(), 1);
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneOpen.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 12; ++attempt) {
+        readReach(2004, SectionKind::Planned, true);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            msg::ScriptedMessages boxes;
+            open(3);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const auto ranges = indexTables().at("計算区間測量年度テーブル");
+        EXPECT_TRUE(ranges == rangesBefore || ranges == rangesAfter) << attempt;
+        leftovers();
+        // The next start.
+        workcopy::RemoveLeftovers(workPath);
+        work = workspace.openDatabase(workPath);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << attempt;
+        EXPECT_TRUE(fs::is_empty(temporaries)) << attempt;
+    }
+    previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+}
+
+TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)
+{
+    saveCase(3);
+    fs::rename(files::resolve(apppaths::GetCaseMdbPath(root, 3)), apppaths::GetCondMdbPath(root, 3));
+    readReach(2004, SectionKind::Planned, true);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    EXPECT_EQ(tables(*work).at("河川マスターテーブル"), savedWork.at("河川マスターテーブル"));
+}
+
+TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
+{
+    saveCase(2);
+    saveCase(5);
+    touch(caseDir(5) + "/data7311.dat");
+    touch(caseDir(2) + "/hq.dsk");
+    dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+    dialog->Fm5_GDisp();
+    ASSERT_EQ(dialog->rows.size(), 10u);
+    EXPECT_EQ(dialog->listed, 2);
+    EXPECT_EQ(dialog->rows[0][0], "2");
+    EXPECT_EQ(dialog->rows[1][6], "現況");
+    EXPECT_EQ(dialog->rows[1][8], "○");
+    EXPECT_EQ(dialog->rows[1][9], "");
+    EXPECT_EQ(dialog->rows[0][9], "○");
+    EXPECT_EQ(dialog->rows[5][0], "");
+    EXPECT_EQ(selCaseNo, -1);
+
+    // OK before any choice does nothing.
+    EXPECT_FALSE(dialog->Ok());
+    EXPECT_EQ(caseOpened, 0);
+    dialog->SelChange(1);
+    EXPECT_EQ(selCaseNo, 5);
+    dialog->SelChange(7);
+    EXPECT_EQ(selCaseNo, 5);
+    EXPECT_EQ(dialog->chosenRow, 1);
+
+    for (int n = 6; n <= 16; ++n)
+        index->execute("INSERT INTO バックアップテーブル VALUES (?, '2026/12/13', 2010, 'x', 0, 1, 0, '')", {n});
+    dialog->Fm5_GDisp();
+    EXPECT_EQ(dialog->rows.size(), 13u);
+    EXPECT_EQ(dialog->listed, 13);
+}
+
+TEST_F(CaseOpen, PickerListsCasesOrSaysThereAreNone)
+{
+    msg::ScriptedMessages boxes;
+    fdlgBkupSelRules empty(*index, root);
+    EXPECT_FALSE(empty.Load());
+    EXPECT_EQ(boxes.last().prompt, "バックアップデータベースケースがありません。");
+
+    saveCase(3, "memo");
+    fdlgBkupSelRules picker(*index, root);
+    ASSERT_TRUE(picker.Load());
+    ASSERT_EQ(picker.lines.size(), 1u);
+    EXPECT_EQ(picker.lines[0].substr(0, 4), "   3");
+    std::int16_t chosen = 0;
+    EXPECT_FALSE(picker.Ok(-1, chosen));
+    EXPECT_EQ(boxes.last().prompt, "選択されていません。");
+    ASSERT_TRUE(picker.Ok(0, chosen));
+    EXPECT_EQ(chosen, 3);
+}
+
+TEST_F(CaseOpen, RiverInformationOfAnOlderCaseIsRebuilt)
+{
+    saveCase(3);
+    {
+        auto older = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(root, 3)));
+        older->execute("DROP TABLE 河川情報テーブル");
+        older->execute("DELETE FROM 支流条件流量配分テーブル");
+        older->execute("INSERT INTO 支流条件流量配分テーブル (支流名) VALUES (?)", {fixture::kTributary});
+    }
+    // Two river blocks; the tributary has one distribution line.
+    std::ofstream out(caseDir(3) + "/Data721.dat", std::ios::binary);
+    const auto line = [&](const std::string& river, const std::string& point) {
+        out << cp932::fromUtf8(cp932::padRight(river, 19) + point) << "\r\n";
+    };
+    line(fixture::kMainRiver, "");
+    line("", "       0.0");
+    line("", "      10.5");
+    line(fixture::kTributary, "");
+    line(fixture::kMainRiver, "       6.0");
+    line("", "       3.0");
+    line(fixture::kTributary, "     200.0");
+    out.close();
+    readReach(2004, SectionKind::Planned, true);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(open(3));
+    auto rs = work->openRecordset("SELECT * FROM 河川情報テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+    std::vector<std::string> rows;
+    for (; !rs.isEOF(); rs.MoveNext())
+        rows.push_back(mdlDb::FieldValues(rs));
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        fixture::kMainRiver + "\t" + fixture::kMainRiver + "\t0\t1\t\t0\t\t10.5\t",
+                        fixture::kTributary + "\t" + fixture::kMainRiver + "\t0\t1\t" + fixture::kMainRiver + "\t6\t\t3\t",
+                    }));
+}

@@ -1,0 +1,382 @@
+#include "valmora/cases/rules/casesave.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/store/casejournal.h"
+#include "valmora/store/dbaccess.h"
+#include "valmora/calc/rules/doc.h"
+#include "valmora/calc/rules/filecopy.h"
+#include "valmora/calc/rules/zvcommon.h"
+#include "platform/files/files.h"
+#include "valmora/calc/rules/kasen.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/workmdb.h"
+
+#include <cmath>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+// A case file a writer could not write whole: the writer has shown its box, the save
+// is undone without another.
+struct CaseFileNotWritten {};
+
+std::string localToday()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y/%m/%d", &tm);
+    return buffer;
+}
+
+// The case data files that a conditions-only save takes from the opened case.
+const char* const kRiverFiles[] = {"Data711.dat", "data712.dat", "data713.dat", "Data714.dat", "Data715.dat",
+                                   "Data716.dat", "Data717.dat", "Data718.dat", "data71.dat"};
+
+} // namespace
+
+// What a save has done so far, to undo it when it cannot finish.
+struct Form6Rules::Undo {
+    std::optional<casefolder::Stage> folder;
+    std::optional<casejournal::Entry> journal; // once written
+    bool rangesChanged = false;                // the work database's copy of the ranges
+};
+
+WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind,
+                                 KindGetter docKind)
+    : work_(std::move(work)), rootDir_(std::move(rootDir)), appKind_(std::move(appKind)), docKind_(std::move(docKind))
+{
+}
+
+std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo)
+{
+    return document_()->SerializeOut(caseNo);
+}
+
+void DocumentCase::SaveRunOptions(std::int16_t caseNo)
+{
+    clsDoc* doc = document_();
+    doc->setCaseNumber(caseNo);
+    doc->Result.SerializeOut2();
+}
+
+void DocumentCase::SetCaseNumber(std::int16_t caseNo)
+{
+    document_()->setCaseNumber(caseNo);
+}
+
+Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
+                       std::function<std::string()> today)
+    : db_(std::move(dbs)), state_(state), writers_(writers), doc_(doc), today_(today ? std::move(today) : localToday)
+{
+}
+
+void Form6Rules::StatusSet(const std::string& text)
+{
+    f.Label17 = text;
+    if (onStatus)
+        onStatus(text);
+}
+
+std::string Form6Rules::StatusGet()
+{
+    return f.Label17;
+}
+
+bool Form6Rules::Fm6_Disp()
+{
+    const auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (...) {
+            mdlMsgBox::RunErrorBox("Fm6_Disp", "エラー");
+        }
+    };
+    step([&] {
+        StatusSet("");
+        f.Text1.clear();
+    });
+    bool loaded = true;
+    step([&] {
+        auto rs = db_.index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+        if (rs.isEOF()) {
+            mdlMsgBox::MsgWarning("データが読み込まれていません。");
+            loaded = false;
+            return;
+        }
+        f.Text1 = "1";
+        f.Label7 = today_();
+        f.Label9 = rs["支流河川名"].toString();
+        f.Label10 = SingleText(rs["区間始点"].toSingle());
+        f.Label11 = SingleText(rs["区間終点"].toSingle());
+        f.Label8 = rs["測量年度"].toString();
+        f.Label16 = state_.DanmenKind ? sectionkind::ToText(*state_.DanmenKind) : "";
+        f.Text2.clear();
+        state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
+    });
+    if (!loaded)
+        return false;
+    step([&] {
+        if (state_.gintSelCaseNo < 1 || state_.gintSelCaseNo > 30) {
+            CaseNo = 1;
+            return;
+        }
+        CaseNo = state_.gintSelCaseNo;
+        auto rs = db_.index.openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?", jet::RecordsetType::Snapshot,
+                                          {CaseNo});
+        if (rs.isEOF())
+            return;
+        f.Text1 = numbers::Format(CaseNo, "#0");
+        f.Label7 = rs["作成日付"].toString();
+        f.Label9 = rs["本流河川名"].toString();
+        f.Label10 = SingleText(rs["区間始点"].toSingle());
+        f.Label11 = SingleText(rs["区間終点"].toSingle());
+        f.Label8 = rs["測量年度"].toString();
+        f.Text2 = rs["メモ"].toString();
+        f.Label16 = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
+    });
+    return true;
+}
+
+void Form6Rules::Form_Activate()
+{
+    f.CalcCheck = false;
+    f.CalcCheckEnabled = state_.gintCaseOpened == -1;
+}
+
+void Form6Rules::Text1Changed(const std::string& text)
+{
+    f.Text1 = text;
+    const double v = numbers::IsNumeric(text) ? numbers::Val(text) : 0.0;
+    CaseNo = std::int16_t(std::fabs(v) < 32768 ? std::nearbyint(v) : 0);
+}
+
+void Form6Rules::SpinUp()
+{
+    if (CaseNo < 30)
+        ++CaseNo;
+    f.Text1 = numbers::Format(CaseNo, "#0");
+}
+
+void Form6Rules::SpinDown()
+{
+    if (CaseNo >= 2)
+        --CaseNo;
+    f.Text1 = numbers::Format(CaseNo, "#0");
+}
+
+bool Form6Rules::Checks(std::int16_t& n)
+{
+    StatusSet("入力値を検査しています...");
+    const std::string text = numbers::EmptyToZero(f.Text1);
+    if (!numbers::IsNumeric(text)) {
+        mdlMsgBox::NumericCheckError("ケース番号", "エラー");
+        return false;
+    }
+    const double v = std::nearbyint(numbers::Val(text));
+    if (v < 1 || v > 30) {
+        msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("エラー"));
+        return false;
+    }
+    n = CaseNo = std::int16_t(v);
+    if (mdlIndexMdb::CaseExists(db_.index, n) &&
+        mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n上書きしますか ?",
+                               msg::YesNo | msg::DefaultButton2) != msg::Yes)
+        return false;
+    // Refused before anything is written: the opened case's files are the source.
+    if (f.CalcCheck && f.CalcCheckEnabled && n == state_.gintOpenedCaseNo) {
+        StatusSet("");
+        msg::box("このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。", msg::Exclamation,
+                 std::string("エラー"));
+        return false;
+    }
+    return true;
+}
+
+casejournal::RegistryRow Form6Rules::RegistryRowOf(std::int16_t n) const
+{
+    return {n,
+            f.Label7,
+            std::int64_t(numbers::Val(f.Label8)),
+            f.Label9,
+            float(numbers::Val(f.Label10)),
+            float(numbers::Val(f.Label11)),
+            state_.DanmenKind ? sectionkind::ToCaseCode(*state_.DanmenKind) : -1,
+            f.Text2};
+}
+
+void Form6Rules::CopyRanges(std::int16_t n)
+{
+    StatusSet("計算区間測量年度テーブルを更新しています...");
+    // The case database is a copy of the work database, so it carries the ranges as they
+    // will stand once the case is registered; the index database changes only then.
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
+    mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
+             "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
+}
+
+void Form6Rules::CopyWorkDatabase(std::int16_t n)
+{
+    const std::string workPath = db_.work->path();
+    db_.work->close();
+    std::exception_ptr failed;
+    try {
+        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // Every screen fetches the work database from the shell: it is reopened whatever happened.
+    db_.work = db_.workspace.openDatabase(workPath);
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+void Form6Rules::FullSave(std::int16_t n)
+{
+    StatusSet("保存先を作成しています...");
+    // WokBackup's clearing happens when the save completes (Stage::Commit).
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
+        {"計画河道断面を保存しています...", [&] { return writers_.Put712WithCase(n, *this); }},
+        {"現況河道断面を保存しています...", [&] { return writers_.Put713WithCase(n, *this); }},
+        {"河床材料を保存しています...", [&] { return writers_.Put714(n); }},
+        {"植生を保存しています...", [&] { return writers_.Put715(n); }},
+        {"河川構造物を保存しています...", [&] { return writers_.Put716(n); }},
+        {"痕跡水位を保存しています...", [&] { return writers_.Put717(n); }},
+        {"観測水位・ハイドロを保存しています...", [&] { return writers_.Put718(n); }},
+        {"支川合流条件を保存しています...", [&] { return writers_.Put721(n); }},
+        {"係数データを保存しています...", [&] { return writers_.Put722(n); }},
+        {"射流断面を保存しています...", [&] { return writers_.Put71WithCase(n); }},
+    };
+    // A case with a file cut short or missing would feed the engines wrong data: a writer
+    // that fails undoes the save and the previous case stays.
+    for (const auto& [status, write] : writers) {
+        StatusSet(status);
+        if (!write())
+            throw CaseFileNotWritten{};
+    }
+    StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
+    CopyWorkDatabase(n);
+    // A failed compaction has shown its warning; the uncompacted copy is a sound case.
+    mdlDb::DB_Compact(files::resolve(apppaths::GetCaseMdbPath(db_.rootDir, n)));
+    StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
+    if (doc_.SerializeOut(n) != 0)
+        mdlMsgBox::MsgWarning("Form6.CaseSave");
+    doc_.SaveRunOptions(n);
+    StatusSet("");
+}
+
+void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
+{
+    if (source == target)
+        return;
+    // All or nothing as the full save: a case missing a file of the opened case would feed
+    // the engines wrong data, so the first step that fails shows its box and undoes the save.
+    bool written = true;
+    try {
+        CopyWorkDatabase(target);
+        const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
+        const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
+        for (const char* name : kRiverFiles)
+            filecopy::copyOver(from + name, to + name);
+        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb");
+        written = writers_.Put721(target) && writers_.Put722(target) && writers_.Put715(target);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("CondCopy", "エラー");
+        written = false;
+    }
+    if (!written)
+        throw CaseFileNotWritten{};
+}
+
+void Form6Rules::Rollback(Undo& undo)
+{
+    // Each repair goes on whatever the one before met: the more is put back the better.
+    const auto repair = [](auto&& body) {
+        try {
+            body();
+        } catch (...) {
+        }
+    };
+    if (!db_.work->isOpen())
+        repair([&] { db_.work = db_.workspace.openDatabase(db_.work->path()); });
+    if (undo.journal) {
+        // Marked as building again first: a kill from here on is undone at the next start,
+        // never finished over a folder already put back.
+        if (undo.journal->phase == casejournal::Entry::Phase::Written) {
+            undo.journal->phase = casejournal::Entry::Phase::Building;
+            repair([&] { casejournal::Write(db_.rootDir, *undo.journal); });
+        }
+        repair([&] { undo.folder->Rollback(); });
+        repair([&] { casejournal::Remove(db_.rootDir, undo.journal->row.caseNo); });
+    }
+    if (undo.rangesChanged)
+        repair([&] {
+            mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
+            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
+                     "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
+        });
+}
+
+Form6Rules::Outcome Form6Rules::Ok()
+{
+    if (!mdlMsgBox::Confirm("この情報を保存しますか？"))
+        return Outcome::Hidden;
+    std::int16_t n = 0;
+    if (!Checks(n))
+        return Outcome::StaysOpen;
+
+    doc_.SetBusy(true);
+    Undo undo;
+    const auto undoSave = [&] {
+        Rollback(undo);
+        StatusSet("");
+        doc_.SetBusy(false);
+    };
+    try {
+        StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
+        mdlWorkMdb::WKZokuseiVersion(*db_.work, -1);
+        state_.gintSelCaseNo = n;
+        undo.rangesChanged = true;
+        CopyRanges(n);
+        undo.folder.emplace(apppaths::GetCaseDir(db_.rootDir, n));
+        casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};
+        casejournal::Write(db_.rootDir, journal);
+        undo.journal = journal;
+        undo.folder->Begin();
+        if (f.CalcCheck && f.CalcCheckEnabled) {
+            StatusSet("計算条件を保存しています...");
+            CondCopy(state_.gintOpenedCaseNo, n);
+        } else {
+            FullSave(n);
+        }
+        // From here the new case is whole: a kill is finished at the next start.
+        undo.journal->phase = casejournal::Entry::Phase::Written;
+        casejournal::Write(db_.rootDir, *undo.journal);
+        StatusSet("ﾊﾞｯｸｱｯﾌﾟｹｰｽを登録しています...");
+        casejournal::Register(db_.index, undo.journal->row);
+        StatusSet("");
+    } catch (const CaseFileNotWritten&) {
+        undoSave();
+        return Outcome::StaysOpen;
+    } catch (...) {
+        const msg::TrappedError err = msg::trappedError();
+        undoSave();
+        mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー", err);
+        return Outcome::StaysOpen;
+    }
+    // Registered: the save stands whatever the clearing of the previous folder meets.
+    if (f.CalcCheck && f.CalcCheckEnabled)
+        doc_.SetCaseNumber(n);
+    if (undo.folder->Commit())
+        casejournal::Remove(db_.rootDir, n);
+    else
+        mdlMsgBox::RunErrorBox("WokBackup", "エラー");
+    doc_.CaseSave(n);
+    doc_.SetBusy(false);
+    return Outcome::Saved;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Saving the work database as a numbered case (the rules of the save dialog Form6): the
+// registry row in the index database, the case number in the calculation ranges, the
+// eleven case data files, the copy of the work database and the river database of
+// sediment inputs. A save either completes or leaves the registry and the previously
+// saved case as they were, also when the program is killed midway (casejournal).
+#include "valmora/cases/rules/casehost.h"
+#include "valmora/store/casejournal.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the dialog shows and the user types.
+struct Form6Fields {
+    std::string Text1;   // ケース番号
+    std::string Label7;  // 作成日付
+    std::string Label8;  // 測量年度
+    std::string Label9;  // 本川河川名
+    std::string Label10; // 区間始点
+    std::string Label11; // 区間終点
+    std::string Label16; // 断面種類: 計画 / 現況
+    std::string Text2;   // メモ
+    bool CalcCheck = false;
+    bool CalcCheckEnabled = false;
+    std::string Label17; // status line
+};
+
+class Form6Rules : public casefiles::Progress {
+public:
+    // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).
+    Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
+               std::function<std::string()> today = {});
+
+    Form6Fields f;
+    std::int16_t CaseNo = 1; // the dialog's number
+    // Called with each new status text, so that the form repaints it at once.
+    std::function<void(const std::string&)> onStatus;
+
+    // Fills the dialog; false after "データが読み込まれていません。" (nothing loaded).
+    bool Fm6_Disp();
+    void Form_Activate();
+    void Text1Changed(const std::string& text);
+    void SpinUp();
+    void SpinDown();
+
+    enum class Outcome { Saved, Hidden, StaysOpen };
+    // ＯＫ: asks, checks, saves.
+    Outcome Ok();
+
+    void StatusSet(const std::string& text) override;
+    std::string StatusGet() override;
+
+private:
+    struct Undo;
+    bool Checks(std::int16_t& n);
+    casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
+    void CopyRanges(std::int16_t n);
+    void FullSave(std::int16_t n);
+    void CondCopy(std::int16_t source, std::int16_t target);
+    // Closes the work database, copies it to the case's database and always reopens it;
+    // throws when the copy failed.
+    void CopyWorkDatabase(std::int16_t n);
+    void Rollback(Undo& undo);
+
+    CaseDatabases db_;
+    ShellState& state_;
+    CaseWriters& writers_;
+    CaseDocument& doc_;
+    std::function<std::string()> today_;
+};

@@ -1,0 +1,448 @@
+#include "valmora/cases/rules/casesave.h"
+#include "valmora/store/casejournal.h"
+#include "platform/files/files.h"
+#include "valmora/cases/testing/casestest.h"
+#include "platform/jet/jet.h"
+#include "platform/msg/msg_script.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using casetest::CaseTest;
+
+namespace {
+
+class CaseSave : public CaseTest {
+protected:
+    std::unique_ptr<Form6Rules> dialog;
+
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        readReach(2010, SectionKind::Present);
+        dialog = std::make_unique<Form6Rules>(databases(), shared(), *writers, *doc,
+                                              [] { return std::string("2026/12/13"); });
+    }
+    // The dialog as the menu command shows it, the number and memo typed, OK answered Yes.
+    Form6Rules::Outcome save(const std::string& number, const std::string& memo = "", bool conditionsOnly = false)
+    {
+        EXPECT_TRUE(dialog->Fm6_Disp());
+        dialog->Form_Activate();
+        dialog->Text1Changed(number);
+        dialog->f.Text2 = memo;
+        dialog->f.CalcCheck = conditionsOnly;
+        return dialog->Ok();
+    }
+    std::vector<std::string> registry(std::int16_t n)
+    {
+        auto rs = index->openRecordset("SELECT * FROM バックアップテーブル WHERE ケース番号 = ?", jet::RecordsetType::Snapshot, {n});
+        std::vector<std::string> row;
+        for (int i = 0; !rs.isEOF() && i < rs.fieldCount(); ++i)
+            row.push_back(rs.field(i).toString());
+        return row;
+    }
+    long indexCaseNo() { return long(index->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル ORDER BY rowid").toLong()); }
+};
+
+const char* const kCaseFiles[] = {"data_03.MDB", "Data711.dat", "data712.dat", "data713.dat", "Data714.dat",
+                                  "Data715.dat", "Data716.dat", "Data717.dat", "Data718.dat", "Data721.dat",
+                                  "Data722.dat", "data71.dat",  "Result.prm",  "Kasen.mdb"};
+
+} // namespace
+
+TEST_F(CaseSave, FixtureReachSavedAsCase3)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(dialog->Fm6_Disp());
+    EXPECT_EQ(dialog->f.Text1, "1");
+    EXPECT_EQ(dialog->f.Label7, "2026/12/13");
+    EXPECT_EQ(dialog->f.Label8, "2010");
+    EXPECT_EQ(dialog->f.Label9, fixture::kMainRiver);
+    EXPECT_EQ(dialog->f.Label16, "現況");
+    dialog->Form_Activate();
+    EXPECT_FALSE(dialog->f.CalcCheckEnabled); // a reach read from the master database
+
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "it's the 2010 survey"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"この情報を保存しますか？"});
+    EXPECT_EQ(boxes.last().title, "確認");
+
+    const auto files = tree(caseDir(3));
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(files.count(name), 1u) << name;
+    EXPECT_EQ(files.size(), std::size(kCaseFiles));
+    const std::string caseDb = caseDir(3) + "/data_03.MDB";
+    EXPECT_EQ(std::system(("sqlite3 '" + caseDb + "' 'PRAGMA integrity_check' > /dev/null").c_str()), 0);
+    EXPECT_EQ(jet::Database::open(caseDb)->scalar("PRAGMA freelist_count").toLong(), 0);
+    EXPECT_EQ(tables(*jet::Database::open(caseDb)), tables(*work));
+    // Copied and compacted, the case database has the usual mode of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(caseDb).permissions(), fs::perms(0666 & ~mask));
+
+    // Writers in their order, then the database copy, the river database and the controller.
+    EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data711.dat 3", "data712.dat 3", "data713.dat 3", "Data714.dat 3",
+                                                        "Data715.dat 3", "Data716.dat 3", "Data717.dat 3", "Data718.dat 3",
+                                                        "Data721.dat 3", "Data722.dat 3", "data71.dat 3"}));
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"SerializeOut 3", "SaveRunOptions 3", "CaseSave 3"}));
+    EXPECT_EQ(registry(3), (std::vector<std::string>{"3", "2026/12/13", "2010", fixture::kMainRiver, "0", "10.5", "1",
+                                                     "it's the 2010 survey"}));
+    EXPECT_EQ(indexCaseNo(), 3);
+    EXPECT_EQ(work->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toLong(), 3);
+    EXPECT_EQ(selCaseNo, 3);
+    EXPECT_EQ(dialog->f.Label17, "");
+    EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
+    EXPECT_TRUE(work->isOpen());
+    EXPECT_GT(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+
+    // The dialog shown again fills from the saved case; saving as 3 again asks first.
+    ASSERT_TRUE(dialog->Fm6_Disp());
+    EXPECT_EQ(dialog->f.Text1, "3");
+    EXPECT_EQ(dialog->f.Text2, "it's the 2010 survey");
+    boxes.answer(msg::Yes).answer(msg::No);
+    EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
+    EXPECT_EQ(boxes.last().prompt, "ケース番号3は既に存在します。\r\n上書きしますか ?");
+    EXPECT_EQ(boxes.last().title, "選択");
+    EXPECT_EQ(boxes.last().style, msg::YesNo | msg::Question | msg::DefaultButton2);
+    EXPECT_EQ(tree(caseDir(3)), files);
+}
+
+TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "ケース番号は １～３０ までです。"},
+        {"31", "ケース番号は １～３０ までです。"},
+        {"", "ケース番号は １～３０ までです。"},
+        {"ab", "ケース番号 数値チェックエラー"},
+    };
+    for (const auto& [number, message] : cases) {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        EXPECT_EQ(save(number), Form6Rules::Outcome::StaysOpen) << number;
+        EXPECT_EQ(boxes.last().prompt, message) << number;
+        EXPECT_EQ(boxes.last().title, "エラー");
+        EXPECT_EQ(msg::iconOf(boxes.last().style), msg::Exclamation);
+    }
+    EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM バックアップテーブル").toLong(), 0);
+    EXPECT_TRUE(writers->calls.empty());
+
+    // No at the first question hides the dialog and saves nothing.
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::No);
+    EXPECT_EQ(save("3"), Form6Rules::Outcome::Hidden);
+    EXPECT_FALSE(fs::exists(caseDir(3)));
+}
+
+TEST_F(CaseSave, SpinButtonStaysInsideTheRange)
+{
+    struct Case {
+        std::string typed;
+        bool up;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {{"1", false, "1"}, {"1", true, "2"}, {"29", true, "30"}, {"30", true, "30"},
+                                     {"2", false, "1"}, {"ab", true, "1"}, {"7.6", false, "7"}};
+    for (const auto& c : cases) {
+        dialog->Text1Changed(c.typed);
+        c.up ? dialog->SpinUp() : dialog->SpinDown();
+        EXPECT_EQ(dialog->f.Text1, c.shown) << c.typed;
+    }
+}
+
+TEST_F(CaseSave, ASaveKilledBetweenStepsDamagesNothing)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    touch(caseDir(3) + "/Data7311.dat");
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+
+    for (int step : {1, 5, 11}) {
+        writers->throwAt = step;
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen) << step;
+        EXPECT_EQ(boxes.last().prompt, "実行中にエラー (No.5) が発生しました。Fm6 Cmd1\r\nwriter stopped");
+        EXPECT_EQ(registry(3), registered) << step;
+        EXPECT_EQ(tree(caseDir(3)), before) << step;
+        EXPECT_EQ(indexCaseNo(), 3);
+        EXPECT_TRUE(work->isOpen());
+    }
+
+    // A new number: neither a registry row nor a folder remains, the ranges keep case 3.
+    writers->throwAt = 4;
+    boxes.answer(msg::Yes);
+    EXPECT_EQ(save("4"), Form6Rules::Outcome::StaysOpen);
+    EXPECT_TRUE(registry(4).empty());
+    EXPECT_FALSE(fs::exists(caseDir(4)));
+    EXPECT_EQ(indexCaseNo(), 3);
+    EXPECT_EQ(work->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toLong(), 3);
+    EXPECT_EQ(doc->calls.back(), "CaseSave 3");
+}
+
+TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    for (const char* old : {"Data7311.dat", "info.dat", "hq.dsk"})
+        touch(caseDir(3) + "/" + old);
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    ASSERT_EQ(save("3", "again"), Form6Rules::Outcome::Saved);
+    const auto files = tree(caseDir(3));
+    EXPECT_EQ(files.count("ZvC00001/ZvC.mdb"), 1u);
+    for (const char* old : {"Data7311.dat", "info.dat", "hq.dsk"})
+        EXPECT_EQ(files.count(old), 0u) << old;
+    EXPECT_EQ(files.size(), std::size(kCaseFiles) + 1);
+    EXPECT_EQ(registry(3).back(), "again");
+    // No folder of an earlier save is left beside the case.
+    for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir))
+        EXPECT_TRUE(e.path().filename() == "WorkData" || e.path().filename() == "data_03") << e.path();
+}
+
+TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
+{
+    // The last writer leaves a folder where the database copy has to go.
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 11)
+            fs::create_directories(apppaths::GetCaseMdbPath(root, n));
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    EXPECT_EQ(save("6"), Form6Rules::Outcome::StaysOpen);
+    EXPECT_NE(boxes.last().prompt.find("Fm6 Cmd1"), std::string::npos);
+    ASSERT_TRUE(work->isOpen());
+    EXPECT_GT(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+    EXPECT_TRUE(registry(6).empty());
+    EXPECT_FALSE(fs::exists(caseDir(6)));
+}
+
+TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
+{
+    // Another program holding the working river database: its compaction cannot run.
+    const int held = ::open(files::resolve(app->Path_Kasen()).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    const auto outcome = save("7");
+    ::close(held);
+    ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
+    const auto prompts = boxes.prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[1].substr(0, 16), "mdlDb.DB_Compact");
+    EXPECT_EQ(prompts[2].substr(0, 14), "Form6.CaseSave");
+    EXPECT_TRUE(fs::exists(caseDir(7) + "/Kasen.mdb"));
+    EXPECT_TRUE(fs::exists(caseDir(7) + "/data_07.MDB"));
+    EXPECT_EQ(registry(7).at(0), "7");
+    EXPECT_EQ(doc->calls.back(), "CaseSave 7");
+    EXPECT_EQ(doc->document->CaseNumber(), 7);
+}
+
+TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    // As after opening case 3.
+    caseOpened = -1;
+    openedCaseNo = 3;
+    const auto registered = registry(3);
+    writers->calls.clear();
+
+    // Refused to the opened case's own number, before anything is written.
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    dialog->Fm6_Disp();
+    dialog->Form_Activate();
+    EXPECT_TRUE(dialog->f.CalcCheckEnabled);
+    dialog->f.CalcCheck = true;
+    dialog->f.Text2 = "changed";
+    EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
+    EXPECT_EQ(boxes.last().prompt, "このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。");
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_TRUE(writers->calls.empty());
+
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "conditions", true), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data721.dat 5", "Data722.dat 5", "Data715.dat 5"}));
+    const auto source = tree(caseDir(3));
+    const auto target = tree(caseDir(5));
+    for (const char* name : {"Data711.dat", "data712.dat", "Data718.dat", "data71.dat", "Kasen.mdb"})
+        EXPECT_EQ(target.at(name), source.at(name)) << name;
+    EXPECT_EQ(target.at("Data721.dat"), "Data721.dat of case 5\r\n");
+    EXPECT_EQ(target.count("data_05.MDB"), 1u);
+    EXPECT_EQ(doc->calls.back(), "CaseSave 5");
+    EXPECT_EQ(doc->document->CaseNumber(), 5);
+    EXPECT_EQ(registry(5).back(), "conditions");
+}
+
+// Conditions saved over an existing case from an opened case that lacks files, or with a
+// writer that stops: one box, and the case and its registry row stay as they were.
+TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
+    caseOpened = -1;
+    openedCaseNo = 3;
+    const auto before = tree(caseDir(5));
+    const auto registered = registry(5);
+
+    const std::pair<const char*, std::function<void()>> faults[] = {
+        {"files missing from the opened case",
+         [&] {
+             fs::remove(caseDir(3) + "/Data714.dat");
+             fs::remove(caseDir(3) + "/Kasen.mdb");
+         }},
+        {"a writer that stops", [&] { writers->throwAt = 10; }},
+    };
+    for (const auto& [fault, cause] : faults) {
+        cause();
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        const auto shown = boxes.shown().size();
+        EXPECT_EQ(save("5", "conditions", true), Form6Rules::Outcome::StaysOpen) << fault;
+        ASSERT_EQ(boxes.shown().size(), shown + 3u) << fault;
+        EXPECT_NE(boxes.last().prompt.find("CondCopy"), std::string::npos) << fault << ": " << boxes.last().prompt;
+        EXPECT_EQ(tree(caseDir(5)), before) << fault;
+        EXPECT_EQ(registry(5), registered) << fault;
+    }
+}
+
+TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
+{
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                         [this] { return doc->document->DanmenKind; });
+    Form6Rules withReal(databases(), shared(), real, *doc);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(withReal.Fm6_Disp());
+    withReal.Text1Changed("3");
+    ASSERT_EQ(withReal.Ok(), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.prompts().size(), 1u) << boxes.prompts().back();
+
+    // The same files as the writers' own full sequence writes into another folder.
+    fs::create_directories(caseDir(9));
+    casefiles::CaseFiles(*work, root).PutAll(9, *work, *doc->document->DanmenKind, nullptr);
+    const auto saved = tree(caseDir(3));
+    const auto direct = tree(caseDir(9));
+    for (const auto& [name, bytes] : direct) {
+        ASSERT_EQ(saved.count(name), 1u) << name;
+        EXPECT_EQ(saved.at(name), bytes) << name;
+    }
+    EXPECT_EQ(direct.size(), 11u);
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(saved.count(name), 1u) << name;
+}
+
+TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
+{
+    WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
+                         [this] { return doc->document->DanmenKind; });
+    Form6Rules withReal(databases(), shared(), real, *doc);
+    const auto saveAs = [&](const std::string& number) {
+        EXPECT_TRUE(withReal.Fm6_Disp());
+        withReal.Text1Changed(number);
+        withReal.f.Text2 = "memo " + number;
+        return withReal.Ok();
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(saveAs("3"), Form6Rules::Outcome::Saved);
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+
+    // Too wide for the coefficients' 10 columns: the last but one writer stops.
+    work->execute("UPDATE 係数テーブル SET 項目1 = 12345678901");
+    for (const std::string number : {"3", "4"}) {
+        boxes.answer(msg::Yes);
+        if (number == "3")
+            boxes.answer(msg::Yes); // overwrite
+        const auto shown = boxes.shown().size();
+        EXPECT_EQ(saveAs(number), Form6Rules::Outcome::StaysOpen) << number;
+        ASSERT_EQ(boxes.shown().size(), shown + (number == "3" ? 3u : 2u)) << "the writer's box and no other";
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put722\r\n項目1 の値", 0), 0u) << boxes.last().prompt;
+    }
+    EXPECT_EQ(tree(caseDir(3)), before);
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_TRUE(registry(4).empty());
+    EXPECT_FALSE(fs::exists(caseDir(4)));
+    // The runs follow the document's case, still the one saved whole.
+    EXPECT_EQ(doc->calls.back(), "CaseSave 3");
+    EXPECT_EQ(doc->document->CaseNumber(), 3);
+}
+
+// Saves killed at random moments (a child process per save, SIGKILL), each followed by the
+// next start's recovery: every registered case has a whole folder holding that save, a
+// case that was never registered has no folder, nothing is left aside, and the condition
+// sets of an overwritten case survive.
+TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
+{
+    // Each save leaves its memo in its folder, so the folder tells which save it holds.
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 1)
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.Text2;
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(save("3", "save 0"), Form6Rules::Outcome::Saved);
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+
+    const auto expectWholeOrAbsent = [&](std::int16_t n, int attempt) {
+        const auto row = registry(n);
+        if (row.empty()) {
+            EXPECT_FALSE(fs::exists(caseDir(n))) << "case " << n << ", attempt " << attempt;
+            return;
+        }
+        const auto files = tree(caseDir(n));
+        ASSERT_EQ(files.count("memo.txt"), 1u) << "case " << n << ", attempt " << attempt;
+        EXPECT_EQ(files.at("memo.txt"), row.back()) << "case " << n << ", attempt " << attempt;
+        for (const char* name : kCaseFiles)
+            EXPECT_EQ(files.count(std::string(name) == "data_03.MDB" ? apppaths::CaseNumberText(n).insert(0, "data_") + ".MDB" : name), 1u)
+                << name << " of case " << n << ", attempt " << attempt;
+    };
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneSave.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const std::int16_t n = attempt % 2 ? 3 : std::int16_t(10 + attempt / 2);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            boxes.answer(msg::Yes).answer(msg::Yes);
+            save(std::to_string(n), "save " + std::to_string(attempt));
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        casejournal::Recover(*index, root);
+        expectWholeOrAbsent(3, attempt);
+        expectWholeOrAbsent(n, attempt);
+        EXPECT_EQ(tree(caseDir(3)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
+        for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "WorkData" || (name.rfind("data_", 0) == 0 && name.find('.') == std::string::npos))
+                << name << ", attempt " << attempt;
+        }
+    }
+}

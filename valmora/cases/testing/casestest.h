@@ -1,0 +1,110 @@
+#pragma once
+// A data root laid out as installed, the fixture river system in its master database and
+// a reach of it read into the work database; stand-ins for the case data writers and for
+// the open document and controller.
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/cases/rules/casehost.h"
+#include "valmora/calc/rules/kasen.h"
+#include "valmora/shell/rules/menus.h"
+#include "valmora/reach/rules/openmaster.h"
+#include "fixtures/river/river.h"
+#include "platform/testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace casetest {
+
+// Writes one small file per writer into the case folder, in the writers' own spellings;
+// the writer at `throwAt` (1 to 11) throws, and `hook` runs before it writes.
+class Writers : public CaseWriters {
+public:
+    explicit Writers(std::string rootDir) : root_(std::move(rootDir)) {}
+    std::vector<std::string> calls;
+    int throwAt = 0;
+    std::function<void(int, std::int16_t)> hook;
+    bool Put711WithCase(std::int16_t n) override { return put(1, n, "Data711.dat"); }
+    bool Put712WithCase(std::int16_t n, casefiles::Progress& s) override
+    {
+        s.StatusSet(s.StatusGet() + " 50 %");
+        return put(2, n, "data712.dat");
+    }
+    bool Put713WithCase(std::int16_t n, casefiles::Progress&) override { return put(3, n, "data713.dat"); }
+    bool Put714(std::int16_t n) override { return put(4, n, "Data714.dat"); }
+    bool Put715(std::int16_t n) override { return put(5, n, "Data715.dat"); }
+    bool Put716(std::int16_t n) override { return put(6, n, "Data716.dat"); }
+    bool Put717(std::int16_t n) override { return put(7, n, "Data717.dat"); }
+    bool Put718(std::int16_t n) override { return put(8, n, "Data718.dat"); }
+    bool Put721(std::int16_t n) override { return put(9, n, "Data721.dat"); }
+    bool Put722(std::int16_t n) override { return put(10, n, "Data722.dat"); }
+    bool Put71WithCase(std::int16_t n) override { return put(11, n, "data71.dat"); }
+
+private:
+    bool put(int step, std::int16_t n, const std::string& name);
+    std::string root_;
+};
+
+// The calculation controller's part in a save and an open, around a real open document
+// with its river database of sediment inputs and run options; calls are recorded.
+class Document : public DocumentCase {
+public:
+    Document(ProgramEnv env, jet::Database& index, std::string rootDir);
+    // A new open document on the reach of the index database, loaded as `caseNo`.
+    void Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind);
+    std::unique_ptr<clsDoc> document;
+    std::vector<std::string> calls;
+    std::string caption;
+
+    std::int16_t SerializeOut(std::int16_t n) override;
+    void SaveRunOptions(std::int16_t n) override;
+    void SetCaseNumber(std::int16_t n) override;
+    void CaseSave(std::int16_t n) override;
+    void CaseOpen(std::int16_t n) override;
+    void RedrawIndexMap() override { calls.push_back("RedrawIndexMap"); }
+    void SetMenuState() override { calls.push_back("SetMenuState"); }
+    void SetBusy(bool) override {}
+
+private:
+    void Caption();
+    ProgramEnv env_;
+    jet::Database& index_;
+    std::string rootDir_;
+};
+
+class CaseTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
+    std::filesystem::path base;
+    std::string root;
+    apppaths::Folders folders;
+    std::unique_ptr<clsApp> app;
+    jet::Workspace workspace;
+    std::shared_ptr<jet::Database> master, work, index, result;
+    ShellState state;
+    std::int16_t &selCaseNo = state.gintSelCaseNo, &caseOpened = state.gintCaseOpened,
+                 &openedCaseNo = state.gintOpenedCaseNo, &dataLoaded = state.gintDataLoaded,
+                 &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode;
+    std::optional<SectionKind>& danmenKind = state.DanmenKind;
+    std::unique_ptr<Writers> writers;
+    std::unique_ptr<Document> doc;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CaseDatabases databases() { return {workspace, work, *index, root}; }
+    ShellState& shared() { return state; }
+    ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
+    // Reads a reach of the fixture system as the reach dialog does; a new document follows.
+    void readReach(int year, SectionKind kind, bool mainOnly = false);
+    std::string caseDir(std::int16_t n) const { return apppaths::GetCaseDir(root, n); }
+    static void touch(const std::string& path);
+    // Every file below a folder with its bytes.
+    static std::map<std::string, std::string> tree(const std::string& folder);
+    // Every row of every table of a database, as text, in stored order.
+    static std::map<std::string, std::vector<std::string>> tables(jet::Database& db);
+};
+
+} // namespace casetest

@@ -1,0 +1,70 @@
+#include "valmora/chart/rules/qdscale.h"
+
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+
+namespace {
+
+double toDouble(const std::string& text)
+{
+    if (!numbers::IsNumeric(text))
+        throw msg::error(msg::ErrTypeMismatch);
+    return numbers::Val(text);
+}
+
+} // namespace
+
+QdScaleTexts DispScale(const colQdAxes& axes)
+{
+    const clsQdAxis& x = axes.Item("X");
+    const clsQdAxis& y = axes.Item("Y");
+    const clsQdAxis& y2 = axes.Item("Y2");
+    QdScaleTexts t;
+    t.Text1 = numbers::Text(x.Max.Value);
+    t.Text2 = numbers::Text(x.Min.Value);
+    t.Text3 = numbers::Text(y.Min.Value);
+    t.Text4 = numbers::Text(y.Max.Value);
+    t.Text5 = numbers::Text(y2.Max.Value);
+    t.Text6 = numbers::Text(y2.Min.Value);
+    t.XEnabled = x.IsShowing;
+    t.YEnabled = y.IsShowing;
+    t.Y2Enabled = y2.IsShowing;
+    return t;
+}
+
+int Valid_Axis(const std::string& minText, const std::string& maxText, const std::string& axisName)
+{
+    double low = 0, high = 0;
+    try {
+        low = toDouble(minText);
+        high = toDouble(maxText);
+    } catch (const msg::NumberedError&) {
+        mdlMsgBox::MsgWarning(axisName + " が不正です。");
+        return -1;
+    }
+    if (low < high)
+        return 0;
+    mdlMsgBox::MsgWarning(axisName + "最小値" + " < " + "最大値" + "を満たしていません。", 0, msg::TrappedError{});
+    return -1;
+}
+
+int Valid_Scale(const QdScaleTexts& t)
+{
+    if (Valid_Axis(t.Text2, t.Text1, "X軸") != 0)
+        return -1;
+    if (Valid_Axis(t.Text3, t.Text4, "Y軸") != 0)
+        return -1;
+    return Valid_Axis(t.Text6, t.Text5, "Y2軸");
+}
+
+void SaveScale(colQdAxes& axes, const QdScaleTexts& t)
+{
+    auto fix = [](clsQdDerivedDouble& limit, const std::string& text) { limit = {numbers::Val(text), false}; };
+    fix(axes.Item("Y").Min, t.Text3);
+    fix(axes.Item("Y").Max, t.Text4);
+    fix(axes.Item("X").Min, t.Text2);
+    fix(axes.Item("X").Max, t.Text1);
+    fix(axes.Item("Y2").Min, t.Text6);
+    fix(axes.Item("Y2").Max, t.Text5);
+}

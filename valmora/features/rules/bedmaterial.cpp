@@ -1,0 +1,103 @@
+#include "valmora/features/rules/bedmaterial.h"
+
+#include "valmora/features/rules/featurecommon.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+
+#include <cmath>
+
+using features::BoxValue;
+
+namespace {
+
+constexpr std::int32_t kBedMaterialViewBit = 0x4;
+
+const char* const kSizeColumns[Form18Rules::kBoxes] = {
+    "[粒径加積(d10)]", "[粒径加積(d20)]", "[粒径加積(d30)]", "[粒径加積(d40)]", "[粒径加積(d50)]",
+    "[粒径加積(d60)]", "[粒径加積(d70)]", "[粒径加積(d80)]", "[粒径加積(d90)]", "[粒径加積(d100)]",
+    "平均粒径",        "代表粒径",        "密度",
+};
+
+} // namespace
+
+void Form18Rules::Fm18_Read(const std::string& river, const std::string& distance)
+{
+    const auto below = features::WithinOneKmBelow(BoxValue(distance));
+    glngKasyoRecInfo = -1;
+    try {
+        // Fields 0 to 3: 距離標, レコード情報, 本支流区分, 採取位置; then the boxes in order.
+        auto c = work().openCursor("SELECT TOP 1 m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN "
+                                  "河床材料テーブル AS b ON m.レコード情報 = b.レコード情報 WHERE m.支流名 = ? AND "
+                                  "m.距離標 > ? AND m.距離標 < ? AND m.情報管理フラグ = 4 ORDER BY m.距離標 DESC",
+                                  {river, below.low, below.high});
+        if (!c.next())
+            return;
+        glngKasyoRecInfo = std::int32_t(c.value(1).toLong());
+        label2 = river;
+        Text1 = features::Fixed3(c.value(0).toDouble());
+        const double p = c.value(3).toDouble();
+        Combo1 = p >= 0 ? "左岸" : "右岸";
+        Text2 = features::Fixed3(std::fabs(p));
+        for (int i = 0; i < kBoxes; ++i)
+            Text3[std::size_t(i)] = features::Fixed3(c.value(4 + i).toDouble());
+        changed = false;
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm18_Read", msg::programTitle());
+    }
+}
+
+bool Form18Rules::ChkKasyo() const
+{
+    auto fails = [](const std::string& text, const std::string& field) {
+        if (features::BoxIsNumeric(text))
+            return false;
+        msg::box(field + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+        return true;
+    };
+    if (fails(Text1, "距離") || fails(Text2, "採取位置"))
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if (fails(Text3[std::size_t(i)], "粒径加積"))
+            return false;
+    return !(fails(Text3[10], "平均粒径") || fails(Text3[11], "代表粒径") || fails(Text3[12], "密度"));
+}
+
+bool Form18Rules::Close()
+{
+    if (!changed)
+        return true;
+    if (!ChkKasyo())
+        return false;
+    if (features::RefuseBlankDistance(Text1))
+        return false;
+    std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
+    std::vector<jet::Value> values{features::SignedPosition(Combo1, Text2)};
+    for (int i = 0; i < kBoxes; ++i) {
+        sql += std::string(", ") + kSizeColumns[i] + " = ?";
+        values.emplace_back(float(BoxValue(Text3[std::size_t(i)])));
+    }
+    values.emplace_back(glngKasyoRecInfo);
+    const bool saved = features::RunAction(ws(), "Fm18 Cmd1", [&] {
+        work().execute(sql + " WHERE レコード情報 = ?", values);
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
+                      {float(BoxValue(Text1)), glngKasyoRecInfo});
+    });
+    if (!saved)
+        return false;
+    state_.OpenViewFlags &= ~kBedMaterialViewBit;
+    return true;
+}
+
+bool Form18Rules::Delete()
+{
+    if (!mdlMsgBox::Confirm("削除していいですか。"))
+        return false;
+    const bool deleted = features::RunAction(ws(), "Fm18 Cmd2", [&] {
+        work().execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
+    });
+    if (!deleted)
+        return false;
+    state_.OpenViewFlags &= ~kBedMaterialViewBit;
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The bed material record "河床材料" (Form18) without its window: one row of
+// 河床材料テーブル with its master row (情報管理フラグ 4), found at or below a distance
+// within 1 km, saved or deleted.
+#include "valmora/features/rules/featurecommon.h"
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/shellstate.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Form18Rules {
+public:
+    Form18Rules(ShellState& state, features::Databases db) : state_(state), db_(std::move(db)) {}
+
+    // Text3 in the order of the table's columns: d10 … d100, mean and representative grain
+    // size, density.
+    static constexpr int kBoxes = 13;
+    std::string label2, Text1, Text2, Combo1 = "左岸";
+    std::array<std::string, kBoxes> Text3;
+    // DataChangedFlags(2): the form calls Changed() on every edit.
+    bool changed = false;
+    void Changed() { changed = true; }
+
+    // The record shown, -1 when the last read found none (the boxes then keep their text).
+    std::int32_t glngKasyoRecInfo = -1;
+
+    void Fm18_Read(const std::string& river, const std::string& distance);
+    bool ChkKasyo() const;
+    // 閉じる and 削除 (after the question): true when the form is to be hidden.
+    bool Close();
+    bool Delete();
+
+private:
+    ShellState& state_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
+};

@@ -1,0 +1,100 @@
+#include "valmora/features/rules/bedmaterial.h"
+
+#include "valmora/calc/rules/reachshelltest.h"
+
+namespace {
+
+using fixture::kMainRiver;
+
+class BedMaterialTest : public calctest::ReachShellTest {
+protected:
+    Form18Rules form() { return Form18Rules(shell->state, features::ShellDatabases(*shell)); }
+    void addSample(float km, float position)
+    {
+        const auto id = std::int32_t(work().scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1);
+        work().execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, "
+                       "情報管理フラグ) VALUES (?, ?, ?, ?, 0, 2004, 4)",
+                       {id, kMainRiver, kMainRiver, km});
+        work().execute("INSERT INTO 河床材料テーブル VALUES (?, 0, ?, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 2.65)",
+                       {id, position});
+    }
+    std::vector<std::string> samples()
+    {
+        return dump(work(), "SELECT m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN 河床材料テーブル AS b ON "
+                            "m.レコード情報 = b.レコード情報 WHERE m.情報管理フラグ = 4 ORDER BY b.レコード情報");
+    }
+};
+
+TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
+{
+    addSample(12.5f, -25.0f);
+    addSample(12.0f, 5.0f);
+    struct Case {
+        const char* distance;
+        const char* found; // Text1, "" when none
+    } cases[] = {
+        {"12.9", "12.500"}, {"12.5", "12.500"}, {"12.4", "12.000"}, {"13.6", ""},
+        {"2.0", "2.000"},   {"2.99", "2.000"},  {"1.5", ""},
+    };
+    for (const auto& c : cases) {
+        auto f = form();
+        f.Fm18_Read(kMainRiver, c.distance);
+        EXPECT_EQ(f.glngKasyoRecInfo == -1, *c.found == 0) << c.distance;
+        EXPECT_EQ(f.Text1, c.found) << c.distance;
+    }
+    auto f = form();
+    f.Fm18_Read(kMainRiver, "12.9");
+    EXPECT_EQ(f.Combo1, "右岸");
+    EXPECT_EQ(f.Text2, "25.000");
+    EXPECT_EQ(f.Text3[9], "10.000");
+    EXPECT_EQ(f.Text3[12], "2.650");
+}
+
+TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
+{
+    msg::ScriptedMessages boxes;
+    addSample(12.5f, -25.0f);
+    auto f = form();
+    f.Fm18_Read(kMainRiver, "12.5");
+    const auto before = samples();
+    EXPECT_TRUE(f.Close()); // unchanged: nothing written
+    EXPECT_EQ(samples(), before);
+
+    f.Combo1 = "左岸";
+    f.Text3[0] = "";
+    f.Text3[12] = "x";
+    f.Changed();
+    EXPECT_FALSE(f.Close());
+    EXPECT_EQ(boxes.last().prompt, "密度 数値チェックエラー");
+    f.Text3[12] = "2.6";
+    f.Text1 = "";
+    EXPECT_FALSE(f.Close());
+    EXPECT_EQ(boxes.last().prompt, "距離標が入力されていません。");
+
+    // The second write fails: the first is rolled back with it.
+    f.Text1 = "12.3";
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
+    EXPECT_FALSE(f.Close());
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
+    EXPECT_EQ(samples(), before);
+
+    shell->state.OpenViewFlags = 0x4;
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(shell->state.OpenViewFlags, 0);
+    EXPECT_EQ(samples().back(), "12.3|" + before.back().substr(5, before.back().find("|-25|") - 5) +
+                                    "|25|0|2|3|4|5|6|7|8|9|10|11|12|2.6|");
+}
+
+TEST_F(BedMaterialTest, DeleteRemovesBothRows)
+{
+    msg::ScriptedMessages boxes;
+    auto f = form();
+    f.Fm18_Read(kMainRiver, "8.0");
+    const auto id = f.glngKasyoRecInfo;
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(f.Delete());
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河床材料テーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
+}
+
+} // namespace

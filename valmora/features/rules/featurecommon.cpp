@@ -1,0 +1,91 @@
+#include "valmora/features/rules/featurecommon.h"
+
+#include "valmora/store/distance.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/recordids.h"
+
+namespace features {
+
+Databases ShellDatabases(Shell& shell)
+{
+    Shell* sh = &shell;
+    return {[sh]() -> jet::Workspace& { return sh->gwsMain; }, [sh]() -> jet::Database& { return *sh->gdbWork; },
+            [sh]() -> jet::Database& { return *sh->dbResult; }, [sh]() -> jet::Database& { return *sh->dbIndex; }};
+}
+
+double BoxValue(const std::string& text) { return numbers::Val(numbers::EmptyToZero(text)); }
+
+bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::EmptyToZero(text)); }
+
+bool RefuseBlankDistance(const std::string& text)
+{
+    if (text.find_first_not_of(' ') != std::string::npos)
+        return false;
+    msg::box("距離標が入力されていません。", msg::Exclamation, std::string("エラー"));
+    return true;
+}
+
+std::string Fixed3(double value) { return numbers::Format(value, "#####0.000"); }
+
+float SignedPosition(const std::string& bank, const std::string& metres)
+{
+    const float p = float(BoxValue(metres));
+    return bank == "右岸" ? -p : p;
+}
+
+bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes)
+{
+    ws.beginTrans();
+    try {
+        writes();
+        ws.commitTrans();
+        return true;
+    } catch (...) {
+        ws.rollback();
+        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
+        return false;
+    }
+}
+
+BelowWindow WithinOneKmBelow(double km) { return {store::WindowAt(km - 1.0).low, store::WindowAt(km).high}; }
+
+namespace {
+const char* const kSourceColumns = "本流名, 支流名, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
+                                   "下流側接続地点, 上流端接続河川名, 上流側接続地点";
+}
+
+std::optional<std::vector<jet::Value>> NewMasterSource(jet::Database& work, const std::string& river,
+                                                       std::int32_t shownId, int flag)
+{
+    auto c = shownId == -1
+                 ? work.openCursor("SELECT 本流名, 支流名, 0, 0, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
+                                   "下流側接続地点, 上流端接続河川名, 上流側接続地点 FROM 河川情報テーブル WHERE 支流名 = ?",
+                                   {river})
+                 : work.openCursor(std::string("SELECT ") + kSourceColumns +
+                                       " FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                                   {shownId, flag});
+    if (!c.next())
+        return std::nullopt;
+    std::vector<jet::Value> row;
+    for (int i = 0; i < 10; ++i)
+        row.push_back(c.value(i));
+    return row;
+}
+
+void InsertMasterRow(jet::Database& work, const std::vector<jet::Value>& source, std::int32_t id, float km, int flag)
+{
+    std::vector<jet::Value> values{id, km, flag};
+    values.insert(values.end(), source.begin(), source.end());
+    work.execute(std::string("INSERT INTO 河川マスターテーブル (レコード情報, 距離標, 情報管理フラグ, ") + kSourceColumns +
+                     ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 values);
+}
+
+std::int32_t NextRecordId(const Databases& db)
+{
+    return store::NextRecordId({{db.work(), store::DbKind::Work}, {db.result(), store::DbKind::Result}});
+}
+
+} // namespace features

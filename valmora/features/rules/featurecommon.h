@@ -1,0 +1,57 @@
+#pragma once
+// What the feature and observation forms share: their boxes' numbers, the record's
+// distance search, and one transaction per user action.
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/shell.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace features {
+
+// The databases the records are in, fetched at each use: a case save or open reopens them.
+struct Databases {
+    std::function<jet::Workspace&()> ws;
+    std::function<jet::Database&()> work, result, index;
+};
+// The program's databases, as the shell holds them.
+Databases ShellDatabases(Shell& shell);
+
+// A box's text as a number, an empty box counting as 0.
+double BoxValue(const std::string& text);
+// The input check of one box: numeric once an empty box counts as "0".
+bool BoxIsNumeric(const std::string& text);
+// A blank distance box would move or put the record at 0 km: says so and returns true.
+bool RefuseBlankDistance(const std::string& text);
+// "#####0.000", the form every record box shows.
+std::string Fixed3(double value);
+
+// The signed position across the section: negative from the right pile.
+float SignedPosition(const std::string& bank, const std::string& metres);
+
+// Runs the writes of one user action as one transaction over every open database: a
+// failure rolls all of them back and shows the procedure's error box with `tag`.
+bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
+
+// The marks from km − 1 up to km, both ends within the distance tolerance: where the
+// record forms look for the nearest record at or below a place.
+struct BelowWindow {
+    double low, high;
+};
+BelowWindow WithinOneKmBelow(double km);
+
+// The master row a new record of `flag` gets: copied from the master row of the record
+// shown (shownId), or with none shown (-1) taken from the river's row of 河川情報テーブル
+// with 区間距離 and 測量年度 0. Nothing when that source is missing.
+std::optional<std::vector<jet::Value>> NewMasterSource(jet::Database& work, const std::string& river,
+                                                       std::int32_t shownId, int flag);
+// Appends the master row of a new record from its source.
+void InsertMasterRow(jet::Database& work, const std::vector<jet::Value>& source, std::int32_t id, float km,
+                     int flag);
+// The id of a new record: above every id of the work and result databases, whatever its kind.
+std::int32_t NextRecordId(const Databases& db);
+
+} // namespace features

@@ -1,0 +1,364 @@
+#include "valmora/features/rules/structures.h"
+
+#include "valmora/store/distance.h"
+#include "valmora/features/rules/featurecommon.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+
+#include <cmath>
+
+using features::BoxValue;
+
+namespace {
+
+struct ListKindInfo {
+    const char* caption;
+    const char* fourth; // Label6
+    int structFlag;     // 0 for the water levels
+    int dispKind;
+};
+
+const ListKindInfo* listKindInfo(int listKind)
+{
+    static const ListKindInfo kinds[7] = {
+        {"堰", "構造物名", 1, 4},     {nullptr, nullptr, 0, 0},      {"橋脚", "構造物名", 2, 4},
+        {"落差工", "構造物名", 4, 4}, {"潜水橋", "構造物名", 3, 4}, {"痕跡水位", " ", 0, 5},
+        {"観測水位", " ", 0, 5},
+    };
+    return listKind >= 0 && listKind < 7 && kinds[listKind].caption ? &kinds[listKind] : nullptr;
+}
+
+} // namespace
+
+int Form17Rules::StructFlagOf(int listKind)
+{
+    const auto* info = listKindInfo(listKind);
+    return info ? info->structFlag : 0;
+}
+
+void Form17Rules::Fm17_Disp(int listKind)
+{
+    const ListKindInfo* info = listKindInfo(listKind);
+    if (!info)
+        return;
+    Label2 = info->caption;
+    Label6 = info->fourth;
+    list_.DispKind = std::int16_t(info->dispKind);
+    if (info->structFlag != 0)
+        list_.StructKind = std::int16_t(info->structFlag);
+    list_.ListKind = std::int16_t(listKind);
+    selected = -1;
+
+    std::string source, condition, name = "NULL";
+    if (info->structFlag != 0) {
+        source = "河川構造物テーブル";
+        condition = "m.情報管理フラグ = 6 AND t.構造物フラグ = " + std::to_string(info->structFlag);
+        name = "t.構造物名";
+    } else if (listKind == 5) {
+        source = "[その他/痕跡水位テーブル]";
+        condition = "m.情報管理フラグ = 7";
+    } else {
+        source = "[その他/観測水位・ハイドロテーブル]";
+        condition = "m.情報管理フラグ = 8 AND t.[水位・ハイドロ] = 1";
+    }
+    std::vector<std::array<std::string, 4>> rows;
+    features::RunAction(ws(), "Fm17_Disp", [&] {
+        index().execute("DELETE FROM 一覧表テーブル");
+        auto insert = index().prepare("INSERT INTO 一覧表テーブル (支流名, 距離標, 測量年度, 情報管理フラグ, 構造物名, "
+                                     "レコード情報) VALUES (?, ?, ?, ?, ?, ?)");
+        std::vector<std::string> rivers;
+        for (auto c = index().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid"); c.next();)
+            rivers.push_back(c.value(0).toString());
+        for (const auto& river : rivers) {
+            for (auto c = work().openCursor("SELECT m.支流名, m.距離標, m.測量年度, m.情報管理フラグ, " + name +
+                                               ", m.レコード情報 FROM 河川マスターテーブル AS m INNER JOIN " + source +
+                                               " AS t ON m.レコード情報 = t.レコード情報 WHERE m.支流名 = ? AND " +
+                                               condition + " ORDER BY m.距離標",
+                                           {river});
+                 c.next();) {
+                std::vector<jet::Value> row;
+                for (int i = 0; i < 6; ++i)
+                    row.push_back(c.value(i));
+                insert.execute(row);
+                rows.push_back({row[0].toString(), numbers::SingleText(row[1].toSingle()), row[2].toString(),
+                                info->structFlag != 0 ? row[4].toString() : std::string()});
+            }
+        }
+    });
+    // The grid always shows this display's rows, none when the reach has no river.
+    listed = int(rows.size());
+    grid = rows;
+    grid.resize(std::max<std::size_t>(rows.size(), 10));
+}
+
+void Form17Rules::SelectRow(int row)
+{
+    if (row >= 0 && row < listed)
+        selected = row;
+}
+
+std::optional<Form17Rules::Pick> Form17Rules::Ok()
+{
+    if (selected < 0) {
+        msg::box("データが選択されていません。", msg::OkOnly, std::string("  "));
+        return std::nullopt;
+    }
+    try {
+        auto c = index().openCursor("SELECT レコード情報, 支流名, 距離標 FROM 一覧表テーブル ORDER BY rowid "
+                                   "LIMIT 1 OFFSET ?",
+                                   {selected});
+        if (!c.next())
+            return std::nullopt;
+        list_.ListRecInfo[std::size_t(list_.ListKind)] = std::int32_t(c.value(0).toLong());
+        return Pick{c.value(1).toString(), c.value(2).toDouble()};
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm17_Cmd1", msg::programTitle());
+        return std::nullopt;
+    }
+}
+
+const StructureKind& Weir()
+{
+    static const StructureKind k{"堰",
+                                 1,
+                                 0,
+                                 0x10,
+                                 "Fm20",
+                                 {{"項目１", "堰天端高", false, "堰天端高", "ｍ"},
+                                  {"項目２", "堰天端幅", false, "堰天端幅", "ｍ"},
+                                  {"項目５", "堰幅", false, "堰幅", "ｍ"},
+                                  {"項目３", "上流側勾配", false, "上流側勾配", ""},
+                                  {"項目４", "下流側勾配", false, "下流側勾配", ""}}};
+    return k;
+}
+
+const StructureKind& Pier()
+{
+    static const StructureKind k{"橋脚",
+                                 2,
+                                 2,
+                                 0x10,
+                                 "Fm21",
+                                 {{"項目１", "抗力係数", false, "抗力係数", ""},
+                                  {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ"},
+                                  {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ"},
+                                  {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ"},
+                                  {"項目７", "ピア本数", true, "ピア本数", "本"}}};
+    return k;
+}
+
+const StructureKind& DropStructure()
+{
+    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ"}, {"項目２", "幅", false, "幅", "ｍ"}}};
+    return k;
+}
+
+const StructureKind& SubmergedBridge()
+{
+    static const StructureKind k{"潜水橋",
+                                 3,
+                                 4,
+                                 0x40,
+                                 "Fm23",
+                                 {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ"},
+                                  {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", ""},
+                                  {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ"},
+                                  {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ"},
+                                  {"項目５", "桁の長さ", false, "桁の長さ", "ｍ"},
+                                  {"項目６", "桁の抗力係数", false, "桁の抗力係数", ""}}};
+    return k;
+}
+
+const StructureKind* StructureKindOfList(int listKind)
+{
+    for (const StructureKind* kind : {&Weir(), &Pier(), &DropStructure(), &SubmergedBridge()})
+        if (kind->listKind == listKind)
+            return kind;
+    return nullptr;
+}
+
+bool Form15Rules::Ok(const std::function<bool(const std::string& form)>& isVisible) const
+{
+    const StructureKind* kind = StructureKindOfList(chosen_);
+    if (!kind)
+        return false;
+    // "Fm20" is the trap label of the form "Form20".
+    if (isVisible("Form" + std::string(kind->form + 2))) {
+        mdlMsgBox::MsgWarning(std::string("河川構造物(") + kind->heading + ")画面を閉じてください", 0, {});
+        return false;
+    }
+    return true;
+}
+
+StructureEditorRules::StructureEditorRules(const StructureKind& k, ShellState& state, FeatureListState& list,
+                                           features::Databases db)
+    : kind(k), Text2(k.items.size() + 1), state_(state), list_(list), db_(std::move(db))
+{
+}
+
+int StructureEditorRules::Read(const std::string& river, double distance)
+{
+    try {
+        auto rs = work().openRecordset("SELECT * FROM 河川構造物テーブル WHERE レコード情報 = ?",
+                                      jet::RecordsetType::Snapshot, {id()});
+        if (rs.isEOF() || rs.field("構造物フラグ").toLong() != kind.flag)
+            return -1;
+        const auto slot = std::size_t(kind.listKind);
+        list_.ListHonsiKubun[slot] = std::int16_t(rs.field("本支流区分").toLong());
+        list_.ListKyori[slot] = distance;
+        Label3 = river;
+        Text1 = features::Fixed3(distance);
+        Text2[0] = rs.field("構造物名").toString();
+        for (std::size_t i = 0; i < kind.items.size(); ++i) {
+            const auto& item = kind.items[i];
+            const double v = rs.field(item.column).toDouble();
+            Text2[i + 1] = item.count ? numbers::Format(v, "#########0") : features::Fixed3(v);
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(std::string(kind.form) + "_Read", msg::programTitle());
+        return -1;
+    }
+    changed = false;
+    loadedKm_ = std::floor((distance + 0.00001) * 1000) / 1000;
+    return 0;
+}
+
+bool StructureEditorRules::Check() const
+{
+    auto fail = [](const std::string& field) {
+        msg::box(field + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+        return false;
+    };
+    if (!features::BoxIsNumeric(Text1))
+        return fail("距離");
+    for (std::size_t i = 0; i < kind.items.size(); ++i) {
+        const auto& text = Text2[i + 1];
+        if (!features::BoxIsNumeric(text))
+            return fail(kind.items[i].field);
+        // The count goes into an integer column: a fraction would be cut silently.
+        if (kind.items[i].count && BoxValue(text) != std::floor(BoxValue(text)))
+            return fail(kind.items[i].field);
+    }
+    return true;
+}
+
+bool StructureEditorRules::ChkDoituKyori() const
+{
+    const auto at = store::WindowAt(float(BoxValue(Text1)));
+    const jet::Value n = work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t "
+                                      "ON m.レコード情報 = t.レコード情報 WHERE m.情報管理フラグ = 6 AND m.支流名 = ? AND " +
+                                          store::AtDistanceSql("m.距離標") + " AND t.構造物フラグ = ?",
+                                      {Label3, at.low, at.high, kind.flag});
+    return n.toLong() > 0;
+}
+
+bool StructureEditorRules::duplicate() const
+{
+    try {
+        if (!ChkDoituKyori())
+            return false;
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(std::string(kind.form) + " Cmd1", msg::programTitle());
+        return true;
+    }
+    msg::box("同一距離のデータが存在します。", msg::OkOnly, std::string("エラー"));
+    return true;
+}
+
+std::vector<jet::Value> StructureEditorRules::itemValues() const
+{
+    std::vector<jet::Value> values;
+    for (std::size_t i = 0; i < kind.items.size(); ++i) {
+        const double v = BoxValue(Text2[i + 1]);
+        values.push_back(kind.items[i].count ? jet::Value(int(v)) : jet::Value(float(v)));
+    }
+    return values;
+}
+
+bool StructureEditorRules::Close()
+{
+    if (!changed)
+        return true;
+    if (!Check() || features::RefuseBlankDistance(Text1))
+        return false;
+    const double km = BoxValue(Text1);
+    if (km != loadedKm_ && duplicate())
+        return false;
+    std::string sql = "UPDATE 河川構造物テーブル SET 構造物名 = ?";
+    std::vector<jet::Value> values{Text2[0]};
+    const auto items = itemValues();
+    for (std::size_t i = 0; i < kind.items.size(); ++i) {
+        sql += std::string(", ") + kind.items[i].column + " = ?";
+        values.push_back(items[i]);
+    }
+    values.emplace_back(id());
+    const bool saved = features::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
+        work().execute(sql + " WHERE レコード情報 = ?", values);
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
+                      {float(km), id()});
+    });
+    if (!saved)
+        return false;
+    if (km != list_.ListKyori[std::size_t(kind.listKind)])
+        HeiReDraw();
+    state_.OpenViewFlags &= ~kind.viewBit;
+    return true;
+}
+
+bool StructureEditorRules::New()
+{
+    if (!Check() || features::RefuseBlankDistance(Text1) || duplicate())
+        return false;
+    const std::string tag = std::string(kind.form) + " Cmd2";
+    // The master row to copy is looked up before anything is written.
+    std::optional<std::vector<jet::Value>> source;
+    try {
+        source = features::NewMasterSource(work(), Label3, id(), 6);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
+        return false;
+    }
+    if (!source) {
+        msg::box("該当データがありません。");
+        return false;
+    }
+    std::array<jet::Value, 7> columns{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0};
+    const auto items = itemValues();
+    for (std::size_t i = 0; i < kind.items.size(); ++i) {
+        const std::string column = kind.items[i].column;
+        static const char* const names[7] = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
+        for (std::size_t c = 0; c < 7; ++c)
+            if (column == names[c])
+                columns[c] = items[i];
+    }
+    const bool added = features::RunAction(ws(), tag, [&] {
+        const std::int32_t newId = features::NextRecordId(db_);
+        std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, Text2[0]};
+        row.insert(row.end(), columns.begin(), columns.end());
+        work().execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, "
+                      "項目３, 項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      row);
+        features::InsertMasterRow(work(), *source, newId, float(BoxValue(Text1)), 6);
+    });
+    if (!added)
+        return false;
+    HeiReDraw();
+    state_.OpenViewFlags &= ~kind.viewBit;
+    return true;
+}
+
+bool StructureEditorRules::Delete()
+{
+    if (!mdlMsgBox::Confirm("削除していいですか。"))
+        return false;
+    const bool deleted = features::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
+        work().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
+    });
+    if (!deleted)
+        return false;
+    HeiReDraw();
+    state_.OpenViewFlags &= ~kind.viewBit;
+    return true;
+}

@@ -1,0 +1,157 @@
+#include "valmora/features/rules/structures.h"
+
+#include "valmora/calc/rules/reachshelltest.h"
+
+namespace {
+
+using fixture::kMainRiver;
+
+class StructuresTest : public calctest::ReachShellTest {
+protected:
+    FeatureListState listState;
+    Form17Rules list() { return Form17Rules(listState, features::ShellDatabases(*shell)); }
+    StructureEditorRules editor(const StructureKind& kind)
+    {
+        return StructureEditorRules(kind, shell->state, listState, features::ShellDatabases(*shell));
+    }
+    // Opens the record form of the list's first row of a kind.
+    StructureEditorRules open(const StructureKind& kind, int row = 0)
+    {
+        auto l = list();
+        l.Fm17_Disp(kind.listKind);
+        l.SelectRow(row);
+        const auto pick = l.Ok();
+        EXPECT_TRUE(pick.has_value());
+        auto e = editor(kind);
+        EXPECT_EQ(e.Read(pick->river, pick->distance), 0);
+        return e;
+    }
+    std::vector<std::string> structures()
+    {
+        return dump(work(), "SELECT m.支流名, m.距離標, t.* FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t "
+                            "ON m.レコード情報 = t.レコード情報 WHERE m.情報管理フラグ = 6 ORDER BY t.レコード情報");
+    }
+};
+
+TEST_F(StructuresTest, TheListShowsTheKindsRecordsAndIsClearedWithoutRivers)
+{
+    msg::ScriptedMessages boxes;
+    auto l = list();
+    l.Fm17_Disp(0);
+    EXPECT_EQ(l.Label2, "堰");
+    EXPECT_EQ(listState.StructKind, 1);
+    ASSERT_EQ(l.listed, 1);
+    ASSERT_EQ(l.grid.size(), 10u);
+    EXPECT_EQ(l.grid[0][0], kMainRiver);
+    EXPECT_EQ(l.grid[0][1], "9");
+    EXPECT_EQ(l.grid[0][3], "青葉堰");
+
+    EXPECT_FALSE(l.Ok());
+    EXPECT_EQ(boxes.last().prompt, "データが選択されていません。");
+    l.SelectRow(4); // an empty row selects nothing
+    EXPECT_EQ(l.selected, -1);
+    l.SelectRow(0);
+    const auto pick = l.Ok();
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->river, kMainRiver);
+    EXPECT_FLOAT_EQ(float(pick->distance), 9.0f);
+
+    // A pier form refuses the weir's record.
+    listState.ListRecInfo[2] = listState.ListRecInfo[0];
+    EXPECT_EQ(editor(Pier()).Read(pick->river, pick->distance), -1);
+
+    index().execute("DELETE FROM 計算区間測量年度テーブル");
+    l.Fm17_Disp(2);
+    EXPECT_EQ(l.listed, 0);
+    for (const auto& row : l.grid)
+        EXPECT_EQ(row, (std::array<std::string, 4>{}));
+}
+
+TEST_F(StructuresTest, ANewPierStoresItsItemsInTheirColumns)
+{
+    msg::ScriptedMessages boxes;
+    int redraws = 0;
+    auto e = open(Pier());
+    e.HeiReDraw = [&] { ++redraws; };
+    EXPECT_EQ(e.Text2[5], "4");
+    e.Text1 = "3.5";
+    e.Text2[0] = "O'新橋";
+    e.Text2[4] = "0.9";
+    e.Text2[5] = "2.5";
+    EXPECT_FALSE(e.New());
+    EXPECT_EQ(boxes.last().prompt, "ピア本数 数値チェックエラー");
+    e.Text2[5] = "6";
+    ASSERT_TRUE(e.New());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_NE(structures().back().find("|2|O'新橋|1.2|2|12|0.9|0|0|6|"), std::string::npos) << structures().back();
+    EXPECT_EQ(structures().back().substr(0, kMainRiver.size() + 5), kMainRiver + "|3.5|");
+
+    // 新規 at the distance shown finds the record itself.
+    auto again = open(Pier());
+    EXPECT_FALSE(again.New());
+    EXPECT_EQ(boxes.last().prompt, "同一距離のデータが存在します。");
+}
+
+TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothing)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(Weir());
+    e.Text1 = "8.0";
+    ASSERT_TRUE(e.New());
+    auto first = open(Weir(), 1); // 9.0, listed after 8.0
+    ASSERT_EQ(first.Text2[0], "青葉堰");
+    first.Text1 = "8.0";
+    first.Changed();
+    EXPECT_FALSE(first.Close());
+    EXPECT_EQ(boxes.last().prompt, "同一距離のデータが存在します。");
+    first.Text1 = "";
+    EXPECT_FALSE(first.Close());
+
+    const auto before = structures();
+    first.Text1 = "9.0";
+    first.Text2[0] = "堰'改";
+    first.Text2[3] = "";
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
+    EXPECT_FALSE(first.Close());
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
+    EXPECT_EQ(structures(), before);
+
+    int redraws = 0;
+    first.HeiReDraw = [&] { ++redraws; };
+    EXPECT_TRUE(first.Close()); // the name and an item only: no move, no redraw
+    EXPECT_EQ(redraws, 0);
+    EXPECT_NE(structures().at(0).find("|堰'改|1.5|4|0.5|0.2|0|0|0|"), std::string::npos) << structures().at(0);
+}
+
+TEST_F(StructuresTest, DeleteRemovesBothRows)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(DropStructure());
+    const auto id = listState.ListRecInfo[3];
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(e.Delete());
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
+}
+
+TEST_F(StructuresTest, AFailedDeleteAndANewWithoutItsMasterRowWriteNothing)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(DropStructure());
+    const auto id = listState.ListRecInfo[3];
+    const auto before = structures();
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 情報管理フラグ TO 管理フラグ");
+    boxes.answer(msg::Yes);
+    EXPECT_FALSE(e.Delete());
+    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 管理フラグ TO 情報管理フラグ");
+    EXPECT_EQ(structures(), before);
+
+    // The master row to copy is gone: 新規 refuses before it writes the structure row.
+    work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id});
+    e.Text1 = "7.5";
+    EXPECT_FALSE(e.New());
+    EXPECT_EQ(boxes.last().prompt, "該当データがありません。");
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル").toLong(), long(before.size()));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "valmora/features/rules/vegetation.h"
+
+#include "valmora/store/distance.h"
+#include "valmora/features/rules/featurecommon.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+
+#include <algorithm>
+#include <cmath>
+
+using features::BoxIsNumeric;
+using features::BoxValue;
+using features::Fixed3;
+
+namespace {
+
+constexpr int kFlag = 5;
+constexpr std::int32_t kVegetationViewBit = 0x8;
+
+const char* const kJoin = "SELECT TOP 1 m.距離標, v.* FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v "
+                          "ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND m.情報管理フラグ = 5 AND ";
+const char* const kColumns = "レコード情報, 本支流区分, 横断位置, 植生長さ, 植生幅, 植生高さ, 枝下高さ, 繁茂タイプ, 樹タイプ";
+
+int densityCode(const std::string& text) { return text == "疎" ? 1 : text == "密" ? 2 : 0; }
+int treeCode(const std::string& text) { return text == "低木" ? 1 : text == "中木" ? 2 : text == "高木" ? 3 : 0; }
+std::string densityText(long code) { return code == 1 ? "疎" : code == 2 ? "密" : ""; }
+std::string treeText(long code) { return code == 1 ? "低木" : code == 2 ? "中木" : code == 3 ? "高木" : ""; }
+
+void refuse(const std::string& text) { msg::box(text, msg::Exclamation, std::string("エラー")); }
+
+} // namespace
+
+void Form19Rules::Fm19_Read(const std::string& river, const std::string& distance)
+{
+    const double d = BoxValue(distance);
+    const auto at = store::WindowAt(d);
+    const auto below = features::WithinOneKmBelow(d);
+    const std::string belowSql = "m.距離標 > ? AND m.距離標 < ? AND ";
+    struct Query {
+        std::string where;
+        std::vector<jet::Value> bounds;
+    } queries[] = {
+        {store::AtDistanceSql("m.距離標") + " ORDER BY m.距離標 DESC, v.横断位置", {at.low, at.high}},
+        {belowSql + "v.横断位置 > 0 ORDER BY m.距離標 DESC, v.横断位置", {below.low, below.high}},
+        {belowSql + "v.横断位置 < 0 ORDER BY m.距離標 DESC, v.横断位置 DESC", {below.low, below.high}},
+    };
+    bool found = false;
+    try {
+        for (const auto& q : queries) {
+            std::vector<jet::Value> params{river};
+            params.insert(params.end(), q.bounds.begin(), q.bounds.end());
+            auto rs = work().openRecordset(kJoin + q.where, jet::RecordsetType::Snapshot, params);
+            if (rs.isEOF())
+                continue;
+            found = true;
+            label2 = river;
+            fillMirror(rs.field("距離標").toDouble());
+            fill(rs);
+            break;
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm19_Read", msg::programTitle());
+    }
+    if (!found) {
+        try {
+            result().execute("DELETE FROM 植生テーブル");
+        } catch (...) {
+            mdlMsgBox::RunErrorBox("Fm19_Read", msg::programTitle());
+        }
+        mlngSyokuRecInfo = -1;
+        deleteEnabled = false;
+        label2 = river;
+        gintSyokuHonsiKubun = 0;
+        Text1.clear();
+        Text2.clear();
+        for (auto& t : Text3)
+            t.clear();
+        Combo1 = "右岸";
+        Combo2 = "密";
+        Combo3 = "中木";
+    } else {
+        deleteEnabled = true;
+    }
+    changed = false;
+}
+
+void Form19Rules::fill(const jet::Recordset& rs)
+{
+    mlngSyokuRecInfo = std::int32_t(rs.field("レコード情報").toLong());
+    gintSyokuHonsiKubun = std::int16_t(rs.field("本支流区分").toLong());
+    Text1 = Fixed3(rs.field("距離標").toDouble());
+    const double p = rs.field("横断位置").toDouble();
+    Combo1 = p >= 0 ? "左岸" : "右岸";
+    Text2 = Fixed3(std::fabs(p));
+    Text3[0] = Fixed3(rs.field("植生幅").toDouble());
+    Text3[1] = Fixed3(rs.field("植生長さ").toDouble());
+    Text3[2] = Fixed3(rs.field("植生高さ").toDouble());
+    Text3[3] = Fixed3(rs.field("枝下高さ").toDouble());
+    Combo2 = densityText(rs.field("繁茂タイプ").toLong());
+    Combo3 = treeText(rs.field("樹タイプ").toLong());
+}
+
+// The mirror: every patch at the distance, left bank (横断位置 ≥ 0) first, each bank in
+// ascending 横断位置.
+void Form19Rules::fillMirror(double km)
+{
+    const auto at = store::WindowAt(km);
+    features::RunAction(ws(), "Fm19_Read", [&] {
+        result().execute("DELETE FROM 植生テーブル");
+        auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
+                                      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const char* bank : {"v.横断位置 >= 0", "v.横断位置 < 0"}) {
+            auto c = work().openCursor(std::string("SELECT v.") +
+                                          "レコード情報, v.本支流区分, v.横断位置, v.植生長さ, v.植生幅, v.植生高さ, "
+                                          "v.枝下高さ, v.繁茂タイプ, v.樹タイプ FROM 河川マスターテーブル AS m INNER JOIN "
+                                          "植生テーブル AS v ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND "
+                                          "m.情報管理フラグ = 5 AND " +
+                                          store::AtDistanceSql("m.距離標") + " AND " + bank + " ORDER BY v.横断位置",
+                                      {label2, at.low, at.high});
+            while (c.next()) {
+                std::vector<jet::Value> row;
+                for (int i = 0; i < 9; ++i)
+                    row.push_back(c.value(i));
+                insert.execute(row);
+            }
+        }
+    });
+}
+
+bool Form19Rules::ChkSyoHyo() const
+{
+    const std::pair<const std::string*, const char*> boxes[] = {
+        {&Text1, "距離"},       {&Text2, "繁茂範囲"},       {&Text3[0], "幅"},
+        {&Text3[1], "長さ"},    {&Text3[2], "植生高さ"},    {&Text3[3], "枝下高さ"},
+    };
+    for (const auto& [text, field] : boxes) {
+        if (!BoxIsNumeric(*text)) {
+            msg::box(std::string(field) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Form19Rules::finish()
+{
+    SyoReDraw();
+    state_.OpenViewFlags &= ~kVegetationViewBit;
+}
+
+bool Form19Rules::Close()
+{
+    if (mlngSyokuRecInfo == -1) {
+        state_.OpenViewFlags &= ~kVegetationViewBit;
+        deleteEnabled = true;
+        return true;
+    }
+    if (!changed) {
+        state_.OpenViewFlags &= ~kVegetationViewBit;
+        return true;
+    }
+    if (!ChkSyoHyo())
+        return false;
+    // An empty distance would move the record to 0 km.
+    if (Text1.find_first_not_of(' ') == std::string::npos) {
+        refuse("距離標が入力されていません。");
+        return false;
+    }
+    const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
+    for (const auto& [box, text] : sizes) {
+        if (BoxValue(Text3[box]) <= 0) {
+            msg::box(text);
+            return false;
+        }
+    }
+    const float km = float(BoxValue(Text1));
+    const bool saved = features::RunAction(ws(), "Fm19 Cmd1", [&] {
+        work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
+                      "繁茂タイプ = ?, 樹タイプ = ? WHERE レコード情報 = ?",
+                      {features::SignedPosition(Combo1, Text2), float(BoxValue(Text3[0])), float(BoxValue(Text3[1])),
+                       float(BoxValue(Text3[2])), float(BoxValue(Text3[3])), densityCode(Combo2), treeCode(Combo3),
+                       mlngSyokuRecInfo});
+        for (jet::Database* db : {&work(), &result()})
+            db->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 5 AND レコード情報 = ?",
+                        {km, mlngSyokuRecInfo});
+    });
+    if (!saved)
+        return false;
+    finish();
+    return true;
+}
+
+bool Form19Rules::New()
+{
+    if (!ChkSyoHyo())
+        return false;
+    const std::pair<const std::string*, const char*> required[] = {
+        {&Text1, "距離標が入力されていません。"},      {&Text2, "繁茂範囲が入力されていません。"},
+        {&Text3[0], "植生幅が入力されていません。"},   {&Text3[1], "植生長さが入力されていません。"},
+        {&Text3[2], "植生高さが入力されていません。"}, {&Text3[3], "枝下高さが入力されていません。"},
+    };
+    for (const auto& [text, message] : required) {
+        if (text->find_first_not_of(' ') == std::string::npos) {
+            refuse(message);
+            return false;
+        }
+    }
+    const std::string river = label2;
+    const float km = float(BoxValue(Text1));
+    const float p = features::SignedPosition(Combo1, Text2);
+    const float sizes[] = {float(BoxValue(Text3[0])), float(BoxValue(Text3[1])), float(BoxValue(Text3[2])),
+                           float(BoxValue(Text3[3]))};
+    const int density = densityCode(Combo2), tree = treeCode(Combo3);
+    try {
+        // The same patch already stored, compared at the stored (single) precision.
+        for (auto c = work().openCursor("SELECT m.距離標, v.横断位置, v.植生幅, v.植生長さ, v.植生高さ, v.枝下高さ, "
+                                       "v.繁茂タイプ, v.樹タイプ FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v "
+                                       "ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND m.情報管理フラグ = 5",
+                                       {river});
+             c.next();) {
+            bool same = store::SameDistance(c.value(0).toSingle(), km) && c.value(1).toSingle() == p;
+            for (int i = 0; i < 4; ++i)
+                same = same && c.value(2 + i).toSingle() == sizes[i];
+            if (same && c.value(6).toLong() == density && c.value(7).toLong() == tree) {
+                refuse("この情報は既に存在しています。");
+                return false;
+            }
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
+        return false;
+    }
+    // The master row's source is looked up before anything is written.
+    std::optional<std::vector<jet::Value>> source;
+    try {
+        source = features::NewMasterSource(work(), river, mlngSyokuRecInfo, kFlag);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
+        return false;
+    }
+    if (!source)
+        return false;
+    const bool added = features::RunAction(ws(), "Fm19 Cmd2", [&] {
+        const std::int32_t id = features::NextRecordId(db_);
+        work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], density, tree});
+        features::InsertMasterRow(work(), *source, id, km, kFlag);
+    });
+    if (!added)
+        return false;
+    finish();
+    return true;
+}
+
+bool Form19Rules::Delete()
+{
+    if (!mdlMsgBox::Confirm("削除していいですか。"))
+        return false;
+    const bool deleted = features::RunAction(ws(), "Fm19 Cmd3", [&] {
+        work().execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
+    });
+    if (!deleted)
+        return false;
+    finish();
+    return true;
+}
+
+void Form19Rules::Front() { step(-1); }
+void Form19Rules::Next() { step(+1); }
+
+void Form19Rules::step(int direction)
+{
+    try {
+        std::vector<std::int32_t> ids;
+        for (auto c = result().openCursor("SELECT レコード情報 FROM 植生テーブル ORDER BY rowid"); c.next();)
+            ids.push_back(std::int32_t(c.value(0).toLong()));
+        if (ids.size() < 2)
+            return;
+        int i = int(ids.size()) - 1;
+        while (i > 0 && ids[std::size_t(i)] != mlngSyokuRecInfo)
+            --i;
+        i = std::clamp(i + direction, 0, int(ids.size()) - 1);
+        mlngSyokuRecInfo = ids[std::size_t(i)];
+        const auto at = store::WindowAt(float(BoxValue(Text1)));
+        auto rs = work().openRecordset(kJoin + store::AtDistanceSql("m.距離標") + " AND v.レコード情報 = ?",
+                                      jet::RecordsetType::Snapshot, {label2, at.low, at.high, mlngSyokuRecInfo});
+        if (!rs.isEOF()) {
+            fill(rs);
+            changed = true; // the filled boxes raise the change events
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(direction < 0 ? "cmdFront_Click" : "cmdNext_Click", "エラー");
+    }
+}

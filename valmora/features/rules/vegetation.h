@@ -1,0 +1,61 @@
+#pragma once
+// The vegetation record "植生" (Form19) without its window: one row of 植生テーブル with
+// its master row (情報管理フラグ 5), read at a river and distance, saved, added, deleted,
+// and stepped through the patches at the same distance. The result database keeps a
+// mirror of the patches at the distance read last, left bank first.
+#include "valmora/features/rules/featurecommon.h"
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/shellstate.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class Form19Rules {
+public:
+    Form19Rules(ShellState& state, features::Databases db)
+        : state_(state), db_(std::move(db))
+    {
+    }
+
+    // The boxes: label2 river, Text1 distance, Combo1 bank, Text2 metres from that bank's
+    // pile, Text3 width, length, height, height of the lowest branches, Combo2 density,
+    // Combo3 tree type.
+    std::string label2, Text1, Text2, Combo1 = "左岸", Combo2, Combo3;
+    std::array<std::string, 4> Text3;
+    bool deleteEnabled = false;
+    // DataChangedFlags(3): the form calls Changed() on every edit of a box or combo.
+    bool changed = false;
+    void Changed() { changed = true; }
+
+    std::int32_t mlngSyokuRecInfo = -1;
+    std::int16_t gintSyokuHonsiKubun = 0;
+
+    // The refresh of the open views that show vegetation (SyoReDraw); the main window
+    // sets it, the default does nothing.
+    std::function<void()> SyoReDraw = [] {};
+
+    void Fm19_Read(const std::string& river, const std::string& distance);
+    bool ChkSyoHyo() const;
+
+    // The closing commands answer true when the form is to be hidden (the caller then
+    // recomputes the menu state); false keeps it open.
+    bool Close();  // 閉じる
+    bool New();    // 新規
+    bool Delete(); // 削除 (after the question)
+    void Front();  // 前
+    void Next();   // 次
+
+private:
+    void fill(const jet::Recordset& rs);
+    void fillMirror(double km);
+    void step(int direction);
+    void finish();
+
+    ShellState& state_;
+    features::Databases db_;
+    jet::Workspace& ws() const { return db_.ws(); }
+    jet::Database& work() const { return db_.work(); }
+    jet::Database& result() const { return db_.result(); }
+};

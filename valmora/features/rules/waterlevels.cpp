@@ -1,0 +1,229 @@
+#include "valmora/features/rules/waterlevels.h"
+
+#include "valmora/features/rules/featurecommon.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+
+#include <cctype>
+#include <cstdio>
+#include <regex>
+
+using features::BoxValue;
+
+namespace {
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::optional<std::string> compose(int year, int yearDigits, int month, int day, int hour, int minute)
+{
+    if (yearDigits <= 2)
+        year += year < 30 ? 2000 : 1900;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
+        return std::nullopt;
+    if (day > days[month - 1] + (month == 2 && leap(year) ? 1 : 0))
+        return std::nullopt;
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
+    return std::string(out);
+}
+
+void warnBlank(const std::string& text) { msg::box(text, msg::OkOnly, std::string(10, ' ')); }
+
+} // namespace
+
+std::optional<std::string> NormalizeDate(const std::string& text)
+{
+    static const std::regex written(R"(\s*(\d{1,4})[/-](\d{1,2})[/-](\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*)");
+    std::smatch m;
+    if (std::regex_match(text, m, written))
+        return compose(std::stoi(m[1]), int(m[1].length()), std::stoi(m[2]), std::stoi(m[3]),
+                       m[4].matched ? std::stoi(m[4]) : 0, m[5].matched ? std::stoi(m[5]) : 0);
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    const std::size_t n = text.size();
+    if (n != 6 && n != 8 && n != 10 && n != 12)
+        return std::nullopt;
+    const int y = (n == 8 || n == 12) ? 4 : 2;
+    auto part = [&](std::size_t at, std::size_t len) { return std::stoi(text.substr(at, len)); };
+    const bool time = n >= 10;
+    return compose(part(0, std::size_t(y)), y, part(std::size_t(y), 2), part(std::size_t(y) + 2, 2),
+                   time ? part(std::size_t(y) + 4, 2) : 0, time ? part(std::size_t(y) + 6, 2) : 0);
+}
+
+int DateConv(std::string& box)
+{
+    const auto date = NormalizeDate(box);
+    if (!date)
+        return 1;
+    box = *date;
+    return 0;
+}
+
+int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
+{
+    try {
+        auto c = work().openCursor("SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由 FROM [その他/痕跡水位テーブル] WHERE "
+                                  "レコード情報 = ?",
+                                  {id()});
+        if (!c.next())
+            return -1;
+        Label3 = river;
+        Text1 = features::Fixed3(distance);
+        Text2[0] = features::Fixed3(c.value(0).toDouble());
+        Text2[1] = features::Fixed3(c.value(1).toDouble());
+        Text2[2] = c.isNull(2) ? " " : c.value(2).toString();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm24_Read", msg::programTitle());
+        return -1;
+    }
+    changed = false;
+    return 0;
+}
+
+bool fdlgKonsekiSuiiRules::ChkKonse() const
+{
+    const std::pair<const std::string*, const char*> boxes[] = {
+        {&Text1, "距離"}, {&Text2[0], "左岸痕跡水位"}, {&Text2[1], "右岸痕跡水位"}};
+    for (const auto& [text, field] : boxes) {
+        if (!features::BoxIsNumeric(*text)) {
+            warnBlank(std::string(field) + " 数値チェックエラー");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool fdlgKonsekiSuiiRules::Close()
+{
+    if (!changed)
+        return true;
+    if (!ChkKonse() || features::RefuseBlankDistance(Text1))
+        return false;
+    const bool saved = features::RunAction(ws(), "Fm24 Cmd1", [&] {
+        work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
+                      "レコード情報 = ?",
+                      {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), Text2[2], id()});
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
+                      {float(BoxValue(Text1)), id()});
+    });
+    if (!saved)
+        return false;
+    state_.OpenViewFlags &= ~0x100;
+    return true;
+}
+
+bool fdlgKonsekiSuiiRules::Delete()
+{
+    if (!mdlMsgBox::Confirm("削除していいですか。"))
+        return false;
+    const bool deleted = features::RunAction(ws(), "Fm24 Cmd2", [&] {
+        work().execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
+    });
+    if (!deleted)
+        return false;
+    state_.OpenViewFlags &= ~0x100;
+    return true;
+}
+
+int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
+{
+    try {
+        auto c = work().openCursor("SELECT [水位・ハイドロ], 発生日時, ピーク水位, データ数, インターバル, 発生理由 FROM "
+                                  "[その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ? AND [水位・ハイドロ] = 1",
+                                  {id()});
+        if (!c.next())
+            return -1;
+        const long kind = c.value(0).toLong();
+        levelOption = kind == 1;
+        hydroOption = kind == 2;
+        Label3 = river;
+        Text1 = features::Fixed3(distance);
+        Text2[0] = c.value(1).toString().substr(0, 16);
+        Text2[1] = features::Fixed3(c.value(2).toDouble());
+        Text2[2] = numbers::Format(c.value(3).toDouble(), "#########0");
+        Text2[3] = features::Fixed3(c.value(4).toDouble());
+        Text2[4] = c.isNull(5) ? " " : c.value(5).toString();
+        changed = false;
+
+        std::vector<std::string> values;
+        features::RunAction(ws(), "Fm25_Read", [&] {
+            index().execute("DELETE FROM 水位編集テーブル");
+            auto insert = index().prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
+            for (auto s = work().openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
+                                           {id()});
+                 s.next();) {
+                insert.execute({s.value(0)});
+                values.push_back(features::Fixed3(s.value(0).toDouble()));
+            }
+        });
+        grid = values;
+        grid.resize(std::max<std::size_t>(values.size(), 10));
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm25_Read", msg::programTitle());
+        return -1;
+    }
+    return 0;
+}
+
+bool fdlgKansokuSuiiRules::ChkKanso()
+{
+    if (!features::BoxIsNumeric(Text1)) {
+        warnBlank("距離 数値チェックエラー");
+        return false;
+    }
+    if (DateConv(Text2[0]) != 0) {
+        warnBlank("発生日付 日付チェックエラー");
+        return false;
+    }
+    const std::pair<int, const char*> numbersToCheck[] = {{1, "ピーク水位"}, {2, "データ数"}, {3, "インターバル"}};
+    for (const auto& [box, field] : numbersToCheck) {
+        if (!features::BoxIsNumeric(Text2[std::size_t(box)])) {
+            warnBlank(std::string(field) + " 数値チェックエラー");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool fdlgKansokuSuiiRules::Close()
+{
+    if (!changed)
+        return true;
+    if (!ChkKanso() || features::RefuseBlankDistance(Text1))
+        return false;
+    const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
+    const bool saved = features::RunAction(ws(), "Fm25 Cmd1", [&] {
+        // The column holds text dates, as the reach's import writes them.
+        work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
+                      "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
+                      {kind, Text2[0] + ":00", float(BoxValue(Text2[1])), int(BoxValue(Text2[2])),
+                       float(BoxValue(Text2[3])), Text2[4], id()});
+        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
+                      {float(BoxValue(Text1)), id()});
+    });
+    if (!saved)
+        return false;
+    state_.OpenViewFlags &= ~0x200;
+    return true;
+}
+
+bool fdlgKansokuSuiiRules::Delete()
+{
+    if (!mdlMsgBox::Confirm("削除していいですか。"))
+        return false;
+    const bool deleted = features::RunAction(ws(), "Fm25 Cmd2", [&] {
+        work().execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id()});
+        work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
+        // The series has no owner once its record is gone.
+        work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id()});
+    });
+    if (!deleted)
+        return false;
+    state_.OpenViewFlags &= ~0x200;
+    return true;
+}

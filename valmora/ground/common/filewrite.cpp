@@ -1,0 +1,22 @@
+#include "valmora/ground/common/filewrite.h"
+
+#include "platform/msg/errors.h"
+#include "platform/files/replace.h"
+
+namespace filewrite {
+
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer)
+{
+    switch (files::replaceFile(path, writer)) {
+    case files::Replaced::Done:
+        return;
+    case files::Replaced::NotWritten:
+        throw msg::error(msg::ErrDeviceIO, " " + path);
+    case files::Replaced::NotCreated:
+    case files::Replaced::NotRenamed:
+        break;
+    }
+    throw msg::error(msg::ErrPathFileAccess, " " + path);
+}
+
+} // namespace filewrite

@@ -1,0 +1,64 @@
+#pragma once
+// The shared message boxes and error reports of the desktop programs. They are called
+// from error handlers: the pending error defaults to the exception being handled, so a
+// call inside a catch block shows its number and description.
+#include "platform/msg/msg.h"
+#include "platform/msg/trapped.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mdlMsgBox {
+
+// Title "警告", exclamation icon plus `flags`; a pending error is appended as
+// CR LF "<n> : <description>".
+std::int16_t MsgWarning(const std::string& text, std::int32_t flags = 0,
+                        const msg::TrappedError& err = msg::trappedError());
+// Title "選択", question icon plus `flags` (mostly 260: Yes/No, No the default).
+std::int16_t MsgQuestion(const std::string& text, std::int32_t flags = 0);
+
+// The box of a procedure's error trap: "実行中にエラー (No.<n>) が発生しました。<label>",
+// CR LF, the description; exclamation icon, the procedure's title ("警告" or "エラー").
+void RunErrorBox(const std::string& label, const std::string& title,
+                 const msg::TrappedError& err = msg::trappedError());
+// Confirmation: title "確認", question icon, Yes and No; true only for Yes.
+bool Confirm(const std::string& text);
+// A failed input check: "<field> 数値チェックエラー", exclamation icon.
+void NumericCheckError(const std::string& field, const std::string& title);
+
+} // namespace mdlMsgBox
+
+class clszvErr {
+public:
+    // "エラー番号 : <n>", CR LF, the description; exclamation icon, the program's title.
+    void MsgBox_Err(const msg::TrappedError& err = msg::trappedError()) const;
+    // The same followed by CR LF and the tag ("clsKadoComm.DispFutouList").
+    void MsgBox_ErrMsg(const std::string& tag, const msg::TrappedError& err = msg::trappedError()) const;
+};
+
+class clsDebug {
+public:
+    using TickSource = std::function<std::uint32_t()>;
+    // The system tick count (milliseconds, 32 bits) unless a test gives its own.
+    explicit clsDebug(TickSource ticks = {});
+
+    void TickCountPrint(const std::string& label);
+    // Milliseconds since this object's previous measurement (the first call: the tick count).
+    std::int32_t TickCount();
+    void MsgBox_ErrMsg(const std::string& tag, const msg::TrappedError& err = msg::trappedError());
+    void Pause() {}
+    // Appends the text and CR LF to the attached text box, if any.
+    void TextOut(const std::string& text);
+    void AttachTextBox(std::function<void(const std::string&)> append) { textBox_ = std::move(append); }
+
+    // The instance for callers that make none of their own.
+    static clsDebug& Shared();
+
+private:
+    TickSource ticks_;
+    std::uint32_t previous_ = 0;
+    std::unique_ptr<clszvErr> err_; // made at first use
+    std::function<void(const std::string&)> textBox_;
+};

@@ -1,0 +1,189 @@
+#include "valmora/interp/rules/insertdanmen.h"
+#include "valmora/interp/rules/interptest.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/workmdb.h"
+
+#include <sstream>
+
+namespace {
+
+class InsertDanmen : public interptest::InterpDbs {
+protected:
+    std::int16_t mode = 3, done = 0;
+    std::unique_ptr<frmInsertDanmenRules> form;
+    void SetUp() override
+    {
+        InterpDbs::SetUp();
+        // Sections at 1, 2 and 3 km; a patch from 2.65 down to 2.35 km whose dead water
+        // reaches 2.25 km.
+        planned(1, "A川", 1.0f, 1000, {0.0f, 1.0f, 0.1f, 1.0f}, 1);
+        planned(2, "A川", 2.0f, 1000, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
+        planned(3, "A川", 3.0f, 1000, {0.0f, 3.0f, 0.1f, 3.0f}, 3);
+        vegetation(10, "A川", 2.65f, 300.0f, 27.4977f);
+        planned(4, "B川", 0.1f, 0, {0.0f, 1.0f, 0.1f, 1.0f}, 1);
+        planned(5, "B川", 12.3f, 1000, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
+        for (const char* river : {"A川", "B川"})
+            index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES (?)", {river});
+        form = std::make_unique<frmInsertDanmenRules>(dbs(), *index, SectionKind::Planned, mode, done);
+        form->Show2();
+    }
+    void choose(const std::string& river, const std::string& from, const std::string& to, const std::string& kyori, int check)
+    {
+        form->dblstRiver_Click(river);
+        form->txtStartKukan = from;
+        form->txtEndKukan = to;
+        form->txtKyori = kyori;
+        form->Check1 = check;
+    }
+};
+
+TEST_F(InsertDanmen, WorkedExamplePlacesSteppedAndStretchEndSections)
+{
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(form->Rivers(), (std::vector<std::string>{"A川", "B川"}));
+    form->dblstRiver_Click("A川");
+    EXPECT_EQ(form->txtStartKukan, "1");
+    EXPECT_EQ(form->txtEndKukan, "3");
+    choose("A川", "1", "3", "200", 0);
+    form->cmdOK_Click();
+    EXPECT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");
+    EXPECT_EQ(done, -1);
+    const auto placed = kms(*work, "マスター未挿入保存テーブル");
+    ASSERT_EQ(placed.size(), 4u);
+    const double expected[] = {2.35, 2.4, 2.6, 2.65};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(placed[i], expected[i], 0.0005);
+    EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 4);
+    ASSERT_EQ(form->grid.size(), 1u);
+    EXPECT_EQ(form->grid[0], (std::array<std::string, 4>{"1", "3", "200", "0"}));
+
+    // The interval reaches the cross-section builder's control file.
+    std::ostringstream ruvane;
+    mdlWorkMdb::PutDanmenNaisoKukan(*work, ruvane);
+    EXPECT_NE(ruvane.str().find("1\r\n"), std::string::npos);
+    EXPECT_NE(ruvane.str().find("     1.000     3.000   200.000         0\r\n"), std::string::npos);
+}
+
+TEST_F(InsertDanmen, DeadWaterEndOnlyWhenTickedAndEarlierSectionsBlockDuplicates)
+{
+    msg::ScriptedMessages boxes;
+    choose("A川", "1", "2.5", "200", 1);
+    form->cmdOK_Click();
+    // The stretch's ends count when it starts above From and ends below To, even where its
+    // top lies beyond To.
+    const auto first = kms(*work, "マスター未挿入保存テーブル");
+    const double firstExpected[] = {2.25, 2.35, 2.4, 2.65};
+    ASSERT_EQ(first.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(first[i], firstExpected[i], 0.0005);
+    choose("A川", "2.5", "3", "100", 1);
+    form->cmdOK_Click();
+    const auto placed = kms(*work, "マスター未挿入保存テーブル");
+    const double expected[] = {2.25, 2.35, 2.4, 2.6, 2.65};
+    ASSERT_EQ(placed.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(placed[i], expected[i], 0.0005);
+    EXPECT_EQ(work->scalar("SELECT COUNT(DISTINCT レコード情報) FROM マスター未挿入保存テーブル").toLong(), 5);
+}
+
+TEST_F(InsertDanmen, InputChecks)
+{
+    struct Case {
+        std::string from, to, kyori;
+        std::string message;
+    };
+    const std::string range = "入力区間が河川の計算範囲を超えています。\r\n\r\n計算範囲：0.1 ～ 12.3";
+    const Case cases[] = {
+        {"", "12.3", "100", "入力項目が不足しています。"},
+        {"a", "12.3", "100", "区間（From）が数値ではありません。"},
+        {"0.1", "1x", "100", "区間（To）が数値ではありません。"},
+        {"0.1", "12.3", "-1", "内挿距離が不正です。"},
+        {"2.35", "0.1", "100", "区間入力が不正です。\r\n\r\n区間（From）＞ 区間（To）"},
+        {"2.35", "2.35", "100", "区間入力が不正です。\r\n\r\n区間（From）= 区間（To）"},
+        {"0.05", "12.3", "100", range},
+        {"0.1", "12.31", "100", range},
+        {"0.1", "0.2", "100", "指定した区間距離で断面を挿入することが出来ません。"},
+    };
+    for (const auto& c : cases) {
+        msg::ScriptedMessages boxes;
+        choose("B川", c.from, c.to, c.kyori, 1);
+        EXPECT_FALSE(form->App_CheckInputData()) << c.from << " " << c.to;
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().title, "エラー");
+    }
+    msg::ScriptedMessages boxes;
+    choose("B川", "0.1", "12.3", "0", 1);
+    EXPECT_TRUE(form->App_CheckInputData()) << "the range's own ends are inside it";
+
+    // A vegetation record where a fully inserted section is saved.
+    vegetation(20, "B川", 2.35f, 100.0f, 5.0f);
+    master(*work, "河川マスター保存テーブル", 30, "B川", 2.35f, 100, 2);
+    EXPECT_FALSE(form->App_CheckInputData());
+    EXPECT_EQ(boxes.last().prompt, "この区間内には既に断面が挿入されています。");
+}
+
+TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesAccepted)
+{
+    msg::ScriptedMessages boxes;
+    choose("A川", "1.5", "2", "0", 1);
+    form->cmdOK_Click();
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
+    EXPECT_EQ(count(*work, "マスター未挿入保存テーブル"), 0) << "内挿距離 0 registers the interval only";
+    EXPECT_EQ(done, -1);
+
+    choose("A川", "1.8", "3", "0", 1);
+    form->cmdOK_Click();
+    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。");
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
+
+    choose("A川", "1", "3", "0", 1);
+    form->cmdOK_Click();
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 2);
+}
+
+TEST_F(InsertDanmen, ARiverWithoutVegetationKeepsTheIntervalAndPlacesNothing)
+{
+    msg::ScriptedMessages boxes;
+    choose("B川", "0.1", "12.3", "500", 1);
+    form->cmdOK_Click();
+    EXPECT_EQ(boxes.last().prompt, "植生距離データが存在しません");
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(count(*work, "マスター未挿入保存テーブル"), 0);
+    EXPECT_EQ(result->transactionDepth(), 0);
+}
+
+TEST_F(InsertDanmen, AFailedPlacementLeavesNoPreviewSectionOfTheRun)
+{
+    msg::ScriptedMessages boxes;
+    // The third lasting master row cannot be written.
+    work->execute("CREATE TRIGGER full BEFORE INSERT ON マスター未挿入保存テーブル "
+                  "WHEN (SELECT COUNT(*) FROM マスター未挿入保存テーブル) >= 2 BEGIN SELECT RAISE(ABORT, 'full'); END");
+    choose("A川", "1", "3", "200", 0);
+    form->cmdOK_Click();
+    EXPECT_EQ(count(*work, "マスター未挿入保存テーブル"), 0);
+    EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 0);
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1) << "the interval stays registered";
+    EXPECT_EQ(done, 0);
+    EXPECT_NE(boxes.last().prompt.find("AutoDanmen App_NoInsertDanmen"), std::string::npos);
+}
+
+TEST_F(InsertDanmen, AStepBelowTheResolutionOfTheDistanceStillAdvances)
+{
+    planned(6, "C川", 1000.0f, 0, {0.0f, 1.0f, 0.1f, 1.0f}, 1);
+    planned(7, "C川", 1000.5f, 500, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
+    msg::ScriptedMessages boxes;
+    form->dblstRiver_Click("C川");
+    form->gstrInsKasen = "C川";
+    form->gsngInsStart = 1000.0f;
+    form->gsngInsEnd = 1000.5f;
+    form->gsngInsKyori = 0.02f; // 0.00002 km: 1000 + it is 1000 again as a single
+    EXPECT_FALSE(form->App_NoInsertDanmen(0));
+    EXPECT_EQ(boxes.last().prompt, "植生距離データが存在しません");
+    vegetation(11, "C川", 1000.3f, 100.0f, 5.0f);
+    EXPECT_TRUE(form->App_NoInsertDanmen(0));
+    EXPECT_GT(count(*work, "マスター未挿入保存テーブル"), 2);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The dead-water setting view ("死水域設定") without its window: one chosen point in plan
+// with up to five sections on each side, its bank lines, the zone's ray at the point's pile,
+// and the on/off choice of the zone.
+#include "valmora/ground/surface/displaylist.h"
+#include "valmora/interp/rules/sisuilist.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ShisuiSetSection {
+    double Kyori = 0, RightPileX = 0, RightPileY = 0, LeftPileX = 0, LeftPileY = 0;
+    double PicRightX = 0, PicRightY = 0, PicLeftX = 0, PicLeftY = 0;
+};
+
+class FormShisuiSetRules {
+public:
+    // Picture1's outer size in twips, its drawing unit.
+    static constexpr double kPicWidth = 7815, kPicHeight = 7935;
+
+    explicit FormShisuiSetRules(FormShisuiListRules& list);
+
+    // Display: loads, fits and draws the point. False when the point's section is missing:
+    // the caller shows kShisuiNoSectionText and brings the list back.
+    bool Display(const sisui::ChosenPoint& point);
+
+    sisui::ChosenPoint point; // sKasenMei, dKyori (rounded), sLR, sKakuSyuku, bShisui
+    ShisuiSetSection Point;
+    std::vector<ShisuiSetSection> JyoryuList; // above the point, farthest first (at most 5)
+    std::vector<ShisuiSetSection> KaryuList;  // below the point, nearest first (at most 5)
+    double maxX = 0, maxY = 0, minX = 0, minY = 0;
+    double ShisuiSetScale = 0; // world units per twip
+
+    surface::DisplayList picture;
+    std::string Text1, Text2, Text3;
+
+    // The two frames: 上流側 (Option1 / Option2) for a contraction, 下流側 (Option3 / Option4)
+    // for an expansion; only the point's own frame is enabled.
+    struct Options {
+        bool Frame1 = false, Frame2 = false;
+        bool Option1 = false, Option2 = false, Option3 = false, Option4 = false;
+    } options;
+
+    // 設定 with the chosen state (Option1 or Option3 selected): false when it equals the
+    // point's, and nothing happens; else the zone is switched and the list refilled.
+    bool Command1(bool newState);
+
+    // The red ray's end in picture units, none when it has no direction.
+    std::optional<surface::Point> RayEnd() const;
+
+private:
+    void load();
+    void fit();
+    void draw();
+    void setOptions();
+    FormShisuiListRules& list_;
+};

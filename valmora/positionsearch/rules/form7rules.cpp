@@ -1,0 +1,122 @@
+#include "valmora/positionsearch/rules/form7rules.h"
+
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/shell/rules/screens.h"
+
+namespace {
+
+const char* captionOf(int kind)
+{
+    switch (kind) {
+    case 0:
+    case 8:
+        return "計画河道断面";
+    case 1:
+    case 9:
+        return "現況河道断面";
+    case 2:
+    case 10:
+        return "河床材料";
+    case 3:
+    case 11:
+        return "植生";
+    case 6:
+        return "計画平面図";
+    case 7:
+        return "現況平面図";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int Form7Rules::FlagOf(int kind)
+{
+    static const int flags[] = {2, 3, 4, 5, 0, 0, 2, 3, 2, 3, 4, 5};
+    return kind >= 0 && kind < 12 ? flags[kind] : 0;
+}
+
+void Form7Rules::Fm7_Disp(int kind)
+{
+    if (const char* caption = captionOf(kind))
+        Label4 = caption;
+    try {
+        riverItems.clear();
+        for (auto c = index_().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル"); c.next();)
+            riverItems.push_back(c.value(0).toString());
+        if (!riverItems.empty())
+            riverText = riverItems.front();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("ComboAddItem2", msg::programTitle());
+    }
+    try {
+        const jet::Value first = work_().scalar("SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名");
+        if (!first.isNull()) {
+            riverText = first.toString();
+            RiverChosen();
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Combo2_Change", msg::programTitle());
+    }
+    DispKind = kind;
+    ComboAddItem();
+}
+
+void Form7Rules::RiverChosen()
+{
+    ComboAddItem();
+    distanceText = "0.0";
+}
+
+void Form7Rules::ComboAddItem()
+{
+    if (riverText.empty()) {
+        msg::box("河川名を選択してください。");
+        return;
+    }
+    distanceItems.clear();
+    const int flag = FlagOf(DispKind);
+    if (flag == 0)
+        return;
+    try {
+        for (auto c = work_().openCursor("SELECT 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
+                                         "ORDER BY 距離標",
+                                         {riverText, flag});
+             c.next();)
+            distanceItems.push_back(numbers::SingleText(c.value(0).toSingle()));
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("ComboAddItem", msg::programTitle());
+    }
+    distanceText = "0.0";
+}
+
+bool Form7Rules::Ok(PositionTargets& targets)
+{
+    if (riverText.empty()) {
+        msg::box("表示河川名が選択されていません。", msg::OkOnly, std::string(10, ' '));
+        return false;
+    }
+    if (distanceText.empty()) {
+        msg::box("表示位置距離が入力されていません。", msg::OkOnly, std::string(" "));
+        return false;
+    }
+    if (!numbers::IsNumeric(distanceText)) {
+        msg::box("表示位置距離 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+        return false;
+    }
+    state_.SectionEditMode = -1;
+    switch (targets.Open(DispKind, riverText, distanceText)) {
+    case PositionTargets::Outcome::Opened:
+        return true;
+    case PositionTargets::Outcome::NotFound:
+        msg::box("該当データがありません。");
+        return false;
+    case PositionTargets::Outcome::NotAvailable:
+    case PositionTargets::Outcome::Failed:
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,85 @@
+#include "valmora/reach/forms/fdlgKeisanKukan.h"
+
+#include "valmora/store/keisankukan.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDialog(parent), ranges_(ranges)
+{
+    setWindowTitle(QStringLiteral("計算区間入力"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("河道計算区間 :")), 0, 0, 1, 4);
+    auto spin = [this](QToolButton*& up, QToolButton*& down) {
+        up = new QToolButton(this);
+        up->setArrowType(Qt::UpArrow);
+        down = new QToolButton(this);
+        down->setArrowType(Qt::DownArrow);
+    };
+    Text2 = new QLineEdit(this);
+    Text1 = new QLineEdit(this);
+    Text1->setAlignment(Qt::AlignRight);
+    spin(SpinButton2Up, SpinButton2Down);
+    spin(SpinButton1Up, SpinButton1Down);
+    int row = 1;
+    for (auto [label, text, up, down] : {std::tuple{"FROM :", Text2, SpinButton2Up, SpinButton2Down},
+                                         std::tuple{"TO :", Text1, SpinButton1Up, SpinButton1Down}}) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+        grid->addWidget(text, row, 1);
+        auto* arrows = new QVBoxLayout;
+        arrows->setSpacing(0);
+        arrows->addWidget(up);
+        arrows->addWidget(down);
+        grid->addLayout(arrows, row, 2);
+        grid->addWidget(new QLabel(QStringLiteral("km")), row, 3);
+        ++row;
+    }
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    grid->addWidget(Command1, row, 1);
+    grid->addWidget(Command2, row, 2, 1, 2);
+
+    auto stepping = [this](QToolButton* button, void (clsKeisanKukan::*step)()) {
+        connect(button, &QToolButton::clicked, this, [this, step] {
+            (ranges_.*step)();
+            showTexts();
+        });
+    };
+    stepping(SpinButton2Up, &clsKeisanKukan::SpinButton2_SpinUp);
+    stepping(SpinButton2Down, &clsKeisanKukan::SpinButton2_SpinDown);
+    stepping(SpinButton1Up, &clsKeisanKukan::SpinButton1_SpinUp);
+    stepping(SpinButton1Down, &clsKeisanKukan::SpinButton1_SpinDown);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        ranges_.Command1_Click();
+        hide();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        ranges_.Command2_Click();
+        hide();
+    });
+}
+
+void fdlgKeisanKukan::showTexts()
+{
+    Text2->setText(QString::fromStdString(ranges_.Text2));
+    Text1->setText(QString::fromStdString(ranges_.Text1));
+}
+
+void fdlgKeisanKukan::takeTexts()
+{
+    ranges_.Text2 = Text2->text().toStdString();
+    ranges_.Text1 = Text1->text().toStdString();
+}
+
+void fdlgKeisanKukan::ShowModal()
+{
+    showTexts();
+    exec();
+    ranges_.RangeDialogClosed();
+}

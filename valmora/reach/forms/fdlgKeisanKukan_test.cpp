@@ -1,0 +1,32 @@
+#include "valmora/reach/forms/fdlgKeisanKukan.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/store/rangetest.h"
+
+#include "valmora/shell/testing/testapp.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using storetest::RangeTest;
+
+TEST_F(RangeTest, RangeDialogFormDrivesTheRanges)
+{
+    testapp::Application();
+    ranges->DBList1_Click(fixture::kMainRiver);
+    ASSERT_TRUE(ranges->Grid1_SelChange(1));
+    fdlgKeisanKukan dialog(*ranges);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(dialog.Text1->text(), "10.5");
+        dialog.SpinButton1Down->click();
+        EXPECT_EQ(dialog.Text1->text(), "9.5");
+        dialog.Text2->setText("1.0");
+        dialog.Command1->click();
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(ranges->gridEnabled());
+    EXPECT_EQ(index->scalar("SELECT 区間終点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 9.5);
+    EXPECT_EQ(index->scalar("SELECT 区間始点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 1.0);
+}

@@ -1,0 +1,148 @@
+#include "valmora/reach/forms/fdlgOpenMaster.h"
+
+#include "valmora/reach/forms/fdlgKeisanKukan.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules), ranges_(ranges),
+      master_(master)
+{
+    setWindowTitle("河道データベースより読み込み");
+    DBList1 = new QListWidget;
+    Grid1 = new QTableWidget(8, 3);
+    Grid1->setHorizontalHeaderLabels({"河川名", "ＦＲＯＭ", "ＴＯ"});
+    Grid1->verticalHeader()->hide();
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setColumnWidth(0, 160);
+    Text3 = new QLineEdit;
+    Text3->setMaxLength(4);
+    Text3->setAlignment(Qt::AlignRight);
+    SpinUp = new QPushButton("▲");
+    SpinDown = new QPushButton("▼");
+    Option1 = new QRadioButton("計画");
+    Option2 = new QRadioButton("現況");
+    auto* kind = new QGroupBox;
+    auto* kindLayout = new QHBoxLayout(kind);
+    kindLayout->addWidget(Option1);
+    kindLayout->addWidget(Option2);
+    Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("キャンセル");
+    Command3 = new QPushButton("本川のみ");
+
+    auto* year = new QHBoxLayout;
+    year->addWidget(new QLabel("測量年度"));
+    year->addWidget(Text3);
+    year->addWidget(SpinUp);
+    year->addWidget(SpinDown);
+    year->addWidget(new QLabel("年"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(DBList1, 0, 0, 3, 1);
+    grid->addWidget(new QLabel("計算区間（Ｋｍ）"), 0, 1);
+    grid->addWidget(Grid1, 1, 1);
+    grid->addLayout(year, 2, 1);
+    grid->addWidget(kind, 3, 1);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    auto rivers = master_.openRecordset("SELECT 支流名 FROM 河川情報テーブル ORDER BY 支流名", jet::RecordsetType::Snapshot);
+    for (; !rivers.isEOF(); rivers.MoveNext())
+        DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
+
+    connect(DBList1, &QListWidget::itemClicked, this, [this] { chooseRiver(); });
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int r, int) { rowClicked(r); });
+    connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
+    connect(SpinUp, &QPushButton::clicked, this, [this] {
+        rules_.SpinUp();
+        Text3->setText(QString::fromStdString(rules_.yearText));
+    });
+    connect(SpinDown, &QPushButton::clicked, this, [this] {
+        rules_.SpinDown();
+        Text3->setText(QString::fromStdString(rules_.yearText));
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        gather();
+        finish(rules_.Ok());
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        gather();
+        finish(rules_.MainRiverOnly());
+    });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool fdlgOpenMaster::ShowModal()
+{
+    rules_.BeforeShow();
+    DBList1->clearSelection();
+    Text3->setText(QString::fromStdString(rules_.yearText));
+    showRanges();
+    return exec() == QDialog::Accepted;
+}
+
+void fdlgOpenMaster::chooseRiver()
+{
+    if (!DBList1->currentItem())
+        return;
+    rules_.river = DBList1->currentItem()->text().toStdString();
+    ranges_.DBList1_Click(rules_.river);
+    showRanges();
+}
+
+void fdlgOpenMaster::showRanges()
+{
+    Grid1->clearContents();
+    Grid1->setRowCount(ranges_.rowCount());
+    for (int r = 0; r < ranges_.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(ranges_.cell(r, c))));
+}
+
+// A click on a river's row opens its range dialog.
+void fdlgOpenMaster::rowClicked(int row)
+{
+    if (ranges_.Grid1_SelChange(row)) {
+        Grid1->setEnabled(false);
+        fdlgKeisanKukan dialog(ranges_, this);
+        dialog.ShowModal();
+        Grid1->setEnabled(true);
+    }
+    showRanges();
+}
+
+void fdlgOpenMaster::gather()
+{
+    rules_.river = DBList1->currentItem() && DBList1->currentItem()->isSelected() ? DBList1->currentItem()->text().toStdString()
+                                                                                  : rules_.river;
+    if (Option1->isChecked())
+        rules_.kindOption = SectionKind::Planned;
+    else if (Option2->isChecked())
+        rules_.kindOption = SectionKind::Present;
+    else
+        rules_.kindOption.reset();
+    rules_.YearTextChanged(Text3->text().toStdString());
+}
+
+void fdlgOpenMaster::finish(bool read)
+{
+    if (read)
+        accept();
+    else if (rules_.river.empty())
+        DBList1->clearSelection();
+}

@@ -1,0 +1,171 @@
+// The tool windows under the offscreen platform: the raise and the excavation dialog driven
+// through the editor, the coordinate grid window, and the section list printed to PDF.
+#include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/text/cp932.h"
+#include "valmora/shell/rules/formrules.h"
+#include "platform/msg/msg_script.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/shell/testing/testapp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+using namespace sections;
+using sectiontest::kRiver;
+
+namespace {
+
+class ToolFormsTest : public sectiontest::EditorTest {
+protected:
+    int menuStates = 0;
+    std::unique_ptr<SectionEditorForm> form;
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        testapp::Application();
+    }
+    void openEditor()
+    {
+        addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 10}, {0, 20, 2}, {0, 30, 0}, {0, 40, 1}, {0, 50, 3}, {3, 60, 10}, {4, 70, 10}});
+        present->Read(kRiver, "1", ReadFlag::Fresh);
+        SectionEditorHost host{[this] { ++menuStates; }, {}, [this]() -> jet::Database& { return *index; }, {}, {}};
+        form = std::make_unique<SectionEditorForm>(*present, std::move(host));
+        form->Disp();
+        form->show();
+        present->ActivateEditor();
+    }
+    // The picture pixel of a section point.
+    QPointF at(double distance, double height) const
+    {
+        const auto& t = present->Section().transform;
+        return {t.CnvX(distance) / TwipsPerPixel, t.CnvY(height) / TwipsPerPixel};
+    }
+};
+
+int pdfPages(const std::string& pdf)
+{
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    return int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+} // namespace
+
+TEST_F(ToolFormsTest, RaiseAndExcavationThroughTheEditor)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    form->RaiseButton->click();
+    EXPECT_EQ(state.SectionEditMode, 2);
+    // The other editor is the active one: the click is not this editor's.
+    state.ActiveSectionEditor = SectionKind::Planned;
+    EXPECT_FALSE(form->BedClick(Qt::LeftButton, at(35, 5)));
+    present->ActivateEditor();
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(form->BedClick(Qt::LeftButton, at(35, 5)));
+    EXPECT_EQ(present->Section().points.size(), 6u);
+    EXPECT_EQ(state.SectionEditMode, -1);
+
+    form->ExcavateButton->click();
+    EXPECT_TRUE(form->BedClick(Qt::LeftButton, at(0, 10)));
+    EXPECT_TRUE(form->BedClick(Qt::LeftButton, at(70, 10)));
+    ASSERT_TRUE(form->KussakuDialog->isVisible());
+    EXPECT_EQ(form->KussakuDialog->windowTitle().toStdString(), "現況河道河床掘削");
+    EXPECT_EQ(form->KussakuDialog->Text1[0]->text().toStdString(), "0.000");
+    EXPECT_FALSE(form->Pic1->isEnabled());
+    form->KussakuDialog->Text1[0]->setText("1");
+    form->KussakuDialog->Command1->click();
+    EXPECT_FALSE(form->KussakuDialog->isVisible());
+    EXPECT_TRUE(form->Pic1->isEnabled());
+    EXPECT_NEAR(scratchRows(9001)[0][2], 9, 1e-5);
+    EXPECT_TRUE(present->Section().pointsChanged);
+    EXPECT_TRUE(boxes.shown().size() == 1u) << boxes.last().prompt;
+}
+
+TEST_F(ToolFormsTest, CoordinateGridWindowEditsAndCloses)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    form->Command1->click();
+    ASSERT_TRUE(form->GridForm && form->GridForm->isVisible());
+    CoordinateGridForm& grid = *form->GridForm;
+    EXPECT_EQ(grid.windowTitle().toStdString(), "現況河道断面座標変更");
+    EXPECT_EQ(state.OpenViewFlags & 0x4000, 0x4000);
+    EXPECT_FALSE(form->Pic1->isEnabled());
+    EXPECT_EQ(grid.Grid1->rowCount(), 10);
+    EXPECT_EQ(grid.Grid1->item(3, 1)->text().toStdString(), "30.000");
+
+    grid.Grid1->setCurrentCell(3, 0);
+    EXPECT_EQ(grid.Text2->text().toStdString(), "0.000");
+    EXPECT_EQ(grid.Combo1->currentText().toStdString(), "0不明");
+    grid.Text2->setText("-1.25");
+    grid.Command4->click();
+    EXPECT_EQ(grid.Grid1->item(3, 2)->text().toStdString(), "-1.250");
+    grid.Command1->click();
+    EXPECT_FALSE(grid.isVisible());
+    EXPECT_TRUE(form->Pic1->isEnabled());
+    EXPECT_EQ(state.OpenViewFlags & 0x4000, 0);
+    EXPECT_NEAR(scratchRows(9001)[3][2], -1.25, 1e-6);
+    EXPECT_NEAR(present->Section().points[3].height, -1.25, 1e-6);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
+{
+    msg::ScriptedMessages boxes;
+    // A case of 35 sections of one river in its output tables.
+    work->execute("DELETE FROM 河川マスター出力テーブル");
+    work->execute("DELETE FROM 現況河道断面出力テーブル");
+    for (int i = 0; i < 35; ++i) {
+        work->execute("INSERT INTO 河川マスター出力テーブル (レコード情報, 支流名, 本流名, 距離標, 情報管理フラグ) VALUES (?, ?, ?, ?, 3)",
+                      {8000 + i, kRiver, kRiver, 0.2f * float(i)});
+        work->execute("INSERT INTO 現況河道断面出力テーブル (レコード情報, 計画高水位, 余裕高, 現況河床高, [左岸杭座標(X)]) "
+                      "VALUES (?, 12.5, 1.2, 3.25, -123456.7)",
+                      {8000 + i});
+    }
+    const std::string caseDb = apppaths::GetCaseMdbPath(root, 1);
+    std::filesystem::create_directories(caseDir(1));
+    std::filesystem::copy_file(work->path(), caseDb, std::filesystem::copy_options::overwrite_existing);
+    index->execute("DELETE FROM バックアップテーブル");
+    index->execute("INSERT INTO バックアップテーブル (ケース番号, 作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ) "
+                   "VALUES (1, '2026/12/14', 2010, ?, 0, 7, 1, '')",
+                   {kRiver});
+
+    auto* list = new FormDanmenList(root);
+    ASSERT_TRUE(list->Grid_Setting(*index, caseDb, 1));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    EXPECT_EQ(list->windowTitle().toStdString(), "断面リスト表示");
+    EXPECT_EQ(list->Grid1->columnCount(), 15);
+    EXPECT_EQ(list->Grid1->rowCount(), 35);
+    EXPECT_EQ(list->Grid1->item(1, 1)->text().toStdString(), "0.2");
+    EXPECT_EQ(list->Grid1->item(1, 2)->text().toStdString(), "-123456.7");
+    EXPECT_FALSE(list->Label1->text().isEmpty());
+    list->show();
+
+    const std::string pdf = (std::filesystem::path(root) / "list.pdf").string();
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    list->Print();
+    ::unsetenv("VALMORA_PRINT_TO");
+    EXPECT_EQ(pdfPages(testapp::ReadFile(pdf)), 2);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+
+    const std::string csv = (std::filesystem::path(root) / "list.csv").string();
+    list->WriteCsv(csv);
+    const std::string bytes = testapp::ReadFile(csv);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 36);
+    EXPECT_NE(bytes.find(cp932::fromUtf8("\r\n試験川")), std::string::npos);
+    list->close(); // deletes itself
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The rules of a section editor without its window: loading a section into the scratch
+// copy and the kind's open state, the panel, stepping up and down the river, the pickers,
+// the save question, 断面戻す, キャンセル, 閉じる, and saving and deleting in one transaction
+// over the work and scratch databases.
+#include "valmora/sections/rules/sectionload.h"
+#include "valmora/sections/rules/sectionpanel.h"
+#include "valmora/sections/rules/sectionstate.h"
+#include "valmora/shell/rules/shellstate.h"
+
+#include "platform/jet/jet.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sections {
+
+// The databases, fetched anew at each use: the shell reopens the work database when a
+// case is saved or opened. Both are opened through the workspace, so that one of its
+// transactions spans them.
+struct SectionDatabases {
+    std::function<jet::Workspace&()> workspace;
+    std::function<jet::Database&()> work;
+    std::function<jet::Database&()> result;
+};
+
+enum class ReadFlag {
+    Fresh = 0,          // scratch copy made afresh, panel filled
+    ReuseScratch = 1,   // the scratch copy as the tools left it, panel kept
+    FreshKeepPanel = 2, // scratch copy made afresh, panel kept
+};
+
+enum class SaveResult { NothingChanged, Saved, CheckFailed, Failed };
+enum class DeleteResult { Deleted, Refused, Cancelled, Failed };
+
+class SectionEditor {
+public:
+    SectionEditor(SectionKind kind, SectionsState& sections, ShellState& shell, SectionDatabases databases);
+
+    SectionKind Kind() const { return kind_; }
+    ShellState& Shell() { return shell_; }
+    // Both kinds' open sections: some tools reset the other kind's state, a vegetation pick
+    // un-picks the other kind's patch.
+    SectionsState& Sections() { return sections_; }
+    OpenSection& Section() { return sections_.of(kind_); }
+    const OpenSection& Section() const { return sections_.of(kind_); }
+    Panel panel;
+    // The planned editor's 内挿断面 button: off in a document of present sections.
+    bool naisoEnabled = true;
+
+    // Fm11_Read / Fm8_Read: the section with the greatest 距離標 in [km - 0.999, km + 0.001]
+    // of the river. Database failures are thrown; the state then stays as it was.
+    void Read(const std::string& river, const std::string& distanceText, ReadFlag flag);
+    // The same section again, or a neighbour, by its record id.
+    void ReadById(std::int32_t id, ReadFlag flag);
+    bool Changed() const { return Section().panelChanged || Section().pointsChanged; }
+    // The editor was activated: the pointer tools act in it.
+    void ActivateEditor() { shell_.ActiveSectionEditor = kind_; }
+    // A panel edit by the user.
+    void PanelEdited() { Section().panelChanged = true; }
+
+    // Enter in Text1(index): in Text1(1) a number becomes the water line. True when the
+    // picture needs a redraw.
+    bool WaterLineKey(int index);
+
+    // 河積計算: the area below the 計画高水位 field's level into panel.area; a field that is
+    // no number leaves it as it was.
+    void ComputeArea();
+
+    // The roughness of every point into the scratch rows in one transaction; only when it
+    // committed do the points take the values and count as changed; `tag` names the step in
+    // the error box.
+    bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
+    // Runs `work` on the scratch database in one transaction; on failure it is rolled back,
+    // the error box names `tag`, and the answer is false.
+    bool ScratchTransaction(const std::string& tag, const std::function<void(jet::Database& result)>& work);
+    // The open section's scratch coordinate rows replaced by `points`, 順序 1..n, in one
+    // transaction; false (rows as they were) on failure.
+    bool ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag);
+    // The open section's scratch coordinate rows in 順序 order.
+    std::vector<SectionPoint> ScratchRows();
+
+    // 上流 / 下流. True when another section was loaded.
+    bool Step(Direction direction);
+    // The distance picker's list (ascending, as text) and the river picker's; a picker
+    // is not shown for an empty distance list or fewer than two rivers.
+    std::vector<std::string> DistanceChoices() const;
+    std::vector<std::string> RiverChoices() const;
+    // The pickers' OK: true when the picker closes.
+    bool PickDistance(const std::string& river, const std::string& chosen);
+    bool PickRiver(const std::string& river);
+
+    // Asks whether to save unsaved changes; false when the command must stop (a failed
+    // check or a failed save), the editor then stays on its section with its flags.
+    bool SaveQuestion();
+    // 断面戻す, キャンセル.
+    void Revert();
+    void Cancel();
+    // 閉じる: false when the editor stays open.
+    bool Close();
+
+    // 保存 and 削除.
+    SaveResult Save();
+    DeleteResult Delete();
+
+private:
+    void load(std::int32_t id, ReadFlag flag);
+    void refillScratch(jet::Database& work, jet::Database& result);
+    // Writes the panel and / or the points of the open section in one transaction; the
+    // flags are cleared only when it committed.
+    bool write(bool panelPart, bool pointsPart);
+    void switchTo(std::int32_t id);
+    // The pickers' end over the records found: none keeps the picker open; several are
+    // warned of and the last (`takeLast`) or the first is taken.
+    bool switchToPicked(const std::vector<std::int32_t>& ids, bool takeLast);
+
+    SectionKind kind_;
+    SectionsState& sections_;
+    ShellState& shell_;
+    SectionDatabases db_;
+    float loadedKm_ = 0; // 距離標 of the section loaded last
+};
+
+} // namespace sections

@@ -1,0 +1,229 @@
+#include "valmora/sections/rules/sectiongrid.h"
+
+#include "valmora/ground/common/basString2.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/text/trim.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sections {
+
+namespace {
+
+std::string fixed3(double v) { return numbers::Format(v, "#####0.000"); }
+
+} // namespace
+
+CoordinateGrid::CoordinateGrid(SectionEditor& editor, std::function<jet::Database&()> index)
+    : rows(std::size_t(kMinRows)), editor_(editor), index_(std::move(index))
+{
+}
+
+const std::vector<std::string>& CoordinateGrid::CodeItems()
+{
+    static const std::vector<std::string> items = {"0不明", "1左岸杭", "2低水路開始", "3低水路終了", "4右岸杭"};
+    return items;
+}
+
+std::string CoordinateGrid::Caption() const { return planned() ? "計画河道断面座標変更" : "現況河道断面座標変更"; }
+
+const char* CoordinateGrid::scratchTable() const { return planned() ? "計画座標編集テーブル" : "現況座標編集テーブル"; }
+
+std::int32_t CoordinateGrid::gridBit() const { return planned() ? 0x2000 : 0x4000; }
+
+void CoordinateGrid::clearFields()
+{
+    comboText.clear();
+    text1.clear();
+    text2.clear();
+    text3.clear();
+}
+
+void CoordinateGrid::resize(int count) { rows.resize(std::size_t(std::max(count, kMinRows))); }
+
+void CoordinateGrid::Open()
+{
+    ShellState& shell = editor_.Shell();
+    if (planned())
+        shell.SectionEditMode = -1;
+    const std::vector<SectionPoint> points = editor_.ScratchRows();
+    const std::string table = jet::quoteName(scratchTable());
+    jet::Database& index = index_();
+    index.beginTrans();
+    try {
+        index.execute("DELETE FROM " + table);
+        auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
+        for (const SectionPoint& p : points)
+            insert.execute({int(p.code), p.distance, p.height, p.roughness});
+        index.commitTrans();
+    } catch (...) {
+        index.rollback();
+        throw;
+    }
+    Read();
+    shell.OpenViewFlags |= gridBit();
+}
+
+void CoordinateGrid::Read()
+{
+    std::vector<GridRow> read;
+    for (auto c = index_().openCursor(std::string("SELECT 座標コード, 距離, 高さ, 粗度係数 FROM ") + jet::quoteName(scratchTable()) +
+                                      " ORDER BY rowid");
+         c.next();) {
+        GridRow row;
+        if (!c.isNull(0))
+            row[0] = std::to_string(c.value(0).toLong());
+        if (!c.isNull(1))
+            row[1] = fixed3(c.value(1).toDouble());
+        if (!c.isNull(2))
+            row[2] = fixed3(c.value(2).toDouble());
+        if (!c.isNull(3))
+            row[3] = basString2::Format10Col5(c.value(3).toDouble());
+        read.push_back(row);
+    }
+    pointCount = int(read.size());
+    rows = std::move(read);
+    resize(pointCount);
+    selRow = -1;
+    clearFields();
+    changed = false;
+}
+
+void CoordinateGrid::Select(int row)
+{
+    if (row >= 0 && row < pointCount) {
+        selRow = row;
+        const GridRow& r = rows[std::size_t(row)];
+        const double code = numbers::Val(r[0]);
+        comboText = CodeItems()[code >= 0 && code <= 4 && code == std::floor(code) ? std::size_t(code) : 0];
+        text1 = fixed3(numbers::Val(r[1]));
+        text2 = fixed3(numbers::Val(r[2]));
+        text3 = basString2::Format10Col5(numbers::Val(r[3]));
+    } else if (selRow == -1) {
+        clearFields();
+    }
+}
+
+bool CoordinateGrid::Check()
+{
+    const auto fail = [this](const std::string& text) {
+        if (planned())
+            CheckMessageBox(text);
+        else
+            msg::box(text, msg::Exclamation, std::string("警告"));
+        return false;
+    };
+    if (!planned() && basString2::IsEmptyText(text1) && basString2::IsEmptyText(text2) &&
+        basString2::IsEmptyText(text3) && basString2::IsEmptyText(comboText))
+        return fail("座標を選択してください。");
+    if (!numbers::IsNumeric(numbers::EmptyToZero(text1)))
+        return fail("距離 数値チェックエラー");
+    if (!numbers::IsNumeric(numbers::EmptyToZero(text2)))
+        return fail("高さ 数値チェックエラー");
+    // The planned grid wants the roughness typed; the present one takes an empty field as 0.
+    const std::string roughness = planned() ? text3 : numbers::EmptyToZero(text3);
+    if (!numbers::IsNumeric(roughness))
+        return fail("粗度係数 数値チェックエラー");
+    const float value = float(numbers::Val(roughness));
+    if (value < 0 || value > 2) {
+        CheckMessageBox("粗度係数 数値チェックエラー");
+        return false;
+    }
+    return true;
+}
+
+void CoordinateGrid::Update()
+{
+    if (selRow < 0 || !Check())
+        return;
+    GridRow& r = rows[std::size_t(selRow)];
+    const auto& items = CodeItems();
+    const auto item = std::find(items.begin(), items.end(), comboText);
+    if (item != items.end())
+        r[0] = std::to_string(item - items.begin());
+    r[1] = fixed3(numbers::Val(text1));
+    r[2] = fixed3(numbers::Val(text2));
+    r[3] = basString2::Format10Col5(numbers::Val(text3));
+    changed = true;
+}
+
+void CoordinateGrid::Insert()
+{
+    if (selRow < 0)
+        return;
+    ++pointCount;
+    if (pointCount > kMinRows - 1)
+        resize(pointCount + 1);
+    for (int i = pointCount - 1; i > selRow; --i)
+        rows[std::size_t(i)] = rows[std::size_t(i - 1)];
+    changed = true;
+}
+
+void CoordinateGrid::Delete()
+{
+    if (selRow < 0)
+        return;
+    for (int i = selRow; i + 1 < pointCount; ++i)
+        rows[std::size_t(i)] = rows[std::size_t(i + 1)];
+    rows[std::size_t(pointCount - 1)] = GridRow{};
+    --pointCount;
+    resize(pointCount);
+    selRow = -1;
+    clearFields();
+    changed = true;
+}
+
+void CoordinateGrid::bulk(int column, const std::function<double(double)>& change)
+{
+    // In double from the cell's text: a single would lose the digits of large values.
+    for (GridRow& r : rows) {
+        std::string& cell = r[std::size_t(column)];
+        if (!cell.empty())
+            cell = text::Trim(basString2::Format10Col3(change(numbers::Val(cell))));
+    }
+    changed = true;
+}
+
+void CoordinateGrid::ShiftHeights(double metres)
+{
+    lastBulk[1] = metres;
+    bulk(2, [metres](double v) { return v + metres; });
+}
+
+void CoordinateGrid::ScaleDistances(double percent)
+{
+    lastBulk[0] = percent;
+    bulk(1, [percent](double v) { return v * percent / 100; });
+}
+
+bool CoordinateGrid::Close()
+{
+    ShellState& shell = editor_.Shell();
+    if (changed) {
+        std::vector<SectionPoint> points;
+        for (int r = 0; r < pointCount; ++r) {
+            const GridRow& row = rows[std::size_t(r)];
+            SectionPoint p;
+            p.code = std::uint8_t(std::nearbyint(numbers::Val(row[0])));
+            p.distance = numbers::Val(row[1]);
+            p.height = numbers::Val(row[2]);
+            p.roughness = numbers::Val(row[3]);
+            points.push_back(p);
+        }
+        const std::string tag = planned() ? "Fm13 Cmd1" : "Fm14 Cmd1";
+        if (!editor_.ReplaceScratchPoints(points, tag))
+            return false;
+        try {
+            editor_.ReadById(editor_.Section().recordId, ReadFlag::ReuseScratch);
+        } catch (...) {
+            mdlMsgBox::RunErrorBox(tag, msg::programTitle());
+        }
+        editor_.Section().pointsChanged = true;
+    }
+    shell.OpenViewFlags &= ~gridBit();
+    return true;
+}
+
+} // namespace sections

@@ -1,0 +1,100 @@
+#include "valmora/sections/rules/sectionpanel.h"
+
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+
+namespace sections {
+
+namespace {
+constexpr auto T = FieldFormat::Text;
+constexpr auto F = FieldFormat::Real;
+} // namespace
+
+const std::vector<PanelField>& PanelFields(SectionKind kind)
+{
+    static const std::vector<PanelField> present = {
+        {0, "現況セグメント分類", T, true},  {1, "現況計算水位", F, true},     {2, "現況川幅", F, true},
+        {3, "現況低水路幅", F, true},        {4, "現況河床高", F, true},       {5, "現況河床勾配", F, true},
+        {6, "現況河積", F, true},            {7, "現況流下能力", F, true},     {8, "左岸堤防天端高", F, true},
+        {9, "右岸堤防天端高", F, true},      {10, "左岸堤内地盤高", F, true},  {11, "右岸堤内地盤高", F, true},
+        {12, "現況左岸高水敷高", F, true},   {13, "現況右岸高水敷高", F, true}, {14, "現況左岸高水敷幅", F, true},
+        {15, "現況右岸高水敷幅", F, true},   {16, "測量年度", FieldFormat::Year, false},
+        {17, "左岸杭座標(X)", FieldFormat::Whole, false}, {18, "右岸杭座標(X)", FieldFormat::Whole, false},
+        {20, "計画高水位", F, true},         {21, "余裕高", F, true},          {22, "現況左岸天端幅", F, true},
+        {23, "現況右岸天端幅", F, true},
+    };
+    static const std::vector<PanelField> planned = {
+        {0, "計画セグメント分類", T, true},  {1, "計画高水位", F, true},        {2, "余裕高", F, true},
+        {3, "計画堤防天端高", F, true},      {4, "計画幅", F, true},            {5, "計画低水路幅", F, true},
+        {6, "計画河床高", F, true},          {7, "計画河床勾配", F, true},      {8, "計画川積", F, true},
+        {9, "平均流速", F, true},            {10, "計画左岸堤内地比高", F, true}, {11, "計画右岸堤内地比高", F, true},
+        {12, "計画左岸高水敷高", F, true},   {13, "計画右岸高水敷高", F, true}, {14, "計画左岸高水敷幅", F, true},
+        {15, "計画右岸高水敷幅", F, true},   {16, "左岸杭座標(X)", FieldFormat::Whole, false},
+        {17, "右岸杭座標(X)", FieldFormat::Whole, false}, {19, "計画左岸天端幅", F, true},
+        {20, "計画右岸天端幅", F, true},
+    };
+    return kind == SectionKind::Planned ? planned : present;
+}
+
+std::size_t PanelSize(SectionKind kind) { return kind == SectionKind::Planned ? 21 : 24; }
+
+const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
+{
+    // The last checks cover fields whose letters were once saved as 0.
+    static const std::vector<PanelCheck> present = {
+        {{1}, "現況計算水位"},   {{2}, "現況川幅"},         {{3}, "現況堤水路幅"},   {{4}, "現況河床高"},
+        {{5}, "現況河床勾配"},   {{6}, "現況河積"},         {{7}, "現況流下能力"},   {{8, 9}, "堤防天端高"},
+        {{10, 11}, "堤内地盤高"}, {{12, 13}, "現況高水敷高"}, {{14, 15}, "現況高水敷幅"}, {{20}, "計画高水位"},
+        {{21}, "余裕高"},        {{22, 23}, "堤防天端幅"},   {{-1}, "区間距離"},
+    };
+    static const std::vector<PanelCheck> planned = {
+        {{1}, "計画高水位"},       {{2}, "余裕高"},         {{3}, "計画堤防天端高"},   {{4}, "計画川幅"},
+        {{5}, "計画低水路幅"},     {{6}, "計画河床高"},     {{7}, "計画河床勾配"},     {{8}, "計画河積"},
+        {{9}, "平均流速"},         {{10, 11}, "堤内地比高"}, {{12, 13}, "計画高水敷高"}, {{14, 15}, "計画高水敷幅"},
+        {{19, 20}, "計画堤防天端幅"}, {{-1}, "区間距離"},
+    };
+    return kind == SectionKind::Planned ? planned : present;
+}
+
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
+{
+    for (const auto& check : PanelChecks(kind))
+        for (int index : check.indexes) {
+            const std::string& text = index < 0 ? panel.text2 : panel.text1.at(std::size_t(index));
+            if (!numbers::IsNumeric(numbers::EmptyToZero(text)))
+                return std::string(check.field) + " 数値チェックエラー";
+        }
+    return {};
+}
+
+bool CheckPanel(SectionKind kind, const Panel& panel)
+{
+    const std::string message = PanelCheckMessage(kind, panel);
+    if (message.empty())
+        return true;
+    CheckMessageBox(message);
+    return false;
+}
+
+void CheckMessageBox(const std::string& message) { msg::box(message, msg::OkOnly, std::string(10, ' ')); }
+
+const std::array<const char*, 4>& KozoNames()
+{
+    static const std::array<const char*, 4> names = {"芝", "土", "石", "ブロック"};
+    return names;
+}
+
+std::int16_t GetKozo(const std::string& text)
+{
+    for (std::size_t i = 0; i < KozoNames().size(); ++i)
+        if (text == KozoNames()[i])
+            return std::int16_t(i + 1);
+    return 0;
+}
+
+std::string KozoText(std::int64_t code)
+{
+    return code >= 1 && code <= 4 ? KozoNames()[std::size_t(code - 1)] : "";
+}
+
+} // namespace sections

@@ -1,0 +1,54 @@
+#pragma once
+// The attribute panel of a section editor: which text box shows which column, in what
+// format, which fields the numeric check tests, and the bank structure codes.
+#include "valmora/sections/rules/sectionstate.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sections {
+
+struct Panel {
+    std::vector<std::string> text1;          // Text1(0) ... : 24 present, 21 planned
+    std::string text2;                       // 区間距離
+    std::array<std::string, 2> structure;    // 構造区分 left and right (present only)
+    std::string river, distance;             // the header labels
+    std::string deepest;                     // 最深河床高さ
+    std::string area;                        // 河積計算's result
+};
+
+enum class FieldFormat { Text, Real, Year, Whole };
+
+struct PanelField {
+    int index;          // Text1(index)
+    const char* column; // of the section table; "" for a field with no column of its own
+    FieldFormat format;
+    bool saved;         // written back by 保存
+};
+
+const std::vector<PanelField>& PanelFields(SectionKind kind);
+std::size_t PanelSize(SectionKind kind);
+
+// "<field> 数値チェックエラー" checks in order: the fields tested and the field name shown.
+struct PanelCheck {
+    std::vector<int> indexes; // Text1 indexes; -1 is 区間距離 (Text2)
+    const char* field;
+};
+const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
+
+// The first failing check's message, "" when every field is a number (an empty text is 0).
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel);
+// ChkGenDan / ChkKeiDan: shows the message in the check box and returns false.
+bool CheckPanel(SectionKind kind, const Panel& panel);
+// The box of the section editors' input checks: the message, OK, a title of ten blanks.
+void CheckMessageBox(const std::string& message);
+
+// The 構造区分 list's texts, codes 1 to 4.
+const std::array<const char*, 4>& KozoNames();
+// 構造区分 code of a list text: 芝 1, 土 2, 石 3, ブロック 4, anything else 0.
+std::int16_t GetKozo(const std::string& text);
+std::string KozoText(std::int64_t code);
+
+} // namespace sections

@@ -1,0 +1,171 @@
+#include "valmora/sections/rules/sectionroughness.h"
+
+#include "valmora/ground/common/basString2.h"
+#include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/sections/rules/sectiondraw.h"
+#include "platform/text/trim.h"
+
+#include <cmath>
+
+namespace sections {
+
+RoughnessEdit::RoughnessEdit(SectionEditor& editor) : editor_(editor), shell_(editor.Shell()) {}
+
+int RoughnessEdit::pickMode() const { return editor_.Kind() == SectionKind::Planned ? 4 : 6; }
+int RoughnessEdit::finalMode() const { return editor_.Kind() == SectionKind::Planned ? 5 : 7; }
+std::int32_t RoughnessEdit::flagBit() const { return editor_.Kind() == SectionKind::Planned ? 0x8000 : 0x10000; }
+
+bool RoughnessEdit::Active() const { return Picking() || shell_.SectionEditMode == finalMode(); }
+bool RoughnessEdit::Picking() const { return shell_.SectionEditMode == pickMode(); }
+
+void RoughnessEdit::drawBare(surface::DisplayList& list) const
+{
+    DrawSectionAndPatches(editor_.Section(), list);
+}
+
+void RoughnessEdit::Start(surface::DisplayList& list)
+{
+    shell_.SectionEditMode = std::int16_t(pickMode());
+    clickState_ = 0;
+    rangeStart_ = rangeStartBackup_ = -1;
+    picked_ = -1;
+    changedMarks_.clear();
+    marks_.clear();
+    for (const auto& p : editor_.Section().points)
+        marks_.push_back({p.x, p.y, p.roughness});
+    drawBare(list);
+}
+
+int RoughnessEdit::Nearest(double x, double y) const
+{
+    // The first and last points cannot start a run.
+    int best = -1;
+    double bound = 2 * editor_.Section().transform.W;
+    for (int i = 1; i + 1 < int(marks_.size()); ++i) {
+        const double d = std::hypot(marks_[std::size_t(i)].x - x, marks_[std::size_t(i)].y - y);
+        if (d < bound) {
+            bound = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+bool RoughnessEdit::Press()
+{
+    if (!Picking() || clickState_ != 0)
+        return false;
+    clickState_ = 1;
+    return true;
+}
+
+RoughnessEdit::Pick RoughnessEdit::TimerElapsed(double x, double y, surface::DisplayList& list)
+{
+    // A double click in the meantime turned the edit into its final run.
+    if (!Picking() || clickState_ != 1)
+        return Pick::None;
+    clickState_ = 2;
+    picked_ = Nearest(x, y);
+    if (picked_ < 0)
+        return Pick::None;
+    if (picked_ < rangeStart_) {
+        msg::box("粗度係数の編集順序が間違っています。");
+        return Pick::Refused;
+    }
+    const RoughnessMark& m = marks_[std::size_t(picked_)];
+    DrawRoughnessMark(m.x, m.y, surface::Rgb(255, 0, 0), list);
+    shell_.OpenViewFlags |= flagBit();
+    return Pick::Open;
+}
+
+void RoughnessEdit::DoubleClick()
+{
+    if (!Picking())
+        return;
+    shell_.SectionEditMode = std::int16_t(finalMode());
+    shell_.OpenViewFlags |= flagBit();
+}
+
+void RoughnessEdit::RightClick(surface::DisplayList& list)
+{
+    if (!Picking())
+        return;
+    if (picked_ >= 0) {
+        const RoughnessMark& m = marks_[std::size_t(picked_)];
+        DrawRoughnessMark(m.x, m.y, surface::kWhite, list);
+    }
+    clickState_ = 0;
+}
+
+RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
+{
+    const std::string prefix = editor_.Kind() == SectionKind::Planned ? "計画河道粗度係数" : "現況河道粗度係数";
+    const int mark = kind == DialogKind::Single ? picked_ - 1 : rangeStart_ + 1;
+    const double value = mark >= 0 && mark < int(marks_.size()) ? marks_[std::size_t(mark)].roughness : 0;
+    return {kind == DialogKind::Single ? prefix : prefix + "－最終点", text::Trim(basString2::Format10Col5(value))};
+}
+
+bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
+{
+    const std::string number = numbers::EmptyToZero(text);
+    if (!numbers::IsNumeric(number)) {
+        CheckMessageBox("粗度係数 数値チェックエラー");
+        return false;
+    }
+    const double v = numbers::Val(number);
+    if (v < 0 || v > 0.2) {
+        CheckMessageBox("粗度係数 数値有効範囲エラー");
+        return false;
+    }
+    clickState_ = 0;
+    if (Picking()) {
+        for (int i = rangeStart_ + 1; i <= picked_ - 1; ++i)
+            marks_[std::size_t(i)].roughness = v;
+        rangeStart_ = rangeStartBackup_ = picked_ - 1;
+        const RoughnessMark& m = marks_[std::size_t(picked_)];
+        changedMarks_.push_back({m.x, m.y});
+        DrawRoughnessMark(m.x, m.y, colours::Blue, list);
+    } else {
+        for (int i = rangeStart_ + 1; i < int(marks_.size()); ++i)
+            marks_[std::size_t(i)].roughness = v;
+        std::vector<double> values;
+        const bool apply = mdlMsgBox::Confirm("粗度係数の変更を実行します。");
+        for (std::size_t i = 0; i < marks_.size(); ++i)
+            values.push_back(apply ? marks_[i].roughness : editor_.Section().points[i].roughness);
+        end();
+        // One transaction: a failed row leaves the section and its scratch rows as they were.
+        editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1");
+    }
+    shell_.OpenViewFlags &= ~flagBit();
+    return true;
+}
+
+void RoughnessEdit::Reset(surface::DisplayList& list)
+{
+    shell_.SectionEditMode = std::int16_t(pickMode());
+    clickState_ = 0;
+    rangeStart_ = rangeStartBackup_;
+    shell_.OpenViewFlags &= ~flagBit();
+    drawBare(list);
+    for (const auto& p : changedMarks_)
+        DrawRoughnessMark(p.x, p.y, colours::Blue, list);
+}
+
+void RoughnessEdit::Cancel()
+{
+    end();
+    shell_.OpenViewFlags &= ~flagBit();
+}
+
+void RoughnessEdit::end()
+{
+    shell_.SectionEditMode = -1;
+    rangeStart_ = -1;
+    clickState_ = 0;
+    picked_ = -1;
+    changedMarks_.clear();
+}
+
+} // namespace sections

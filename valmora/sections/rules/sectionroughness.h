@@ -1,0 +1,71 @@
+#pragma once
+// The roughness edit of a section editor: the user picks, one click at a time, the point
+// where the next roughness begins and gives the value of the run ending before it; a
+// double click gives the final run. Values stay on the marks until the final OK.
+#include "valmora/sections/rules/sectioneditor.h"
+
+#include "valmora/ground/surface/displaylist.h"
+
+#include <string>
+#include <vector>
+
+namespace sections {
+
+struct RoughnessMark {
+    double x = 0, y = 0;   // on the picture
+    double roughness = 0;
+};
+
+class RoughnessEdit {
+public:
+    explicit RoughnessEdit(SectionEditor& editor);
+
+    enum class Pick { None, Refused, Open };
+    enum class DialogKind { Single = 0, Final = 1 };
+    struct Dialog {
+        std::string caption, text;
+    };
+
+    // 粗度係数: starts an edit and draws the section and its patches only.
+    void Start(surface::DisplayList& list);
+    // True while an edit of this editor runs (its pick or final-run mode).
+    bool Active() const;
+    bool Picking() const;
+    // A left press on the picture: true when the single-click timer is to start.
+    bool Press();
+    // The timer ran out at (x, y): the press was a single click.
+    Pick TimerElapsed(double x, double y, surface::DisplayList& list);
+    // A double click: the final run.
+    void DoubleClick();
+    // A right click: drops the pending pick.
+    void RightClick(surface::DisplayList& list);
+    Dialog DialogFor(DialogKind kind) const;
+
+    // The dialog's OK: false when the dialog stays (the value was refused).
+    bool Ok(const std::string& text, surface::DisplayList& list);
+    // 再設定: back to picking, the changed marks drawn again.
+    void Reset(surface::DisplayList& list);
+    // ｷｬﾝｾﾙ: every value of this edit dropped.
+    void Cancel();
+
+    // The mark nearest to (x, y) among the inner marks, -1 when none.
+    int Nearest(double x, double y) const;
+    const std::vector<RoughnessMark>& Marks() const { return marks_; }
+    int RangeStart() const { return rangeStart_; }
+    int ClickState() const { return clickState_; }
+
+private:
+    int pickMode() const;
+    int finalMode() const;
+    std::int32_t flagBit() const;
+    void end();
+    void drawBare(surface::DisplayList& list) const;
+
+    SectionEditor& editor_;
+    ShellState& shell_;
+    std::vector<RoughnessMark> marks_;
+    int picked_ = -1, rangeStart_ = -1, rangeStartBackup_ = -1, clickState_ = 0;
+    std::vector<surface::Point> changedMarks_;
+};
+
+} // namespace sections

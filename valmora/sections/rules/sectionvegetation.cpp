@@ -1,0 +1,177 @@
+#include "valmora/sections/rules/sectionvegetation.h"
+
+#include "valmora/ground/common/numbers.h"
+#include "valmora/sections/rules/sectiondraw.h"
+#include "valmora/sections/rules/sectionpointer.h"
+
+#include "platform/msg/msg.h"
+
+namespace sections {
+
+void UpdSyoku(jet::Database& work, const VegetationPatch& v)
+{
+    work.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生高さ = ?, 枝下高さ = ?, 繁茂タイプ = ?, 樹タイプ = ? "
+                 "WHERE レコード情報 = ?",
+                 {v.position, v.width, v.height, v.branch, int(v.density), int(v.treeType), v.recordId});
+}
+
+int CopyToPlanList(std::vector<plan::PlanVegetation>& list, const VegetationPatch& patch)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].RecordId == patch.recordId) {
+            list[i].LateralPos = patch.position;
+            list[i].Width = patch.width;
+            return int(i);
+        }
+    return -1;
+}
+
+VegetationChange::VegetationChange(SectionsState& sections, ShellState& shell, VegetationChangeHost host)
+    : sections_(sections), shell_(shell), host_(std::move(host))
+{
+}
+
+const std::vector<std::string>& VegetationChange::Directions()
+{
+    static const std::vector<std::string> items{"左", "右"};
+    return items;
+}
+
+const std::vector<std::string>& VegetationChange::Densities()
+{
+    static const std::vector<std::string> items{"疎", "密"};
+    return items;
+}
+
+const std::vector<std::string>& VegetationChange::TreeTypes()
+{
+    static const std::vector<std::string> items{"低木", "中木", "高木"};
+    return items;
+}
+
+namespace {
+
+bool designates(const OpenSection& s) { return s.selectedPatch >= 0 && std::size_t(s.selectedPatch) < s.patches.size(); }
+
+// The 1-based code of a list text, 0 for a text not in the list.
+int codeOf(const std::vector<std::string>& items, const std::string& text)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == text)
+            return int(i + 1);
+    return 0;
+}
+
+std::string itemOf(const std::vector<std::string>& items, int code, const std::string& otherwise)
+{
+    return code >= 1 && std::size_t(code) <= items.size() ? items[std::size_t(code - 1)] : otherwise;
+}
+
+
+} // namespace
+
+OpenSection* VegetationChange::picked(SectionKind& kind)
+{
+    for (SectionKind k : {SectionKind::Planned, SectionKind::Present})
+        if (designates(sections_.of(k))) {
+            kind = k;
+            return &sections_.of(k);
+        }
+    return nullptr;
+}
+
+void VegetationChange::Disp()
+{
+    SectionKind kind{};
+    OpenSection* s = picked(kind);
+    if (!s)
+        return;
+    const VegetationPatch& v = s->patches[std::size_t(s->selectedPatch)];
+    width = numbers::Format(v.width, "#####0.000");
+    height = numbers::Format(v.height, "#####0.000");
+    branch = numbers::Format(v.branch, "#####0.000");
+    density = itemOf(Densities(), v.density, density);
+    treeType = itemOf(TreeTypes(), v.treeType, treeType);
+}
+
+bool VegetationChange::Check() const
+{
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&move, "移動距離"}, {&width, "幅"}, {&branch, "枝下長さ"}, {&height, "高さ"}};
+    for (const auto& [text, name] : fields)
+        if (!numbers::IsNumeric(numbers::EmptyToZero(*text))) {
+            msg::box(std::string(name) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+            return false;
+        }
+    return true;
+}
+
+bool VegetationChange::Ok()
+{
+    if (!changed || !Check())
+        return false;
+    SectionKind kind{};
+    OpenSection* s = picked(kind);
+    if (s) {
+        const int index = s->selectedPatch;
+        VegetationPatch& v = s->patches[std::size_t(index)];
+        if (!move.empty()) {
+            const double d = numbers::Val(move);
+            // A patch moved across 0 is afterwards measured from the other bank.
+            v.position = direction == "左" ? v.position - d : v.position + d;
+        }
+        if (!width.empty())
+            v.width = numbers::Val(width);
+        if (!height.empty())
+            v.height = numbers::Val(height);
+        if (!branch.empty())
+            v.branch = numbers::Val(branch);
+        if (const int code = codeOf(Densities(), density))
+            v.density = std::uint8_t(code);
+        if (const int code = codeOf(TreeTypes(), treeType))
+            v.treeType = std::int16_t(code);
+        PlacePatch(v, s->points, s->transform);
+        s->pointsChanged = true;
+        if (host_.Redraw)
+            host_.Redraw(kind, index);
+
+        const SectionKind other = sectionkind::Other(kind);
+        OpenSection& o = sections_.of(other);
+        if (shell_.OpenViewFlags & Info(other).editorBit)
+            for (VegetationPatch& copy : o.patches)
+                if (copy.recordId == v.recordId) {
+                    // The other section keeps its own banks and bed: the patch stands on it.
+                    copy.position = v.position;
+                    copy.length = v.length;
+                    copy.width = v.width;
+                    copy.height = v.height;
+                    copy.branch = v.branch;
+                    copy.density = v.density;
+                    copy.treeType = v.treeType;
+                    PlacePatch(copy, o.points, o.transform);
+                    if (host_.Redraw)
+                        host_.Redraw(other, -1);
+                    break;
+                }
+        if (host_.CopyToViews)
+            host_.CopyToViews(v);
+    }
+    move.clear();
+    changed = false;
+    return s != nullptr;
+}
+
+void VegetationChange::Cancel()
+{
+    for (SectionKind k : {SectionKind::Planned, SectionKind::Present}) {
+        if (host_.Unhighlight)
+            host_.Unhighlight(k);
+        sections_.of(k).selectedPatch = -1;
+    }
+    shell_.SectionEditMode = modes::None;
+    shell_.OpenViewFlags &= ~kVegetationDialogBit;
+    if (host_.SetMenuState)
+        host_.SetMenuState();
+}
+
+} // namespace sections
