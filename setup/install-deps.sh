@@ -3,7 +3,7 @@
 set -e
 PACKAGES="cmake g++ ninja-build pkg-config ccache lld qt6-base-dev qt6-svg-dev libgl-dev \
 libsqlite3-dev sqlite3 liblhasa-dev lhasa libgtest-dev libgmock-dev libbenchmark-dev \
-fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xterm xdg-utils poppler-utils \
+fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xterm xdg-utils poppler-utils openbox x11-utils \
 qt6-translations-l10n"
 missing=""
 for p in $PACKAGES; do

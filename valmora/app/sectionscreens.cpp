@@ -8,6 +8,7 @@
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/calc/rules/kadocomm.h"
 #include "valmora/ground/common/messages.h"
+#include "valmora/ground/widgets/ownedwindow.h"
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectioneditorform.h"
 #include "valmora/sections/forms/sectionvegetationform.h"
@@ -259,9 +260,7 @@ void SectionScreens::showVegetationDialog()
     if (!form10_)
         form10_ = new Form10(vegetationChange, &window_);
     form10_->Fm10_Disp();
-    form10_->adjustSize();
-    form10_->move(window_.geometry().center() - form10_->rect().center());
-    form10_->show();
+    ownedwindow::ShowCentred(*form10_, window_);
 }
 
 QWidget* SectionScreens::MakeForm12()

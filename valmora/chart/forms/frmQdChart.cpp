@@ -6,14 +6,18 @@
 #include "valmora/chart/rules/qddraw.h"
 #include "valmora/ground/surfaceqt/surfacepainter.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/ground/widgets/ownedwindow.h"
 
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
 
-frmQdChart::frmQdChart(QWidget* parent) : QDialog(parent, Qt::Window)
+frmQdChart::frmQdChart(QWidget* parent)
+    : QDialog(nullptr, Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
+    if (parent)
+        ownedwindow::Own(*this, *parent);
     const auto twipsX = [this](int t) { return t * logicalDpiX() / 1440; };
     const auto twipsY = [this](int t) { return t * logicalDpiY() / 1440; };
     resize(twipsX(10710), twipsY(7905));

@@ -6,6 +6,7 @@
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/ground/widgets/ownedwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -571,10 +572,7 @@ void SectionEditorForm::openRoughnessDialog(RoughnessEdit::DialogKind kind)
     SodoDialog->setWindowTitle(QString::fromStdString(dialog.caption));
     SodoDialog->Text1->setText(QString::fromStdString(dialog.text));
     setControlsEnabled(false);
-    QWidget* main = window();
-    SodoDialog->adjustSize();
-    SodoDialog->move(main->geometry().center() - SodoDialog->rect().center());
-    SodoDialog->show();
+    ownedwindow::ShowCentred(*SodoDialog, *this);
 }
 
 void SectionEditorForm::setControlsEnabled(bool enabled)
@@ -668,14 +666,6 @@ void SectionEditorForm::setMenuState()
         host_.SetMenuState();
 }
 
-void SectionEditorForm::showCentred(QWidget* window)
-{
-    window->adjustSize();
-    window->move(this->window()->geometry().center() - window->rect().center());
-    window->show();
-    window->raise();
-}
-
 void SectionEditorForm::StartRaise() { bed_.StartRaise(); }
 
 void SectionEditorForm::StartExcavation() { bed_.StartExcavation(); }
@@ -713,7 +703,7 @@ bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
     if (pick == BedEdit::Pick::Ready) {
         setControlsEnabled(false);
         KussakuDialog->Disp();
-        showCentred(KussakuDialog);
+        ownedwindow::ShowCentred(*KussakuDialog, *this);
     }
     setMenuState();
     return true;
@@ -747,5 +737,5 @@ void SectionEditorForm::OpenGrid()
     GridForm->Show();
     setMenuState();
     setControlsEnabled(false);
-    showCentred(GridForm);
+    ownedwindow::ShowCentred(*GridForm, *this);
 }

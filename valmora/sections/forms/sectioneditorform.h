@@ -158,7 +158,6 @@ private:
     sections::BedEdit bed_;
     sections::CoordinateGrid grid_;
     void setMenuState();
-    void showCentred(QWidget* window);
     void endExcavation();
     QtClickTimer ownTimer_;
     sections::SectionPointer pointer_;

@@ -1,5 +1,7 @@
 #include "valmora/sections/forms/sectiontoolforms.h"
 
+#include "valmora/ground/widgets/ownedwindow.h"
+
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/ground/widgets/hourglass.h"
@@ -60,9 +62,10 @@ void ExcavationDialog::Disp()
 }
 
 CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void()> closed, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules),
-      closed_(std::move(closed))
+    : QWidget(nullptr, Qt::CustomizeWindowHint | Qt::WindowTitleHint), rules_(rules), closed_(std::move(closed))
 {
+    if (parent)
+        ownedwindow::Own(*this, *parent);
     setWindowTitle(QString::fromStdString(rules.Caption()));
     auto* layout = new QVBoxLayout(this);
     const int widths[5] = {1440, 1920, 1920, 1920, 1};

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the small shared dialogs and form helpers, without widgets: spin values,
-// placement of forms, the hard copy's page fit and the main window's placement.
+// the hard copy's page fit and the main window's placement.
 #include "platform/jet/jet.h"
 #include "valmora/ground/common/twips.h"
 
@@ -31,20 +31,6 @@ public:
     std::int16_t SetValue(const std::string& value);
     bool InRange(const std::string& value, float& converted) const;
 };
-
-// Placement of forms and controls (twips).
-struct FormRect {
-    std::int32_t top = 0, left = 0, width = 0, height = 0;
-};
-namespace clsctForm {
-void ScreenCenter(std::int32_t screenWidth, std::int32_t screenHeight, FormRect& form);
-void FormCenterForm(const FormRect& base, FormRect& form);
-void FormCenterH(const FormRect& form, FormRect& control);
-void FormCenterV(const FormRect& form, FormRect& control);
-void FormCenter(const FormRect& form, FormRect& control);
-// Beside the base form, on its right.
-void Show_LEFT(const FormRect& base, FormRect& form);
-} // namespace clsctForm
 
 namespace basControlTool {
 // 1 when the recordset has no rows (BOF and EOF and a count of 0), else 0.

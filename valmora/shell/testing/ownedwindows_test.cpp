@@ -1,0 +1,153 @@
+// Windows that disable their owner or stay over it, under a real window manager: after a
+// message box and after the main window is activated, each kind stays above its owner.
+#include "valmora/chart/forms/frmQdChart.h"
+#include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
+#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/shell/testing/testapp.h"
+#include "valmora/shell/testing/windowmanager.h"
+#include "pellock/forms/NendoForm.h"
+#include "viewer/fdlgPrintRange.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+testapp::ManagedDisplay& Display()
+{
+    static testapp::ManagedDisplay display;
+    return display;
+}
+
+// Lets the window manager and Qt exchange their events.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+// Where the window stands against the main window in the window manager's stacking.
+bool above(const QWidget& window, const QWidget& main)
+{
+    const auto order = Display().Stacking();
+    const auto at = [&](const QWidget& w) { return std::find(order.begin(), order.end(), w.winId()) - order.begin(); };
+    return at(window) < std::ptrdiff_t(order.size()) && at(window) > at(main);
+}
+
+// A main window with an MDI area, as the program's, holding `editor`.
+struct MainWindow {
+    QMainWindow main;
+    explicit MainWindow(QWidget* editor)
+    {
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1000, 800);
+        area->addSubWindow(editor)->show();
+        main.show();
+        settle();
+    }
+};
+
+// The window is shown; it must stay above the main window after a message box over the
+// main window and after the main window is activated, as a click on it does.
+void expectStaysAbove(const QWidget& window, QMainWindow& main, const std::string& kind)
+{
+    settle();
+    ASSERT_TRUE(window.isVisible()) << kind;
+    EXPECT_TRUE(above(window, main)) << kind << " when shown";
+    {
+        QMessageBox box(QMessageBox::Warning, "Valmora", "高さ 数値チェックエラー", QMessageBox::Ok, &main);
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        settle();
+    }
+    main.activateWindow();
+    settle();
+    EXPECT_TRUE(above(window, main)) << kind << " after a message box";
+    main.raise();
+    main.activateWindow();
+    settle();
+    EXPECT_TRUE(above(window, main)) << kind << " after the main window was activated";
+}
+
+class GridOverEditor : public sectiontest::EditorTest {
+protected:
+    void SetUp() override
+    {
+        Display();
+        EditorTest::SetUp();
+        testapp::Application();
+    }
+};
+
+TEST_F(GridOverEditor, StaysAboveTheDisabledEditorCentredOverTheMainWindow)
+{
+    addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 10}, {0, 20, 2}, {0, 30, 0}, {3, 60, 10}, {4, 70, 10}});
+    present->Read(sectiontest::kRiver, "1", sections::ReadFlag::Fresh);
+    SectionEditorHost host{[] {}, {}, [this]() -> jet::Database& { return *index; }, {}, {}};
+    auto* editor = new SectionEditorForm(*present, std::move(host));
+    editor->Disp();
+    MainWindow window(editor);
+    present->ActivateEditor();
+    editor->Command1->click();
+    ASSERT_TRUE(editor->GridForm);
+    EXPECT_FALSE(editor->Pic1->isEnabled());
+    const QWidget& grid = *editor->GridForm;
+    expectStaysAbove(grid, window.main, "coordinate grid");
+    const QPoint offset = grid.frameGeometry().center() - window.main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+}
+
+viewer::DisplaySettings settings;
+
+struct WindowCase {
+    const char* kind;
+    // Makes the window over the main window and shows it modal, as its program does.
+    std::function<QDialog*(QWidget& main)> make;
+};
+
+const WindowCase kCases[] = {
+    {"riverbed chart", [](QWidget& main) -> QDialog* { return new frmQdChart(&main); }},
+    {"Pellock dialog", [](QWidget& main) -> QDialog* { return new NendoForm(&main); }},
+    {"viewer dialog", [](QWidget& main) -> QDialog* { return new viewer::fdlgPrintRange(&main, settings, 4); }},
+};
+
+class ModalOverMain : public ::testing::TestWithParam<WindowCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Display();
+        testapp::Application();
+    }
+};
+
+TEST_P(ModalOverMain, StaysAboveTheMainWindow)
+{
+    MainWindow window(new QWidget);
+    std::unique_ptr<QDialog> dialog(GetParam().make(window.main));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    expectStaysAbove(*dialog, window.main, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ModalOverMain, ::testing::ValuesIn(kCases));
+
+} // namespace

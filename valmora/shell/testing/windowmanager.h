@@ -1,0 +1,28 @@
+#pragma once
+// A display of the test's own with a real window manager on it (Xvfb and openbox), for the
+// tests of how windows stack: what a window manager does with owned windows cannot be
+// seen offscreen, and a private display keeps the manager away from the other tests.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testapp {
+
+class ManagedDisplay {
+public:
+    // Starts both and points DISPLAY and the Qt platform at them; call before the
+    // application object is made. Throws when either cannot be started.
+    ManagedDisplay();
+    ~ManagedDisplay();
+    ManagedDisplay(const ManagedDisplay&) = delete;
+    ManagedDisplay& operator=(const ManagedDisplay&) = delete;
+
+    // The managed windows from the bottom up, as the window manager stacks them.
+    std::vector<unsigned long> Stacking() const;
+
+private:
+    pid_t server_ = 0, manager_ = 0;
+    std::string display_;
+};
+
+} // namespace testapp
