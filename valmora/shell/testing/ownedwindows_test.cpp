@@ -119,15 +119,16 @@ TEST_F(GridOverEditor, StaysAboveTheDisabledEditorCentredOverTheMainWindow)
 viewer::DisplaySettings settings;
 
 struct WindowCase {
+    const char* name;
     const char* kind;
     // Makes the window over the main window and shows it modal, as its program does.
     std::function<QDialog*(QWidget& main)> make;
 };
 
 const WindowCase kCases[] = {
-    {"riverbed chart", [](QWidget& main) -> QDialog* { return new frmQdChart(&main); }},
-    {"Pellock dialog", [](QWidget& main) -> QDialog* { return new NendoForm(&main); }},
-    {"viewer dialog", [](QWidget& main) -> QDialog* { return new viewer::fdlgPrintRange(&main, settings, 4); }},
+    {"RiverbedChart", "riverbed chart", [](QWidget& main) -> QDialog* { return new frmQdChart(&main); }},
+    {"PellockDialog", "Pellock dialog", [](QWidget& main) -> QDialog* { return new NendoForm(&main); }},
+    {"ViewerDialog", "viewer dialog", [](QWidget& main) -> QDialog* { return new viewer::fdlgPrintRange(&main, settings, 4); }},
 };
 
 class ModalOverMain : public ::testing::TestWithParam<WindowCase> {
@@ -148,6 +149,7 @@ TEST_P(ModalOverMain, StaysAboveTheMainWindow)
     expectStaysAbove(*dialog, window.main, GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModalOverMain, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Kinds, ModalOverMain, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 } // namespace
