@@ -1,6 +1,6 @@
 #include "mendrel/export.h"
 
-#include "valmora/calc/rules/casefiles.h"
+#include "valmora/calc/casefields/sectionlines.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/msg.h"
 #include "platform/files/replace.h"

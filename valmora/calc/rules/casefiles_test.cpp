@@ -1,7 +1,7 @@
 #include "valmora/ground/common/basString2.h"
 #include "valmora/calc/rules/casefiles.h"
 
-#include "valmora/calc/rules/casefields.h"
+#include "valmora/calc/casefields/casefields.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/msg_script.h"
 #include "valmora/store/keisankukan.h"

@@ -1,4 +1,4 @@
-#include "valmora/calc/rules/casefields.h"
+#include "valmora/calc/casefields/casefields.h"
 
 #include "valmora/ground/common/basString2.h"
 #include "platform/text/cp932.h"
