@@ -6,6 +6,7 @@ the folder list, then each target's type, folder and direct links):
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
+- the viewer and Mendrel do not link the main program's calculation library;
 - no source outside platform/jet includes SQLite's header (so none can call it).
 Prints every violation and exits 1 when there is one."""
 import argparse
@@ -14,6 +15,9 @@ import re
 import sys
 
 MAIN_WINDOW = "vmainwindow"
+CALCULATION = "vcalc"
+# Programs that share a few helpers with the main program through the libraries below it.
+WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
 # The folders where each library has a folder of its own; the engines and the platform keep
@@ -114,6 +118,9 @@ def problems(graph, libraries, folders):
     for lib in sorted(libraries):
         if lib != MAIN_WINDOW and MAIN_WINDOW in reachable(graph, lib):
             out.append(f"{lib} links the main window library {MAIN_WINDOW}")
+    for program in WITHOUT_CALCULATION:
+        if program in graph and CALCULATION in reachable(graph, program):
+            out.append(f"{program} links the calculation library {CALCULATION}")
     return out
 
 

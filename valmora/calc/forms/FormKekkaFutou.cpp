@@ -81,7 +81,8 @@ FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         Hourglass wait;
-        List.Save(paths_);
+        // A failed save has shown its box and left both files as they were.
+        static_cast<void>(List.Save(paths_));
     });
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)

@@ -138,8 +138,9 @@ void KasyoCommands::Calc()
     if (!comm_.gclsDoc)
         return;
     Hourglass wait;
+    // A refusal or a failed start has shown its boxes; the command has nothing to add.
     if (comm_.KasyoCalcValid(comm_.gintCurCaseNo, *comm_.gclsDoc) == 0)
-        comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc);
+        static_cast<void>(comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc));
 }
 
 std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()

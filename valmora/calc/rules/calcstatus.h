@@ -6,7 +6,7 @@
 namespace calc {
 
 template <class Body>
-std::int16_t trapped(Body body)
+[[nodiscard]] std::int16_t trapped(Body body)
 {
     try {
         body();

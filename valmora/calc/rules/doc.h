@@ -16,8 +16,8 @@ class clsKasenMaster {
 public:
     virtual ~clsKasenMaster() = default;
     // 0 success, -1 failure.
-    virtual std::int16_t DBLoad(std::int16_t caseNo) = 0;
-    virtual std::int16_t DBSave(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual std::int16_t DBLoad(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual std::int16_t DBSave(std::int16_t caseNo) = 0;
     virtual bool Updated() const = 0;
     std::string HonryuName;
     float KukanMin = 0;
@@ -43,6 +43,9 @@ public:
     void setCaseNumber(std::int16_t n) { caseNumber_ = n; }
     const std::string& RootDir() const override { return rootDir_; }
     clsKasenMaster* KasenMaster() const { return kasen_.get(); }
+    // Lets go of a river database that did not load: nothing reads the working copy it left
+    // behind or saves it over the case's own.
+    void DropKasenMaster() { kasen_.reset(); }
 
     // The document's own flag or the river database's.
     bool Updated() const { return updated_ || (kasen_ && kasen_->Updated()); }
@@ -50,10 +53,10 @@ public:
 
     // Loads the case's section kind and run options (a bad Result.prm throws to the
     // caller) and the river database; 0 success, -1 failure.
-    std::int16_t SerializeIn(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t SerializeIn(std::int16_t caseNo);
     // Saves the river database into the case folder; the case number is taken also after
     // a failure.
-    std::int16_t SerializeOut(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo);
 
     std::string DanmenKindString() const;
 

@@ -95,20 +95,20 @@ TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
         std::string text;
     } cases[] = {{1, SectionKind::Planned, "計画"}, {2, SectionKind::Present, "現況"}, {3, std::nullopt, ""}};
     for (const auto& c : cases) {
-        doc.SerializeIn(c.n);
+        EXPECT_EQ(doc.SerializeIn(c.n), 0) << c.n;
         EXPECT_EQ(doc.DanmenKind, c.kind) << c.n;
         EXPECT_EQ(doc.DanmenKindString(), c.text);
     }
 
     std::filesystem::create_directories(dir / "河道データ" / "data_02");
     std::ofstream(dir / "河道データ" / "data_02" / "result.PRM", std::ios::binary) << "1\r\n0\r\n1\r\n0\r\n1\r\n";
-    doc.SerializeIn(2);
+    EXPECT_EQ(doc.SerializeIn(2), 0);
     EXPECT_EQ(doc.Result.FutoParam.AdjustQuantity, 1);
     EXPECT_EQ(doc.Result.FutoParam.PlantDeadAreaEnabled, 0);
     EXPECT_EQ(doc.Result.RyukaUnitParam.HyokaTakasa, 1);
 
     msg::ScriptedMessages boxes;
-    doc.SerializeIn(7); // not registered: the warning, then planned
+    EXPECT_EQ(doc.SerializeIn(7), 0); // not registered: the warning, then planned
     EXPECT_EQ(doc.DanmenKind, SectionKind::Planned);
     EXPECT_FALSE(boxes.shown().empty());
 }

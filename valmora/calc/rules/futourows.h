@@ -55,7 +55,7 @@ public:
 
     // Replaces data7311 and data7312 from their arrays as one; 0, or -1 after the warning
     // box with both files as they were.
-    std::int16_t Save(const FutouResultPaths& paths);
+    [[nodiscard]] std::int16_t Save(const FutouResultPaths& paths);
     // Before the pair is read: finishes a save a kill cut short, so the pair is old or new.
     static void FinishSave(const FutouResultPaths& paths);
 

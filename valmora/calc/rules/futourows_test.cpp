@@ -77,8 +77,7 @@ TEST(FlowListRows, ASaveKilledAnywhereLeavesThePairOldOrNew)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            list.Save(paths);
-            ::_exit(0);
+            ::_exit(list.Save(paths) == 0 ? 0 : 1);
         }
         ::usleep(useconds_t(moment(random)));
         ::kill(child, SIGKILL);

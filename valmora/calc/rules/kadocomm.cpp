@@ -174,7 +174,8 @@ std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* ta
         auto caseDb = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(host_.RootDir(), caseNo)));
         clsDoc doc(host_.Index(), host_.RootDir(), nullptr);
         doc.db = caseDb;
-        doc.SerializeIn(caseNo);
+        if (doc.SerializeIn(caseNo) != 0)
+            return 1;
         host_.ShowFutouList(list, doc);
         caseDb->close();
         return 0;
@@ -303,12 +304,20 @@ std::shared_ptr<clsDoc> clsKadoComm::newDocument()
     return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster());
 }
 
+void clsKadoComm::loadDocument(std::int16_t caseNo)
+{
+    // The river database's box has said why; the reach or case is open without it, and the
+    // commands that need it say that no data is loaded.
+    if (gclsDoc->SerializeIn(caseNo) != 0)
+        gclsDoc->DropKasenMaster();
+}
+
 void clsKadoComm::MasterOpen()
 {
     CloseDoc();
     gclsDoc = newDocument();
     gclsDoc->DanmenKind = host_.AppDanmenKind();
-    gclsDoc->SerializeIn(0);
+    loadDocument(0);
     clsKadoCommMenus::MenuEnabled_Master(host_.Menus(), true);
     host_.CaptionSet(true, 0);
 }
@@ -319,7 +328,7 @@ void clsKadoComm::CaseOpen(std::int16_t caseNo)
     ryuka::RestoreLeftovers(host_.RootDir());
     CloseMaster();
     gclsDoc = newDocument();
-    gclsDoc->SerializeIn(caseNo);
+    loadDocument(caseNo);
     gintCurCaseNo = caseNo;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);

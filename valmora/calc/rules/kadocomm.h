@@ -71,11 +71,11 @@ public:
     std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
 
     // The flow run: control files, then the flow batch. 0 started, 1 failed.
-    std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);
+    [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);
     // 0 when the riverbed run may start (the messages of a refusal are shown).
-    std::int16_t KasyoCalcValid(std::int16_t caseNo, clsDoc& doc);
+    [[nodiscard]] std::int16_t KasyoCalcValid(std::int16_t caseNo, clsDoc& doc);
     // 0 started, -1 failed.
-    std::int16_t KasyoCalc(std::int16_t caseNo, clsDoc& doc);
+    [[nodiscard]] std::int16_t KasyoCalc(std::int16_t caseNo, clsDoc& doc);
 
     void MasterOpen();
     void CaseOpen(std::int16_t caseNo);
@@ -92,19 +92,21 @@ public:
     // One run over the samples of the case: 0 when its batch was started. Nothing is
     // written while another batch runs or when there are more samples than the H-Q
     // engine reads; a failure before the start leaves no sample behind.
-    std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
+    [[nodiscard]] std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
     // One sample's condition file; false when the river table is empty or a river has no
     // distribution rows.
     bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
     // The H-Q run over a set of saved cases: 0 when started.
-    std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
+    [[nodiscard]] std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
     void SetRyukaMultiCur(const clsRyukaMulti& set);
 
 private:
-    std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples);
+    [[nodiscard]] std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples);
     std::unique_ptr<clsRyukaRyuryo> gclsRR;
-    std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
+    [[nodiscard]] std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
     std::shared_ptr<clsDoc> newDocument();
+    // Loads the new open document for the case (0: the reach read).
+    void loadDocument(std::int16_t caseNo);
     clsKasenMasterMdb* kasenOf(clsDoc& doc) const;
     void CloseDoc();
     void CloseMaster();

@@ -237,6 +237,31 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
     EXPECT_TRUE(menus.Enabled("menuWrite"));
 }
 
+// A case whose river database does not load opens without one: after the box, nothing
+// treats the working copy it left as the case's, and a save keeps the case's file as it is.
+TEST_F(KadoCommTest, ACaseWhoseRiverDatabaseDoesNotLoadOpensWithoutIt)
+{
+    readAndSave(2);
+    const std::string kept = files::resolve(caseDir(2) + "/Kasen.mdb");
+    ASSERT_TRUE(fs::exists(kept));
+    { std::ofstream(kept, std::ios::binary | std::ios::trunc) << "not a database"; }
+    {
+        msg::ScriptedMessages boxes;
+        comm->CaseOpen(2);
+        EXPECT_FALSE(boxes.shown().empty());
+    }
+    EXPECT_EQ(comm->gintCurCaseNo, 2);
+    ASSERT_TRUE(comm->gclsDoc);
+    EXPECT_EQ(comm->gclsDoc->KasenMaster(), nullptr);
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_NE(comm->KasyoCalcValid(2, *comm->gclsDoc), 0);
+    }
+    EXPECT_EQ(comm->gclsDoc->SerializeOut(2), 0);
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a database");
+}
+
 TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
 {
     readAndSave(4);

@@ -405,8 +405,8 @@ std::int16_t clsKasenMasterMdb::DBLoad(std::int16_t caseNo)
     try {
         if (caseNo != 0 && mdlZvCommon::FileExists(CasePath(caseNo)))
             filecopy::copyOver(CasePath(caseNo), env_.app.Path_Kasen());
-        else
-            DBNew(); // a failure shows in the open below
+        else if (DBNew() != 0)
+            return -1; // after DBNew's box: a fresh copy without its rivers is no river database
         jet::Database& db = DBOpen();
         const bool empty = db.scalar("SELECT COUNT(*) FROM ハイドロ").toLong() == 0;
         if (empty) {

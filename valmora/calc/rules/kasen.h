@@ -81,46 +81,46 @@ public:
 // Table operations on the working copy: 0 success, -1 failure unless stated.
 namespace mdlHydro {
 std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db);
-std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs);
+[[nodiscard]] std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs);
 // The largest Order1 over the hydrograph's sections; 0 when none; -1 on failure.
 std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
-std::int16_t HydroInsert(const clsHydro& hydro, jet::Database& db);
+[[nodiscard]] std::int16_t HydroInsert(const clsHydro& hydro, jet::Database& db);
 std::int16_t HydroUpdate(const clsHydro& old, const clsHydro& now, jet::Database& db);
 } // namespace mdlHydro
 
 namespace mdlHydroKukan {
 // The smallest free identifier of ハイドロ区間; lowest - 1 when none or on failure.
 std::int32_t HydroKukanFreeID(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db);
-std::int16_t HydroKukanInsert(clsHydroKukan& kukan, jet::Database& db);
-std::int16_t HydroKukanUpdate(const clsHydroKukan& kukan, jet::Database& db);
-std::int16_t HydroKukanDelete(const clsHydroKukan& kukan, jet::Database& db);
+[[nodiscard]] std::int16_t HydroKukanInsert(clsHydroKukan& kukan, jet::Database& db);
+[[nodiscard]] std::int16_t HydroKukanUpdate(const clsHydroKukan& kukan, jet::Database& db);
+[[nodiscard]] std::int16_t HydroKukanDelete(const clsHydroKukan& kukan, jet::Database& db);
 } // namespace mdlHydroKukan
 
 namespace mdlHydroRyuryo {
-std::int16_t RyuryoInsert(const clsHydroRyuryo& r, jet::Database& db);
-std::int16_t RyuryoUpdate(const clsHydroRyuryo& old, const clsHydroRyuryo& now, jet::Database& db);
-std::int16_t RyuryoDelete(const clsHydroRyuryo& r, jet::Database& db);
-std::int16_t RyuryoDeleteKukan(const clsHydroRyuryo& r, jet::Database& db);
-std::int16_t RyuryoLoad(clsHydroRyuryo& r, jet::Database& db);
-std::int16_t RyuryoFromRecord(clsHydroRyuryo& r, const jet::Recordset& rs);
+[[nodiscard]] std::int16_t RyuryoInsert(const clsHydroRyuryo& r, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoUpdate(const clsHydroRyuryo& old, const clsHydroRyuryo& now, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoDelete(const clsHydroRyuryo& r, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoDeleteKukan(const clsHydroRyuryo& r, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoLoad(clsHydroRyuryo& r, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoFromRecord(clsHydroRyuryo& r, const jet::Recordset& rs);
 // Ryuryo = the largest discharge of the section; -1 also when it has no values.
-std::int16_t RyuryoPeek(clsHydroRyuryo& r, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoPeek(clsHydroRyuryo& r, jet::Database& db);
 // Exchanges the positions of two values of one section, in one transaction.
 std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db);
 } // namespace mdlHydroRyuryo
 
 namespace mdlKokansoatu {
-std::int16_t KokansoatuInsert(const clsKokansoatu& k, jet::Database& db);
-std::int16_t KokansoatuUpdate(const clsKokansoatu& old, const clsKokansoatu& now, jet::Database& db);
-std::int16_t KokansoatuDelete(const clsKokansoatu& k, jet::Database& db);
+[[nodiscard]] std::int16_t KokansoatuInsert(const clsKokansoatu& k, jet::Database& db);
+[[nodiscard]] std::int16_t KokansoatuUpdate(const clsKokansoatu& old, const clsKokansoatu& now, jet::Database& db);
+[[nodiscard]] std::int16_t KokansoatuDelete(const clsKokansoatu& k, jet::Database& db);
 } // namespace mdlKokansoatu
 
 namespace mdlKugekiritu {
-std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db);
-std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db);
-std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db);
-std::int16_t KugekirituLoad(clsKugekiritu& k, jet::Database& db);
-std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs);
+[[nodiscard]] std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db);
+[[nodiscard]] std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db);
+[[nodiscard]] std::int16_t KugekirituDelete(const clsKugekiritu& k, jet::Database& db);
+[[nodiscard]] std::int16_t KugekirituLoad(clsKugekiritu& k, jet::Database& db);
+[[nodiscard]] std::int16_t KugekirituFromRecord(clsKugekiritu& k, const jet::Recordset& rs);
 } // namespace mdlKugekiritu
 
 // The open document's river database of sediment inputs: creates, loads and saves the
@@ -147,10 +147,10 @@ public:
 
     std::int32_t HonryuID();
     // 0 or -1. Case 0, or a case folder without Kasen.mdb, makes a fresh working copy.
-    std::int16_t DBLoad(std::int16_t caseNo) override;
-    std::int16_t HydroInport(clsHydro& hydro);
+    [[nodiscard]] std::int16_t DBLoad(std::int16_t caseNo) override;
+    [[nodiscard]] std::int16_t HydroInport(clsHydro& hydro);
     // Copies the working copy into the case folder, then compacts the working copy.
-    std::int16_t DBSave(std::int16_t caseNo) override;
+    [[nodiscard]] std::int16_t DBSave(std::int16_t caseNo) override;
     std::string SeekKasenmei(std::int32_t kasenId);
     std::int32_t SeekKasenID(const std::string& name);
     // Throws when the river has no hydrograph.
@@ -160,7 +160,7 @@ public:
     std::string CasePath(std::int16_t caseNo) const;
 
 private:
-    std::int16_t DBNew();
+    [[nodiscard]] std::int16_t DBNew();
     // The connection kept between DBOpen and DBClose; throws when there is none.
     jet::Database& kept();
     std::string caseFile(std::int16_t caseNo, const std::string& name) const;

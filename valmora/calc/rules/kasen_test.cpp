@@ -70,6 +70,18 @@ TEST_F(KasenTest, FreshCopyHasOneRiverRowAndHydrographPerRiver)
     EXPECT_TRUE(std::filesystem::exists(app->Path_Kasen()));
 }
 
+// A fresh copy whose rivers cannot be read from the reach is no river database: the load
+// fails after DBNew's box instead of going on with an empty copy.
+TEST_F(KasenTest, AFreshCopyWithoutItsRiversFailsTheLoad)
+{
+    work->execute("DROP TABLE 河川マスターテーブル");
+    msg::ScriptedMessages boxes;
+    clsKasenMasterMdb kasen(env());
+    EXPECT_EQ(kasen.DBLoad(0), -1);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_NE(boxes.prompts()[0].find("ErrorHandler_DBNew"), std::string::npos);
+}
+
 TEST_F(KasenTest, ImportBuildsContiguousSectionsFromTheRangeStart)
 {
     addRiver("青葉川");

@@ -75,10 +75,10 @@ public:
     std::int16_t Major();
 
     // 0 or -1 each.
-    std::int16_t DBNew();
-    std::int16_t DBLoad(const std::string& path);
-    std::int16_t DBSaveNew(std::int16_t caseNo);
-    std::int16_t DBSave();
+    [[nodiscard]] std::int16_t DBNew();
+    [[nodiscard]] std::int16_t DBLoad(const std::string& path);
+    [[nodiscard]] std::int16_t DBSaveNew(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t DBSave();
     // A new ZvCnnnnn folder in the case's folder and the ZvC.mdb path in it; "" when none
     // can be made.
     std::string CreatePath(std::int16_t caseNo);
@@ -86,13 +86,13 @@ public:
     // Bit 2^(i-1) set when Kasyores0i.Dat exists.
     std::int16_t ResultExist();
     // ResultExist, or -1 after the warning when there is no result at all.
-    std::int16_t Valid_KasyoResult();
+    [[nodiscard]] std::int16_t Valid_KasyoResult();
 
 private:
     std::int16_t AttrGet(const std::string& name, std::string& text);
     std::int32_t AttrSet(const std::string& name, const std::string& text);
     void UpgradeRyukei();
-    std::int16_t SaveAs(const std::string& target);
+    [[nodiscard]] std::int16_t SaveAs(const std::string& target);
     void SetPathSrc(const std::string& path);
     bool IsSetFolder(const std::string& dir) const;
     // The item's text; "" when the set lacks it.

@@ -52,7 +52,7 @@ public:
 
 private:
     // Walks the blocks: list mode (step -1) or the rows of one step.
-    std::int16_t walk(std::int32_t step);
+    [[nodiscard]] std::int16_t walk(std::int32_t step);
 
     std::string path_;
     std::vector<std::string> lines_; // CP932 bytes, line ends removed

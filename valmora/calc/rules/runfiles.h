@@ -33,7 +33,7 @@ void WriteRuvaneInp(const FlowRun& run, jet::Database& work);
 void WritePavlekInp(const FlowRun& run, jet::Database& work);
 // Deletes, then writes the three flow control files: 0, or 1 after the warning box
 // "clsKadoComm.FutouCalcReady".
-std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work);
+[[nodiscard]] std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work);
 
 // What a riverbed run's files name and carry.
 struct RiverbedRun {
@@ -49,11 +49,11 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
 
 // Kind 0 porosity into Dataku.Dat, kind 1 exchange-layer thickness into Datakok.Dat: one
 // line per distinct distance mark of the main river's sections. 0, or -1 after the box.
-std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen,
+[[nodiscard]] std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen,
                                   jet::Database& work, int kind, const std::string& path);
 // The main river's hydrograph into Datahy.Dat. 0, or -1 after the box.
-std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work);
+[[nodiscard]] std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work);
 // The three in order, each only after the previous one succeeded.
-std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work);
+[[nodiscard]] std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work);
 
 } // namespace runfiles

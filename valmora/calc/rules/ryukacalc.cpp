@@ -321,7 +321,9 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
                                     mdlZvCommon::WindowNormal, simulate) == 0)
             return 1;
         SetRyukaMultiCur(set);
-        set.SerializeOut();
+        // The run has started: a set file that failed has shown its box, and the set is
+        // left out of the stored sets.
+        static_cast<void>(set.SerializeOut());
         return 0;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalcMulti");

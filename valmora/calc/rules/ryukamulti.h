@@ -40,10 +40,10 @@ public:
     // A new set folder below the case data folder; "" when none can be made.
     std::string MakeDir();
     // 0, or 1 after the error box; the set file is read or written whole.
-    std::int16_t SerializeIn();
-    std::int16_t SerializeOut() const;
+    [[nodiscard]] std::int16_t SerializeIn();
+    [[nodiscard]] std::int16_t SerializeOut() const;
     // Removes the set's folder with its files; a folder already gone is no error.
-    std::int16_t Del() const;
+    [[nodiscard]] std::int16_t Del() const;
 
     const std::string& Root() const { return root_; }
 

@@ -197,7 +197,7 @@ public:
 
 private:
     // Position N + 1 with 0 for every section of the hydrograph; 0 or -1.
-    std::int16_t RyuryoAddAll();
+    [[nodiscard]] std::int16_t RyuryoAddAll();
 
     jet::Database& db_;
     int editMode_;

@@ -169,7 +169,8 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
                              auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
                              clsDoc doc(index_, root_, nullptr);
                              doc.db = caseDb;
-                             doc.SerializeIn(caseNo);
+                             if (doc.SerializeIn(caseNo) != 0)
+                                 throw msg::error(msg::ErrObjectNotSet);
                              out << doc.Result.FutoParam.PlantDeadAreaEnabled << "\r\n";
                              mdlWorkMdb::PutDanmenNaisoKukan(*caseDb, out);
                          });

@@ -86,7 +86,7 @@ public:
     virtual ~CaseDocument() = default;
     // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
     // folder; 0 or nonzero.
-    virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
     // Writes the document's run options into the case folder (Result.prm).
     virtual void SaveRunOptions(std::int16_t caseNo) = 0;
     // The conditions-only save moves the document to the target number.
@@ -108,7 +108,7 @@ class clsDoc;
 class DocumentCase : public CaseDocument {
 public:
     explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
-    std::int16_t SerializeOut(std::int16_t caseNo) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo) override;
     // After SerializeOut the document's case number is the saved one, which names the folder.
     void SaveRunOptions(std::int16_t caseNo) override;
     void SetCaseNumber(std::int16_t caseNo) override;

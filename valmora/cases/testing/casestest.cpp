@@ -7,6 +7,7 @@
 #include "fixtures/river/river.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -35,7 +36,8 @@ void Document::Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind)
     document.reset();
     document = std::make_unique<clsDoc>(index_, rootDir_, std::make_shared<clsKasenMasterMdb>(env_));
     document->DanmenKind = danmenKind;
-    document->SerializeIn(caseNo);
+    if (document->SerializeIn(caseNo) != 0)
+        throw std::runtime_error("the document of case " + std::to_string(caseNo) + " did not load");
 }
 
 std::int16_t Document::SerializeOut(std::int16_t n)

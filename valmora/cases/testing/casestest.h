@@ -58,7 +58,7 @@ public:
     std::vector<std::string> calls;
     std::string caption;
 
-    std::int16_t SerializeOut(std::int16_t n) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t n) override;
     void SaveRunOptions(std::int16_t n) override;
     void SetCaseNumber(std::int16_t n) override;
     void CaseSave(std::int16_t n) override;

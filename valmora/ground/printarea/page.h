@@ -17,7 +17,7 @@ public:
 
     // Writes one line per row of the case's 支流条件テーブル in stored order; 0, or 1 after
     // the error box (the file is then left as it was).
-    std::int16_t FileOut(std::int16_t caseNo) const;
+    [[nodiscard]] std::int16_t FileOut(std::int16_t caseNo) const;
 
 private:
     std::string rootDir_;
