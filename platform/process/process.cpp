@@ -18,10 +18,10 @@ SystemLauncher& systemLauncher()
 
 Launcher* current = nullptr;
 
-ConsoleFallback& consoleFallback()
+ConsoleWindowStart& consoleWindowStart()
 {
-    static ConsoleFallback fallback;
-    return fallback;
+    static ConsoleWindowStart start;
+    return start;
 }
 
 bool isExecutable(const std::string& path)
@@ -121,10 +121,10 @@ std::vector<std::string> commandLine(const Command& command, const std::string& 
     return argv;
 }
 
-ConsoleFallback setConsoleFallback(ConsoleFallback fallback)
+ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start)
 {
-    ConsoleFallback previous = std::move(consoleFallback());
-    consoleFallback() = std::move(fallback);
+    ConsoleWindowStart previous = std::move(consoleWindowStart());
+    consoleWindowStart() = std::move(start);
     return previous;
 }
 
@@ -134,8 +134,8 @@ std::int64_t SystemLauncher::start(const Command& command)
         return 0;
     // The program's own window shows the output in a Japanese font, which a terminal emulator
     // may lack: it is the engineer's only report of a failed run.
-    if (command.console && command.window == Window::Normal && consoleFallback())
-        return consoleFallback()(command);
+    if (command.console && command.window == Window::Normal && consoleWindowStart())
+        return consoleWindowStart()(command);
     const std::string terminal = command.console ? terminalEmulator() : std::string();
     return startArgv(command, commandLine(command, terminal));
 }

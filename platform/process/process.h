@@ -58,11 +58,11 @@ Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.
 Launcher* install(Launcher* launcher);
 
-// What the system launcher runs a visible console program with: a window of the program
-// that shows the output. Returns the identifier, 0 on failure. Installs `fallback` (empty:
+// The program's console window, which the system launcher starts every visible console program in
+// (the output shown in it); returns the identifier, 0 on failure. Installs `start` (empty:
 // none, a terminal emulator or the log takes the output) and returns the previous one.
-using ConsoleFallback = std::function<std::int64_t(const Command&)>;
-ConsoleFallback setConsoleFallback(ConsoleFallback fallback);
+using ConsoleWindowStart = std::function<std::int64_t(const Command&)>;
+ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start);
 
 // The argument vector the system launcher runs for a command: the program and its
 // arguments, wrapped in "<terminal> -e" for a visible console program when `terminal` is

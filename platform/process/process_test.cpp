@@ -88,7 +88,7 @@ TEST(Process, RecordingLauncherKeepsCommandsAndIsInstalledForCallers)
 // not, working or not, is not used while that window is installed.
 TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExists)
 {
-    testsupport::ScratchDir scratch("vprocess_fallback");
+    testsupport::ScratchDir scratch("vprocess_console_window");
     const fs::path dir = scratch.path();
     // A terminal emulator that cannot be started: its interpreter is missing.
     fs::create_directories(dir / "broken");
@@ -103,30 +103,30 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
     const std::string savedDisplay = display ? display : "";
     ::setenv("DISPLAY", ":99", 1);
 
-    std::vector<process::Command> fellBack;
-    auto previous = process::setConsoleFallback([&fellBack](const process::Command& c) {
-        fellBack.push_back(c);
+    std::vector<process::Command> windowed;
+    auto previous = process::setConsoleWindow([&windowed](const process::Command& c) {
+        windowed.push_back(c);
         return std::int64_t(42);
     });
     process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
     console.console = true;
     for (const char* path : {"none", "broken", "working"}) {
         const testsupport::ScopedPath searched((dir / path).string());
-        fellBack.clear();
+        windowed.clear();
         EXPECT_EQ(process::SystemLauncher().start(console), 42) << path;
-        ASSERT_EQ(fellBack.size(), 1u) << path;
-        EXPECT_EQ(fellBack[0].arguments, console.arguments);
+        ASSERT_EQ(windowed.size(), 1u) << path;
+        EXPECT_EQ(windowed[0].arguments, console.arguments);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(dir / "terminal-ran"));
     // Hidden, it writes to its log as before.
     process::Command hidden = console;
     hidden.window = process::Window::Hidden;
-    fellBack.clear();
+    windowed.clear();
     EXPECT_GT(process::SystemLauncher().start(hidden), 0);
-    EXPECT_TRUE(fellBack.empty());
+    EXPECT_TRUE(windowed.empty());
 
-    process::setConsoleFallback(std::move(previous));
+    process::setConsoleWindow(std::move(previous));
     if (display)
         ::setenv("DISPLAY", savedDisplay.c_str(), 1);
     else

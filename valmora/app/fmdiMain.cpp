@@ -231,14 +231,14 @@ fmdiMain::fmdiMain(Shell& shell)
     features_->Register();
     RefreshMenus();
     previousConsole_ =
-        process::setConsoleFallback([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
+        process::setConsoleWindow([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
 }
 
 // The controller works through this window, and the screens' closing touches its members:
 // both go first.
 fmdiMain::~fmdiMain()
 {
-    process::setConsoleFallback(std::move(previousConsole_));
+    process::setConsoleWindow(std::move(previousConsole_));
     shell_.gclsKadoComm.reset();
     delete takeCentralWidget();
 }

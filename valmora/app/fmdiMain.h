@@ -178,5 +178,5 @@ private:
     std::unique_ptr<SectionScreens> sections_;
     std::unique_ptr<FeatureScreens> features_;
     std::unique_ptr<ShisuiScreens> shisui_;
-    process::ConsoleFallback previousConsole_;
+    process::ConsoleWindowStart previousConsole_;
 };
