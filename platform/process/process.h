@@ -58,9 +58,9 @@ Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.
 Launcher* install(Launcher* launcher);
 
-// The program's console window, which the system launcher starts every visible console program in
-// (the output shown in it); returns the identifier, 0 on failure. Installs `start` (empty:
-// none, a terminal emulator or the log takes the output) and returns the previous one.
+// The program's console window, where the system launcher starts every visible console
+// program: returns the identifier, 0 on failure. Installs `start` (empty: none, a terminal
+// emulator or the log takes the output) and returns the previous one.
 using ConsoleWindowStart = std::function<std::int64_t(const Command&)>;
 ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start);
 
