@@ -39,31 +39,6 @@ const std::array<ItemBox, ItemCount> ItemBoxes{{
     {"chkKouzoubutuMeisyou", "構造物", &PrintAreaValues::gintKouzoubutuMeisyou},
 }};
 
-std::string clsZvSpbSng::Up()
-{
-    if (psngValue + 1 <= psngMax)
-        psngValue += 1;
-    return numbers::SingleText(psngValue);
-}
-
-std::string clsZvSpbSng::Down()
-{
-    if (psngValue - 1 >= psngMin)
-        psngValue -= 1;
-    return numbers::SingleText(psngValue);
-}
-
-bool clsZvSpbSng::SetValue(const std::string& typed)
-{
-    if (!numbers::IsNumeric(typed))
-        return false;
-    const double v = numbers::Val(typed);
-    if (std::fabs(v) > 3.402823e38)
-        return false;
-    psngValue = float(v);
-    return psngValue >= psngMin && psngValue <= psngMax;
-}
-
 PrintRangeRules::PrintRangeRules(DisplaySettings& settings, std::int16_t kind) : settings_(settings), kind_(kind)
 {
     option = settings.gintAutoScale == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The rules of the display settings dialog: which fields a plot kind offers, the spin
 // buttons of the two distances, and the checks of OK, which store the choice.
+#include "valmora/ground/common/spinners.h"
 #include "viewer/settingsfiles.h"
 
 #include <array>
@@ -9,17 +10,6 @@
 #include <string>
 
 namespace viewer {
-
-// Spin arithmetic on a single. A typed value becomes the value even outside the limits (the
-// check still answers false); a step goes up only while it stays within the maximum and
-// down only while it stays within the minimum.
-class clsZvSpbSng {
-public:
-    float psngMax = 0, psngMin = 0, psngValue = 0;
-    std::string Up();
-    std::string Down();
-    bool SetValue(const std::string& typed);
-};
 
 // The item check boxes, in the dialog's order.
 struct ItemBox {
@@ -65,7 +55,7 @@ public:
 private:
     DisplaySettings& settings_;
     std::int16_t kind_;
-    clsZvSpbSng begin_, end_;
+    clsZvSpbSng begin_{clsZvSpbSng::OutOfRange::Taken}, end_{clsZvSpbSng::OutOfRange::Taken};
 };
 
 } // namespace viewer

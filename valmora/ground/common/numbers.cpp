@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace numbers {
@@ -181,5 +182,14 @@ std::string SingleText(float value)
 }
 
 std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
+
+std::optional<double> Convert(std::string_view text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    std::string plain;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != ','; });
+    return Val(plain);
+}
 
 } // namespace numbers

@@ -1,5 +1,6 @@
 #pragma once
 // Number rules of the old runtime that stored files and input checks rely on.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ double Val(std::string_view text);
 // True when the whole text, blanks around it aside, is a number: a sign, digits with
 // optional thousands commas, an optional point and decimals, an optional exponent.
 bool IsNumeric(std::string_view text);
+
+// The old runtime's conversion of a typed text to a number: whole-text numbers only
+// (thousands commas allowed); none otherwise.
+std::optional<double> Convert(std::string_view text);
 
 // A value formatted with a number picture ("#####0.000;-####0.000"): "0" a digit always
 // shown, "#" a digit shown when significant, "." the point, ";" a section for negative

@@ -7,89 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The old runtime's conversion of a text to a number: whole-text numbers only (thousands
-// commas allowed); none otherwise.
-std::optional<double> convert(const std::string& text)
-{
-    if (!numbers::IsNumeric(text))
-        return std::nullopt;
-    std::string plain;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != ','; });
-    return numbers::Val(plain);
-}
-
-} // namespace
-
-std::string clsZvSpbInt::Up()
-{
-    const float next = float(std::nearbyint(gintValue + 1));
-    if (next <= gintMax)
-        gintValue = next;
-    return numbers::Text(gintValue);
-}
-
-std::string clsZvSpbInt::Down()
-{
-    if (gintValue - 1 >= gintMin)
-        gintValue = gintValue - 1;
-    return numbers::Text(gintValue);
-}
-
-bool clsZvSpbInt::InRange(const std::string& value, std::int16_t& converted) const
-{
-    auto number = convert(value);
-    if (!number)
-        return false;
-    const double rounded = std::nearbyint(*number); // halves to even, as the conversion did
-    if (rounded < -32768 || rounded > 32767)
-        return false;
-    converted = std::int16_t(rounded);
-    return converted >= gintMin && converted <= gintMax;
-}
-
-std::int16_t clsZvSpbInt::SetValue(const std::string& value)
-{
-    std::int16_t converted = 0;
-    if (!InRange(value, converted))
-        return 0;
-    gintValue = converted;
-    return -1;
-}
-
-std::string clsZvSpbSng::Up()
-{
-    if (psngValue + 1 <= psngMax)
-        psngValue = psngValue + 1;
-    return numbers::Text(psngValue);
-}
-
-std::string clsZvSpbSng::Down()
-{
-    if (psngValue - 1 >= psngMin)
-        psngValue = psngValue - 1;
-    return numbers::Text(psngValue);
-}
-
-bool clsZvSpbSng::InRange(const std::string& value, float& converted) const
-{
-    auto number = convert(value);
-    if (!number || std::fabs(*number) > 3.402823e38)
-        return false;
-    converted = float(*number);
-    return converted >= psngMin && converted <= psngMax;
-}
-
-std::int16_t clsZvSpbSng::SetValue(const std::string& value)
-{
-    float converted = 0;
-    if (!InRange(value, converted))
-        return 0;
-    psngValue = converted;
-    return -1;
-}
-
 namespace basControlTool {
 
 std::int16_t IsRecordsetEmpty(const jet::Recordset& rs)
@@ -102,7 +19,7 @@ std::int16_t IsRecordsetEmpty(const jet::Recordset& rs)
 namespace fdlgDblRules {
 
 std::string ValueText(double value) { return text::Trim(basString2::Format10Col3(value)); }
-std::optional<double> Accept(const std::string& text) { return convert(text); }
+std::optional<double> Accept(const std::string& text) { return numbers::Convert(text); }
 
 } // namespace fdlgDblRules
 

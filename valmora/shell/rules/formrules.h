@@ -1,7 +1,8 @@
 #pragma once
-// The rules of the small shared dialogs and form helpers, without widgets: spin values,
-// the hard copy's page fit and the main window's placement.
+// The rules of the small shared dialogs and form helpers, without widgets: the hard copy's
+// page fit and the main window's placement.
 #include "platform/jet/jet.h"
+#include "valmora/ground/common/spinners.h"
 #include "valmora/ground/common/twips.h"
 
 #include <cstdint>
@@ -10,27 +11,6 @@
 
 // Twips in whole pixels, rounded: every form places and sizes its widgets through this.
 int TwipsToPixels(double twips);
-
-// Integer spinner: whole numbers kept as reals between limits.
-class clsZvSpbInt {
-public:
-    float gintMax = 0, gintMin = 0, gintValue = 0;
-    std::string Up();
-    std::string Down();
-    // -1 when the text converted to a 16-bit integer within the limits was taken, else 0.
-    std::int16_t SetValue(const std::string& value);
-    bool InRange(const std::string& value, std::int16_t& converted) const;
-};
-
-// Real spinner.
-class clsZvSpbSng {
-public:
-    float psngMax = 0, psngMin = 0, psngValue = 0;
-    std::string Up();
-    std::string Down();
-    std::int16_t SetValue(const std::string& value);
-    bool InRange(const std::string& value, float& converted) const;
-};
 
 namespace basControlTool {
 // 1 when the recordset has no rows (BOF and EOF and a count of 0), else 0.
