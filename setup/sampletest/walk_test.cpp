@@ -29,7 +29,7 @@
 #include "platform/process/process.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "platform/testing/scratch.h"
-#include "valmora/interp/rules/sisui.h"
+#include "valmora/interp/rules/shisui.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
@@ -157,8 +157,8 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
     EXPECT_GT(drawn, 200) << "the rivers on the index map";
 
     // The bends give the search of sudden expansions and contractions points to list.
-    ASSERT_TRUE(sisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, *shell.state.DanmenKind));
-    EXPECT_GT(sisui::ListLines(*shell.dbIndex).size(), 2u);
+    ASSERT_TRUE(shisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, *shell.state.DanmenKind));
+    EXPECT_GT(shisui::ListLines(*shell.dbIndex).size(), 2u);
 
     // ファイル › 保存 as case 1.
     EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});

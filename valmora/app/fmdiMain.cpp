@@ -10,7 +10,7 @@
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/app/maindocument.h"
 #include "valmora/app/sectionscreens.h"
-#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "platform/msg/msg.h"
 #include "valmora/shell/rules/treemenu.h"

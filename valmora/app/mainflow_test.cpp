@@ -4,7 +4,7 @@
 #include "valmora/app/fmdiMain.h"
 #include "platform/files/lines.h"
 #include "valmora/shell/testing/mainprogram.h"
-#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/shell/testing/modalscript.h"
 #include "valmora/shell/testing/testroot.h"
 

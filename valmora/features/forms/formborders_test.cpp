@@ -8,7 +8,7 @@
 #include "valmora/interp/forms/frmInsertDanmen.h"
 #include "valmora/features/forms/levelforms.h"
 #include "valmora/interp/forms/planviewform.h"
-#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/features/forms/structureforms.h"
 

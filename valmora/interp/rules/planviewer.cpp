@@ -2,7 +2,7 @@
 
 #include "valmora/ground/common/numbers.h"
 #include "valmora/interp/rules/planread.h"
-#include "valmora/interp/rules/sisui.h"
+#include "valmora/interp/rules/shisui.h"
 #include "valmora/store/workmdb.h"
 
 #include <cmath>
@@ -55,7 +55,7 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
 void PlanViewer::Disp()
 {
     picture.Clear();
-    sisui::HeiZhyDrawWithZones(view, work_(), kind_, river, picture);
+    shisui::HeiZhyDrawWithZones(view, work_(), kind_, river, picture);
     plan::HeiScaleDraw(view, {kPicWidth, kPicHeight}, picture);
     plan::HeiSyoDraw(view, picture);
     plan::HeiKasDraw(view, picture);

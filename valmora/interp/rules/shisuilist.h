@@ -1,7 +1,7 @@
 #pragma once
 // The expansion and contraction point list ("急拡・急縮地点リスト") without its window: the
 // search, the list lines, the choice of a point and the switch of its zone.
-#include "valmora/interp/rules/sisui.h"
+#include "valmora/interp/rules/shisui.h"
 
 #include <functional>
 #include <optional>
@@ -29,7 +29,7 @@ public:
     // shown their warning; Chosen keeps the point for ChangeShisuiValue.
     enum class Choice { NoSelection, NotFound, Chosen };
     Choice Select(int listIndex);
-    const std::optional<sisui::ChosenPoint>& Chosen() const { return chosen_; }
+    const std::optional<shisui::ChosenPoint>& Chosen() const { return chosen_; }
 
     // Switches the zone of the point chosen last on or off.
     void ChangeShisuiValue(bool on);
@@ -41,5 +41,5 @@ public:
 private:
     DbGetter work_, index_;
     std::function<std::optional<SectionKind>()> danmenKind_;
-    std::optional<sisui::ChosenPoint> chosen_;
+    std::optional<shisui::ChosenPoint> chosen_;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sisui {
+namespace shisui {
 
 using plan::XY;
 
@@ -95,9 +95,9 @@ std::optional<ChosenPoint> PointAt(jet::Database& index, int position);
 // 死水域 to match.
 void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind danmenKind, const ChosenPoint& point, bool on);
 
-} // namespace sisui
+} // namespace shisui
 
-namespace sisui {
+namespace shisui {
 
 // One zone of listed section i of a plan view, from its geometry in pile coordinates: the
 // outline between the boundary ray and the bank where the ray meets the bank (red), else
@@ -109,4 +109,4 @@ void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, con
 void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,
                          surface::DisplayList& out);
 
-} // namespace sisui
+} // namespace shisui

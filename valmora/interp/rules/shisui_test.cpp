@@ -1,11 +1,11 @@
 #include "valmora/interp/rules/interptest.h"
-#include "valmora/interp/rules/sisui.h"
+#include "valmora/interp/rules/shisui.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using namespace sisui;
+using namespace shisui;
 
 namespace {
 

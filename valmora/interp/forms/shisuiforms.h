@@ -1,7 +1,7 @@
 #pragma once
 // "急拡・急縮地点リスト" (FormShisuiList) and "死水域設定" (FormShisuiSet): thin windows over
 // their rules, and ShisuiScreens, which owns both and runs the menu command.
-#include "valmora/interp/rules/sisuiset.h"
+#include "valmora/interp/rules/shisuiset.h"
 
 #include <QPointer>
 #include <QWidget>

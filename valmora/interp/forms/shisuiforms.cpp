@@ -1,4 +1,4 @@
-#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/interp/forms/shisuiforms.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"

@@ -1,4 +1,4 @@
-#include "valmora/interp/forms/sisuiforms.h"
+#include "valmora/interp/forms/shisuiforms.h"
 
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/msg_script.h"

@@ -1,4 +1,4 @@
-#include "valmora/interp/rules/sisui.h"
+#include "valmora/interp/rules/shisui.h"
 
 #include "valmora/ground/common/basString2.h"
 #include "valmora/ground/common/numbers.h"
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace sisui {
+namespace shisui {
 
 std::string SectionQuery(const SectionTable& t, const std::string& top, const std::string& condition, const std::string& order)
 {
@@ -270,9 +270,9 @@ void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind da
                    std::string(1, point.kind)});
 }
 
-} // namespace sisui
+} // namespace shisui
 
-namespace sisui {
+namespace shisui {
 
 void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, const ShisuiGeom& pileGeom, surface::DisplayList& out)
 {
@@ -330,4 +330,4 @@ void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, Sectio
     });
 }
 
-} // namespace sisui
+} // namespace shisui

@@ -1,4 +1,4 @@
-#include "valmora/interp/rules/sisuilist.h"
+#include "valmora/interp/rules/shisuilist.h"
 
 #include "platform/msg/msg.h"
 
@@ -9,12 +9,12 @@ FormShisuiListRules::FormShisuiListRules(DbGetter work, DbGetter index, std::fun
 
 bool FormShisuiListRules::Search()
 {
-    const bool found = sisui::SearchKyusyukuKyukaku(work_(), index_(), DanmenKind());
+    const bool found = shisui::SearchKyusyukuKyukaku(work_(), index_(), DanmenKind());
     SetList();
     return found;
 }
 
-void FormShisuiListRules::SetList() { List1 = sisui::ListLines(index_()); }
+void FormShisuiListRules::SetList() { List1 = shisui::ListLines(index_()); }
 
 FormShisuiListRules::Choice FormShisuiListRules::Select(int listIndex)
 {
@@ -22,12 +22,12 @@ FormShisuiListRules::Choice FormShisuiListRules::Select(int listIndex)
         msg::box(kShisuiNotChosenText, msg::Exclamation, std::string("警告"));
         return Choice::NoSelection;
     }
-    auto point = sisui::PointAt(index_(), listIndex);
+    auto point = shisui::PointAt(index_(), listIndex);
     if (!point)
         return Choice::NotFound;
-    const sisui::SectionTable t = sisui::SectionTableFor(DanmenKind());
+    const shisui::SectionTable t = shisui::SectionTableFor(DanmenKind());
     auto section = work_().openRecordset(
-        sisui::SectionQuery(t, "TOP 1", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
+        shisui::SectionQuery(t, "TOP 1", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
         {point->river, t.flag, point->kyori - 0.0001, point->kyori + 0.0001});
     if (section.isEOF()) {
         // The section went after the search (or the kind was switched): say so rather than
@@ -43,6 +43,6 @@ void FormShisuiListRules::ChangeShisuiValue(bool on)
 {
     if (!chosen_)
         return;
-    sisui::ChangeShisuiValue(work_(), index_(), DanmenKind(), *chosen_, on);
+    shisui::ChangeShisuiValue(work_(), index_(), DanmenKind(), *chosen_, on);
     chosen_->shisui = on;
 }

@@ -1,4 +1,4 @@
-#include "valmora/interp/rules/sisuiset.h"
+#include "valmora/interp/rules/shisuiset.h"
 
 #include "valmora/ground/common/numbers.h"
 #include "valmora/ground/common/twips.h"
@@ -30,13 +30,13 @@ surface::Point PicPile(const ShisuiSetSection& s, char bank)
 
 FormShisuiSetRules::FormShisuiSetRules(FormShisuiListRules& list) : list_(list) {}
 
-bool FormShisuiSetRules::Display(const sisui::ChosenPoint& chosen)
+bool FormShisuiSetRules::Display(const shisui::ChosenPoint& chosen)
 {
     point = chosen;
     point.kyori = std::floor((point.kyori + 0.00001) * 1000) / 1000;
-    const sisui::SectionTable t = sisui::SectionTableFor(list_.DanmenKind());
+    const shisui::SectionTable t = shisui::SectionTableFor(list_.DanmenKind());
     jet::Database& work = list_.Work();
-    auto at = work.openRecordset(sisui::SectionQuery(t, "TOP 1", "河川マスターテーブル.距離標 BETWEEN ? AND ?", " DESC"),
+    auto at = work.openRecordset(shisui::SectionQuery(t, "TOP 1", "河川マスターテーブル.距離標 BETWEEN ? AND ?", " DESC"),
                                  jet::RecordsetType::Snapshot,
                                  {point.river, t.flag, point.kyori - 0.0001, point.kyori + 0.0001});
     if (at.isEOF())
@@ -55,16 +55,16 @@ bool FormShisuiSetRules::Display(const sisui::ChosenPoint& chosen)
 
 void FormShisuiSetRules::load()
 {
-    const sisui::SectionTable t = sisui::SectionTableFor(list_.DanmenKind());
+    const shisui::SectionTable t = shisui::SectionTableFor(list_.DanmenKind());
     jet::Database& work = list_.Work();
     JyoryuList.clear();
     KaryuList.clear();
-    auto above = work.openRecordset(sisui::SectionQuery(t, "TOP 5", "河川マスターテーブル.距離標 > ?", ""),
+    auto above = work.openRecordset(shisui::SectionQuery(t, "TOP 5", "河川マスターテーブル.距離標 > ?", ""),
                                     jet::RecordsetType::Snapshot, {point.river, t.flag, point.kyori + 0.0001});
     for (; !above.isEOF() && JyoryuList.size() < 5; above.MoveNext())
         JyoryuList.push_back(ReadSlot(above));
     std::reverse(JyoryuList.begin(), JyoryuList.end());
-    auto below = work.openRecordset(sisui::SectionQuery(t, "TOP 5", "河川マスターテーブル.距離標 < ?", " DESC"),
+    auto below = work.openRecordset(shisui::SectionQuery(t, "TOP 5", "河川マスターテーブル.距離標 < ?", " DESC"),
                                     jet::RecordsetType::Snapshot, {point.river, t.flag, point.kyori - 0.0001});
     for (; !below.isEOF() && KaryuList.size() < 5; below.MoveNext())
         KaryuList.push_back(ReadSlot(below));

@@ -2,7 +2,7 @@
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/msg_script.h"
-#include "valmora/interp/rules/sisuiset.h"
+#include "valmora/interp/rules/shisuiset.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-sisui::ChosenPoint Point(const char* river, double km, char bank, char kind, bool on = false)
+shisui::ChosenPoint Point(const char* river, double km, char bank, char kind, bool on = false)
 {
     return {river, km, bank, kind, on};
 }

@@ -3,7 +3,7 @@
 // with up to five sections on each side, its bank lines, the zone's ray at the point's pile,
 // and the on/off choice of the zone.
 #include "valmora/ground/surface/displaylist.h"
-#include "valmora/interp/rules/sisuilist.h"
+#include "valmora/interp/rules/shisuilist.h"
 
 #include <optional>
 #include <string>
@@ -23,9 +23,9 @@ public:
 
     // Display: loads, fits and draws the point. False when the point's section is missing:
     // the caller shows kShisuiNoSectionText and brings the list back.
-    bool Display(const sisui::ChosenPoint& point);
+    bool Display(const shisui::ChosenPoint& point);
 
-    sisui::ChosenPoint point; // sKasenMei, dKyori (rounded), sLR, sKakuSyuku, bShisui
+    shisui::ChosenPoint point; // sKasenMei, dKyori (rounded), sLR, sKakuSyuku, bShisui
     ShisuiSetSection Point;
     std::vector<ShisuiSetSection> JyoryuList; // above the point, farthest first (at most 5)
     std::vector<ShisuiSetSection> KaryuList;  // below the point, nearest first (at most 5)
