@@ -144,7 +144,7 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
             if (editable) {
                 auto* combo = new QComboBox;
                 combo->setEditable(true);
-                for (const char* item : KozoNames())
+                for (const char* item : KouzouNames())
                     combo->addItem(item);
                 combo->setEditText("");
                 Combo1[std::size_t(side)] = combo;

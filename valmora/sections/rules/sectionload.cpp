@@ -176,8 +176,8 @@ Panel PanelFromRow(SectionKind kind, jet::Recordset& row, const Panel& previous)
     else
         p.text1[pileIndex] = previous.text1.size() > pileIndex ? previous.text1[pileIndex] : "";
     if (kind == SectionKind::Present) {
-        p.structure[0] = KozoText(row["現況左岸構造区分"].toLong());
-        p.structure[1] = KozoText(row["現況右岸構造区分"].toLong());
+        p.structure[0] = KouzouText(row["現況左岸構造区分"].toLong());
+        p.structure[1] = KouzouText(row["現況右岸構造区分"].toLong());
     }
     p.text2 = fieldText(row["区間距離"], FieldFormat::Real);
     p.area.clear();

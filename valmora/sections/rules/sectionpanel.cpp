@@ -78,7 +78,7 @@ bool CheckPanel(SectionKind kind, const Panel& panel)
 
 void CheckMessageBox(const std::string& message) { msg::box(message, msg::OkOnly, std::string(10, ' ')); }
 
-const std::array<const char*, 4>& KozoNames()
+const std::array<const char*, 4>& KouzouNames()
 {
     static const std::array<const char*, 4> names = {"芝", "土", "石", "ブロック"};
     return names;
@@ -86,15 +86,15 @@ const std::array<const char*, 4>& KozoNames()
 
 std::int16_t GetKozo(const std::string& text)
 {
-    for (std::size_t i = 0; i < KozoNames().size(); ++i)
-        if (text == KozoNames()[i])
+    for (std::size_t i = 0; i < KouzouNames().size(); ++i)
+        if (text == KouzouNames()[i])
             return std::int16_t(i + 1);
     return 0;
 }
 
-std::string KozoText(std::int64_t code)
+std::string KouzouText(std::int64_t code)
 {
-    return code >= 1 && code <= 4 ? KozoNames()[std::size_t(code - 1)] : "";
+    return code >= 1 && code <= 4 ? KouzouNames()[std::size_t(code - 1)] : "";
 }
 
 } // namespace sections

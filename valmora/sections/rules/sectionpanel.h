@@ -46,9 +46,9 @@ bool CheckPanel(SectionKind kind, const Panel& panel);
 void CheckMessageBox(const std::string& message);
 
 // The 構造区分 list's texts, codes 1 to 4.
-const std::array<const char*, 4>& KozoNames();
+const std::array<const char*, 4>& KouzouNames();
 // 構造区分 code of a list text: 芝 1, 土 2, 石 3, ブロック 4, anything else 0.
 std::int16_t GetKozo(const std::string& text);
-std::string KozoText(std::int64_t code);
+std::string KouzouText(std::int64_t code);
 
 } // namespace sections
