@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Checks that the project's own names spell each word one way: the table "One spelling" of
+GLOSSARY.md gives each word's spelling, the spelling it must not take, and the established
+names that keep the other spelling. Every file and folder name and every identifier of the
+sources (comments and string literals aside) is split into its words (at capitals, digits and
+underscores); a word that begins with a refused spelling is reported, unless it lies inside one
+of the kept names. Prints every finding and exits 1 when there is one."""
+import argparse
+import os
+import re
+import sys
+
+SOURCE_SUFFIXES = (".h", ".cpp", ".py", ".cmake", ".sh")
+SOURCE_NAMES = ("CMakeLists.txt",)
+# Comments and literals of C++ and of the scripts; what is left holds the names.
+CPP_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|R"\((?:.|\n)*?\)"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+SCRIPT_NOISE = re.compile(r'#[^\n]*|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+WORD = re.compile(r"[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+")
+
+
+def read_spellings(glossary):
+    """[(spelling, refused, kept names)] from the glossary's table under "## One spelling"."""
+    rows, inside = [], False
+    with open(glossary, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("## "):
+                inside = line.strip() == "## One spelling"
+                continue
+            if not inside or not line.startswith("|"):
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if len(cells) < 3 or not cells[0].startswith("`"):
+                continue
+            spelling = cells[0].strip("`").lower()
+            refused = [r.strip("` ").lower() for r in cells[1].split(",") if r.strip()]
+            kept = re.findall(r"`([^`]+)`", cells[2])
+            rows.append((spelling, refused, kept))
+    return rows
+
+
+def source_files(root):
+    """Relative paths of the project's files, without builds, hidden folders and fixtures."""
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(
+            d for d in dirs
+            if not d.startswith(".") and d != "fixtures" and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))
+        )
+        for name in sorted(files):
+            yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def names_in(root, path):
+    """The identifiers of a source file; none for other files."""
+    base = os.path.basename(path)
+    if not (base.endswith(SOURCE_SUFFIXES) or base in SOURCE_NAMES):
+        return []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    noise = CPP_NOISE if base.endswith((".h", ".cpp")) else SCRIPT_NOISE
+    return IDENTIFIER.findall(noise.sub(" ", text))
+
+
+def refused_in(name, spellings):
+    """The (refused, spelling) pairs of a name, kept names cut out first."""
+    found = []
+    for spelling, refused, kept in spellings:
+        rest = name
+        for k in kept:
+            rest = rest.replace(k, " ")
+        for word in WORD.findall(rest):
+            for r in refused:
+                if word.lower().startswith(r):
+                    found.append((r, spelling))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    spellings = read_spellings(os.path.join(args.source, "GLOSSARY.md"))
+    if not spellings:
+        print("GLOSSARY.md: no table under \"## One spelling\"")
+        return 1
+    findings = set()
+    for path in source_files(args.source):
+        for part in re.split(r"[/.\-]", path):
+            for r, s in refused_in(part, spellings):
+                findings.add(f"{path}: the name {part} spells {s} as {r}")
+        for name in set(names_in(args.source, path)):
+            for r, s in refused_in(name, spellings):
+                findings.add(f"{path}: {name} spells {s} as {r}")
+    for f in sorted(findings):
+        print(f)
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
