@@ -24,6 +24,7 @@ namespace viewer {
 class RenderLibrary;
 class Viewer;
 
+// The viewer's plot window.
 class FormPlot : public QWidget {
 public:
     FormPlot(Viewer& viewer, RenderLibrary& library);

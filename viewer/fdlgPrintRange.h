@@ -14,6 +14,7 @@ class QRadioButton;
 
 namespace viewer {
 
+// The viewer's display settings: items, distances and value ranges.
 class fdlgPrintRange : public QDialog {
 public:
     fdlgPrintRange(QWidget* parent, DisplaySettings& settings, std::int16_t intPlotFileKind);

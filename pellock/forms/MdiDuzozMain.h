@@ -22,6 +22,7 @@ public:
     QLabel* Label1;
 };
 
+// The data program's main window, its menus and commands.
 class MdiDuzozMain : public QMainWindow {
 public:
     explicit MdiDuzozMain(pellock::PellockState& state);

@@ -8,6 +8,7 @@
 class QLineEdit;
 class QPushButton;
 
+// 測量年度入力: the survey year that replaces 9999 for the rest of an import.
 class NendoForm : public QDialog {
 public:
     explicit NendoForm(QWidget* parent = nullptr);

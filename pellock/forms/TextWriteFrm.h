@@ -10,6 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// The export dialog (テキストファイル書き出し).
 class TextWriteFrm : public QDialog {
 public:
     TextWriteFrm(pellock::PellockState& state, const char* title, QWidget* parent = nullptr);

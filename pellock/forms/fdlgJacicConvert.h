@@ -18,6 +18,7 @@ class QRadioButton;
 class QTreeView;
 class clsFGrd;
 
+// The folder picker of the survey file conversion.
 class fdlgDir : public QDialog {
 public:
     explicit fdlgDir(QWidget* owner = nullptr);
@@ -37,6 +38,7 @@ private:
     QFileSystemModel* model_;
 };
 
+// Converts survey files into section data.
 class fdlgJacicConvert : public QDialog {
 public:
     // `present` runs the dialog and the directory picker modally (exec() in the program).

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+// The kanji river-name table (漢字河川名設定).
 class frmExchange : public QDialog {
 public:
     frmExchange(jet::Database& exchange, QWidget* parent = nullptr);

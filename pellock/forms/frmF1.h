@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The import dialog (データファイル読み込み) of a one-line kind.
 class frmF1 : public QDialog {
 public:
     frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char* title, QWidget* parent = nullptr);

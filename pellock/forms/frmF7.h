@@ -7,6 +7,7 @@
 
 class QComboBox;
 
+// The vegetation (植生) import dialog.
 class frmF7 : public frmF1 {
 public:
     frmF7(pellock::PellockState& state, pellock::VegetationImport& kind, QWidget* parent = nullptr);

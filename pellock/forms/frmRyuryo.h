@@ -8,6 +8,7 @@
 class QLineEdit;
 class QPushButton;
 
+// Edits the discharges (流量) of a river.
 class frmRyuryo : public QDialog {
 public:
     frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent = nullptr);

@@ -9,6 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// River settings (河川情報設定): main river, datum code and end connections.
 class frmSetRiver : public QDialog {
 public:
     // Load() of the rules must have passed (the menu command checks it first).

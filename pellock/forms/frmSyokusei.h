@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// Edits the vegetation (植生) records of a river.
 class frmSyokusei : public QDialog, public pellockforms::MoveButtons {
 public:
     frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent = nullptr);

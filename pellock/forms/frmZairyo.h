@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// Edits the bed material (河床材料) records of a river.
 class frmZairyo : public QDialog, public pellockforms::MoveButtons {
 public:
     frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent = nullptr);

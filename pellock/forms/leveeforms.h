@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// The berm editor (堤防断面) of a planned levee.
 class TeibouForm : public QDialog {
 public:
     TeibouForm(pellock::BermEditor& editor, QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ private:
     pellock::BermEditor& editor_;
 };
 
+// The planned levee editor (計画堤防断面修正).
 class frmKeiTeibou : public QDialog, public pellockforms::MoveButtons {
 public:
     // `showBerms` runs the berm editor modally.

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+// Edits the trace water levels (痕跡水位) of a river.
 class frmKonsekOth : public QDialog, public pellockforms::MoveButtons {
 public:
     frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent = nullptr);
@@ -31,6 +32,7 @@ private:
     pellock::KonsekiEditor& editor_;
 };
 
+// Edits the observed water levels (観測水位) of a river.
 class frmKansokOth : public QDialog, public pellockforms::MoveButtons {
 public:
     frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent = nullptr);

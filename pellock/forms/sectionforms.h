@@ -46,11 +46,13 @@ private:
     pellock::sections::SectionImportDialogRules rules_;
 };
 
+// The import dialog of planned sections.
 class frmF3 : public SectionReadDialog {
 public:
     frmF3(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent = nullptr);
 };
 
+// The import dialog of present sections (現況断面).
 class fdlgDanmenPresentRead : public SectionReadDialog {
 public:
     fdlgDanmenPresentRead(pellock::PellockState& state, ModalRunner presentModal, QWidget* parent = nullptr);
@@ -80,11 +82,13 @@ private:
     pellock::sections::PointEditor& editor_;
 };
 
+// Edits the points (座標) of a planned section.
 class ZahyoForm : public SectionPointForm {
 public:
     ZahyoForm(pellock::sections::PointEditor& editor, QWidget* parent = nullptr) : SectionPointForm(editor, parent) {}
 };
 
+// Edits the points (座標) of a present section.
 class GenZahyou : public SectionPointForm {
 public:
     GenZahyou(pellock::sections::PointEditor& editor, QWidget* parent = nullptr) : SectionPointForm(editor, parent) {}
@@ -125,12 +129,14 @@ private:
     ModalRunner presentModal_;
 };
 
+// The planned section editor (計画断面) of the data program.
 class KeiDuzozForm : public SectionEditorForm {
 public:
     KeiDuzozForm(pellock::PellockState& state, pellock::sections::SectionEditor& editor, ModalRunner presentModal,
                  QWidget* parent = nullptr);
 };
 
+// The present section editor of the data program.
 class frmGenDuzoz : public SectionEditorForm {
 public:
     frmGenDuzoz(pellock::PellockState& state, pellock::sections::SectionEditor& editor, ModalRunner presentModal,

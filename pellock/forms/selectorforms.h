@@ -45,6 +45,7 @@ private:
     EditorOpener openEditor_;
 };
 
+// The record selector by river and a distance from the river's list.
 class DispDataForm : public SelectorForm {
 public:
     DispDataForm(pellock::PellockState& state, const std::string& infoText, EditorOpener openEditor,
@@ -52,12 +53,14 @@ public:
     QComboBox* Combokyori;
 };
 
+// The record selector by river alone.
 class DispDataForm2 : public SelectorForm {
 public:
     DispDataForm2(pellock::PellockState& state, const std::string& infoText, EditorOpener openEditor,
                   QWidget* parent = nullptr);
 };
 
+// The record selector by distance and year.
 class DispDataForm3 : public SelectorForm {
 public:
     // `yearLabel` is "計画年度" or "測量年度"; `showYearChk` runs YearChk modally.

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// The structure chooser (構造物選択) of the data program.
 class frmKouzou : public QDialog {
 public:
     explicit frmKouzou(pellock::PellockState& state, QWidget* parent = nullptr);
@@ -47,6 +48,7 @@ private:
     pellock::KouzouEditor& editor_;
 };
 
+// Re-types a structure of unknown kind (河川構造物（不明）).
 class frmFumei : public QDialog {
 public:
     frmFumei(pellock::FumeiEditor& editor, QWidget* parent = nullptr);

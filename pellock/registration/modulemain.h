@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+// The data program's start-up, shared lookups and exit.
 namespace ModuleMain {
 
 // ROOT_DIR of [DUZOZ] in davidaz.ini through the shared 255-byte reader; the default

@@ -77,6 +77,7 @@ private:
     class QPushButton* cmdQuit;
 };
 
+// The main window: menus, tree menu, index map and the screens it opens.
 class fmdiMain : public QMainWindow, public CommandHost, public ScreenHost {
 public:
     explicit fmdiMain(Shell& shell);

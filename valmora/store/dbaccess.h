@@ -29,6 +29,7 @@ private:
     jet::Workspace* ws_ = nullptr;
 };
 
+// Action statements and tables of the databases.
 namespace mdlDb {
 
 // Runs one action statement as a named temporary query: append under the step's fixed
@@ -61,6 +62,7 @@ std::string FieldValues(const jet::Recordset& rs);
 
 } // namespace mdlDb
 
+// The index database's register of saved cases.
 namespace mdlIndexMdb {
 
 // The case's section kind in the register; none for a code of neither kind. A case missing
@@ -88,6 +90,7 @@ SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int fla
 
 } // namespace store
 
+// The case list line of the case pickers.
 namespace Module3 {
 
 // Width of a text as the case picture box shows it; the default counts CP932 bytes, as

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+// The work database: its making, versions and upgrades.
 namespace mdlWorkMdb {
 
 // The running program's version, written into the version rows.
@@ -53,6 +54,7 @@ void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out);
 
 } // namespace mdlWorkMdb
 
+// Columns added to older databases.
 namespace Module3 {
 
 // Appends 植生 (Byte) to 支流条件テーブル when missing; errors go to the caller.

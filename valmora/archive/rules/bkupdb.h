@@ -46,6 +46,7 @@ CaseInfo ReadInfo(const std::string& bytes);
 
 } // namespace bkupdb
 
+// The case archive: saved cases written to and read from LZH archives.
 class FormBkupDbRules {
 public:
     FormBkupDbRules(jet::Database& index, std::string rootDir, lzh::Archiver& archiver, Module3::TextWidth width = {});

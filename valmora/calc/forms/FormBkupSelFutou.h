@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+// Picks the saved cases of a profile plot.
 class FormBkupSelFutou : public QWidget {
 public:
     explicit FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent = nullptr);

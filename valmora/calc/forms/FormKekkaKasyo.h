@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+// The riverbed variation (河床変動) result list.
 class FormKekkaKasyo : public QDialog {
 public:
     explicit FormKekkaKasyo(QWidget* parent);

@@ -10,6 +10,7 @@ class MSFlexGrid;
 class QLabel;
 class QPushButton;
 
+// The flow-capacity result list (流下能力計算結果).
 class FormKekkaRyuka : public QWidget {
 public:
     FormKekkaRyuka(QWidget* owner, const std::string& root);

@@ -27,6 +27,7 @@ protected:
                   const std::function<void()>& ok);
 };
 
+// The options of a non-uniform flow run (不等流計算).
 class fdlgFutouParam : public FlowOptionsDialog {
 public:
     fdlgFutouParam(QWidget* owner, FutouParamDialog& rules);

@@ -12,6 +12,7 @@ namespace jet {
 class Database;
 }
 
+// Picks the tributary (支川) of a run.
 class fdlgSisenSel : public QDialog {
 public:
     explicit fdlgSisenSel(QWidget* owner);

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+// 印刷範囲設定: the distance range of a plot kind.
 class fdlgPrintRange : public QDialog {
 public:
     fdlgPrintRange(QWidget* owner, clsPrintRange& range);

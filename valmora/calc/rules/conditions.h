@@ -98,6 +98,7 @@ private:
 
 // Form29: the ten coefficients of 係数テーブル as box texts.
 using Coefficients = std::array<std::string, 10>;
+// The calculation coefficients (係数設定) without widgets.
 namespace Form29Rules {
 // Fm29_Init: this form's defaults in their display formats.
 Coefficients Defaults();

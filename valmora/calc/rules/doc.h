@@ -26,6 +26,7 @@ public:
 
 class clsKasyoCond; // the riverbed condition set
 
+// The open document: the reach and its work database, the case loaded.
 class clsDoc : public CaseOwner {
 public:
     // A document of the index database's reach. Without a river database (`kasen` null)

@@ -36,6 +36,7 @@ public:
     virtual void ShowFutouList(int list, clsDoc& doc) = 0;
 };
 
+// The channel (河道) commands the main window shares: runs, plots and menu state.
 class clsKadoComm {
 public:
     explicit clsKadoComm(KadoCommHost& host);

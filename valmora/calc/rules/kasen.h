@@ -31,6 +31,7 @@ bool ParseDateTime(const std::string& text, DateTime& out);
 // A Single in its general text form, as the old runtime printed one (0.05, 10.2, -1).
 std::string SingleText(float value);
 
+// A river's hydrograph (ハイドロ) of a riverbed set.
 class clsHydro {
 public:
     std::int32_t ID = 0;
@@ -43,6 +44,7 @@ public:
     std::string HappenFormated() const;
 };
 
+// One section (区間) of a hydrograph.
 class clsHydroKukan {
 public:
     std::int32_t ID = 0;
@@ -51,6 +53,7 @@ public:
     float To1 = 0;
 };
 
+// One discharge (流量) of a hydrograph section's series.
 class clsHydroRyuryo {
 public:
     std::int32_t Order1 = 0;
@@ -68,11 +71,13 @@ public:
     float To1 = 0;
 };
 
+// An exchange-layer thickness (交換層厚) over a distance range.
 class clsKokansoatu : public clsKasenRange {
 public:
     float Kokansoatu = 0;
 };
 
+// A porosity (空隙率) over a distance range.
 class clsKugekiritu : public clsKasenRange {
 public:
     float Kugekiritu = 0;
@@ -88,6 +93,7 @@ std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
 std::int16_t HydroUpdate(const clsHydro& old, const clsHydro& now, jet::Database& db);
 } // namespace mdlHydro
 
+// The hydrograph sections' rows in the river database.
 namespace mdlHydroKukan {
 // The smallest free identifier of ハイドロ区間; lowest - 1 when none or on failure.
 std::int32_t HydroKukanFreeID(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db);
@@ -96,6 +102,7 @@ std::int32_t HydroKukanFreeID(std::int32_t start, std::int32_t lowest, std::int3
 [[nodiscard]] std::int16_t HydroKukanDelete(const clsHydroKukan& kukan, jet::Database& db);
 } // namespace mdlHydroKukan
 
+// The hydrograph discharges' rows in the river database.
 namespace mdlHydroRyuryo {
 [[nodiscard]] std::int16_t RyuryoInsert(const clsHydroRyuryo& r, jet::Database& db);
 [[nodiscard]] std::int16_t RyuryoUpdate(const clsHydroRyuryo& old, const clsHydroRyuryo& now, jet::Database& db);
@@ -109,12 +116,14 @@ namespace mdlHydroRyuryo {
 std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db);
 } // namespace mdlHydroRyuryo
 
+// The exchange-layer thickness rows in the river database.
 namespace mdlKokansoatu {
 [[nodiscard]] std::int16_t KokansoatuInsert(const clsKokansoatu& k, jet::Database& db);
 [[nodiscard]] std::int16_t KokansoatuUpdate(const clsKokansoatu& old, const clsKokansoatu& now, jet::Database& db);
 [[nodiscard]] std::int16_t KokansoatuDelete(const clsKokansoatu& k, jet::Database& db);
 } // namespace mdlKokansoatu
 
+// The porosity rows in the river database.
 namespace mdlKugekiritu {
 [[nodiscard]] std::int16_t KugekirituInsert(const clsKugekiritu& k, jet::Database& db);
 [[nodiscard]] std::int16_t KugekirituUpdate(const clsKugekiritu& old, const clsKugekiritu& now, jet::Database& db);

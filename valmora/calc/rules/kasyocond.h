@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+// A riverbed (河床変動) condition set: formulas, grain sizes, time steps.
 class clsKasyoCond {
 public:
     static constexpr std::int16_t RyukeiNumMax = 21;

@@ -22,6 +22,7 @@ enum class FutouPlot : std::int16_t {
 int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
                    std::int16_t caseNo);
 
+// The saved cases of a profile plot without widgets.
 class FormBkupSelFutouRules {
 public:
     FormBkupSelFutouRules(clsKadoComm& comm, jet::Database& index, std::string rootDir,

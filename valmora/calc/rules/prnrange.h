@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+// The print range of a plot kind and its dialog's fields.
 class clsPrintRange {
 public:
     // The kinds asked for.

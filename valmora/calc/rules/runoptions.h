@@ -14,6 +14,7 @@ public:
     virtual const std::string& RootDir() const = 0;
 };
 
+// The options of a non-uniform flow run (不等流).
 class clsFutoParam {
 public:
     std::int16_t AdjustQuantity = 0;       // flow adjustment: 0 off, 1 on
@@ -31,6 +32,7 @@ public:
     void SerializeOut(std::ostream& out) const;
 };
 
+// A case's run options, kept in Result.prm.
 class clsResult {
 public:
     const CaseOwner* Parent = nullptr;

@@ -33,6 +33,7 @@ public:
     // Reads the files and computes the list. False when the form is to close (ryuka.dat
     // missing, after its box); a missing or unknown level leaves the list empty.
     bool Load();
+    // The capacities of every row from its levels, α and fit.
     void Calc_Value();
     // キャンセル: every α back to "0.00", then the capacities.
     void ResetAlpha();
@@ -58,7 +59,9 @@ public:
     bool IsSetFolder() const;
 
 private:
+    // The rows from ryuka.dat; false when it is missing (after its box).
     bool Set_Value();
+    // The evaluation levels of each row from data7311.dat.
     void Set_Value2();
     std::string root_;
 };

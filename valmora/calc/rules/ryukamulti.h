@@ -12,6 +12,7 @@
 // The H-Q engine reads at most this many cases or samples.
 constexpr int RyukaMaxRuns = 10;
 
+// Flow capacity (流下能力) over several cases: the H-Q run.
 class clsRyukaMulti {
 public:
     explicit clsRyukaMulti(std::string root = {}) : root_(std::move(root)) {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+// The case line of the engine control files and a case folder's data file paths.
 namespace mdlZvCommon {
 
 // The case line heading two engine control files; "" after the error box.

@@ -17,6 +17,7 @@ constexpr int Profile = 5000;  // profiles and the flow capacity
 constexpr int Sections = 10000; // cross-sections and characteristics
 } // namespace PlotSplashMs
 
+// The plot starts: control file, print area and viewer settings, then the plot batch.
 class clsZvQuillot {
 public:
     // The index database holds the saved cases' rows (section kind, case line).

@@ -40,6 +40,7 @@ private:
     Form6Rules& rules_;
 };
 
+// Opens a saved case (バックアップ).
 class fdlgOpenBkup : public QDialog {
 public:
     explicit fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent = nullptr);
@@ -55,6 +56,7 @@ private:
     bool filling_ = false;
 };
 
+// Picks a saved case by its number.
 class fdlgBkupSel : public QDialog {
 public:
     // -1 with the chosen case number, or 0 (cancelled, or no case saved).

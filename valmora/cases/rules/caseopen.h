@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+// The saved-case picker without widgets.
 class fdlgOpenBkupRules {
 public:
     static constexpr int kColumns = 11;

@@ -26,6 +26,7 @@ struct Form6Fields {
     std::string Label17; // status line
 };
 
+// The case save (保存) without widgets.
 class Form6Rules : public casefiles::Progress {
 public:
     // `today` gives the date "yyyy/mm/dd" (the system's local date when empty).

@@ -6,6 +6,7 @@
 
 class QWidget;
 
+// The H-Q chart's commands.
 namespace mdlQdChartMain {
 
 // Builds, draws and shows the chart modally; 0 after the window closes, the reader's -1

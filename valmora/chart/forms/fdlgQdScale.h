@@ -6,6 +6,7 @@
 
 class QLineEdit;
 
+// The H-Q chart's axis scales.
 class fdlgQdScale : public QDialog {
 public:
     explicit fdlgQdScale(QWidget* owner = nullptr);

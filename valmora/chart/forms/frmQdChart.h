@@ -11,6 +11,7 @@ class SurfaceWidget;
 }
 class fdlgQdScale;
 
+// The H-Q chart window.
 class frmQdChart : public QDialog {
 public:
     explicit frmQdChart(QWidget* parent = nullptr);

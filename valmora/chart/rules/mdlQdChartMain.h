@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+// The H-Q chart's reading and building.
 namespace mdlQdChartMain {
 
 // What stays from one chart to the next while the program runs.

@@ -20,17 +20,20 @@ struct QdFont {
 // Fonts are shared: changing one changes it wherever it was assigned.
 using QdFontRef = std::shared_ptr<QdFont>;
 
+// A point of a chart series.
 struct clsQdPoint {
     float X = 0;
     float Y = 0;
 };
 
+// A rectangle of the chart, in drawing units.
 struct clsQdLocation {
     std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
     std::int32_t Bottom() const { return Top + Height; }
     std::int32_t Right() const { return Left + Width; }
 };
 
+// A line's width, pattern and colour.
 struct clsQdLineStyle {
     std::int32_t Width = 0; // drawing units, 0 the thinnest
     std::int16_t Pattern = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
@@ -43,6 +46,7 @@ struct clsQdDerivedDouble {
     bool IsDefault = true;
 };
 
+// A text of the chart with its font, colour and angle.
 struct clsQdLabel {
     QdColour Color = 0;
     float Angle = 0;
@@ -55,6 +59,7 @@ private:
     mutable QdFontRef font_;
 };
 
+// An axis's grid lines.
 struct clsQdGridLines {
     bool IsShowing = true;
     clsQdLineStyle LineStyle;
@@ -63,6 +68,7 @@ struct clsQdGridLines {
 
 class colQdAxes;
 
+// A chart axis: range, ticks, labels and grid.
 struct clsQdAxis {
     std::string Key;
     colQdAxes* Parent = nullptr;
@@ -143,6 +149,7 @@ private:
 class clsQdChart;
 class colQdChartGroups;
 
+// A group of series drawn together.
 class colQdChartGroup : public QdCollection<clsQdData> {
 public:
     std::string Key;
@@ -160,6 +167,7 @@ public:
     void DataCoordToCoord(const clsQdPoint& ptData, clsQdPoint& pt) const;
 };
 
+// The chart's series groups.
 class colQdChartGroups : public QdCollection<colQdChartGroup> {
 public:
     clsQdChart* Parent = nullptr;
@@ -168,12 +176,14 @@ public:
 
 class clsQdChartArea;
 
+// The chart area's axes.
 class colQdAxes : public QdCollection<clsQdAxis> {
 public:
     clsQdChartArea* Parent = nullptr;
     clsQdAxis& Add(const std::string& key, const std::string& sKey);
 };
 
+// A free label on the chart.
 struct clsQdChartLabel {
     std::string Key;
     clsQdLineStyle LineStyle;
@@ -182,21 +192,25 @@ struct clsQdChartLabel {
     clsQdPoint AttachCoord; // drawing units
 };
 
+// The chart's free labels.
 class colQdChartLabels : public QdCollection<clsQdChartLabel> {
 public:
     clsQdChart* Parent = nullptr;
     clsQdChartLabel& Add(const std::string& key, const std::string& sKey);
 };
 
+// A filled area's colours.
 struct clsQdInterior {
     QdColour ForegroundColor = 0;
     QdColour BackgroundColor = surface::kWhite;
 };
 
+// The plotted area inside the axes.
 struct clsQdPlotArea {
     clsQdLocation Location;
 };
 
+// The chart area: the axes and the plot area.
 class clsQdChartArea {
 public:
     clsQdChart* Parent = nullptr;
@@ -206,11 +220,13 @@ public:
     clsQdPlotArea PlotArea;
 };
 
+// The chart's title.
 struct clsQdHeader {
     clsQdLabel Label;
 };
 using clsQdFooter = clsQdHeader;
 
+// The chart's legend.
 struct clsQdLegend {
     QdFontRef& Font() { return label_.Font(); }
     void SetFont(QdFontRef font) { label_.SetFont(std::move(font)); }
@@ -220,6 +236,7 @@ private:
     clsQdLabel label_; // holds the font
 };
 
+// The chart: groups, areas, labels, header and legend.
 class clsQdChart {
 public:
     clsQdChart();

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QLabel;
 
+// The vegetation (植生) screen, 5264.
 class Form19 : public QWidget {
 public:
     // `closed` runs after every closing path hid the form (the menu state is recomputed there).
@@ -35,6 +36,7 @@ private:
     std::function<void()> closed_;
 };
 
+// The bed material (河床材料) screen, 5263.
 class Form18 : public QWidget {
 public:
     Form18(Form18Rules& rules, QWidget* parent = nullptr);

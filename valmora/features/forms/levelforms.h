@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+// The trace water level (痕跡水位) screen, 52661.
 class fdlgKonsekiSuii : public QWidget {
 public:
     explicit fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ private:
     fdlgKonsekiSuiiRules& rules_;
 };
 
+// The observed water level and hydrograph (観測水位) screen, 52662.
 class fdlgKansokuSuii : public QWidget {
 public:
     explicit fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent = nullptr);

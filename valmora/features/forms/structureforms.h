@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+// The structure kind selector (構造物選択), screen 522.
 class Form15 : public QWidget {
 public:
     // `ok` runs after ＯＫ passed its check: the list of the chosen kind is shown.
@@ -31,6 +32,7 @@ private:
     Form15Rules& rules_;
 };
 
+// The list of structures or water levels (一覧表表示), screen 524.
 class Form17 : public QWidget {
 public:
     // `open(pick)` opens the record form of the list kind at the chosen record.
@@ -69,18 +71,22 @@ private:
     StructureEditorRules& rules_;
 };
 
+// The weir (堰) screen, 52651.
 class Form20 : public StructureEditor {
 public:
     using StructureEditor::StructureEditor;
 };
+// The pier (橋脚) screen, 52652.
 class Form21 : public StructureEditor {
 public:
     using StructureEditor::StructureEditor;
 };
+// The drop structure (落差工) screen, 52653.
 class Form22 : public StructureEditor {
 public:
     using StructureEditor::StructureEditor;
 };
+// The submerged bridge (潜り橋) screen, 52654.
 class Form23 : public StructureEditor {
 public:
     using StructureEditor::StructureEditor;

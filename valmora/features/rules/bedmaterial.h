@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+// The bed material screen without widgets.
 class Form18Rules {
 public:
     Form18Rules(ShellState& state, features::Databases db) : state_(state), db_(std::move(db)) {}

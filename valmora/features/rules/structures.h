@@ -24,6 +24,7 @@ struct FeatureListState {
     std::array<double, 7> ListKyori{};
 };
 
+// The list of structures or water levels without widgets.
 class Form17Rules {
 public:
     Form17Rules(FeatureListState& list, features::Databases db)

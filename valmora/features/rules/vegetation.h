@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+// The vegetation screen without widgets.
 class Form19Rules {
 public:
     Form19Rules(ShellState& state, features::Databases db)

@@ -19,6 +19,7 @@ std::optional<std::string> NormalizeDate(const std::string& text);
 // The box rewritten in the standard form: 0, or 1 with the box unchanged.
 int DateConv(std::string& box);
 
+// The trace water level screen without widgets.
 class fdlgKonsekiSuiiRules {
 public:
     fdlgKonsekiSuiiRules(ShellState& state, FeatureListState& list, features::Databases db)
@@ -46,6 +47,7 @@ private:
     jet::Database& work() const { return db_.work(); }
 };
 
+// The observed water level screen without widgets.
 class fdlgKansokuSuiiRules {
 public:
     fdlgKansokuSuiiRules(ShellState& state, FeatureListState& list, features::Databases db)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+// String helpers of the old runtime: conversions, widths and blanks.
 namespace basString2 {
 
 bool IsEmptyText(std::string_view text);

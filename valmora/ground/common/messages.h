@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+// The program's message boxes.
 namespace mdlMsgBox {
 
 // Title "警告", exclamation icon plus `flags`; a pending error is appended as
@@ -30,6 +31,7 @@ void NumericCheckError(const std::string& field, const std::string& title);
 
 } // namespace mdlMsgBox
 
+// The common error box.
 class clszvErr {
 public:
     // "エラー番号 : <n>", CR LF, the description; exclamation icon, the program's title.
@@ -38,6 +40,7 @@ public:
     void MsgBox_ErrMsg(const std::string& tag, const msg::TrappedError& err = msg::trappedError()) const;
 };
 
+// Timing notes for the debug log.
 class clsDebug {
 public:
     using TickSource = std::function<std::uint32_t()>;

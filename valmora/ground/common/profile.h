@@ -7,6 +7,7 @@
 
 #include "valmora/ground/common/numbers.h"
 
+// Settings-file (ini) access.
 namespace basPrivateProfile {
 
 // The key's value through a 255-byte buffer, cut at its first NUL, trailing blanks removed;
@@ -27,6 +28,7 @@ bool WriteProfile(const std::string& file, const std::string& section, const std
 
 } // namespace basPrivateProfile
 
+// Temporary file names.
 namespace mdlFunctions {
 
 // A new empty file with a unique name in the temporary folder, named from the prefix's

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+// Starting other programs and batch files.
 namespace mdlZvCommon {
 
 // Window styles of a start.

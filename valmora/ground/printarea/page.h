@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+// The page file of the profile plots (simulate/page).
 class clsPage {
 public:
     explicit clsPage(const std::string& rootDir);

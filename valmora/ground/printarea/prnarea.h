@@ -40,6 +40,7 @@ enum class PrintAreaFile : int {
     Characteristics = 4, // section characteristics
 };
 
+// A plot kind's print area file (prnarea<n>.dat).
 class clsPrnArea : public PrintAreaValues {
 public:
     explicit clsPrnArea(const std::string& simulateDir);

@@ -29,6 +29,7 @@ public:
     float FontSize = 0;
 };
 
+// A list grid's wrapper: filled row by row, written as CSV, printed.
 class clsFGrd {
 public:
     // Printer units are twips.

@@ -26,6 +26,7 @@ private:
 // "Version <major>.<minor>.<revision>", each number without leading zeros.
 std::string AboutVersionText(int major, int minor, int revision);
 
+// The version box.
 class frmAbout : public QDialog {
 public:
     // The program's title ("Valmora"), version and icon.

@@ -32,6 +32,7 @@ private:
     checkview::CheckView& rules_;
 };
 
+// Picks the vegetation (植生) shown in the check views.
 class frmSelectSyokusei : public QWidget {
 public:
     // `showView` shows the view of the current kind after a successful read and display.

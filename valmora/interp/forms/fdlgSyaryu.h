@@ -9,6 +9,7 @@ class MSFlexGrid;
 class QLabel;
 class QPushButton;
 
+// The supercritical (射流) reaches.
 class fdlgSyaryu : public QDialog {
 public:
     fdlgSyaryu(QWidget* owner, fdlgSyaryuRules& rules);

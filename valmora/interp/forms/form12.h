@@ -13,6 +13,7 @@ namespace surface {
 class SurfaceWidget;
 }
 
+// The interpolated-section (内挿断面) tool, screen 531.
 class Form12 : public QWidget {
 public:
     // `closed` runs when 閉じる hides the window (the opener clears the tool's bit).

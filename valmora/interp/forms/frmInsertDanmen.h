@@ -10,6 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// Inserts a section (断面) between two.
 class frmInsertDanmen : public QDialog {
 public:
     frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules);

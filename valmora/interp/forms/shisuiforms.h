@@ -18,6 +18,7 @@ namespace surface {
 class SurfaceWidget;
 }
 
+// Sets one dead-water (死水) point.
 class FormShisuiSet : public QWidget {
 public:
     // `showList` brings the point list back when the view closes.
@@ -45,6 +46,7 @@ private:
     std::function<void()> showList_;
 };
 
+// The list of dead-water (死水) points: expansions and contractions.
 class FormShisuiList : public QWidget {
 public:
     // `showSet` shows the setting view after a point was chosen and displayed.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+// The interpolation's (内挿) output tables and their queries.
 namespace AutoDanmen {
 
 // True when the database holds a saved query of exactly that name.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+// The section insertion without widgets.
 class frmInsertDanmenRules {
 public:
     // `insertMode` and `naisoDone` are the program's DanmenInsertMode and gintNaisoDone.

@@ -34,6 +34,7 @@ bool ShisuiOn(int value, char kind);
 // 0; only a bend towards the bank's own side counts.
 int ChkKyusyuku(XY a, XY b, XY c, char bank);
 
+// A section as the dead-water search reads it.
 struct ShisuiSection {
     double LeftPileX = 0, LeftPileY = 0, RightPileX = 0, RightPileY = 0, Kyori = 0;
     XY Pile(char bank) const { return bank == 'L' ? XY{LeftPileX, LeftPileY} : XY{RightPileX, RightPileY}; }

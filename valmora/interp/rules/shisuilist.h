@@ -12,6 +12,7 @@ inline constexpr const char* kShisuiNoPointsText = "急拡・急縮地点デー�
 inline constexpr const char* kShisuiNotChosenText = "地点が選択されていません。";
 inline constexpr const char* kShisuiNoSectionText = "該当データがありません。";
 
+// The dead-water point list without widgets.
 class FormShisuiListRules {
 public:
     using DbGetter = std::function<jet::Database&()>;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+// A section as the dead-water setting view draws it.
 struct ShisuiSetSection {
     double Kyori = 0, RightPileX = 0, RightPileY = 0, LeftPileX = 0, LeftPileY = 0;
     double PicRightX = 0, PicRightY = 0, PicLeftX = 0, PicLeftY = 0;
 };
 
+// The dead-water point setting without widgets.
 class FormShisuiSetRules {
 public:
     // Picture1's outer size in twips, its drawing unit.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+// The supercritical reaches without widgets.
 class fdlgSyaryuRules {
 public:
     // `doc` is the open document's database, `result` result.MDB; kind 1 planned, 2 present.

@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+// The position search (位置検索), screen 525.
 class Form7 : public QWidget {
 public:
     Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent = nullptr);

@@ -17,6 +17,7 @@ public:
     virtual Outcome Open(int dispKind, const std::string& river, const std::string& distance) = 0;
 };
 
+// The position search without widgets.
 class Form7Rules {
 public:
     Form7Rules(ShellState& state, std::function<jet::Database&()> work, std::function<jet::Database&()> index)

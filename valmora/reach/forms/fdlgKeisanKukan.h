@@ -8,6 +8,7 @@ class QPushButton;
 class QToolButton;
 class clsKeisanKukan;
 
+// The calculation reach (計算区間).
 class fdlgKeisanKukan : public QDialog {
 public:
     fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent = nullptr);

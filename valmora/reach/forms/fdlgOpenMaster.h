@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+// Reads a reach from the river database.
 class fdlgOpenMaster : public QDialog {
 public:
     fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master);

@@ -8,6 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// Changes one vegetation patch (植生変更).
 class Form10 : public QDialog {
 public:
     Form10(sections::VegetationChange& rules, QWidget* parent);

@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class clsView;
 
+// Helpers of the dialogs' controls.
 namespace basControlTool {
 // Selects the whole text, so that typing replaces the value (called when a box gets the focus).
 void TextSelectAll(QLineEdit* box);

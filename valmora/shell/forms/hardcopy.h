@@ -7,6 +7,7 @@
 class QWidget;
 
 
+// The hard copy of the main window.
 namespace ScrCapture {
 // Grabs the window into <root>/Bin/Cap2.bmp and prints it on one landscape page. An error
 // shows the hard copy's error box; false then.

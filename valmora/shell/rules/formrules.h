@@ -12,6 +12,7 @@
 // Twips in whole pixels, rounded: every form places and sizes its widgets through this.
 int TwipsToPixels(double twips);
 
+// Helpers of the dialogs' controls without widgets.
 namespace basControlTool {
 // 1 when the recordset has no rows (BOF and EOF and a count of 0), else 0.
 std::int16_t IsRecordsetEmpty(const jet::Recordset& rs);

@@ -80,6 +80,7 @@ namespace inifile {
 std::string ReadIni();
 } // namespace inifile
 
+// The main program's start and end.
 namespace mdlKadoMain {
 
 enum class Started { Running, Ended };
@@ -94,6 +95,7 @@ std::int16_t StoreCurrentYear();
 
 } // namespace mdlKadoMain
 
+// The main window without widgets.
 namespace fmdiMainRules {
 // Asks "Valmoraを終了しますか ?"; on Yes ends the program's work (the open document and the
 // controller released, forms unloaded, index and result databases closed and compacted)

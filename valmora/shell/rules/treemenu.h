@@ -20,6 +20,7 @@ struct TreeMenuNode {
 const std::vector<TreeMenuNode>& TreeMenuNodes();
 const TreeMenuNode* FindTreeNode(const std::string& key);
 
+// The tree menu (補助メニュー) without widgets.
 namespace frmTvwMenuRules {
 // True when the folder may stay open; any other node is closed again.
 bool MayExpand(const std::string& key, const MenuItems& items);

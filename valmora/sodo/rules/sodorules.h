@@ -30,6 +30,7 @@ struct ErrorRow {
     std::string message;
 };
 
+// Roughness (粗度) and sections changed together, without widgets.
 class fdlgSodoRules {
 public:
     // `danmenKind`: the sections and coordinate table worked on.
