@@ -68,8 +68,8 @@ TEST_F(RyukaFormsTest, SettingsDialogKeepsItsValuesUntilOkPasses)
 TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
 {
     clsResult result;
-    result.FutoParam.PlantDeadAreaEnabled = 0;
-    result.RyukaUnitParam.FutoParam.PlantDeadAreaEnabled = 1;
+    result.FutouParam.PlantDeadAreaEnabled = 0;
+    result.RyukaUnitParam.FutouParam.PlantDeadAreaEnabled = 1;
     result.RyukaUnitParam.HyokaTakasa = 2;
     RyukaUnitParamDialog rules(result, true);
     fdlgRyukaUnitParam dialog(nullptr, rules);
@@ -78,7 +78,7 @@ TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
     EXPECT_TRUE(dialog.optHyoukaTakasa[2]->isChecked());
     dialog.cmdClose->click();
     EXPECT_FALSE(rules.blnOK);
-    EXPECT_EQ(result.RyukaUnitParam.FutoParam.PlantDeadAreaEnabled, 1) << "cancel stores nothing";
+    EXPECT_EQ(result.RyukaUnitParam.FutouParam.PlantDeadAreaEnabled, 1) << "cancel stores nothing";
 }
 
 TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)

@@ -61,7 +61,7 @@ TEST_F(Document, ConstructionTakesTheMainRiverOfTheReach)
     EXPECT_EQ(kasen->KukanMin, 0.5f);
     EXPECT_EQ(kasen->KukanMax, 10.0f);
     EXPECT_EQ(doc.CaseNumber(), 0);
-    EXPECT_EQ(doc.Result.FutoParam.PlantDeadAreaEnabled, 1);
+    EXPECT_EQ(doc.Result.FutouParam.PlantDeadAreaEnabled, 1);
     auto work = make(store::DbKind::Work, "work.MDB");
     work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名) VALUES (1, '白沢川', '青葉川')");
     EXPECT_FALSE(clsDoc::Honsen(*work, "青葉川"));
@@ -103,8 +103,8 @@ TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
     std::filesystem::create_directories(dir / "河道データ" / "data_02");
     std::ofstream(dir / "河道データ" / "data_02" / "result.PRM", std::ios::binary) << "1\r\n0\r\n1\r\n0\r\n1\r\n";
     EXPECT_EQ(doc.SerializeIn(2), 0);
-    EXPECT_EQ(doc.Result.FutoParam.AdjustQuantity, 1);
-    EXPECT_EQ(doc.Result.FutoParam.PlantDeadAreaEnabled, 0);
+    EXPECT_EQ(doc.Result.FutouParam.AdjustQuantity, 1);
+    EXPECT_EQ(doc.Result.FutouParam.PlantDeadAreaEnabled, 0);
     EXPECT_EQ(doc.Result.RyukaUnitParam.HyokaTakasa, 1);
 
     msg::ScriptedMessages boxes;

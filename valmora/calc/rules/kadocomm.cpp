@@ -195,7 +195,7 @@ std::int16_t clsKadoComm::DispFutouDanmenRyusokuList(std::int16_t caseNo)
 std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
 {
     try {
-        const clsFutoParam& options = doc.Result.FutoParam;
+        const clsFutoParam& options = doc.Result.FutouParam;
         jet::Database& work = Database(doc);
         runfiles::FlowRun run;
         run.caseDir = caseDir(caseNo);

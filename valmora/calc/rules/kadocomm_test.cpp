@@ -192,7 +192,7 @@ TEST_F(KadoCommTest, CaseNumbersOneToThirtyAreValid)
     const struct {
         std::int16_t n;
         const char* cur;
-        const char* futo;
+        const char* futou;
     } cases[] = {{0, "バックアップデータベースから読み込まれていません。", "不等流計算を行っていません。"},
                  {1, "", ""},
                  {30, "", ""},
@@ -202,7 +202,7 @@ TEST_F(KadoCommTest, CaseNumbersOneToThirtyAreValid)
         comm->gintCurCaseNo = c.n;
         comm->gintFutoCaseNo = c.n;
         EXPECT_EQ(comm->Valid_CurCaseNo(), c.cur) << c.n;
-        EXPECT_EQ(comm->Valid_FutoCaseNo(), c.futo) << c.n;
+        EXPECT_EQ(comm->Valid_FutoCaseNo(), c.futou) << c.n;
     }
 }
 

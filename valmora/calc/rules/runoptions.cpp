@@ -48,24 +48,24 @@ void clsFutoParam::SerializeOut(std::ostream& out) const
 void clsRyukaUnitParam::SerializeIn(std::istream& in)
 {
     HyokaTakasa = readValue(in);
-    FutoParam.SerializeIn(in);
+    FutouParam.SerializeIn(in);
 }
 
 void clsRyukaUnitParam::SerializeOut(std::ostream& out) const
 {
     writeValue(out, HyokaTakasa);
-    FutoParam.SerializeOut(out);
+    FutouParam.SerializeOut(out);
 }
 
 void clsResult::SerializeIn(std::istream& in)
 {
-    FutoParam.SerializeIn(in);
+    FutouParam.SerializeIn(in);
     RyukaUnitParam.SerializeIn(in);
 }
 
 void clsResult::SerializeOut(std::ostream& out) const
 {
-    FutoParam.SerializeOut(out);
+    FutouParam.SerializeOut(out);
     RyukaUnitParam.SerializeOut(out);
 }
 
@@ -107,20 +107,20 @@ void FlowOptionBoxes::Take(clsFutoParam& options) const
 }
 
 FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists)
-    : FlowOptionBoxes(result.FutoParam, plantZeroExists), result_(result)
+    : FlowOptionBoxes(result.FutouParam, plantZeroExists), result_(result)
 {
 }
 
 void FutouParamDialog::Ok()
 {
-    Take(result_.FutoParam);
+    Take(result_.FutouParam);
     result_.SerializeOut2();
     blnOK = true;
 }
 
 // The boxes show the ordinary flow options, whatever the capacity's own hold.
 RyukaUnitParamDialog::RyukaUnitParamDialog(clsResult& result, bool plantZeroExists)
-    : FlowOptionBoxes(result.FutoParam, plantZeroExists), optHyoukaTakasa(result.RyukaUnitParam.HyokaTakasa),
+    : FlowOptionBoxes(result.FutouParam, plantZeroExists), optHyoukaTakasa(result.RyukaUnitParam.HyokaTakasa),
       result_(result)
 {
 }
@@ -129,7 +129,7 @@ void RyukaUnitParamDialog::Ok()
 {
     clsRyukaUnitParam& p = result_.RyukaUnitParam;
     p.HyokaTakasa = std::int16_t(optHyoukaTakasa < 0 ? 0 : optHyoukaTakasa);
-    Take(p.FutoParam);
+    Take(p.FutouParam);
     result_.SerializeOut2();
     blnOK = true;
 }

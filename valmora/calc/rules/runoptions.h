@@ -27,7 +27,7 @@ public:
 class clsRyukaUnitParam {
 public:
     std::int16_t HyokaTakasa = 0;
-    clsFutoParam FutoParam;
+    clsFutoParam FutouParam;
     void SerializeIn(std::istream& in);
     void SerializeOut(std::ostream& out) const;
 };
@@ -36,7 +36,7 @@ public:
 class clsResult {
 public:
     const CaseOwner* Parent = nullptr;
-    clsFutoParam FutoParam;
+    clsFutoParam FutouParam;
     clsRyukaUnitParam RyukaUnitParam;
 
     // Five values, one a line; fewer, or one that is not a whole number, throws.

@@ -46,11 +46,11 @@ TEST_F(RunOptions, ResultPrmReadsFiveValuesAndRefusesLess)
 {
     std::istringstream good(" 1 \r\n0\r\n2\r\n1\r\n0\r\n");
     result.SerializeIn(good);
-    EXPECT_EQ(result.FutoParam.AdjustQuantity, 1);
-    EXPECT_EQ(result.FutoParam.PlantDeadAreaEnabled, 0);
+    EXPECT_EQ(result.FutouParam.AdjustQuantity, 1);
+    EXPECT_EQ(result.FutouParam.PlantDeadAreaEnabled, 0);
     EXPECT_EQ(result.RyukaUnitParam.HyokaTakasa, 2);
-    EXPECT_EQ(result.RyukaUnitParam.FutoParam.AdjustQuantity, 1);
-    EXPECT_EQ(result.RyukaUnitParam.FutoParam.PlantDeadAreaEnabled, 0);
+    EXPECT_EQ(result.RyukaUnitParam.FutouParam.AdjustQuantity, 1);
+    EXPECT_EQ(result.RyukaUnitParam.FutouParam.PlantDeadAreaEnabled, 0);
     for (const char* bad : {"1\r\n0\r\n2\r\n", "1\r\nx\r\n2\r\n1\r\n0\r\n", "1\r\n\r\n2\r\n1\r\n0\r\n"}) {
         std::istringstream in(bad);
         EXPECT_THROW(result.SerializeIn(in), msg::NumberedError) << bad;
@@ -68,7 +68,7 @@ TEST_F(RunOptions, DialogFillsFromTheOptionsAndOkWritesAllFive)
         EXPECT_EQ(dialog.Check2, 0);
         EXPECT_FALSE(dialog.Check2Enabled);
     }
-    result.FutoParam.PlantDeadAreaEnabled = 0;
+    result.FutouParam.PlantDeadAreaEnabled = 0;
     result.RyukaUnitParam.HyokaTakasa = 2;
     FutouParamDialog dialog(result, true);
     EXPECT_EQ(dialog.Check2, 1) << "the box asks whether to ignore the dead water";
@@ -84,7 +84,7 @@ TEST_F(RunOptions, DialogFillsFromTheOptionsAndOkWritesAllFive)
     EXPECT_FALSE(grey.blnOK);
     EXPECT_EQ(written(), "1\r\n0\r\n2\r\n0\r\n1\r\n");
     grey.Ok();
-    EXPECT_EQ(result.FutoParam.PlantDeadAreaEnabled, 2);
+    EXPECT_EQ(result.FutouParam.PlantDeadAreaEnabled, 2);
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(RunOptions, AFailedWriteIsReportedAndTheOptionsStay)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt.rfind("clsResult.SerializeOut2", 0), 0u);
     EXPECT_EQ(boxes.last().title, "警告");
-    EXPECT_EQ(result.FutoParam.AdjustQuantity, 1);
+    EXPECT_EQ(result.FutouParam.AdjustQuantity, 1);
 }
 
 } // namespace

@@ -277,8 +277,8 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         run.caseDir = dir;
         run.simulateDir = simulate;
         run.caseLine = mdlZvCommon::BackupDbListStr2(host_.Index(), caseNo);
-        run.adjustQuantity = options.FutoParam.AdjustQuantity;
-        run.plantDeadAreaEnabled = options.FutoParam.PlantDeadAreaEnabled;
+        run.adjustQuantity = options.FutouParam.AdjustQuantity;
+        run.plantDeadAreaEnabled = options.FutouParam.PlantDeadAreaEnabled;
         run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
         if (runfiles::FutouCalcReady(run, work) != 0)
             return 1;

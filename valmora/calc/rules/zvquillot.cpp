@@ -171,7 +171,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
                              doc.db = caseDb;
                              if (doc.SerializeIn(caseNo) != 0)
                                  throw msg::error(msg::ErrObjectNotSet);
-                             out << doc.Result.FutoParam.PlantDeadAreaEnabled << "\r\n";
+                             out << doc.Result.FutouParam.PlantDeadAreaEnabled << "\r\n";
                              mdlWorkMdb::PutDanmenNaisoKukan(*caseDb, out);
                          });
         return 0;

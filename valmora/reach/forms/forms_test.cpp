@@ -66,7 +66,7 @@ TEST_F(Forms, TheFlowOptionsDialogShowsTheInverseAndWrites)
     std::filesystem::create_directories(dir / "河道データ" / "data_01");
     clsResult result;
     result.Parent = &owner;
-    result.FutoParam.PlantDeadAreaEnabled = 0;
+    result.FutouParam.PlantDeadAreaEnabled = 0;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -78,8 +78,8 @@ TEST_F(Forms, TheFlowOptionsDialogShowsTheInverseAndWrites)
         d->findChildren<QPushButton*>().front()->click();
     });
     EXPECT_TRUE(fdlgFutouParam::ShowModal(nullptr, result, false));
-    EXPECT_EQ(result.FutoParam.AdjustQuantity, 1);
-    EXPECT_EQ(result.FutoParam.PlantDeadAreaEnabled, 0);
+    EXPECT_EQ(result.FutouParam.AdjustQuantity, 1);
+    EXPECT_EQ(result.FutouParam.PlantDeadAreaEnabled, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "河道データ" / "data_01" / "Result.prm"));
 }
 
