@@ -21,9 +21,9 @@ void RJYOKEN(Model& m)
     m.NGAISO = r.integer(61, 10);
 
     SayLog(m, "");
-    SayLog(m, msg::kJokenHead);
+    SayLog(m, msg::kJoukenHead);
     SayConsole(m, "");
-    SayConsole(m, msg::kJokenHead);
+    SayConsole(m, msg::kJoukenHead);
 
     // Each field in turn: its words, and a stop after them when the code is unknown.
     auto say = [&](const std::string& line, bool stop) {

@@ -7,7 +7,7 @@
 namespace durnel::msg {
 
 // Conditions.
-inline constexpr const char* kJokenHead = "     *** 計算条件";
+inline constexpr const char* kJoukenHead = "     *** 計算条件";
 inline constexpr const char* kIryu0 = "     河床変動なし";
 inline constexpr const char* kIryu1 = "     河床変動あり";
 inline constexpr const char* kIryuBad = " 河床変動コード ERROR, IRYU=";
