@@ -3,8 +3,8 @@
 GLOSSARY.md gives each word's spelling, the spelling it must not take, and the established
 names that keep the other spelling. Every file and folder name and every identifier of the
 sources (comments and string literals aside) is split into its words (at capitals, digits and
-underscores); a word that begins with a refused spelling is reported, unless it lies inside one
-of the kept names. Prints every finding and exits 1 when there is one."""
+underscores); a word that begins with a refused spelling (and not with the word's spelling that
+the refused one begins) is reported, unless it lies inside one of the kept names. Prints every finding and exits 1 when there is one."""
 import argparse
 import os
 import re
@@ -69,8 +69,10 @@ def refused_in(name, spellings):
         for k in kept:
             rest = rest.replace(k, " ")
         for word in WORD.findall(rest):
+            w = word.lower()
             for r in refused:
-                if word.lower().startswith(r):
+                # futou is not futo: a refused spelling that begins the word's own spelling
+                if w.startswith(r) and not (len(spelling) > len(r) and w.startswith(spelling)):
                     found.append((r, spelling))
     return found
 
