@@ -33,10 +33,12 @@ private:
     std::map<std::string, bool> enabled_;
 };
 
-// Buttons of the two section editors that the menu state switches.
+// Buttons of the two section editors that the menu state switches: 植生, 河床上昇 and 河床掘削
+// (Command15, Command16, Command17 of the planned editor; Command17, Command14, Command15 of
+// the present one).
 struct SectionEditorButtons {
-    bool keikakuCommand15 = true, keikakuCommand16 = true, keikakuCommand17 = true; // 植生 河床上昇 河床掘削
-    bool genkyoCommand17 = true, genkyoCommand14 = true, genkyoCommand15 = true;
+    bool plannedVegetation = true, plannedBedRaise = true, plannedBedExcavation = true;
+    bool presentVegetation = true, presentBedRaise = true, presentBedExcavation = true;
 };
 
 namespace OpenView {

@@ -86,8 +86,8 @@ TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
         for (const char* id : {"menuGenkyo", "menuHeimanG", "menuGenDisp"})
             EXPECT_EQ(items.Enabled(id), r.present) << id;
         EXPECT_EQ(items.Enabled("menuSyoku"), r.syoku);
-        for (bool b : {buttons.keikakuCommand15, buttons.keikakuCommand16, buttons.keikakuCommand17,
-                       buttons.genkyoCommand17, buttons.genkyoCommand14, buttons.genkyoCommand15})
+        for (bool b : {buttons.plannedVegetation, buttons.plannedBedRaise, buttons.plannedBedExcavation,
+                       buttons.presentVegetation, buttons.presentBedRaise, buttons.presentBedExcavation})
             EXPECT_EQ(b, r.buttons);
     }
 }
