@@ -453,6 +453,7 @@ void Database::close()
 {
     if (!db_)
         return;
+    kept_.clear();
     for (auto& a : attached_)
         ::close(a->fd);
     attached_.clear();
@@ -505,11 +506,19 @@ void Database::detachIdle()
     attached_.clear();
 }
 
-std::string Database::translate(const std::string& sql)
+std::string Database::translate(const std::string& sql, bool* alone)
 {
+    if (alone)
+        *alone = true;
     detail::TranslateContext context;
-    context.attach = [this](const std::string& file) { return attach(file); };
-    context.columns = [this](const std::string& schema, const std::string& table) {
+    context.attach = [this, alone](const std::string& file) {
+        if (alone)
+            *alone = false;
+        return attach(file);
+    };
+    context.columns = [this, alone](const std::string& schema, const std::string& table) {
+        if (alone)
+            *alone = false;
         std::vector<std::string> names;
         if (table.empty())
             return names;
@@ -591,9 +600,54 @@ void Database::roundSingles(const std::string& translated, std::vector<Value>* p
                     round(p.value);
 }
 
+namespace {
+
+// At most this many action statements are kept prepared per database; text built with its
+// values written in would otherwise fill the store.
+constexpr std::size_t kKeptActions = 64;
+
+bool startsWith(const std::string& sql, const char* word)
+{
+    const std::size_t start = std::min(sql.size(), sql.find_first_not_of(" \t\r\n"));
+    return strncasecmp(sql.c_str() + start, word, std::strlen(word)) == 0;
+}
+
+} // namespace
+
+long Database::runKept(PreparedAction& action, const std::vector<Value>& params)
+{
+    try {
+        affected_ = action.execute(params);
+    } catch (...) {
+        // Let go of what the failed run holds, as a finalized statement would.
+        action.statement_->reset();
+        detachIdle();
+        throw;
+    }
+    detachIdle();
+    return affected_;
+}
+
 long Database::execute(const std::string& sql, const std::vector<Value>& params)
 {
-    std::string translated = translate(sql);
+    if (auto kept = kept_.find(sql); kept != kept_.end())
+        return runKept(kept->second, params);
+    bool alone = false;
+    std::string translated = translate(sql, &alone);
+    // Only a row action whose translation stands on its text alone can be kept: one that
+    // attaches a file or expands a table's columns is translated at each run.
+    if (alone && (startsWith(translated, "INSERT") || startsWith(translated, "UPDATE") || startsWith(translated, "DELETE"))) {
+        std::optional<PreparedAction> action;
+        try {
+            action.emplace(prepareTranslated(translated));
+        } catch (...) {
+            detachIdle();
+            throw;
+        }
+        if (kept_.size() >= kKeptActions)
+            kept_.clear();
+        return runKept(kept_.emplace(sql, std::move(*action)).first->second, params);
+    }
     std::vector<Value> values = params;
     roundSingles(translated, &values, nullptr);
     return run(translated, [&](Statement& s) { s.bind(values); });
@@ -607,9 +661,10 @@ long Database::executeNamed(const std::string& sql, const std::vector<Param>& pa
     return run(translated, [&](Statement& s) { s.bind(values); });
 }
 
-PreparedAction Database::prepare(const std::string& sql)
+PreparedAction Database::prepare(const std::string& sql) { return prepareTranslated(translate(sql)); }
+
+PreparedAction Database::prepareTranslated(const std::string& translated)
 {
-    const std::string translated = translate(sql);
     // Which parameters land in SINGLE columns, found once for every run.
     std::vector<bool> singles;
     const detail::ParameterTargets targets = detail::parameterTargets(translated);
@@ -809,6 +864,7 @@ std::vector<FieldInfo> Database::fields(const std::string& table)
 void Database::forgetSchema()
 {
     singles_.clear();
+    kept_.clear();
 }
 
 void Database::addColumn(const std::string& table, const std::string& column, const std::string& jetType)

@@ -322,7 +322,12 @@ private:
     struct Attached;
     std::string attach(const std::string& file);
     void detachIdle();
-    std::string translate(const std::string& sql);
+    // `alone`, when given, tells whether the translation stood on the text alone: no file
+    // attached, no table's columns read.
+    std::string translate(const std::string& sql, bool* alone = nullptr);
+    PreparedAction prepareTranslated(const std::string& translated);
+    // Runs an action statement kept prepared; the attached files are let go as run() does.
+    long runKept(PreparedAction& action, const std::vector<Value>& params);
     // Runs an action statement; the attached files are let go when no transaction is open.
     long run(const std::string& translated, const std::function<void(detail::Statement&)>& bind);
     void roundSingles(const std::string& translated, std::vector<Value>* positional, std::vector<Param>* named);
@@ -338,6 +343,9 @@ private:
     std::vector<std::unique_ptr<Attached>> attached_;
     // Columns of main's tables with whether each is SINGLE ("" holds the last attached one).
     std::map<std::string, std::vector<std::pair<std::string, bool>>> singles_;
+    // Row inserts, updates and deletes by their Jet text, translated and prepared once: an
+    // import runs the same few thousands of times with other values.
+    std::map<std::string, PreparedAction, std::less<>> kept_;
 };
 
 // Transactions that nest (savepoints) over every database opened through the workspace.

@@ -124,6 +124,30 @@ TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
     EXPECT_EQ(count(*db, "河川"), 4);
 }
 
+// The same action text run again is kept prepared: a failure in between leaves it usable and
+// the file free for another writer, and a new layout of its table is taken up.
+TEST_F(JetTest, AnActionRunAgainFollowsFailuresAndLayoutChanges)
+{
+    auto db = riverDb("a.mdb");
+    const std::string insert = "INSERT INTO 河川 (レコード情報, 距離標) VALUES (?, ?)";
+    EXPECT_EQ(db->execute(insert, {1, 12.3}), 1);
+    EXPECT_THROW(db->execute(insert, {1, 0.5}), Error);
+    EXPECT_THROW(db->execute(insert, {2}), Error);
+    {
+        auto other = Database::open(file("a.mdb"));
+        EXPECT_EQ(other->execute("UPDATE 河川 SET 支流名 = 'x'"), 1);
+    }
+    EXPECT_EQ(db->execute(insert, {2, 12.3}), 1);
+    EXPECT_EQ(db->execute("DELETE FROM 河川 WHERE レコード情報 = ?", {1}), 1);
+    EXPECT_EQ(db->recordsAffected(), 1);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {12.3f}).toLong(), 1);
+
+    db->execute("DROP TABLE 河川");
+    createTable(*db, "河川", {{"レコード情報", "LONG"}, {"距離標", "DOUBLE"}}, {"レコード情報"});
+    EXPECT_EQ(db->execute(insert, {3, 12.3}), 1);
+    EXPECT_EQ(db->scalar("SELECT 距離標 FROM 河川").toDouble(), 12.3);
+}
+
 TEST_F(JetTest, ACursorReadsForwardInTheOrderAsked)
 {
     auto db = riverDb("a.mdb");
