@@ -24,13 +24,15 @@ const char* const kLatestSurvey =
     " AND (測量年度 <= ? OR 測量年度 IS NULL)"
     " AND (((距離標 BETWEEN ? AND ?) AND (情報管理フラグ <> 1)) OR (情報管理フラグ = 1))"
     " GROUP BY 情報管理フラグ, 距離標";
-// The chosen (kind, distance, year) of the records, an empty distance or year matching an empty one.
+// The records of the chosen (kind, distance, year), an empty distance or year matching an
+// empty one (IS). The choice is one row per kind and distance, read as a set of its own so
+// that each record finds its row through an index: scanned for every record, it made the
+// read of a long reach quadratic.
+const char* const kChosenRecords =
+    " FROM (SELECT DISTINCT 情報管理フラグ, 距離標, 測量年度 FROM [距離標/測量年度テーブル]) AS 選択, 河川マスターテーブル";
 const char* const kMatchSurvey =
-    " AND ([距離標/測量年度テーブル].距離標 = 河川マスターテーブル.距離標"
-    " OR ([距離標/測量年度テーブル].距離標 IS NULL AND 河川マスターテーブル.距離標 IS NULL))"
-    " AND ([距離標/測量年度テーブル].測量年度 = 河川マスターテーブル.測量年度"
-    " OR ([距離標/測量年度テーブル].測量年度 IS NULL AND 河川マスターテーブル.測量年度 IS NULL))"
-    " AND [距離標/測量年度テーブル].情報管理フラグ = 河川マスターテーブル.情報管理フラグ";
+    " AND 選択.距離標 IS 河川マスターテーブル.距離標 AND 選択.測量年度 IS 河川マスターテーブル.測量年度"
+    " AND 選択.情報管理フラグ = 河川マスターテーブル.情報管理フラグ";
 
 struct KindTable {
     const char* name;
@@ -309,7 +311,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
     });
     Step(db_.master, [&] {
         mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl2",
-              "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
+              "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + std::string(kChosenRecords) +
               " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + std::string(kMatchSurvey),
               {river, otherFlag});
     });
@@ -345,7 +347,7 @@ void OpenMaster::SelectTributaries()
         });
         Step(db_.master, [&] {
             mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl4",
-                  "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.* FROM [距離標/測量年度テーブル], 河川マスターテーブル"
+                  "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + std::string(kChosenRecords) +
                   " WHERE 本流名 = ? AND 支流名 = ?" + std::string(kMatchSurvey),
                   {river, t.river});
         });
