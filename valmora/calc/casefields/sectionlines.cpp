@@ -139,17 +139,22 @@ public:
             total_ += it == points.range.end() ? 1 : it->second.second;
         }
     }
-    void Show(long position) const
+    // Only a share that changed is shown: the status line repaints at each, and a long reach
+    // has thousands of sections.
+    void Show(long position)
     {
-        if (progress_)
-            progress_->StatusSet(status_ + " " +
-                                 basString2::AlignRight(numbers::Format(100.0 * double(position) / double(total_), "0"), 2) +
-                                 " %");
+        if (!progress_)
+            return;
+        std::string text =
+            status_ + " " + basString2::AlignRight(numbers::Format(100.0 * double(position) / double(total_), "0"), 2) + " %";
+        if (text != shown_)
+            progress_->StatusSet(shown_ = std::move(text));
     }
 
 private:
     Progress* progress_;
     std::string status_;
+    std::string shown_;
     long total_ = 0;
 };
 
@@ -221,7 +226,7 @@ void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<
     for (; !rs.isEOF(); rs.MoveNext())
         wanted.insert(rs["レコード情報"].toLong());
     const SectionPoints sorted = sortPoints(loadPoints(db, points, wanted));
-    const SectionProgress report(progress, rs, sorted);
+    SectionProgress report(progress, rs, sorted);
     LineFields f;
     long position = 0;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
