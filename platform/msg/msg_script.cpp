@@ -59,7 +59,7 @@ const ScriptedMessages::Shown& ScriptedMessages::last() const
 
 Answer ScriptedMessages::box(const Box& box)
 {
-    shown_.push_back(Shown{false, box.prompt, box.title, box.style, {}});
+    shown_.push_back(Shown{false, box.prompt, box.title, box.style, {}, false, {}});
     const std::vector<Answer> buttons = buttonsFor(box.style);
     if (buttons.size() == 1)
         return Ok;
@@ -79,13 +79,13 @@ Answer ScriptedMessages::box(const Box& box)
 
 std::string ScriptedMessages::input(const Input& input)
 {
-    shown_.push_back(Shown{true, input.prompt, input.title, OkCancel, input.defaultText});
+    shown_.push_back(Shown{true, input.prompt, input.title, OkCancel, input.defaultText, false, {}});
     return typed("unscripted input box: " + input.prompt);
 }
 
 std::string ScriptedMessages::saveFile(const SaveFile& request)
 {
-    shown_.push_back(Shown{false, request.title, request.title, OkCancel, request.suggested, true});
+    shown_.push_back(Shown{false, request.title, request.title, OkCancel, request.suggested, true, request.filter});
     return typed("unscripted save dialog: " + request.title);
 }
 

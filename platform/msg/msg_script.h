@@ -22,6 +22,7 @@ public:
         std::int32_t style = OkOnly;
         std::string defaultText; // an input box's text; a save dialog's suggested path
         bool isSaveFile = false;
+        std::string filter; // a save dialog's name filter
     };
 
     // Installs itself (messages and save dialogs) for its lifetime and puts the previous ones

@@ -204,7 +204,7 @@ void MainCommands::CheckDanmen(SectionKind item)
     };
     const auto kind = shell_.GetDanmenKind();
     if (shell_.state.DanmenInsertDone == 0)
-        error("内挿断面の自動設定がされていません。", "内挿断面自動設定を行ってください。");
+        error("内挿断面の自動設定がされていません。", "「編集－死水域（植生）－区間入力」を行ってください。");
     else if (kind && kind != item)
         error(std::string("現在の断面種類は") + sectionkind::ToText(*kind) + "です。",
               std::string(sectionkind::ToText(item)) + "断面の確認はできません。");

@@ -122,7 +122,7 @@ TEST(Commands, InsertionCheckNamesTheLoadedKind)
         int item;
         std::string prompt;
     } rows[] = {
-        {0, SectionKind::Planned, 1, "内挿断面の自動設定がされていません。\r\n\r\n内挿断面自動設定を行ってください。"},
+        {0, SectionKind::Planned, 1, "内挿断面の自動設定がされていません。\r\n\r\n「編集－死水域（植生）－区間入力」を行ってください。"},
         {-1, SectionKind::Planned, 2, "現在の断面種類は計画です。\r\n\r\n現況断面の確認はできません。"},
         {-1, SectionKind::Present, 1, "現在の断面種類は現況です。\r\n\r\n計画断面の確認はできません。"},
     };

@@ -52,6 +52,35 @@ private:
     QMdiSubWindow* frame_;
 };
 
+// Paints what the client area shows anew when another window of the program goes away: where
+// the window manager does not expose the uncovered part again, the closed window's picture
+// would stay on the background until something else redrew it. The client area's own update
+// does not reach the index map and the screens over it, so each is updated.
+class BackgroundAfterClosedWindows : public QObject {
+public:
+    BackgroundAfterClosedWindows(QWidget* main, QWidget* clientArea) : QObject(main), main_(main), clientArea_(clientArea)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window != main_ && main_->isVisible())
+                for (QWidget* shown : clientArea_->findChildren<QWidget*>())
+                    if (shown->isVisible())
+                        shown->update();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* main_;
+    QWidget* clientArea_;
+};
+
 // Keeps the index map and its frame the size of the client area when the window is resized.
 class MapFollowsClientArea : public QObject {
 public:
@@ -188,6 +217,7 @@ fmdiMain::fmdiMain(Shell& shell)
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(mdi_);
+    new BackgroundAfterClosedWindows(this, mdi_->viewport());
 
     std::map<std::string, QMenu*> menus;
     for (const auto& node : MenuTree()) {

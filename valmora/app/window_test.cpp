@@ -14,9 +14,11 @@
 #include "valmora/chart/rules/mdlQdChartMain.h"
 #include "valmora/calc/rules/zvcommon.h"
 #include "platform/msg/msg_script.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -97,6 +99,36 @@ TEST(MainWindow, StartsWithEveryMenuAndTheNothingLoadedState)
     if (shot.isNull())
         shot = s.window.grab();
     shot.save("shell_main_window.png");
+}
+
+TEST(MainWindow, TheBackgroundIsPaintedAnewWhenADialogOverItCloses)
+{
+    Started s("background");
+    ASSERT_TRUE(s.ok);
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QWidget* background = s.window.IndexMap()->Pic1;
+    background->installEventFilter(&counter);
+    QDialog dialog(&s.window);
+    dialog.resize(300, 200);
+    dialog.show();
+    QApplication::processEvents();
+    counter.paints = 0;
+    dialog.hide();
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.paints == 0 && waited.elapsed() < 2000) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST(MainWindow, CloseBoxAsksAndNoKeepsEverythingOpen)

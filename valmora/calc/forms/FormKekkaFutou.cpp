@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 
+#include "platform/msg/savefile.h"
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/ground/widgets/hourglass.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,15 +51,13 @@ void FormKekkaFutouBase::Close()
 
 void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
 {
-    const QString ext = QString::fromUtf8("csv");
-    const QString start = resultFolder_.empty() ? QDir::homePath() : QString::fromStdString(resultFolder_);
-    const QString path = QFileDialog::getSaveFileName(this, QString(), start,
-                                                      "ﾌｧｲﾙ(*." + ext + ")(*." + ext + ")");
-    if (path.isEmpty())
+    const std::string start = resultFolder_.empty() ? QDir::homePath().toStdString() : resultFolder_;
+    const std::string path = msg::saveFileName({{}, start, "ﾌｧｲﾙ(*.csv)"});
+    if (path.empty())
         return;
     repaint();
     Hourglass wait;
-    grid.SerializeOutCSV(path.toStdString());
+    grid.SerializeOutCSV(path);
 }
 
 void FormKekkaFutouBase::PrintList(clsFGrd& grid)

@@ -1,11 +1,11 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 
+#include "platform/msg/savefile.h"
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/ground/widgets/hourglass.h"
 #include "valmora/calc/rules/kasyocond.h"
 #include "valmora/ground/common/messages.h"
 
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +61,8 @@ void FormKekkaKasyo::SetupGrid()
         MSFlexGrid1->TextMatrix(0, c, List.Cols[std::size_t(c)].heading);
         MSFlexGrid1->ColAlignmentLeft(c, List.Cols[std::size_t(c)].left);
     }
+    // Wide enough for the headings while no step is shown.
+    MSFlexGrid1->resizeColumnsToContents();
 }
 
 void FormKekkaKasyo::Doc(clsKasyoCond& set)
@@ -102,12 +104,11 @@ void FormKekkaKasyo::WriteCsv(const std::string& path)
 
 void FormKekkaKasyo::ExportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(folder_),
-                                                      QString::fromUtf8("ﾌｧｲﾙ(*.csv)(*.csv)"));
-    if (path.isEmpty())
+    const std::string path = msg::saveFileName({{}, folder_, "ﾌｧｲﾙ(*.csv)"});
+    if (path.empty())
         return;
     repaint();
-    WriteCsv(path.toStdString());
+    WriteCsv(path);
 }
 
 void FormKekkaKasyo::PrintList()

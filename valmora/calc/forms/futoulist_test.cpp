@@ -226,6 +226,14 @@ TEST_F(FlowListTest, FormsShowTheTitleAndTheirButtons)
     EXPECT_TRUE(velocities.cmdSave->isHidden());
     EXPECT_EQ(velocities.MSFlexGrid1->Cols(), 6);
     EXPECT_EQ(velocities.cmdCancel->text().toStdString(), "閉じる");
+
+    // CSV 形式出力 asks for a CSV file and writes the shown list there.
+    msg::ScriptedMessages boxes;
+    boxes.type((dir / "shown.csv").string());
+    flow.cmdCSV->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().filter, "ﾌｧｲﾙ(*.csv)");
+    EXPECT_EQ(linesOf(dir / "shown.csv").size(), 6u);
 }
 
 } // namespace

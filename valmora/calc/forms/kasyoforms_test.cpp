@@ -5,10 +5,12 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "platform/msg/msg_script.h"
 #include "valmora/calc/forms/sedimentforms.h"
+#include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,16 +112,32 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
     ASSERT_EQ(form.MSFlexGrid1->Rows(), 21);
     EXPECT_EQ(form.MSFlexGrid1->TextMatrix(1, 0), "SEG1");
     const std::string csv = caseDir(2) + "/list.csv";
-    form.WriteCsv(csv);
+    {
+        msg::ScriptedMessages boxes;
+        boxes.type(csv);
+        form.cmdCSV->click();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.last().isSaveFile);
+        EXPECT_EQ(boxes.last().filter, "ﾌｧｲﾙ(*.csv)");
+    }
     const std::string text = testapp::ReadFile(csv);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), cp932::fromUtf8("ｾｸﾞﾒﾝﾄ,距離標(km),粒径別値1(0.5mm),粒径別値2(5mm),粒径別値3(50mm)"));
 
-    // A picture of the list, when one is asked for.
-    if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
-        form.show();
+    // Every heading shows whole, before a step is chosen and after.
+    form.show();
+    QHeaderView* headings = form.MSFlexGrid1->horizontalHeader();
+    for (int step : {-1, 1}) {
+        if (step >= 0)
+            form.List1->setCurrentRow(step);
+        else
+            form.Doc(*set);
         QApplication::processEvents();
-        EXPECT_TRUE(form.grab().save(picture));
+        for (int c = 0; c < form.MSFlexGrid1->Cols(); ++c) {
+            const QString text = QString::fromStdString(form.MSFlexGrid1->TextMatrix(0, c));
+            EXPECT_GT(headings->sectionSize(c), headings->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
     }
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(form, "riverbed_list.png")));
 }
 
 TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)

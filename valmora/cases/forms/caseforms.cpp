@@ -4,6 +4,7 @@
 #include "valmora/shell/rules/formrules.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,9 +12,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
 {
@@ -151,6 +155,14 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
                                      : std::max(TwipsToPixels(fdlgOpenBkupRules::kWidths[c]),
                                                 Grid1->horizontalHeader()->sectionSizeHint(c)));
     Grid1->setMinimumHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
+    // Every shown column in view, メモ included, and the caption whole in the title bar (its
+    // buttons and margins take about as much as eight letters).
+    int columns = 0;
+    for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
+        columns += Grid1->columnWidth(c);
+    const QFontMetrics title(font());
+    Grid1->setMinimumWidth(std::max(columns + 2 * Grid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                    title.horizontalAdvance(windowTitle()) + title.horizontalAdvance(QString(8, QChar(0x3000)))));
     layout->addWidget(Grid1, 1);
     Command1 = new QPushButton("ＯＫ");
     Command1->setDefault(true);

@@ -3,6 +3,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/msg_script.h"
 
+#include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
@@ -70,6 +71,13 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     for (int c = 0; c + 1 < fdlgOpenBkupRules::kColumns; ++c)
         EXPECT_GE(open.Grid1->columnWidth(c), open.Grid1->horizontalHeader()->sectionSizeHint(c)) << "column " << c;
     EXPECT_LT(open.Grid1->minimumHeight(), open.Grid1->maximumHeight()) << "the grid grows with its window";
+    // At its first showing every column is in view, メモ too, and the window is wider than its caption.
+    open.show();
+    QApplication::processEvents();
+    EXPECT_LE(open.Grid1->columnViewportPosition(9) + open.Grid1->columnWidth(9), open.Grid1->viewport()->width());
+    EXPECT_GT(open.width(), QFontMetrics(open.font()).horizontalAdvance(open.windowTitle()));
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(open, "open_case.png")));
+    open.hide();
     EXPECT_EQ(open.Grid1->item(0, 7)->text(), "form");
     open.Grid1->setCurrentCell(0, 2);
     EXPECT_EQ(selCaseNo, 3);

@@ -1,5 +1,6 @@
 #include "valmora/interp/rules/shisui.h"
 
+#include "platform/msg/msg.h"
 #include "valmora/ground/common/basString2.h"
 #include "valmora/ground/common/numbers.h"
 #include "valmora/ground/common/twips.h"
@@ -323,11 +324,16 @@ void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, con
 void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,
                          surface::DisplayList& out)
 {
+    bool missingNeighbours = false;
     plan::HeiZhyDraw(view, out, [&](int i, char bank, char kind, surface::DisplayList& list) {
         const auto loaded = App_GetCheckDanmen(work, danmenKind, river, view.PlanSectionList[i].Kyori, kind);
         if (loaded.status == LoadStatus::Loaded)
             DrawShisuiZone(view, i, bank, kind, loaded.geom, list);
+        missingNeighbours = missingNeighbours || loaded.status == LoadStatus::NoNeighbours;
     });
+    // Told once the picture is complete, so that a flagged zone never vanishes unnoticed.
+    if (missingNeighbours)
+        msg::box("死水域補正の対象となる断面がありません。", msg::Exclamation, std::string("  "));
 }
 
 } // namespace shisui

@@ -106,7 +106,8 @@ namespace shisui {
 void DrawShisuiZone(const plan::PlanView& view, int i, char bank, char kind, const ShisuiGeom& geom, surface::DisplayList& out);
 
 // HeiZhyDraw with the zones loaded from the view's own section kind; a zone whose geometry
-// cannot be loaded is left out and the drawing goes on.
+// cannot be loaded is left out and the drawing goes on. A zone without the sections it is
+// bounded by is told once, after the drawing.
 void HeiZhyDrawWithZones(const plan::PlanView& view, jet::Database& work, SectionKind danmenKind, const std::string& river,
                          surface::DisplayList& out);
 

@@ -1,4 +1,5 @@
 #include "valmora/interp/rules/interptest.h"
+#include "platform/msg/msg_script.h"
 #include "valmora/interp/rules/shisui.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +204,40 @@ TEST_F(Shisui, AZoneThatCannotBeLoadedIsSkippedAndTheDrawingGoesOn)
     plan::FitPlanTransform(view, 3000, 3000);
     plan::ConvertPlanSections(view);
     surface::DisplayList out;
+    msg::ScriptedMessages boxes;
     HeiZhyDrawWithZones(view, *work, SectionKind::Planned, "曲川", out);
     EXPECT_EQ(4u, out.Of<surface::Text>().size()); // every section labelled
     // 0.4 km has both zones: its contraction ray and its expansion drawing.
     EXPECT_GE(out.Of<surface::Line>().size() + out.Of<surface::Polyline>().size(), 4u + 6u + 2u);
+    EXPECT_TRUE(boxes.shown().empty()); // a section missing from the database is passed over silently
+}
+
+TEST_F(Shisui, AZoneWithoutItsBoundingSectionsIsToldOnceAfterTheDrawing)
+{
+    bentReach();
+    struct Case {
+        std::vector<double> kms; // 0.0 is the lowest section of the river, 1.0 the highest
+        int setting;             // of the middle section
+    };
+    for (const Case& c : {Case{{-0.2, 0.0, 0.2}, 1}, Case{{0.8, 1.0, 1.2}, 2}, Case{{-0.2, 0.0, 0.2}, 3}}) {
+        SCOPED_TRACE(c.setting);
+        plan::PlanView view;
+        for (double km : c.kms) {
+            plan::PlanSection s;
+            s.Kyori = float(km);
+            s.LeftPileX = 0, s.LeftPileY = km, s.RightPileX = 0.3, s.RightPileY = km;
+            s.LeftShisui = km == c.kms[1] ? c.setting : 0;
+            view.PlanSectionList.push_back(s);
+        }
+        plan::FitPlanTransform(view, 3000, 3000);
+        plan::ConvertPlanSections(view);
+        surface::DisplayList out;
+        msg::ScriptedMessages boxes;
+        HeiZhyDrawWithZones(view, *work, SectionKind::Planned, "曲川", out);
+        EXPECT_EQ(3u, out.Of<surface::Text>().size()); // the other sections are still drawn
+        ASSERT_EQ(1u, boxes.shown().size());
+        EXPECT_EQ("死水域補正の対象となる断面がありません。", boxes.last().prompt);
+        EXPECT_EQ("  ", boxes.last().title);
+        EXPECT_EQ(msg::Exclamation, boxes.last().style);
+    }
 }

@@ -681,7 +681,7 @@ bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
     if (mode == 2) {
         if (button != Qt::LeftButton)
             return false;
-        const auto raised = bed_.EdKasyo(x, y, Pic1->List());
+        const auto raised = bed_.EdKasyo(x, y, Pic1->List(), [this] { Pic1->Refresh(); });
         if (raised == BedEdit::Raise::Raised || raised == BedEdit::Raise::Failed)
             Disp();
         else

@@ -9,14 +9,17 @@
 #include "valmora/shell/rules/formrules.h"
 #include "platform/msg/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,7 +65,64 @@ int pdfPages(const std::string& pdf)
     return int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
+// Runs a look at the screen each time a box is about to be shown.
+class LookingMessages : public msg::ScriptedMessages {
+public:
+    std::function<void()> look;
+    msg::Answer box(const msg::Box& box) override
+    {
+        if (look)
+            look();
+        return ScriptedMessages::box(box);
+    }
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
+
+TEST_F(ToolFormsTest, TheRaisedLevelIsMarkedWhileTheQuestionIsAsked)
+{
+    LookingMessages boxes;
+    openEditor();
+    form->RaiseButton->click();
+    QApplication::processEvents();
+    PaintCounter counter;
+    form->Pic1->installEventFilter(&counter);
+    bool redTick = false;
+    int paintedBeforeAsking = 0;
+    boxes.look = [&] {
+        // Updates are delivered on the platform's next frame.
+        QElapsedTimer waited;
+        waited.start();
+        while (counter.paints == 0 && waited.elapsed() < 2000) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        paintedBeforeAsking = counter.paints;
+        const QImage shot = testapp::Screenshot(*form->Pic1, "raise_question.png");
+        const QPointF p = at(35, 5);
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const QColor c = shot.pixelColor(int(p.x()) + dx, int(p.y()) + dy);
+                redTick = redTick || (c.red() > 200 && c.green() < 80 && c.blue() < 80);
+            }
+    };
+    boxes.answer(msg::No);
+    EXPECT_TRUE(form->BedClick(Qt::LeftButton, at(35, 5)));
+    EXPECT_EQ(boxes.last().prompt, "これでいいですか。");
+    EXPECT_TRUE(redTick);
+    // The picture was painted anew before the box took over the screen.
+    EXPECT_GT(paintedBeforeAsking, 0);
+}
 
 TEST_F(ToolFormsTest, RaiseAndExcavationThroughTheEditor)
 {

@@ -44,7 +44,7 @@ void BedEdit::StartExcavation()
     editor_.Sections().present.excavation.position = 0;
 }
 
-BedEdit::Raise BedEdit::EdKasyo(double x, double y, surface::DisplayList& list)
+BedEdit::Raise BedEdit::EdKasyo(double x, double y, surface::DisplayList& list, const std::function<void()>& ticked)
 {
     OpenSection& s = editor_.Section();
     const std::vector<SectionPoint>& p = s.points;
@@ -84,6 +84,8 @@ BedEdit::Raise BedEdit::EdKasyo(double x, double y, surface::DisplayList& list)
 
     const double half = planned(editor_) ? 50 : 100;
     AddLine(list, {x - half, y}, {x + half, y}, kRed);
+    if (ticked)
+        ticked();
     if (msg::box("これでいいですか。", msg::YesNo + msg::Question, std::string("確認")) != msg::Yes) {
         AddLine(list, {x - half, y}, {x + half, y}, surface::kWhite);
         shell_.SectionEditMode = -1;

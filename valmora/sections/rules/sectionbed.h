@@ -7,6 +7,7 @@
 
 #include "valmora/ground/surface/displaylist.h"
 
+#include <functional>
 #include <string>
 
 namespace sections {
@@ -23,8 +24,9 @@ public:
     void StartExcavation();
 
     // EdKasyoGen / EdKasyoKei: the raise for a click at (x, y) on the picture. None keeps
-    // the raise mode for another click; the other answers end it.
-    Raise EdKasyo(double x, double y, surface::DisplayList& list);
+    // the raise mode for another click; the other answers end it. `ticked` runs once the
+    // picked level is marked, before the question, so that the picture can show the mark.
+    Raise EdKasyo(double x, double y, surface::DisplayList& list, const std::function<void()>& ticked = {});
 
     // SrcKokGen / SrcKokKei: the point nearest to (x, y), -1 when none lies within twice
     // the picture's width.

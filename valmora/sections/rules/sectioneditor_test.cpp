@@ -106,6 +106,12 @@ TEST_F(SectionEditorTest, LoadFillsTheScratchCopyThePanelAndTheState)
     EXPECT_EQ(s.lowWaterEnd, 5);
     EXPECT_FALSE(present->Changed());
     EXPECT_DOUBLE_EQ(s.transform.sy, 10 * s.transform.sx);
+
+    // A pile a fraction of a metre left of the origin stands at 0, not "-0".
+    work->execute("UPDATE 現況河道断面テーブル SET [左岸杭座標(X)] = -0.3, [右岸杭座標(X)] = -2.6 WHERE レコード情報 = ?", {id});
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    EXPECT_EQ(present->panel.text1[17], "0");
+    EXPECT_EQ(present->panel.text1[18], "-3");
 }
 
 TEST_F(SectionEditorTest, VegetationStandsAtItsBankReference)

@@ -21,8 +21,11 @@ std::string fieldText(const jet::Value& v, FieldFormat format)
         return numbers::Format(v.toDouble(), "#####0.000");
     case FieldFormat::Year:
         return numbers::Format(v.toDouble(), "###0");
-    case FieldFormat::Whole:
-        return numbers::Format(v.toDouble(), "#########0");
+    case FieldFormat::Whole: {
+        // A value that rounds to nothing carries no sign.
+        const std::string text = numbers::Format(v.toDouble(), "#########0");
+        return text == "-0" ? "0" : text;
+    }
     }
     return {};
 }

@@ -35,6 +35,10 @@ surface::Text label(surface::Point at, std::string text)
     return t;
 }
 
+// Twips kept free around the map: a km label stands 150 twips right of its pile, a name
+// 150 twips above it.
+constexpr double LabelMargin = 600;
+
 const char* const PileColumns = "[左岸杭座標(X)], [左岸杭座標(Y)], [右岸杭座標(X)], [右岸杭座標(Y)]";
 
 } // namespace
@@ -61,19 +65,18 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
                 }
         if (!e)
             return;
-        const double sx = e->maxX - e->minX > 0 ? W / (e->maxX - e->minX) : 0;
-        const double sy = e->maxY - e->minY > 0 ? H / (e->maxY - e->minY) : 0;
+        // Fitted inside a margin and centred, so that the bank lines keep off the edges and the
+        // names and km labels beside and above their piles stay in the picture.
+        const double margin = std::min(W, H) > 4 * LabelMargin ? LabelMargin : 0;
+        const double sx = e->maxX - e->minX > 0 ? (W - 2 * margin) / (e->maxX - e->minX) : 0;
+        const double sy = e->maxY - e->minY > 0 ? (H - 2 * margin) / (e->maxY - e->minY) : 0;
         e->s = sx > 0 && sy > 0 ? std::min(sx, sy) : std::max(sx, sy);
+        if (e->s == 0) // one place only: at one twip a unit
+            e->s = 1;
         e->W = W;
         e->H = H;
-        if (e->s == 0) { // one place only: centred at one twip a unit
-            e->s = 1;
-            e->x0 = e->minX - W / 2;
-            e->y0 = e->minY - H / 2;
-        } else {
-            e->x0 = e->s * e->minX;
-            e->y0 = e->s * e->minY;
-        }
+        e->x0 = e->s * e->minX - (W - e->s * (e->maxX - e->minX)) / 2;
+        e->y0 = e->s * e->minY - (H - e->s * (e->maxY - e->minY)) / 2;
         t = *e;
     } catch (const std::exception&) {
         mdlMsgBox::RunErrorBox("GetIdxMax", "警告");

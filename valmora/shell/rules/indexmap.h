@@ -19,9 +19,10 @@ struct IndexMapTransform {
 
 namespace IndexMap {
 // Extents and scale from the surveyed piles of a section table of the work database for a
-// picture of W x H twips. A pile that is Null or at 0,0 is a placeholder and stays out of
-// the extents; a table without surveyed piles leaves the transform as it was. An axis
-// without extent takes the other's scale; a single place is centred. Errors are shown
+// picture of W x H twips: the map fits inside a margin (on a picture large enough for one)
+// and is centred. A pile that is Null or at 0,0 is a placeholder and stays out of the
+// extents; a table without surveyed piles leaves the transform as it was. An axis without
+// extent takes the other's scale; a single place is centred. Errors are shown
 // ("…GetIdxMax") and do not reach the caller.
 void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t);
 

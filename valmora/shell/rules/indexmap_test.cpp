@@ -80,16 +80,23 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     EXPECT_EQ(t.minY, 1000);
     EXPECT_EQ(t.maxX, 6000);
     EXPECT_EQ(t.maxY, 3000);
-    EXPECT_DOUBLE_EQ(t.s, 2.4); // 12000/5000 across, 6000/2000 up
-    EXPECT_DOUBLE_EQ(t.py(3000), 1200);
+    // Inside a margin of 600 twips: 10800/5000 across, 4800/2000 up; the map, 10800 x 4320,
+    // centred.
+    EXPECT_DOUBLE_EQ(t.s, 2.16);
+    EXPECT_DOUBLE_EQ(t.px(1000), 600);
+    EXPECT_DOUBLE_EQ(t.py(3000), 840);
+    EXPECT_DOUBLE_EQ(t.py(1000), 6000 - 840);
 
     surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2", "3", "5", "支川", "1"}));
     const auto texts = d.Of<surface::Text>();
-    EXPECT_DOUBLE_EQ(texts[0].at.x, 50);
-    EXPECT_DOUBLE_EQ(texts[0].at.y, 6000 - 2400 - 150);
-    EXPECT_DOUBLE_EQ(texts[1].at.x, 2550);
-    EXPECT_DOUBLE_EQ(texts[1].at.y, 6000 - 50);
+    EXPECT_DOUBLE_EQ(texts[0].at.x, 600 + 50);
+    EXPECT_DOUBLE_EQ(texts[0].at.y, 6000 - 840 - 2160 - 150);
+    EXPECT_DOUBLE_EQ(texts[1].at.x, 600 + 2160 + 150);
+    EXPECT_DOUBLE_EQ(texts[1].at.y, 6000 - 840 - 50);
+    // Every label stands inside the picture.
+    for (const auto& text : texts)
+        EXPECT_TRUE(text.at.x > 0 && text.at.x < 12000 - 300 && text.at.y > 0 && text.at.y < 6000 - 300) << text.text;
     // 本川's left bank broken on both sides of the pile at the origin: 3 lines; right bank 5;
     // 支川 one a bank.
     EXPECT_EQ(d.Of<surface::Line>().size(), 10u);
@@ -107,13 +114,13 @@ TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 0}, {1, 500, 300, 500, 200}});
     IndexMapTransform t;
     IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
-    EXPECT_DOUBLE_EQ(t.s, 20); // maxX = minX: 6000 / 300 up
+    EXPECT_DOUBLE_EQ(t.s, 16); // maxX = minX: (6000 - 2 x 600) / 300 up
     surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     ASSERT_FALSE(d.Of<surface::Text>().empty());
-    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.x, 50);
-    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.y, 6000 - 2000 - 150);
+    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.x, 6000 + 50); // the line in the middle
+    EXPECT_DOUBLE_EQ(d.Of<surface::Text>()[0].at.y, 6000 - 600 - 1600 - 150);
     ASSERT_EQ(d.Of<surface::Line>().size(), 2u);
-    EXPECT_DOUBLE_EQ(d.Of<surface::Line>()[0].to.y, 0); // the top pile at the top edge
+    EXPECT_DOUBLE_EQ(d.Of<surface::Line>()[0].to.y, 600); // the top pile at the margin
 
     t.s = 1;
     t.x0 = 0;
