@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace shisui;
 
@@ -23,6 +24,23 @@ protected:
         return work->scalar("SELECT 左岸死水域設定 FROM 計画河道断面テーブル WHERE レコード情報 = ?", {id}).toInt();
     }
 };
+
+// A plan view of sections straight across at the given distances, with each section's left
+// bank setting.
+plan::PlanView StraightView(const std::vector<double>& kms, const std::function<int(double)>& leftSetting)
+{
+    plan::PlanView view;
+    for (double km : kms) {
+        plan::PlanSection s;
+        s.Kyori = float(km);
+        s.LeftPileX = 0, s.LeftPileY = km, s.RightPileX = 0.3, s.RightPileY = km;
+        s.LeftShisui = leftSetting(km);
+        view.PlanSectionList.push_back(s);
+    }
+    plan::FitPlanTransform(view, 3000, 3000);
+    plan::ConvertPlanSections(view);
+    return view;
+}
 
 } // namespace
 
@@ -193,16 +211,8 @@ TEST(ShisuiZone, OutlineRayAndCut)
 TEST_F(Shisui, AZoneThatCannotBeLoadedIsSkippedAndTheDrawingGoesOn)
 {
     bentReach();
-    plan::PlanView view;
-    for (double km : {0.2, 0.3, 0.4, 0.6}) { // 0.3 km is not in the database
-        plan::PlanSection s;
-        s.Kyori = float(km);
-        s.LeftPileX = 0, s.LeftPileY = km, s.RightPileX = 0.3, s.RightPileY = km;
-        s.LeftShisui = 3;
-        view.PlanSectionList.push_back(s);
-    }
-    plan::FitPlanTransform(view, 3000, 3000);
-    plan::ConvertPlanSections(view);
+    // 0.3 km is not in the database.
+    const plan::PlanView view = StraightView({0.2, 0.3, 0.4, 0.6}, [](double) { return 3; });
     surface::DisplayList out;
     msg::ScriptedMessages boxes;
     HeiZhyDrawWithZones(view, *work, SectionKind::Planned, "曲川", out);
@@ -221,16 +231,7 @@ TEST_F(Shisui, AZoneWithoutItsBoundingSectionsIsToldOnceAfterTheDrawing)
     };
     for (const Case& c : {Case{{-0.2, 0.0, 0.2}, 1}, Case{{0.8, 1.0, 1.2}, 2}, Case{{-0.2, 0.0, 0.2}, 3}}) {
         SCOPED_TRACE(c.setting);
-        plan::PlanView view;
-        for (double km : c.kms) {
-            plan::PlanSection s;
-            s.Kyori = float(km);
-            s.LeftPileX = 0, s.LeftPileY = km, s.RightPileX = 0.3, s.RightPileY = km;
-            s.LeftShisui = km == c.kms[1] ? c.setting : 0;
-            view.PlanSectionList.push_back(s);
-        }
-        plan::FitPlanTransform(view, 3000, 3000);
-        plan::ConvertPlanSections(view);
+        const plan::PlanView view = StraightView(c.kms, [&](double km) { return km == c.kms[1] ? c.setting : 0; });
         surface::DisplayList out;
         msg::ScriptedMessages boxes;
         HeiZhyDrawWithZones(view, *work, SectionKind::Planned, "曲川", out);
