@@ -37,7 +37,8 @@ int main(int argc, char** argv)
                                std::fflush(nullptr);
                                std::_Exit(0);
                            }});
-    if (viewer.Main(args, viewer::ReadRootDir()) != viewer::Viewer::Started::Show)
+    const std::optional<std::string> root = viewer::ReadRootDir();
+    if (!root || viewer.Main(args, *root) != viewer::Viewer::Started::Show)
         return 0;
 
     viewer::RenderLibrary library(viewer::RenderLibrary::BesideProgram());

@@ -72,9 +72,14 @@ Paths InitPaths(const std::string& rootDir, const std::string& programName)
     return p;
 }
 
-std::string ReadRootDir()
+std::optional<std::string> ReadRootDir()
 {
-    return settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), 255);
+    try {
+        return settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), 255);
+    } catch (const settings::BadText& e) {
+        MsgWarning(e.what());
+        return std::nullopt;
+    }
 }
 
 std::string ProgramName(const std::string& argv0)

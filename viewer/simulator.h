@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct Paths {
     std::string page; // simulate/page
 };
 Paths InitPaths(const std::string& rootDir, const std::string& programName);
-// The data root named by davidaz.ini ([DUZOZ] ROOT_DIR), else $HOME/Corlenta.
-std::string ReadRootDir();
+// The data root named by davidaz.ini ([DUZOZ] ROOT_DIR), else $HOME/Corlenta; none after the
+// warning naming the file and line when the file holds bytes that are no CP932 text.
+std::optional<std::string> ReadRootDir();
 // The program's name for its settings files and messages: the executable's name without
 // folder and extension, first letter in capitals ("quillet" gives "Quillet").
 std::string ProgramName(const std::string& argv0);

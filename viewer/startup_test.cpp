@@ -129,6 +129,25 @@ TEST(ViewerStart, InvalidKindOrMissingFileEndsAndWritesTheSettings)
     EXPECT_EQ(messages.last().prompt, "河道縦断図ファイル   が存在しません。");
 }
 
+TEST(ViewerStart, ASettingsFileThatIsNoCp932TextGivesOneWarningNamingItsLine)
+{
+    Root root;
+    const fs::path windir = root.dir / "win";
+    ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
+    const std::string ini = (windir / "davidaz.ini").string();
+    WriteFile(ini, "[DUZOZ]\r\nROOT_DIR=" + root.root + "\r\nNOTE=\x82\r\n");
+    {
+        msg::ScriptedMessages messages;
+        EXPECT_EQ(viewer::ReadRootDir(), std::nullopt);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_NE(messages.last().prompt.find(ini + " line 3"), std::string::npos) << messages.last().prompt;
+        EXPECT_EQ(messages.last().title, "警告");
+    }
+    WriteFile(ini, "[DUZOZ]\r\nROOT_DIR=" + root.root + "\r\n");
+    EXPECT_EQ(viewer::ReadRootDir(), root.root);
+    ::unsetenv("VALMORA_WINDIR");
+}
+
 TEST(ViewerStart, OneViewerAtATime)
 {
     Root root;

@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/profile.h"
+#include "platform/settings/settings.h"
 #include "valmora/store/recordids.h"
 
 #include <filesystem>
@@ -55,7 +56,12 @@ void OpenDatabases(PellockState& state)
 
 Started Main(PellockState& state)
 {
-    state.gstrRootDir = ReadIni();
+    try {
+        state.gstrRootDir = ReadIni();
+    } catch (const settings::BadText& e) {
+        endingBox(e.what()); // names the file and the line
+        return Started::Ended;
+    }
     SetDbPaths(state);
     if (!files::isDirectory(state.gstrRootDir)) {
         endingBox("指定ディレクトリ：" + state.gstrRootDir + " が存在しません");

@@ -4,6 +4,7 @@
 #include "platform/msg/msg_script.h"
 #include "pellock/testing/pellockroot.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,20 @@ TEST(PellockStartup, MissingPiecesEndTheProgramWithTheirBox)
         EXPECT_EQ(boxes.last().title, "警告");
         EXPECT_FALSE(state.gdbMaster || state.gdbResult || state.gdbExchange);
     }
+}
+
+TEST(PellockStartup, ASettingsFileThatIsNoCp932TextEndsTheProgramNamingItsLine)
+{
+    PellockRoot r;
+    const std::string ini = settings::profilePath("davidaz.ini");
+    testsupport::WriteFile(ini, "[DUZOZ]\r\nROOT_DIR=" + r.root + "\r\nNOTE=\x82\r\n");
+    msg::ScriptedMessages boxes;
+    pellock::PellockState state;
+    EXPECT_EQ(ModuleMain::Main(state), ModuleMain::Started::Ended);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find(ini + " line 3"), std::string::npos) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("Tervaneを終了します"), std::string::npos) << boxes.last().prompt;
+    EXPECT_FALSE(state.gdbMaster || state.gdbResult || state.gdbExchange);
 }
 
 TEST(PellockStartup, ExitAsksThenClosesAndOffersCompaction)
