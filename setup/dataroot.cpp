@@ -4,6 +4,7 @@
 
 #include "valmora/store/dbaccess.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/jet/jet.h"
 #include "valmora/store/pellockqueries.h"
 #include "valmora/ground/printarea/prnarea.h"
@@ -233,7 +234,8 @@ std::vector<std::string> layOut(const Options& o)
             const fs::path to = fs::path(bin) / from.filename();
             if (fs::exists(to) && contents(to) == contents(from))
                 continue;
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+            if (files::copyFile(from.string(), to.string(), files::CopyMode::OfSource) != files::Replaced::Done)
+                throw std::runtime_error("cannot install " + to.string());
             report.push_back("installed " + to.string());
         }
     }

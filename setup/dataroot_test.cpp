@@ -126,9 +126,13 @@ TEST_F(SetupTest, ProgramsAreInstalledIntoBinWhenTheyDiffer)
     fs::create_directories(dir / "built");
     std::ofstream(dir / "built/Pavlek") << "engine";
     std::ofstream(dir / "built/valmora-setup") << "self";
+    fs::permissions(dir / "built/Pavlek", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     setup::Options o{(dir / "r").string(), (dir / "built").string(), (dir / "win").string()};
     setup::layOut(o);
     EXPECT_TRUE(fs::exists(dir / "r/Bin/Pavlek"));
+    // Installed programs stay runnable.
+    EXPECT_EQ(fs::status(dir / "r/Bin/Pavlek").permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     EXPECT_FALSE(fs::exists(dir / "r/Bin/valmora-setup"));
     auto second = setup::layOut(o);
     EXPECT_TRUE(second.empty());

@@ -2,6 +2,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/files/lines.h"
 #include "platform/process/process.h"
 
@@ -455,7 +456,8 @@ void Interpreter::copy(const std::vector<std::string>& words)
     int copied = 0;
     for (const auto& s : sources) {
         fs::path to = intoFolder ? target / s.filename() : target;
-        if (fs::copy_file(s, to, fs::copy_options::overwrite_existing, ec))
+        // A program copied stays a program: the copy takes the source's mode.
+        if (files::copyFile(s.string(), to.string(), files::CopyMode::OfSource) == files::Replaced::Done)
             ++copied;
         else
             err_ << "Could not copy " << s.string() << " to " << to.string() << "\n";

@@ -202,6 +202,28 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
 
+// copy takes the source's mode, so a program copied stays one, and a copy cut short (a full
+// disk) is reported and leaves the old file.
+TEST_F(CmdTest, CopyKeepsAProgramRunnableAndReportsACopyCutShort)
+{
+    fs::current_path(root / "simulate");
+    write(root / "simulate" / "big.dat", std::string(300000, 'b'));
+    write(root / "simulate" / "kept.dat", "old");
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    interpreter.runLine("copy ../Bin/hello hello2");
+    EXPECT_EQ(fs::status(root / "simulate" / "hello2").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(interpreter.errorLevel(), 0);
+    {
+        testsupport::FileSizeLimit nearlyFull(100000);
+        interpreter.runLine("copy big.dat kept.dat");
+    }
+    EXPECT_NE(err.str().find("Could not copy"), std::string::npos) << err.str();
+    EXPECT_EQ(interpreter.errorLevel(), 1);
+    EXPECT_EQ(read(root / "simulate" / "kept.dat"), "old");
+}
+
 // A line whose bytes are no CP932 text is named with its line and column and not run (its
 // folder would be made with '?' in its name); the lines around it run.
 TEST_F(CmdTest, ALineThatIsNotCp932IsReportedAndNotRun)

@@ -47,8 +47,16 @@ bool flushToDisk(const std::string& name)
 const char* const kRecordSuffix = ".replacing";
 const char* const kRecordEnd = "end";
 
-// Flushed to the disk and given the target's permission bits, ready to be renamed over it.
-Replaced readyToPlace(const std::string& made, const std::string& target);
+// Flushed to the disk and given the permission bits of `modeOf` (the target when empty),
+// ready to be renamed over the target.
+Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf = {});
+
+// putInPlace, the file taking the bits of `modeOf` (the target's when empty).
+Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf);
+
+// replaceFile, the new file taking the bits of `modeOf` (the target's when empty).
+Replaced replaceTakingMode(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                           const std::string& modeOf);
 
 } // namespace
 
@@ -96,17 +104,7 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
 
 Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
-    const std::string target = resolve(path);
-    TempFile temp(target);
-    if (!temp.made())
-        return Replaced::NotCreated;
-    const Replaced written = writeWhole(temp.name(), writer);
-    if (written != Replaced::Done)
-        return written;
-    const Replaced placed = putInPlace(temp.name(), target);
-    if (placed == Replaced::Done)
-        temp.renamed();
-    return placed;
+    return replaceTakingMode(path, writer, {});
 }
 
 void copyInto(std::ostream& out, const std::string& from)
@@ -121,19 +119,15 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to)
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
 {
-    return replaceFile(to, [&](std::ostream& out) { copyInto(out, from); });
+    return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
+                             mode == CopyMode::OfSource ? resolve(from) : std::string());
 }
 
 Replaced putInPlace(const std::string& made, const std::string& target)
 {
-    const Replaced ready = readyToPlace(made, target);
-    if (ready != Replaced::Done)
-        return ready;
-    if (std::rename(made.c_str(), target.c_str()) != 0)
-        return Replaced::NotRenamed;
-    return Replaced::Done;
+    return placeTakingMode(made, target, {});
 }
 
 Replaced replaceFiles(const std::vector<FileWrite>& writes)
@@ -196,15 +190,41 @@ void finishReplacing(const std::vector<std::string>& paths)
 
 namespace {
 
-Replaced readyToPlace(const std::string& made, const std::string& target)
+Replaced replaceTakingMode(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                           const std::string& modeOf)
+{
+    const std::string target = resolve(path);
+    TempFile temp(target);
+    if (!temp.made())
+        return Replaced::NotCreated;
+    const Replaced written = writeWhole(temp.name(), writer);
+    if (written != Replaced::Done)
+        return written;
+    const Replaced placed = placeTakingMode(temp.name(), target, modeOf);
+    if (placed == Replaced::Done)
+        temp.renamed();
+    return placed;
+}
+
+Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf)
+{
+    const Replaced ready = readyToPlace(made, target, modeOf);
+    if (ready != Replaced::Done)
+        return ready;
+    if (std::rename(made.c_str(), target.c_str()) != 0)
+        return Replaced::NotRenamed;
+    return Replaced::Done;
+}
+
+Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf)
 {
     if (!flushToDisk(made))
         return Replaced::NotWritten;
-    // mkstemp makes the file private; the new file keeps the old one's bits, or the
-    // usual ones of a new file.
+    // mkstemp makes the file private; the new file keeps the old one's bits (or those of
+    // `modeOf`), or the usual ones of a new file.
     struct stat old {};
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
+    if (::stat((modeOf.empty() ? target : modeOf).c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -44,9 +44,12 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
 // without regard to case) into `out`, setting badbit on `out` when `from` cannot be read to
 // its end, so that replaceFile reports it.
 void copyInto(std::ostream& out, const std::string& from);
+// Whose permission bits a copy takes: those of the file it replaces (the usual ones of a new
+// file), or those of its source, so that an installed program stays executable.
+enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
 // be read to its end or the copy fell short.
-Replaced copyFile(const std::string& from, const std::string& to);
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On

@@ -76,6 +76,30 @@ TEST(ReplaceFile, ANewFileGetsTheUsualModeNotThePrivateOneOfATemporaryFile)
     EXPECT_EQ(modeOf(dir / "new.dat"), mode_t(0644));
 }
 
+TEST(ReplaceFile, ACopyTakesTheTargetsModeOrTheSourcesWhenAsked)
+{
+    testsupport::ScratchDir dir("replace");
+    WriteFile(dir / "Pavlek", "program");
+    ::chmod((dir / "Pavlek").c_str(), 0755);
+    WriteFile(dir / "old", "old");
+    ::chmod((dir / "old").c_str(), 0640);
+    struct Case {
+        const char* target;
+        files::CopyMode mode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"old", files::CopyMode::OfTarget, 0640},
+        {"old", files::CopyMode::OfSource, 0755},
+        {"new", files::CopyMode::OfSource, 0755},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::copyFile((dir / "pavlek").string(), (dir / c.target).string(), c.mode), files::Replaced::Done);
+        EXPECT_EQ(ReadFile(dir / c.target), "program");
+        EXPECT_EQ(modeOf(dir / c.target), c.expected) << c.target;
+    }
+}
+
 TEST(ReplaceFile, FailuresAreReportedAndLeaveNothingBehind)
 {
     testsupport::ScratchDir dir("replace");
@@ -100,6 +124,8 @@ TEST(ReplaceFile, AWriteOrCopyCutShortByAFullDiskKeepsTheOldFile)
     const std::pair<const char*, std::function<files::Replaced(const std::string&)>> writes[] = {
         {"one insertion", [&](const std::string& to) { return files::replaceFile(to, [&](std::ostream& out) { out << big; }); }},
         {"a copy", [&](const std::string& to) { return files::copyFile((dir / "source.mdb").string(), to); }},
+        {"a program's copy",
+         [&](const std::string& to) { return files::copyFile((dir / "source.mdb").string(), to, files::CopyMode::OfSource); }},
     };
     for (const auto& [what, write] : writes) {
         fs::create_directories(dir / "case");
