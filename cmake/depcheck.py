@@ -7,7 +7,9 @@ the folder list, then each target's type, folder and direct links):
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
 - the viewer and Mendrel do not link the main program's calculation library;
-- no source outside platform/jet includes SQLite's header (so none can call it).
+- no source outside platform/jet includes SQLite's header (so none can call it);
+- no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
+  every path out of a user action ends it.
 Prints every violation and exits 1 when there is one."""
 import argparse
 import os
@@ -19,6 +21,7 @@ CALCULATION = "vcalc"
 # Programs that share a few helpers with the main program through the libraries below it.
 WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
+RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
 # The folders where each library has a folder of its own; the engines and the platform keep
 # an engine's or a service's few libraries together.
@@ -124,8 +127,9 @@ def problems(graph, libraries, folders):
     return out
 
 
-def sqlite_outside_jet(source):
-    """Sources outside platform/jet that include SQLite's header: the database layer is its one user."""
+def bypasses_of_jet(source):
+    """Sources outside platform/jet that include SQLite's header or begin a transaction without
+    the guard: the database layer is SQLite's one user and the guard the one way to begin."""
     jet = os.path.join(source, "platform", "jet")
     out = []
     for folder, dirs, files in os.walk(source):
@@ -136,8 +140,12 @@ def sqlite_outside_jet(source):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(folder, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    if SQLITE_HEADER.search(f.read()):
-                        out.append(f"{os.path.relpath(path, source)} includes SQLite outside platform/jet")
+                    text = f.read()
+                if SQLITE_HEADER.search(text):
+                    out.append(f"{os.path.relpath(path, source)} includes SQLite outside platform/jet")
+                for match in RAW_BEGIN.finditer(text):
+                    line = text.count("\n", 0, match.start()) + 1
+                    out.append(f"{os.path.relpath(path, source)}:{line} calls beginTrans(): use jet::Transaction")
     return out
 
 
@@ -152,7 +160,7 @@ def main():
         return 1
     found = problems(graph, libraries, folders)
     if args.source:
-        found += sqlite_outside_jet(args.source)
+        found += bypasses_of_jet(args.source)
     for p in found:
         print(p)
     return 1 if found else 0

@@ -61,7 +61,7 @@ void bareInsert(const std::string& path, double& wall, double& cpu)
     store::createDatabase(store::DbKind::Master, path);
     auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
     Clock clock;
-    db->beginTrans();
+    jet::Transaction trans(*db);
     auto master = db->prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
                               "VALUES (?, 'AOBA', ?, 100, 2004, 2)");
     // The section row with every column the file carries.
@@ -83,7 +83,7 @@ void bareInsert(const std::string& path, double& wall, double& cpu)
         for (int j = 0; j < Points; ++j)
             point.execute({i + 1, j + 1, double(pointDistance(j)), double(pointHeight(i, j)), double(0.035f)});
     }
-    db->commitTrans();
+    trans.commit();
     wall = clock.wallSeconds();
     cpu = clock.cpuSeconds();
 }

@@ -275,7 +275,7 @@ void ReadWidthFile(jet::Database& work, ItemStream& in, const std::string& locat
 void MakeTableJLength(jet::Database& work, const std::string& path, ConvertReport& report)
 {
     report.Working(path);
-    work.beginTrans();
+    jet::Transaction trans(work);
     try {
         IdSource lengthIds(work, "JLength"), structureIds(work, "JLengthConstruction");
         long lineNo = 0;
@@ -293,12 +293,12 @@ void MakeTableJLength(jet::Database& work, const std::string& path, ConvertRepor
             else
                 report.Add(path, kUndefinedField + fields[0] + "'");
         }
-        work.commitTrans();
+        trans.commit();
     } catch (const IdFailure&) {
-        work.commitTrans(); // the rows read before the failure stay
+        trans.commit(); // the rows read before the failure stay
         FailureBox("MakeTableJLength", true);
     } catch (...) {
-        work.commitTrans();
+        trans.commit();
         FailureBox("MakeTableJLength", false);
     }
 }
@@ -307,7 +307,7 @@ void MakeTableJWidth(jet::Database& work, const std::string& directory, ConvertR
 {
     std::vector<std::string> names;
     WidthIds ids{{work, "JWidth"}, {work, "JWidthCoordSection"}};
-    work.beginTrans();
+    jet::Transaction trans(work);
     try {
         for (const auto& entry : fs::directory_iterator(files::resolve(directory)))
             if (entry.is_regular_file())
@@ -317,28 +317,23 @@ void MakeTableJWidth(jet::Database& work, const std::string& directory, ConvertR
             const std::string location = directory + (directory.ends_with('/') ? "" : "/") + name;
             report.Working(location);
             // Each file whole or not at all: a truncated one leaves no header without points.
-            work.beginTrans();
             try {
+                jet::Transaction oneFile(work);
                 ItemStream in(ItemsOf(riverfile::ReadWhole(location)));
                 ReadWidthFile(work, in, location, report, ids);
-                work.commitTrans();
+                oneFile.commit();
             } catch (const Truncated&) {
-                work.rollback();
                 report.Add(location, "警告: 必要なﾌｨｰﾙﾄﾞが存在しません。このファイルは読み込まず、次のファイルに進みます。");
             } catch (const NotCp932& e) {
-                work.rollback();
                 report.Add(location, e.row + " このファイルは読み込まず、次のファイルに進みます。");
-            } catch (...) {
-                work.rollback();
-                throw;
             }
         }
-        work.commitTrans();
+        trans.commit();
     } catch (const IdFailure&) {
-        work.commitTrans();
+        trans.commit();
         FailureBox("MakeTableJWidth", true);
     } catch (...) {
-        work.commitTrans();
+        trans.commit();
         FailureBox("MakeTableJWidth", false);
     }
 }

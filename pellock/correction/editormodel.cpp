@@ -110,7 +110,11 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
         return false;
     const auto next = NeighbourId();
     const std::int32_t id = CurrentId();
-    InTransaction([&] { remove(id); });
+    {
+        jet::Transaction trans(state_.gwsMain);
+        remove(id);
+        trans.commit();
+    }
     show(next);
     return true;
 }

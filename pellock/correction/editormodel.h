@@ -11,21 +11,6 @@
 
 namespace pellock {
 
-// Runs a command's changes in one transaction over the program's databases: all of them
-// or, on any failure, none (the failure is rethrown).
-template <class Change>
-void InWorkspaceTransaction(PellockState& state, Change change)
-{
-    state.gwsMain.beginTrans();
-    try {
-        change();
-        state.gwsMain.commitTrans();
-    } catch (...) {
-        state.gwsMain.rollback();
-        throw;
-    }
-}
-
 class EditorModel {
 public:
     // `query` is the kind's saved query, taking `kasenmei`.
@@ -57,14 +42,6 @@ public:
     // record, else the previous one. True when the record was deleted.
     bool DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
                        const std::function<void(std::optional<std::int32_t> next)>& show);
-
-    // Runs a command's changes in one transaction over the program's databases: all of
-    // them or, on any failure, none (the failure is rethrown).
-    template <class Change>
-    void InTransaction(Change change)
-    {
-        InWorkspaceTransaction(state_, change);
-    }
 
 private:
     PellockState& state_;

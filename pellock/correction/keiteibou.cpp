@@ -188,7 +188,8 @@ bool BermEditor::Insert(BermBoxes boxes)
         if (!berm)
             return false;
         const int place = berms_.empty() ? 1 : *selected_ + 1;
-        InWorkspaceTransaction(state_, [&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 + 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 >= ?",
                            {record_, face_, place});
@@ -196,7 +197,8 @@ bool BermEditor::Insert(BermBoxes boxes)
                            "VALUES (?, ?, ?, ?, ?, ?)",
                            {record_, face_, place, berm->slope, berm->height, berm->width});
             storeCount();
-        });
+            trans.commit();
+        }
         reload();
         Select(place - 1);
         return true;
@@ -213,11 +215,13 @@ bool BermEditor::Update(BermBoxes boxes)
         auto berm = checked(boxes);
         if (!berm)
             return false;
-        InWorkspaceTransaction(state_, [&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             state_.gdbMaster->execute("UPDATE 堤防横断面図小段テーブル SET 法勾配 = ?, 小段高 = ?, 小段幅 = ? "
                                       "WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                                       {berm->slope, berm->height, berm->width, record_, face_, *selected_ + 1});
-        });
+            trans.commit();
+        }
         reload();
         return true;
     });
@@ -233,14 +237,16 @@ bool BermEditor::Delete()
         if (!ConfirmDelete())
             return false;
         const int place = *selected_ + 1;
-        InWorkspaceTransaction(state_, [&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, place});
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 - 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 > ?",
                            {record_, face_, place});
             storeCount();
-        });
+            trans.commit();
+        }
         reload();
         selected_.reset();
         shown_ = berms_.empty() ? 0 : std::min(place - 1, int(berms_.size()) - 1);

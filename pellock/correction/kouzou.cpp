@@ -193,9 +193,11 @@ bool FumeiEditor::Ok(int position)
         const float distance = model_.Current()["距離標"].toSingle();
         if (typeAt(*state_.gdbMaster, riverName_, type, distance, id))
             return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は変更できません。");
-        model_.InTransaction([&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             state_.gdbMaster->execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
-        });
+            trans.commit();
+        }
         retyped_[id] = type;
         return true;
     });

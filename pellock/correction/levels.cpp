@@ -134,7 +134,11 @@ void KansokuEditor::store(jet::Database& master, std::int32_t id, AtDistance<Obs
 void KansokuEditor::storeSeries(const std::vector<float>& values)
 {
     const std::int32_t id = model_.CurrentId();
-    model_.InTransaction([&] { ReplaceSeries(*state_.gdbMaster, id, values); });
+    {
+        jet::Transaction trans(state_.gwsMain);
+        ReplaceSeries(*state_.gdbMaster, id, values);
+        trans.commit();
+    }
     reopenShowing(id);
 }
 

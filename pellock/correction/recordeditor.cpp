@@ -29,12 +29,14 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
             id = model_.CurrentId();
         if (taken(id))
             return ModuleMain::Refuse(recordKind_.sameness + (added ? "この情報は追加できません。" : "この情報は修正できません。"));
-        model_.InTransaction([&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             if (added)
                 id = store::NextRecordId({{master, store::DbKind::Master}});
             write(master, *id);
-        });
+            trans.commit();
+        }
         reopenShowing(id);
         return true;
     });
@@ -85,7 +87,11 @@ bool RecordEditor::DeleteAll()
             return ModuleMain::Refuse("削除するデータがありません。");
         if (!ConfirmDeleteAll(riverName_))
             return false;
-        model_.InTransaction([&] { recordKind_.removeAll(*state_.gdbMaster, riverName_, ids); });
+        {
+            jet::Transaction trans(state_.gwsMain);
+            recordKind_.removeAll(*state_.gdbMaster, riverName_, ids);
+            trans.commit();
+        }
         return true;
     });
 }

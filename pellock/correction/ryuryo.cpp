@@ -32,7 +32,11 @@ RyuryoEditor::RyuryoEditor(PellockState& state, std::string river, std::string m
 void RyuryoEditor::Open()
 {
     reopenShowing(std::nullopt);
-    model_.InTransaction([&] { RefreshResultCopy(state_, riverName_); });
+    {
+        jet::Transaction trans(state_.gwsMain);
+        RefreshResultCopy(state_, riverName_);
+        trans.commit();
+    }
 }
 
 RyuryoBoxes RyuryoEditor::Boxes() const
@@ -82,12 +86,14 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
         if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
-        model_.InTransaction([&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
                             {std::nullopt, range->start, range->end, range->flow, range->level});
             RefreshResultCopy(state_, riverName_);
-        });
+            trans.commit();
+        }
         reopenShowing(std::nullopt);
         return true;
     });
@@ -107,13 +113,15 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
         if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, id))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
-        model_.InTransaction([&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
                            {range->start, range->end, range->flow, range->level, rowId});
             RefreshResultCopy(state_, riverName_);
-        });
+            trans.commit();
+        }
         reopenShowing(id);
         return true;
     });
@@ -136,12 +144,14 @@ bool RyuryoEditor::Delete()
             return false;
         const auto next = model_.NeighbourId();
         const jet::Value rowId = model_.Current()["配分行ID"];
-        model_.InTransaction([&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
             master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});
             RefreshResultCopy(state_, riverName_);
-        });
+            trans.commit();
+        }
         reopenShowing(next);
         return true;
     });

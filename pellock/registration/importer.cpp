@@ -187,21 +187,16 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
                 it = names.emplace(name, ModuleMain::KanjiRiverName(*state_.gdbExchange, name)).first;
             return it->second;
         };
-        master.beginTrans();
-        try {
-            // Taken before the deleter, so that replaced records never hand their ids on.
-            const std::int32_t lastId = store::HighestRecordId({master, store::DbKind::Master});
-            if (replace) {
-                kind_.DeleteRiver(master, storedName(river));
-                kind_.StoreLines(master, lines, storedName, lastId);
-            } else {
-                kind_.UpdateLines(master, lines, storedName, lastId);
-            }
-            master.commitTrans();
-        } catch (...) {
-            master.rollback();
-            throw;
+        jet::Transaction trans(master);
+        // Taken before the deleter, so that replaced records never hand their ids on.
+        const std::int32_t lastId = store::HighestRecordId({master, store::DbKind::Master});
+        if (replace) {
+            kind_.DeleteRiver(master, storedName(river));
+            kind_.StoreLines(master, lines, storedName, lastId);
+        } else {
+            kind_.UpdateLines(master, lines, storedName, lastId);
         }
+        trans.commit();
         stored_ = true;
         return true;
     } catch (...) {

@@ -102,8 +102,8 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     withRiver.push_back(b.river);
     const std::string set = "本流名 = ?, 基本水準面コード = ?, 河口フラグ = ?, 下流端接続河川名 = ?, 下流側接続地点 = ?, "
                             "上流端接続河川名 = ?, 上流側接続地点 = ?";
-    master.beginTrans();
     try {
+        jet::Transaction trans(master);
         master.execute("UPDATE 河川マスターテーブル SET " + set + " WHERE 支流名 = ?", withRiver);
         auto query = master.queryDef("Q_河川情報");
         query.setParameter("kasenmei", b.river);
@@ -113,9 +113,8 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
                            withRiver);
         else
             master.execute("UPDATE 河川情報テーブル SET " + set + " WHERE 支流名 = ?", withRiver);
-        master.commitTrans();
+        trans.commit();
     } catch (...) {
-        master.rollback();
         mdlMsgBox::RunErrorBox("cmdOk_Click", "警告");
         return false;
     }

@@ -1,7 +1,6 @@
 #include "pellock/sections/pointeditor.h"
 
 #include "pellock/registration/commandtrap.h"
-#include "pellock/correction/editormodel.h"
 #include "pellock/registration/modulemain.h"
 #include "valmora/ground/common/numbers.h"
 #include "pellock/sections/sectiontables.h"
@@ -144,14 +143,16 @@ bool PointEditor::Insert(const PointBoxes& boxes)
             return false;
         const int order = points_.empty() ? 1 : int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
-        InWorkspaceTransaction(state_, [&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             // From the end, so that no two points share a number at any moment.
             for (int n = int(points_.size()); n >= order; --n)
                 master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n + 1, id_, n});
             PointWriter(master, kind_).Insert(id_, {*p}, order);
             setCount(master, int(points_.size()) + 1);
-        });
+            trans.commit();
+        }
         reload(order - 1);
         return true;
     });
@@ -168,13 +169,15 @@ bool PointEditor::Delete()
             return false;
         const int order = int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
-        InWorkspaceTransaction(state_, [&] {
+        {
+            jet::Transaction trans(state_.gwsMain);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM " + table + " WHERE レコード情報 = ? AND 順序 = ?", {id_, order});
             for (int n = order + 1; n <= int(points_.size()); ++n)
                 master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n - 1, id_, n});
             setCount(master, int(points_.size()) - 1);
-        });
+            trans.commit();
+        }
         reload(order - 1);
         return true;
     });

@@ -941,6 +941,53 @@ void Workspace::rollback()
     --depth_;
 }
 
+// ---------------------------------------------------------------- transaction guard
+
+Transaction::Transaction(Database& db) : db_(&db)
+{
+    db.beginTrans();
+    open_ = true;
+}
+
+Transaction::Transaction(Workspace& ws) : ws_(&ws)
+{
+    ws.beginTrans();
+    open_ = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!open_)
+        return;
+    // A destructor may run while an exception unwinds: a failing rollback is not thrown on.
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    if (!open_)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    if (db_)
+        db_->commitTrans();
+    else
+        ws_->commitTrans();
+    open_ = false;
+}
+
+void Transaction::rollback()
+{
+    if (!open_)
+        throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    open_ = false;
+    if (db_)
+        db_->rollback();
+    else
+        ws_->rollback();
+}
+
 // ---------------------------------------------------------------- schema helper
 
 void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,

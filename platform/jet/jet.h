@@ -362,6 +362,31 @@ private:
     int depth_ = 0;
 };
 
+// One user action's transaction on a database, or on every database of a workspace: begun
+// when made, kept by commit(), rolled back when the guard goes out of scope without it (an
+// early return or an exception). Guards nest as the savepoints do: an inner one rolled back
+// undoes its own writes only.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    explicit Transaction(Workspace& ws);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Ends the transaction keeping its writes; a failing commit leaves it open, so that the
+    // guard still rolls it back.
+    void commit();
+    // Ends it undoing its writes now rather than at the end of the scope.
+    void rollback();
+    bool open() const { return open_; }
+
+private:
+    Database* db_ = nullptr;
+    Workspace* ws_ = nullptr;
+    bool open_ = false;
+};
+
 // Compacts a closed database: VACUUM INTO a file beside it, renamed over it once whole. A
 // file open elsewhere fails (3045) and stays as it was, as does one whose copy cannot be
 // written whole (a full disk).

@@ -518,6 +518,62 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
 }
 
+TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = ws.openDatabase(file("b.mdb"));
+    // A failure midway: the guard unwinds and both databases are as they were.
+    try {
+        Transaction trans(ws);
+        addRiver(*a, 1, "gone", 0);
+        addRiver(*b, 1, "gone", 0);
+        addRiver(*b, 1, "duplicate", 0);
+        trans.commit();
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrDuplicateKey);
+    }
+    EXPECT_EQ(ws.depth(), 0);
+    EXPECT_EQ(count(*a, "河川") + count(*b, "河川"), 0);
+
+    // Nested guards: an inner one left without commit undoes its own writes only, and an
+    // early return leaves nothing open.
+    auto write = [&](bool keepInner) {
+        Transaction outer(*a);
+        addRiver(*a, 2, "kept", 0);
+        {
+            Transaction inner(*a);
+            addRiver(*a, 3, "inner", 0);
+            EXPECT_EQ(a->transactionDepth(), 2);
+            if (keepInner)
+                inner.commit();
+        }
+        outer.commit();
+        EXPECT_FALSE(outer.open());
+        EXPECT_THROW(outer.commit(), Error);
+    };
+    write(false);
+    EXPECT_EQ(count(*a, "河川"), 1);
+    a->execute("DELETE FROM 河川");
+    write(true);
+    EXPECT_EQ(count(*a, "河川"), 2);
+    {
+        Transaction early(*a);
+        a->execute("DELETE FROM 河川");
+    }
+    EXPECT_EQ(a->transactionDepth(), 0);
+    EXPECT_EQ(count(*a, "河川"), 2);
+    // An explicit rollback ends it at once.
+    Transaction now(*a);
+    a->execute("DELETE FROM 河川");
+    now.rollback();
+    EXPECT_EQ(a->transactionDepth(), 0);
+    EXPECT_EQ(count(*a, "河川"), 2);
+}
+
 TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
 {
     std::string path = file("index.mdb");

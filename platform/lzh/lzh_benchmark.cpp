@@ -23,7 +23,7 @@ void MakeDatabase(const fs::path& path, int sections)
     auto db = jet::Database::create(path.string());
     db->execute("CREATE TABLE points (record LONG, seq INTEGER, code INTEGER, x SINGLE, z SINGLE, n SINGLE, "
                 "branch INTEGER, river TEXT(19))");
-    db->beginTrans();
+    jet::Transaction trans(*db);
     std::mt19937 gen(5);
     std::uniform_real_distribution<float> wobble(-0.05f, 0.05f);
     for (int s = 0; s < sections; ++s) {
@@ -35,7 +35,7 @@ void MakeDatabase(const fs::path& path, int sections)
                          jet::Value(s % 5 == 0 ? 1 : 0), jet::Value(std::string(s % 5 == 0 ? "白沢川" : "青葉川"))});
         }
     }
-    db->commitTrans();
+    trans.commit();
 }
 
 void MakeDataFile(const fs::path& path, int lines, unsigned seed)

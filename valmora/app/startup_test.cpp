@@ -165,7 +165,7 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
          [&] {
              // A write under way in another connection.
              auto db = jet::Database::open(index);
-             db->beginTrans();
+             db->execute("SAVEPOINT held");
              db->execute("DELETE FROM 計算区間テーブル");
              return db;
          }},

@@ -121,25 +121,20 @@ void Remove(const std::string& rootDir, std::int16_t caseNo)
 
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
 {
-    index.beginTrans();
-    try {
-        const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
-        const std::vector<jet::Value> values = {row.date, row.surveyYear, row.river, row.begin, row.end, row.kind, row.memo, row.caseNo};
-        if (exists)
-            index.execute("UPDATE バックアップテーブル SET 作成日付 = ?, 測量年度 = ?, 本流河川名 = ?, 区間始点 = ?, 区間終点 = ?, "
-                          "断面種類 = ?, メモ = ? WHERE ケース番号 = ?",
-                          values);
-        else
-            index.execute("INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ, "
-                          "ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                          values);
-        if (kind == Entry::Kind::Save)
-            index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
-        index.commitTrans();
-    } catch (...) {
-        index.rollback();
-        throw;
-    }
+    jet::Transaction trans(index);
+    const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
+    const std::vector<jet::Value> values = {row.date, row.surveyYear, row.river, row.begin, row.end, row.kind, row.memo, row.caseNo};
+    if (exists)
+        index.execute("UPDATE バックアップテーブル SET 作成日付 = ?, 測量年度 = ?, 本流河川名 = ?, 区間始点 = ?, 区間終点 = ?, "
+                      "断面種類 = ?, メモ = ? WHERE ケース番号 = ?",
+                      values);
+    else
+        index.execute("INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ, "
+                      "ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      values);
+    if (kind == Entry::Kind::Save)
+        index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
+    trans.commit();
 }
 
 std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)

@@ -54,7 +54,7 @@ void LayerCopy(benchmark::State& state)
         jet::Workspace ws;
         auto master = ws.openDatabase(files().source);
         const std::string in = " IN " + jet::quoteFile(files().target) + " ";
-        ws.beginTrans();
+        jet::Transaction trans(ws);
         master->execute("INSERT INTO 河川マスターテーブル" + in + "SELECT * FROM 河川マスターテーブル WHERE 支流名 = ?", {kRiver});
         master->execute("INSERT INTO 現況河道断面テーブル" + in +
                             "SELECT 現況河道断面テーブル.* FROM 河川マスターテーブル, 現況河道断面テーブル "
@@ -64,7 +64,7 @@ void LayerCopy(benchmark::State& state)
                             "SELECT 現況横断面図座標テーブル.* FROM 河川マスターテーブル, 現況横断面図座標テーブル "
                             "WHERE 河川マスターテーブル.レコード情報 = 現況横断面図座標テーブル.レコード情報 AND 支流名 = ?",
                         {kRiver});
-        ws.commitTrans();
+        trans.commit();
     }
     state.counters["rows"] = kSections * (kPoints + 2);
 }

@@ -3,28 +3,10 @@
 #include "valmora/ground/common/basString2.h"
 #include "valmora/store/distance.h"
 #include "valmora/ground/common/messages.h"
+#include "platform/msg/msg.h"
 #include "valmora/ground/common/numbers.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-
-
-void clsWorkspace1::TransBegin()
-{
-    ws_->beginTrans();
-    ++depth_;
-}
-
-void clsWorkspace1::TransCommit()
-{
-    ws_->commitTrans();
-    --depth_;
-}
-
-void clsWorkspace1::TransRollback()
-{
-    ws_->rollback();
-    --depth_;
-}
 
 namespace mdlDb {
 
@@ -50,6 +32,19 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
 {
     DeleteQueryIfExists(db, name);
     return ExecuteNamedQuery(db, name, sql, params);
+}
+
+bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes)
+{
+    try {
+        jet::Transaction trans(ws);
+        writes();
+        trans.commit();
+        return true;
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
+        return false;
+    }
 }
 
 bool DB_Compact(const std::string& path)

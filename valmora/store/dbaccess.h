@@ -1,7 +1,7 @@
 #pragma once
-// The shared ways the screens reach the databases: the workspace with its transaction
-// depth, named temporary queries, the free-identifier search, table tests, compaction,
-// small readers of the index database and the case list line of the case pickers.
+// The shared ways the screens reach the databases: named temporary queries, the
+// free-identifier search, table tests, one user action's writes, compaction, small readers
+// of the index database and the case list line of the case pickers.
 #include "platform/jet/jet.h"
 #include "valmora/store/sectionkind.h"
 
@@ -12,22 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// One for the whole run; Depth only counts, the workspace nests the transactions.
-class clsWorkspace1 {
-public:
-    clsWorkspace1() = default;
-    int Depth() const { return depth_; }
-    jet::Workspace* ws() const { return ws_; }
-    void setWs(jet::Workspace* ws) { ws_ = ws; }
-    void TransRollback();
-    void TransCommit();
-    void TransBegin();
-
-private:
-    int depth_ = 0;
-    jet::Workspace* ws_ = nullptr;
-};
 
 // Action statements and tables of the databases.
 namespace mdlDb {
@@ -42,6 +26,10 @@ bool DeleteQueryIfExists(jet::Database& db, const std::string& name);
 // The same step after deleting what an interrupted one left behind under its name.
 long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const std::string& sql,
                              const std::vector<jet::Value>& params = {});
+
+// Runs the writes of one user action as one transaction over every open database: a
+// failure rolls all of them back and shows the procedure's error box with `tag`.
+bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
 
 // Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
 bool DB_Compact(const std::string& path);

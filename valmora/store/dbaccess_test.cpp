@@ -87,15 +87,14 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
     work->close();
     jet::Workspace ws;
     auto db = ws.openDatabase(file("work.mdb"));
-    clsWorkspace1 w;
-    w.setWs(&ws);
-    w.TransBegin();
-    db->execute("DELETE FROM 属性テーブル");
-    w.TransBegin();
-    EXPECT_EQ(w.Depth(), 2);
-    w.TransCommit();
-    w.TransRollback();
-    EXPECT_EQ(w.Depth(), 0);
+    {
+        jet::Transaction outer(ws);
+        db->execute("DELETE FROM 属性テーブル");
+        jet::Transaction inner(ws);
+        EXPECT_EQ(ws.depth(), 2);
+        inner.commit();
+    }
+    EXPECT_EQ(ws.depth(), 0);
     EXPECT_EQ(count(*db, "属性テーブル"), 4);
 }
 

@@ -95,18 +95,13 @@ const std::vector<SavedQuery>& pellockQueries()
 std::vector<std::string> addMissingPellockQueries(jet::Database& master)
 {
     std::vector<std::string> added;
-    master.beginTrans();
-    try {
-        for (const auto& q : pellockQueries())
-            if (!master.queryDefExists(q.name)) {
-                master.createQueryDef(q.name, q.sql, q.parameters);
-                added.push_back(q.name);
-            }
-        master.commitTrans();
-    } catch (...) {
-        master.rollback();
-        throw;
-    }
+    jet::Transaction trans(master);
+    for (const auto& q : pellockQueries())
+        if (!master.queryDefExists(q.name)) {
+            master.createQueryDef(q.name, q.sql, q.parameters);
+            added.push_back(q.name);
+        }
+    trans.commit();
     return added;
 }
 

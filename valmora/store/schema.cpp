@@ -386,33 +386,28 @@ void createSchema(jet::Database& db, DbKind kind)
 std::vector<std::string> addMissingColumns(jet::Database& db, DbKind kind)
 {
     std::vector<std::string> added;
-    db.beginTrans();
-    try {
-        for (const auto& t : tableLayouts(kind)) {
-            if (!db.tableExists(t.name))
+    jet::Transaction trans(db);
+    for (const auto& t : tableLayouts(kind)) {
+        if (!db.tableExists(t.name))
+            continue;
+        const auto present = db.fields(t.name);
+        for (const auto& c : t.columns) {
+            if (std::any_of(present.begin(), present.end(), [&](const auto& f) { return f.name == c.name; }))
                 continue;
-            const auto present = db.fields(t.name);
-            for (const auto& c : t.columns) {
-                if (std::any_of(present.begin(), present.end(), [&](const auto& f) { return f.name == c.name; }))
-                    continue;
-                const bool text = c.type.find("TEXT") != std::string::npos;
-                db.execute("ALTER TABLE " + jet::quoteName(t.name) + " ADD COLUMN " + jet::quoteName(c.name) + " " + c.type +
-                           (text ? " COLLATE NOCASE" : ""));
-                added.push_back(t.name + "." + c.name);
-            }
+            const bool text = c.type.find("TEXT") != std::string::npos;
+            db.execute("ALTER TABLE " + jet::quoteName(t.name) + " ADD COLUMN " + jet::quoteName(c.name) + " " + c.type +
+                       (text ? " COLLATE NOCASE" : ""));
+            added.push_back(t.name + "." + c.name);
         }
-        db.commitTrans();
-    } catch (...) {
-        db.rollback();
-        throw;
     }
+    trans.commit();
     return added;
 }
 
 void createDatabase(DbKind kind, const std::string& path)
 {
     auto db = jet::Database::create(path);
-    db->beginTrans();
+    jet::Transaction trans(*db);
     createSchema(*db, kind);
     if (kind == DbKind::Work)
         for (const char* key : {"VersionMajor", "VersionMinor", "VersionRevision"})
@@ -434,7 +429,7 @@ void createDatabase(DbKind kind, const std::string& path)
                         {std::string("粒径") + name, std::string(i <= 11 ? bounds[i - 1] : "-1")});
         }
     }
-    db->commitTrans();
+    trans.commit();
 }
 
 } // namespace store

@@ -137,18 +137,19 @@ bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, SectionKind
     // copies take them, so that the copies' commit need not keep the old pages to undo
     // (tens of megabytes for a long reach). Only a save reads the output tables, and it
     // rebuilds them first.
-    work_.beginTrans();
-    bool rebuilt = AutoDanmen::App_ClearDBTable(work_, kind);
-    work_.commitTrans();
+    bool rebuilt = false;
+    {
+        jet::Transaction clear(work_);
+        rebuilt = AutoDanmen::App_ClearDBTable(work_, kind);
+        clear.commit();
+    }
     if (rebuilt) {
         // One commit for the copies: the output tables hold every point of the reach, or
         // none when a copy failed.
-        work_.beginTrans();
+        jet::Transaction copies(work_);
         rebuilt = AutoDanmen::App_SetOutputMasterDB(work_, appKind) && AutoDanmen::App_SetOutputDanmenDB(work_, kind);
         if (rebuilt)
-            work_.commitTrans();
-        else
-            work_.rollback();
+            copies.commit();
     }
     // The rebuild has reported its own failure.
     if (!rebuilt)

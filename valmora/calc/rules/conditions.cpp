@@ -12,21 +12,6 @@ namespace {
 
 const char* const CrLf = "\r\n";
 
-// One transaction over the workspace's databases: committed when `body` returns,
-// rolled back when it throws (the exception goes on to the caller's trap).
-template <class Body>
-void inTransaction(jet::Workspace& ws, Body body)
-{
-    ws.beginTrans();
-    try {
-        body();
-    } catch (...) {
-        ws.rollback();
-        throw;
-    }
-    ws.commitTrans();
-}
-
 std::string shown(const jet::Value& v) { return numbers::Format(v.toDouble(), "#####0.000"); }
 
 // A box of the junction checks: an empty box counts as 0.
@@ -86,22 +71,24 @@ std::int32_t CondSelectRules::Ok(CondState& state)
             return 0;
         }
         river = rivers[selected];
-        inTransaction(shell_.gwsMain, [&] {
-            if (work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {river}).toLong() > 0)
-                return;
-            const long distributions = long(
-                work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
-                            " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 情報管理フラグ = 1",
-                            {river})
-                    .toLong());
-            // The defaults of a new river: every switch but the bend on, no junction.
-            mdlDb::ExecuteNamedQueryAfresh(
-                work, "Insert 1",
-                "INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点, 測量年度, ケース番号, 堰, 橋脚, 潜水橋, 湾曲, "
-                "予備1, 予備2, 水路幅合流後本川, 流量配分数, 合流角度1, 合流角度2, 水路幅合流前本川, 水路幅合流前支川, 植生) "
-                "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
-                {river, rs["区間始点"], rs["区間終点"], rs["測量年度"], rs["ケース番号"], distributions});
-        });
+        {
+            jet::Transaction trans(shell_.gwsMain);
+            if (work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {river}).toLong() == 0) {
+                const long distributions = long(
+                    work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
+                                " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 情報管理フラグ = 1",
+                                {river})
+                        .toLong());
+                // The defaults of a new river: every switch but the bend on, no junction.
+                mdlDb::ExecuteNamedQueryAfresh(
+                    work, "Insert 1",
+                    "INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点, 測量年度, ケース番号, 堰, 橋脚, 潜水橋, 湾曲, "
+                    "予備1, 予備2, 水路幅合流後本川, 流量配分数, 合流角度1, 合流角度2, 水路幅合流前本川, 水路幅合流前支川, 植生) "
+                    "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
+                    {river, rs["区間始点"], rs["区間終点"], rs["測量年度"], rs["ケース番号"], distributions});
+            }
+            trans.commit();
+        }
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm27 Cmd1", "警告");
         return 0;
@@ -154,12 +141,14 @@ bool CondDistributionRules::Read(const std::string& river)
         auto rows = work.openRecordset("SELECT 区間始点, 区間終点, 流量, 水位 FROM 支流条件流量配分テーブル WHERE 支流名 = ?"
                                        " ORDER BY rowid",
                                        jet::RecordsetType::Snapshot, {river});
-        inTransaction(shell_.gwsMain, [&] {
+        {
+            jet::Transaction trans(shell_.gwsMain);
             result.execute("DELETE * FROM 流量水位配分編集テーブル");
             for (; !rows.isEOF(); rows.MoveNext())
                 result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)",
                                {rows.field(0), rows.field(1), rows.field(2), rows.field(3)});
-        });
+            trans.commit();
+        }
     } catch (...) {
         mdlMsgBox::RunErrorBox(tag, "警告");
         return false;
@@ -236,7 +225,8 @@ bool CondDistributionRules::Ok()
     try {
         jet::Database& work = *shell_.gdbWork;
         const auto rows = Rows();
-        inTransaction(shell_.gwsMain, [&] {
+        {
+            jet::Transaction trans(shell_.gwsMain);
             const int off = int(Switch::Hitaisyo);
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;
@@ -260,7 +250,8 @@ bool CondDistributionRules::Ok()
                 work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",
                              {river_, r.from, r.to, r.discharge, r.level});
             clearScratch();
-        });
+            trans.commit();
+        }
     } catch (...) {
         mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
         return false;

@@ -237,16 +237,14 @@ std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db)
     clsHydroRyuryo newP = p, newQ = q;
     newP.Order1 = q.Order1;
     newQ.Order1 = p.Order1;
-    db.beginTrans();
+    jet::Transaction trans(db);
     const std::int16_t result = trapped([&] {
         if (RyuryoDelete(p, db) != 0 || RyuryoDelete(q, db) != 0 || RyuryoInsert(newP, db) != 0 || RyuryoInsert(newQ, db) != 0)
             throw std::runtime_error("RyuryoSwap");
     });
-    if (result != 0) {
-        db.rollback();
+    if (result != 0)
         return -1;
-    }
-    db.commitTrans();
+    trans.commit();
     p = newP;
     q = newQ;
     return 0;
@@ -386,10 +384,12 @@ std::int16_t clsKasenMasterMdb::DBNew()
         jet::Database& db = DBOpen();
         auto rivers = env_.workDb().openRecordset("SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名",
                                                   jet::RecordsetType::Snapshot);
-        db.beginTrans();
-        for (; !rivers.isEOF(); rivers.MoveNext())
-            db.execute("INSERT INTO 河川名 (河川名) VALUES (?)", {rivers["支流名"]});
-        db.commitTrans();
+        {
+            jet::Transaction trans(db);
+            for (; !rivers.isEOF(); rivers.MoveNext())
+                db.execute("INSERT INTO 河川名 (河川名) VALUES (?)", {rivers["支流名"]});
+            trans.commit();
+        }
         DBClose();
         updated_ = 0;
         return 0;
@@ -415,14 +415,14 @@ std::int16_t clsKasenMasterMdb::DBLoad(std::int16_t caseNo)
                 clsHydro hydro;
                 hydro.ID = mdlDb::FreeIdBySeek(1, 1, kHighest, db, "ハイドロ");
                 hydro.KasenID = std::int32_t(rivers["ID"].toLong());
-                db.beginTrans();
+                jet::Transaction trans(db);
                 if (mdlHydro::HydroInsert(hydro, db) != 0 || HydroInport(hydro) != 0) {
-                    db.rollback();
+                    trans.rollback();
                     errorBox("DBLoad");
                     DBClose();
                     return -1;
                 }
-                db.commitTrans();
+                trans.commit();
             }
         }
         DBClose();

@@ -37,7 +37,6 @@ protected:
         store::createDatabase(store::DbKind::Work, data + "work.MDB");
         store::createDatabase(store::DbKind::Index, data + "index.MDB");
         store::createDatabase(store::DbKind::Result, data + "result.MDB");
-        shell->workspace1.setWs(&shell->gwsMain);
         shell->gdbMaster = shell->gwsMain.openDatabase(shell->folders.gstrMasterDir + "/Master.MDB");
         shell->gdbWork = shell->gwsMain.openDatabase(data + "work.MDB");
         shell->dbIndex = shell->gwsMain.openDatabase(data + "index.MDB");

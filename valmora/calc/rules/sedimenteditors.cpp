@@ -64,12 +64,9 @@ std::int16_t rangeDelete(RangeTable table, const RangeRecord& r, jet::Database& 
 // `write` in a nested level of its own, committed when it succeeds, else rolled back.
 bool inLevel(jet::Database& db, const std::function<bool()>& write)
 {
-    Level level;
-    level.begin(db);
-    if (!write()) {
-        level.rollback();
+    jet::Transaction level(db);
+    if (!write())
         return false;
-    }
     level.commit();
     return true;
 }
@@ -98,39 +95,18 @@ bool tiles(const ReportRows<Row>& list, float Owner::*from, float min, float max
     return false;
 }
 
-} // namespace
-
-// ---- shared ----
-
-Level::~Level()
+// Commits the level if it is open.
+void commitLevel(Level& level)
 {
-    if (db_) {
-        try {
-            db_->rollback();
-        } catch (...) {
-        }
+    if (level) {
+        level->commit();
+        level.reset();
     }
 }
 
-void Level::begin(jet::Database& db)
-{
-    db.beginTrans();
-    db_ = &db;
-}
+} // namespace
 
-void Level::commit()
-{
-    if (db_)
-        db_->commitTrans();
-    db_ = nullptr;
-}
-
-void Level::rollback()
-{
-    if (db_)
-        db_->rollback();
-    db_ = nullptr;
-}
+// ---- shared ----
 
 std::string CoverageMessage(const std::vector<Span>& spans, float min, float max)
 {
@@ -166,28 +142,28 @@ bool CheckFromTo(const std::string& fromText, const std::string& toText, float m
 void OuterConnection::open(const std::string& dbPath)
 {
     db_ = jet::Database::open(files::resolve(dbPath));
-    outer_.begin(*db_);
+    outer_.emplace(*db_);
 }
 
 void OuterConnection::commit()
 {
-    outer_.commit();
+    commitLevel(outer_);
     db_->close();
 }
 
 void OuterConnection::Cancel()
 {
-    outer_.rollback();
+    outer_.reset();
     if (db_)
         db_->close();
 }
 
-ChildLevel::ChildLevel(jet::Database& db) : db_(db) { level_.begin(db_); }
+ChildLevel::ChildLevel(jet::Database& db) : db_(db) { level_.emplace(db_); }
 
 void ChildLevel::done()
 {
     Ok = -1;
-    level_.commit();
+    commitLevel(level_);
 }
 
 bool ChildLevel::save(const std::function<bool()>& write)
@@ -200,7 +176,7 @@ bool ChildLevel::save(const std::function<bool()>& write)
 
 void ChildLevel::Cancel()
 {
-    level_.rollback();
+    level_.reset();
     Ok = 0;
 }
 

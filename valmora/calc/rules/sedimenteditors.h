@@ -9,26 +9,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sediment {
 
-// One nested transaction level on a connection, rolled back unless committed.
-class Level {
-public:
-    Level() = default;
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-    ~Level();
-    void begin(jet::Database& db);
-    void commit();
-    void rollback();
-    bool open() const { return db_ != nullptr; }
-
-private:
-    jet::Database* db_ = nullptr;
-};
+// A dialog's nested transaction level, begun when it opens; none once committed or
+// discarded, and rolled back when the dialog ends without either.
+using Level = std::optional<jet::Transaction>;
 
 // A section or range as a list shows it, in ascending From(km).
 struct Span {

@@ -42,16 +42,11 @@ void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
         names += (names.empty() ? "" : ", ") + jet::quoteName(column);
         marks += marks.empty() ? "?" : ", ?";
     }
-    db.beginTrans();
-    try {
-        db.execute("DELETE FROM " + table);
-        for (const auto& row : rows.values)
-            db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
-        db.commitTrans();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    jet::Transaction trans(db);
+    db.execute("DELETE FROM " + table);
+    for (const auto& row : rows.values)
+        db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
+    trans.commit();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "valmora/features/rules/bedmaterial.h"
 
 #include "valmora/features/rules/featurecommon.h"
+#include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/msg.h"
 
@@ -77,7 +78,7 @@ bool Form18Rules::Close()
         values.emplace_back(float(BoxValue(Text3[std::size_t(i)])));
     }
     values.emplace_back(glngKasyoRecInfo);
-    const bool saved = features::RunAction(ws(), "Fm18 Cmd1", [&] {
+    const bool saved = mdlDb::RunAction(ws(), "Fm18 Cmd1", [&] {
         work().execute(sql + " WHERE レコード情報 = ?", values);
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), glngKasyoRecInfo});
@@ -92,7 +93,7 @@ bool Form18Rules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws(), "Fm18 Cmd2", [&] {
+    const bool deleted = mdlDb::RunAction(ws(), "Fm18 Cmd2", [&] {
         work().execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
     });

@@ -35,20 +35,6 @@ float SignedPosition(const std::string& bank, const std::string& metres)
     return bank == "右岸" ? -p : p;
 }
 
-bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes)
-{
-    ws.beginTrans();
-    try {
-        writes();
-        ws.commitTrans();
-        return true;
-    } catch (...) {
-        ws.rollback();
-        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
-        return false;
-    }
-}
-
 BelowWindow WithinOneKmBelow(double km) { return {store::WindowAt(km - 1.0).low, store::WindowAt(km).high}; }
 
 namespace {

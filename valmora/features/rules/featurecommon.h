@@ -32,10 +32,6 @@ std::string Fixed3(double value);
 // The signed position across the section: negative from the right pile.
 float SignedPosition(const std::string& bank, const std::string& metres);
 
-// Runs the writes of one user action as one transaction over every open database: a
-// failure rolls all of them back and shows the procedure's error box with `tag`.
-bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
-
 // The marks from km − 1 up to km, both ends within the distance tolerance: where the
 // record forms look for the nearest record at or below a place.
 struct BelowWindow {

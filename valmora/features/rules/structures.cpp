@@ -2,6 +2,7 @@
 
 #include "valmora/store/distance.h"
 #include "valmora/features/rules/featurecommon.h"
+#include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/common/numbers.h"
@@ -63,7 +64,7 @@ void Form17Rules::Fm17_Disp(int listKind)
         condition = "m.情報管理フラグ = 8 AND t.[水位・ハイドロ] = 1";
     }
     std::vector<std::array<std::string, 4>> rows;
-    features::RunAction(ws(), "Fm17_Disp", [&] {
+    mdlDb::RunAction(ws(), "Fm17_Disp", [&] {
         index().execute("DELETE FROM 一覧表テーブル");
         auto insert = index().prepare("INSERT INTO 一覧表テーブル (支流名, 距離標, 測量年度, 情報管理フラグ, 構造物名, "
                                      "レコード情報) VALUES (?, ?, ?, ?, ?, ?)");
@@ -293,7 +294,7 @@ bool StructureEditorRules::Close()
         values.push_back(items[i]);
     }
     values.emplace_back(id());
-    const bool saved = features::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
+    const bool saved = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
         work().execute(sql + " WHERE レコード情報 = ?", values);
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
                       {float(km), id()});
@@ -332,7 +333,7 @@ bool StructureEditorRules::New()
             if (column == names[c])
                 columns[c] = items[i];
     }
-    const bool added = features::RunAction(ws(), tag, [&] {
+    const bool added = mdlDb::RunAction(ws(), tag, [&] {
         const std::int32_t newId = features::NextRecordId(db_);
         std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, Text2[0]};
         row.insert(row.end(), columns.begin(), columns.end());
@@ -352,7 +353,7 @@ bool StructureEditorRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
+    const bool deleted = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
         work().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
     });

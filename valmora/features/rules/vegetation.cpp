@@ -2,6 +2,7 @@
 
 #include "valmora/store/distance.h"
 #include "valmora/features/rules/featurecommon.h"
+#include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/msg.h"
 
@@ -105,7 +106,7 @@ void Form19Rules::fill(const jet::Recordset& rs)
 void Form19Rules::fillMirror(double km)
 {
     const auto at = store::WindowAt(km);
-    features::RunAction(ws(), "Fm19_Read", [&] {
+    mdlDb::RunAction(ws(), "Fm19_Read", [&] {
         result().execute("DELETE FROM 植生テーブル");
         auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -174,7 +175,7 @@ bool Form19Rules::Close()
         }
     }
     const float km = float(BoxValue(Text1));
-    const bool saved = features::RunAction(ws(), "Fm19 Cmd1", [&] {
+    const bool saved = mdlDb::RunAction(ws(), "Fm19 Cmd1", [&] {
         work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
                       "繁茂タイプ = ?, 樹タイプ = ? WHERE レコード情報 = ?",
                       {features::SignedPosition(Combo1, Text2), float(BoxValue(Text3[0])), float(BoxValue(Text3[1])),
@@ -240,7 +241,7 @@ bool Form19Rules::New()
     }
     if (!source)
         return false;
-    const bool added = features::RunAction(ws(), "Fm19 Cmd2", [&] {
+    const bool added = mdlDb::RunAction(ws(), "Fm19 Cmd2", [&] {
         const std::int32_t id = features::NextRecordId(db_);
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], density, tree});
@@ -256,7 +257,7 @@ bool Form19Rules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws(), "Fm19 Cmd3", [&] {
+    const bool deleted = mdlDb::RunAction(ws(), "Fm19 Cmd3", [&] {
         work().execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
     });

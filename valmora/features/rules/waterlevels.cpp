@@ -1,6 +1,7 @@
 #include "valmora/features/rules/waterlevels.h"
 
 #include "valmora/features/rules/featurecommon.h"
+#include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/common/numbers.h"
@@ -103,7 +104,7 @@ bool fdlgKonsekiSuiiRules::Close()
         return true;
     if (!ChkKonse() || features::RefuseBlankDistance(Text1))
         return false;
-    const bool saved = features::RunAction(ws(), "Fm24 Cmd1", [&] {
+    const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
         work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
                       "レコード情報 = ?",
                       {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), Text2[2], id()});
@@ -120,7 +121,7 @@ bool fdlgKonsekiSuiiRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws(), "Fm24 Cmd2", [&] {
+    const bool deleted = mdlDb::RunAction(ws(), "Fm24 Cmd2", [&] {
         work().execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
     });
@@ -151,7 +152,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
         changed = false;
 
         std::vector<std::string> values;
-        features::RunAction(ws(), "Fm25_Read", [&] {
+        mdlDb::RunAction(ws(), "Fm25_Read", [&] {
             index().execute("DELETE FROM 水位編集テーブル");
             auto insert = index().prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
             for (auto s = work().openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
@@ -197,7 +198,7 @@ bool fdlgKansokuSuiiRules::Close()
     if (!ChkKanso() || features::RefuseBlankDistance(Text1))
         return false;
     const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
-    const bool saved = features::RunAction(ws(), "Fm25 Cmd1", [&] {
+    const bool saved = mdlDb::RunAction(ws(), "Fm25 Cmd1", [&] {
         // The column holds text dates, as the reach's import writes them.
         work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
                       "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
@@ -216,7 +217,7 @@ bool fdlgKansokuSuiiRules::Delete()
 {
     if (!mdlMsgBox::Confirm("削除していいですか。"))
         return false;
-    const bool deleted = features::RunAction(ws(), "Fm25 Cmd2", [&] {
+    const bool deleted = mdlDb::RunAction(ws(), "Fm25 Cmd2", [&] {
         work().execute("DELETE FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
         // The series has no owner once its record is gone.

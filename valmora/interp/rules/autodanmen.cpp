@@ -38,32 +38,22 @@ bool addSavedSections(Databases db, SectionKind kind)
                                          jet::RecordsetType::Snapshot, {flag, max});
          !rs.isEOF(); rs.MoveNext())
         spacings.push_back({std::int32_t(rs.field(0).toLong()), rs.field(1)});
-    db.work.beginTrans();
-    try {
-        db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kMasterSave +
-                            " WHERE 情報管理フラグ = ? AND レコード情報 > ? ORDER BY rowid",
-                        {flag, max});
-        db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + sections + " FROM " +
-                        sectionSave(kind) + " ORDER BY rowid");
-        db.work.execute("INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + points + " FROM " + pointSave(kind) +
-                        " ORDER BY rowid");
-        db.work.commitTrans();
-    } catch (...) {
-        db.work.rollback();
-        throw;
-    }
+    jet::Transaction workTrans(db.work);
+    db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kMasterSave +
+                        " WHERE 情報管理フラグ = ? AND レコード情報 > ? ORDER BY rowid",
+                    {flag, max});
+    db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + sections + " FROM " +
+                    sectionSave(kind) + " ORDER BY rowid");
+    db.work.execute("INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + points + " FROM " + pointSave(kind) +
+                    " ORDER BY rowid");
+    workTrans.commit();
     // Later rows first, so that the first saved row of an id is written last; one write of
     // result.MDB.
-    db.result.beginTrans();
-    try {
-        for (const auto& [id, spacing] : spacings)
-            db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                              {spacing, id, flag});
-        db.result.commitTrans();
-    } catch (...) {
-        db.result.rollback();
-        throw;
-    }
+    jet::Transaction resultTrans(db.result);
+    for (const auto& [id, spacing] : spacings)
+        db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                          {spacing, id, flag});
+    resultTrans.commit();
     return true;
 }
 
@@ -74,20 +64,15 @@ bool addNotInsertedSections(Databases db, SectionKind kind)
     const std::string in = " IN " + jet::quoteFile(db.result.path());
     const std::string masters = columnList(masterColumns());
     const std::vector<std::string> sectionNames = sectionColumns(db.work, sectionNotInserted(kind), kind);
-    db.work.beginTrans();
-    try {
-        db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " +
-                            kMasterNotInserted + " WHERE 情報管理フラグ = ? ORDER BY rowid",
-                        {flag});
-        db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + columnList(sectionNames) + ") SELECT " +
-                            columnList(sectionNames, "s.") + " FROM " + sectionNotInserted(kind) + " AS s INNER JOIN " +
-                            kMasterNotInserted + " AS m ON m.レコード情報 = s.レコード情報 WHERE m.情報管理フラグ = ? ORDER BY s.rowid",
-                        {flag});
-        db.work.commitTrans();
-    } catch (...) {
-        db.work.rollback();
-        throw;
-    }
+    jet::Transaction workTrans(db.work);
+    db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " +
+                        kMasterNotInserted + " WHERE 情報管理フラグ = ? ORDER BY rowid",
+                    {flag});
+    db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + columnList(sectionNames) + ") SELECT " +
+                        columnList(sectionNames, "s.") + " FROM " + sectionNotInserted(kind) + " AS s INNER JOIN " +
+                        kMasterNotInserted + " AS m ON m.レコード情報 = s.レコード情報 WHERE m.情報管理フラグ = ? ORDER BY s.rowid",
+                    {flag});
+    workTrans.commit();
     return true;
 }
 
@@ -215,14 +200,16 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
                                                           {pointWork(kind), "Delete WorkZahyou"}};
     const std::string failures[] = {"河川マスターワークテーブル", kindName + "断面ワークテーブル", kindName + "座標ワークテーブル"};
     // The three clears as one write of result.MDB.
-    db.result.beginTrans();
-    for (int i = 0; i < 3; ++i)
-        if (!App_ClearTable(clears[i].first, clears[i].second, db.result)) {
-            db.result.rollback();
-            failedClear(failures[i]);
-            return false;
-        }
-    db.result.commitTrans();
+    {
+        jet::Transaction resultTrans(db.result);
+        for (int i = 0; i < 3; ++i)
+            if (!App_ClearTable(clears[i].first, clears[i].second, db.result)) {
+                resultTrans.rollback();
+                failedClear(failures[i]);
+                return false;
+            }
+        resultTrans.commit();
+    }
 
     // The copies run in the work database, writing into result.MDB, as one transaction.
     const std::string in = " IN " + jet::quoteFile(db.result.path());
@@ -234,32 +221,27 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
         sectionNames.push_back(f.name);
     const std::string sections = columnList(sectionNames);
     const std::string points = columnList(pointColumns());
-    db.work.beginTrans();
-    try {
-        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkMaster",
-                                       std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters +
-                                           " FROM " + kRiverMaster + " ORDER BY rowid");
-        // Only the kind's master rows: a vegetation or structure record may carry the id of
-        // a section.
-        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkDanmen",
-                                       "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " +
-                                           columnList(sectionNames, "s.") + " FROM " + riverSection + " AS s INNER JOIN " +
-                                           kRiverMaster +
-                                           " AS m ON m.レコード情報 = s.レコード情報 "
-                                           "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
-                                       {flag});
-        mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkZahyou",
-                                       "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " +
-                                           columnList(pointColumns(), "p.") + " FROM " + riverPoints + " AS p INNER JOIN " +
-                                           kRiverMaster +
-                                           " AS m ON m.レコード情報 = p.レコード情報 "
-                                           "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
-                                       {flag});
-        db.work.commitTrans();
-    } catch (...) {
-        db.work.rollback();
-        throw;
-    }
+    jet::Transaction workTrans(db.work);
+    mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkMaster",
+                                   std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters +
+                                       " FROM " + kRiverMaster + " ORDER BY rowid");
+    // Only the kind's master rows: a vegetation or structure record may carry the id of
+    // a section.
+    mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkDanmen",
+                                   "INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " +
+                                       columnList(sectionNames, "s.") + " FROM " + riverSection + " AS s INNER JOIN " +
+                                       kRiverMaster +
+                                       " AS m ON m.レコード情報 = s.レコード情報 "
+                                       "WHERE m.情報管理フラグ = ? ORDER BY m.rowid",
+                                   {flag});
+    mdlDb::ExecuteNamedQueryAfresh(db.work, "Insert WorkZahyou",
+                                   "INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " +
+                                       columnList(pointColumns(), "p.") + " FROM " + riverPoints + " AS p INNER JOIN " +
+                                       kRiverMaster +
+                                       " AS m ON m.レコード情報 = p.レコード情報 "
+                                       "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
+                                   {flag});
+    workTrans.commit();
     if (db.result.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterWork).toLong() == 0) {
         msg::box("河川マスターワークテーブルの設定に失敗しました", msg::Exclamation, "エラー");
         return false;

@@ -67,11 +67,11 @@ int main()
     result->execute("DELETE FROM 現況断面ワークテーブル");
     result->execute("DELETE FROM 現況座標ワークテーブル");
     start = std::chrono::steady_clock::now();
-    work->beginTrans();
+    jet::Transaction trans(*work);
     work->execute("INSERT INTO 河川マスターワークテーブル" + in + " SELECT * FROM 河川マスターテーブル");
     work->execute("INSERT INTO 現況断面ワークテーブル" + in + " SELECT * FROM 現況河道断面テーブル");
     work->execute("INSERT INTO 現況座標ワークテーブル" + in + " SELECT * FROM 現況横断面図座標テーブル");
-    work->commitTrans();
+    trans.commit();
     const double bare = seconds(start);
 
     std::printf("automatic insertion, %d sections of %d points, %ld preview sections: %.3f s\n", kSections, kPoints, placed,

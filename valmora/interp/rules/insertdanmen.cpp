@@ -248,18 +248,10 @@ bool frmInsertDanmenRules::App_NoInsertDanmen(int c)
         if (!AutoDanmen::App_SetWorkDB(db_, kind_, insertMode_))
             return false;
         // Every preview section of the run, or none.
-        db_.result.beginTrans();
-        bool placed = false;
-        try {
-            placed = place(c);
-        } catch (...) {
-            db_.result.rollback();
-            throw;
-        }
+        jet::Transaction trans(db_.result);
+        const bool placed = place(c);
         if (placed)
-            db_.result.commitTrans();
-        else
-            db_.result.rollback();
+            trans.commit();
         return placed;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("実行中にエラー (No." + std::to_string(msg::trappedError().number) +

@@ -173,33 +173,26 @@ bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, f
     // The section row, its master row and their lasting copies: all or nothing.
     const std::string work = " IN " + jet::quoteFile(db.work.path());
     const std::string masters = columnList(masterColumns());
-    db.result.beginTrans();
-    try {
-        const std::string list = columnList(written);
-        db.result.execute("INSERT INTO " + sectionWork(kind) + " (" + list + ") VALUES (" + marks + ")", values);
-        db.result.execute("INSERT INTO " + sectionNotInserted(kind) + work + " (" + list + ") SELECT " + list + " FROM " +
-                              sectionWork(kind) + " WHERE レコード情報 = ?",
-                          {id});
-        std::vector<std::string> fromTemplate;
-        for (const auto& c : masterColumns())
-            if (c != "距離標" && c != "レコード情報")
-                fromTemplate.push_back(c);
-        const long added = db.result.execute(std::string("INSERT INTO ") + kMasterWork + " (" + columnList(fromTemplate) +
-                                                 ", 距離標, レコード情報) SELECT " + columnList(fromTemplate) + ", ?, ? FROM " +
-                                                 kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                                             {x, id, flag, templateId});
-        if (added == 0) {
-            db.result.rollback();
-            return false;
-        }
-        db.result.execute(std::string("INSERT INTO ") + kMasterNotInserted + work + " (" + masters + ") SELECT " + masters +
-                              " FROM " + kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                          {flag, id});
-        db.result.commitTrans();
-    } catch (...) {
-        db.result.rollback();
-        throw;
-    }
+    jet::Transaction resultTrans(db.result);
+    const std::string list = columnList(written);
+    db.result.execute("INSERT INTO " + sectionWork(kind) + " (" + list + ") VALUES (" + marks + ")", values);
+    db.result.execute("INSERT INTO " + sectionNotInserted(kind) + work + " (" + list + ") SELECT " + list + " FROM " +
+                          sectionWork(kind) + " WHERE レコード情報 = ?",
+                      {id});
+    std::vector<std::string> fromTemplate;
+    for (const auto& c : masterColumns())
+        if (c != "距離標" && c != "レコード情報")
+            fromTemplate.push_back(c);
+    const long added = db.result.execute(std::string("INSERT INTO ") + kMasterWork + " (" + columnList(fromTemplate) +
+                                             ", 距離標, レコード情報) SELECT " + columnList(fromTemplate) + ", ?, ? FROM " +
+                                             kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
+                                         {x, id, flag, templateId});
+    if (added == 0)
+        return false;
+    db.result.execute(std::string("INSERT INTO ") + kMasterNotInserted + work + " (" + masters + ") SELECT " + masters +
+                          " FROM " + kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
+                      {flag, id});
+    resultTrans.commit();
     return true;
 }
 

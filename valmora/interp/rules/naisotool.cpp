@@ -326,34 +326,27 @@ bool NaisoTool::create(int up, float kN, bool downstream)
 
         // The section, its points, its master row, the neighbour's spacing and its
         // supercritical-flow row: all or nothing.
-        work.beginTrans();
-        try {
-            std::string marks;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                marks += i ? ", ?" : "?";
-            work.execute("INSERT INTO " + jet::quoteName(T) + " (" + columnList(names) + ") VALUES (" + marks + ")", values);
-            for (const auto& p : upper->points)
-                work.execute("INSERT INTO " + jet::quoteName(C) + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, ?)",
-                             {id, p[0], p[1], p[2], p[3].isNull() ? jet::Value() : jet::Value(float(p[3].toDouble() + shift)), p[4]});
-            const long added = work.execute("INSERT INTO 河川マスターテーブル (" + columnList(masterCopied) +
-                                                ", 距離標, 区間距離, レコード情報) SELECT " + columnList(masterCopied) +
-                                                ", ?, ?, ? FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                                            {kN, float(newSpan), id, gintNaiFlag, U.RecordId});
-            if (added == 0) {
-                work.rollback();
-                return false;
-            }
-            work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                         {float(upperSpan), gintNaiFlag, U.RecordId});
-            // An ordinary section for the supercritical-flow interpolation.
-            work.execute("INSERT INTO 射流内挿テーブル (レコード情報, 射流内挿断面フラグ, 射流内挿済みフラグ, 射流断面元レコード情報) "
-                         "VALUES (?, 0, 0, -1)",
-                         {id});
-            work.commitTrans();
-        } catch (...) {
-            work.rollback();
-            throw;
-        }
+        jet::Transaction trans(work);
+        std::string marks;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            marks += i ? ", ?" : "?";
+        work.execute("INSERT INTO " + jet::quoteName(T) + " (" + columnList(names) + ") VALUES (" + marks + ")", values);
+        for (const auto& p : upper->points)
+            work.execute("INSERT INTO " + jet::quoteName(C) + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, ?)",
+                         {id, p[0], p[1], p[2], p[3].isNull() ? jet::Value() : jet::Value(float(p[3].toDouble() + shift)), p[4]});
+        const long added = work.execute("INSERT INTO 河川マスターテーブル (" + columnList(masterCopied) +
+                                            ", 距離標, 区間距離, レコード情報) SELECT " + columnList(masterCopied) +
+                                            ", ?, ?, ? FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND レコード情報 = ?",
+                                        {kN, float(newSpan), id, gintNaiFlag, U.RecordId});
+        if (added == 0)
+            return false;
+        work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE 情報管理フラグ = ? AND レコード情報 = ?",
+                     {float(upperSpan), gintNaiFlag, U.RecordId});
+        // An ordinary section for the supercritical-flow interpolation.
+        work.execute("INSERT INTO 射流内挿テーブル (レコード情報, 射流内挿断面フラグ, 射流内挿済みフラグ, 射流断面元レコード情報) "
+                     "VALUES (?, 0, 0, -1)",
+                     {id});
+        trans.commit();
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
         return false;

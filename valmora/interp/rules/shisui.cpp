@@ -156,63 +156,58 @@ bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKin
     const std::string prefix = sectionkind::ToText(danmenKind);
     auto rows = work.queryDef("Q_" + prefix + "両岸座標").openRecordset(jet::RecordsetType::Snapshot);
     auto setting = work.queryDef("Q_" + prefix + "死水域BY河川距離");
-    index.beginTrans();
-    try {
-        index.queryDef("Q_急拡急縮全データ削除").execute();
-        if (rows.isEOF()) {
-            index.commitTrans();
-            return false;
-        }
-        auto append = index.prepare("INSERT INTO 急拡急縮地点テーブル (河川名, 距離標, 左右岸, 急拡縮, 死水域, レコード番号) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)");
-        int number = 0;
-        auto addPoint = [&](const std::string& river, float kyori, char bank, char kind) {
-            setting.setParameter("kasenmei", river);
-            setting.setParameter("kyori", kyori);
-            auto section = setting.openRecordset(jet::RecordsetType::Snapshot);
-            if (section.isEOF())
-                return;
-            const bool on = ShisuiOn(section[SettingColumn(bank)].toInt(), kind);
-            append.execute({river, kyori, std::string(1, bank), std::string(1, kind), on, number++});
-        };
-        std::string previousRiver;
-        int run = 0;
-        float previousKyori = 0;
-        struct Piles {
-            XY left, right;
-        } twoBack, previous, current;
-        for (; !rows.isEOF(); rows.MoveNext()) {
-            const std::string river = rows["支流名"].toString();
-            const bool sameRiver = river == previousRiver;
-            previousRiver = river;
-            twoBack = previous;
-            previous = current;
-            const float pointKyori = previousKyori;
-            const auto lx = rows["左岸杭座標(X)"], ly = rows["左岸杭座標(Y)"], rx = rows["右岸杭座標(X)"], ry = rows["右岸杭座標(Y)"];
-            current = {{lx.toSingle(), ly.toSingle()}, {rx.toSingle(), ry.toSingle()}};
-            previousKyori = rows["距離標"].toSingle();
-            // An unsurveyed pile would make a bend that is not there: a run starts after it.
-            if (Placeholder(lx, ly) || Placeholder(rx, ry)) {
-                run = 0;
-                continue;
-            }
-            run = sameRiver ? run + 1 : 1;
-            if (run <= 2)
-                continue;
-            for (char bank : {'L', 'R'}) {
-                const int grade = bank == 'L' ? ChkKyusyuku(twoBack.left, previous.left, current.left, bank)
-                                              : ChkKyusyuku(twoBack.right, previous.right, current.right, bank);
-                if (grade >= 1)
-                    addPoint(river, pointKyori, bank, 'K');
-                if (grade == 2)
-                    addPoint(river, pointKyori, bank, 'S');
-            }
-        }
-        index.commitTrans();
-    } catch (...) {
-        index.rollback();
-        throw;
+    jet::Transaction trans(index);
+    index.queryDef("Q_急拡急縮全データ削除").execute();
+    if (rows.isEOF()) {
+        trans.commit();
+        return false;
     }
+    auto append = index.prepare("INSERT INTO 急拡急縮地点テーブル (河川名, 距離標, 左右岸, 急拡縮, 死水域, レコード番号) "
+                                "VALUES (?, ?, ?, ?, ?, ?)");
+    int number = 0;
+    auto addPoint = [&](const std::string& river, float kyori, char bank, char kind) {
+        setting.setParameter("kasenmei", river);
+        setting.setParameter("kyori", kyori);
+        auto section = setting.openRecordset(jet::RecordsetType::Snapshot);
+        if (section.isEOF())
+            return;
+        const bool on = ShisuiOn(section[SettingColumn(bank)].toInt(), kind);
+        append.execute({river, kyori, std::string(1, bank), std::string(1, kind), on, number++});
+    };
+    std::string previousRiver;
+    int run = 0;
+    float previousKyori = 0;
+    struct Piles {
+        XY left, right;
+    } twoBack, previous, current;
+    for (; !rows.isEOF(); rows.MoveNext()) {
+        const std::string river = rows["支流名"].toString();
+        const bool sameRiver = river == previousRiver;
+        previousRiver = river;
+        twoBack = previous;
+        previous = current;
+        const float pointKyori = previousKyori;
+        const auto lx = rows["左岸杭座標(X)"], ly = rows["左岸杭座標(Y)"], rx = rows["右岸杭座標(X)"], ry = rows["右岸杭座標(Y)"];
+        current = {{lx.toSingle(), ly.toSingle()}, {rx.toSingle(), ry.toSingle()}};
+        previousKyori = rows["距離標"].toSingle();
+        // An unsurveyed pile would make a bend that is not there: a run starts after it.
+        if (Placeholder(lx, ly) || Placeholder(rx, ry)) {
+            run = 0;
+            continue;
+        }
+        run = sameRiver ? run + 1 : 1;
+        if (run <= 2)
+            continue;
+        for (char bank : {'L', 'R'}) {
+            const int grade = bank == 'L' ? ChkKyusyuku(twoBack.left, previous.left, current.left, bank)
+                                          : ChkKyusyuku(twoBack.right, previous.right, current.right, bank);
+            if (grade >= 1)
+                addPoint(river, pointKyori, bank, 'K');
+            if (grade == 2)
+                addPoint(river, pointKyori, bank, 'S');
+        }
+    }
+    trans.commit();
     return true;
 }
 
@@ -251,21 +246,16 @@ void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind da
     const SectionTable t = SectionTableFor(danmenKind);
     const std::string column = SettingColumn(point.bank);
     const int bit = ShisuiBit(point.kind);
-    work.beginTrans();
-    try {
-        auto rows = work.openRecordset(
-            SectionQuery(t, "", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
-            {point.river, t.flag, point.kyori - 0.0001, point.kyori + 0.0001});
-        for (; !rows.isEOF(); rows.MoveNext()) {
-            const int stored = rows[column].toInt();
-            const int value = on ? (stored | bit) : (stored & ~bit);
-            work.execute("UPDATE " + t.table + " SET " + column + " = ? WHERE レコード情報 = ?", {value, rows["レコード情報"]});
-        }
-        work.commitTrans();
-    } catch (...) {
-        work.rollback();
-        throw;
+    jet::Transaction trans(work);
+    auto rows = work.openRecordset(
+        SectionQuery(t, "", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
+        {point.river, t.flag, point.kyori - 0.0001, point.kyori + 0.0001});
+    for (; !rows.isEOF(); rows.MoveNext()) {
+        const int stored = rows[column].toInt();
+        const int value = on ? (stored | bit) : (stored & ~bit);
+        work.execute("UPDATE " + t.table + " SET " + column + " = ? WHERE レコード情報 = ?", {value, rows["レコード情報"]});
     }
+    trans.commit();
     index.execute("UPDATE 急拡急縮地点テーブル SET 死水域 = ? WHERE 河川名 = ? AND 距離標 BETWEEN ? AND ? AND 左右岸 = ? AND 急拡縮 = ?",
                   {on, point.river, point.kyori - 0.0001, point.kyori + 0.0001, std::string(1, point.bank),
                    std::string(1, point.kind)});

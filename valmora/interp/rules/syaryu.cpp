@@ -211,7 +211,7 @@ void fdlgSyaryuRules::cmdInsertRemove_Click(int row, int rowSel) { NaisoKaijo(st
 
 void fdlgSyaryuRules::NaisoExec(int first, int last)
 {
-    doc_.beginTrans();
+    jet::Transaction trans(doc_);
     int result = 0;
     for (int r = std::max(first, 1); r <= last && r <= int(rows.size()); ++r) {
         if (rows[r - 1].cells[3] != "×")
@@ -221,17 +221,17 @@ void fdlgSyaryuRules::NaisoExec(int first, int last)
             break;
     }
     if (result == -1) {
-        doc_.rollback();
+        trans.rollback();
         mdlMsgBox::MsgWarning("内挿実行は取り消されました。", 0, {});
         return;
     }
-    doc_.commitTrans();
+    trans.commit();
     SyaryuListDisp();
 }
 
 void fdlgSyaryuRules::NaisoKaijo(int first, int last)
 {
-    doc_.beginTrans();
+    jet::Transaction trans(doc_);
     int result = 0;
     for (int r = std::max(first, 1); r <= last && r <= int(rows.size()); ++r) {
         if (rows[r - 1].cells[3] != "○")
@@ -241,11 +241,11 @@ void fdlgSyaryuRules::NaisoKaijo(int first, int last)
             break;
     }
     if (result == -1) {
-        doc_.rollback();
+        trans.rollback();
         mdlMsgBox::MsgWarning("内挿解除は取り消されました。", 0, {});
         return;
     }
-    doc_.commitTrans();
+    trans.commit();
     SyaryuListDisp();
 }
 

@@ -37,27 +37,22 @@ bool App_GetSyokuKyoriDB(Databases db)
             msg::box("本河川には植生データが存在しません", msg::Exclamation, "エラー");
             return false;
         }
-        db.result.beginTrans();
-        try {
-            for (; !rs.isEOF(); rs.MoveNext()) {
-                if (rs.field(1).isNull() || rs.field(3).isNull())
-                    throw jet::Error(94, "Null の使い方が不正です。");
-                const float s = rs.field(1).toSingle();
-                const float e = s - rs.field(3).toSingle() / 1000.0f;
-                float d = e;
-                if (!rs.field(4).isNull() && rs.field(4).toSingle() > 10.0001f) {
-                    d = App_GetSisuiEnd(e, rs.field(4).toSingle());
-                    if (d == -999.0f)
-                        d = e;
-                }
-                db.result.execute("INSERT INTO 植生距離テーブル (河川名, 植生始まり, 植生終わり, 死水域終わり, レコード情報) VALUES (?, ?, ?, ?, ?)",
-                                  {rs.field(0), s, RoundKm3(e), RoundKm3(d), rs.field(2)});
+        jet::Transaction resultTrans(db.result);
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            if (rs.field(1).isNull() || rs.field(3).isNull())
+                throw jet::Error(94, "Null の使い方が不正です。");
+            const float s = rs.field(1).toSingle();
+            const float e = s - rs.field(3).toSingle() / 1000.0f;
+            float d = e;
+            if (!rs.field(4).isNull() && rs.field(4).toSingle() > 10.0001f) {
+                d = App_GetSisuiEnd(e, rs.field(4).toSingle());
+                if (d == -999.0f)
+                    d = e;
             }
-            db.result.commitTrans();
-        } catch (...) {
-            db.result.rollback();
-            throw;
+            db.result.execute("INSERT INTO 植生距離テーブル (河川名, 植生始まり, 植生終わり, 死水域終わり, レコード情報) VALUES (?, ?, ?, ?, ?)",
+                              {rs.field(0), s, RoundKm3(e), RoundKm3(d), rs.field(2)});
         }
+        resultTrans.commit();
         return true;
     } catch (...) {
         errorBox("App_GetSyokuKyoriDB");

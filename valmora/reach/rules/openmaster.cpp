@@ -72,21 +72,21 @@ void OpenMaster::Use(jet::Database& db)
     if (open_ == &db)
         return;
     CommitOpen();
-    db.beginTrans();
+    trans_.emplace(db);
     open_ = &db;
 }
 
 void OpenMaster::CommitOpen()
 {
-    if (!open_)
+    if (!trans_)
         return;
-    jet::Database* db = open_;
     open_ = nullptr;
     try {
-        db->commitTrans();
+        trans_->commit();
     } catch (...) {
         mdlMsgBox::RunErrorBox("Command1_Click", "警告");
     }
+    trans_.reset();
 }
 
 template <class F> void OpenMaster::Step(jet::Database& db, F&& f)

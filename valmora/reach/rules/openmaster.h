@@ -77,6 +77,7 @@ private:
     void Use(jet::Database& db);
     void CommitOpen();
     jet::Database* open_ = nullptr;
+    std::optional<jet::Transaction> trans_; // open_'s
 
     Databases db_;
     ShellState& state_;

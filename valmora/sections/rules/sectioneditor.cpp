@@ -18,27 +18,6 @@ namespace {
 const char* const kMaster = "河川マスターテーブル";
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
-void errorBox(const std::string& tag) { mdlMsgBox::RunErrorBox(tag, msg::programTitle()); }
-
-// Runs `work` in one transaction of the workspace; on any failure it is rolled back, the
-// error box names `tag`, and the answer is false.
-template <class Work> bool inTransaction(jet::Workspace& ws, const std::string& tag, Work work)
-{
-    ws.beginTrans();
-    try {
-        work();
-        ws.commitTrans();
-        return true;
-    } catch (...) {
-        try {
-            ws.rollback();
-        } catch (...) {
-        }
-        errorBox(tag);
-        return false;
-    }
-}
-
 struct MasterRow {
     std::int32_t id = -1;
     float km = 0;
@@ -151,7 +130,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const KindInfo& k = Info(kind_);
     OpenSection& s = Section();
     const std::int32_t id = s.recordId;
-    const bool ok = inTransaction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
+    const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
             work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
@@ -405,7 +384,7 @@ DeleteResult SectionEditor::Delete()
         return DeleteResult::Refused;
     }
     const float sum = receiver.span.toSingle() + self->span.toSingle();
-    const bool ok = inTransaction(db_.workspace(), std::string(k.errorTag) + " Cmd2", [&] {
+    const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd2", [&] {
         work.execute(std::string("UPDATE ") + (toSaved ? "河川マスター保存テーブル" : kMaster) +
                          " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                      {sum, receiver.id, sectionkind::ToFlag(kind_)});
@@ -431,7 +410,7 @@ void SectionEditor::ComputeArea()
 
 bool SectionEditor::ScratchTransaction(const std::string& tag, const std::function<void(jet::Database&)>& work)
 {
-    return inTransaction(db_.workspace(), tag, [&] { work(db_.result()); });
+    return mdlDb::RunAction(db_.workspace(), tag, [&] { work(db_.result()); });
 }
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)

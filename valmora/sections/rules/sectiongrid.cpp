@@ -51,17 +51,12 @@ void CoordinateGrid::Open()
     const std::vector<SectionPoint> points = editor_.ScratchRows();
     const std::string table = jet::quoteName(scratchTable());
     jet::Database& index = index_();
-    index.beginTrans();
-    try {
-        index.execute("DELETE FROM " + table);
-        auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
-        for (const SectionPoint& p : points)
-            insert.execute({int(p.code), p.distance, p.height, p.roughness});
-        index.commitTrans();
-    } catch (...) {
-        index.rollback();
-        throw;
-    }
+    jet::Transaction trans(index);
+    index.execute("DELETE FROM " + table);
+    auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
+    for (const SectionPoint& p : points)
+        insert.execute({int(p.code), p.distance, p.height, p.roughness});
+    trans.commit();
     Read();
     shell.OpenViewFlags |= gridBit();
 }

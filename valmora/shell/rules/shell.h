@@ -43,7 +43,6 @@ struct Shell {
     // The default workspace: the four databases are opened through it, so that its
     // transactions span them.
     jet::Workspace gwsMain;
-    clsWorkspace1 workspace1;
     std::unique_ptr<InstanceLock> instanceLock;
     std::shared_ptr<jet::Database> gdbMaster, gdbWork, dbIndex, dbResult;
     // The calculation controller, which holds the open document; last, so that it goes

@@ -132,7 +132,6 @@ Started Main(Shell& shell, StartupHost& host)
     if (!guarded([&] { root = inifile::ReadIni(); }))
         return Started::Ended;
     if (!guarded([&] {
-            shell.workspace1.setWs(&shell.gwsMain);
             shell.folders = apppaths::FillFolders(root);
             shell.gclsApp = std::make_unique<clsApp>(shell.folders);
             shell.gclsKadoComm = host.MakeKadoComm(shell);

@@ -127,49 +127,44 @@ std::vector<ErrorRow> fdlgSodoRules::ChangeSections(Mode mode, const Input& inpu
             sections.emplace_back(std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle());
         rs.Close();
 
-        work_.beginTrans();
-        try {
-            for (std::size_t i = 0; i < sections.size(); ++i) {
-                const auto [id, km] = sections[i];
-                if (progress)
-                    progress(int(i), int(sections.size()));
-                const auto zones = mdlWorkMdb::ZahyoCodeRanges(work_, table_, id);
-                if (!zones.message.empty()) {
-                    errors.push_back({numbers::SingleText(km), zones.message + "この断面への変更は行なわれませんでした。"});
+        jet::Transaction trans(work_);
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const auto [id, km] = sections[i];
+            if (progress)
+                progress(int(i), int(sections.size()));
+            const auto zones = mdlWorkMdb::ZahyoCodeRanges(work_, table_, id);
+            if (!zones.message.empty()) {
+                errors.push_back({numbers::SingleText(km), zones.message + "この断面への変更は行なわれませんでした。"});
+                continue;
+            }
+            const std::array<std::pair<int, int>, 3> bounds = {
+                {{zones.leftStart, zones.leftEnd}, {zones.lowStart, zones.lowEnd}, {zones.rightStart, zones.rightEnd}}};
+            for (int z = 0; z < 3; ++z) {
+                const auto [start, end] = bounds[z];
+                if (start == -1 || end == -1)
+                    continue;
+                if (mode == Mode::Roughness) {
+                    if (input.roughnessOn[z])
+                        work_.execute("UPDATE " + table + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 >= ? AND 順序 < ?",
+                                      {*single(input.roughness[z]), id, start, end});
                     continue;
                 }
-                const std::array<std::pair<int, int>, 3> bounds = {
-                    {{zones.leftStart, zones.leftEnd}, {zones.lowStart, zones.lowEnd}, {zones.rightStart, zones.rightEnd}}};
-                for (int z = 0; z < 3; ++z) {
-                    const auto [start, end] = bounds[z];
-                    if (start == -1 || end == -1)
+                if (!input.offsetOn[z])
+                    continue;
+                const double offset = *single(input.offset[z]);
+                auto points = work_.openRecordset("SELECT 順序, 高さ FROM " + table +
+                                                      " WHERE レコード情報 = ? AND 順序 >= ? AND 順序 < ? ORDER BY 順序",
+                                                  jet::RecordsetType::Snapshot, {id, start, end});
+                for (; !points.isEOF(); points.MoveNext()) {
+                    const jet::Value height = points.field(1);
+                    if (height.isNull()) // no height, nothing to raise
                         continue;
-                    if (mode == Mode::Roughness) {
-                        if (input.roughnessOn[z])
-                            work_.execute("UPDATE " + table + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 >= ? AND 順序 < ?",
-                                          {*single(input.roughness[z]), id, start, end});
-                        continue;
-                    }
-                    if (!input.offsetOn[z])
-                        continue;
-                    const double offset = *single(input.offset[z]);
-                    auto points = work_.openRecordset("SELECT 順序, 高さ FROM " + table +
-                                                          " WHERE レコード情報 = ? AND 順序 >= ? AND 順序 < ? ORDER BY 順序",
-                                                      jet::RecordsetType::Snapshot, {id, start, end});
-                    for (; !points.isEOF(); points.MoveNext()) {
-                        const jet::Value height = points.field(1);
-                        if (height.isNull()) // no height, nothing to raise
-                            continue;
-                        work_.execute("UPDATE " + table + " SET 高さ = ? WHERE レコード情報 = ? AND 順序 = ?",
-                                      {float(height.toSingle() + offset), id, points.field(0)});
-                    }
+                    work_.execute("UPDATE " + table + " SET 高さ = ? WHERE レコード情報 = ? AND 順序 = ?",
+                                  {float(height.toSingle() + offset), id, points.field(0)});
                 }
             }
-        } catch (...) {
-            work_.rollback();
-            throw;
         }
-        work_.commitTrans();
+        trans.commit();
     } catch (...) {
         mdlMsgBox::MsgWarning("一括変更に失敗しました。どの断面も変更されていません。");
         errors.push_back({"", "一括変更を取り消しました。"});
