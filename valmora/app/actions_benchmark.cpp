@@ -84,7 +84,7 @@ void print(const char* name, const Best& b, const char* target)
 void buildReach(jet::Database& master, int sections, int points)
 {
     fixture::addLongReach(master, kRiver, sections, points, 1);
-    master.beginTrans();
+    jet::Transaction write(master);
     master.execute("UPDATE 現況河道断面テーブル SET [左岸杭座標(X)] = 0.05, [左岸杭座標(Y)] = 0, [右岸杭座標(X)] = -0.05, "
                    "[右岸杭座標(Y)] = 0, 左岸堤防天端高 = 現況河床高 + 3.5, 右岸堤防天端高 = 現況河床高 + 3.5");
     master.execute("INSERT INTO 河川情報テーブル VALUES (?, ?, 0, 1, NULL, 0, NULL, 0)", {kRiver, kRiver});
@@ -118,7 +118,7 @@ void buildReach(jet::Database& master, int sections, int points)
         v.push_back(kinds[k].first == 2 ? 4 : 0);
         master.execute("INSERT INTO 河川構造物テーブル VALUES (?,?,?,?,?,?,?,?,?,?,?)", v);
     }
-    master.commitTrans();
+    write.commit();
 }
 
 // The floor of the read: the same rows copied from the master database into a database of
@@ -131,14 +131,14 @@ double bareCopy(const std::string& master, const std::string& target)
         jet::Workspace ws;
         auto db = ws.openDatabase(master);
         const std::string in = " IN " + jet::quoteFile(target) + " ";
-        ws.beginTrans();
+        jet::Transaction copy(ws);
         db->execute("INSERT INTO 河川マスターテーブル" + in + "SELECT * FROM 河川マスターテーブル WHERE 支流名 = ?", {kRiver});
         for (const char* table : {"現況河道断面テーブル", "現況横断面図座標テーブル", "植生テーブル", "河床材料テーブル",
                                   "河川構造物テーブル", "流量配分テーブル"})
             db->execute(std::string("INSERT INTO ") + table + in + "SELECT " + table + ".* FROM 河川マスターテーブル, " + table +
                             " WHERE 河川マスターテーブル.レコード情報 = " + table + ".レコード情報 AND 支流名 = ?",
                         {kRiver});
-        ws.commitTrans();
+        copy.commit();
     });
 }
 
