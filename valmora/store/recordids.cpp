@@ -10,16 +10,20 @@ namespace store {
 
 std::int32_t HighestRecordId(IdSpace space)
 {
-    std::int64_t highest = 0;
+    // One statement over every table that carries the id, so the answer is the whole
+    // database's and not one table's.
+    std::string maxima;
     for (const auto& t : tableLayouts(space.kind)) {
         const bool hasId = std::any_of(t.columns.begin(), t.columns.end(), [](const jet::ColumnDef& c) { return c.name == "レコード情報"; });
         if (!hasId || !space.db.tableExists(t.name))
             continue;
-        const jet::Value max = space.db.scalar("SELECT MAX(レコード情報) FROM " + jet::quoteName(t.name));
-        if (!max.isNull())
-            highest = std::max<std::int64_t>(highest, max.toLong());
+        maxima += (maxima.empty() ? "SELECT MAX(レコード情報) AS id FROM " : " UNION ALL SELECT MAX(レコード情報) FROM ") +
+                  jet::quoteName(t.name);
     }
-    return std::int32_t(highest);
+    if (maxima.empty())
+        return 0;
+    const jet::Value highest = space.db.scalar("SELECT MAX(id) FROM (" + maxima + ")");
+    return highest.isNull() ? 0 : std::int32_t(highest.toLong());
 }
 
 std::int32_t NextRecordId(std::initializer_list<IdSpace> spaces)
