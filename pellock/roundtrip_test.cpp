@@ -64,7 +64,7 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *work; }
     const std::string& RootDir() const override { return root; }
-    std::optional<SectionKind> AppDanmenKind() const override { return danmenKind; }
+    ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
     void ShowFutouList(int, clsDoc&) override {}
 

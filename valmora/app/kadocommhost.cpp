@@ -24,7 +24,7 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
     facts.begin = start;
     facts.end = end;
     facts.year = std::to_string(year);
-    const auto kind = AppDanmenKind();
+    const auto kind = shell_.GetDanmenKind();
     facts.danmenKindText = kind ? sectionkind::ToText(*kind) : "";
     if (caption_)
         caption_(master, facts);
@@ -40,7 +40,7 @@ jet::Database& ShellKadoCommHost::Work()
     return *shell_.gdbWork;
 }
 const std::string& ShellKadoCommHost::RootDir() const { return shell_.gstrRootDir(); }
-std::optional<SectionKind> ShellKadoCommHost::AppDanmenKind() const { return shell_.GetDanmenKind(); }
+ShellState& ShellKadoCommHost::State() { return shell_.state; }
 
 std::shared_ptr<clsKasenMasterMdb> ShellKadoCommHost::NewKasenMaster()
 {

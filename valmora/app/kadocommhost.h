@@ -21,7 +21,7 @@ public:
     jet::Database& Index() override;
     jet::Database& Work() override;
     const std::string& RootDir() const override;
-    std::optional<SectionKind> AppDanmenKind() const override;
+    ShellState& State() override;
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;
     void ShowFutouList(int list, clsDoc& doc) override;
 

@@ -30,6 +30,7 @@ protected:
     std::string root = scratch.str();
     std::shared_ptr<jet::Database> index;
     MenuItems menus;
+    ShellState state;
     std::unique_ptr<clsKadoComm> comm;
     calctest::InstalledLauncher launcher;
 
@@ -54,7 +55,7 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *index; }
     const std::string& RootDir() const override { return root; }
-    std::optional<SectionKind> AppDanmenKind() const override { return std::nullopt; }
+    ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return nullptr; }
     void ShowFutouList(int, clsDoc&) override {}
 };

@@ -8,8 +8,9 @@
 
 #include <fstream>
 
-clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen)
-    : index_(index), rootDir_(std::move(rootDir)), kasen_(std::move(kasen))
+clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen, ShellState* open)
+    : DanmenKind(open ? open->DanmenKind : ownKind_), index_(index), rootDir_(std::move(rootDir)),
+      kasen_(std::move(kasen)), open_(open != nullptr), caseNumber_(open ? open->CurCaseNo : ownCaseNumber_)
 {
     std::string name;
     float start = 0, end = 0;
@@ -29,7 +30,8 @@ std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
     caseNumber_ = caseNo;
     updated_ = false;
     if (caseNo != 0) {
-        DanmenKind = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
+        if (!open_)
+            DanmenKind = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
         if (mdlZvCommon::FileExists(Result.Path())) {
             std::ifstream in(files::resolve(Result.Path()), std::ios::binary);
             Result.SerializeIn(in);

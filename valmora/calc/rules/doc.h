@@ -4,6 +4,7 @@
 // the case number and the paths of a case folder's files.
 #include "platform/jet/jet.h"
 #include "valmora/calc/rules/runoptions.h"
+#include "valmora/shell/rules/shellstate.h"
 #include "valmora/store/sectionkind.h"
 
 #include <cstdint>
@@ -28,12 +29,23 @@ class clsKasyoCond; // the riverbed condition set
 
 // The open document: the reach and its work database, the case loaded.
 class clsDoc : public CaseOwner {
+    // A saved case's document keeps its case number and kind here; the open document's are
+    // the shell state's.
+    std::int16_t ownCaseNumber_ = 0;
+    std::optional<SectionKind> ownKind_;
+
 public:
     // A document of the index database's reach. Without a river database (`kasen` null)
     // nothing loads or removes the working copy: the short-lived documents of a saved case.
-    clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen);
+    // With `open`, the document is the open reach or case of that shell state, whose case
+    // number and section kind it reads and sets.
+    clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen,
+           ShellState* open = nullptr);
+    clsDoc(const clsDoc&) = delete;
+    clsDoc& operator=(const clsDoc&) = delete;
 
-    std::optional<SectionKind> DanmenKind;
+    // The case's section kind; the open document's is the shell state's.
+    std::optional<SectionKind>& DanmenKind;
     // A saved case's own database while its results are listed; null for the open
     // document, which works on the shell's work database.
     std::shared_ptr<jet::Database> db;
@@ -52,8 +64,9 @@ public:
     bool Updated() const { return updated_ || (kasen_ && kasen_->Updated()); }
     void setUpdated(bool v) { updated_ = v; }
 
-    // Loads the case's section kind and run options (a bad Result.prm throws to the
-    // caller) and the river database; 0 success, -1 failure.
+    // Loads the case's run options (a bad Result.prm throws to the caller), the river
+    // database and, for a saved case's document, its section kind: the open case's kind is
+    // set by the open itself. 0 success, -1 failure.
     [[nodiscard]] std::int16_t SerializeIn(std::int16_t caseNo);
     // Saves the river database into the case folder; the case number is taken also after
     // a failure.
@@ -70,7 +83,8 @@ private:
     jet::Database& index_;
     std::string rootDir_;
     std::shared_ptr<clsKasenMaster> kasen_;
-    std::int16_t caseNumber_ = 0;
+    const bool open_;
+    std::int16_t& caseNumber_;
     bool updated_ = false;
 };
 

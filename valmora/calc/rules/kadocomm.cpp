@@ -92,7 +92,7 @@ std::string riverbedStops(jet::Database& work, std::optional<SectionKind> kind)
 
 } // namespace
 
-clsKadoComm::clsKadoComm(KadoCommHost& host) : host_(host)
+clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().CurCaseNo), host_(host)
 {
     Init_CaseNo();
     clsKadoCommMenus::Initialize(host_.Menus());
@@ -101,6 +101,7 @@ clsKadoComm::clsKadoComm(KadoCommHost& host) : host_(host)
 clsKadoComm::~clsKadoComm()
 {
     CloseMaster();
+    host_.State().DanmenKind.reset();
 }
 
 void clsKadoComm::Init_CaseNo()
@@ -301,7 +302,7 @@ std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
 
 std::shared_ptr<clsDoc> clsKadoComm::newDocument()
 {
-    return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster());
+    return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster(), &host_.State());
 }
 
 void clsKadoComm::loadDocument(std::int16_t caseNo)
@@ -316,7 +317,6 @@ void clsKadoComm::MasterOpen()
 {
     CloseDoc();
     gclsDoc = newDocument();
-    gclsDoc->DanmenKind = host_.AppDanmenKind();
     loadDocument(0);
     clsKadoCommMenus::MenuEnabled_Master(host_.Menus(), true);
     host_.CaptionSet(true, 0);
@@ -338,8 +338,6 @@ void clsKadoComm::CaseSave(std::int16_t caseNo)
 {
     gintCurCaseNo = caseNo;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
-    if (gclsDoc)
-        gclsDoc->setCaseNumber(caseNo);
     host_.CaptionSet(false, gintCurCaseNo);
 }
 

@@ -27,8 +27,8 @@ public:
     // save or open closes and reopens it.
     virtual jet::Database& Work() = 0;
     virtual const std::string& RootDir() const = 0;
-    // The shell state's section kind.
-    virtual std::optional<SectionKind> AppDanmenKind() const = 0;
+    // The shell state: the open reach or case's number and section kind live there.
+    virtual ShellState& State() = 0;
     // The river database of sediment inputs of a new open document.
     virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;
     // Shows the flow list (2) or the section velocity list (3) of a saved case's document,
@@ -40,9 +40,13 @@ public:
 class clsKadoComm {
 public:
     explicit clsKadoComm(KadoCommHost& host);
+    // Closes the open document: no reach or case is open afterwards.
     ~clsKadoComm();
+    clsKadoComm(const clsKadoComm&) = delete;
+    clsKadoComm& operator=(const clsKadoComm&) = delete;
 
-    std::int16_t gintCurCaseNo = 0;
+    // The open case's number, the shell state's: 0 for a reach read or none open.
+    std::int16_t& gintCurCaseNo;
     std::int16_t gintFutoCaseNo = 0;
     std::int16_t gintRyukaCaseNo = 0;
     // The open document: a reach read or a case opened; none before.

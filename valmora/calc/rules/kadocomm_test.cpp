@@ -4,6 +4,7 @@
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/ground/common/basString2.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/cases/rules/caseopen.h"
 #include "valmora/cases/rules/casesave.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/text/cp932.h"
@@ -125,7 +126,7 @@ protected:
     jet::Database& Index() override { return *index; }
     jet::Database& Work() override { return *work; }
     const std::string& RootDir() const override { return root; }
-    std::optional<SectionKind> AppDanmenKind() const override { return danmenKind; }
+    ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
     void ShowFutouList(int which, clsDoc& doc) override
     {
@@ -235,6 +236,99 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
     EXPECT_EQ(comm->gintCurCaseNo, 0);
     EXPECT_FALSE(menus.Enabled("menuCalcFlow"));
     EXPECT_TRUE(menus.Enabled("menuWrite"));
+}
+
+// The main program's part in a save and an open: the controller's open document and case
+// commands, and the menus of the shell state.
+class ProgramDocument : public DocumentCase {
+public:
+    ProgramDocument(std::unique_ptr<clsKadoComm>& comm, ShellState& state, MenuItems& menus)
+        : DocumentCase([&comm] { return comm->gclsDoc.get(); }), comm_(comm), state_(state), menus_(menus)
+    {
+    }
+    void CaseSave(std::int16_t n) override { comm_->CaseSave(n); }
+    void CaseOpen(std::int16_t n) override { comm_->CaseOpen(n); }
+    void RedrawIndexMap() override {}
+    void SetMenuState() override { menustate::SetMenuState(state_, state_.DanmenKind, menus_, buttons_); }
+    void SetBusy(bool) override {}
+
+private:
+    std::unique_ptr<clsKadoComm>& comm_;
+    ShellState& state_;
+    MenuItems& menus_;
+    SectionEditorButtons buttons_;
+};
+
+// Which case is open and of which kind is held once: after case 1 (present) and then case 2
+// (planned) are opened through the open dialog, the controller, its document, the flow run and
+// the menus see case 2 and planned; a save that fails after the document took the new number
+// leaves them all on case 2; closing the controller leaves no case open for any of them.
+TEST_F(KadoCommTest, EveryReaderSeesTheOpenCaseAndNoneAfterTheClose)
+{
+    readAndSave(1);
+    readReach(2004, SectionKind::Planned, true);
+    comm->MasterOpen();
+    saveCase(2);
+    ProgramDocument program(comm, state, menus);
+    const auto open = [&](std::int16_t n) {
+        fdlgOpenBkupRules dialog(databases(), shared(), program);
+        dialog.Fm5_GDisp();
+        for (int row = 0; row < dialog.listed; ++row)
+            if (dialog.rows[std::size_t(row)][0] == std::to_string(n))
+                dialog.SelChange(row);
+        return dialog.Ok();
+    };
+    const auto seesCase2 = [&](const std::string& when) {
+        EXPECT_EQ(state.CurCaseNo, 2) << when;
+        EXPECT_EQ(state.DanmenKind, SectionKind::Planned) << when;
+        EXPECT_EQ(comm->gintCurCaseNo, 2) << when;
+        ASSERT_TRUE(comm->gclsDoc) << when;
+        EXPECT_EQ(comm->gclsDoc->CaseNumber(), 2) << when;
+        EXPECT_EQ(comm->gclsDoc->DanmenKind, SectionKind::Planned) << when;
+        EXPECT_EQ(comm->gclsDoc->Result.Path(), caseDir(2) + "/Result.prm") << when;
+        EXPECT_FALSE(menus.Enabled("menuGenkyo")) << when;
+    };
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(open(1));
+        EXPECT_EQ(comm->gclsDoc->DanmenKind, SectionKind::Present);
+        EXPECT_TRUE(menus.Enabled("menuGenkyo"));
+        ASSERT_TRUE(open(2));
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    }
+    seesCase2("opened");
+    {
+        msg::ScriptedMessages boxes;
+        std::int16_t optionsOf = 0;
+        EXPECT_TRUE(FlowCommands::menuCalcFlow(*comm, [&](clsDoc& doc) {
+            optionsOf = doc.CaseNumber();
+            return true;
+        }));
+        EXPECT_EQ(optionsOf, 2);
+        EXPECT_EQ(comm->gintFutoCaseNo, 2);
+    }
+
+    // The registry refuses the new case once its files are written.
+    index->execute("CREATE TRIGGER refuse BEFORE INSERT ON バックアップテーブル BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    {
+        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return state.DanmenKind; },
+                             [this] { return comm->gclsDoc->DanmenKind; });
+        Form6Rules save(databases(), shared(), real, program);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.Text1Changed("3");
+        EXPECT_EQ(save.Ok(), Form6Rules::Outcome::StaysOpen);
+        EXPECT_NE(boxes.last().prompt.find("refused"), std::string::npos) << boxes.last().prompt;
+    }
+    index->execute("DROP TRIGGER refuse");
+    seesCase2("after the failed save");
+
+    comm.reset();
+    program.SetMenuState();
+    EXPECT_EQ(state.CurCaseNo, 0);
+    EXPECT_EQ(state.DanmenKind, std::nullopt);
+    EXPECT_TRUE(menus.Enabled("menuGenkyo"));
 }
 
 // A case whose river database does not load opens without one: after the box, nothing

@@ -43,6 +43,8 @@ struct Form6Rules::Undo {
     std::optional<casefolder::Stage> folder;
     std::optional<casejournal::Entry> journal; // once written
     bool rangesChanged = false;                // the work database's copy of the ranges
+    // The open case's number: the document moves to the new number to write its files.
+    std::int16_t openCase = 0;
 };
 
 WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind,
@@ -302,6 +304,7 @@ void Form6Rules::Rollback(Undo& undo)
         } catch (...) {
         }
     };
+    state_.CurCaseNo = undo.openCase;
     if (!db_.work->isOpen())
         repair([&] { db_.work = db_.workspace.openDatabase(db_.work->path()); });
     if (undo.journal) {
@@ -332,6 +335,7 @@ Form6Rules::Outcome Form6Rules::Ok()
 
     doc_.SetBusy(true);
     Undo undo;
+    undo.openCase = state_.CurCaseNo;
     const auto undoSave = [&] {
         Rollback(undo);
         StatusSet("");

@@ -7,8 +7,11 @@
 #include <optional>
 
 struct ShellState {
-    // The section kind of the open reach or case; none before one is read.
+    // The reach or saved case open: its section kind, none before one is read or after the
+    // controller closed it, and the case's number, 0 for a reach read. Held here only: the
+    // calculation controller and its open document read and set these two.
     std::optional<SectionKind> DanmenKind;
+    std::int16_t CurCaseNo = 0;
     std::int16_t gintDataLoaded = 0;
     std::int32_t CurScreenCode = 0;
     std::int32_t OpenViewFlags = 0;
