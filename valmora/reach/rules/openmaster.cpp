@@ -184,7 +184,6 @@ bool OpenMaster::Checks(bool& tributary)
     year = int(numbers::Val(yearText));
     if (!RiverAndKindChosen())
         return false;
-    state_.DanmenKind = kindOption;
     auto rows = Ranges();
     if (rows.empty()) {
         warn("計算区間が無効です。");
@@ -240,6 +239,8 @@ bool OpenMaster::Copy(bool tributary)
 {
     // Every step reports its own failure and the read goes on with the next, as the dialog's
     // other database handlers do; only a failed clearing of the interpolation's tables stops it.
+    // The open case keeps its kind until the read is past its checks.
+    state_.DanmenKind = kindOption;
     state_.gintCaseOpened = 0;
     EmptyForNewReach();
     if (!ClearInterpolationTables())

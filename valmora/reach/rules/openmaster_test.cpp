@@ -299,6 +299,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
         {"2010", "", SectionKind::Present, "河川名が選択されていません。"},
         {"2010", kMainRiver, std::nullopt, "計画／現況を選択して下さい。"},
     };
+    state.DanmenKind = SectionKind::Planned; // a planned case is open
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
         ranges->DBList1_Click(kMainRiver);
@@ -325,6 +326,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "支流計算区間が誤っています。");
     EXPECT_TRUE(dialog->river.empty()) << "the river has to be chosen again";
+    EXPECT_EQ(state.DanmenKind, SectionKind::Planned) << "a refused read leaves the open case's kind";
 
 }
 
