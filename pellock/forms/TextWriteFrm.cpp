@@ -1,9 +1,9 @@
 #include "pellock/forms/TextWriteFrm.h"
+#include "platform/msg/savefile.h"
 
 #include "pellock/forms/formsupport.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,12 +41,10 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
     grid->addWidget(CmdCancel, 4, 2);
 
     connect(CmdSelect, &QPushButton::clicked, this, [this] {
-        QFileDialog chooser(this, QString(), Q(state_.gstrLastDir));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
-        chooser.setFileMode(QFileDialog::AnyFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            TextFileName->setText(chooser.selectedFiles().front());
+        // The file need not exist; naming one that does asks before it is replaced.
+        const std::string chosen = msg::saveFileName({{}, state_.gstrLastDir, {}});
+        if (!chosen.empty())
+            TextFileName->setText(Q(chosen));
     });
     connect(CmdOk, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);

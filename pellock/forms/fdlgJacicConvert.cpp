@@ -1,4 +1,5 @@
 #include "pellock/forms/fdlgJacicConvert.h"
+#include "platform/msg/savefile.h"
 
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/ground/widgets/clsFGrd.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -159,14 +159,12 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
     for (int i : {0, 3, 4, 5})
         connect(Command3[i], &QPushButton::clicked, this, [this, i] {
             QLineEdit* field = Text1[i == 0 ? 0 : i + 1];
-            const QString filter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)");
+            const std::string filter = "すべてのﾌｧｲﾙ (*.*)";
             // An output may not exist yet; the overwrite question comes with the conversion.
-            const QString chosen =
-                i == 0 ? QFileDialog::getOpenFileName(this, QString(), field->text(), filter)
-                       : QFileDialog::getSaveFileName(this, QString(), field->text(), filter, nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-            if (!chosen.isEmpty())
-                field->setText(chosen);
+            const std::string chosen = i == 0 ? msg::openFileName({{}, S(field->text()), filter})
+                                              : msg::saveFileName({{}, S(field->text()), filter, false});
+            if (!chosen.empty())
+                field->setText(Q(chosen));
         });
     connect(cmdDir, &QPushButton::clicked, this, [this] {
         picker_.ShowModal(S(Text1[2]->text()), present_);

@@ -95,7 +95,16 @@ TEST(PellockForms, ImportThroughTheReadMenu)
         EXPECT_TRUE(form->Check1->isChecked());
         form->Check1->click();
         EXPECT_TRUE(form->Check1->isChecked());
-        form->FileChosen(QString::fromStdString(file));
+        {
+            // "選択" picks the file through the file dialog service; a cancel changes nothing.
+            msg::ScriptedMessages dialogs;
+            dialogs.type("").type(file);
+            form->cmdSelect->click();
+            EXPECT_TRUE(form->Text1->text().isEmpty());
+            form->cmdSelect->click();
+            EXPECT_TRUE(dialogs.last().isOpenFile);
+            EXPECT_EQ(dialogs.last().title, "ファイル選択");
+        }
         EXPECT_EQ(form->Text2->text().toStdString(), "AOBA");
         EXPECT_EQ(p.r.state.gstrLastDir, p.r.dir.str());
         msg::ScriptedMessages boxes;
@@ -136,13 +145,24 @@ TEST(PellockForms, ConvertThroughTheFileMenu)
         }
         EXPECT_EQ(form->Text1[3]->text().toStdString(), "KasenMei");
         EXPECT_TRUE(form->Option1[0]->isChecked());
-        form->Text1[0]->setText(QString::fromStdString(dir + "/Length.csv"));
+        {
+            // "変更" names the survey file to read and an output to write (whose replacement
+            // the conversion asks about itself) through the file dialog service.
+            msg::ScriptedMessages dialogs;
+            dialogs.type(dir + "/Length.csv").type(dir + "/aoba4");
+            form->Command3[0]->click();
+            EXPECT_TRUE(dialogs.last().isOpenFile);
+            form->Command3[3]->click();
+            EXPECT_TRUE(dialogs.last().isSaveFile);
+        }
+        EXPECT_EQ(form->Text1[0]->text().toStdString(), dir + "/Length.csv");
+        EXPECT_EQ(form->Text1[4]->text().toStdString(), dir + "/aoba4");
         form->Text1[2]->setText(QString::fromStdString(dir + "/Width"));
         form->cmdDir->click();
         EXPECT_EQ(form->Text1[2]->text().toStdString(), dir + "/Width");
         form->Text1[3]->setText("AOBA");
         form->Option1[1]->setChecked(true);
-        for (int i : {4, 5, 6})
+        for (int i : {5, 6})
             form->Text1[i]->setText(QString::fromStdString(dir + "/aoba" + std::to_string(i)));
         form->Command2->click();
         EXPECT_EQ(form->Label2->text().toStdString(), "変換終了しました。");
@@ -170,7 +190,15 @@ TEST(PellockForms, ExportThroughTheWriteMenu)
         ASSERT_TRUE(form);
         EXPECT_EQ(form->LabelTitle->text().toStdString(), "流量配分データ書き出し");
         pick(form->DBListShiryu, fixture::kTributary);
-        form->TextFileName->setText(QString::fromStdString(file));
+        {
+            // "選択" names the file through the file dialog service, starting in the last folder.
+            msg::ScriptedMessages dialogs;
+            dialogs.type(file);
+            form->CmdSelect->click();
+            EXPECT_TRUE(dialogs.last().isSaveFile);
+            EXPECT_EQ(dialogs.last().defaultText, p.r.state.gstrLastDir);
+        }
+        EXPECT_EQ(form->TextFileName->text().toStdString(), file);
         form->CmdOk->click();
     };
     p.window.WriteCommand(0);

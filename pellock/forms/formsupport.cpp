@@ -1,13 +1,15 @@
 #include "pellock/forms/formsupport.h"
+#include "platform/msg/savefile.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <filesystem>
 
 namespace pellockforms {
 
@@ -42,13 +44,12 @@ ImportRows AddImportRows(QWidget* form, QGridLayout* grid, const QString& title,
     grid->addWidget(rows.replace, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
     grid->addWidget(rows.river, 3, 1);
-    QObject::connect(rows.select, &QPushButton::clicked, form, [form, &lastDir, chosen] {
-        QFileDialog chooser(form, QStringLiteral("ファイル選択"), Q(lastDir), QStringLiteral("*.*"));
-        chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.setFileMode(QFileDialog::ExistingFile);
-        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
-            chosen(chooser.selectedFiles().front());
-        lastDir = S(chooser.directory().absolutePath());
+    QObject::connect(rows.select, &QPushButton::clicked, form, [&lastDir, chosen] {
+        const std::string picked = msg::openFileName({"ファイル選択", lastDir, "*.*"});
+        if (picked.empty())
+            return;
+        lastDir = std::filesystem::path(picked).parent_path().string();
+        chosen(Q(picked));
     });
     return rows;
 }

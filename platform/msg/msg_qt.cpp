@@ -79,6 +79,15 @@ std::string QtMessages::input(const Input& input)
 std::string QtMessages::saveFile(const SaveFile& request)
 {
     return QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title),
+                                        QString::fromStdString(request.suggested), QString::fromStdString(request.filter),
+                                        nullptr,
+                                        request.confirmReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
+std::string QtMessages::openFile(const OpenFile& request)
+{
+    return QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title),
                                         QString::fromStdString(request.suggested), QString::fromStdString(request.filter))
         .toStdString();
 }

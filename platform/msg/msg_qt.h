@@ -16,6 +16,7 @@ public:
     Answer box(const Box& box) override;
     std::string input(const Input& input) override;
     std::string saveFile(const SaveFile& request) override;
+    std::string openFile(const OpenFile& request) override;
 
 private:
     QWidget* parent_;

@@ -89,6 +89,14 @@ std::string ScriptedMessages::saveFile(const SaveFile& request)
     return typed("unscripted save dialog: " + request.title);
 }
 
+std::string ScriptedMessages::openFile(const OpenFile& request)
+{
+    Shown shown{false, request.title, request.title, OkCancel, request.suggested, false, request.filter};
+    shown.isOpenFile = true;
+    shown_.push_back(shown);
+    return typed("unscripted open dialog: " + request.title);
+}
+
 std::string ScriptedMessages::typed(const std::string& unscripted)
 {
     if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) {

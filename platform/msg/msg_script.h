@@ -20,9 +20,10 @@ public:
         std::string prompt;
         std::string title;
         std::int32_t style = OkOnly;
-        std::string defaultText; // an input box's text; a save dialog's suggested path
+        std::string defaultText; // an input box's text; a file dialog's suggested path
         bool isSaveFile = false;
-        std::string filter; // a save dialog's name filter
+        std::string filter; // a file dialog's name filter
+        bool isOpenFile = false;
     };
 
     // Installs itself (messages and save dialogs) for its lifetime and puts the previous ones
@@ -33,7 +34,7 @@ public:
     ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
     ScriptedMessages& answer(Answer button);
-    // Typed into the next input box, or the path named in the next save dialog ("" cancels).
+    // Typed into the next input box, or the path named in the next file dialog ("" cancels).
     ScriptedMessages& type(std::string text);
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -43,6 +44,7 @@ public:
     Answer box(const Box& box) override;
     std::string input(const Input& input) override;
     std::string saveFile(const SaveFile& request) override;
+    std::string openFile(const OpenFile& request) override;
 
 private:
     // The next scripted text; a failure of the test with `unscripted` when there is none.

@@ -14,4 +14,6 @@ SaveDialogs* installSaveDialogs(SaveDialogs* dialogs)
 
 std::string saveFileName(const SaveFile& request) { return installedDialogs ? installedDialogs->saveFile(request) : std::string(); }
 
+std::string openFileName(const OpenFile& request) { return installedDialogs ? installedDialogs->openFile(request) : std::string(); }
+
 } // namespace msg

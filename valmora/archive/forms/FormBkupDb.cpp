@@ -2,8 +2,8 @@
 
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/ground/widgets/hourglass.h"
+#include "platform/msg/savefile.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,12 +34,6 @@ FormBkupDb::FormBkupDb(FormBkupDbRules& rules, QWidget* parent) : QWidget(parent
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    SaveDialog = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), "*.lzh", "*.lzh;;*.*");
-    };
-    OpenDialog = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), "*.lzh", "*.lzh;;*.*");
-    };
     InpCaseNo = new FormInpCaseNo(caseNo_, rules_, *this);
 
     connect(WriteFile, &QPushButton::clicked, this, &FormBkupDb::WriteFile_Click);
@@ -64,19 +58,19 @@ void FormBkupDb::ShowLines()
 void FormBkupDb::WriteFile_Click()
 {
     const int selected = List1->currentRow();
-    const QString path = selected < 0 ? QString() : SaveDialog();
-    if (selected >= 0 && path.isEmpty())
+    const std::string path = selected < 0 ? std::string() : msg::saveFileName({{}, "*.lzh", "*.lzh;;*.*"});
+    if (selected >= 0 && path.empty())
         return;
     const Hourglass hourglass;
-    rules_.WriteFile_Click(selected, path.toStdString());
+    rules_.WriteFile_Click(selected, path);
 }
 
 void FormBkupDb::ReadFile_Click()
 {
-    const QString path = OpenDialog();
-    if (path.isEmpty())
+    const std::string path = msg::openFileName({{}, "*.lzh", "*.lzh;;*.*"});
+    if (path.empty())
         return;
-    rules_.chosenArchive = path.toStdString();
+    rules_.chosenArchive = path;
     InpCaseNo->show();
 }
 

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,10 +28,6 @@ public:
     QPushButton* Delete;
     QPushButton* CloseButton;
     FormInpCaseNo* InpCaseNo;
-
-    // CommonDialog1: the chosen file name, "" when cancelled. Tests answer in their place.
-    std::function<QString()> SaveDialog;
-    std::function<QString()> OpenDialog;
 
 private:
     void WriteFile_Click();

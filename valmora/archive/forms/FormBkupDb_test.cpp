@@ -20,14 +20,29 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
     ASSERT_EQ(1, form.List1->count());
     EXPECT_EQ(form.windowTitle(), "バックアップデータベース処理");
 
-    const QString archive = QString::fromStdString((scratch / "five.lzh").string());
-    form.SaveDialog = [&] { return archive; };
-    form.OpenDialog = [&] { return archive; };
+    const std::string archive = (scratch / "five.lzh").string();
     form.List1->setCurrentRow(0);
-    form.WriteFile->click();
-    ASSERT_TRUE(std::filesystem::exists(archive.toStdString()));
+    {
+        // Both file dialogs go through the one service, starting on "*.lzh"; a cancel ends
+        // silently.
+        msg::ScriptedMessages dialogs;
+        dialogs.type("");
+        form.WriteFile->click();
+        dialogs.type(archive);
+        form.WriteFile->click();
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        EXPECT_TRUE(dialogs.last().isSaveFile);
+        EXPECT_EQ(dialogs.last().defaultText, "*.lzh");
+        ASSERT_TRUE(std::filesystem::exists(archive));
 
-    form.ReadFile->click();
+        dialogs.type("");
+        form.ReadFile->click();
+        EXPECT_FALSE(form.InpCaseNo->isVisible());
+        dialogs.type(archive);
+        form.ReadFile->click();
+        EXPECT_TRUE(dialogs.last().isOpenFile);
+        EXPECT_EQ(dialogs.shown().size(), 4u);
+    }
     ASSERT_TRUE(form.InpCaseNo->isVisible());
     EXPECT_EQ(form.InpCaseNo->Text1->text(), "1");
     form.InpCaseNo->SpinButton1Down->click();
@@ -52,7 +67,11 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
     EXPECT_FALSE(std::filesystem::exists(caseDir(12)));
 
     // A number out of range keeps the dialog open; cancel hides it.
-    form.ReadFile->click();
+    {
+        msg::ScriptedMessages dialogs;
+        dialogs.type(archive);
+        form.ReadFile->click();
+    }
     form.InpCaseNo->Text1->setText("31");
     {
         msg::ScriptedMessages boxes;

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "platform/msg/savefile.h"
 
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
@@ -9,7 +10,6 @@
 #include "platform/msg/msg.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,9 +81,9 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
         toGrid();
     });
     connect(Command5, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, {}, QString::fromStdString(root_), "*.csv;;*.*");
-        if (!path.isEmpty())
-            ExportCsv(path.toStdString());
+        const std::string path = msg::saveFileName({{}, root_, "*.csv;;*.*"});
+        if (!path.empty())
+            ExportCsv(path);
     });
     connect(Command6, &QPushButton::clicked, this, &FormKekkaRyuka::PrintList);
     connect(Command1, &QPushButton::clicked, this, &FormKekkaRyuka::PlotCapacity);

@@ -122,8 +122,12 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::AlphaL), "0.00");
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "260.");
 
+    // CSV出力 asks through the file dialog service, starting in the data root.
     const std::string csv = case1 + "/list.csv";
-    form.ExportCsv(csv);
+    boxes.type(csv);
+    form.Command5->click();
+    EXPECT_TRUE(boxes.last().isSaveFile);
+    EXPECT_EQ(boxes.last().defaultText, root);
     const std::string csvText = testapp::ReadFile(csv);
     EXPECT_EQ(std::count(csvText.begin(), csvText.end(), '\n'), 32);
 
@@ -142,7 +146,7 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     EXPECT_EQ(plotted, case1 + "/hq2.dsk");
     const std::string hq2 = testapp::ReadFile(plotted);
     EXPECT_EQ(std::count(hq2.begin(), hq2.end(), '\n'), 1 + 31);
-    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt;
+    EXPECT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
 }
 
 TEST_F(RyukaFormsTest, AMissingResultClosesTheList)

@@ -7,9 +7,9 @@
 #include "valmora/ground/widgets/hourglass.h"
 #include "valmora/ground/widgets/listprint.h"
 #include "valmora/ground/common/messages.h"
+#include "platform/msg/savefile.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -236,11 +236,9 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
     connect(Command1, &QPushButton::clicked, this, &FormDanmenList::Print);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(rootDir_), "*.csv;;*.*", nullptr,
-                                         QFileDialog::DontUseNativeDialog);
-        if (!path.isEmpty())
-            WriteCsv(path.toStdString());
+        const std::string path = msg::saveFileName({{}, rootDir_, "*.csv;;*.*"});
+        if (!path.empty())
+            WriteCsv(path);
     });
 }
 

@@ -222,8 +222,12 @@ TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
     EXPECT_EQ(pdfPages(testapp::ReadFile(pdf)), 2);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 
+    // CSV形式出力 names its file in the file dialog service, starting in the data root.
     const std::string csv = (std::filesystem::path(root) / "list.csv").string();
-    list->WriteCsv(csv);
+    boxes.type(csv);
+    list->Command3->click();
+    EXPECT_TRUE(boxes.last().isSaveFile);
+    EXPECT_EQ(boxes.last().defaultText, root);
     const std::string bytes = testapp::ReadFile(csv);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 36);
     EXPECT_NE(bytes.find(cp932::fromUtf8("\r\n試験川")), std::string::npos);
