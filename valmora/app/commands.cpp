@@ -72,6 +72,7 @@ MainCommands::MainCommands(Shell& shell, CommandHost& host)
       ryuka_(std::make_unique<RyukaCommands>())
 {
     ryuka_->DrawingSplash = [this](int ms) { host_.DrawingSplash(ms); };
+    ryuka_->ShowChild = [this](QWidget* form) { host_.ShowChild(form); };
 }
 
 MainCommands::~MainCommands() = default;

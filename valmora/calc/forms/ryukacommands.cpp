@@ -91,15 +91,20 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
             return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
         });
     } else if (itemId == "menuCalcRKMulti") {
-        if (!picker_) {
-            picker_ = new FormBkupSelRyuka(owner, index, root, comm);
-            picker_->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        const bool made = !picker_;
+        if (made)
+            picker_ = new FormBkupSelRyuka(index, root, comm);
         picker_->FormInit();
         picker_->DataKind = 0;
         picker_->FormSetOperation(0);
-        picker_->show();
-        picker_->raise();
+        if (made) {
+            ShowChild(picker_);
+        } else {
+            // Still open, or hidden by Escape: its frame comes back to the front.
+            picker_->show();
+            picker_->parentWidget()->show();
+            picker_->parentWidget()->raise();
+        }
     } else if (itemId == "menuKekaRyuka") {
         menuKekaRyuka(owner, comm, index, root);
     } else if (itemId == "mnuRyukaList") {

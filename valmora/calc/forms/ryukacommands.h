@@ -34,6 +34,8 @@ public:
     std::int64_t PlotSet(jet::Database& index, const std::string& root, const clsRyukaMulti& set);
     // Shown for `ms` after a plot started (the main window's drawing splash).
     std::function<void(int ms)> DrawingSplash;
+    // Places a form in the main window as its child, centred and shown; closing it unloads it.
+    std::function<void(QWidget*)> ShowChild;
 
     // Runs the command of a flow-capacity menu item as a click does; false for any other.
     bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,

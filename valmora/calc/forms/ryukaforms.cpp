@@ -183,8 +183,9 @@ bool fdlgRyukaUnitParam::ShowModal(QWidget* owner, clsResult& result, bool plant
     return rules.blnOK;
 }
 
-FormBkupSelRyuka::FormBkupSelRyuka(QWidget* owner, jet::Database& index, const std::string& root, clsKadoComm& comm)
-    : QDialog(owner, Qt::Window), Picker(index, root), comm_(comm), root_(root)
+FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root, clsKadoComm& comm)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Picker(index, root), comm_(comm),
+      root_(root)
 {
     Label1 = new QLabel("バックアップデータベースより複数選択");
     List1 = new QListWidget;

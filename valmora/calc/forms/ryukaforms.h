@@ -61,10 +61,11 @@ public:
     QRadioButton* optHyoukaTakasa[3];
 };
 
-// "流下能力計算データ選択": several saved cases for one H-Q run.
+// "流下能力計算データ選択": several saved cases for one H-Q run. A child of the main window
+// without a control box; it closes itself on ｷｬﾝｾﾙ and on an OK that ran.
 class FormBkupSelRyuka : public QDialog {
 public:
-    FormBkupSelRyuka(QWidget* owner, jet::Database& index, const std::string& root, clsKadoComm& comm);
+    FormBkupSelRyuka(jet::Database& index, const std::string& root, clsKadoComm& comm);
     void FormInit();
     void FormSetOperation(int mode);
     std::int16_t DataKind = 0;
