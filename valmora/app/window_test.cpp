@@ -131,6 +131,39 @@ TEST(MainWindow, TheBackgroundIsPaintedAnewWhenADialogOverItCloses)
     EXPECT_GT(counter.paints, 0);
 }
 
+TEST(MainWindow, EachKindOfBoxCarriesItsTitle)
+{
+    Started s("titles");
+    ASSERT_TRUE(s.ok);
+    s.shell.state.DanmenInsertDone = 0;
+    // Nothing is loaded and nothing was run: each command refuses in its own box.
+    const std::string plain = msg::programTitle();
+    struct Row {
+        const char* item;
+        std::string title;
+        std::int32_t style;
+    } rows[] = {
+        {"menuCalcFlow", plain, msg::Exclamation},     // the plain warning box
+        {"menuKekaFutou", plain, msg::Exclamation},
+        {"menuCalcRKUnit", plain, msg::Exclamation},
+        {"menuZumenRyuka", plain, msg::Exclamation},
+        {"menuKekaRyuka", "警告", msg::Exclamation},   // the warning box titled so
+        {"mnuHelpLogSelmar", "警告", msg::Exclamation},
+        {"mnuCheckDanmen(1)", "エラー", msg::Exclamation},
+        {"menuQuit", "選択", msg::Question | msg::YesNo}, // a question
+    };
+    for (const auto& r : rows) {
+        msg::ScriptedMessages messages;
+        if (r.style & msg::YesNo)
+            messages.answer(msg::No);
+        s.window.RunCommand(r.item);
+        ASSERT_EQ(messages.shown().size(), 1u) << r.item;
+        EXPECT_EQ(messages.last().title, r.title) << r.item << ": " << messages.last().prompt;
+        EXPECT_EQ(messages.last().style & ~0x300, r.style) << r.item;
+    }
+    EXPECT_TRUE(s.window.isVisible());
+}
+
 TEST(MainWindow, CloseBoxAsksAndNoKeepsEverythingOpen)
 {
     Started s("closebox");

@@ -54,8 +54,11 @@ FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, 
 FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root)
 {
-    if (FlowCommands::Refused(comm.Valid_RyukaCaseNo()))
+    // Unlike the other result commands, this one refuses in the box titled "警告".
+    if (const std::string refusal = comm.Valid_RyukaCaseNo(); !refusal.empty()) {
+        mdlMsgBox::MsgWarning(refusal, 0, {});
         return nullptr;
+    }
     return DispRyukaList(owner, comm, index, root, comm.RyukaDatOfLastRun());
 }
 
