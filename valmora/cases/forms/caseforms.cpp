@@ -155,14 +155,7 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
                                      : std::max(TwipsToPixels(fdlgOpenBkupRules::kWidths[c]),
                                                 Grid1->horizontalHeader()->sectionSizeHint(c)));
     Grid1->setMinimumHeight(Grid1->horizontalHeader()->height() + fdlgOpenBkupRules::kVisibleRows * Grid1->rowHeight(0) + 2);
-    // Every shown column in view, メモ included, and the caption whole in the title bar (its
-    // buttons and margins take about as much as eight letters).
-    int columns = 0;
-    for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
-        columns += Grid1->columnWidth(c);
-    const QFontMetrics title(font());
-    Grid1->setMinimumWidth(std::max(columns + 2 * Grid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                    title.horizontalAdvance(windowTitle()) + title.horizontalAdvance(QString(8, QChar(0x3000)))));
+    fitWidth();
     layout->addWidget(Grid1, 1);
     Command1 = new QPushButton("ＯＫ");
     Command1->setDefault(true);
@@ -201,6 +194,23 @@ void fdlgOpenBkup::showRows()
             Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rules_.rows[r][c])));
     Grid1->clearSelection();
     filling_ = false;
+    // The dates as the grid's font draws them: the stored width cuts a whole date.
+    const int stored = Grid1->columnWidth(1);
+    Grid1->resizeColumnToContents(1);
+    Grid1->setColumnWidth(1, std::max(stored, Grid1->columnWidth(1)));
+    fitWidth();
+}
+
+void fdlgOpenBkup::fitWidth()
+{
+    // Every shown column in view, メモ included, and the caption whole in the title bar (its
+    // buttons and margins take about as much as eight letters).
+    int columns = 0;
+    for (int c = 0; c < fdlgOpenBkupRules::kColumns; ++c)
+        columns += Grid1->columnWidth(c);
+    const QFontMetrics title(font());
+    Grid1->setMinimumWidth(std::max(columns + 2 * Grid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                    title.horizontalAdvance(windowTitle()) + title.horizontalAdvance(QString(8, QChar(0x3000)))));
 }
 
 void fdlgOpenBkup::Fm5_GDisp()

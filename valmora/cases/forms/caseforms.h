@@ -52,6 +52,7 @@ public:
 
 private:
     void showRows();
+    void fitWidth();
     fdlgOpenBkupRules& rules_;
     bool filling_ = false;
 };

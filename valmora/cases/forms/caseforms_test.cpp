@@ -76,6 +76,11 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     QApplication::processEvents();
     EXPECT_LE(open.Grid1->columnViewportPosition(9) + open.Grid1->columnWidth(9), open.Grid1->viewport()->width());
     EXPECT_GT(open.width(), QFontMetrics(open.font()).horizontalAdvance(open.windowTitle()));
+    // The whole date as drawn in its cell, the cell's text margins included.
+    const QString date = open.Grid1->item(0, 1)->text();
+    ASSERT_EQ(date.size(), 10) << date.toStdString();
+    const int textMargin = open.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, open.Grid1) + 1;
+    EXPECT_GE(open.Grid1->columnWidth(1), QFontMetrics(open.Grid1->font()).horizontalAdvance(date) + 2 * textMargin);
     EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(open, "open_case.png")));
     open.hide();
     EXPECT_EQ(open.Grid1->item(0, 7)->text(), "form");
