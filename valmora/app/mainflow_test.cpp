@@ -3,7 +3,7 @@
 // opened again after another reach read.
 #include "valmora/app/fmdiMain.h"
 #include "platform/files/lines.h"
-#include "valmora/shell/testing/mainprogram.h"
+#include "valmora/shell/testing/mainreach.h"
 #include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/shell/testing/modalscript.h"
 #include "valmora/shell/testing/testroot.h"
@@ -70,64 +70,9 @@ namespace {
 using testapp::BatchRunner;
 using testapp::ModalScript;
 
-void chooseOpen(ModalScript& script, int choice)
-{
-    script.on<fdlgOpenSelect>([choice](fdlgOpenSelect& d) {
-        d.Option1[choice]->setChecked(true);
-        d.cmdOK->click();
-    });
-}
-
-// The main river alone, present sections, surveys up to the year given.
-void readMainRiver(ModalScript& script, const char* year = "2010")
-{
-    chooseOpen(script, 0);
-    script.on<fdlgOpenMaster>([year](fdlgOpenMaster& d) {
-        QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
-        d.DBList1->setCurrentItem(river);
-        emit d.DBList1->itemClicked(river);
-        d.Text3->setText(year);
-        d.Option2->setChecked(true);
-        d.Command3->click();
-    });
-}
-
-// The program started on a root holding the fixture system, with the main river's present
-// sections of 2010 read.
-struct StartedWithReach {
-    explicit StartedWithReach(const char* name) : root(name)
-    {
-        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
-        fixture::buildRiverSystem(*master);
-    }
-    void start()
-    {
-        ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
-        msg::ScriptedMessages messages;
-        ModalScript script;
-        readMainRiver(script);
-        window.RunCommand("menuRead");
-        ASSERT_EQ(shell.state.gintDataLoaded, 1);
-    }
-    // 編集 › 現況河道断面 and ＯＫ in the position search at the distance typed.
-    SectionEditorForm* openPresent(const std::string& distance)
-    {
-        window.RunCommand("menuGenkyo");
-        auto* search = dynamic_cast<Form7*>(window.Screen(525));
-        EXPECT_TRUE(search && search->isVisible());
-        if (!search)
-            return nullptr;
-        EXPECT_EQ(search->Label4->text().toStdString(), "現況河道断面");
-        search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
-        search->Combo1->setEditText(QString::fromStdString(distance));
-        search->Command1->click();
-        QApplication::processEvents();
-        return dynamic_cast<SectionEditorForm*>(window.Screen(5262));
-    }
-    TestRoot root;
-    Shell shell;
-    fmdiMain window{shell};
-};
+using testapp::chooseOpen;
+using testapp::readMainRiver;
+using testapp::StartedWithReach;
 
 // A screen with its frame as it shows in the main window.
 QPixmap frameShot(QWidget* form)

@@ -1,0 +1,270 @@
+// The main window under a real window manager, driven through its menus as a user does:
+// children of the client area that nobody can lose or resize, and a background that keeps no
+// picture of a closed dialog. Only a managed display shows these; a private one keeps the
+// manager away from the other tests.
+#include "valmora/shell/testing/mainreach.h"
+#include "valmora/shell/testing/windowmanager.h"
+
+#include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/interp/forms/form12.h"
+#include "valmora/interp/forms/planviewform.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+testapp::ManagedDisplay& Display()
+{
+    static testapp::ManagedDisplay display;
+    return display;
+}
+
+// Lets the window manager, the X server and Qt exchange their events.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+class ManagedMainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Display();
+        testapp::Application();
+    }
+};
+
+bool managed(const QWidget& window)
+{
+    const auto order = Display().Stacking();
+    return std::find(order.begin(), order.end(), window.winId()) != order.end();
+}
+
+// What the display shows of the widget: read back from the screen, so that a part nobody
+// painted again keeps what was drawn there before.
+QImage onScreen(const QWidget& widget)
+{
+    const QPoint at = widget.mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget.width(), widget.height()).toImage();
+}
+
+int pixelsOf(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+// The size of the MDI frame after its bottom right corner was dragged out by 60 pixels, the
+// pointer hovering over the corner first as a hand does.
+QSize afterCornerDrag(QMdiSubWindow& frame)
+{
+    frame.raise();
+    settle();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(frame.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &event);
+        QApplication::processEvents();
+    };
+    const QPoint corner(frame.width() - 2, frame.height() - 2);
+    send(QEvent::MouseMove, corner - QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(60, 60), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner + QPoint(60, 60), Qt::LeftButton, Qt::NoButton);
+    settle();
+    return frame.size();
+}
+
+// The flow-capacity case picker of the window, if one is open (it has no meta-object of its
+// own to look it up by).
+FormBkupSelRyuka* casePicker(const fmdiMain& window)
+{
+    FormBkupSelRyuka* found = nullptr;
+    for (QDialog* dialog : window.findChildren<QDialog*>())
+        if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
+            found = picker;
+    return found;
+}
+
+int casePickers(const fmdiMain& window)
+{
+    int n = 0;
+    for (QDialog* dialog : window.findChildren<QDialog*>())
+        n += dynamic_cast<FormBkupSelRyuka*>(dialog) != nullptr;
+    return n;
+}
+
+TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutButtons)
+{
+    testapp::StartedWithReach program("managedpicker");
+    program.start();
+    fmdiMain& window = program.window;
+    window.RunCommand("menuCalcRKMulti");
+    settle();
+    FormBkupSelRyuka* picker = casePicker(window);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->windowTitle(), "流下能力計算データ選択");
+    auto* frame = qobject_cast<QMdiSubWindow*>(picker->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().contains(frame));
+    EXPECT_TRUE(frame->isVisible());
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowMaximizeButtonHint));
+    // Inside the main window, not a window of its own the manager could stack beneath it.
+    EXPECT_EQ(picker->window(), &window);
+    EXPECT_FALSE(managed(*picker));
+    window.raise();
+    window.activateWindow();
+    settle();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
+    EXPECT_TRUE(onScreen(window).save("ryuka_case_picker.png"));
+
+    // Opened again while open: the same picker, brought back to the front.
+    window.RunCommand("menuCalcRKMulti");
+    EXPECT_EQ(casePickers(window), 1);
+    picker->Command2->click();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(casePickers(window), 0) << "ｷｬﾝｾﾙ unloads it";
+    window.RunCommand("menuCalcRKMulti");
+    settle();
+    ASSERT_TRUE(casePicker(window));
+    EXPECT_TRUE(casePicker(window)->isVisible());
+}
+
+TEST_F(ManagedMainWindow, AClosedDialogLeavesNoPictureOnTheBackground)
+{
+    testapp::StartedWithReach program("managedbackground");
+    program.start();
+    fmdiMain& window = program.window;
+    window.resize(1000, 760);
+    window.raise();
+    window.activateWindow();
+    settle();
+    const QRgb marker = qRgb(255, 0, 255); // drawn by nothing of the program
+    QWidget* area = window.mdiArea()->viewport();
+    ASSERT_EQ(pixelsOf(onScreen(*area), marker), 0);
+
+    QDialog dialog(&window);
+    dialog.setAutoFillBackground(true);
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::Window, QColor(marker));
+    dialog.setPalette(palette);
+    dialog.resize(300, 200);
+    dialog.show();
+    settle();
+    ASSERT_GT(pixelsOf(onScreen(*area), marker), 1000) << "the dialog is over the client area";
+    dialog.hide();
+    settle();
+    const QImage after = onScreen(*area);
+    EXPECT_EQ(pixelsOf(after, marker), 0);
+    after.save("background_after_dialog.png");
+}
+
+struct FixedFrame {
+    const char* name;
+    bool planned;
+    // Opens the window through the menus as a user does; the form shown.
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+};
+
+QWidget* openPlan(testapp::StartedWithReach& program, const char* item, const char* form)
+{
+    program.window.RunCommand(item);
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    if (!search)
+        return nullptr;
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("5.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    return program.window.findChild<QWidget*>(form);
+}
+
+const FixedFrame kFixedFrames[] = {
+    {"Form7", false,
+     [](testapp::StartedWithReach& p) {
+         p.window.RunCommand("menuGenkyo");
+         return p.window.Screen(525);
+     }},
+    {"Form9", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimenK", "Form9"); }},
+    {"Form30", false, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimanG", "Form30"); }},
+    {"Form12", false,
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         SectionEditorForm* editor = p.openPresent("5.0");
+         if (!editor)
+             return nullptr;
+         p.shell.state.ActiveSectionEditor = SectionKind::Present;
+         editor->Naiso->click();
+         QApplication::processEvents();
+         return p.window.Screen(531);
+     }},
+};
+
+class FixedBorder : public ::testing::TestWithParam<FixedFrame> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Display();
+        testapp::Application();
+    }
+};
+
+TEST_P(FixedBorder, CannotBeResizedByItsFrame)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    msg::ScriptedMessages messages;
+    QWidget* form = GetParam().open(program);
+    ASSERT_TRUE(form && form->isVisible()) << GetParam().name;
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(managed(*form)) << "a child of the client area";
+    const QSize before = frame->size();
+    EXPECT_EQ(afterCornerDrag(*frame), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FixedBorder, ::testing::ValuesIn(kFixedFrames),
+                         [](const ::testing::TestParamInfo<FixedFrame>& info) { return std::string(info.param.name); });
+
+// The same drag on a frame of the usual border does resize it: the drag itself works.
+TEST_F(ManagedMainWindow, ADragResizesAFrameOfTheUsualBorder)
+{
+    testapp::StartedWithReach program("managedsizable");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    QMdiSubWindow* frame = program.window.mdiArea()->addSubWindow(new QWidget);
+    frame->resize(300, 200);
+    frame->show();
+    settle();
+    const QSize before = frame->size();
+    EXPECT_EQ(afterCornerDrag(*frame), before + QSize(60, 60));
+}
+
+} // namespace
