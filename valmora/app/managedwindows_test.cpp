@@ -10,7 +10,6 @@
 #include "valmora/interp/forms/planviewform.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -18,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,22 +25,8 @@
 
 namespace {
 
-testapp::ManagedDisplay& Display()
-{
-    static testapp::ManagedDisplay display;
-    return display;
-}
-
-// Lets the window manager, the X server and Qt exchange their events.
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
+using testapp::Display;
+using testapp::Settle;
 
 class ManagedMainWindow : public ::testing::Test {
 protected:
@@ -81,7 +65,7 @@ int pixelsOf(const QImage& image, QRgb colour)
 QSize afterCornerDrag(QMdiSubWindow& frame)
 {
     frame.raise();
-    settle();
+    Settle();
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(at), QPointF(frame.mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(&frame, &event);
@@ -94,7 +78,7 @@ QSize afterCornerDrag(QMdiSubWindow& frame)
     send(QEvent::MouseMove, corner + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, corner + QPoint(60, 60), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, corner + QPoint(60, 60), Qt::LeftButton, Qt::NoButton);
-    settle();
+    Settle();
     return frame.size();
 }
 
@@ -123,7 +107,7 @@ TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutBut
     program.start();
     fmdiMain& window = program.window;
     window.RunCommand("menuCalcRKMulti");
-    settle();
+    Settle();
     FormBkupSelRyuka* picker = casePicker(window);
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->windowTitle(), "流下能力計算データ選択");
@@ -140,7 +124,7 @@ TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutBut
     EXPECT_FALSE(managed(*picker));
     window.raise();
     window.activateWindow();
-    settle();
+    Settle();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
     EXPECT_TRUE(onScreen(window).save("ryuka_case_picker.png"));
@@ -149,11 +133,11 @@ TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutBut
     window.RunCommand("menuCalcRKMulti");
     EXPECT_EQ(casePickers(window), 1);
     picker->Command2->click();
-    settle();
+    Settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(casePickers(window), 0) << "ｷｬﾝｾﾙ unloads it";
     window.RunCommand("menuCalcRKMulti");
-    settle();
+    Settle();
     ASSERT_TRUE(casePicker(window));
     EXPECT_TRUE(casePicker(window)->isVisible());
 }
@@ -166,7 +150,7 @@ TEST_F(ManagedMainWindow, AClosedDialogLeavesNoPictureOnTheBackground)
     window.resize(1000, 760);
     window.raise();
     window.activateWindow();
-    settle();
+    Settle();
     const QRgb marker = qRgb(255, 0, 255); // drawn by nothing of the program
     QWidget* area = window.mdiArea()->viewport();
     ASSERT_EQ(pixelsOf(onScreen(*area), marker), 0);
@@ -178,10 +162,10 @@ TEST_F(ManagedMainWindow, AClosedDialogLeavesNoPictureOnTheBackground)
     dialog.setPalette(palette);
     dialog.resize(300, 200);
     dialog.show();
-    settle();
+    Settle();
     ASSERT_GT(pixelsOf(onScreen(*area), marker), 1000) << "the dialog is over the client area";
     dialog.hide();
-    settle();
+    Settle();
     const QImage after = onScreen(*area);
     EXPECT_EQ(pixelsOf(after, marker), 0);
     after.save("background_after_dialog.png");
@@ -262,7 +246,7 @@ TEST_F(ManagedMainWindow, ADragResizesAFrameOfTheUsualBorder)
     QMdiSubWindow* frame = program.window.mdiArea()->addSubWindow(new QWidget);
     frame->resize(300, 200);
     frame->show();
-    settle();
+    Settle();
     const QSize before = frame->size();
     EXPECT_EQ(afterCornerDrag(*frame), before + QSize(60, 60));
 }

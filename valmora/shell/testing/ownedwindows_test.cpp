@@ -11,13 +11,11 @@
 #include "viewer/fdlgPrintRange.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,22 +25,8 @@
 
 namespace {
 
-testapp::ManagedDisplay& Display()
-{
-    static testapp::ManagedDisplay display;
-    return display;
-}
-
-// Lets the window manager and Qt exchange their events.
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
+using testapp::Display;
+using testapp::Settle;
 
 // Where the window stands against the main window in the window manager's stacking.
 bool above(const QWidget& window, const QWidget& main)
@@ -62,7 +46,7 @@ struct MainWindow {
         main.resize(1000, 800);
         area->addSubWindow(editor)->show();
         main.show();
-        settle();
+        Settle();
     }
 };
 
@@ -70,21 +54,21 @@ struct MainWindow {
 // main window and after the main window is activated, as a click on it does.
 void expectStaysAbove(const QWidget& window, QMainWindow& main, const std::string& kind)
 {
-    settle();
+    Settle();
     ASSERT_TRUE(window.isVisible()) << kind;
     EXPECT_TRUE(above(window, main)) << kind << " when shown";
     {
         QMessageBox box(QMessageBox::Warning, "Valmora", "高さ 数値チェックエラー", QMessageBox::Ok, &main);
         box.setWindowModality(Qt::NonModal);
         box.show();
-        settle();
+        Settle();
     }
     main.activateWindow();
-    settle();
+    Settle();
     EXPECT_TRUE(above(window, main)) << kind << " after a message box";
     main.raise();
     main.activateWindow();
-    settle();
+    Settle();
     EXPECT_TRUE(above(window, main)) << kind << " after the main window was activated";
 }
 

@@ -1,5 +1,9 @@
 #include "valmora/shell/testing/windowmanager.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -119,6 +123,22 @@ std::vector<unsigned long> ManagedDisplay::Stacking() const
         windows.push_back(std::stoul(id, nullptr, 16));
     }
     return windows;
+}
+
+ManagedDisplay& Display()
+{
+    static ManagedDisplay display;
+    return display;
+}
+
+void Settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
 }
 
 } // namespace testapp

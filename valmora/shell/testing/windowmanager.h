@@ -25,4 +25,10 @@ private:
     std::string display_;
 };
 
+// The managed display of the test program, started at the first call (before the
+// application object is made).
+ManagedDisplay& Display();
+// Lets the window manager, the X server and Qt exchange their events for a while.
+void Settle();
+
 } // namespace testapp
