@@ -1,11 +1,11 @@
 // What the library writes for real: PDF pages of the print target, SVG metafiles, images
 // against reference pictures, and the exports bound by name.
 #include "render/quillet.h"
-#include "render/quillet32.h"
+#include "render/exports/quillet32.h"
 #include "render/recorder.h"
 
 #include "platform/text/cp932.h"
-#include "engines/plot/plotfile.h"
+#include "engines/plot/file/plotfile.h"
 #include "platform/testing/scratch.h"
 
 #include <QImage>

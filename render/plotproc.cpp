@@ -1,7 +1,7 @@
 #include "render/plotproc.h"
 
 #include "render/fills.h"
-#include "engines/plot/plotfile.h"
+#include "engines/plot/file/plotfile.h"
 
 #include "platform/text/cp932.h"
 #include "platform/print/fontmap.h"

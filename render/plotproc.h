@@ -3,7 +3,7 @@
 // and the steps it runs. Internal to the library; quillet.h is the interface.
 #include "render/quillet.h"
 
-#include "engines/plot/plotfile.h"
+#include "engines/plot/file/plotfile.h"
 
 #include <QColor>
 #include <QPointF>

@@ -2,7 +2,7 @@
 // plot and of a generated 100-page profile. Prints milliseconds per page.
 #include "render/quillet.h"
 
-#include "engines/plot/plotfile.h"
+#include "engines/plot/file/plotfile.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

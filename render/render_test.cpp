@@ -3,7 +3,7 @@
 #include "render/recorder.h"
 
 #include "platform/text/cp932.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 
 #include <QPrinter>

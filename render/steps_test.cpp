@@ -2,7 +2,7 @@
 // host binds them.
 #include "render/printdialog.h"
 #include "render/quillet.h"
-#include "render/quillet32.h"
+#include "render/exports/quillet32.h"
 
 #include "platform/testing/scratch.h"
 

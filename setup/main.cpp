@@ -1,6 +1,6 @@
 // valmora-setup [--sample] <root>: lays out a data root and names it in davidaz.ini; with
 // --sample a new root receives the sample river system.
-#include "setup/dataroot.h"
+#include "setup/dataroot/dataroot.h"
 #include "setup/sample.h"
 #include "platform/settings/settings.h"
 

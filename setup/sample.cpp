@@ -1,11 +1,11 @@
 #include "setup/sample.h"
 
-#include "pellock/registration/importfile.h"
-#include "pellock/registration/kanjinames.h"
-#include "pellock/registration/modulemain.h"
+#include "pellock/rules/registration/importfile.h"
+#include "pellock/rules/registration/kanjinames.h"
+#include "pellock/rules/registration/modulemain.h"
 #include "platform/msg/msg.h"
-#include "pellock/registration/riverfile.h"
-#include "pellock/registration/riversettings.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "pellock/rules/registration/riversettings.h"
 #include "platform/msg/unattended.h"
 
 #include "platform/text/cp932.h"

@@ -2,7 +2,7 @@
 // The sample river system of a new data root: the river data text files of setup/sample,
 // listed in its sample.lst, imported into Master.MDB through the data program's imports,
 // with the rivers' kanji names and settings entered as its forms enter them.
-#include "setup/dataroot.h"
+#include "setup/dataroot/dataroot.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // State of one Wendar run: the case's database sections as the section reader holds them.
-#include "engines/sections/section_model.h"
+#include "engines/sections/files/section_model.h"
 
 #include <string>
 #include <vector>

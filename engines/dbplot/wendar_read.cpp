@@ -1,7 +1,7 @@
 #include "engines/dbplot/wendar.h"
 
-#include "engines/sections/messages.h"
-#include "engines/sections/section_read.h"
+#include "engines/sections/files/messages.h"
+#include "engines/sections/files/section_read.h"
 
 #include <array>
 

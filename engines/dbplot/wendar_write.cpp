@@ -1,7 +1,7 @@
 #include "engines/dbplot/wendar.h"
 
-#include "engines/flow/flowdsk.h"
-#include "engines/sections/oudan_write.h"
+#include "engines/flow/files/flowdsk.h"
+#include "engines/sections/files/oudan_write.h"
 
 namespace wendar {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The data program's main window: the Read, Correct and Write menus over the nine kinds,
 // river settings, the version box, and the exit with its two questions and compaction.
-#include "pellock/registration/pellockstate.h"
+#include "pellock/rules/registration/pellockstate.h"
 
 #include <QDialog>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "pellock/forms/NendoForm.h"
 
 #include "pellock/forms/formsupport.h"
-#include "pellock/registration/surveyyear.h"
+#include "pellock/rules/registration/surveyyear.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

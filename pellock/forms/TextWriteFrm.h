@@ -1,7 +1,7 @@
 #pragma once
 // The export dialog "テキストファイル書き出し": file, river and optional survey year,
 // handed to the writer of the kind the menu chose. A thin form over ExportDialogRules.
-#include "pellock/registration/exporter.h"
+#include "pellock/rules/registration/exporter.h"
 
 #include <QDialog>
 

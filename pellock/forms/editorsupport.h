@@ -1,7 +1,7 @@
 #pragma once
 // What the record editor forms share: value boxes in labelled rows, the button column headed "移動：" wired
 // to the editor, and a command run under the hourglass.
-#include "pellock/correction/recordeditor.h"
+#include "pellock/rules/correction/recordeditor.h"
 
 #include <QString>
 

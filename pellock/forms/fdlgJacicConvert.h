@@ -1,7 +1,7 @@
 #pragma once
 // "河川定期縦横断測量ﾌｧｲﾙｺﾝﾊﾞｰﾄ": the survey file converter's dialog, a thin form over
 // JacicConvertRules, and the directory picker "ﾃﾞｨﾚｸﾄﾘ参照" it opens.
-#include "pellock/convert/jacicconvert.h"
+#include "pellock/rules/convert/jacicconvert.h"
 
 #include <QDialog>
 

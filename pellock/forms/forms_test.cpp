@@ -10,12 +10,12 @@
 #include "pellock/forms/frmRyuryo.h"
 #include "pellock/forms/frmSetRiver.h"
 #include "pellock/forms/logviewer.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/schema.h"
-#include "pellock/registration/riverfile.h"
+#include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
-#include "pellock/registration/surveyyear.h"
+#include "pellock/rules/registration/surveyyear.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 // The kanji river-name table "漢字河川名設定", modeless. A thin form over KanjiNameRules.
-#include "pellock/registration/kanjinames.h"
+#include "pellock/rules/registration/kanjinames.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The import dialog "データファイル読み込み" of a one-line kind; for the flow distribution
 // its box "一から読み込み直す" stays set. A thin form over ImportDialogRules.
-#include "pellock/registration/importer.h"
+#include "pellock/rules/registration/importer.h"
 
 #include <QDialog>
 

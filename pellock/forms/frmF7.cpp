@@ -2,8 +2,8 @@
 
 #include "platform/files/files.h"
 #include "pellock/forms/formsupport.h"
-#include "pellock/registration/modulemain.h"
-#include "pellock/registration/riverfile.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "pellock/rules/registration/riverfile.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // from the chosen file's years; replace mode deletes the river's patches of that year
 // (of every year when it is empty).
 #include "pellock/forms/frmF1.h"
-#include "pellock/registration/vegetation.h"
+#include "pellock/rules/registration/vegetation.h"
 
 class QComboBox;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The flow distribution editor "流量配分修正". A thin form over RyuryoEditor: after every
 // command the boxes show the current record again, which discards what was typed.
-#include "pellock/correction/ryuryo.h"
+#include "pellock/rules/correction/ryuryo.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // River settings "河川情報設定": the river, its main river, datum code and end connections.
 // A thin form over RiverSettingsRules.
-#include "pellock/registration/riversettings.h"
+#include "pellock/rules/registration/riversettings.h"
 
 #include <QDialog>
 

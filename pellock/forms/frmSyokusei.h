@@ -1,6 +1,6 @@
 #pragma once
 // The vegetation editor "植生修正": a thin form over SyokuseiEditor.
-#include "pellock/correction/syokusei.h"
+#include "pellock/rules/correction/syokusei.h"
 
 #include "pellock/forms/editorsupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The bed material editor "河床材料修正": a thin form over ZairyoEditor.
-#include "pellock/correction/zairyo.h"
+#include "pellock/rules/correction/zairyo.h"
 
 #include "pellock/forms/editorsupport.h"
 

@@ -6,9 +6,9 @@
 #include "pellock/forms/frmZairyo.h"
 #include "pellock/forms/leveeforms.h"
 #include "pellock/forms/levelforms.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "pellock/registration/riverfile.h"
+#include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
 #include "pellock/forms/structureforms.h"
 

@@ -2,7 +2,7 @@
 // The plan levee editor "計画堤防断面修正" and its berm editor "堤防断面": thin forms over
 // KeiTeibouEditor and BermEditor. After every command the boxes show the stored values
 // again, which drops what was typed.
-#include "pellock/correction/keiteibou.h"
+#include "pellock/rules/correction/keiteibou.h"
 
 #include "pellock/forms/editorsupport.h"
 

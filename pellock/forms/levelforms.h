@@ -1,7 +1,7 @@
 #pragma once
 // The trace level editor "その他／痕跡水位修正" and the observed level and hydrograph
 // editor "その他／観測水位・ハイドロ修正": thin forms over KonsekiEditor and KansokuEditor.
-#include "pellock/correction/levels.h"
+#include "pellock/rules/correction/levels.h"
 
 #include "pellock/forms/editorsupport.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // The forms of planned and present sections: the import dialogs frmF3 and
 // fdlgDanmenPresentRead, the section editors KeiDuzozForm and frmGenDuzoz, and the point
-// editors ZahyoForm and GenZahyou. Thin forms over the rules of pellock/sections; modal
+// editors ZahyoForm and GenZahyou. Thin forms over the rules of pellock/rules/sections; modal
 // dialogs they open run through `presentModal`, so that tests can drive them.
-#include "pellock/sections/pointeditor.h"
-#include "pellock/sections/sectioneditor.h"
-#include "pellock/sections/sectionimport.h"
+#include "pellock/rules/sections/pointeditor.h"
+#include "pellock/rules/sections/sectioneditor.h"
+#include "pellock/rules/sections/sectionimport.h"
 
 #include <QDialog>
 

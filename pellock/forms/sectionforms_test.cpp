@@ -3,10 +3,10 @@
 #include "pellock/forms/TextWriteFrm.h"
 #include "platform/text/cp932.h"
 #include "pellock/forms/formstesting.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "pellock/forms/sectionforms.h"
-#include "pellock/sections/sectiontesting.h"
+#include "pellock/rules/sections/sectiontesting.h"
 #include "pellock/forms/selectorforms.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // river's list), DispDataForm2 (river alone), DispDataForm3 (distance and year typed, or
 // picked in YearChk). Thin forms over SelectorRules; OK hands the choice to the kind's
 // editor, which runs modally, and the selector then closes.
-#include "pellock/correction/selectors.h"
+#include "pellock/rules/correction/selectors.h"
 
 #include <QDialog>
 #include <functional>

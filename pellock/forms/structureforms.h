@@ -1,8 +1,8 @@
 #pragma once
 // Structures: the chooser "構造物選択", the type editors (堰, 橋脚, 潜水橋 and 落差工 share
 // one form, its item boxes taken from the type) and the re-typing form "河川構造物（不明）".
-#include "pellock/correction/kouzou.h"
-#include "pellock/registration/pellockstate.h"
+#include "pellock/rules/correction/kouzou.h"
+#include "pellock/rules/registration/pellockstate.h"
 
 #include "pellock/forms/editorsupport.h"
 

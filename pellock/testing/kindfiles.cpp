@@ -2,7 +2,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "pellock/registration/riverfile.h"
+#include "pellock/rules/registration/riverfile.h"
 
 namespace pellocktest {
 

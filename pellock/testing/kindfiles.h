@@ -1,7 +1,7 @@
 #pragma once
 // A data root with the shared river system for the tests of the river data files: writing
 // a file, importing it through the import frame, exporting through a writer.
-#include "pellock/registration/importer.h"
+#include "pellock/rules/registration/importer.h"
 #include "pellock/testing/pellockroot.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "pellock/testing/pellockroot.h"
 
 #include "platform/files/files.h"
-#include "pellock/registration/modulemain.h"
+#include "pellock/rules/registration/modulemain.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/schema.h"
 #include "platform/settings/settings.h"

@@ -2,7 +2,7 @@
 // A data root for the data program's tests: Master.mdb (optionally the shared river
 // system), Result.mdb and Exchange.mdb installed, davidaz.ini naming the root, and the
 // program's state opened on it.
-#include "pellock/registration/pellockstate.h"
+#include "pellock/rules/registration/pellockstate.h"
 #include "platform/testing/scratch.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/msg/trapped.h"
 #include "platform/msg/unattended.h"
 

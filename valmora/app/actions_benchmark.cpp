@@ -9,7 +9,7 @@
 // is a fault of the run and stops it.
 #include "fixtures/river/river.h"
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
 #include "render/quillet.h"
 #include "valmora/app/fmdiMain.h"
@@ -27,9 +27,9 @@
 #include "valmora/shell/testing/testapp.h"
 #include "valmora/shell/testing/testroot.h"
 #include "valmora/store/schema.h"
-#include "viewer/FormPlot.h"
-#include "viewer/renderlib.h"
-#include "viewer/simulator.h"
+#include "viewer/forms/FormPlot.h"
+#include "viewer/rules/renderlib.h"
+#include "viewer/rules/simulator.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -2,7 +2,7 @@
 #include "valmora/shell/testing/testroot.h"
 
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
 #include "valmora/shell/testing/testapp.h"
 

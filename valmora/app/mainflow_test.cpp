@@ -17,7 +17,7 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "platform/files/files.h"
 #include "valmora/calc/rules/kadocomm.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/numbers.h"
 #include "platform/process/process.h"
 #include "fixtures/river/river.h"

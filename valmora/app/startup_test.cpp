@@ -2,7 +2,7 @@
 #include "valmora/shell/rules/shell.h"
 
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
 #include "valmora/calc/rules/zvcommon.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QAction>

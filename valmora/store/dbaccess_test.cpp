@@ -1,5 +1,5 @@
 #include "valmora/store/dbaccess.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/testdb.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "valmora/store/workmdb.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/testdb.h"
 
 #include "platform/text/cp932.h"

@@ -3,7 +3,7 @@
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/archive/rules/bkupdb.h"
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 #include "valmora/store/schema.h"
 

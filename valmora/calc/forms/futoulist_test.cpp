@@ -5,7 +5,7 @@
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/ground/common/basString2.h"
 #include "platform/text/cp932.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include "valmora/shell/testing/testapp.h"
 #include "platform/testing/scratch.h"

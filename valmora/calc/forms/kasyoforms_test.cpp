@@ -3,7 +3,7 @@
 #include "valmora/calc/rules/calctest.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/forms/kasyoforms.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/sedimentforms.h"
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

@@ -3,7 +3,7 @@
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/calc/rules/kasen.h"
 #include "valmora/calc/rules/launchertest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/schema.h"
 #include "platform/testing/scratch.h"
 #include "platform/settings/settings.h"

@@ -1,6 +1,6 @@
 #include "valmora/calc/forms/printrangeform.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/rules/prnrange.h"
 #include "platform/testing/scratch.h"
 #include "valmora/shell/testing/testapp.h"

@@ -3,7 +3,7 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/cases/testing/casestest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/rules/ryukatestfiles.h"
 #include "platform/settings/settings.h"

@@ -3,7 +3,7 @@
 
 #include "valmora/calc/casefields/casefields.h"
 #include "platform/text/cp932.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/keisankukan.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"

@@ -16,7 +16,7 @@
 #include "valmora/interp/rules/insertdanmen.h"
 #include "valmora/calc/rules/kasyocond.h"
 #include "valmora/calc/rules/launchertest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/numbers.h"
 #include "valmora/calc/rules/ryukacalc.h"
 #include "valmora/calc/forms/ryukacommands.h"

@@ -1,6 +1,6 @@
 #include "valmora/calc/rules/calctest.h"
 #include "valmora/calc/rules/kasyocond.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <filesystem>
 

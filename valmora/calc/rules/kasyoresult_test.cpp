@@ -1,7 +1,7 @@
 #include "valmora/calc/rules/calctest.h"
 #include "valmora/calc/rules/kasyocond.h"
 #include "valmora/calc/rules/kasyoresult.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <cstdlib>
 #include <filesystem>

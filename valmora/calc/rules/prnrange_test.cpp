@@ -1,6 +1,6 @@
 #include "valmora/calc/rules/prnrange.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

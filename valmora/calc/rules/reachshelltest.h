@@ -4,7 +4,7 @@
 // read as present sections of 2010.
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/store/keisankukan.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/schema.h"

@@ -1,7 +1,7 @@
 #include "valmora/calc/rules/calctest.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/rules/kasyocond.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/rules/runfiles.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "valmora/calc/rules/runoptions.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/msg/trapped.h"
 #include "platform/testing/scratch.h"
 

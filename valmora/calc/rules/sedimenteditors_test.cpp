@@ -1,5 +1,5 @@
 #include "valmora/calc/rules/calctest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/rules/sedimenteditors.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "valmora/calc/rules/zvcommon.h"
 
 #include "valmora/calc/rules/launchertest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/testdb.h"
 
 #include <cstdlib>

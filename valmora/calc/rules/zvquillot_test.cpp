@@ -4,7 +4,7 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "valmora/calc/rules/launchertest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/schema.h"
 #include "platform/testing/scratch.h"
 #include "platform/settings/settings.h"

@@ -1,7 +1,7 @@
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/cases/testing/casestest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

@@ -3,7 +3,7 @@
 #include "valmora/cases/rules/casesave.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/workcopy.h"
 
 #include <chrono>

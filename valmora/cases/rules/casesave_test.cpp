@@ -3,7 +3,7 @@
 #include "platform/files/files.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/jet/jet.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // to look at; it must not be blank.
 #include "valmora/chart/forms/frmQdChart.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QApplication>

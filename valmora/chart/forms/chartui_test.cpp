@@ -1,7 +1,7 @@
 #include "valmora/chart/forms/chartcommands.h"
 #include "valmora/chart/forms/fdlgQdScale.h"
 #include "valmora/chart/forms/frmQdChart.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "valmora/shell/testing/testapp.h"

@@ -1,5 +1,5 @@
 #include "valmora/chart/rules/mdlQdChartMain.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/chart/rules/qdscale.h"
 #include "platform/testing/scratch.h"
 

@@ -1,5 +1,5 @@
 #include "valmora/ground/common/messages.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "valmora/ground/printarea/prnarea.h"
 
 #include "platform/jet/jet.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
 #include "valmora/ground/widgets/listprint.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include "valmora/shell/testing/testapp.h"
 #include "platform/testing/scratch.h"

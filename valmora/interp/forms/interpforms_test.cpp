@@ -6,7 +6,7 @@
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

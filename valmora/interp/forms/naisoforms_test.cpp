@@ -3,7 +3,7 @@
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

@@ -1,7 +1,7 @@
 #include "valmora/interp/forms/shisuiforms.h"
 
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

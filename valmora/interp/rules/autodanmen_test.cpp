@@ -1,6 +1,6 @@
 #include "valmora/interp/rules/autodanmen.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/testdb.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "valmora/interp/rules/insertdanmen.h"
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/workmdb.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "valmora/interp/rules/interptest.h"
 #include "valmora/interp/rules/naisotool.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/interp/rules/shisui.h"
 
 #include <gtest/gtest.h>

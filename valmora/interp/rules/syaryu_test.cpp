@@ -1,7 +1,7 @@
 #include "valmora/calc/rules/casefiles.h"
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/interptest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/interp/rules/syaryu.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "valmora/positionsearch/rules/form7rules.h"
 
 #include "valmora/cases/testing/casestest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 

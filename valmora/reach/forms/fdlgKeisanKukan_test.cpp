@@ -1,5 +1,5 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/rangetest.h"
 
 #include "valmora/shell/testing/testapp.h"

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/testdb.h"
 

@@ -2,7 +2,7 @@
 
 #include "valmora/store/keisankukan.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/testdb.h"
 

@@ -7,7 +7,7 @@
 #include "valmora/ground/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "valmora/shell/rules/formrules.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"

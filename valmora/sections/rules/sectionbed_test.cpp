@@ -3,7 +3,7 @@
 #include "valmora/sections/rules/sectionbed.h"
 #include "valmora/sections/rules/sectionedits_testing.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/numbers.h"
 
 #include <gtest/gtest.h>

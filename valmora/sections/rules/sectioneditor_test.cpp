@@ -7,7 +7,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/numbers.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "valmora/sections/rules/sectionedits_testing.h"
 
 #include "valmora/ground/common/basString2.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 

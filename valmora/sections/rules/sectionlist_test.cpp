@@ -5,7 +5,7 @@
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/text/cp932.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/numbers.h"
 #include "platform/testing/scratch.h"
 

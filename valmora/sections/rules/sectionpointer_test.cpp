@@ -2,7 +2,7 @@
 // timer, the vegetation hit test and highlight, the read-out.
 #include "valmora/sections/rules/sectionpointer.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/sections/rules/sectiondraw.h"
 
 #include <gtest/gtest.h>

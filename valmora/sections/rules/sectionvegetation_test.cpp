@@ -5,7 +5,7 @@
 #include "valmora/sections/rules/sectioneditor.h"
 
 #include "valmora/cases/testing/casestest.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/shell/testing/testroot.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/profile.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "valmora/shell/rules/indexmap.h"
 
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/store/schema.h"
 #include "platform/testing/scratch.h"
 

@@ -6,7 +6,7 @@
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/shell/testing/modalscript.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/shell/rules/shell.h"
 
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 
 #include "fixtures/river/river.h"
 #include "platform/files/files.h"
-#include "platform/msg/msg_script.h"
+#include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"

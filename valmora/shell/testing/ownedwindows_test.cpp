@@ -8,7 +8,7 @@
 #include "valmora/shell/testing/testapp.h"
 #include "valmora/shell/testing/windowmanager.h"
 #include "pellock/forms/NendoForm.h"
-#include "viewer/fdlgPrintRange.h"
+#include "viewer/forms/fdlgPrintRange.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,0 +1,281 @@
+// The flow computation: reach by reach, section by section from the downstream end.
+#include "engines/flow/pavlek/messages.h"
+#include "engines/flow/pavlek/pavlek.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pavlek {
+
+int HCHK(PavlekModel& m, int k, float Eref, float Ec, float& H, float Hlow)
+{
+    auto& st = m.hchk;
+    const float d = Ec - Eref;
+    if (std::fabs(d) <= 0.001f)
+        return 1;
+    if (k == 1) {
+        st.phase = 0;
+        st.firstResidual = d;
+        // Both brackets start at this section's level, so that halving never uses a level
+        // left over from an earlier section.
+        st.lower = H;
+        st.upper = H;
+        return 0;
+    }
+    if (st.phase == 0) {
+        if (d * st.firstResidual > 0.0f) {
+            st.lower = H;
+            H = st.firstResidual >= 0.0f ? H - 0.1f : H + 0.1f;
+            H = std::max(H, Hlow + 0.1f);
+            st.upper = H;
+            return 0;
+        }
+        H = (st.upper + st.lower) * 0.5f;
+        st.phase = 1;
+        return 0;
+    }
+    if (d * st.firstResidual > 0.0f)
+        st.lower = H;
+    else
+        st.upper = H;
+    H = (st.upper + st.lower) * 0.5f;
+    H = std::max(H, Hlow + 0.001f);
+    return 0;
+}
+
+namespace {
+
+std::string riverOf(const PavlekModel& m, int r)
+{
+    return m.rivers[static_cast<std::size_t>(m.ReachTable[static_cast<std::size_t>(r)].ReachRiver)].RiverName;
+}
+
+void startMessages(PavlekModel& m, int r)
+{
+    const Reach& x = m.reach(r);
+    m.frame->WriteConsole("");
+    std::string discharge = std::string(text::kDischarge) + eng::fmtF(x.ReachDischarge, 10, 3) + " (m3/s)";
+    if (x.StartLevel != 0.0f)
+        say(m, {discharge, std::string(text::kDownstreamLevel) + eng::fmtF(x.StartLevel, 10, 3) + " (m)"});
+    else
+        say(m, {discharge, text::kLevelFromBelow});
+}
+
+// The level of section i of reach r, its strip velocities and its results.
+void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
+{
+    Reach& x = m.reach(r);
+    Section& s = m.sec(i);
+    const float Qr = m.dischargeOf(r);
+    const int N = s.StripCount;
+    say(m, {" " + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + text::kComputing});
+    s.StripVelocity.fill(0.0f);
+    float H = 0.0f;
+    FroudeValues f;
+    if (i == x.ReachFirstSection && x.StartLevel != 0.0f) {
+        H = x.StartLevel;
+        SETU0(m, i, Qr, H);
+        TERM(m, i, N, H);
+        f = FROUDE(m, i, N, H, Qr);
+        if (f.Fr >= 0.95f) {
+            f.Fr = 0.95f;
+            FR2H(m, i, N, 0.95f, Qr, H);
+            SETU0(m, i, Qr, H);
+            f = FROUDE(m, i, N, H, Qr);
+        }
+    } else {
+        int d = i - 1;
+        float Qd = Qr;
+        const bool first = i == x.ReachFirstSection;
+        if (first) {
+            d = x.JunctionSection;
+            Qd = m.dischargeOf(x.DownstreamReach);
+            SETU0(m, d, Qd, m.sec(d).SectionLevel);
+            // The structure rule below reads the latest Froude values; at a reach's first
+            // section they are those of the junction section, not of another reach.
+            latest = FROUDE(m, d, m.sec(d).StripCount, m.sec(d).SectionLevel, Qr);
+        }
+        m.DownstreamDischarge = Qd;
+        const Section& below = m.sec(d);
+        LossTerms ref = TERM(m, d, below.StripCount, below.SectionLevel);
+        const float Eref = below.SectionLevel + ref.velocityHead +
+                           (ref.frictionSlope + ref.treeSlope) * m.sec(d + 1).IntervalDistance * 0.5f;
+
+        float bestResidual = 100.0f;
+        StripRow bestVelocity{};
+        bool converged = false;
+        H = below.SectionLevel + 0.5f;
+        float bestLevel = std::max(H, s.StageLevel[1] + 0.0001f);
+        for (int k = 1; k <= 50; ++k) {
+            if (s.StageLevel[1] >= H)
+                H = s.StageLevel[1] + 0.0001f;
+            const float H0 = H;
+            float Hd = below.SectionLevel;
+            DANMEN(m, i, d, Qr, H, Hd);
+            LossTerms cur = TERM(m, i, N, H);
+            const float Ec = H + cur.velocityHead - (cur.frictionSlope + cur.treeSlope) * s.IntervalDistance * 0.5f;
+            if (std::fabs(Ec - Eref) < bestResidual) {
+                bestResidual = std::fabs(Ec - Eref);
+                bestLevel = H;
+                bestVelocity = s.StripVelocity;
+            }
+            if (HCHK(m, k, Eref, Ec, H, s.StageLevel[1]) == 1) {
+                converged = true;
+                break;
+            }
+            if (H == H0 && k > 1)
+                break;
+        }
+        if (!converged) {
+            logLine(m, std::string(" ") + text::kKm + " " + s.KmLabel + text::kHeadResidual + " " +
+                           freeReal(bestResidual));
+            H = bestLevel;
+            for (int k = 1; k <= N; ++k)
+                s.StripVelocity[static_cast<std::size_t>(k)] = bestVelocity[static_cast<std::size_t>(k)];
+            if (bestResidual == 100.0f) // no trial gave a usable head
+                SETU0(m, i, Qr, H);
+        }
+
+        if (first && x.PartnerReach != 0) {
+            const int j = x.JunctionSection;
+            FroudeValues fj = FROUDE(m, j, m.sec(j).StripCount, m.sec(j).SectionLevel, Qr);
+            H += CALMIX(m, x.JunctionAngle, x.JunctionWidth, Qr, m.dischargeOf(x.PartnerReach),
+                        m.dischargeOf(x.DownstreamReach), fj.D);
+            latest.A = fj.A;
+        }
+        H += STRACT(m, i, riverOf(m, r), s.KmLabel, H, Qr, latest.A, latest.D, latest.Fr, x.StructureSwitch);
+        f = FROUDE(m, i, N, H, Qr);
+        if (f.Fr >= 0.95f) {
+            if (s.SupercriticalFlag == 0)
+                say(m, {std::string(text::kSupercritical) + " " + s.KmLabel + "(km)"});
+            f.Fr = 0.95f;
+            FR2H(m, i, N, 0.95f, Qr, H);
+            SETU0(m, i, Qr, H);
+            f = FROUDE(m, i, N, H, Qr);
+            logLine(m, std::string(text::kComputedLevel) + eng::fmtF(H, 10, 3) + "(m)");
+        }
+        WANKYK(m, i, x.ReachFirstSection, x.ReachLastSection, f.V, x.BendSwitch);
+    }
+    latest = f;
+    s.SectionLevel = H;
+    s.SectionDepth = f.D;
+    s.SectionDischarge = Qr;
+    s.SectionArea = f.A;
+    s.SectionVelocity = f.V;
+    s.SectionFroude = f.Fr;
+}
+
+void computeReach(PavlekModel& m, int r, FroudeValues& latest)
+{
+    const Reach& x = m.reach(r);
+    startMessages(m, r);
+    for (int i = x.ReachFirstSection; i <= x.ReachLastSection; ++i)
+        computeSection(m, r, i, latest);
+}
+
+} // namespace
+
+void CALC(PavlekModel& m)
+{
+    for (int r = 1; r <= m.ReachCount; ++r)
+        m.reach(r).DischargeCorrection = 0.0f;
+    FroudeValues latest;
+    int r = 1;
+    while (r <= m.ReachCount) {
+        computeReach(m, r, latest);
+        const Reach& x = m.reach(r);
+        // The two branches of a split are this reach and the one before it.
+        if (m.DistributionSwitch == 1 && x.UpstreamLinkFlag == 1 && r > 1 &&
+            BUNCHK(m, r, m.sec(x.UpstreamLinkSection).IntervalDistance) == 0) {
+            r = r - 1;
+            continue;
+        }
+        ++r;
+    }
+}
+
+void HAIBUN(PavlekModel& m, int IU, float HA, float HB, float& QA, float& QB)
+{
+    const int N = m.sec(IU).StripCount;
+    const float Hm = (HA + HB) * 0.5f;
+    const float AA = FROUDE(m, IU, N, HA, QA).A;
+    const float AB = FROUDE(m, IU, N, HB, QB).A;
+    const float AM = FROUDE(m, IU, N, Hm, QA).A;
+    const float total = QA + QB;
+    if (HB < HA) {
+        if (AA > 0.0f)
+            QA = QA * AM / AA;
+        QB = total - QA;
+    } else {
+        if (AB > 0.0f)
+            QB = QB * AM / AB;
+        QA = total - QB;
+    }
+}
+
+float CALNEW(PavlekModel& m, int I, float Q, float H, float X, int IU, float QU)
+{
+    SETU0(m, I, Q, H);
+    LossTerms below = TERM(m, I, m.sec(I).StripCount, H);
+    const float E1 = H + below.velocityHead + (below.frictionSlope + below.treeSlope) * X * 0.5f;
+    const int NU = m.sec(IU).StripCount;
+    const float Hlow = m.sec(IU).StageLevel[1];
+    // The section solution takes this as the discharge through the section below.
+    m.DownstreamDischarge = Q;
+    float HU = H + 2.0f;
+    for (int k = 1; k <= 50; ++k) {
+        float Hd = H;
+        DANMEN(m, IU, I, QU, HU, Hd);
+        LossTerms up = TERM(m, IU, NU, HU);
+        const float E2 = HU + up.velocityHead - (up.frictionSlope + up.treeSlope) * X * 0.5f;
+        if (HCHK(m, k, E1, E2, HU, Hlow) == 1)
+            break;
+    }
+    if (FROUDE(m, IU, NU, HU, QU).Fr >= 0.95f) {
+        FR2H(m, IU, NU, 0.95f, QU, HU);
+        SETU0(m, IU, QU, HU);
+    }
+    return HU;
+}
+
+int BUNCHK(PavlekModel& m, int r, float X)
+{
+    const Reach& x = m.reach(r);
+    const int IU = x.UpstreamLinkSection;
+    const int I1 = IU - 1;
+    const float Q1 = m.dischargeOf(r - 1);
+    const float H1 = m.sec(I1).SectionLevel;
+    m.AdjustmentPassCount += 1;
+    const int I2 = x.ReachLastSection;
+    const float Q2 = m.dischargeOf(r);
+    const float H2 = m.sec(I2).SectionLevel;
+    // The common section carries the discharge of the reach that holds it upstream of the
+    // split; without one, the two branches together.
+    float QU = Q1 + Q2;
+    for (int q = 1; q <= m.ReachCount; ++q) {
+        const Reach& y = m.reach(q);
+        if (q != r && q != r - 1 && y.ReachFirstSection <= IU && IU <= y.ReachLastSection) {
+            QU = m.dischargeOf(q);
+            break;
+        }
+    }
+    const float HU1 = CALNEW(m, I1, Q1, H1, X, IU, QU);
+    const float HU2 = CALNEW(m, I2, Q2, H2, X, IU, QU);
+    const float D = HU1 - HU2;
+    if (std::fabs(HU2 - HU1) <= 0.02f) {
+        m.AdjustmentPassCount = 0;
+        return 1;
+    }
+    if (m.AdjustmentPassCount == 10) {
+        m.AdjustmentPassCount = 0;
+        logLine(m, std::string(text::kDistributionNotConverged) + " " + freeReal(D));
+        return 1;
+    }
+    float QA = Q1, QB = Q2;
+    HAIBUN(m, IU, HU1, HU2, QA, QB);
+    m.reach(r - 1).DischargeCorrection = QA - m.reach(r - 1).ReachDischarge;
+    m.reach(r).DischargeCorrection = QB - m.reach(r).ReachDischarge;
+    return 0;
+}
+
+} // namespace pavlek

@@ -1,0 +1,56 @@
+// Time of a whole Pavlek run (reading, computing, writing) on 1,500 sections: a main channel
+// between two floodplains, each floodplain cut into one or four strips (3 or 9 strips).
+#include "engines/flow/pavlek/testing/stagekit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path writeCase(int sections, int floodplainStrips)
+{
+    const fs::path dir = fs::temp_directory_path() / "pavlek_bench";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<pavlek::kit::StripSpec> strips;
+    const float width = 40.0f / static_cast<float>(floodplainStrips);
+    for (int k = 0; k < floodplainStrips; ++k)
+        strips.push_back({width, 2.0f, 0.05f, k == 0});
+    strips.push_back({30, 0.0f, 0.03f});
+    for (int k = 0; k < floodplainStrips; ++k)
+        strips.push_back({width, 2.0f, 0.05f, false, k == floodplainStrips - 1});
+    pavlek::PavlekModel m = pavlek::kit::makeChannel(sections, 100.0f, 0.001f, strips, 300.0f, 4.0f);
+    m.coefficients.MixingCoefficient = {0, 0.1f, 0.1f, 0.1f, 0.1f};
+    pavlek::kit::writePavlekWrk(m, (dir / "pavlek.wrk").string());
+    pavlek::kit::writeTableWrk(m, (dir / "table.wrk").string());
+    for (const char* empty : {"data716.dat", "data71.dat"})
+        eng::LineWriter((dir / empty).string());
+    eng::LineWriter inp((dir / "PAVLEK.INP").string());
+    for (const char* line : {"table.wrk", "data716.dat", "pavlek.wrk", "data7311.dat", "flow.dsk", "data7312.dat",
+                             "data7313.dat", "data71.dat", "0"})
+        inp.line(line);
+    return dir;
+}
+
+void BM_PavlekRun(benchmark::State& state)
+{
+    const fs::path dir = writeCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        std::ostringstream console;
+        std::istringstream input;
+        int code = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::RunPavlek, console, input,
+                                  dir.string());
+        if (code != eng::kExitNormal)
+            state.SkipWithError("Pavlek did not end normally");
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+BENCHMARK(BM_PavlekRun)->Args({1500, 1})->Args({1500, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

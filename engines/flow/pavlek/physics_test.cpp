@@ -1,0 +1,144 @@
+// Water levels of whole channels against independent calculations.
+#include "engines/flow/pavlek/messages.h"
+#include "engines/flow/pavlek/testing/stagekit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace pavlek;
+using kit::StripSpec;
+
+namespace {
+
+double bisect(const std::function<double(double)>& f, double lo, double hi)
+{
+    for (int k = 0; k < 200; ++k) {
+        double mid = 0.5 * (lo + hi);
+        if ((f(lo) < 0) == (f(mid) < 0))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Manning's normal depth of a rectangle with walls: Q = A R^(2/3) S^(1/2) / n.
+double normalDepth(double B, double n, double S, double Q)
+{
+    return bisect([&](double h) { return B * h * std::pow(B * h / (B + 2 * h), 2.0 / 3) * std::sqrt(S) / n - Q; },
+                  0.01, 50);
+}
+
+// Depth of a rectangle with walls at which Q / (A sqrt(g R)) equals `Fr`.
+double froudeDepth(double B, double Q, double Fr)
+{
+    return bisect([&](double h) { return Q / (B * h * std::sqrt(9.8 * B * h / (B + 2 * h))) - Fr; }, 0.01, 50);
+}
+
+float depthAt(const PavlekModel& m, int i)
+{
+    return m.sec(i).SectionLevel - m.sec(i).StageLevel[1];
+}
+
+} // namespace
+
+TEST(Physics, LongRectangularChannelApproachesManningNormalDepth)
+{
+    const double hn = normalDepth(50, 0.03, 0.001, 500);
+    EXPECT_NEAR(hn, 4.10, 0.01);
+    // The downstream end is held 1 m above normal depth; the backwater dies out upstream.
+    PavlekModel m = kit::makeChannel(150, 100.0f, 0.001f, {{50, 0, 0.03f, true, true}}, 500.0f,
+                                     static_cast<float>(hn) + 1.0f);
+    kit::Frame f("normal");
+    m.frame = &f.frame;
+    CALC(m);
+    for (int i : {130, 140, 150})
+        EXPECT_NEAR(depthAt(m, i), hn, 0.02) << "section " << i;
+    // The backwater curve falls monotonically towards normal depth.
+    for (int i = 2; i <= 150; ++i)
+        EXPECT_LE(depthAt(m, i), depthAt(m, i - 1) + 1e-3f) << "section " << i;
+    EXPECT_NEAR(m.sec(150).SectionVelocity, 500.0 / (50 * hn), 0.01);
+}
+
+TEST(Physics, SteepChannelIsHeldAtTheFroudeLimit)
+{
+    // At slope 1/50 the normal depth is supercritical.
+    const double hn = normalDepth(50, 0.03, 0.02, 500);
+    const double hLimit = froudeDepth(50, 500, 0.95);
+    ASSERT_LT(hn, hLimit);
+    PavlekModel m = kit::makeChannel(20, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f,
+                                     static_cast<float>(hLimit) + 0.5f);
+    kit::Frame f("steep");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_NE(f.console.str().find(text::kSupercritical), std::string::npos);
+    for (int i : {10, 20}) {
+        EXPECT_NEAR(depthAt(m, i), hLimit, 0.005) << "section " << i;
+        EXPECT_NEAR(m.sec(i).SectionFroude, 0.95f, 1e-3) << "section " << i;
+    }
+}
+
+TEST(Physics, SupercriticalFlagSilencesTheMessageButNotTheLimit)
+{
+    const double hLimit = froudeDepth(50, 500, 0.95);
+    PavlekModel m = kit::makeChannel(3, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f,
+                                     static_cast<float>(hLimit) + 0.5f);
+    for (int i = 1; i <= 3; ++i)
+        m.sec(i).SupercriticalFlag = 1;
+    kit::Frame f("flagged");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_EQ(f.console.str().find(text::kSupercritical), std::string::npos);
+    EXPECT_NEAR(depthAt(m, 3), hLimit, 0.005);
+}
+
+TEST(Physics, StripsOfEqualRoughnessWithoutExchangeGiveTheLevelOfOneStrip)
+{
+    // Walls without friction, so that every strip has the hydraulic radius of the whole.
+    const float start = 6.0f;
+    PavlekModel whole = kit::makeChannel(40, 200.0f, 0.001f, {{60, 0, 0.03f}}, 400.0f, start);
+    PavlekModel split =
+        kit::makeChannel(40, 200.0f, 0.001f, {{15, 0, 0.03f}, {30, 0, 0.03f}, {15, 0, 0.03f}}, 400.0f, start);
+    kit::Frame f("split");
+    whole.frame = &f.frame;
+    split.frame = &f.frame;
+    CALC(whole);
+    CALC(split);
+    // The strips carry the discharge to within the section solution's 0.5 %, a few mm of level.
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_NEAR(split.sec(i).SectionLevel, whole.sec(i).SectionLevel, 0.01) << "section " << i;
+        EXPECT_NEAR(split.sec(i).StripVelocity[1], split.sec(i).StripVelocity[2], 0.01) << "section " << i;
+    }
+    // Wide channel: far upstream the depth is Manning's with R = h.
+    const double hn = bisect([](double h) { return 60 * h * std::pow(h, 2.0 / 3) * std::sqrt(0.001) / 0.03 - 400; },
+                             0.01, 50);
+    EXPECT_NEAR(depthAt(whole, 40), hn, 0.02);
+}
+
+TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
+{
+    const double hn = normalDepth(50, 0.03, 0.02, 500);
+    const double hLimit = froudeDepth(50, 500, 0.95);
+    PavlekModel m = kit::makeChannel(2, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f, static_cast<float>(hn));
+    kit::Frame f("start");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_NEAR(depthAt(m, 1), hLimit, 0.005);
+    const std::string console = f.console.str();
+    EXPECT_EQ(console.find(std::string(text::kSupercritical) + " " + m.sec(1).KmLabel), std::string::npos);
+    EXPECT_NE(console.find(std::string(text::kSupercritical) + " " + m.sec(2).KmLabel), std::string::npos);
+}
+
+TEST(Physics, StepUpIsPassedAtTheFroudeLimit)
+{
+    // Section 3 stands 5 m above section 2: the flow passes it near critical depth.
+    PavlekModel m = kit::makeChannel(3, 100.0f, 0.001f, {{50, 0, 0.03f, true, true}}, 200.0f, 3.0f);
+    m.sec(3) = kit::makeSection("0.200", 100.0f, {{50, 5.2f, 0.03f, true, true}});
+    kit::Frame f("step");
+    m.frame = &f.frame;
+    CALC(m);
+    EXPECT_NEAR(depthAt(m, 3), froudeDepth(50, 200, 0.95), 0.005);
+    EXPECT_NE(f.log().find(text::kComputedLevel), std::string::npos);
+}

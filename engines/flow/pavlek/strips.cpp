@@ -1,0 +1,317 @@
+// Stage-table lookups, strip hydraulics and the strip tables of a section at a level.
+#include "engines/flow/pavlek/messages.h"
+#include "engines/flow/pavlek/pavlek.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pavlek {
+
+float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag)
+{
+    flag = 0;
+    for (int k = 2; k <= N; ++k) {
+        if ((x - X[k - 1]) * (X[k] - x) >= 0.0f) {
+            if (X[k] == X[k - 1]) // both levels equal x
+                return Y[k - 1];
+            return Y[k - 1] + (Y[k] - Y[k - 1]) * (x - X[k - 1]) / (X[k] - X[k - 1]);
+        }
+    }
+    flag = 1;
+    // Below the deepest level the strip is dry: the lowest row, not the top one.
+    if (x < X[1])
+        return Y[1];
+    float y = Y[N];
+    if (X[N] != X[N - 1])
+        y = Y[N - 1] + (Y[N] - Y[N - 1]) * (x - X[N - 1]) / (X[N] - X[N - 1]);
+    return y < Y[N] ? Y[N] : y;
+}
+
+namespace {
+
+// Level of the boundary between strips k and k+1 as the width transfer sees it.
+float transferBoundary(const Section& s, int k)
+{
+    if (k == 1)
+        return s.StripLeftEdgeHeight[2];
+    return std::min(s.StripRightEdgeHeight[static_cast<std::size_t>(k)],
+                    s.StripLeftEdgeHeight[static_cast<std::size_t>(k + 1)]);
+}
+
+float lookup(const Section& s, const LevelRow& row, float H)
+{
+    int flag = 0;
+    return HOKANExtended(s.StageLevel.data(), row.data(), kLevels, H, flag);
+}
+
+} // namespace
+
+StripValues GETARS(const PavlekModel& m, int i, int j, float H)
+{
+    const Section& s = m.sec(i);
+    const auto sj = static_cast<std::size_t>(j);
+    StripValues v;
+    v.n = s.StripRoughness[sj];
+    v.A = lookup(s, s.StripArea[sj], H);
+    v.R = lookup(s, s.StripHydraulicRadius[sj], H);
+    v.P = lookup(s, s.StripWettedPerimeter[sj], H);
+    v.B = lookup(s, s.StripWidth[sj], H);
+    const float f = -m.coefficients.DiscountRate[2] / 100.0f;
+    if (v.P > 0.0f) {
+        if (s.StripGrowthType[sj] == 0) {
+            bool transferred = false;
+            auto takeFrom = [&](int nb, float z) {
+                const auto sn = static_cast<std::size_t>(nb);
+                if (s.StripGrowthType[sn] != 1 || !(s.StripTreeLevel[sn] < H))
+                    return;
+                float dW = f * s.StripWidth[sn][kLevels] * 0.5f;
+                v.A = v.A + (H - z) * dW;
+                v.P = v.P + dW;
+                v.B = v.B + dW;
+                transferred = true;
+            };
+            if (j > 1)
+                takeFrom(j - 1, transferBoundary(s, j - 1));
+            if (j < s.StripCount)
+                takeFrom(j + 1, transferBoundary(s, j));
+            if (transferred)
+                v.R = v.P > 0.0f ? v.A / v.P : 0.0f;
+        } else if (s.StripGrowthType[sj] == 1 && s.StripTreeLevel[sj] < H) {
+            float T = s.StripTreeLevel[sj];
+            float d = f * v.B;
+            v.B = v.B - d;
+            v.A = v.A - (H - T) * d;
+            v.P = v.P - d;
+            v.R = v.P > 0.0f ? v.A / v.P : 0.0f;
+        }
+    }
+    if (!(v.A > 0.0f))
+        v.A = 0.0f;
+    if (!(v.P > 0.0f))
+        v.P = 0.0f;
+    if (!(v.R > 0.0f))
+        v.R = 0.0f;
+    if (!(v.B > 0.0f))
+        v.B = 0.0f;
+    return v;
+}
+
+void SETU0(PavlekModel& m, int i, float Q, float H)
+{
+    Section& s = m.sec(i);
+    float K = 0.0f;
+    for (int k = 1; k <= s.StripCount; ++k) {
+        StripValues v = GETARS(m, i, k, H);
+        if (!(v.n > 0.0f))
+            stopAfter(m, {std::string(" ") + text::kRoughness + " 距離標 " + s.KmLabel + "(km) 分割 " +
+                          std::to_string(k)});
+        if (v.A > 0.0f) {
+            float c = std::pow(v.R, 0.66667f) / v.n;
+            s.StripVelocity[static_cast<std::size_t>(k)] = Q * c;
+            K = K + v.A * std::pow(v.R, 0.66667f) / v.n;
+        } else {
+            s.StripVelocity[static_cast<std::size_t>(k)] = 0.0f;
+        }
+    }
+    if (K > 0.0f)
+        for (int k = 1; k <= s.StripCount; ++k)
+            s.StripVelocity[static_cast<std::size_t>(k)] /= K;
+}
+
+BoundaryTable GETPTN(const PavlekModel& m, int i, int N)
+{
+    const Section& s = m.sec(i);
+    BoundaryTable t;
+    for (int k = 1; k <= N - 1; ++k) {
+        const auto a = static_cast<std::size_t>(k), b = a + 1;
+        t.BoundaryBedLevel[a] = std::min(s.StripRightEdgeHeight[a], s.StripLeftEdgeHeight[b]);
+        if (s.StripTreeLevel[a] > -900.0f || s.StripTreeLevel[b] > -900.0f) {
+            t.BoundaryTreeLevelLeft[a] = s.StripTreeLevel[a];
+            t.BoundaryTreeLevelRight[a] = s.StripTreeLevel[b];
+        } else {
+            t.BoundaryTreeLevelLeft[a] = t.BoundaryBedLevel[a];
+            t.BoundaryTreeLevelRight[a] = t.BoundaryBedLevel[a];
+        }
+    }
+    for (int k = 1; k <= N; ++k)
+        t.StripTreeKind[static_cast<std::size_t>(k)] = s.StripTreeLevel[static_cast<std::size_t>(k)] > -900.0f ? 1 : 0;
+    for (int k = 2; k <= N - 1; ++k)
+        if (t.StripTreeKind[static_cast<std::size_t>(k)] == 1)
+            t.StripTreeKind[static_cast<std::size_t>(k)] = 2;
+    return t;
+}
+
+namespace {
+
+float max0(float x)
+{
+    return x > 0.0f ? x : 0.0f;
+}
+
+// Face heights and coefficients of strips 1..N at level H, the same rules for the solver's
+// table and the loss table; `forLoss` picks the loss table's coefficient at tree-group ends.
+// A single-strip section has no strip boundaries: its faces and coefficients stay zero.
+void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, const BoundaryTable& bt,
+               StripTable& t, bool forLoss)
+{
+    const Section& s = m.sec(i);
+    const Coefficients& c = m.coefficients;
+    for (int k = 1; k <= kMaxStrips; ++k) {
+        const auto x = static_cast<std::size_t>(k);
+        t.LeftTreeFaceHeight[x] = t.LeftOpenFaceHeight[x] = t.RightTreeFaceHeight[x] = t.RightOpenFaceHeight[x] = 0;
+        t.LeftTreeFaceCoefficient[x] = t.LeftMixingCoefficient[x] = 0;
+        t.RightTreeFaceCoefficient[x] = t.RightMixingCoefficient[x] = 0;
+    }
+    if (N < 2)
+        return;
+    const auto& BBL = bt.BoundaryBedLevel;
+    const auto& BTL = bt.BoundaryTreeLevelLeft;
+    const auto& BTR = bt.BoundaryTreeLevelRight;
+    const auto& kind = bt.StripTreeKind;
+    for (int k = 1; k <= N; ++k) {
+        const auto x = static_cast<std::size_t>(k);
+        if (!(t.Area[x] > 0.0f))
+            continue;
+        if (k == 1 && s.DeadWaterFlag[1] == 1 && BTL[1] < H)
+            t.LeftOpenFaceHeight[x] = H - BTL[1];
+        if (k == N && s.DeadWaterFlag[2] == 1 && BTR[x - 1] < H)
+            t.RightOpenFaceHeight[x] = H - BTR[x - 1];
+        if (k < N) {
+            float own = BTL[x], other = BTR[x];
+            float Z = std::max(BBL[x], own);
+            if (other > own && other <= H) {
+                t.RightOpenFaceHeight[x] = max0(H - other);
+                t.RightTreeFaceHeight[x] = other - Z;
+            } else if (other > own) {
+                t.RightTreeFaceHeight[x] = max0(H - Z);
+            } else {
+                t.RightOpenFaceHeight[x] = max0(H - Z);
+            }
+        }
+        if (k > 1) {
+            float own = BTR[x - 1], other = BTL[x - 1];
+            float Z = std::max(BBL[x - 1], own);
+            if (other > own && other <= H) {
+                t.LeftOpenFaceHeight[x] = max0(H - other);
+                t.LeftTreeFaceHeight[x] = other - Z;
+            } else if (other > own) {
+                t.LeftTreeFaceHeight[x] = max0(H - Z);
+            } else {
+                t.LeftOpenFaceHeight[x] = max0(H - Z);
+            }
+        }
+    }
+    auto classCoefficient = [&](int k) {
+        float ratio = t.Width[static_cast<std::size_t>(k)] / widthSum;
+        if (ratio < 0.6f)
+            return c.MixingCoefficient[2];
+        if (ratio < 0.8f)
+            return c.MixingCoefficient[3];
+        return c.MixingCoefficient[4];
+    };
+    for (int k = 1; k <= N; ++k) {
+        const auto x = static_cast<std::size_t>(k);
+        const float C = classCoefficient(k);
+        if (kind[x] == 0) {
+            t.LeftMixingCoefficient[x] = t.RightMixingCoefficient[x] = C;
+            if (k > 1 && kind[x - 1] != 0)
+                t.LeftMixingCoefficient[x] = c.TreeBoundaryCoefficient[3];
+            if (k < N && kind[x + 1] != 0)
+                t.RightMixingCoefficient[x] = c.TreeBoundaryCoefficient[3];
+        } else {
+            t.LeftMixingCoefficient[x] = t.RightMixingCoefficient[x] = c.TreeBoundaryCoefficient[3];
+        }
+        t.LeftTreeFaceCoefficient[x] = t.RightTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[1];
+        const float endCoefficient = forLoss ? c.MixingCoefficient[3] : C;
+        if (k == 1) {
+            if (s.DeadWaterFlag[1] == 1)
+                t.LeftMixingCoefficient[x] = c.MixingCoefficient[1];
+            if (kind[2] == 2)
+                t.RightTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[2];
+            else if (kind[1] > 0)
+                t.RightMixingCoefficient[x] = endCoefficient;
+        } else if (k == N) {
+            if (s.DeadWaterFlag[2] == 1)
+                t.RightMixingCoefficient[x] = c.MixingCoefficient[1];
+            if (kind[x - 1] == 2)
+                t.LeftTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[2];
+            else if (kind[x] > 0)
+                t.LeftMixingCoefficient[x] = endCoefficient;
+        } else {
+            if (kind[x - 1] == 2)
+                t.LeftTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[2];
+            else if (kind[x - 1] > 0)
+                t.LeftMixingCoefficient[x] = C;
+            if (kind[x + 1] == 2)
+                t.RightTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[2];
+            else if (kind[x + 1] > 0)
+                t.RightMixingCoefficient[x] = C;
+        }
+    }
+}
+
+float bedFriction(float n, float R)
+{
+    return R == 0.0f ? 0.0f : n * n / std::pow(R, 0.33333f);
+}
+
+} // namespace
+
+void PARAM(PavlekModel& m, int i, float H, int N)
+{
+    StripTable& t = m.SolverStripTable;
+    float areaSum = 0.0f, widthSum = 0.0f;
+    for (int k = 1; k <= N; ++k) {
+        const auto x = static_cast<std::size_t>(k);
+        StripValues v = GETARS(m, i, k, H);
+        t.WettedPerimeter[x] = v.P;
+        t.Area[x] = v.A;
+        t.Width[x] = v.B;
+        t.HydraulicRadius[x] = v.R;
+        t.BedFrictionFactor[x] = bedFriction(v.n, v.R);
+        areaSum += v.A;
+        widthSum += v.B;
+    }
+    if (widthSum * areaSum == 0.0f) {
+        std::string head = std::string(" ") + text::kNoArea;
+        m.frame->WriteConsole(head);
+        logLine(m, head + " " + freeReal(H) + " " + freeReal(areaSum) + " " + freeReal(widthSum) + " 距離標 " +
+                       m.sec(i).KmLabel + "(km)");
+        m.frame->StopAfterLines();
+    }
+    fillFaces(m, i, H, N, widthSum, GETPTN(m, i, N), t, false);
+}
+
+void GETWET(PavlekModel& m, int i, float H, int N, std::array<int, kMaxStrips + 1>& treeKinds)
+{
+    StripTable& t = m.LossStripTable;
+    float widthSum = 0.0f;
+    t.TotalArea = 0.0f;
+    t.TotalHydraulicRadius = 0.0f;
+    for (int k = 1; k <= N; ++k) {
+        const auto x = static_cast<std::size_t>(k);
+        StripValues v = GETARS(m, i, k, H);
+        t.WettedPerimeter[x] = v.P;
+        t.Area[x] = v.A;
+        t.HydraulicRadius[x] = v.R;
+        t.Width[x] = v.B;
+        t.BedFrictionFactor[x] = bedFriction(v.n, v.R);
+        t.TotalArea += v.A;
+        t.TotalHydraulicRadius += v.R;
+        widthSum += v.B;
+    }
+    treeKinds.fill(0);
+    if (N < 2) {
+        fillFaces(m, i, H, N, widthSum, BoundaryTable{}, t, true);
+        return;
+    }
+    BoundaryTable bt = GETPTN(m, i, N);
+    treeKinds = bt.StripTreeKind;
+    if (t.TotalHydraulicRadius * t.TotalArea * widthSum == 0.0f) {
+        m.frame->WriteConsole(" " + m.sec(i).KmLabel + text::kSectionUncomputable);
+        m.frame->StopAfterLines();
+    }
+    fillFaces(m, i, H, N, widthSum, bt, t, true);
+}
+
+} // namespace pavlek

@@ -1,0 +1,220 @@
+// Bends, confluences and structures: their worked numbers and their limits.
+#include "engines/flow/pavlek/messages.h"
+#include "engines/flow/pavlek/testing/stagekit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pavlek;
+
+namespace {
+
+// Sections whose centres lie on a circle of radius `radius` around the origin, piles
+// `width` apart along the radius, one section every `step` radians.
+PavlekModel bendChannel(int count, float radius, float width, float step)
+{
+    PavlekModel m = kit::makeChannel(count, 100.0f, 0.0f, {{width, 0, 0.03f}}, 100.0f, 3.0f);
+    for (int i = 1; i <= count; ++i) {
+        const float a = step * static_cast<float>(i - 1);
+        Section& s = m.sec(i);
+        s.PileX[1] = (radius - width / 2) * std::cos(a);
+        s.PileY[1] = (radius - width / 2) * std::sin(a);
+        s.PileX[2] = (radius + width / 2) * std::cos(a);
+        s.PileY[2] = (radius + width / 2) * std::sin(a);
+    }
+    return m;
+}
+
+Structure structure(int kind, std::array<float, 7> p, int piers = 0)
+{
+    Structure s;
+    s.river = eng::fmtA("試験川", 19);
+    s.structureName = "構造物";
+    s.km = 0.1f;
+    s.kind = kind;
+    s.p = p;
+    s.pierCount = piers;
+    return s;
+}
+
+} // namespace
+
+TEST(Bend, RiseOnACircleAndItsLimits)
+{
+    // V^2 B / (2 g r): 2 m/s in a 100 m wide bend of radius 500 m.
+    struct Case {
+        float radius, width, rise;
+    } cases[] = {
+        {500, 100, 4.0f * 100 * 0.5f / (9.8f * 500)},
+        {100, 5, 0},    // a radius of exactly 100 m is no bend
+        {500, 50, 0},   // r / B = 10
+        {8000, 1000, 4.0f * 1000 * 0.5f / (9.8f * 8000)},
+    };
+    for (const auto& c : cases) {
+        PavlekModel m = bendChannel(3, c.radius, c.width, 0.05f);
+        WANKYK(m, 2, 1, 3, 2.0f, 0);
+        EXPECT_NEAR(m.sec(2).bendRise, c.rise, 2e-5) << c.radius;
+        if (c.rise > 0) {
+            EXPECT_NEAR(m.sec(2).bendRadius, c.radius, c.radius * 1e-4);
+            EXPECT_NEAR(m.sec(2).bendWidth, c.width, c.width * 2e-5); // mean taken with 0.33333
+        }
+    }
+    PavlekModel m = bendChannel(3, 500, 100, 0.05f);
+    WANKYK(m, 2, 1, 3, 2.0f, 1); // switched off
+    EXPECT_EQ(m.sec(2).bendRise, 0.0f);
+    WANKYK(m, 1, 1, 3, 2.0f, 0); // the reach's ends get none
+    EXPECT_EQ(m.sec(1).bendRise, 0.0f);
+}
+
+TEST(Bend, StraightLineGivesNoCircle)
+{
+    PavlekModel m = bendChannel(3, 500, 100, 0.05f);
+    for (int i = 1; i <= 3; ++i) { // centres on one line
+        m.sec(i).PileX = {0, 0, 0};
+        m.sec(i).PileY = {0, 100.0f * i, 100.0f * i + 50};
+    }
+    m.sec(2).bendWidth = 7;
+    WANKYK(m, 2, 1, 3, 2.0f, 0);
+    EXPECT_EQ(m.sec(2).bendRise, 0.0f);
+    EXPECT_EQ(m.sec(2).bendWidth, 7.0f); // kept as it was
+}
+
+TEST(Bend, InterpolatedSectionsTakeTheirRiseByIndex)
+{
+    PavlekModel m = bendChannel(14, 500, 100, 0.01f);
+    for (int i : {11, 12, 13})
+        m.sec(i).InterpolatedFlag = 1;
+    m.sec(10).bendRise = 0.4f;
+    m.sec(14).bendRise = 0.8f;
+    CALH03(m);
+    EXPECT_NEAR(m.sec(11).bendRise, 0.75f * 0.4f + 0.25f * 0.8f, 1e-6);
+    EXPECT_NEAR(m.sec(13).bendRise, 0.25f * 0.4f + 0.75f * 0.8f, 1e-6);
+}
+
+TEST(Confluence, MomentumBalanceOfThreeBranches)
+{
+    PavlekModel m;
+    const std::array<float, 3> straight{0, 0, 0};
+    // No effect without a width or a discharge in every branch.
+    EXPECT_EQ(CALMIX(m, straight, {0, 30, 0, 50}, 100, 50, 150, 2.0f), 0.0f);
+    EXPECT_EQ(CALMIX(m, straight, {0, 30, 20, 50}, 100, 0, 150, 2.0f), 0.0f);
+    // Straight branches whose widths add up and a slow flow: hardly any difference.
+    EXPECT_NEAR(CALMIX(m, straight, {0, 30, 20, 50}, 1, 0.5f, 1.5f, 2.0f), 0.0f, 1e-3);
+    // The returned depth x solves the cubic: check it with the momentum balance itself.
+    const std::array<float, 3> angles{0, 10, 45};
+    const std::array<float, 4> widths{0, 30, 20, 35};
+    const float h = 2.0f, Q1 = 100, Q2 = 50, Q3 = 150;
+    const float dH = CALMIX(m, angles, widths, Q1, Q2, Q3, h);
+    const double x = h + dH, F2 = double(Q3) * Q3 / (9.8 * 35 * 35 * h * h * h);
+    const double c1 = std::cos(10 * 0.0174533), c2 = std::cos(45 * 0.0174533);
+    const double a = (c1 * 30 / 35 + c2 * 20 / 35) / (h * h * h), b = -(1 + 2 * 1.1 * F2) / h;
+    const double c = (c1 * (35.0 / 20) * (Q2 / Q3) * (Q2 / Q3) + c2 * (Q1 / Q3) * (Q1 / Q3) * (35.0 / 30)) * F2 * 2.2;
+    EXPECT_NEAR(a * x * x * x + b * x + c, 0.0, 1e-3);
+    EXPECT_LT(std::fabs(dH), 0.1f); // the root next to the downstream depth
+}
+
+TEST(Structures, WeirOverflowHead)
+{
+    PavlekModel m;
+    const float Q = 100, Bw = 20, crest = 10;
+    const float Hf = std::cbrt(std::pow(Q / (0.35f * Bw), 2.0f) / 19.6f); // free overflow head, about 2.18 m
+    EXPECT_NEAR(Hf, 2.1833f, 1e-3);
+    EXPECT_NEAR(SEKI(m, Q, 9.0f, crest, Bw), crest + Hf, 1e-3);  // below the crest
+    EXPECT_NEAR(SEKI(m, Q, 11.0f, crest, Bw), crest + Hf, 1e-3); // d / E below 2/3: free
+    // Drowned: d = 5, v = Q / (d Bw 0.91), E = d + v^2 / 2g, and d / E > 2/3.
+    const float v = Q / (5 * Bw * 0.91f);
+    EXPECT_NEAR(SEKI(m, Q, 15.0f, crest, Bw), crest + 5 + v * v / 19.6f, 1e-4);
+}
+
+TEST(Structures, PierLossSolvesItsEnergyBalance)
+{
+    PavlekModel m;
+    kit::Frame f("pier");
+    m.frame = &f.frame;
+    // 4 piers of 2 m in a 50 m channel, C = 0.9, 300 m3/s at 3 m depth.
+    Structure s = structure(2, {0, 0.9f, 50, 0, 2}, 4);
+    const float dH = PEAR(m, 300, 3.0f, s);
+    const double k1 = 300.0 * 300 / 19.6, b = 50 - 4 * 2, k2 = 1 / std::pow(3.0 * 0.9 * b, 2), k3 = 1 / 2500.0;
+    EXPECT_NEAR(dH, k1 * (k2 - k3 / std::pow(3.0 + dH, 2)), 2e-4);
+    EXPECT_GT(dH, 0.05f);
+    // No contraction left (C b >= W): no loss; a coefficient of 0 counts as 1.
+    EXPECT_EQ(PEAR(m, 300, 3.0f, structure(2, {0, 1.0f, 50, 0, 2}, 0)), 0.0f);
+    EXPECT_EQ(PEAR(m, 300, 3.0f, structure(2, {0, 0.0f, 50, 0, 2}, 4)),
+              PEAR(m, 300, 3.0f, structure(2, {0, 1.0f, 50, 0, 2}, 4)));
+    // Piers wider than the channel: no loss instead of a division by zero.
+    EXPECT_EQ(PEAR(m, 300, 3.0f, structure(2, {0, 0.9f, 8, 0, 2}, 4)), 0.0f);
+}
+
+TEST(Structures, LookupSwitchesAndKinds)
+{
+    PavlekModel m = kit::makeChannel(2, 100.0f, 0.0f, {{50, 0, 0.03f, true, true}}, 300.0f, 3.0f);
+    kit::Frame f("stract");
+    m.frame = &f.frame;
+    const std::string river = m.rivers[1].RiverName;
+    const std::array<int, 4> on{0, 0, 0, 0};
+    m.structures = {structure(1, {0, 5.0f, 0, 0, 0, 20})};
+    m.structures[0].km = 0.11f; // 0.01 km from the section's 0.100
+    const float weir = STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, on);
+    EXPECT_GT(weir, 0.0f);
+    m.structures[0].km = 0.111f; // out of reach
+    EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, on), 0.0f);
+    m.structures[0].km = 0.1f;
+    EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, {0, 1, 0, 0}), 0.0f);
+    // Drowned deep: the rise is the velocity head over the crest.
+    const float v = 300.0f / (25 * 20 * 0.91f);
+    EXPECT_NEAR(STRACT(m, 2, river, m.sec(2).KmLabel, 30.0f, 300, 150, 3, 0.3f, on), v * v / 19.6f, 1e-4);
+    // Piers and bridges at Froude 0.6 or more raise nothing; bed sills never do.
+    m.structures = {structure(2, {0, 0.9f, 50, 0, 2}, 4)};
+    EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.6f, on), 0.0f);
+    EXPECT_GT(STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.59f, on), 0.0f);
+    m.structures = {structure(5, {})};
+    EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, on), 0.0f);
+    // A drop structure is a weir on the section's deepest bed plus its step, under the bridge switch.
+    m.structures = {structure(4, {0, 1.5f, 20})};
+    const float drop = STRACT(m, 2, river, m.sec(2).KmLabel, 0.5f, 300, 150, 3, 0.3f, on);
+    EXPECT_NEAR(drop, SEKI(m, 300, 0.5f, m.sec(2).StageLevel[1] + 1.5f, 20) - 0.5f, 1e-5);
+    EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 0.5f, 300, 150, 3, 0.3f, {0, 0, 0, 1}), 0.0f);
+}
+
+TEST(Structures, SubmergedBridgeRiseAndAnOpenAreaOfZero)
+{
+    PavlekModel m;
+    kit::Frame f("bridge");
+    m.frame = &f.frame;
+    // 3 piers 1 m wide and 10 m long, girder 1.2 m thick, in a 50 m by 4 m flow.
+    Structure s = structure(3, {0, 1.0f, 1.2f, 10.0f, 1.2f, 10.0f, 2.0f}, 3);
+    const float B = 50, D = 4, A = 200, Q = 300;
+    const float dH = BRIDGE(m, Q, B, D, A, s);
+    const double Ab = 3 * 10 + 50 * 1.2, Ad = 3 * 10 * 1.2 + 50 * 1.2 * 2.0, u = Q / (A - Ab), F = Ad * u * u;
+    const double k4 = 2.0 * Q * Q / B;
+    EXPECT_NEAR(dH, F / (9.8 * B * (2 * D + dH) - k4 / (D * (D + dH))), 1e-4);
+    EXPECT_GT(dH, 0.0f);
+    EXPECT_EQ(BRIDGE(m, Q, B, D, 90.0f, s), 0.0f); // girder and piers block all the flow
+}
+
+TEST(Structures, WeirWithoutWidthStops)
+{
+    PavlekModel m;
+    kit::Frame f("weirwidth");
+    m.frame = &f.frame;
+    EXPECT_THROW(SEKI(m, 100, 5, 4, 0), eng::RunEnd);
+    EXPECT_NE(f.console.str().find(text::kWeirWidth), std::string::npos);
+    EXPECT_NE(f.log().find(text::kWeirWidth), std::string::npos);
+}
+
+TEST(Structures, DropStructureWithoutWidthEndsOnItsOwnText)
+{
+    PavlekModel m = kit::makeChannel(2, 100.0f, 0.0f, {{50, 0, 0.03f, true, true}}, 300.0f, 3.0f);
+    kit::Frame f("drop");
+    m.frame = &f.frame;
+    m.structures = {structure(4, {0, 1.5f, 0})};
+    EXPECT_THROW(STRACT(m, 2, m.rivers[1].RiverName, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, {0, 0, 0, 0}),
+                 eng::RunEnd);
+    const std::string console = f.console.str();
+    EXPECT_EQ(console.substr(console.size() - std::string(text::kDropData).size() - 1),
+              std::string(text::kDropData) + "\n");
+    EXPECT_EQ(console.find("Stop - Program terminated."), std::string::npos);
+    EXPECT_EQ(f.log().find(text::kDropData), std::string::npos);
+    EXPECT_NE(f.log().find(text::kDrop), std::string::npos);
+}

@@ -1,0 +1,100 @@
+#include "engines/plot/engine/plotengine.h"
+
+#include "engines/common/runframe.h"
+
+#include <cmath>
+
+namespace plot {
+
+std::vector<StructureRecord> readStructures(const std::string& path)
+{
+    eng::FixedFile file = eng::FixedFile::read(path);
+    checkLimit(file.size(), kMaxStructures, path, "lines (structures)");
+    std::vector<StructureRecord> out;
+    for (const eng::FixedRecord& r : file.records())
+        out.push_back({r.text(2, 19), r.text(21, 20), r.raw(41, 10), r});
+    return out;
+}
+
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers)
+{
+    checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), maxRivers, file.path(), "rivers");
+    std::vector<RiverRange> rivers;
+    for (int r = 0; r < riverCount; ++r) {
+        const eng::FixedRecord& l = file.next();
+        RiverRange river{l.text(1, 19), l.integer(20, 5), l.integer(25, 5)};
+        if (river.firstSection <= river.lastSection && (river.firstSection < 1 || river.lastSection > sectionCount))
+            throw eng::InputError(l.where(20, 10) + ": river " + river.name + " has sections " +
+                                  std::to_string(river.firstSection) + "-" + std::to_string(river.lastSection) +
+                                  ", outside 1-" + std::to_string(sectionCount));
+        rivers.push_back(river);
+    }
+    return rivers;
+}
+
+SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
+                                          std::size_t maxPoints)
+{
+    eng::FixedFile file = eng::FixedFile::read(path);
+    const eng::FixedRecord& counts = file.next();
+    int sectionCount = counts.integer(1, 5);
+    int riverCount = counts.integer(6, 5);
+    checkLimit(static_cast<std::size_t>(sectionCount > 0 ? sectionCount : 0), maxSections, path, "sections");
+    SectionCoordinates c;
+    c.rivers = readRiverList(file, riverCount, sectionCount, maxRivers);
+    for (int i = 0; i < sectionCount; ++i) {
+        SectionShape s;
+        const eng::FixedRecord& header = file.next();
+        s.distanceText = header.text(1, 10);
+        int n = header.integer(15, 5);
+        checkLimit(static_cast<std::size_t>(n > 0 ? n : 0), maxPoints, path, "points at " + header.where(15, 5));
+        s.highWaterLevel = file.next().real(1, 8, 3);
+        file.next(); // dead-water widths, channel width
+        int lines = (n - 1) / 6 + 1; // a section without points still has its (empty) line
+        int j = 0;
+        for (int l = 0; l < lines; ++l) {
+            const eng::FixedRecord& r = file.next();
+            for (int k = 0; k < 6 && j < n; ++k, ++j) {
+                s.x.push_back(r.real(1 + 14 * k, 7, 2));
+                s.z.push_back(r.real(8 + 14 * k, 7, 2));
+            }
+        }
+        c.sections.push_back(std::move(s));
+    }
+    return c;
+}
+
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths)
+{
+    const auto lines = frame.ReadControlLines(static_cast<int>(paths.size()), 255);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        paths[i] = frame.PathOf(lines[i]);
+}
+
+void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)
+{
+    if (count > limit)
+        throw eng::InputError(file + ": more than " + std::to_string(limit) + " " + what + " (" +
+                              std::to_string(count) + ")");
+}
+
+void redAndBluePens(PlotWriterState& s, int width)
+{
+    RGB(s, 2, 255, 0, 0);
+    PWIDTH(s, 2, width);
+    RGB(s, 3, 0, 0, 255);
+    PWIDTH(s, 3, width);
+}
+
+int truncInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+} // namespace plot

@@ -1,0 +1,72 @@
+#pragma once
+// What the three plot engines share beyond the drawing routines: the structure file, the
+// limits of their tables and whole-number truncation that never overflows.
+#include "engines/common/fixed.h"
+#include "engines/plot/commands/plotcmd.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace eng {
+class RunFrame;
+}
+
+namespace plot {
+
+// The control file's first lines, one a path, as many as `paths` holds.
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths);
+
+// One line of the structure file: every line counts, also the parameter line after each
+// structure's header, whose river field never matches a river name.
+struct StructureRecord {
+    std::string river;        // columns 2-20, blank-padded
+    std::string name;         // columns 21-40
+    std::string distanceText; // columns 41-50
+    eng::FixedRecord line;    // for the distance's error position
+};
+
+constexpr std::size_t kMaxStructures = 500;
+
+std::vector<StructureRecord> readStructures(const std::string& path);
+
+// A river of a river list: name in columns 1-19, its first and last section (1-based) in
+// columns 20-24 and 25-29.
+struct RiverRange {
+    std::string name;
+    int firstSection = 0;
+    int lastSection = 0;
+};
+
+// Reads `riverCount` river lines; a river whose sections lie outside 1..sectionCount stops the run.
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers);
+
+// One section of the section coordinate file (oudan.wrk).
+struct SectionShape {
+    std::string distanceText;    // 10 characters
+    float highWaterLevel = 0.0f; // 0 or less: none
+    std::vector<float> x;        // across the section, m
+    std::vector<float> z;        // elevation, m
+};
+
+struct SectionCoordinates {
+    std::vector<RiverRange> rivers;
+    std::vector<SectionShape> sections;
+};
+
+// Reads the section coordinate file: counts (sections, then rivers), the river list, and per
+// section its header, its H.W.L. line, an unused line and its points, six pairs to a line.
+SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
+                                          std::size_t maxPoints);
+
+// Stops the run naming the file when a table would pass its limit.
+void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
+
+// Pen 2 red and pen 3 blue, both of the given width (Ryuka and Yarlow).
+void redAndBluePens(PlotWriterState& s, int width);
+
+// Truncation toward zero, held to the range of int so that absurd input cannot overflow it.
+int truncInt(double v);
+
+} // namespace plot

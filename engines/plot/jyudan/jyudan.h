@@ -1,0 +1,106 @@
+#pragma once
+// Jyudan: longitudinal profile plot of a flow run, one page per river.
+#include "engines/plot/commands/plotcmd.h"
+#include "engines/common/runframe.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace jyudan {
+
+constexpr std::size_t kMaxRivers = 20;
+constexpr std::size_t kMaxSections = 1500;
+constexpr std::size_t kMaxTraces = 1500;
+constexpr float kMissing = -90.0f; // a level at or below this is no value
+constexpr float W = 240.0f;        // plotting area, mm
+constexpr float H = 150.0f;
+constexpr float kMaxLevelSpan = 10000.0f; // m: more than any two levels of a river lie apart
+
+struct Section {
+    std::string distanceText; // 10 characters
+    float distance = 0.0f;
+    float calculatedLevel = 0.0f; // 計算水位
+    float highWaterLevel = 0.0f;  // 計画高水位
+    float leftCrown = 0.0f;
+    float rightCrown = 0.0f;
+    float freeboard = 0.0f; // 余裕高
+    float bedHeight = 0.0f; // 河床高
+    float energyLevel = 0.0f;
+};
+
+struct River {
+    std::string name; // 19 characters
+    std::vector<Section> sections;
+};
+
+struct Structure {
+    std::string river;
+    std::string name;
+    float distance = 0.0f;
+};
+
+struct Trace {
+    std::string river;
+    float distance = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+// Item flags of the print area, in file order.
+enum Item { CalculatedLevel, HighWaterLevel, LeftCrownLessFreeboard, LeftCrown, RightCrownLessFreeboard, RightCrown,
+            BedHeight, StructureNames, EnergyLine, TraceLevels };
+
+struct PrintArea {
+    float distanceBegin = 0.0f;
+    float distanceEnd = 0.0f;
+    float upperLevel = 0.0f;
+    float lowerLevel = 0.0f;
+    std::array<int, 10> items{};
+    int scaleFlag = 0; // 1 automatic, else by the print area
+
+    bool automatic() const { return scaleFlag == 1; }
+    bool show(Item i) const { return items[static_cast<std::size_t>(i)] == 1; }
+    bool inside(float d) const { return distanceBegin <= d && d <= distanceEnd; }
+};
+
+struct JyudanModel {
+    // flow.dsk, data7311.dat, the plot file, data717.dat, data716.dat, prnarea1.dat
+    std::array<std::string, 6> paths;
+    plot::PlotWriterState plot;
+    std::string title; // 101 characters
+    std::vector<River> rivers;
+    std::vector<Structure> structures;
+    std::vector<Trace> traces;
+    PrintArea area;
+    float levelBase = 0.0f;
+    float levelSpan = 0.0f;    // m
+    float distanceSpan = 0.0f; // km
+};
+
+// Readers.
+void INP_JYU(JyudanModel& m, eng::RunFrame& frame);
+void readProfile(JyudanModel& m);
+void readResults(JyudanModel& m); // data7311.dat when it exists
+void readPrintArea(JyudanModel& m);
+void readStructuresAndTraces(JyudanModel& m);
+
+// Routines.
+void setScales(JyudanModel& m);
+void PENSET(JyudanModel& m);
+void VPLOT(JyudanModel& m, const River& river);
+void HANREI(JyudanModel& m, float x0, float y0);
+void PPLOT(JyudanModel& m, const River& river, const std::vector<float>& values, float origin, float period,
+           float inkFraction);
+void S_PLOT(JyudanModel& m, const River& river, float origin);
+void K_PLOT(JyudanModel& m, const River& river, float origin);
+void CENTER(JyudanModel& m, float x, float y, float d, int kind);
+// The whole run on a frame, in jyudan_run.cpp.
+void RunJyudan(eng::RunFrame& frame);
+
+// Label texts.
+std::string distanceLabel(float distance); // F6.2 with a zero before the point
+std::string levelLabel(float level);       // F6.2, "-.50" for minus one half
+std::string gridLabel(float level);        // whole metres in 3 columns and a blank
+
+} // namespace jyudan

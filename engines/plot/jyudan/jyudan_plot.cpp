@@ -1,0 +1,327 @@
+#include "engines/plot/jyudan/jyudan.h"
+
+#include "engines/sections/interp/hokan.h"
+#include "engines/plot/engine/plotengine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace jyudan {
+
+using namespace plot;
+
+namespace {
+
+struct LegendItem {
+    Item item;
+    int pen;
+    float period;
+    float inkFraction;
+    const char* text;
+};
+
+// Series in drawing order; the structure names (item 8) and trace levels (item 10) are not lines.
+constexpr LegendItem kSeries[] = {
+    {CalculatedLevel, 3, 1.0f, 1.0f, "計算水位"},
+    {HighWaterLevel, 2, 1.0f, 1.0f, "計画高水位"},
+    {LeftCrownLessFreeboard, 1, 0.8f, 0.4f, "現況堤防高－余裕高(左岸)"},
+    {LeftCrown, 4, 0.8f, 0.4f, "現況堤防高(左岸)"},
+    {RightCrownLessFreeboard, 1, 1.5f, 0.5f, "現況堤防高－余裕高(右岸)"},
+    {RightCrown, 4, 1.5f, 0.5f, "現況堤防高(右岸)"},
+    {BedHeight, 1, 1.0f, 0.5f, "河床高"},
+    {EnergyLine, 2, 2.0f, 0.5f, "エネルギー線"},
+};
+
+float xOf(const JyudanModel& m, float distance, float origin)
+{
+    return (distance - origin) / m.distanceSpan * W;
+}
+
+float yOf(const JyudanModel& m, float level)
+{
+    return (level - m.levelBase) / m.levelSpan * H;
+}
+
+bool inWindow(const JyudanModel& m, float distance)
+{
+    return m.area.automatic() || m.area.inside(distance);
+}
+
+// INT(range / step) × step + extra, worked in double: the placeholders of a run without
+// sections (±1.0E10) and absurd ranges must not overflow an int.
+float spanOf(double range, double step, double extra)
+{
+    const double span = std::trunc(range / step) * step + extra;
+    const double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(span, -most, most));
+}
+
+std::string metres(float v)
+{
+    std::string s = eng::fmtF(v, 20, 3);
+    return s.substr(s.find_first_not_of(' '));
+}
+
+std::vector<float> seriesOf(const River& river, Item item)
+{
+    std::vector<float> v;
+    for (const Section& s : river.sections) {
+        switch (item) {
+        case CalculatedLevel: v.push_back(s.calculatedLevel); break;
+        case HighWaterLevel: v.push_back(s.highWaterLevel); break;
+        case LeftCrownLessFreeboard: v.push_back(s.leftCrown - s.freeboard); break;
+        case LeftCrown: v.push_back(s.leftCrown); break;
+        case RightCrownLessFreeboard: v.push_back(s.rightCrown - s.freeboard); break;
+        case RightCrown: v.push_back(s.rightCrown); break;
+        case BedHeight: v.push_back(s.bedHeight); break;
+        default: v.push_back(s.energyLevel); break;
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+std::string distanceLabel(float distance)
+{
+    return eng::fmtF(distance, 6, 2);
+}
+
+std::string levelLabel(float level)
+{
+    std::string s = eng::fmtF(level, 6, 2);
+    std::size_t minusZero = s.find("-0.");
+    if (minusZero != std::string::npos)
+        s = " " + s.substr(0, minusZero) + "-" + s.substr(minusZero + 2);
+    return s;
+}
+
+std::string gridLabel(float level)
+{
+    int whole = level < 0.0f ? truncInt(level - 0.01f) : truncInt(level + 0.01f);
+    return eng::fmtI(whole, 3) + " ";
+}
+
+void setScales(JyudanModel& m)
+{
+    float greatestDistance = -1.0e10f;
+    float leastDistance = 1.0e10f;
+    float greatestLevel = -1.0e10f;
+    for (const River& r : m.rivers) {
+        for (const Section& s : r.sections) {
+            greatestDistance = std::max(greatestDistance, s.distance);
+            leastDistance = std::min(leastDistance, s.distance);
+            for (float v : {s.calculatedLevel, s.bedHeight, s.highWaterLevel, s.leftCrown, s.rightCrown})
+                greatestLevel = std::max(greatestLevel, v);
+        }
+    }
+    // Spans too small to divide by (a level range under 5 m, no sections, a reversed range)
+    // take the least span each formula gives for sound input.
+    if (m.area.automatic()) {
+        m.levelBase = -5.0f;
+        m.levelSpan = spanOf(static_cast<double>(greatestLevel) - (-5.0), 10.0, 10.0);
+        m.levelSpan = std::max(m.levelSpan, 10.0f);
+        m.distanceSpan = spanOf(static_cast<double>(greatestDistance) - leastDistance, 2.0, 2.0);
+    } else {
+        m.levelBase = m.area.lowerLevel;
+        m.levelSpan = spanOf(static_cast<double>(m.area.upperLevel) - m.area.lowerLevel, 5.0, 0.0);
+        m.levelSpan = std::max(m.levelSpan, 5.0f);
+        m.distanceSpan = spanOf(static_cast<double>(m.area.distanceEnd) - m.area.distanceBegin, 2.0, 2.0);
+    }
+    m.distanceSpan = std::max(m.distanceSpan, 2.0f);
+    // The level grid draws a line every 5 m: a span no river has would fill the disk with
+    // lines that no page can show.
+    if (m.levelSpan > kMaxLevelSpan) {
+        if (m.area.automatic())
+            throw eng::InputError(m.paths[0] + ": levels up to " + metres(greatestLevel) + " m lie more than " +
+                                  metres(kMaxLevelSpan) + " m above the base of the plot (-5 m); no page can show them");
+        throw eng::InputError(m.paths[5] + ": the levels " + metres(m.area.lowerLevel) + " to " +
+                              metres(m.area.upperLevel) + " m span more than " + metres(kMaxLevelSpan) +
+                              " m; no page can show them");
+    }
+}
+
+void PENSET(JyudanModel& m)
+{
+    const int pens[][4] = {{2, 255, 0, 0}, {4, 0, 255, 0}, {3, 0, 0, 255}};
+    for (const auto& p : pens) {
+        RGB(m.plot, p[0], p[1], p[2], p[3]);
+        PWIDTH(m.plot, p[0], 1);
+    }
+}
+
+void CENTER(JyudanModel& m, float x, float y, float d, int kind)
+{
+    PlotWriterState& s = m.plot;
+    if (kind == 1) {
+        PLOT(s, x + d, y + d, kPenUp);
+        PLOT(s, x - d, y - d, kPenDown);
+        PLOT(s, x - d, y + d, kPenUp);
+        PLOT(s, x + d, y - d, kPenDown);
+    } else if (kind == 2) {
+        PLOT(s, x - d, y - d, kPenUp);
+        PLOT(s, x + d, y - d, kPenDown);
+        PLOT(s, x + d, y + d, kPenDown);
+        PLOT(s, x - d, y + d, kPenDown);
+        PLOT(s, x - d, y - d, kPenDown);
+    }
+    PLOT(s, x, y, kPenUp);
+}
+
+void HANREI(JyudanModel& m, float x0, float y0)
+{
+    PlotWriterState& s = m.plot;
+    const float height = 2.8f;
+    float y = y0;
+    for (const LegendItem& it : kSeries) {
+        if (!m.area.show(it.item))
+            continue;
+        if (it.item != CalculatedLevel)
+            y -= 4.0f;
+        NEWPEN(s, it.pen);
+        DPLOT(s, x0, y, kPenUp, it.period, it.inkFraction);
+        DPLOT(s, x0 + 15.0f, y, kPenDown, it.period, it.inkFraction);
+        NEWPEN(s, 1);
+        KANJI(s, x0 + 16.0f, y - 1.4f, 1, height, 0.0f, it.text, kanjiCount(it.text));
+    }
+    if (m.area.show(TraceLevels)) {
+        NEWPEN(s, 1);
+        const char* texts[] = {"左岸痕跡水位", "右岸痕跡水位"};
+        for (int kind = 1; kind <= 2; ++kind) {
+            y -= 4.0f;
+            CENTER(m, x0 + 7.5f, y, 0.5f, kind);
+            KANJI(s, x0 + 16.0f, y - 1.4f, 1, height, 0.0f, texts[kind - 1], 6);
+        }
+    }
+}
+
+void PPLOT(JyudanModel& m, const River& river, const std::vector<float>& values, float origin, float period,
+           float inkFraction)
+{
+    int pen = kPenUp;
+    for (std::size_t i = 0; i < river.sections.size(); ++i) {
+        float d = river.sections[i].distance;
+        if (!inWindow(m, d))
+            continue;
+        float x = xOf(m, d, origin);
+        float y = yOf(m, values[i]);
+        if (values[i] <= kMissing || y < 0.0f || y > H) {
+            pen = kPenUp;
+            continue;
+        }
+        DPLOT(m.plot, x, y, pen, period, inkFraction);
+        pen = kPenDown;
+    }
+}
+
+void S_PLOT(JyudanModel& m, const River& river, float origin)
+{
+    std::vector<float> distances, levels;
+    for (const Section& s : river.sections) {
+        distances.push_back(s.distance);
+        levels.push_back(s.highWaterLevel);
+    }
+    for (const Structure& st : m.structures) {
+        if (st.river != river.name)
+            continue;
+        if (!m.area.automatic() && !m.area.inside(st.distance))
+            continue;
+        float level = 0.0f;
+        if (!sect::HOKAN(distances, levels, st.distance, level))
+            continue; // outside the river's sections
+        float x = xOf(m, st.distance, origin);
+        float y = yOf(m, level + 2.0f);
+        if (y < 0.0f || y > H)
+            continue;
+        PLOT(m.plot, x, y, kPenUp);
+        PLOT(m.plot, x, y + 5.0f, kPenDown);
+        KANJIC(m.plot, x + 1.0f, y + 6.0f, 2.0f, st.name, 90.0f, 10);
+    }
+}
+
+void K_PLOT(JyudanModel& m, const River& river, float origin)
+{
+    for (const Trace& t : m.traces) {
+        if (t.river != river.name)
+            continue;
+        if (!m.area.automatic() && !m.area.inside(t.distance))
+            continue;
+        float x = xOf(m, t.distance, origin);
+        float yLeft = yOf(m, t.left);
+        float yRight = yOf(m, t.right);
+        if (yLeft < 0.0f || yLeft > H || yRight < 0.0f || yRight > H)
+            continue;
+        CENTER(m, x, yLeft, 0.5f, 1);
+        CENTER(m, x, yRight, 0.5f, 2);
+    }
+}
+
+void VPLOT(JyudanModel& m, const River& river)
+{
+    PlotWriterState& s = m.plot;
+    HANREI(m, 10.0f, 142.0f);
+
+    const float frame[][2] = {{240, -17}, {240, 150}, {-2, 150}, {-2, -17}};
+    PLOT(s, -2, -17, kPenUp);
+    for (const auto& p : frame)
+        PLOT(s, p[0], p[1], kPenDown);
+    PLOT(s, -2, -17, kPenUp);
+    for (float y : {-9.0f, 0.0f}) {
+        PLOT(s, -2, y, kPenUp);
+        PLOT(s, 240, y, kPenDown);
+    }
+
+    long long top = static_cast<long long>(truncInt(m.levelSpan)) + 1;
+    for (long long i = 0; i <= top; i += 5) { // grid lines and labels every 5 m
+        float v = static_cast<float>(i) + m.levelBase;
+        float y = static_cast<float>(i) / m.levelSpan * H;
+        float from = y >= 110.0f ? 70.0f : -2.0f; // keeps the legend clear
+        DPLOT(s, from, y, kPenUp, 1.5f, 1.0f);
+        DPLOT(s, 240.0f, y, kPenDown, 1.5f, 1.0f);
+        SYMBOL(s, -6.0f, y - 1.0f, 2.0f, gridLabel(v), 0.0f, 4);
+    }
+
+    KANJI(s, -6.0f, -16.0f, 1, 2.0f, 90.0f, "距離標", 3);
+    KANJI(s, -3.0f, -16.0f, 1, 2.0f, 90.0f, " (Km) ", 3);
+    KANJI(s, -6.0f, -8.0f, 1, 2.0f, 90.0f, "計算水位", 4);
+    KANJI(s, -3.0f, -8.0f, 1, 2.0f, 90.0f, "   (m)  ", 4);
+
+    float origin = m.area.automatic() ? (river.sections.empty() ? 0.0f : river.sections.front().distance)
+                                      : m.area.distanceBegin;
+    for (const Section& sec : river.sections) {
+        if (!inWindow(m, sec.distance))
+            continue;
+        float x = xOf(m, sec.distance, origin);
+        if (std::fmod(std::fabs(sec.distance), 5.0f) <= 0.01f) {
+            SYMBOL(s, x + 1.0f, -16.0f, 2.0f, distanceLabel(sec.distance), 90.0f, 6);
+            PLOT(s, x, 0, kPenUp);
+            PLOT(s, x, 1, kPenDown);
+            PLOT(s, x, 150, kPenUp);
+            PLOT(s, x, 149, kPenDown);
+        }
+        if (std::fmod(std::fabs(sec.distance), 1.0f) <= 0.01f)
+            SYMBOL(s, x + 1.0f, -8.0f, 2.0f, levelLabel(sec.calculatedLevel), 90.0f, 6);
+    }
+
+    auto series = [&](const LegendItem& it) {
+        if (!m.area.show(it.item))
+            return;
+        NEWPEN(s, it.pen);
+        PPLOT(m, river, seriesOf(river, it.item), origin, it.period, it.inkFraction);
+    };
+    for (const LegendItem& it : kSeries)
+        if (it.item != EnergyLine)
+            series(it);
+    if (m.area.show(StructureNames)) {
+        NEWPEN(s, 1);
+        S_PLOT(m, river, origin);
+    }
+    series(kSeries[std::size(kSeries) - 1]);
+    if (m.area.show(TraceLevels)) {
+        NEWPEN(s, 1);
+        K_PLOT(m, river, origin);
+    }
+}
+
+} // namespace jyudan

@@ -1,0 +1,87 @@
+#include "engines/plot/jyudan/jyudan.h"
+
+#include "platform/files/files.h"
+#include "engines/plot/engine/plotengine.h"
+
+namespace jyudan {
+
+void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
+{
+    plot::readControlPaths(frame, m.paths);
+}
+
+void readProfile(JyudanModel& m)
+{
+    const std::string& path = m.paths[0];
+    eng::FixedFile file = eng::FixedFile::read(path);
+    m.title = file.next().text(1, 101);
+    int riverCount = file.next().integer(1, 5);
+    plot::checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), kMaxRivers, path, "rivers");
+    m.rivers.clear();
+    for (int r = 0; r < riverCount; ++r) {
+        River river;
+        river.name = file.next().text(1, 19);
+        int count = file.next().integer(1, 5);
+        plot::checkLimit(static_cast<std::size_t>(count > 0 ? count : 0), kMaxSections, path,
+                         "sections in river " + river.name);
+        for (int i = 0; i < count; ++i) {
+            const eng::FixedRecord& l = file.next();
+            Section s;
+            s.distanceText = l.text(1, 10);
+            s.distance = l.real(1, 10);
+            s.calculatedLevel = l.real(11, 10);
+            s.highWaterLevel = l.real(21, 10);
+            s.leftCrown = l.real(31, 10);
+            s.rightCrown = l.real(41, 10);
+            s.freeboard = l.real(51, 10);
+            s.bedHeight = l.real(71, 10);
+            s.energyLevel = l.real(81, 10);
+            river.sections.push_back(s);
+        }
+        m.rivers.push_back(std::move(river));
+    }
+}
+
+void readResults(JyudanModel& m)
+{
+    if (!files::exists(m.paths[1]))
+        return; // no flow run: the levels of the profile file are plotted
+    eng::FixedFile file = eng::FixedFile::read(m.paths[1]);
+    m.title = file.next().text(1, 101);
+    for (River& river : m.rivers)
+        for (Section& s : river.sections)
+            s.calculatedLevel = file.next().real(95, 10);
+}
+
+void readPrintArea(JyudanModel& m)
+{
+    eng::FixedFile file = eng::FixedFile::read(m.paths[5]);
+    const eng::FixedRecord& range = file.next();
+    m.area.distanceBegin = range.real(1, 10);
+    m.area.distanceEnd = range.real(11, 10);
+    const eng::FixedRecord& levels = file.next();
+    m.area.upperLevel = levels.real(1, 10);
+    m.area.lowerLevel = levels.real(11, 10);
+    const eng::FixedRecord& items = file.next();
+    for (int k = 0; k < 10; ++k)
+        m.area.items[static_cast<std::size_t>(k)] = items.integer(k + 1, 1);
+    m.area.scaleFlag = file.next().integer(1, 1);
+}
+
+void readStructuresAndTraces(JyudanModel& m)
+{
+    m.structures.clear();
+    m.traces.clear();
+    if (m.area.show(StructureNames)) {
+        for (const plot::StructureRecord& r : plot::readStructures(m.paths[4]))
+            m.structures.push_back({r.river, r.name, r.line.real(41, 10)});
+    }
+    if (m.area.show(TraceLevels)) {
+        eng::FixedFile file = eng::FixedFile::read(m.paths[3]);
+        plot::checkLimit(file.size(), kMaxTraces, m.paths[3], "lines (trace water levels)");
+        for (const eng::FixedRecord& l : file.records())
+            m.traces.push_back({l.text(2, 19), l.real(21, 10), l.real(31, 10), l.real(41, 10)});
+    }
+}
+
+} // namespace jyudan

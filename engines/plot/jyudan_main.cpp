@@ -1,6 +1,0 @@
-#include "engines/plot/jyudan.h"
-
-int main()
-{
-    return eng::runEngine({"JYUDAN.INP", "", "", true}, jyudan::RunJyudan);
-}

@@ -1,0 +1,6 @@
+#include "engines/plot/oudan/oudan.h"
+
+int main()
+{
+    return eng::runEngine({"oudan.inp", "", "", true}, oudan::RunOudan);
+}

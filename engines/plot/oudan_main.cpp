@@ -1,6 +1,0 @@
-#include "engines/plot/oudan.h"
-
-int main()
-{
-    return eng::runEngine({"oudan.inp", "", "", true}, oudan::RunOudan);
-}

@@ -1,0 +1,42 @@
+#include "engines/plot/ryuka/ryuka.h"
+
+namespace ryuka {
+
+void INP_RYU(RyukaModel& m, eng::RunFrame& frame)
+{
+    plot::readControlPaths(frame, m.paths);
+}
+
+void readPrintArea(RyukaModel& m)
+{
+    eng::FixedFile file = eng::FixedFile::read(m.paths[3]);
+    const eng::FixedRecord& range = file.next();
+    m.area.distanceBegin = range.real(1, 10, 3);
+    m.area.distanceEnd = range.real(11, 10, 3);
+    const eng::FixedRecord& discharge = file.next();
+    m.area.upperDischarge = discharge.real(1, 10, 3);
+    m.area.lowerDischarge = discharge.real(11, 10, 3);
+    m.area.structureNames = file.next().integer(1, 1);
+    m.area.scaleFlag = file.next().integer(1, 1);
+}
+
+void READHQ(RyukaModel& m, eng::FixedFile& file)
+{
+    const std::string& path = file.path();
+    const eng::FixedRecord& counts = file.next();
+    int sectionCount = counts.integer(1, 5);
+    int riverCount = counts.integer(6, 5);
+    plot::checkLimit(static_cast<std::size_t>(std::max(sectionCount, 0)), kMaxSections, path, "sections");
+    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
+    m.distances.clear();
+    m.leftCapacity.clear();
+    m.rightCapacity.clear();
+    for (int i = 0; i < sectionCount; ++i) {
+        const eng::FixedRecord& l = file.next();
+        m.distances.push_back(l.real(1, 10));
+        m.leftCapacity.push_back(l.real(11, 10));
+        m.rightCapacity.push_back(l.real(21, 10));
+    }
+}
+
+} // namespace ryuka

@@ -1,6 +1,0 @@
-#include "engines/plot/ryuka.h"
-
-int main()
-{
-    return eng::runEngine({"RYUKA.INP", "", "", true}, ryuka::RunRyuka);
-}

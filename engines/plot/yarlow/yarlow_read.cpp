@@ -1,0 +1,85 @@
+#include "engines/plot/yarlow/yarlow.h"
+
+#include "engines/plot/engine/plotengine.h"
+
+#include <algorithm>
+
+namespace yarlow {
+
+namespace {
+
+std::size_t count(int n)
+{
+    return static_cast<std::size_t>(std::max(n, 0));
+}
+
+// `n` values of `width` columns from column 5, after the row's 4-byte label.
+std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int implied)
+{
+    std::vector<float> v;
+    for (int k = 0; k < n; ++k)
+        v.push_back(l.real(5 + k * width, width, implied));
+    return v;
+}
+
+} // namespace
+
+void INP_YARLOW(YarlowModel& m, eng::RunFrame& frame)
+{
+    plot::readControlPaths(frame, m.paths);
+}
+
+void readPrintArea(YarlowModel& m)
+{
+    eng::FixedFile file = eng::FixedFile::read(m.paths[3]);
+    const eng::FixedRecord& range = file.next();
+    m.area.distanceBegin = range.real(1, 10, 3);
+    m.area.distanceEnd = range.real(11, 10, 3);
+    m.area.scaleFlag = file.next().integer(1, 1);
+}
+
+void REDHAR(YarlowModel& m, const std::string& path)
+{
+    eng::FixedFile file = eng::FixedFile::read(path);
+    file.next(); // title
+    file.next(); // section kind
+    const eng::FixedRecord& counts = file.next();
+    int riverCount = counts.integer(1, 5);
+    int sectionCount = counts.integer(6, 5);
+    plot::checkLimit(count(sectionCount), kMaxSections, path, "sections");
+    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
+    file.next(); // coefficients
+    m.sections.assign(count(sectionCount), Section{});
+    for (Section& s : m.sections) {
+        const eng::FixedRecord& header = file.next();
+        s.distanceText = header.text(1, 10);
+        int levels = header.integer(25, 5);
+        int strips = header.integer(30, 5);
+        plot::checkLimit(count(levels), kMaxLevels, path, "levels at " + header.where(25, 5));
+        plot::checkLimit(count(strips), kMaxStrips, path, "strips at " + header.where(30, 5));
+        for (int k = 0; k < 3; ++k)
+            file.next(); // piles, section values, strip codes
+        s.levels = labelledRow(file.next(), levels, 8, 3);
+        s.stripAreas.clear();
+        for (int k = 0; k < strips; ++k)
+            s.stripAreas.push_back(labelledRow(file.next(), levels, 8, 2));
+        for (int k = 0; k < 3 * strips + 4; ++k)
+            file.next(); // radii, perimeters, widths, edge heights, tree heights, roughness
+    }
+}
+
+void REDXY(YarlowModel& m, const std::string& path)
+{
+    plot::SectionCoordinates c = plot::readSectionCoordinates(path, kMaxRivers, kMaxSections, kMaxPoints);
+    m.rivers = std::move(c.rivers);
+    m.sections.resize(c.sections.size()); // a section beyond the stage tables has none
+    for (std::size_t i = 0; i < c.sections.size(); ++i) {
+        Section& s = m.sections[i];
+        s.distanceText = c.sections[i].distanceText;
+        s.highWaterLevel = c.sections[i].highWaterLevel;
+        s.x = std::move(c.sections[i].x);
+        s.z = std::move(c.sections[i].z);
+    }
+}
+
+} // namespace yarlow

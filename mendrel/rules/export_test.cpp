@@ -1,0 +1,252 @@
+#include "mendrel/rules/export.h"
+
+#include "valmora/calc/rules/casefiles.h"
+#include "platform/text/cp932.h"
+#include "valmora/store/keisankukan.h"
+#include "platform/msg/testing/msg_script.h"
+#include "valmora/reach/rules/openmaster.h"
+#include "fixtures/river/river.h"
+#include "valmora/store/testdb.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::kMainRiver;
+using fixture::kTributary;
+
+std::vector<std::string> linesOf(const fs::path& p)
+{
+    std::vector<std::string> lines;
+    const std::string bytes = testsupport::ReadFile(p);
+    for (std::size_t start = 0, end; start < bytes.size(); start = end + 2) {
+        end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << p << " line without CR LF";
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
+}
+
+// A case saved by the main program: the fixture reach read as planned (2004) or present
+// (2010) sections, its section files written into the case folder and the work database
+// copied there as the case database.
+class MendrelTest : public storetest::DbTest {
+public: // the failure table arranges its cases through these
+    using DbTest::dir;
+    fs::path caseDir, caseDb, out, argumentFile;
+
+    void saveCase(SectionKind kindOption, const char* year)
+    {
+        fixture::createRiverMaster(file("Master.MDB"));
+        auto master = jet::Database::open(file("Master.MDB"));
+        auto work = make(store::DbKind::Work, "work.MDB");
+        auto index = make(store::DbKind::Index, "index.MDB");
+        auto result = make(store::DbKind::Result, "result.MDB");
+        ShellState state;
+        msg::ScriptedMessages boxes;
+        reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
+        clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
+        dialog.river = kMainRiver;
+        ranges.DBList1_Click(kMainRiver);
+        dialog.YearTextChanged(year);
+        dialog.kindOption = kindOption;
+        ASSERT_TRUE(dialog.Ok());
+        caseDir = dir / "河道データ" / "data_01";
+        fs::create_directories(caseDir);
+        casefiles::CaseFiles files(*work, dir.string());
+        files.Put712WithCase(1, nullptr, kindOption);
+        files.Put713WithCase(1, nullptr, kindOption);
+        ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+        work.reset();
+        caseDb = caseDir / "data_01.MDB";
+        fs::copy_file(dir / "work.MDB", caseDb);
+        out = dir / "出力 先";
+        fs::create_directories(out);
+        writeArguments("  " + out.string() + " \r\n" + caseDb.string() + "\r\n");
+    }
+    void writeArguments(const std::string& text)
+    {
+        argumentFile = dir / "mendrel.txt";
+        std::ofstream(argumentFile, std::ios::binary) << cp932::fromUtf8(text);
+    }
+    void changeCase(const std::string& sql, const std::vector<jet::Value>& params = {})
+    {
+        jet::Database::open(caseDb.string())->execute(sql, params);
+    }
+    // The boxes go to the scripted messages the caller holds.
+    int run() { return mendrel::MendrelExport(argumentFile.string()).Run(); }
+};
+
+// Same lines, except that a point's roughness has 3 decimals in place of 5; the point
+// lines keep their width.
+// Returns the number of point lines compared.
+int expectSameButRoughness(const fs::path& mendrel, const fs::path& mainProgram)
+{
+    const auto got = linesOf(mendrel), want = linesOf(mainProgram);
+    EXPECT_EQ(got.size(), want.size()) << mendrel;
+    if (got.size() != want.size())
+        return 0;
+    int pointLines = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == want[i])
+            continue;
+        EXPECT_EQ(got[i].size(), want[i].size()) << "line " << i + 1;
+        EXPECT_EQ(got[i].size() % 32, 0u) << "line " << i + 1 << " differs and is no point line";
+        if (got[i].size() != want[i].size() || got[i].size() % 32 != 0)
+            continue;
+        ++pointLines;
+        for (std::size_t p = 0; p < got[i].size(); p += 32) {
+            EXPECT_EQ(got[i].substr(p, 22), want[i].substr(p, 22)) << "line " << i + 1;
+            const std::string n3 = got[i].substr(p + 22, 10), n5 = want[i].substr(p + 22, 10);
+            EXPECT_EQ(n3.find('.'), 6u) << n3;
+            EXPECT_NEAR(std::stod(n3), std::stod(n5), 0.0005) << "line " << i + 1;
+        }
+    }
+    return pointLines;
+}
+
+struct SavedCase {
+    SectionKind kindOption;
+    const char* year;
+    const char* written; // the file that holds the reach's sections
+};
+
+class MendrelCaseTest : public MendrelTest, public ::testing::WithParamInterface<SavedCase> {};
+
+TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFilesButForTheRoughnessDecimals)
+{
+    saveCase(GetParam().kindOption, GetParam().year);
+    const std::string before = testsupport::ReadFile(caseDb);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().front();
+    EXPECT_EQ(boxes.last().prompt, "ファイル保存が終了しました");
+    EXPECT_EQ(boxes.last().title, "Valmora");
+    EXPECT_FALSE(linesOf(out / GetParam().written).empty());
+    int pointLines = 0;
+    for (const char* name : {"data712.dat", "data713.dat"})
+        pointLines += expectSameButRoughness(out / name, caseDir / name);
+    EXPECT_GT(pointLines, 0) << "the roughness decimals differ on every point line";
+    EXPECT_EQ(testsupport::ReadFile(caseDb), before) << "the case database stays as it was";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(out))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MendrelCaseTest,
+                         ::testing::Values(SavedCase{SectionKind::Planned, "2004", "data712.dat"},
+                                           SavedCase{SectionKind::Present, "2010", "data713.dat"}));
+
+// Points are taken by section, so a section without points does not swallow the next one;
+// a section of 5 points has a line of 4 and a line of 1; a river without a condition row
+// is left out.
+TEST_F(MendrelTest, PointsGoWithTheirSectionAndRiversWithoutConditionsAreLeftOut)
+{
+    saveCase(SectionKind::Present, "2010");
+    const std::string section = "(SELECT レコード情報 FROM 河川マスター出力テーブル WHERE 支流名 = ? AND 距離標 = ? AND 情報管理フラグ = 3)";
+    changeCase("DELETE FROM 現況横断面図座標出力テーブル WHERE レコード情報 = " + section, {kMainRiver, 0.0});
+    changeCase("DELETE FROM 現況横断面図座標出力テーブル WHERE 順序 > 5 AND レコード情報 = " + section, {kMainRiver, 0.5});
+    changeCase("UPDATE 現況河道断面出力テーブル SET 座標数 = 5 WHERE レコード情報 = " + section, {kMainRiver, 0.5});
+    changeCase("DELETE FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(run(), 0);
+
+    const auto lines = linesOf(out / "data713.dat"); // CP932, columns counted in bytes
+    const auto text = [](const char* utf8) { return cp932::fromUtf8(utf8); };
+    ASSERT_GE(lines.size(), 11u);
+    // 0.0 km: the head and three header lines with the count 0, no point line.
+    EXPECT_EQ(lines[0].substr(0, 30), text("0青葉川                  0.000"));
+    EXPECT_EQ(lines[3].substr(60, 10), "         0");
+    // 0.5 km follows at once, with its 5 points on a line of 4 and a line of 1.
+    EXPECT_EQ(lines[4].substr(0, 30), text("0青葉川                  0.500"));
+    EXPECT_EQ(lines[7].substr(60, 10), "         5");
+    EXPECT_EQ(lines[8].size(), 128u);
+    EXPECT_EQ(lines[9].size(), 32u);
+    EXPECT_EQ(lines[10].substr(0, 30), text("0青葉川                  1.000"));
+    for (const auto& l : lines)
+        EXPECT_EQ(l.find(cp932::fromUtf8(kTributary)), std::string::npos) << cp932::toUtf8(l);
+}
+
+struct Failure {
+    const char* name;
+    std::function<void(MendrelTest&)> arrange;
+    const char* message;
+    const char* names; // the file or folder the box names
+};
+
+class MendrelFailureTest : public MendrelTest, public ::testing::WithParamInterface<Failure> {};
+
+// Every failure is named in a box, gives a non-zero status and writes nothing: files
+// already there stay as they were.
+TEST_P(MendrelFailureTest, IsNamedAndWritesNothing)
+{
+    saveCase(SectionKind::Present, "2010");
+    std::ofstream(out / "data712.dat", std::ios::binary) << "old";
+    GetParam().arrange(*this);
+    const std::string before = testsupport::ReadFile(caseDb);
+    msg::ScriptedMessages boxes;
+    EXPECT_NE(run(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "no closing box after a failure";
+    EXPECT_EQ(boxes.last().title, "Mendrel");
+    EXPECT_EQ(boxes.last().prompt.rfind(GetParam().message, 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find(GetParam().names), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(testsupport::ReadFile(out / "data712.dat"), "old");
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().parent_path() != caseDir) {
+            EXPECT_TRUE(e.path() == out / "data712.dat" || e.path().filename().string().rfind("data71", 0) != 0) << e.path();
+        }
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(out))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file is left";
+    if (fs::exists(caseDb)) {
+        EXPECT_EQ(testsupport::ReadFile(caseDb), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MendrelFailureTest,
+    ::testing::Values(
+        Failure{"MissingArgumentFile", [](MendrelTest& t) { fs::remove(t.argumentFile); }, "ﾃﾞｰﾀﾍﾞｰｽ名の取得に失敗しました",
+                "mendrel.txt"},
+        Failure{"NoDatabaseLine", [](MendrelTest& t) { t.writeArguments(t.out.string() + "\r\n"); },
+                "ﾃﾞｰﾀﾍﾞｰｽ名の取得に失敗しました", "mendrel.txt"},
+        Failure{"MissingDatabase", [](MendrelTest& t) { fs::remove(t.caseDb); }, "ﾃﾞｰﾀﾍﾞｰｽのｵｰﾌﾟﾝに失敗しました",
+                "data_01.MDB"},
+        Failure{"NotADatabase", [](MendrelTest& t) { std::ofstream(t.caseDb, std::ios::binary) << "Standard Jet DB"; },
+                "ﾃﾞｰﾀﾍﾞｰｽのｵｰﾌﾟﾝに失敗しました", "data_01.MDB"},
+        Failure{"MissingFolder",
+                [](MendrelTest& t) { t.writeArguments((t.dir / "なし").string() + "\r\n" + t.caseDb.string() + "\r\n"); },
+                "出力フォルダが見つかりません", "なし"},
+        // Only the part before the blank exists: the folder named is never cut at the blank.
+        Failure{"FolderWithABlankThatIsMissing",
+                [](MendrelTest& t) {
+                    fs::create_directories(t.dir / "part");
+                    t.writeArguments((t.dir / "part one").string() + "\r\n" + t.caseDb.string() + "\r\n");
+                },
+                "出力フォルダが見つかりません", "part one"},
+        Failure{"MissingOutputTable", [](MendrelTest& t) { t.changeCase("DROP TABLE 計画河道断面出力テーブル"); },
+                "ファイルの書き出しに失敗しました", "data712.dat"},
+        // A number is never cut to its field: the failure names the file and the field.
+        Failure{"ValueTooWide", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 余裕高 = 1234567.891"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n余裕高"},
+        // Nor is a value that no field can hold, or text in a numeric column, written as a number.
+        Failure{"PileTooWide", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET [左岸杭座標(X)] = 1e10"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 10000000000.000"},
+        Failure{"InfiniteValue", [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 高さ = 1e300"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n高さ の値"},
+        Failure{"TextInANumericColumn",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 距離 = 'abc' WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n距離 が数値ではありません。河川 "},
+        Failure{"TextInAHeaderField", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 現況河積 = 'x'"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n現況河積 が数値ではありません"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,25 @@
+// Pellock: start-up on the data root of davidaz.ini, then the main window until the exit.
+#include "pellock/forms/MdiDuzozMain.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/widgets/japanese.h"
+#include "platform/msg/qt/msg_qt.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    japanese::Use(app);
+    msg::QtMessages messages;
+    msg::install(&messages);
+    msg::installSaveDialogs(&messages);
+    msg::setProgramTitle(pellock::kProgramTitle);
+
+    pellock::PellockState state;
+    if (ModuleMain::Main(state) == ModuleMain::Started::Ended)
+        return 0;
+    MdiDuzozMain window(state);
+    messages.setParent(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,152 @@
+// Times the import of a plan section file of 1,500 sections with 300 points each into a
+// new data root (checking pass, deleter and store pass in one transaction), and beside it
+// the same rows inserted in one transaction through statements prepared once, the floor
+// any import through the database layer is measured against.
+#include "platform/jet/jet.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "valmora/store/schema.h"
+#include "pellock/rules/sections/sectionimport.h"
+#include "platform/msg/unattended.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Sections = 1500;
+constexpr int Points = 300;
+
+
+float pointDistance(int j) { return 100.0f * float(j) / float(Points - 1); }
+float pointHeight(int i, int j) { return 5.0f + float(i) * 0.1f + (j % 7) * 0.25f; }
+
+void writeFile(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto r10 = [](float v) { return riverfile::Real10(v, {}); };
+    for (int i = 0; i < Sections; ++i) {
+        out << "0" << riverfile::RiverField("AOBA") << r10(float(i) * 0.1f) << r10(100) << r10(0.05f) << r10(1) << r10(-0.05f)
+            << r10(1) << "      2004\r\n";
+        out << "      .000" << r10(12) << r10(1.2f) << r10(13.2f) << "      .000" << r10(5) << r10(5) << r10(100) << r10(60)
+            << r10(5) << r10(0.001f) << "2-1       \r\n";
+        out << r10(2) << r10(2) << r10(8.5f) << r10(8.5f) << r10(7) << r10(7) << std::string(20, ' ') << "\r\n";
+        out << "      .000" << r10(450) << "       300\r\n";
+        for (int j = 0; j < Points; ++j) {
+            out << " 0" << r10(pointDistance(j)) << r10(pointHeight(i, j)) << r10(0.035f);
+            if (j % 4 == 3 || j + 1 == Points)
+                out << "\r\n";
+        }
+    }
+}
+
+// Wall and processor time of a run; the machine is shared, so both are printed.
+struct Clock {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+    double wallSeconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(); }
+    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+// The same rows straight into a new master database through the thinnest path of the
+// database layer: one transaction, statements prepared once.
+void bareInsert(const std::string& path, double& wall, double& cpu)
+{
+    store::createDatabase(store::DbKind::Master, path);
+    auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
+    Clock clock;
+    jet::Transaction trans(*db);
+    auto master = db->prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                              "VALUES (?, 'AOBA', ?, 100, 2004, 2)");
+    // The section row with every column the file carries.
+    std::string columns = "レコード情報, 本支流区分, 計画セグメント分類, 座標数", marks = "?, 0, '2-1       ', 300";
+    for (const char* column : pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned)) {
+        columns += std::string(", [") + column + "]";
+        marks += ", ?";
+    }
+    auto section = db->prepare("INSERT INTO 計画河道断面テーブル (" + columns + ") VALUES (" + marks + ")");
+    const int attributes = int(pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned).size());
+    auto point = db->prepare("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
+                             "VALUES (?, ?, 0, ?, ?, ?)");
+    for (int i = 0; i < Sections; ++i) {
+        master.execute({i + 1, double(float(i) * 0.1f)});
+        std::vector<jet::Value> values{i + 1};
+        for (int a = 0; a < attributes; ++a)
+            values.emplace_back(double(float(a) * 1.5f));
+        section.execute(std::move(values));
+        for (int j = 0; j < Points; ++j)
+            point.execute({i + 1, j + 1, double(pointDistance(j)), double(pointHeight(i, j)), double(0.035f)});
+    }
+    trans.commit();
+    wall = clock.wallSeconds();
+    cpu = clock.cpuSeconds();
+}
+
+// A new data root with its three databases.
+void makeRoot(const std::filesystem::path& root)
+{
+    std::filesystem::create_directories(root / "Master");
+    std::filesystem::create_directories(root / "河道データ/WorkData");
+    std::filesystem::create_directories(root / "Bin");
+    store::createDatabase(store::DbKind::Master, (root / "Master/Master.mdb").string());
+    store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
+    store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
+}
+
+} // namespace
+
+// The machine is shared, so each measurement is taken three times and the best is kept.
+int main()
+{
+    namespace fs = std::filesystem;
+    msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
+    const fs::path base = fs::temp_directory_path() / ("pellock-sections-bench-" + std::to_string(::getpid()));
+    fs::create_directories(base);
+    const std::string file = (base / "AOBA.k").string();
+    writeFile(file);
+
+    constexpr int Runs = 3;
+    double importWall = 1e9, importCpu = 1e9, replaceWall = 1e9, replaceCpu = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        const fs::path root = base / ("root" + std::to_string(run));
+        makeRoot(root);
+        pellock::PellockState state;
+        state.gstrRootDir = root.string();
+        ModuleMain::OpenDatabases(state);
+        pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Planned,
+                                                           [](const std::string&) {}, [] { return std::nullopt; });
+        Clock fresh;
+        dialog.cmdOK_Click(file, "AOBA", true, "");
+        boxes.check("the import");
+        importWall = std::min(importWall, fresh.wallSeconds()), importCpu = std::min(importCpu, fresh.cpuSeconds());
+        Clock again;
+        dialog.cmdOK_Click(file, "AOBA", true, "");
+        boxes.check("the import replacing");
+        replaceWall = std::min(replaceWall, again.wallSeconds()), replaceCpu = std::min(replaceCpu, again.cpuSeconds());
+        if (run == 0)
+            std::printf("stored points: %ld\n",
+                        long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル").toLong()));
+        state.gdbMaster->close();
+        state.gdbResult->close();
+        state.gdbExchange->close();
+    }
+    double bareWall = 1e9, bareCpu = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        double wall = 0, cpu = 0;
+        bareInsert((base / ("bare" + std::to_string(run) + ".mdb")).string(), wall, cpu);
+        bareWall = std::min(bareWall, wall), bareCpu = std::min(bareCpu, cpu);
+    }
+    std::printf("import of %d sections x %d points into a new river: %.3f s (processor %.3f s)\n", Sections, Points,
+                importWall, importCpu);
+    std::printf("the same import replacing them: %.3f s (processor %.3f s)\n", replaceWall, replaceCpu);
+    std::printf("the same rows through prepared statements in one transaction: %.3f s (processor %.3f s)\n", bareWall, bareCpu);
+    std::printf("import / bare: %.2f (processor %.2f)\n", importWall / bareWall, importCpu / bareCpu);
+    fs::remove_all(base);
+    return 0;
+}

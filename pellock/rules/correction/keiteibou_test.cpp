@@ -1,0 +1,131 @@
+#include "pellock/rules/correction/keiteibou.h"
+
+#include "pellock/testing/kindfiles.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "platform/msg/testing/msg_script.h"
+#include "fixtures/river/river.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pellocktest::KindFiles;
+
+const std::string kRiver = fixture::kMainRiver;
+
+pellock::KeiTeibouBoxes range(const std::string& start, const std::string& end)
+{
+    pellock::KeiTeibouBoxes b;
+    b.start = start, b.end = end;
+    return b;
+}
+
+std::string berms(jet::Database& m, std::int32_t id, int face)
+{
+    auto rs = m.openRecordset("SELECT 順序, 法勾配 FROM 堤防横断面図小段テーブル WHERE レコード情報 = ? AND 小段位置 = ? ORDER BY 順序",
+                              jet::RecordsetType::Snapshot, {id, face});
+    std::string out;
+    for (; !rs.isEOF(); rs.MoveNext())
+        out += rs.field(0).toString() + ":" + rs.field(1).toString() + " ";
+    return out + "count " + m.scalar("SELECT 右岸川表段数 FROM 計画堤防断面テーブル WHERE レコード情報 = ?", {id}).toString();
+}
+
+TEST(KeiTeibouEditor, RangesAreCheckedAndRecordsAddedChangedAndDeleted)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::KeiTeibouEditor editor(f.state(), kRiver, kRiver);
+    editor.Open();
+    EXPECT_FALSE(editor.OpenFace(1));
+    EXPECT_EQ(boxes.last().prompt, "堤防断面データがありません。");
+
+    ASSERT_TRUE(editor.New(range("0", "2")));
+    ASSERT_TRUE(editor.New(range("2", "4")));
+    EXPECT_EQ(editor.Boxes().start, "2");
+    EXPECT_EQ(editor.Boxes().counts[3], "0");
+    const std::int32_t second = editor.Model().CurrentId();
+    EXPECT_EQ(f.master().scalar("SELECT 本流名 FROM 河川マスターテーブル WHERE レコード情報 = ?", {second}).toString(), kRiver);
+
+    const std::string before = f.Dump("計画堤防断面テーブル");
+    struct Refusal {
+        pellock::KeiTeibouBoxes boxes;
+        const char* message;
+    };
+    auto crownText = range("5", "6");
+    crownText.crown[1] = "高い";
+    for (const Refusal& r : {Refusal{range("", "3"), "入力項目が不足しています。"},
+                             Refusal{range("5", "3"), "距離の入力範囲が不正です。"},
+                             Refusal{crownText, "右岸天端高が数値ではありません"},
+                             Refusal{range("0", "2.0"), "同じ距離情報が存在します。この情報は追加できません。"}}) {
+        EXPECT_FALSE(editor.New(r.boxes));
+        EXPECT_EQ(boxes.last().prompt, r.message);
+    }
+    EXPECT_EQ(f.Dump("計画堤防断面テーブル"), before);
+
+    // Its own range is no duplicate; another record's is.
+    auto changed = editor.Boxes();
+    changed.crown[0] = "12.5";
+    EXPECT_TRUE(editor.Modify(changed));
+    EXPECT_EQ(editor.Boxes().crown[0], "12.5");
+    EXPECT_FALSE(editor.Modify(range("0", "2")));
+    EXPECT_EQ(boxes.last().prompt, "同じ距離情報が存在します。この情報は修正できません。");
+
+    // Deleting the last record shows the one before; 一括削除 takes the berms too.
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(editor.Delete());
+    EXPECT_EQ(editor.Boxes().start, "0");
+    auto bermEditor = editor.OpenFace(3);
+    ASSERT_TRUE(bermEditor);
+    EXPECT_EQ(bermEditor->Title(), "右岸川表");
+    ASSERT_TRUE(bermEditor->Insert({"2", "1", "3"}));
+    editor.Refresh();
+    EXPECT_EQ(editor.Boxes().counts[2], "1");
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(editor.DeleteAll());
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 堤防横断面図小段テーブル").toLong(), 0);
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 9").toLong(), 0);
+}
+
+TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::InsertMasterRow(f.master(), {500, kRiver, "", 9, std::nullopt, std::nullopt});
+    pellock::InsertLeveeRow(f.master(), 500, {});
+    pellock::BermEditor editor(f.state(), 500, 3);
+    editor.Open();
+    EXPECT_EQ(editor.Title(), "右岸川表");
+    ASSERT_TRUE(editor.Insert({"1", "0", "0"}));
+    EXPECT_EQ(berms(f.master(), 500, 3), "1:1 count 1");
+    ASSERT_TRUE(editor.Insert({"2", "0", "0"})); // before the selected first
+    editor.Select(1);
+    ASSERT_TRUE(editor.Insert({"3", "0", "0"}));
+    EXPECT_EQ(berms(f.master(), 500, 3), "1:2 2:3 3:1 count 3");
+    EXPECT_EQ(editor.Selected(), 1);
+    EXPECT_EQ(editor.ListAllInfo()[1], "     3.000      0.000      0.000");
+
+    editor.Select(0);
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(editor.Delete());
+    EXPECT_EQ(berms(f.master(), 500, 3), "1:3 2:1 count 2");
+    EXPECT_EQ(editor.Boxes().slope, "3");
+    EXPECT_FALSE(editor.Update({"1", "1", "1"}));
+    EXPECT_EQ(boxes.last().prompt, "更新するデータを選んで下さい。");
+    EXPECT_FALSE(editor.Insert({"1", "1", "1"}));
+    EXPECT_EQ(boxes.last().prompt, "データの挿入場所を選んで下さい。");
+    editor.Select(1);
+    EXPECT_FALSE(editor.Update({"0", "1", "1"}));
+    EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
+    EXPECT_TRUE(editor.Update({"4", "-1", "0"}));
+    EXPECT_EQ(berms(f.master(), 500, 3), "1:3 2:4 count 2");
+
+    // A failure while the count is stored leaves the berms as they were.
+    pellocktest::PellockRoot::exec(f.master(), "CREATE TRIGGER stop BEFORE UPDATE ON 計画堤防断面テーブル "
+                                               "BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+    const std::string before = f.Dump("堤防横断面図小段テーブル");
+    EXPECT_FALSE(editor.Insert({"5", "0", "0"}));
+    EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), before);
+    EXPECT_EQ(pellock::BermEditor::DanmenStr({2, 3.5f, 4}), "     2.000      3.500      4.000");
+}
+
+} // namespace

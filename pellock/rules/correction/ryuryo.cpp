@@ -1,0 +1,160 @@
+#include "pellock/rules/correction/ryuryo.h"
+
+#include "pellock/rules/correction/boxchecks.h"
+#include "pellock/rules/registration/commandtrap.h"
+#include "pellock/rules/registration/flowdistribution.h"
+#include "pellock/rules/registration/importer.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/recordids.h"
+
+namespace pellock {
+
+void RefreshResultCopy(PellockState& state, const std::string& river)
+{
+    jet::Database& result = *state.gdbResult;
+    result.execute("DELETE FROM 流量配分テーブル");
+    auto rows = state.gdbMaster->openRecordset(
+        "SELECT 流量配分テーブル.* FROM 河川マスターテーブル, 流量配分テーブル WHERE 情報管理フラグ = 1"
+        " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 河川マスターテーブル.支流名 = ?"
+        " ORDER BY 流量配分テーブル.レコード情報, 流量配分テーブル.rowid",
+        jet::RecordsetType::Snapshot, {river});
+    for (; !rows.isEOF(); rows.MoveNext())
+        result.execute("INSERT INTO 流量配分テーブル (レコード情報, 本支流区分, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?, ?)",
+                       {rows["レコード情報"], rows["本支流区分"], rows["区間始点"], rows["区間終点"], rows["流量"], rows["水位"]});
+}
+
+RyuryoEditor::RyuryoEditor(PellockState& state, std::string river, std::string mainRiver)
+    : RecordBrowser(state, "Q_流量配分", std::move(river)), mainRiver_(std::move(mainRiver))
+{
+}
+
+void RyuryoEditor::Open()
+{
+    reopenShowing(std::nullopt);
+    {
+        jet::Transaction trans(state_.gwsMain);
+        RefreshResultCopy(state_, riverName_);
+        trans.commit();
+    }
+}
+
+RyuryoBoxes RyuryoEditor::Boxes() const
+{
+    if (!model_.HasCurrent())
+        return {};
+    const auto& row = model_.Current();
+    return {SingleText(row["区間始点"]), SingleText(row["区間終点"]), SingleText(row["流量"]), SingleText(row["水位"])};
+}
+
+std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
+{
+    for (std::string* text : {&b.flow, &b.level})
+        if (text->empty())
+            text->assign(1, '0');
+    if (b.start.empty() && b.end.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    if (!numbers::IsNumeric(b.start))
+        return ModuleMain::Refuse("区間始点が数値ではありません"), std::nullopt;
+    if (!numbers::IsNumeric(b.end))
+        return ModuleMain::Refuse("区間終点が数値ではありません"), std::nullopt;
+    if (!numbers::IsNumeric(b.flow))
+        return ModuleMain::Refuse("流量が数値ではありません"), std::nullopt;
+    Range range{float(numbers::Val(b.start)), float(numbers::Val(b.end)), float(numbers::Val(b.flow)), 0};
+    if (range.flow <= 0)
+        return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
+    if (!numbers::IsNumeric(b.level))
+        return ModuleMain::Refuse("水位が数値ではありません"), std::nullopt;
+    range.level = float(numbers::Val(b.level));
+    return range;
+}
+
+bool RyuryoEditor::New(RyuryoBoxes boxes)
+{
+    return trapped("cmdNew_Click", [&] {
+        auto range = checked(boxes);
+        if (!range)
+            return false;
+        jet::Database& result = *state_.gdbResult;
+        jet::Value last = result.scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル");
+        if (!last.isNull()) {
+            jet::Value lastEnd = result.scalar("SELECT 区間終点 FROM 流量配分テーブル WHERE レコード情報 = ? ORDER BY rowid DESC", {last});
+            if (lastEnd.toSingle() != range->start)
+                return ModuleMain::Refuse("区間始点が前レコードの区間終点と合っていません");
+        }
+        if (range->start > range->end)
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
+        {
+            jet::Transaction trans(state_.gwsMain);
+            const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
+            InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
+                            {std::nullopt, range->start, range->end, range->flow, range->level});
+            RefreshResultCopy(state_, riverName_);
+            trans.commit();
+        }
+        reopenShowing(std::nullopt);
+        return true;
+    });
+}
+
+bool RyuryoEditor::Modify(RyuryoBoxes boxes)
+{
+    return trapped("cmdModify_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("修正するデータがありません。");
+        auto range = checked(boxes);
+        if (!range)
+            return false;
+        if (range->start > range->end)
+            return ModuleMain::Refuse("距離の入力範囲が不正です。");
+        const std::int32_t id = model_.CurrentId();
+        if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, id))
+            return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
+        const jet::Value rowId = model_.Current()["配分行ID"];
+        {
+            jet::Transaction trans(state_.gwsMain);
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
+            master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
+                           {range->start, range->end, range->flow, range->level, rowId});
+            RefreshResultCopy(state_, riverName_);
+            trans.commit();
+        }
+        reopenShowing(id);
+        return true;
+    });
+}
+
+bool RyuryoEditor::Delete()
+{
+    return trapped("cmdDelete_Click", [&] {
+        if (!model_.HasCurrent())
+            return ModuleMain::Refuse("削除するデータがありません");
+        jet::Database& result = *state_.gdbResult;
+        jet::Value last = result.scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル");
+        jet::Value first = result.scalar("SELECT MIN(レコード情報) FROM 流量配分テーブル");
+        if (last.isNull() || first.isNull())
+            return false;
+        const std::int32_t id = model_.CurrentId();
+        if (id != last.toLong() && id != first.toLong())
+            return ModuleMain::Refuse("このデータは削除できません");
+        if (!ConfirmDelete())
+            return false;
+        const auto next = model_.NeighbourId();
+        const jet::Value rowId = model_.Current()["配分行ID"];
+        {
+            jet::Transaction trans(state_.gwsMain);
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
+            master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});
+            RefreshResultCopy(state_, riverName_);
+            trans.commit();
+        }
+        reopenShowing(next);
+        return true;
+    });
+}
+
+} // namespace pellock

@@ -1,0 +1,102 @@
+#include "pellock/rules/correction/syokusei.h"
+
+#include "pellock/rules/registration/bedmaterial.h"
+#include "pellock/rules/correction/boxchecks.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "pellock/rules/registration/surveyyear.h"
+
+#include <cmath>
+
+namespace pellock {
+
+SyokuseiEditor::SyokuseiEditor(PellockState& state, std::string river, std::string mainRiver, int year)
+    : KindEditor(state,
+                 // 一括削除 takes the river's patches of every year.
+                 {.query = "Q_植生", .flag = 5, .sameness = "同じ情報が存在します。",
+                  .remove = DeletePatchRecord, .removeAll = DeletingRiver<VegetationImport>(nullptr)},
+                 std::move(river), std::move(mainRiver), year)
+{
+}
+
+SyokuseiBoxes SyokuseiEditor::Boxes() const
+{
+    SyokuseiBoxes b;
+    if (!model_.HasCurrent())
+        return b;
+    const auto& row = model_.Current();
+    b.distance = SingleText(row["距離標"]);
+    b.year = row["測量年度"].isNull() ? "" : row["測量年度"].toString();
+    // One rule wherever a patch is shown: 0 is on the left bank, as the files have it.
+    const jet::Value position = row["横断位置"];
+    b.bank = !position.isNull() && position.toSingle() < 0 ? 1 : 0;
+    b.position = position.isNull() ? "" : SingleText(std::fabs(position.toSingle()));
+    b.width = SingleText(row["植生幅"]);
+    b.length = SingleText(row["植生長さ"]);
+    b.height = SingleText(row["植生高さ"]);
+    b.branches = SingleText(row["枝下高さ"]);
+    b.density = row["繁茂タイプ"].toInt();
+    b.tree = row["樹タイプ"].toInt();
+    return b;
+}
+
+std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command) const
+{
+    if (b.distance.empty() || b.year.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    ZeroIfEmpty({&b.position, &b.width, &b.length, &b.height, &b.branches});
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&b.distance, "距離標"}, {&b.position, "繁茂範囲"}, {&b.year, "測量年度"}, {&b.width, "植生幅"},
+        {&b.length, "植生長さ"}, {&b.height, "植生高さ"}, {&b.branches, "枝下長さ"}};
+    double v[7];
+    for (std::size_t i = 0; i < 7; ++i) {
+        auto value = NumberOrRefuse(*fields[i].first, std::string(fields[i].second) + "が数値ではありません");
+        if (!value)
+            return std::nullopt;
+        v[i] = *value;
+    }
+    if (v[1] <= 0)
+        return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
+    // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
+    if (v[2] <= 1899 || v[2] > LastSurveyYear)
+        return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
+    for (std::size_t i : {3, 4, 5})
+        if (v[i] <= 0)
+            return ModuleMain::Refuse(std::string(fields[i].second) + "が０以下です"), std::nullopt;
+    SyokuseiValues c{float(v[0]), int(RoundedInt(v[2])), {}};
+    c.patch.position = SignedPosition(b.bank, float(v[1]));
+    c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
+    c.patch.density = b.density, c.patch.tree = b.tree;
+    return c;
+}
+
+bool SyokuseiEditor::taken(const SyokuseiValues& c, std::optional<std::int32_t> except) const
+{
+    auto rows = state_.gdbMaster->openRecordset(
+        "SELECT * FROM 河川マスターテーブル INNER JOIN 植生テーブル ON 植生テーブル.レコード情報 = 河川マスターテーブル.レコード情報 "
+        "WHERE 支流名 = ? AND 情報管理フラグ = 5",
+        jet::RecordsetType::Snapshot, {riverName_});
+    for (; !rows.isEOF(); rows.MoveNext())
+        if ((!except || rows["レコード情報"].toLong() != *except) && rows["距離標"].toSingle() == c.distance &&
+            rows["測量年度"].toSingle() == float(c.year) && rows["横断位置"].toSingle() == c.patch.position &&
+            rows["植生幅"].toSingle() == c.patch.width && rows["植生長さ"].toSingle() == c.patch.length &&
+            rows["植生高さ"].toSingle() == c.patch.height && rows["枝下高さ"].toSingle() == c.patch.branches &&
+            rows["繁茂タイプ"].toInt() == c.patch.density && rows["樹タイプ"].toInt() == c.patch.tree)
+            return true;
+    return false;
+}
+
+void SyokuseiEditor::add(jet::Database& master, std::int32_t id, const SyokuseiValues& values)
+{
+    InsertMasterRow(master, masterRow(id, values.distance, values.year));
+    InsertPatch(master, id, values.patch);
+}
+
+void SyokuseiEditor::store(jet::Database& master, std::int32_t id, SyokuseiValues& values)
+{
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {riverName_, values.distance, values.year, id, recordKind_.flag});
+    UpdatePatch(master, id, values.patch);
+}
+
+} // namespace pellock

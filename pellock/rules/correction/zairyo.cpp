@@ -1,0 +1,74 @@
+#include "pellock/rules/correction/zairyo.h"
+
+#include "pellock/rules/correction/boxchecks.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "pellock/rules/registration/modulemain.h"
+
+#include <cmath>
+
+namespace pellock {
+
+ZairyoEditor::ZairyoEditor(PellockState& state, std::string river, std::string mainRiver)
+    : DistanceEditor(state,
+                     {.query = "Q_河床材料", .flag = 4, .remove = DeleteBedRecord,
+                      .removeAll = DeletingRiver<BedMaterialImport>()},
+                     {InsertBedSample, UpdateBedSample}, std::move(river), std::move(mainRiver))
+{
+}
+
+ZairyoBoxes ZairyoEditor::Boxes() const
+{
+    ZairyoBoxes b;
+    if (!model_.HasCurrent())
+        return b;
+    const auto& row = model_.Current();
+    b.distance = SingleText(row["距離標"]);
+    // One rule wherever a record is shown: 0 is on the left bank, as the files have it.
+    const jet::Value position = row["採取位置"];
+    b.bank = !position.isNull() && position.toSingle() < 0 ? 1 : 0;
+    b.position = position.isNull() ? "" : SingleText(std::fabs(position.toSingle()));
+    for (std::size_t i = 0; i < 10; ++i)
+        b.grains[i] = SingleText(row[kGrainColumns[i]]);
+    b.mean = SingleText(row["平均粒径"]);
+    b.representative = SingleText(row["代表粒径"]);
+    b.density = SingleText(row["密度"]);
+    return b;
+}
+
+std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Command command) const
+{
+    if (b.distance.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    std::vector<std::pair<std::string*, std::string>> fields = {{&b.position, "採取位置"}};
+    for (std::size_t i = 0; i < 10; ++i)
+        fields.push_back({&b.grains[i], kGrainColumns[i]});
+    fields.push_back({&b.mean, "平均粒径"});
+    fields.push_back({&b.representative, "代表粒径"});
+    fields.push_back({&b.density, "密度"});
+    for (auto& [box, name] : fields)
+        ZeroIfEmpty({box});
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません");
+    if (!distance)
+        return std::nullopt;
+    const bool numbersFirst = command == Command::Modify;
+    std::vector<double> values;
+    for (auto& [box, name] : fields) {
+        auto value = NumberOrRefuse(*box, name + "が数値ではありません");
+        if (!value)
+            return std::nullopt;
+        if (!numbersFirst && *value < 0)
+            return ModuleMain::Refuse(name + "が負の値です"), std::nullopt;
+        values.push_back(*value);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] < 0)
+            return ModuleMain::Refuse(fields[i].second + "が負の値です"), std::nullopt;
+    BedSample s;
+    s.position = SignedPosition(b.bank, float(values[0]));
+    for (std::size_t i = 0; i < 10; ++i)
+        s.grains[i] = float(values[1 + i]);
+    s.mean = float(values[11]), s.representative = float(values[12]), s.density = float(values[13]);
+    return AtDistance<BedSample>{float(*distance), s};
+}
+
+} // namespace pellock

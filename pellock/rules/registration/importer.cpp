@@ -1,0 +1,210 @@
+#include "pellock/rules/registration/importer.h"
+
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/store/recordids.h"
+
+#include <algorithm>
+
+#include <fstream>
+#include <map>
+
+namespace pellock {
+
+void ImportLog::Header(const std::string& kindText, const std::string& river, const std::string& path)
+{
+    lines_.push_back("");
+    lines_.push_back(kindText + river + "," + path);
+}
+
+void ImportLog::Fault(long lineNo, const std::string& message)
+{
+    lines_.push_back(std::to_string(lineNo) + message);
+    ++errCount_;
+}
+
+void ImportLog::Closing()
+{
+    lines_.push_back(ErrFound() ? std::to_string(errCount_) + "個のエラーを発見しました" : "エラーは発見されませんでした");
+}
+
+void ImportLog::AppendTo(const std::string& path) const
+{
+    std::ofstream out(files::resolve(path), std::ios::binary | std::ios::app);
+    for (const auto& line : lines_)
+        out << cp932::fromUtf8(line) << "\r\n";
+    out.flush();
+    if (!out)
+        throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
+}
+
+namespace {
+
+// A line whose bytes are no CP932 text would store '?' in a river's name: each is a fault
+// of its line, with the byte columns where the text fails. False when any line fails.
+bool CheckDecodes(const std::vector<std::string>& lines, ImportLog& log)
+{
+    bool decodes = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::size_t> columns = cp932::undecodable(lines[i]);
+        if (columns.empty())
+            continue;
+        std::string where;
+        for (std::size_t column : columns)
+            where += (where.empty() ? "" : ",") + std::to_string(column);
+        log.Fault(long(i) + 1, "行目 ," + where + "桁目の文字がシフトJIS(CP932)ではありません");
+        decodes = false;
+    }
+    return decodes;
+}
+
+} // namespace
+
+void AddFileYear(std::vector<std::string>& years, const std::string& line)
+{
+    const std::string year = ModuleMain::Trimmed(cp932::toUtf8(line.substr(line.size() < 10 ? 0 : line.size() - 10)));
+    if (numbers::IsNumeric(year) && std::find(years.begin(), years.end(), year) == years.end())
+        years.push_back(year);
+}
+
+ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std::function<void(const std::string&)> openLog)
+    : state_(state), kind_(kind), openLog_(std::move(openLog))
+{
+}
+
+std::string ImportDialogRules::GetShisenName(const std::string& path) const
+{
+    try {
+        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
+        // Line 1 of an empty file cannot be read.
+        if (lines.empty())
+            throw msg::error(msg::ErrInputPastEnd, " " + path);
+        return ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
+        return "";
+    }
+}
+
+ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::string& path) const
+{
+    RiverAndYears found;
+    try {
+        for (const auto& line : riverfile::SplitLines(riverfile::ReadWhole(path))) {
+            const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
+            if (found.river.empty())
+                found.river = river;
+            if (!river.empty() && river == found.river)
+                AddFileYear(found.years, line);
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
+        return {};
+    }
+    return found;
+}
+
+void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& river)
+{
+    if (path.empty()) {
+        ModuleMain::Refuse("ファイル名が入力されていません。");
+        return;
+    }
+    if (replace_ && river.empty()) {
+        ModuleMain::Refuse("河川名が入力されていません。");
+        return;
+    }
+    if (preRunCheck_ && !preRunCheck_(replace_))
+        return;
+    if (ModuleMain::ConfirmRun() != msg::Ok)
+        return;
+    RunImport(path, river);
+}
+
+void ImportDialogRules::RunImport(const std::string& path, const std::string& river)
+{
+    readDataFile(path, river);
+    if (checked_ && log_.ErrFound()) {
+        std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
+        if (!convertible_)
+            text += "数値ではない項目があるため、データは登録されていません。\r";
+        if (!decodes_)
+            text += "文字として読めないバイトがあるため、データは登録されていません。\r";
+        msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);
+        openLog_(ModuleMain::ErrMsgPath(state_));
+    }
+}
+
+bool ImportDialogRules::readDataFile(const std::string& path, const std::string& river)
+{
+    log_ = ImportLog();
+    checked_ = false;
+    convertible_ = true;
+    decodes_ = true;
+    stored_ = false;
+    jet::Database& master = *state_.gdbMaster;
+    try {
+        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
+        // The dialog's mode, unless the kind reads in update mode of its own.
+        const bool replace = replace_ && kind_.ReplaceMode();
+        if (replace && lines.empty())
+            throw msg::error(msg::ErrInputPastEnd, " " + path);
+        if (replace && riverfile::FieldCutter(lines[0]).RiverName() != river) {
+            ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
+            return false;
+        }
+        log_.Header(kind_.LogKindText(), replace ? river : "", path);
+        try {
+            decodes_ = CheckDecodes(lines, log_);
+            convertible_ = kind_.CheckLines(lines, log_);
+        } catch (...) {
+            // A file that cannot be read to its end: the log keeps what the pass found.
+            try {
+                log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+            } catch (...) {
+            }
+            throw;
+        }
+        checked_ = true;
+        if (log_.Stopped()) {
+            log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+            return false;
+        }
+        log_.Closing();
+        log_.AppendTo(ModuleMain::ErrMsgPath(state_));
+        if (!convertible_ || !decodes_)
+            return true;
+
+        std::map<std::string, std::string> names; // a file names few rivers
+        auto storedName = [&](const std::string& name) -> const std::string& {
+            auto it = names.find(name);
+            if (it == names.end())
+                it = names.emplace(name, ModuleMain::KanjiRiverName(*state_.gdbExchange, name)).first;
+            return it->second;
+        };
+        jet::Transaction trans(master);
+        // Taken before the deleter, so that replaced records never hand their ids on.
+        const std::int32_t lastId = store::HighestRecordId({master, store::DbKind::Master});
+        if (replace) {
+            kind_.DeleteRiver(master, storedName(river));
+            kind_.StoreLines(master, lines, storedName, lastId);
+        } else {
+            kind_.UpdateLines(master, lines, storedName, lastId);
+        }
+        trans.commit();
+        stored_ = true;
+        return true;
+    } catch (...) {
+        msg::TrappedError err = msg::trappedError();
+        err.description += "\r\nデータベースは変更されていません。";
+        mdlMsgBox::RunErrorBox("readDataFile", "警告", err);
+        return false;
+    }
+}
+
+} // namespace pellock

@@ -1,0 +1,143 @@
+#include "pellock/rules/registration/planlevee.h"
+
+#include "pellock/testing/kindfiles.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "platform/msg/testing/msg_script.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "fixtures/river/river.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pellocktest::KindFiles;
+
+const std::string kRiver = fixture::kMainRiver;
+
+// Two records of the main river: one without berms, one with three berms on face 1 and
+// a face 4 whose stored count (3) exceeds its one berm row.
+class PlanLevee : public ::testing::Test {
+protected:
+    KindFiles f;
+    pellock::PlanLeveeImport kind;
+
+    void SetUp() override
+    {
+        jet::Database& m = f.master();
+        pellock::LeveeValues plain;
+        plain.start = 0, plain.end = 2, plain.presentLow = 0.03f, plain.plannedLow = 0.03f;
+        plain.crown[0] = 12.5f, plain.crown[1] = 12.4f, plain.freeboard[0] = plain.freeboard[1] = 1.2f;
+        pellock::InsertMasterRow(m, {901, kRiver, "", 9, std::nullopt, std::nullopt});
+        pellock::InsertLeveeRow(m, 901, plain);
+        pellock::LeveeValues bermed = plain;
+        bermed.start = 12.4f, bermed.end = 13.6f;
+        bermed.counts[0] = 3, bermed.counts[3] = 3;
+        pellock::InsertMasterRow(m, {902, kRiver, "", 9, std::nullopt, std::nullopt});
+        pellock::InsertLeveeRow(m, 902, bermed);
+        for (int order = 1; order <= 3; ++order)
+            m.execute("INSERT INTO 堤防横断面図小段テーブル VALUES (902, 1, ?, 2, ?, 3)", {order, float(order)});
+        m.execute("INSERT INTO 堤防横断面図小段テーブル VALUES (902, 4, 1, 2.5, 4, 5)");
+    }
+};
+
+TEST_F(PlanLevee, LinesPerRecordAndTheBankLineAnnouncesTheBermsWritten)
+{
+    msg::ScriptedMessages boxes;
+    const auto lines = f.Export(pellock::WritePlanTeibou, kRiver);
+    ASSERT_EQ(lines.size(), 3u + 6u);
+    EXPECT_EQ(lines[0], "0" + riverfile::RiverField(kRiver) + "     0.000     2.000     0.030     0.030");
+    EXPECT_EQ(lines[1], "     0.000     0.000    12.500     1.200         0         0");
+    // Face 1: three berms on two lines, the second 30 columns.
+    EXPECT_EQ(lines[5], "     2.000     1.000     3.000     2.000     2.000     3.000");
+    EXPECT_EQ(lines[6], "     2.000     3.000     3.000");
+    EXPECT_EQ(lines[4].substr(40), "         3         0");
+    // Face 4 stored 3 but holds one berm: the file says 1.
+    EXPECT_EQ(lines[7].substr(40), "         0         1");
+    EXPECT_EQ(lines[8], "     2.500     4.000     5.000");
+}
+
+TEST_F(PlanLevee, ExportImportExportIsByteIdenticalInBothModes)
+{
+    msg::ScriptedMessages boxes;
+    const std::string first = f.ExportBytes(pellock::WritePlanTeibou, kRiver);
+    const std::string path = f.Write("levee.txt", {});
+    testsupport::WriteFile(path, first);
+    ASSERT_TRUE(f.Import(kind, path, kRiver));
+    EXPECT_EQ(f.ExportBytes(pellock::WritePlanTeibou, kRiver), first);
+    // Update mode finds both ranges: no record is added, the master rows stay.
+    const std::string master = f.Dump("河川マスターテーブル");
+    ASSERT_TRUE(f.Import(kind, path, ""));
+    EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
+    EXPECT_EQ(f.ExportBytes(pellock::WritePlanTeibou, kRiver), first);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+TEST_F(PlanLevee, UpdateMatches12400To13600WithTheStoredRangeAndReplacesItsBerms)
+{
+    const std::string section = "0" + riverfile::RiverField(kRiver) + "    12.400    13.600     0.040     0.040";
+    const std::string bank = "     0.000     0.000    13.000     1.500";
+    const std::string path = f.Write("levee.txt", {section, bank + "         1         0", "     1.500     2.000     2.500",
+                                                   bank + "         0         0"});
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(f.Import(kind, path, ""));
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 計画堤防断面テーブル").toLong(), 2);
+    EXPECT_EQ(f.master().scalar("SELECT 左岸天端高 FROM 計画堤防断面テーブル WHERE レコード情報 = 902").toDouble(), 13.0);
+    EXPECT_EQ(f.master().scalar("SELECT 右岸川裏段数 FROM 計画堤防断面テーブル WHERE レコード情報 = 902").toLong(), 0);
+    EXPECT_EQ(pellocktest::PellockRoot::dump(f.master(), "堤防横断面図小段テーブル"), "902|1|1|1.5|2|2.5\n");
+}
+
+TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
+{
+    msg::ScriptedMessages boxes;
+    const auto lines = f.Export(pellock::WritePlanTeibou, kRiver);
+    const std::string before = f.Dump("計画堤防断面テーブル") + f.Dump("堤防横断面図小段テーブル") + f.Dump("河川マスターテーブル");
+    auto withBerm = [&](int line, const std::string& berm) {
+        auto changed = lines;
+        changed[std::size_t(line)] = berm;
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"truncated", std::vector<std::string>(lines.begin(), lines.end() - 1), ""},
+        {"face 1 height", withBerm(6, "     2.000    abc        3.000"), "左岸川表：小段高が数値ではありません"},
+        {"face 4 slope 0", withBerm(8, "     0.000     4.000     5.000"), "右岸川裏：法勾配が０以下です"},
+        {"face 1 height beyond a Single", withBerm(6, "     2.000     1E+39     3.000"), "左岸川表：小段高が数値ではありません"},
+    };
+    for (const Case& c : cases) {
+        msg::ScriptedMessages shown;
+        const std::string path = f.Write("bad.txt", c.lines);
+        const std::size_t logged = f.Log().size();
+        EXPECT_FALSE(f.Import(kind, path, kRiver)) << c.what;
+        // The log keeps its header and gets no closing line: the check did not end.
+        EXPECT_EQ(f.Log().substr(logged), "\r\n計画堤防断面  " + kRiver + "," + path + "\r\n") << c.what;
+        if (!c.box.empty())
+            EXPECT_EQ(shown.last().prompt, c.box) << c.what;
+        else
+            EXPECT_EQ(shown.last().prompt.rfind("実行中にエラー (No.62) が発生しました。readDataFile", 0), 0u) << shown.last().prompt;
+        EXPECT_EQ(f.Dump("計画堤防断面テーブル") + f.Dump("堤防横断面図小段テーブル") + f.Dump("河川マスターテーブル"), before)
+            << c.what;
+    }
+    // A slope of 0 on the river-side face of the left bank is stored.
+    msg::ScriptedMessages shown;
+    EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), kRiver));
+}
+
+TEST_F(PlanLevee, SectionAndBankFaultsAreLoggedWithTheirLines)
+{
+    const std::string section = "2" + riverfile::RiverField(kRiver) + "     1.000     2.000";
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(f.Import(kind, f.Write("levee.txt", {section, "                                                -1         0",
+                                                     "                                                 0         0"}),
+                         kRiver));
+    EXPECT_NE(f.Log().find("計画堤防断面  " + kRiver + ",") , std::string::npos);
+    EXPECT_NE(f.Log().find("1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"),
+              std::string::npos)
+        << f.Log();
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 計画堤防断面テーブル").toLong(), 1);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "pellock/rules/registration/riverfile.h"
+
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/filewrite.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+namespace riverfile {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(files::resolve(path), std::ios::binary | std::ios::ate);
+    if (!in)
+        throw msg::error(msg::ErrFileNotFound, " " + path);
+    // Read in one piece: a section file runs to tens of megabytes.
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::optional<std::string> FieldCutter::text(std::size_t firstColumn, std::size_t width) const
+{
+    if (line_.size() < firstColumn)
+        return std::nullopt;
+    return line_.substr(firstColumn - 1, width);
+}
+
+std::string FieldCutter::Division() const
+{
+    auto c = text(1, 1);
+    return !c || *c == " " ? "0" : cp932::toUtf8(*c);
+}
+
+std::string FieldCutter::RiverName() const
+{
+    std::string name = cp932::toUtf8(text(2, RiverNameBytes).value_or(""));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+std::string FieldCutter::Text(std::size_t firstColumn, std::size_t width) const
+{
+    std::string field = cp932::toUtf8(text(firstColumn, width).value_or(""));
+    field.erase(field.find_last_not_of(' ') + 1);
+    return field;
+}
+
+NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) const
+{
+    auto field = text(firstColumn, width);
+    if (!field || *field == std::string(width, ' '))
+        return {};
+    // Numbers are ASCII; only a field holding other bytes needs decoding.
+    const bool ascii = std::all_of(field->begin(), field->end(), [](char c) { return (unsigned char)c < 0x80; });
+    auto value = ParseNumber(ascii ? *field : cp932::toUtf8(*field));
+    // Every number of these files goes into a Single or a smaller column: one beyond a
+    // Single's range cannot be stored, so it is as good as not numeric.
+    if (!value || !(std::fabs(*value) <= FLT_MAX))
+        return {false, 0};
+    return {true, *value};
+}
+
+std::optional<double> ParseNumber(const std::string& text)
+{
+    std::size_t i = 0, n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ')
+            ++i;
+    };
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    skipBlanks();
+    std::size_t begin = i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    std::string number = text.substr(begin, i - begin);
+    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        ++i;
+        std::size_t signAt = i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+        number += "e" + text.substr(signAt, i - signAt);
+    }
+    skipBlanks();
+    if (i != n)
+        return std::nullopt;
+    const std::size_t from = number[0] == '+' ? 1 : 0; // from_chars takes no plus sign
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data() + from, number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return std::strtod(number.c_str(), nullptr); // infinity or zero, as the checks expect
+    return end == number.data() + number.size() ? std::optional<double>(value) : std::nullopt;
+}
+
+std::string Real10(float value, const FieldPlace& place)
+{
+    auto aligned = [](const std::string& text) { return std::string(10 - text.size(), ' ') + text; };
+    std::string text = numbers::Format(double(value), "#####0.000");
+    if (text.size() <= 10)
+        return aligned(text);
+    for (const char* picture : {"#####0.00", "#####0.0", "#####0"}) {
+        text = numbers::Format(double(value), picture);
+        if (text.size() <= 10 && float(std::strtod(text.c_str(), nullptr)) == value)
+            return aligned(text);
+    }
+    throw msg::NumberedError(msg::ErrOverflow, place.field + " の値 " + numbers::Text(double(value)) +
+                                                " が 10 桁に収まりません。河川 " + place.river + " 距離標 " + place.distance);
+}
+
+std::string Int10(long value)
+{
+    std::string text = std::to_string(value);
+    return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
+}
+
+std::string RiverField(const std::string& name) { return cp932::padRight(name, RiverNameBytes); }
+
+void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    filewrite::replace(path, [&](std::ostream& out) {
+        for (const std::string& line : lines)
+            out << cp932::fromUtf8(line) << "\r\n";
+    });
+}
+
+} // namespace riverfile

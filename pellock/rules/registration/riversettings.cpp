@@ -1,0 +1,124 @@
+#include "pellock/rules/registration/riversettings.h"
+
+#include "platform/text/cp932.h"
+#include "valmora/ground/common/messages.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/rules/registration/riverfile.h"
+
+#include <cmath>
+
+namespace pellock {
+
+namespace {
+
+std::vector<std::string> column(jet::Recordset rs)
+{
+    std::vector<std::string> out;
+    for (; !rs.isEOF(); rs.MoveNext())
+        out.push_back(rs.field(0).toString());
+    return out;
+}
+
+} // namespace
+
+bool RiverSettingsRules::Load()
+{
+    rivers_ = column(state_.gdbMaster->queryDef("Q_河川検索").openRecordset(jet::RecordsetType::Snapshot));
+    return !rivers_.empty() || ModuleMain::Refuse("マスターデータがありません。");
+}
+
+std::optional<std::vector<std::string>> RiverSettingsRules::nameList(const std::string& river, bool everyMainRiver) const
+{
+    if (river.empty()) {
+        ModuleMain::Refuse("河川名が選択されていません。");
+        return std::nullopt;
+    }
+    jet::Database& ex = *state_.gdbExchange;
+    auto mains = column(ex.openRecordset("SELECT DISTINCT 本流名 FROM 漢字河川名テーブル WHERE 漢字 = ?",
+                                         jet::RecordsetType::Snapshot, {river}));
+    if (mains.empty()) {
+        ModuleMain::Refuse("DBにこの河川名は登録されていません。");
+        return std::nullopt;
+    }
+    if (!everyMainRiver)
+        mains.resize(1);
+    std::vector<std::string> names;
+    for (const auto& main : mains) {
+        auto kanji = column(ex.openRecordset("SELECT DISTINCT 漢字 FROM 漢字河川名テーブル WHERE 本流名 = ?",
+                                             jet::RecordsetType::Snapshot, {main}));
+        if (kanji.empty())
+            return std::nullopt;
+        names.insert(names.end(), kanji.begin(), kanji.end());
+    }
+    return names;
+}
+
+std::optional<std::vector<std::string>> RiverSettingsRules::MainRiverList(const std::string& river) const
+{
+    return nameList(river, true);
+}
+
+std::optional<std::vector<std::string>> RiverSettingsRules::ConnectionList(const std::string& river) const
+{
+    return nameList(river, false);
+}
+
+bool RiverSettingsRules::cmdOk_Click(Boxes b)
+{
+    if (b.river.empty() || b.mainRiver.empty())
+        return ModuleMain::Refuse("入力項目が不足しています。");
+    for (std::string* text : {&b.upRiver, &b.downRiver})
+        if (text->empty())
+            *text = " ";
+    for (std::string* number : {&b.upPoint, &b.code, &b.downPoint})
+        if (number->empty())
+            *number = "0";
+    // The columns hold 19 bytes of name and a 16-bit code: longer names and wider codes
+    // are refused rather than cut.
+    const std::pair<const std::string*, const char*> names[] = {
+        {&b.mainRiver, "本川河川名"}, {&b.downRiver, "下流端接続河川名"}, {&b.upRiver, "上流端接続河川名"}};
+    for (const auto& [name, label] : names)
+        if (cp932::byteWidth(*name) > riverfile::RiverNameBytes)
+            return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
+    if (!numbers::IsNumeric(b.code))
+        return ModuleMain::Refuse("基本水準面コードが数値ではありません");
+    if (!numbers::IsNumeric(b.downPoint))
+        return ModuleMain::Refuse("下流端接続地点が数値ではありません");
+    if (!numbers::IsNumeric(b.upPoint))
+        return ModuleMain::Refuse("上流端接続地点が数値ではありません");
+    const double code = std::nearbyint(numbers::Val(b.code));
+    if (code < -32768 || code > 32767)
+        return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
+    jet::Database& master = *state_.gdbMaster;
+    if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() == 0)
+        return ModuleMain::Refuse("該当するマスターデータがありません。");
+    if (ModuleMain::ConfirmRun() != msg::Ok)
+        return false;
+
+    const std::vector<jet::Value> values = {b.mainRiver, int(code), 1, b.downRiver, float(numbers::Val(b.downPoint)),
+                                            b.upRiver, float(numbers::Val(b.upPoint))};
+    auto withRiver = values;
+    withRiver.push_back(b.river);
+    const std::string set = "本流名 = ?, 基本水準面コード = ?, 河口フラグ = ?, 下流端接続河川名 = ?, 下流側接続地点 = ?, "
+                            "上流端接続河川名 = ?, 上流側接続地点 = ?";
+    try {
+        jet::Transaction trans(master);
+        master.execute("UPDATE 河川マスターテーブル SET " + set + " WHERE 支流名 = ?", withRiver);
+        auto query = master.queryDef("Q_河川情報");
+        query.setParameter("kasenmei", b.river);
+        if (query.openRecordset(jet::RecordsetType::Snapshot).isEOF())
+            master.execute("INSERT INTO 河川情報テーブル (本流名, 基本水準面コード, 河口フラグ, 下流端接続河川名, 下流側接続地点, "
+                           "上流端接続河川名, 上流側接続地点, 支流名) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           withRiver);
+        else
+            master.execute("UPDATE 河川情報テーブル SET " + set + " WHERE 支流名 = ?", withRiver);
+        trans.commit();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("cmdOk_Click", "警告");
+        return false;
+    }
+    return true;
+}
+
+} // namespace pellock

@@ -1,0 +1,42 @@
+#pragma once
+// River settings: a river's main river, datum code and end connections, written into every
+// master row of the river and its row of 河川情報テーブル in one transaction.
+#include "pellock/rules/registration/pellockstate.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellock {
+
+class RiverSettingsRules {
+public:
+    explicit RiverSettingsRules(PellockState& state) : state_(state) {}
+
+    // The menu command: the rivers of Q_河川検索; false after "マスターデータがありません。".
+    bool Load();
+    const std::vector<std::string>& Rivers() const { return rivers_; }
+
+    // The name lists opened by a double click; nothing when the list stays hidden.
+    std::optional<std::vector<std::string>> MainRiverList(const std::string& river) const;
+    std::optional<std::vector<std::string>> ConnectionList(const std::string& river) const;
+
+    struct Boxes {
+        std::string river;     // ListShiryu
+        std::string mainRiver; // Text1
+        std::string code;      // Text5
+        std::string downRiver; // Text6
+        std::string downPoint; // Text7
+        std::string upRiver;   // Text2
+        std::string upPoint;   // Text3
+    };
+    // OK: checks, the question, then the store. True when stored.
+    bool cmdOk_Click(Boxes boxes);
+
+private:
+    std::optional<std::vector<std::string>> nameList(const std::string& river, bool everyMainRiver) const;
+    PellockState& state_;
+    std::vector<std::string> rivers_;
+};
+
+} // namespace pellock

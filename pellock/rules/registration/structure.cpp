@@ -1,0 +1,160 @@
+#include "pellock/rules/registration/structure.h"
+
+#include "platform/text/cp932.h"
+#include "platform/msg/errors.h"
+#include "pellock/rules/registration/exporter.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/rules/registration/riverfile.h"
+
+namespace pellock {
+
+namespace {
+
+using riverfile::FieldCutter;
+using riverfile::NumberField;
+
+const RecordTables kStructureTables{6, {"河川構造物テーブル"}, "Q_河川構造物"};
+
+// Columns of a structure line, and the width of its name.
+namespace structurecolumn {
+constexpr std::size_t Name = 21, NameBytes = 20, Distance = 41, Type = 51;
+} // namespace structurecolumn
+
+std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
+{
+    std::vector<StructurePair> pairs;
+    for (std::size_t at = 0; at < lines.size(); at += 2) {
+        if (at + 1 >= lines.size())
+            throw msg::error(msg::ErrInputPastEnd, " " + std::to_string(at + 2) + "行目");
+        FieldCutter first(lines[at]), second(lines[at + 1]);
+        StructurePair p;
+        p.lineNo = long(at) + 1;
+        p.division = first.Division();
+        p.river = first.RiverName();
+        p.name = first.Text(structurecolumn::Name, structurecolumn::NameBytes);
+        p.distance = first.Number(structurecolumn::Distance);
+        p.type = first.Number(structurecolumn::Type);
+        const auto taken = ItemsOfType(p.type.numeric ? RoundedInt(p.type.value) : -1);
+        for (std::size_t i = 0; i < 7; ++i)
+            if (taken[i])
+                p.items[i] = second.Number(1 + 10 * i);
+        pairs.push_back(std::move(p));
+    }
+    return pairs;
+}
+
+StructureRow rowOf(const StructurePair& p)
+{
+    StructureRow row;
+    row.division = int(numbers::Val(p.division));
+    row.type = int(RoundedInt(p.type.value));
+    row.name = p.name;
+    for (std::size_t i = 0; i < 6; ++i)
+        row.items[i] = p.items[i].single();
+    row.count = int(RoundedInt(p.items[6].value));
+    return row;
+}
+
+RowValues structureRow(const StructureRow& s)
+{
+    RowValues row = {{"本支流区分", Given(s.division)}, {"構造物フラグ", s.type}, {"構造物名", s.name}};
+    for (std::size_t i = 0; i < s.items.size(); ++i)
+        row.push_back({kItemColumns[i], s.items[i]});
+    row.push_back({kItemColumns[6], s.count});
+    return row;
+}
+
+} // namespace
+
+StructureImport::StructureImport() : RecordImport(kStructureTables) {}
+
+std::array<bool, 7> ItemsOfType(long type)
+{
+    switch (type) {
+    case 0:
+    case 3:
+    case 5: // a bed sill is written with all seven, so it is read with all seven
+        return {true, true, true, true, true, true, true};
+    case 1:
+        return {true, true, true, true, true, false, false};
+    case 2:
+        return {true, true, true, true, false, false, true};
+    case 4:
+        return {true, true, false, false, false, false, false};
+    default:
+        return {};
+    }
+}
+
+bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
+{
+    bool convertible = true;
+    for (const StructurePair& p : readPairs(lines)) {
+        const long n = p.lineNo;
+        convertible = CheckNumeric(log, n, p.distance, "距離標") && convertible;
+        if (!p.type.numeric)
+            log.Fault(n, "行目 ,構造物種類が数値ではありません");
+        convertible = CheckDivision(log, n, p.division) && p.type.numeric && convertible;
+        CheckRiverNamed(log, n, p.river);
+        if (p.type.numeric && p.type.value < 0)
+            log.Fault(n, "行目 ,構造物の種類が負の値です");
+        else if (p.type.numeric && !p.typeStored())
+            log.Fault(n, "行目 ,構造物の種類が範囲外です");
+        for (std::size_t i = 0; i < 7; ++i)
+            convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
+    }
+    return convertible;
+}
+
+std::vector<StructurePair> StructureImport::Records(const std::vector<std::string>& lines)
+{
+    std::vector<StructurePair> stored;
+    for (StructurePair& p : readPairs(lines))
+        if (p.typeStored())
+            stored.push_back(std::move(p));
+    return stored;
+}
+
+void StructureImport::AddRows(jet::Database& master, std::int32_t id, const StructurePair& p)
+{
+    InsertStructureRow(master, id, rowOf(p));
+}
+
+void StructureImport::Update(jet::Database& master, std::int32_t id, const StructurePair& p)
+{
+    if (master.scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toLong() > 0)
+        UpdateStructureRow(master, id, rowOf(p));
+    else // a master row without its structure row gets one rather than losing the structure
+        InsertStructureRow(master, id, rowOf(p));
+}
+
+void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
+{
+    InsertKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
+}
+
+void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row)
+{
+    UpdateKindRow(master, kStructureTables.tables.front(), id, structureRow(row));
+}
+
+void DeleteStructureRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kStructureTables, id); }
+
+bool WriteKouzou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText)
+{
+    return WriteRiverFile(state, "WriteKouzou", path, river,
+                          [&] { return WriterRows(*state.gdbMaster, kStructureTables, river, yearText); },
+                          [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {
+                              const RowReals real(row, river);
+                              lines.push_back(numbers::Format(row["本支流区分"].toDouble(), "0") + riverField +
+                                              cp932::padRight(row["構造物名"].toString(), structurecolumn::NameBytes) + real("距離標") +
+                                              riverfile::Int10(long(row["構造物フラグ"].toLong())));
+                              std::string items;
+                              for (std::size_t i = 0; i < 6; ++i)
+                                  items += real(kItemColumns[i]);
+                              lines.push_back(items + riverfile::Int10(long(row["項目７"].toLong())));
+                          });
+}
+
+} // namespace pellock

@@ -1,0 +1,56 @@
+#pragma once
+// The structure file: two lines per structure, line 1 the identity cut by bytes (the name
+// may hold double-byte characters), line 2 the seven items, of which the reader takes
+// those the structure type uses. Its import kind, its writer and the record operations the
+// structure editors share.
+#include "pellock/rules/registration/kindsupport.h"
+
+#include <array>
+#include <optional>
+
+namespace pellock {
+
+// One structure of the file: its line pair.
+struct StructurePair {
+    long lineNo = 0; // line 1; line 2 follows it
+    std::string division, river, name;
+    riverfile::NumberField distance, type;
+    std::array<riverfile::NumberField, 7> items; // those the type does not use read 0
+    bool typeStored() const { return type.numeric && RoundedInt(type.value) >= 0 && RoundedInt(type.value) <= 5; }
+};
+
+class StructureImport : public RecordImport<StructurePair> {
+public:
+    StructureImport();
+    std::string LogKindText() const override { return "河川構造物  "; }
+    // Types outside 0 to 5 are logged and their structures are not stored.
+    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+
+protected:
+    std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;
+    RecordPlace Where(const StructurePair& p) const override { return {p.river, p.distance.single(), std::nullopt}; }
+    void AddRows(jet::Database& master, std::int32_t id, const StructurePair& p) override;
+    // Keyed by the distance alone, whatever the type.
+    void Update(jet::Database& master, std::int32_t id, const StructurePair& p) override;
+};
+
+// Which of 項目１ to 項目７ a type uses; none for a type without a layout.
+std::array<bool, 7> ItemsOfType(long type);
+
+// One structure as 河川構造物テーブル holds it.
+struct StructureRow {
+    std::optional<int> division; // 本支流区分; the editors leave it empty
+    int type = 0;                // 構造物フラグ
+    std::string name;
+    std::array<float, 6> items{}; // 項目１ to 項目６
+    int count = 0;                // 項目７
+};
+inline const std::array<const char*, 7> kItemColumns = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
+
+void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row);
+void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row);
+void DeleteStructureRecord(jet::Database& master, std::int32_t id);
+
+bool WriteKouzou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+
+} // namespace pellock

@@ -1,0 +1,125 @@
+#include "pellock/rules/registration/structure.h"
+
+#include "platform/text/cp932.h"
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/testing/msg_script.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "fixtures/river/river.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pellocktest::KindFiles;
+
+const std::string kRiver = fixture::kMainRiver;
+const std::string kSevenItems = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
+
+std::string identity(const std::string& name, const std::string& distance, const std::string& type)
+{
+    return "0" + riverfile::RiverField(kRiver) + cp932::padRight(name, 20) + distance + type;
+}
+
+// 構造物フラグ and the seven items of each stored structure of the river, by distance.
+std::string stored(jet::Database& m)
+{
+    auto rs = m.openRecordset("SELECT 距離標, 構造物フラグ, 構造物名, 項目１, 項目２, 項目３, 項目４, 項目５, 項目６, 項目７ "
+                              "FROM 河川マスターテーブル JOIN 河川構造物テーブル USING (レコード情報) WHERE 支流名 = ? "
+                              "ORDER BY 距離標, レコード情報",
+                              jet::RecordsetType::Snapshot, {kRiver});
+    std::string out;
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out += (i ? "|" : "") + rs.field(i).toString();
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(Structure, EachTypeKeepsTheItemsItUses)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::StructureImport kind;
+    const std::string tenWide = "十字の名前の構造物堰";
+    const std::string path =
+        f.Write("kouzou.txt", {identity("堰", "     1.000", "         1"), kSevenItems,
+                               identity("橋", "     2.000", "         2"), kSevenItems,
+                               identity("落差", "     3.000", "         4"), kSevenItems,
+                               identity("床止め", "     4.000", "         5"), kSevenItems,
+                               identity(tenWide, "     5.000", "         0"), kSevenItems,
+                               identity("謎", "     6.000", "         7"), kSevenItems});
+    ASSERT_EQ(cp932::fromUtf8(identity(tenWide, "     5.000", "         0")).find("     5.000"), 40u);
+    ASSERT_TRUE(f.Import(kind, path, kRiver));
+    EXPECT_EQ(stored(f.master()), "1|1|堰|1|2|3|4|5|0|0\n"
+                                  "2|2|橋|1|2|3|4|0|0|7\n"
+                                  "3|4|落差|1|2|0|0|0|0|0\n"
+                                  "4|5|床止め|1|2|3|4|5|6|7\n"
+                                  "5|0|" + tenWide + "|1|2|3|4|5|6|7\n");
+    EXPECT_NE(f.Log().find("11行目 ,構造物の種類が範囲外です\r\n1個のエラーを発見しました"), std::string::npos) << f.Log();
+
+    // The bed sill goes out with its seven items and the name keeps its 20 bytes.
+    const auto lines = f.Export(pellock::WriteKouzou, kRiver);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[6], identity("床止め", "     4.000", "         5"));
+    EXPECT_EQ(lines[7], kSevenItems);
+    EXPECT_EQ(cp932::fromUtf8(lines[8]).substr(40, 10), "     5.000");
+}
+
+TEST(Structure, ExportImportExportIsByteIdenticalAndUpdateKeepsTheIds)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::StructureImport kind;
+    const std::string first = f.ExportBytes(pellock::WriteKouzou, kRiver);
+    const std::string path = f.Write("kouzou.txt", {});
+    testsupport::WriteFile(path, first);
+    const std::string master = f.Dump("河川マスターテーブル");
+    ASSERT_TRUE(f.Import(kind, path, ""));
+    EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
+    EXPECT_EQ(f.ExportBytes(pellock::WriteKouzou, kRiver), first);
+    ASSERT_TRUE(f.Import(kind, path, kRiver));
+    EXPECT_EQ(f.ExportBytes(pellock::WriteKouzou, kRiver), first);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+TEST(Structure, UpdateRetypesTheStructureAtTheDistanceAndRestoresAMissingRow)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::StructureImport kind;
+    const std::int64_t weir = f.master().scalar("SELECT レコード情報 FROM 河川構造物テーブル WHERE 構造物名 = '青葉堰'").toLong();
+    const std::int64_t sill = f.master().scalar("SELECT レコード情報 FROM 河川構造物テーブル WHERE 構造物名 = '中島床止め'").toLong();
+    f.master().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {sill});
+    ASSERT_TRUE(f.Import(kind, f.Write("kouzou.txt", {identity("新橋", "     9.000", "         2"), kSevenItems,
+                                                      identity("新床止め", "     5.000", "         5"), kSevenItems}),
+                         ""));
+    EXPECT_EQ(f.master().scalar("SELECT 構造物名 || 構造物フラグ || 項目７ FROM 河川構造物テーブル WHERE レコード情報 = ?", {weir})
+                  .toString(),
+              "新橋27");
+    EXPECT_EQ(f.master().scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE レコード情報 = ?", {sill}).toString(), "新床止め");
+}
+
+TEST(Structure, AMissingItemLineOrAnItemThatIsNotANumberStoresNothing)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::StructureImport kind;
+    const std::string before = f.Dump("河川構造物テーブル");
+    EXPECT_FALSE(f.Import(kind, f.Write("a.txt", {identity("堰", "     1.000", "         1")}), kRiver));
+    EXPECT_FALSE(f.Import(kind, f.Write("b.txt", {identity("堰", "     1.000", "         1"), "     1.000     x"}), kRiver));
+    EXPECT_NE(f.Log().find("2行目 ,項目２が数値ではありません"), std::string::npos) << f.Log();
+    std::string untyped = identity("堰", "     1.000", "         x");
+    untyped[0] = '2';
+    EXPECT_FALSE(f.Import(kind, f.Write("d.txt", {untyped, kSevenItems}), kRiver));
+    EXPECT_NE(f.Log().find("1行目 ,構造物種類が数値ではありません\r\n1行目 ,本支川区分が本川、支川に該当しません\r\n"),
+              std::string::npos)
+        << f.Log();
+    // A pier's unread columns may hold anything.
+    EXPECT_EQ(f.Dump("河川構造物テーブル"), before);
+    EXPECT_TRUE(f.Import(kind, f.Write("c.txt", {identity("橋", "     1.000", "         2"),
+                                                  "     1.000     2.000     3.000     4.000   abc     def             7"}),
+                         kRiver));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "pellock/rules/registration/surveyyear.h"
+
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+
+#include <ctime>
+
+namespace pellock {
+
+std::optional<std::int16_t> NendoFormRules::cmdOK_Click(const std::string& text, int currentYear)
+{
+    if (!numbers::IsNumeric(text))
+        return ModuleMain::Refuse("数値を入力してください。"), std::nullopt;
+    const double year = numbers::Val(text);
+    if (year > currentYear)
+        return ModuleMain::Refuse("現在より未来の数値は無効です。"), std::nullopt;
+    if (year < 1900)
+        return ModuleMain::Refuse("1900年以前は有効範囲外です。"), std::nullopt;
+    return std::int16_t(year);
+}
+
+bool NendoFormRules::cmdCancel_Click()
+{
+    return msg::box("測量年度は9999年のままでよろしいですか？", msg::YesNo | msg::Question, std::string("確認")) == msg::Yes;
+}
+
+int NendoFormRules::CurrentYear()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+SurveyYearChoice::SurveyYearChoice(std::string title, std::function<std::optional<std::int16_t>()> showNendoForm)
+    : title_(std::move(title)), showNendoForm_(std::move(showNendoForm))
+{
+}
+
+std::string SurveyYearChoice::YearFor(const std::string& yearText)
+{
+    if (ModuleMain::Trimmed(yearText) != "9999")
+        return yearText;
+    if (choice_ == Choice::NotAsked) {
+        choice_ = Choice::Kept;
+        if (msg::box("測量年度に9999年がありました。\r測量年度を変更しますか？", msg::YesNo | msg::Question, title_) == msg::Yes)
+            if (auto year = showNendoForm_()) {
+                choice_ = Choice::Entered;
+                entered_ = *year;
+            }
+    }
+    return choice_ == Choice::Entered ? std::to_string(entered_) : "9999";
+}
+
+} // namespace pellock

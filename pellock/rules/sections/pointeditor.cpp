@@ -1,0 +1,186 @@
+#include "pellock/rules/sections/pointeditor.h"
+
+#include "pellock/rules/registration/commandtrap.h"
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/rules/sections/sectiontables.h"
+
+namespace pellock::sections {
+
+namespace {
+
+// A distance may lie up to this much below its predecessor.
+constexpr float Backwards = -0.5f;
+
+std::string right10(float value)
+{
+    const std::string text = numbers::Format(double(value), "0.000");
+    return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
+}
+
+} // namespace
+
+PointEditor::PointEditor(PellockState& state, SectionKind kind, std::int32_t recordId)
+    : state_(state), kind_(kind), id_(recordId)
+{
+}
+
+void PointEditor::Open() { reload(0); }
+
+void PointEditor::reload(long select)
+{
+    points_ = ReadPoints(*state_.gdbMaster, kind_, id_);
+    selected_ = points_.empty() ? -1 : std::min(select, Count() - 1);
+}
+
+std::string PointEditor::Zahyostr(const SectionPoint& p)
+{
+    const std::string code = std::to_string(p.code);
+    return std::string(code.size() < 3 ? 3 - code.size() : 0, ' ') + code + std::string(7, ' ') + right10(p.distance) + " " +
+           right10(p.height) + " " + right10(p.roughness);
+}
+
+std::vector<std::string> PointEditor::ListLines() const
+{
+    std::vector<std::string> lines;
+    for (const auto& p : points_)
+        lines.push_back(Zahyostr(p));
+    return lines;
+}
+
+void PointEditor::Select(long line)
+{
+    if (line >= 0 && line < Count())
+        selected_ = line;
+}
+
+PointBoxes PointEditor::Boxes() const
+{
+    if (selected_ < 0)
+        return {};
+    const SectionPoint& p = points_[std::size_t(selected_)];
+    return {std::to_string(p.code), numbers::SingleText(p.distance), numbers::SingleText(p.height),
+            numbers::SingleText(p.roughness)};
+}
+
+std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) const
+{
+    const std::string code = ModuleMain::Trimmed(b.code);
+    if (code.empty())
+        return ModuleMain::Refuse("座標コードが未入力です。"), std::nullopt;
+    if (!numbers::IsNumeric(code))
+        return ModuleMain::Refuse("座標コードが数値ではありません"), std::nullopt;
+    const double value = numbers::Val(code);
+    if (value < 0 || value > 4)
+        return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
+    auto distance = SingleValue(b.distance);
+    if (!distance)
+        return ModuleMain::Refuse("距離が数値ではありません"), std::nullopt;
+    SectionPoint p;
+    p.code = Integer16(value).value_or(0);
+    p.distance = *distance;
+    return p;
+}
+
+bool PointEditor::heightAndRoughness(const PointBoxes& b, SectionPoint& p) const
+{
+    auto height = SingleValue(b.height);
+    if (!height)
+        return ModuleMain::Refuse("高さが数値ではありません");
+    auto roughness = SingleValue(b.roughness);
+    if (!roughness)
+        return ModuleMain::Refuse("粗度係数が数値ではありません");
+    if (*roughness < 0 || *roughness > 0.2f)
+        return ModuleMain::Refuse("粗度係数が有効範囲外です");
+    p.height = *height;
+    p.roughness = *roughness;
+    return true;
+}
+
+void PointEditor::setCount(jet::Database& master, int count)
+{
+    master.execute("UPDATE " + jet::quoteName(Layout(kind_).sectionTable) + " SET 座標数 = ? WHERE レコード情報 = ?", {count, id_});
+}
+
+bool PointEditor::Update(const PointBoxes& boxes)
+{
+    return trapped("CommandUpdate_Click", [&] {
+        if (points_.empty())
+            return ModuleMain::Refuse("更新するデータがありません。");
+        if (selected_ < 0)
+            return ModuleMain::Refuse("更新するデータを選んで下さい。");
+        auto p = codeAndDistance(boxes);
+        if (!p)
+            return false;
+        const std::size_t i = std::size_t(selected_);
+        if ((i > 0 && p->distance - points_[i - 1].distance < Backwards) ||
+            (i + 1 < points_.size() && points_[i + 1].distance - p->distance < Backwards))
+            return ModuleMain::Refuse("距離の値が昇順になっていません");
+        if (!heightAndRoughness(boxes, *p))
+            return false;
+        state_.gdbMaster->execute("UPDATE " + jet::quoteName(Layout(kind_).pointTable) +
+                                      " SET 座標コード = ?, 距離 = ?, 高さ = ?, 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+                                  {int(p->code), p->distance, p->height, p->roughness, id_, int(i + 1)});
+        points_[i] = *p;
+        return true;
+    });
+}
+
+bool PointEditor::Insert(const PointBoxes& boxes)
+{
+    return trapped("CommandInsert_Click", [&] {
+        if (!points_.empty() && selected_ < 0)
+            return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
+        auto p = codeAndDistance(boxes);
+        if (!p)
+            return false;
+        if (!points_.empty()) {
+            const std::size_t i = std::size_t(selected_);
+            if ((i > 0 && p->distance - points_[i - 1].distance < Backwards) || points_[i].distance - p->distance < Backwards)
+                return ModuleMain::Refuse(kind_ == SectionKind::Planned ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
+        }
+        if (!heightAndRoughness(boxes, *p))
+            return false;
+        const int order = points_.empty() ? 1 : int(selected_) + 1;
+        const std::string table = jet::quoteName(Layout(kind_).pointTable);
+        {
+            jet::Transaction trans(state_.gwsMain);
+            jet::Database& master = *state_.gdbMaster;
+            // From the end, so that no two points share a number at any moment.
+            for (int n = int(points_.size()); n >= order; --n)
+                master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n + 1, id_, n});
+            PointWriter(master, kind_).Insert(id_, {*p}, order);
+            setCount(master, int(points_.size()) + 1);
+            trans.commit();
+        }
+        reload(order - 1);
+        return true;
+    });
+}
+
+bool PointEditor::Delete()
+{
+    return trapped("CommandDelete_Click", [&] {
+        if (points_.empty())
+            return ModuleMain::Refuse("削除するデータがありません。");
+        if (selected_ < 0)
+            return ModuleMain::Refuse("削除するデータを選んで下さい。");
+        if (msg::box("このデータを削除しますか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
+            return false;
+        const int order = int(selected_) + 1;
+        const std::string table = jet::quoteName(Layout(kind_).pointTable);
+        {
+            jet::Transaction trans(state_.gwsMain);
+            jet::Database& master = *state_.gdbMaster;
+            master.execute("DELETE FROM " + table + " WHERE レコード情報 = ? AND 順序 = ?", {id_, order});
+            for (int n = order + 1; n <= int(points_.size()); ++n)
+                master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n - 1, id_, n});
+            setCount(master, int(points_.size()) - 1);
+            trans.commit();
+        }
+        reload(order - 1);
+        return true;
+    });
+}
+
+} // namespace pellock::sections

@@ -1,0 +1,172 @@
+#include "pellock/rules/sections/sectioneditor.h"
+
+#include "pellock/rules/registration/modulemain.h"
+#include "valmora/ground/common/numbers.h"
+#include "pellock/rules/sections/sectiontables.h"
+
+namespace pellock::sections {
+
+const std::vector<EditorBox>& SectionEditor::BoxesOf(SectionKind kind)
+{
+    static const std::vector<EditorBox> plan = {
+        {"計画高水位", "計画高水位"},         {"余裕高", "余裕高"},
+        {"計画堤防天端高", "計画堤防天端高"}, {"計画幅", "計画川幅"},
+        {"計画低水路幅", "計画低水路幅"},     {"計画河床高", "計画河床高"},
+        {"計画河床勾配", "計画河床勾配"},     {"計画川積", "計画河積"},
+        {"計画左岸堤内地比高", "左岸堤内地比高"}, {"計画右岸堤内地比高", "右岸堤内地比高"},
+        {"計画左岸天端幅", "左岸計画天端幅"}, {"計画右岸天端幅", "右岸計画天端幅"},
+        {"計画左岸高水敷高", "左岸計画高水敷高"}, {"計画右岸高水敷高", "右岸計画高水敷高"},
+        {"計画左岸高水敷幅", "左岸計画高水敷幅"}, {"計画右岸高水敷幅", "右岸計画高水敷幅"},
+        {"左岸杭座標(X)", "左岸杭座標(X)"},   {"右岸杭座標(X)", "右岸杭座標(X)"},
+        {"左岸杭座標(Y)", "左岸杭座標(Y)"},   {"右岸杭座標(Y)", "右岸杭座標(Y)"}};
+    static const std::vector<EditorBox> present = {
+        {"現況計算水位", "現況計算水位"},     {"計画高水位", "計画高水位"},
+        {"余裕高", "余裕高"},                 {"現況川幅", "現況川幅"},
+        {"現況低水路幅", "現況低水路幅"},     {"現況河床高", "現況河床高"},
+        {"現況河床勾配", "現況河床勾配"},     {"現況河積", "現況河積"},
+        {"現況流下能力", "現況流下能力"},     {"左岸堤防天端高", "左岸堤防天端高"},
+        {"右岸堤防天端高", "右岸堤防天端高"}, {"現況左岸天端幅", "左岸堤防天端幅"},
+        {"現況右岸天端幅", "右岸堤防天端幅"}, {"左岸堤内地盤高", "左岸堤内地盤高"},
+        {"右岸堤内地盤高", "右岸堤内地盤高"}, {"現況左岸高水敷高", "左岸高水敷高"},
+        {"現況右岸高水敷高", "右岸高水敷高"}, {"現況左岸高水敷幅", "左岸高水敷幅"},
+        {"現況右岸高水敷幅", "右岸高水敷幅"}, {"左岸杭座標(X)", "左岸杭座標(X)"},
+        {"右岸杭座標(X)", "右岸杭座標(X)"},   {"左岸杭座標(Y)", "左岸杭座標(Y)"},
+        {"右岸杭座標(Y)", "右岸杭座標(Y)"}};
+    return kind == SectionKind::Planned ? plan : present;
+}
+
+SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string river, std::string mainRiver,
+                             std::string year)
+    : KindEditor(state,
+                 {.query = Layout(kind).kindQuery,
+                  .flag = sectionkind::ToFlag(kind),
+                  .newHandler = "CommandShinki_Click",
+                  .modifyHandler = "CommandSyusei_Click",
+                  .deleteHandler = "CommandSakujo_Click",
+                  .remove = [kind](jet::Database& master, std::int32_t id) { DeleteRecords(master, kind, {{id, 0.0f}}); },
+                  .removeAll =
+                      [kind](jet::Database& master, const std::string&, const std::vector<std::int32_t>& ids) {
+                          std::vector<RecordRef> records;
+                          for (std::int32_t id : ids)
+                              records.push_back({id, 0.0f});
+                          DeleteRecords(master, kind, records);
+                      }},
+                 std::move(river), std::move(mainRiver), Integer16(numbers::Val(year)).value_or(0)),
+      kind_(kind)
+{
+}
+
+void SectionEditor::Open(const std::string& distance) { openAt(float(numbers::Val(distance))); }
+
+SectionBoxes SectionEditor::Boxes() const
+{
+    if (!model_.HasCurrent())
+        return {};
+    const jet::Recordset& row = model_.Current();
+    SectionBoxes b;
+    b.distance = SingleText(row["距離標"]);
+    b.interval = SingleText(row["区間距離"]);
+    b.year = row["測量年度"].isNull() ? "" : row["測量年度"].toString();
+    b.segment = row[Layout(kind_).segmentColumn].toString();
+    for (const EditorBox& box : BoxesOf(kind_))
+        b.values.push_back(SingleText(row[box.column]));
+    if (kind_ == SectionKind::Present) {
+        b.leftBank = int(row["現況左岸構造区分"].toLong());
+        b.rightBank = int(row["現況右岸構造区分"].toLong());
+    }
+    return b;
+}
+
+std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) const
+{
+    const bool present = kind_ == SectionKind::Present;
+    if (b.distance.empty() || (present && b.year.empty()))
+        return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
+    if (b.interval.empty())
+        b.interval = "0";
+    if (b.segment.empty())
+        b.segment = " ";
+    b.values.resize(BoxesOf(kind_).size());
+    for (std::string& value : b.values)
+        if (value.empty())
+            value = "0";
+
+    SectionEdit c{};
+    auto distance = SingleValue(b.distance);
+    if (!distance)
+        return ModuleMain::Refuse("距離標が数値ではありません"), std::nullopt;
+    auto interval = SingleValue(b.interval);
+    if (!interval || (present && *interval < 0))
+        return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
+    if (*interval < 0)
+        return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
+    c.distance = *distance;
+    c.interval = *interval;
+    c.year = std::int16_t(*year_);
+    if (present) {
+        if (!numbers::IsNumeric(b.year))
+            return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
+        auto year = Integer16(numbers::Val(b.year));
+        if (!year || *year < 1900)
+            return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
+        c.year = *year;
+    }
+    const auto& boxes = BoxesOf(kind_);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto value = SingleValue(b.values[i]);
+        if (!value)
+            return ModuleMain::Refuse(std::string(boxes[i].name) + "が数値ではありません"), std::nullopt;
+        c.values.push_back(*value);
+    }
+    c.segment = b.segment;
+    if (present)
+        c.leftBank = b.leftBank, c.rightBank = b.rightBank;
+    return c;
+}
+
+bool SectionEditor::taken(const SectionEdit& edit, std::optional<std::int32_t> except) const
+{
+    return distanceTaken(edit.distance, except,
+                         kind_ == SectionKind::Present ? std::optional<int>(edit.year) : std::nullopt);
+}
+
+SectionValues SectionEditor::sectionValues(const SectionEdit& edit) const
+{
+    SectionValues values;
+    const auto& boxes = BoxesOf(kind_);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        values[boxes[i].column] = edit.values[i];
+    values[Layout(kind_).segmentColumn] = edit.segment;
+    if (kind_ == SectionKind::Present) {
+        values["現況左岸構造区分"] = edit.leftBank;
+        values["現況右岸構造区分"] = edit.rightBank;
+    }
+    return values;
+}
+
+void SectionEditor::add(jet::Database& master, std::int32_t id, const SectionEdit& edit)
+{
+    InsertMaster(master, kind_, id, {riverName_, mainRiver_, edit.distance, edit.interval, edit.year});
+    SectionValues values = sectionValues(edit);
+    values["座標数"] = 0;
+    InsertSection(master, kind_, id, values);
+}
+
+void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& edit)
+{
+    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
+                   "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                   {riverName_, edit.distance, edit.interval, int(edit.year), id, sectionkind::ToFlag(kind_)});
+    UpdateSection(master, kind_, id, sectionValues(edit));
+}
+
+std::optional<std::int32_t> SectionEditor::PointsRecord() const
+{
+    if (!model_.HasCurrent()) {
+        ModuleMain::Refuse(kind_ == SectionKind::Planned ? "計画断面データがありません。" : "現況断面データがありません。");
+        return std::nullopt;
+    }
+    return model_.CurrentId();
+}
+
+} // namespace pellock::sections

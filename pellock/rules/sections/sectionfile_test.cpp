@@ -1,0 +1,198 @@
+#include "pellock/rules/sections/sectionfile.h"
+
+#include "pellock/rules/registration/exporter.h"
+#include "platform/msg/testing/msg_script.h"
+#include "pellock/testing/pellockroot.h"
+#include "pellock/rules/sections/sectionimport.h"
+#include "pellock/rules/sections/sectiontables.h"
+#include "pellock/rules/sections/sectiontesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pellock::sections::SectionKind;
+using pellocktest::PellockRoot;
+using sectiontest::pt;
+using sectiontest::Sec;
+
+std::vector<pellock::sections::SectionPoint> points(int n)
+{
+    std::vector<pellock::sections::SectionPoint> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({std::int16_t(i == 0 ? 1 : 0), 10.0f * float(i), 5.0f, 0.035f});
+    return out;
+}
+
+std::vector<std::size_t> widths(const std::string& bytes)
+{
+    std::vector<std::size_t> out;
+    for (const auto& line : riverfile::SplitLines(bytes))
+        out.push_back(line.size());
+    return out;
+}
+
+class SectionExport : public ::testing::Test {
+protected:
+    PellockRoot r;
+    std::string out;
+    void SetUp() override
+    {
+        r.open();
+        out = r.dir.str() + "/out.txt";
+    }
+    void add(SectionKind kind, std::int32_t id, const std::string& river, int count, int pointRows,
+             pellock::sections::SectionValues values = {})
+    {
+        jet::Database& m = *r.state.gdbMaster;
+        pellock::sections::InsertMaster(m, kind, id, {river, "", float(id) + 0.1f, 100.0f, 2004});
+        values["座標数"] = count;
+        pellock::sections::InsertSection(m, kind, id, values);
+        pellock::sections::PointWriter(m, kind).Insert(id, points(pointRows));
+    }
+    std::string exported(int writeKind, const std::string& river)
+    {
+        r.state.gintWriteKind = std::int16_t(writeKind);
+        pellock::ExportDialogRules dialog(r.state);
+        EXPECT_TRUE(dialog.cmdOK_Click(out, river, ""));
+        return testsupport::ReadFile(out);
+    }
+};
+
+TEST_F(SectionExport, LineWidthsAndPointsGroupedByRecord)
+{
+    add(SectionKind::Planned, 1, "AOBA", 4, 4, {{"計画セグメント分類", "あいうえおか"}});
+    add(SectionKind::Planned, 2, "AOBA", 3, 5); // a wrong count: the point rows decide
+    add(SectionKind::Planned, 3, "AOBA", 7, 0); // no points: written with 0
+    add(SectionKind::Planned, 4, "AOBA", 1, 1);
+    msg::ScriptedMessages boxes;
+    const std::string plan = exported(2, "AOBA");
+    EXPECT_EQ(widths(plan), (std::vector<std::size_t>{90, 120, 80, 30, 128, 90, 120, 80, 30, 128, 32, 90, 120, 80, 30, 90, 120,
+                                                     80, 30, 32}));
+    auto lines = riverfile::SplitLines(plan);
+    EXPECT_EQ(cp932::toUtf8(lines[0]), "0AOBA                    1.100   100.000     0.000     0.000     0.000     0.000      2004");
+    EXPECT_EQ(cp932::toUtf8(lines[1].substr(0, 50)), "      .000     0.000     0.000     0.000      .000");
+    EXPECT_EQ(cp932::toUtf8(lines[1].substr(110)), "あいうえお") << "cut at 10 bytes";
+    EXPECT_EQ(cp932::toUtf8(lines[8]), "      .000     0.000         5");
+    EXPECT_EQ(cp932::toUtf8(lines[14]), "      .000     0.000         0");
+    EXPECT_EQ(cp932::toUtf8(lines[19]), pt("1", "0.000"));
+    EXPECT_TRUE(boxes.shown().empty());
+
+    add(SectionKind::Present, 5, "青葉川", 37, 37, {{"現況河積", 1234.5f}});
+    const std::string present = exported(3, "青葉川");
+    lines = riverfile::SplitLines(present);
+    ASSERT_EQ(lines.size(), 4u + 10u);
+    EXPECT_EQ(lines[0].size(), 90u) << "a kanji name takes its bytes of the 19";
+    EXPECT_EQ(cp932::toUtf8(lines[3]), std::string(10, ' ') + "  1234.500        37" + std::string(50, ' '));
+    EXPECT_EQ(lines[13].size(), 32u);
+}
+
+class SectionCheck : public ::testing::Test {
+protected:
+    PellockRoot r;
+    std::string file;
+    std::unique_ptr<pellock::sections::SectionImportDialogRules> dialog;
+    void SetUp() override
+    {
+        r.open();
+        file = r.dir.str() + "/sections.txt";
+    }
+    // Imports the sections in replace mode; the boxes shown after the question.
+    std::vector<std::string> import(SectionKind kind, const std::vector<Sec>& sections)
+    {
+        testsupport::WriteFile(file, sectiontest::file(sections));
+        dialog = std::make_unique<pellock::sections::SectionImportDialogRules>(
+            r.state, kind, [](const std::string&) {}, [] { return std::nullopt; });
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
+        dialog->cmdOK_Click(file, sections.front().river, true, "");
+        auto prompts = boxes.prompts();
+        prompts.erase(prompts.begin());
+        return prompts;
+    }
+    std::string log() { return cp932::toUtf8(testsupport::ReadFile(r.root + "/Bin/ErrMsg.txt")); }
+    long count(const std::string& table) { return long(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM " + table).toLong()); }
+};
+
+TEST_F(SectionCheck, FaultsAreLoggedAndTheSectionsStoredAsTheyStand)
+{
+    Sec faulty;
+    faulty.division = "2";
+    faulty.interval = "-1.000";
+    faulty.year = "1800";
+    faulty.points = {pt("0", "0.000", "5.000", "0.500"), pt("0", "10.000", "5.000", "0.200")};
+    Sec noPoints;
+    noPoints.km = "2.000";
+    noPoints.points = {};
+    noPoints.count = "0";
+    Sec roughnessOnSecondLine;
+    roughnessOnSecondLine.km = "3.000";
+    roughnessOnSecondLine.points = {pt("0", "0"), pt("0", "1"), pt("0", "2"), pt("0", "3"), pt("0", "4", "5", "0.21"), "  "};
+    roughnessOnSecondLine.count = "5";
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(import(kind, {faulty, noPoints, roughnessOnSecondLine}),
+                  std::vector<std::string>{"6個のエラーを発見しました\rErrMsg,txt を開きます"});
+        const bool plan = kind == SectionKind::Planned;
+        const std::string point = plan ? "計画断面座標：" : "現況断面座標：";
+        const std::string expected = std::string("1行目 ,本支川区分が本川、支川に該当しません") + (plan ? "" : "不正です") +
+                                     "\r\n1行目 ,区間距離が負の値です\r\n1行目 ," + (plan ? "計画年度" : "測量年度") +
+                                     "が有効範囲外です\r\n5行目 ," + point + "粗度係数が有効範囲外です\r\n9行目 ,断面座標数が０以下です\r\n15行目 ," +
+                                     point + "粗度係数が有効範囲外です\r\n6個のエラーを発見しました\r\n";
+        EXPECT_NE(log().find(expected), std::string::npos) << log();
+        const auto& layout = pellock::sections::Layout(kind);
+        auto& m = *r.state.gdbMaster;
+        EXPECT_EQ(m.scalar("SELECT 本支流区分 || '|' || 座標数 FROM " + std::string(layout.sectionTable) + " ORDER BY レコード情報")
+                      .toString(),
+                  "2|2");
+        EXPECT_EQ(m.scalar("SELECT COUNT(*) FROM " + std::string(layout.pointTable)).toLong(), 7);
+        EXPECT_EQ(m.scalar("SELECT MIN(測量年度) FROM 河川マスターテーブル").toLong(), 1800);
+    }
+}
+
+TEST_F(SectionCheck, ACountThatIsNotANumberStopsTheReaderAndStoresNothing)
+{
+    Sec good, lost;
+    lost.km = "2.000";
+    lost.count = "  x";
+    Sec after;
+    after.division = "7";
+    EXPECT_EQ(import(SectionKind::Planned, {good, lost, after}),
+              std::vector<std::string>{"1個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"});
+    // The check stopped there: the log ends with its fault, without a closing line.
+    const std::string last = "\r\n9行目 ,断面座標数が数値ではありません\r\n";
+    EXPECT_TRUE(log().ends_with(last)) << log();
+    EXPECT_EQ(count("河川マスターテーブル") + count("計画河道断面テーブル") + count("計画横断面図座標テーブル"), 0);
+}
+
+TEST_F(SectionCheck, TextsThatCannotBeStoredAreNotNumeric)
+{
+    // Beyond single precision either way, and a letter: logged, nothing stored.
+    Sec wide, letter, area;
+    wide.km = "1e39";
+    letter.km = "2.000";
+    letter.points[1] = pt("0", "10.000", "abc");
+    area.km = "3.000";
+    area.area = "-4e38";
+    EXPECT_EQ(import(SectionKind::Present, {wide, letter, area}).size(), 1u);
+    EXPECT_NE(log().find("1行目 ,距離標が数値ではありません\r\n10行目 ,現況断面座標：高さが数値ではありません\r\n14行目 ,現況河積が数値ではありません\r\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(count("河川マスターテーブル"), 0);
+}
+
+TEST_F(SectionCheck, ARecordCutOffByTheEndOfTheFileStoresNothing)
+{
+    Sec s;
+    testsupport::WriteFile(file, sectiontest::file({s, s}).substr(0, sectiontest::file({s}).size() + 40));
+    pellock::sections::SectionImportDialogRules rules(r.state, SectionKind::Planned, [](const std::string&) {},
+                                                      [] { return std::nullopt; });
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
+    rules.cmdOK_Click(file, "AOBA", true, "");
+    EXPECT_NE(boxes.last().prompt.find("readDataFile"), std::string::npos);
+    EXPECT_NE(boxes.last().prompt.find("データベースは変更されていません。"), std::string::npos);
+    EXPECT_EQ(count("河川マスターテーブル"), 0);
+}
+
+} // namespace

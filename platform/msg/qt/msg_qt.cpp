@@ -1,0 +1,95 @@
+#include "platform/msg/qt/msg_qt.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace msg {
+namespace {
+
+std::vector<std::pair<Answer, QMessageBox::StandardButton>> buttons(std::int32_t style)
+{
+    switch (buttonsOf(style)) {
+    case OkCancel: return {{Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}};
+    case AbortRetryIgnore: return {{Abort, QMessageBox::Abort}, {Retry, QMessageBox::Retry}, {Ignore, QMessageBox::Ignore}};
+    case YesNoCancel: return {{Yes, QMessageBox::Yes}, {No, QMessageBox::No}, {Cancel, QMessageBox::Cancel}};
+    case YesNo: return {{Yes, QMessageBox::Yes}, {No, QMessageBox::No}};
+    case RetryCancel: return {{Retry, QMessageBox::Retry}, {Cancel, QMessageBox::Cancel}};
+    default: return {{Ok, QMessageBox::Ok}};
+    }
+}
+
+QMessageBox::Icon icon(std::int32_t style)
+{
+    switch (iconOf(style)) {
+    case Critical: return QMessageBox::Critical;
+    case Question: return QMessageBox::Question;
+    case Exclamation: return QMessageBox::Warning;
+    case Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Texts keep the old CR LF line breaks; the box shows them as plain text, so a path
+// such as "<root>" is never taken for markup.
+QString plain(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+Answer QtMessages::box(const Box& box)
+{
+    QMessageBox dialog(icon(box.style), QString::fromStdString(box.title), plain(box.prompt), QMessageBox::NoButton,
+                       parent_);
+    dialog.setTextFormat(Qt::PlainText);
+    const auto set = buttons(box.style);
+    for (const auto& [answer, standard] : set)
+        dialog.addButton(standard);
+    const std::size_t def = std::min<std::size_t>(defaultButtonOf(box.style), set.size() - 1);
+    dialog.setDefaultButton(set[def].second);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(dialog.exec());
+    for (const auto& [answer, standard] : set)
+        if (standard == pressed)
+            return answer;
+    // Closed some other way: the cancelling button, as the old boxes did.
+    for (const auto& [answer, standard] : set)
+        if (answer == Cancel || answer == No)
+            return answer;
+    return set.front().first;
+}
+
+std::string QtMessages::input(const Input& input)
+{
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QString::fromStdString(input.title));
+    dialog.setLabelText(plain(input.prompt));
+    dialog.setTextValue(QString::fromStdString(input.defaultText));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().toStdString() : std::string();
+}
+
+std::string QtMessages::saveFile(const SaveFile& request)
+{
+    return QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title),
+                                        QString::fromStdString(request.suggested), QString::fromStdString(request.filter),
+                                        nullptr,
+                                        request.confirmReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
+std::string QtMessages::openFile(const OpenFile& request)
+{
+    return QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title),
+                                        QString::fromStdString(request.suggested), QString::fromStdString(request.filter))
+        .toStdString();
+}
+
+} // namespace msg

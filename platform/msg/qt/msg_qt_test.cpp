@@ -1,0 +1,71 @@
+#include "platform/msg/qt/msg_qt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts on the modal box once it is up; the box itself is real.
+template <class Act>
+void whenModal(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal)
+            act(modal);
+    });
+}
+
+} // namespace
+
+TEST(QtMessages, EnterPressesTheDefaultButtonOfTheStyle)
+{
+    int argc = 1;
+    char name[] = "test_msg_qt";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    msg::QtMessages service;
+    msg::install(&service);
+    struct Case {
+        std::int32_t style;
+        msg::Answer enter;
+    } cases[] = {{260, msg::No}, {36, msg::Yes}, {48, msg::Ok}, {1 + 256, msg::Cancel}, {3 + 512, msg::Cancel}};
+    for (const Case& c : cases) {
+        QString title;
+        whenModal([&title](QWidget* w) {
+            title = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(msg::box("本文", c.style, std::string("確認")), c.enter) << c.style;
+        EXPECT_EQ(title, QString::fromUtf8("確認"));
+    }
+    QString shown;
+    bool plainText = false;
+    whenModal([&shown, &plainText](QWidget* w) {
+        shown = static_cast<QMessageBox*>(w)->text();
+        for (QLabel* label : w->findChildren<QLabel*>())
+            plainText = plainText || (label->text() == shown && label->textFormat() == Qt::PlainText);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    msg::box("指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します");
+    EXPECT_EQ(shown, QString::fromUtf8("指定ディレクトリ：<root> が存在しません\n\nValmoraを終了します"));
+    EXPECT_TRUE(plainText); // "<root>" is not markup
+
+    whenModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "5");
+        edit->setText(QString::fromUtf8("河川"));
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(msg::inputBox("名前", std::nullopt, "5"), "河川");
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(msg::inputBox("名前"), "");
+    msg::install(nullptr);
+}

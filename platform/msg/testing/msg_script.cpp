@@ -1,0 +1,111 @@
+#include "platform/msg/testing/msg_script.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace msg {
+
+std::vector<Answer> buttonsFor(std::int32_t style)
+{
+    switch (buttonsOf(style)) {
+    case OkCancel: return {Ok, Cancel};
+    case AbortRetryIgnore: return {Abort, Retry, Ignore};
+    case YesNoCancel: return {Yes, No, Cancel};
+    case YesNo: return {Yes, No};
+    case RetryCancel: return {Retry, Cancel};
+    default: return {Ok};
+    }
+}
+
+ScriptedMessages::ScriptedMessages() : previous_(install(this)), previousDialogs_(installSaveDialogs(this)) {}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    install(previous_);
+    installSaveDialogs(previousDialogs_);
+    if (!script_.empty())
+        ADD_FAILURE() << script_.size() << " scripted answer(s) never asked for";
+}
+
+ScriptedMessages& ScriptedMessages::answer(Answer button)
+{
+    script_.emplace_back(button);
+    return *this;
+}
+
+ScriptedMessages& ScriptedMessages::type(std::string text)
+{
+    script_.emplace_back(std::move(text));
+    return *this;
+}
+
+std::vector<std::string> ScriptedMessages::prompts() const
+{
+    std::vector<std::string> texts;
+    for (const Shown& s : shown_)
+        texts.push_back(s.prompt);
+    return texts;
+}
+
+const ScriptedMessages::Shown& ScriptedMessages::last() const
+{
+    static const Shown none;
+    if (shown_.empty()) {
+        ADD_FAILURE() << "no message was shown";
+        return none;
+    }
+    return shown_.back();
+}
+
+Answer ScriptedMessages::box(const Box& box)
+{
+    shown_.push_back(Shown{false, box.prompt, box.title, box.style, {}, false, {}});
+    const std::vector<Answer> buttons = buttonsFor(box.style);
+    if (buttons.size() == 1)
+        return Ok;
+    const Answer cancelling = buttons.back() == Cancel ? Cancel : buttons.back() == No ? No : buttons.front();
+    if (script_.empty() || !std::holds_alternative<Answer>(script_.front())) {
+        ADD_FAILURE() << "unscripted question: " << box.prompt;
+        return cancelling;
+    }
+    const Answer given = std::get<Answer>(script_.front());
+    script_.pop_front();
+    if (std::find(buttons.begin(), buttons.end(), given) == buttons.end()) {
+        ADD_FAILURE() << "scripted answer " << given << " is not a button of: " << box.prompt;
+        return cancelling;
+    }
+    return given;
+}
+
+std::string ScriptedMessages::input(const Input& input)
+{
+    shown_.push_back(Shown{true, input.prompt, input.title, OkCancel, input.defaultText, false, {}});
+    return typed("unscripted input box: " + input.prompt);
+}
+
+std::string ScriptedMessages::saveFile(const SaveFile& request)
+{
+    shown_.push_back(Shown{false, request.title, request.title, OkCancel, request.suggested, true, request.filter});
+    return typed("unscripted save dialog: " + request.title);
+}
+
+std::string ScriptedMessages::openFile(const OpenFile& request)
+{
+    Shown shown{false, request.title, request.title, OkCancel, request.suggested, false, request.filter};
+    shown.isOpenFile = true;
+    shown_.push_back(shown);
+    return typed("unscripted open dialog: " + request.title);
+}
+
+std::string ScriptedMessages::typed(const std::string& unscripted)
+{
+    if (script_.empty() || !std::holds_alternative<std::string>(script_.front())) {
+        ADD_FAILURE() << unscripted;
+        return {};
+    }
+    std::string text = std::get<std::string>(script_.front());
+    script_.pop_front();
+    return text;
+}
+
+} // namespace msg

@@ -1,0 +1,126 @@
+#include "viewer/rules/settingsfiles.h"
+
+#include "platform/msg/errors.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/profile.h"
+
+#include <cmath>
+
+namespace viewer {
+namespace {
+
+const char* const IniSection = "HyoujiKoumoku";
+const char* const PrmSection = "Parameter";
+const char* const CrLf = "\r\n";
+
+// One key: an integer or a single member of the settings.
+struct Key {
+    const char* name;
+    const char* defaultValue;
+    std::int16_t PrintAreaValues::*integer = nullptr;
+    float PrintAreaValues::*single = nullptr;
+};
+
+const Key IniKeys[] = {
+    {"AutoScale", "1", &PrintAreaValues::gintAutoScale},
+    {"RyuuryouMax", "9999", nullptr, &PrintAreaValues::gsngRyuuryouMax},
+    {"RyuuryouMin", "0", nullptr, &PrintAreaValues::gsngRyuuryouMin},
+    {"KeisanSuii", "1", &PrintAreaValues::gintKeisanSuii},
+    {"KeikakuDakaSuii", "1", &PrintAreaValues::gintKeikakuDakaSuii},
+    {"SaganGY", "1", &PrintAreaValues::gintSaganGY},
+    {"SaganG", "1", &PrintAreaValues::gintSaganG},
+    {"UganGY", "1", &PrintAreaValues::gintUganGY},
+    {"UganG", "1", &PrintAreaValues::gintUganG},
+    {"KasyouDaka", "1", &PrintAreaValues::gintKasyouDaka},
+    {"EnergyKoubai", "1", &PrintAreaValues::gintEnergyKoubai},
+    {"KonsekiSuii", "1", &PrintAreaValues::gintKonsekiSuii},
+    {"Syokusei", "1", &PrintAreaValues::gintSyokusei},
+    {"KouzoubutuMeisyou", "1", &PrintAreaValues::gintKouzoubutuMeisyou},
+};
+
+const Key PrmKeys[] = {
+    {"DistBeginMax", "2000.0", nullptr, &PrintAreaValues::gsngDistBeginMax},
+    {"DistBeginMin", "0.0", nullptr, &PrintAreaValues::gsngDistBeginMin},
+    {"DistEndMax", "2000.0", nullptr, &PrintAreaValues::gsngDistEndMax},
+    {"DistEndMin", "0.0", nullptr, &PrintAreaValues::gsngDistEndMin},
+    {"DistBegin", "0.0", nullptr, &PrintAreaValues::gsngDistBegin},
+    {"DistEnd", "0.0", nullptr, &PrintAreaValues::gsngDistEnd},
+};
+
+// The value as the key's type, nothing when it does not convert (integers round, ties to even).
+bool assign(const Key& key, const std::string& text, PrintAreaValues& values)
+{
+    if (!numbers::IsNumeric(text))
+        return false;
+    const double v = numbers::Val(text);
+    if (key.integer) {
+        const double whole = std::nearbyint(v);
+        if (whole < -32768 || whole > 32767)
+            return false;
+        values.*key.integer = std::int16_t(whole);
+    } else {
+        if (std::fabs(v) > 3.402823e38)
+            return false;
+        values.*key.single = float(v);
+    }
+    return true;
+}
+
+template <std::size_t N>
+void readKeys(const std::string& path, const char* section, const Key (&keys)[N], DisplaySettings& settings,
+              const char* tag)
+{
+    std::string bad;
+    for (const Key& key : keys) {
+        const std::string text = basPrivateProfile::ReadProfile(section, key.name, key.defaultValue, path);
+        if (assign(key, text, settings))
+            continue;
+        assign(key, key.defaultValue, settings);
+        bad += std::string(bad.empty() ? "" : ", ") + key.name + "=" + text;
+    }
+    if (!bad.empty())
+        mdlMsgBox::MsgWarning("13 型が一致しません。 (" + bad + ")" + tag, 0, {});
+}
+
+template <std::size_t N>
+bool writeKeys(const std::string& path, const char* section, const Key (&keys)[N], const DisplaySettings& settings)
+{
+    bool all = true;
+    for (const Key& key : keys) {
+        const std::string text = key.integer ? std::to_string(settings.*key.integer)
+                                             : numbers::SingleText(settings.*key.single);
+        all = basPrivateProfile::WriteProfile(path, section, key.name, text) && all;
+    }
+    return all;
+}
+
+} // namespace
+
+void ReadIni(const std::string& iniPath, DisplaySettings& settings)
+{
+    readKeys(iniPath, IniSection, IniKeys, settings, "clsSimulator.Ini_Read");
+}
+
+void ReadParam(const std::string& prmPath, DisplaySettings& settings)
+{
+    readKeys(prmPath, PrmSection, PrmKeys, settings, "clsSimulator.Param_Read");
+}
+
+bool WriteIni(const std::string& iniPath, const DisplaySettings& settings)
+{
+    if (writeKeys(iniPath, IniSection, IniKeys, settings))
+        return true;
+    mdlMsgBox::MsgWarning("clsSimulator.Ini_Write", 0, {});
+    return false;
+}
+
+bool WriteParam(const std::string& prmPath, const DisplaySettings& settings)
+{
+    if (writeKeys(prmPath, PrmSection, PrmKeys, settings))
+        return true;
+    mdlMsgBox::MsgWarning(std::to_string(msg::ErrPathFileAccess) + " " + msg::errorText(msg::ErrPathFileAccess) + " " + prmPath + CrLf + "clsSimulator.Param_Write", 0, {});
+    return false;
+}
+
+} // namespace viewer

@@ -1,0 +1,195 @@
+#include "viewer/rules/simulator.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QString>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+namespace viewer {
+namespace {
+
+const PlotKind Kinds[] = {
+    {1, "流下能力図", PrintAreaFile::FlowCapacity, "ryuka.bat"},
+    {2, "河道縦断図", PrintAreaFile::Profile, "Jyudan.bat"},
+    {3, "河道横断図", PrintAreaFile::CrossSection, "oudan.bat"},
+    {4, "断面特性図", PrintAreaFile::Characteristics, "yarlow.bat"},
+    {5, "河道縦断図", PrintAreaFile::Profile, "DoJyudan.bat"},
+    {6, "河道横断図", PrintAreaFile::CrossSection, "DoOudan.bat"},
+};
+
+// The command line holds at most this many words.
+constexpr std::size_t MaxWords = 101;
+
+std::int16_t MsgWarning(const std::string& text) { return mdlMsgBox::MsgWarning(text, 0, {}); }
+
+} // namespace
+
+const PlotKind* FindPlotKind(std::int16_t kind)
+{
+    for (const PlotKind& k : Kinds)
+        if (k.number == kind)
+            return &k;
+    return nullptr;
+}
+
+bool ChkArg(const std::vector<std::string>& args, std::int16_t& kind, std::string& path)
+{
+    if (args.size() > MaxWords) {
+        MsgWarning("mdlMain.ChkArg");
+        return false;
+    }
+    if (!args.empty()) {
+        const double whole = std::nearbyint(numbers::Val(args[0]));
+        if (whole < -32768 || whole > 32767) {
+            MsgWarning("mdlMain.ChkArg");
+            return false;
+        }
+        kind = std::int16_t(whole);
+    }
+    path = args.size() > 1 ? args[1] : std::string();
+    return true;
+}
+
+Paths InitPaths(const std::string& rootDir, const std::string& programName)
+{
+    Paths p;
+    p.root = rootDir;
+    p.bin = files::resolve(rootDir + "/bin");
+    p.simulate = files::resolve(rootDir + "/simulate");
+    p.ini = p.bin + "/" + programName + ".ini";
+    p.prm = p.bin + "/" + programName + ".prm";
+    p.page = p.simulate + "/page";
+    return p;
+}
+
+std::optional<std::string> ReadRootDir()
+{
+    try {
+        return settings::readString("davidaz.ini", "DUZOZ", "ROOT_DIR", apppaths::DefaultRootDir(), 255);
+    } catch (const settings::BadText& e) {
+        MsgWarning(e.what());
+        return std::nullopt;
+    }
+}
+
+std::string ProgramName(const std::string& argv0)
+{
+    std::string name = std::filesystem::path(argv0).stem().string();
+    if (!name.empty())
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths, const Host& host)
+    : form_(form), paths_(paths), host_(host)
+{
+    ReadIni(paths_.ini, form_);
+    ReadParam(paths_.prm, form_);
+}
+
+clsSimulator::~clsSimulator() { WriteIni(paths_.ini, form_); }
+
+bool clsSimulator::DispPlot(const std::string& strPath)
+{
+    form_.gstrPath_Plot = strPath;
+    form_.gintPlotFileKind = SyoriKind;
+    const PlotKind* kind = FindPlotKind(SyoriKind);
+    if (!kind) {
+        form_.gstrTitle.clear();
+        MsgWarning("clsSimulator.DispPlot\r\n : 処理種別番号が不正です。");
+        return false;
+    }
+    form_.gstrTitle = kind->title;
+    if (strPath.empty() || !host_.FileExists(strPath)) {
+        MsgWarning(form_.gstrTitle + "ファイル " + " " + strPath + " が存在しません。");
+        return false;
+    }
+    return true;
+}
+
+std::int16_t clsSimulator::Param_Write()
+{
+    WriteParam(paths_.prm, form_);
+    return 0;
+}
+
+std::int16_t clsSimulator::PrnAreaWrite()
+{
+    const PlotKind* kind = FindPlotKind(SyoriKind);
+    if (!kind)
+        return 0;
+    clsPrnArea area(paths_.simulate);
+    static_cast<PrintAreaValues&>(area) = form_;
+    try {
+        area.Write(kind->printArea);
+    } catch (...) {
+        MsgWarning(std::string("mdlMain.") + clsPrnArea::WriterName(kind->printArea));
+    }
+    return 0;
+}
+
+Viewer::Viewer(std::string programName, std::string lockFolder, Host host)
+    : programName_(std::move(programName)), lockFolder_(std::move(lockFolder)), host_(std::move(host))
+{
+}
+
+Viewer::~Viewer() = default;
+
+Viewer::Started Viewer::Main(const std::vector<std::string>& args, const std::string& rootDir)
+{
+    // One viewer per program file: a lock in the user's runtime folder, freed by a crash too.
+    QDir().mkpath(QString::fromStdString(lockFolder_));
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(lockFolder_ + "/" + programName_ + ".lock"));
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        MsgWarning(programName_ + "は既に表示されています。");
+        return Started::AlreadyRunning;
+    }
+    ChkArg(args, kind_, plotPath_);
+    paths_ = InitPaths(rootDir, programName_);
+    simulator_ = std::make_unique<clsSimulator>(settings_, paths_, host_);
+    simulator_->SyoriKind = kind_;
+    if (!simulator_->DispPlot(plotPath_)) {
+        EndViewer();
+        return Started::Ended;
+    }
+    return Started::Show;
+}
+
+void Viewer::EndViewer()
+{
+    simulator_.reset();
+    lock_.reset();
+    host_.EndProgram();
+}
+
+void Viewer::ReStart()
+{
+    try {
+        const PlotKind* kind = FindPlotKind(kind_);
+        if (!kind)
+            throw msg::error(msg::ErrInvalidCall);
+        const std::vector<std::string> command{files::resolve(paths_.simulate + "/" + kind->batch), plotPath_};
+        simulator_->Param_Write();
+        simulator_->PrnAreaWrite();
+        // The batch starts the next viewer: this one must not hold the lock by then.
+        lock_.reset();
+        host_.ShellInDir(command, 0, paths_.simulate);
+        EndViewer();
+    } catch (...) {
+        MsgWarning("mdlMain.ReStart");
+    }
+}
+
+} // namespace viewer
