@@ -40,16 +40,25 @@ endfunction()
 # set-up), so that `ctest -L fast` runs while editing.
 function(valmora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-    valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;vsetup" ${T_LIBS})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} valmora_testenv vtestsupport GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # A library's tests may link its test support from the testing/ folder added after it: the
+    # label is decided once every folder is in, at the end of the top directory.
+    set_property(GLOBAL PROPERTY valmora_test_libs_${name} ${T_LIBS})
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+        CALL valmora_discover_test [[${name}]] [[${CMAKE_CURRENT_BINARY_DIR}]])")
+endfunction()
+
+function(valmora_discover_test name workdir)
+    get_property(libs GLOBAL PROPERTY valmora_test_libs_${name})
+    valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;vsetup" ${libs})
     set(labels)
     if(NOT slow)
         set(labels LABELS fast)
     endif()
-    add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} valmora_testenv vtestsupport GTest::gtest GTest::gtest_main)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        WORKING_DIRECTORY ${workdir}
         PROPERTIES TIMEOUT 300 ${labels})
 endfunction()
