@@ -2,7 +2,7 @@
 """Checks the link graph of the build (written by the root CMakeLists.txt at configure time:
 the folder list, then each target's type, folder and direct links):
 - no cycle between libraries;
-- a folder of the main program (valmora/) holds one library at most;
+- a folder holds one library at most (its subfolders are folders of their own);
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
@@ -23,9 +23,6 @@ WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
 RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
-# The folders where each library has a folder of its own; the engines and the platform keep
-# an engine's or a service's few libraries together.
-ONE_LIBRARY_FOLDERS = ("valmora/",)
 
 
 def read_graph(path):
@@ -105,7 +102,7 @@ def problems(graph, libraries, folders):
     for lib, folder in libraries.items():
         by_folder.setdefault(folder, []).append(lib)
     for folder, libs in sorted(by_folder.items()):
-        if (folder + "/").startswith(ONE_LIBRARY_FOLDERS) and len(libs) > 1:
+        if len(libs) > 1:
             out.append(f"{folder} holds more than one library: {' '.join(sorted(libs))}")
     position = {f: i for i, f in enumerate(folders)}
     for lib, folder in sorted(libraries.items()):
