@@ -10,13 +10,24 @@
 
 namespace mdlDb {
 
+// The query is appended only where its statement fails, which is all an interrupted step
+// leaves: appended and deleted around a statement that succeeds, it changed nothing yet
+// wrote the database's file, and made every IN copy a commit across two files.
 long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::string& sql,
                        const std::vector<jet::Value>& params)
 {
-    jet::QueryDef q = db.createQueryDef(name, sql);
-    long affected = db.execute(q.sql(), params);
-    db.deleteQueryDef(name);
-    return affected;
+    if (db.queryDefExists(name))
+        db.createQueryDef(name, sql); // throws: the name is taken
+    try {
+        return db.execute(sql, params);
+    } catch (...) {
+        try {
+            db.createQueryDef(name, sql);
+        } catch (...) {
+            // The statement's own failure is the one reported.
+        }
+        throw;
+    }
 }
 
 bool DeleteQueryIfExists(jet::Database& db, const std::string& name)

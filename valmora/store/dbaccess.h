@@ -16,9 +16,9 @@
 // Action statements and tables of the databases.
 namespace mdlDb {
 
-// Runs one action statement as a named temporary query: append under the step's fixed
-// name, execute, delete. A failing statement leaves the query behind, as an interrupted
-// step did; callers that may meet one delete it first.
+// Runs one action statement as a named temporary query under the step's fixed name. A
+// query of that name already there fails it; a failing statement leaves the query behind,
+// as an interrupted step did; callers that may meet one delete it first.
 long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::string& sql,
                        const std::vector<jet::Value>& params = {});
 // Deletes a leftover saved query of that name; true when there was one.

@@ -1,6 +1,7 @@
 #include "valmora/store/dbaccess.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/store/testdb.h"
+#include "platform/testing/scratch.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,15 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
     EXPECT_THROW(mdlDb::ExecuteNamedQuery(*work, "Delete Tbl1", "DELETE * FROM 係数テーブル"), jet::Error);
     EXPECT_TRUE(mdlDb::DeleteQueryIfExists(*work, "Delete Tbl1"));
     EXPECT_FALSE(mdlDb::DeleteQueryIfExists(*work, "Delete Tbl1"));
+    // A named copy into another file leaves the database it runs in as it was: appending and
+    // deleting the query around it would write that file too, and make a commit of two files.
+    make(DbKind::Work, "other.mdb")->close();
+    work->execute("INSERT INTO 係数テーブル (項目1) VALUES (2)");
+    const std::string workBytes = testsupport::ReadFile(file("work.mdb"));
+    EXPECT_EQ(mdlDb::ExecuteNamedQuery(*work, "Insert Tbl1",
+                                       "INSERT INTO 係数テーブル IN " + jet::quoteFile(file("other.mdb")) + " SELECT * FROM 係数テーブル"),
+              1);
+    EXPECT_EQ(testsupport::ReadFile(file("work.mdb")), workBytes);
 
     EXPECT_TRUE(mdlDb::TableExists(*work, "係数テーブル"));
     mdlDb::DropTableIfExists(*work, "係数テーブル");

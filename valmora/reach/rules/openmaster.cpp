@@ -245,6 +245,7 @@ bool OpenMaster::Copy(bool tributary)
     EmptyForNewReach();
     if (!ClearInterpolationTables())
         return false;
+    EmptyRiverInformation();
     state_.DanmenInsertMode = 0;
     state_.DanmenInsertDone = 0;
     SelectMainRiver(tributary);
@@ -256,10 +257,11 @@ bool OpenMaster::Copy(bool tributary)
     return true;
 }
 
-// The selection, the ranges and the work database's reach tables of the previous reach.
+// The ranges and the work database's reach tables of the previous reach. The master's
+// selection tables are emptied where the selection begins: only the read uses them, and
+// there the emptying shares the selection's commit.
 void OpenMaster::EmptyForNewReach()
 {
-    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
     Step(db_.index, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
     const char* names = "3456789ABCDEFGH";
     int n = 0;
@@ -267,7 +269,6 @@ void OpenMaster::EmptyForNewReach()
         Step(db_.work, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
         ++n;
     }
-    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
 }
 
 // The interpolation's save tables go with the old reach.
@@ -298,6 +299,8 @@ void OpenMaster::SelectMainRiver(bool tributary)
 {
     const SectionKind kind = *state_.DanmenKind;
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
+    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
+    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
     Step(db_.master, [&] {
         mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl1",
               "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
@@ -366,6 +369,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
     const SectionKind kind = *state_.DanmenKind;
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     const std::string work = jet::quoteFile(db_.work.path());
+    std::vector<std::string> sided; // the tables whose 本支流区分 becomes 0
     Step(db_.master, [&] {
         mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl5",
               "INSERT INTO 河川マスターテーブル IN " + work + " SELECT * FROM 選択後河川マスター WHERE 選択後河川マスター.情報管理フラグ <> ?",
@@ -382,9 +386,16 @@ void OpenMaster::CopySelectionToWork(bool tributary)
                   {t.flag});
         });
         if (tributary && t.hasSide)
-            Step(db_.work, [&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
+            sided.push_back(table);
     }
-
+    Step(db_.master, [&] {
+        db_.master.execute("INSERT INTO 河川情報テーブル IN " + work +
+                               " SELECT DISTINCTROW * FROM 河川情報テーブル WHERE [本流名] = ? OR [支流名] = ?",
+                           {river, river});
+    });
+    // After all the copies, not after each: every switch between the databases is a commit.
+    for (const std::string& table : sided)
+        Step(db_.work, [&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
 }
 
 // Conditions of each river of the reach, where the work database has none yet.
@@ -433,18 +444,18 @@ void OpenMaster::SeedConditions()
     });
 }
 
-// The work database's layout and version.
+// The work database's river information table, there and empty; the reach's rows are copied
+// into it with the reach.
+void OpenMaster::EmptyRiverInformation()
+{
+    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
+    Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
+}
+
+// The rest of the work database's layout and its version.
 void OpenMaster::UpdateWorkLayout()
 {
     const SectionKind kind = *state_.DanmenKind;
-    const std::string work = jet::quoteFile(db_.work.path());
-    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
-    Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
-    Step(db_.master, [&] {
-        db_.master.execute("INSERT INTO 河川情報テーブル IN " + work +
-                               " SELECT DISTINCTROW * FROM 河川情報テーブル WHERE [本流名] = ? OR [支流名] = ?",
-                           {river, river});
-    });
     Step(db_.work, [&] { mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work); });
     Step(db_.work, [&] { mdlWorkMdb::WKZokuseiVersion(db_.work, -1); });
     Step(db_.work, [&] { mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work); });

@@ -62,9 +62,11 @@ private:
     bool RiverAndKindChosen() const;
     bool Checks(bool& tributary);
     bool Copy(bool tributary);
-    // The steps of Copy, in their order.
+    // The steps of Copy, in their order. They keep the steps of each database together
+    // where the order does not matter, so that the read commits as few times as it can.
     void EmptyForNewReach();
     bool ClearInterpolationTables();
+    void EmptyRiverInformation();
     void SelectMainRiver(bool tributary);
     void SelectTributaries();
     void CopySelectionToWork(bool tributary);

@@ -5,6 +5,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/testdb.h"
+#include "platform/testing/scratch.h"
 
 namespace {
 
@@ -255,6 +256,32 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
     EXPECT_EQ(state.gintDataLoaded, 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
+}
+
+// Every commit of a file waits for the disk several times over, so the read keeps each
+// database's steps together: the work database is committed once emptied, once by the copy
+// and once seeded; the master once per river's selection; the index once emptied and once
+// per river of the reach. A commit bumps the file's change counter (bytes 24 to 27).
+TEST_F(ReachRead, TheReadCommitsEachDatabaseOnlyBetweenItsGroupsOfSteps)
+{
+    auto commits = [](const std::string& path) {
+        const std::string bytes = testsupport::ReadFile(path);
+        return bytes.size() < 28 ? 0u
+                                 : unsigned(std::uint8_t(bytes[24])) << 24 | unsigned(std::uint8_t(bytes[25])) << 16 |
+                                       unsigned(std::uint8_t(bytes[26])) << 8 | unsigned(std::uint8_t(bytes[27]));
+    };
+    msg::ScriptedMessages boxes;
+    dialog->river = kMainRiver;
+    ranges->DBList1_Click(kMainRiver);
+    dialog->YearTextChanged("2010");
+    dialog->kindOption = SectionKind::Present;
+    const unsigned before[] = {commits(file("work.MDB")), commits(file("Master.MDB")), commits(file("index.MDB"))};
+    ASSERT_TRUE(dialog->Ok());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    EXPECT_EQ(commits(file("work.MDB")) - before[0], 3u);
+    EXPECT_EQ(commits(file("Master.MDB")) - before[1], 2u) << "the main river and the tributary";
+    // The main river's range row leaves 計算区間テーブル with the checks.
+    EXPECT_EQ(commits(file("index.MDB")) - before[2], 1u + 3u);
 }
 
 // Statements left by an earlier failure do not stop the emptying of the save tables.
