@@ -1,7 +1,9 @@
-// Times the import of a plan section file of 1,500 sections with 300 points each into a
-// new data root (checking pass, deleter and store pass in one transaction), and beside it
-// the same rows inserted in one transaction through statements prepared once, the floor
-// any import through the database layer is measured against.
+// Times the imports of a plan and of a present section file of 1,500 sections with 300
+// points each into a new data root (checking pass, deleter and store pass in one
+// transaction), then again replacing what the first stored, and beside them the same rows
+// of the kind inserted in one transaction through statements prepared once, the floor any
+// import through the database layer is measured against. The two kinds share the file's
+// widths, so one generated file serves both.
 #include "platform/jet/jet.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
@@ -56,24 +58,26 @@ struct Clock {
 
 // The same rows straight into a new master database through the thinnest path of the
 // database layer: one transaction, statements prepared once.
-void bareInsert(const std::string& path, double& wall, double& cpu)
+void bareInsert(pellock::sections::SectionKind kind, const std::string& path, double& wall, double& cpu)
 {
+    const pellock::sections::SectionLayout& layout = pellock::sections::Layout(kind);
     store::createDatabase(store::DbKind::Master, path);
     auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
     Clock clock;
     jet::Transaction trans(*db);
     auto master = db->prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
-                              "VALUES (?, 'AOBA', ?, 100, 2004, 2)");
+                              "VALUES (?, 'AOBA', ?, 100, 2004, " + std::to_string(sectionkind::ToFlag(kind)) + ")");
     // The section row with every column the file carries.
-    std::string columns = "レコード情報, 本支流区分, 計画セグメント分類, 座標数", marks = "?, 0, '2-1       ', 300";
-    for (const char* column : pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned)) {
-        columns += std::string(", [") + column + "]";
+    std::string columns = std::string("レコード情報, 本支流区分, ") + jet::quoteName(layout.segmentColumn) + ", 座標数",
+                marks = "?, 0, '2-1       ', 300";
+    for (const char* column : pellock::sections::AttributeColumns(kind)) {
+        columns += ", " + jet::quoteName(column);
         marks += ", ?";
     }
-    auto section = db->prepare("INSERT INTO 計画河道断面テーブル (" + columns + ") VALUES (" + marks + ")");
-    const int attributes = int(pellock::sections::AttributeColumns(pellock::sections::SectionKind::Planned).size());
-    auto point = db->prepare("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
-                             "VALUES (?, ?, 0, ?, ?, ?)");
+    auto section = db->prepare("INSERT INTO " + jet::quoteName(layout.sectionTable) + " (" + columns + ") VALUES (" + marks + ")");
+    const int attributes = int(pellock::sections::AttributeColumns(kind).size());
+    auto point = db->prepare("INSERT INTO " + jet::quoteName(layout.pointTable) +
+                             " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, 0, ?, ?, ?)");
     for (int i = 0; i < Sections; ++i) {
         master.execute({i + 1, double(float(i) * 0.1f)});
         std::vector<jet::Value> values{i + 1};
@@ -99,12 +103,25 @@ void makeRoot(const std::filesystem::path& root)
     store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
 }
 
+// Best wall and processor times of an import, its replacing run and their floor.
+struct Times {
+    double wall = 1e9, cpu = 1e9;
+    void take(const Clock& clock) { wall = std::min(wall, clock.wallSeconds()), cpu = std::min(cpu, clock.cpuSeconds()); }
+};
+
+void print(const char* what, const Times& t, const Times& floor)
+{
+    std::printf("%-24s %6.3f s (processor %6.3f s)   / floor %5.2f (processor %5.2f)\n", what, t.wall, t.cpu,
+                t.wall / floor.wall, t.cpu / floor.cpu);
+}
+
 } // namespace
 
 // The machine is shared, so each measurement is taken three times and the best is kept.
 int main()
 {
     namespace fs = std::filesystem;
+    using pellock::sections::SectionKind;
     msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
     const fs::path base = fs::temp_directory_path() / ("pellock-sections-bench-" + std::to_string(::getpid()));
     fs::create_directories(base);
@@ -112,41 +129,57 @@ int main()
     writeFile(file);
 
     constexpr int Runs = 3;
-    double importWall = 1e9, importCpu = 1e9, replaceWall = 1e9, replaceCpu = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        const fs::path root = base / ("root" + std::to_string(run));
-        makeRoot(root);
-        pellock::PellockState state;
-        state.gstrRootDir = root.string();
-        ModuleMain::OpenDatabases(state);
-        pellock::sections::SectionImportDialogRules dialog(state, pellock::sections::SectionKind::Planned,
-                                                           [](const std::string&) {}, [] { return std::nullopt; });
-        Clock fresh;
-        dialog.cmdOK_Click(file, "AOBA", true, "");
-        boxes.check("the import");
-        importWall = std::min(importWall, fresh.wallSeconds()), importCpu = std::min(importCpu, fresh.cpuSeconds());
-        Clock again;
-        dialog.cmdOK_Click(file, "AOBA", true, "");
-        boxes.check("the import replacing");
-        replaceWall = std::min(replaceWall, again.wallSeconds()), replaceCpu = std::min(replaceCpu, again.cpuSeconds());
-        if (run == 0)
-            std::printf("stored points: %ld\n",
-                        long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル").toLong()));
-        state.gdbMaster->close();
-        state.gdbResult->close();
-        state.gdbExchange->close();
+    struct Kind {
+        SectionKind kind;
+        const char* name;
+        Times import, replace, floor;
+    };
+    Kind kinds[] = {{SectionKind::Planned, "plan", {}, {}, {}}, {SectionKind::Present, "present", {}, {}, {}}};
+    for (Kind& k : kinds) {
+        const pellock::sections::SectionLayout& layout = pellock::sections::Layout(k.kind);
+        for (int run = 0; run < Runs; ++run) {
+            const fs::path root = base / (std::string(k.name) + std::to_string(run));
+            makeRoot(root);
+            pellock::PellockState state;
+            state.gstrRootDir = root.string();
+            ModuleMain::OpenDatabases(state);
+            pellock::sections::SectionImportDialogRules dialog(state, k.kind, [](const std::string&) {},
+                                                               [] { return std::nullopt; });
+            Clock fresh;
+            dialog.cmdOK_Click(file, "AOBA", true, "");
+            boxes.check("the import");
+            k.import.take(fresh);
+            Clock again;
+            dialog.cmdOK_Click(file, "AOBA", true, "");
+            boxes.check("the import replacing");
+            k.replace.take(again);
+            const long stored = long(
+                state.gdbMaster->scalar("SELECT COUNT(*) FROM " + jet::quoteName(layout.pointTable)).toLong());
+            if (stored != long(Sections) * Points) {
+                std::fprintf(stderr, "the %s import stored %ld points\n", k.name, stored);
+                return 1;
+            }
+            state.gdbMaster->close();
+            state.gdbResult->close();
+            state.gdbExchange->close();
+        }
+        for (int run = 0; run < Runs; ++run) {
+            double wall = 0, cpu = 0;
+            bareInsert(k.kind, (base / ("bare-" + std::string(k.name) + std::to_string(run) + ".mdb")).string(), wall, cpu);
+            k.floor.wall = std::min(k.floor.wall, wall), k.floor.cpu = std::min(k.floor.cpu, cpu);
+        }
     }
-    double bareWall = 1e9, bareCpu = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        double wall = 0, cpu = 0;
-        bareInsert((base / ("bare" + std::to_string(run) + ".mdb")).string(), wall, cpu);
-        bareWall = std::min(bareWall, wall), bareCpu = std::min(bareCpu, cpu);
+    const double load = [] {
+        double l[1] = {0};
+        return ::getloadavg(l, 1) == 1 ? l[0] : -1;
+    }();
+    std::printf("%d sections x %d points, best of %d runs, load average %.1f\n", Sections, Points, Runs, load);
+    for (const Kind& k : kinds) {
+        std::printf("%-24s %6.3f s (processor %6.3f s)   the same rows through prepared statements\n",
+                    (std::string(k.name) + " floor").c_str(), k.floor.wall, k.floor.cpu);
+        print((std::string(k.name) + " import").c_str(), k.import, k.floor);
+        print((std::string(k.name) + " replacing").c_str(), k.replace, k.floor);
     }
-    std::printf("import of %d sections x %d points into a new river: %.3f s (processor %.3f s)\n", Sections, Points,
-                importWall, importCpu);
-    std::printf("the same import replacing them: %.3f s (processor %.3f s)\n", replaceWall, replaceCpu);
-    std::printf("the same rows through prepared statements in one transaction: %.3f s (processor %.3f s)\n", bareWall, bareCpu);
-    std::printf("import / bare: %.2f (processor %.2f)\n", importWall / bareWall, importCpu / bareCpu);
     fs::remove_all(base);
     return 0;
 }

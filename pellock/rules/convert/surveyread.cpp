@@ -279,7 +279,7 @@ void MakeTableJLength(jet::Database& work, const std::string& path, ConvertRepor
     try {
         IdSource lengthIds(work, "JLength"), structureIds(work, "JLengthConstruction");
         long lineNo = 0;
-        for (const std::string& raw : riverfile::SplitLines(riverfile::ReadWhole(path))) {
+        for (const std::string& raw : riverfile::ReadLines(path)) {
             ++lineNo;
             if (const std::vector<std::size_t> columns = cp932::undecodable(raw); !columns.empty()) {
                 report.Add(path, NotText(lineNo, columns.front()) + " この行は読み込みません。");

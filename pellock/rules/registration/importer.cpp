@@ -80,7 +80,7 @@ ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std:
 std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
     try {
-        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
+        auto lines = riverfile::ReadLines(path);
         // Line 1 of an empty file cannot be read.
         if (lines.empty())
             throw msg::error(msg::ErrInputPastEnd, " " + path);
@@ -95,7 +95,7 @@ ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::st
 {
     RiverAndYears found;
     try {
-        for (const auto& line : riverfile::SplitLines(riverfile::ReadWhole(path))) {
+        for (const auto& line : riverfile::ReadLines(path)) {
             const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
             if (found.river.empty())
                 found.river = river;
@@ -149,7 +149,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     stored_ = false;
     jet::Database& master = *state_.gdbMaster;
     try {
-        auto lines = riverfile::SplitLines(riverfile::ReadWhole(path));
+        auto lines = riverfile::ReadLines(path);
         // The dialog's mode, unless the kind reads in update mode of its own.
         const bool replace = replace_ && kind_.ReplaceMode();
         if (replace && lines.empty())

@@ -12,7 +12,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <ostream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace riverfile {
 
@@ -28,21 +35,40 @@ std::string ReadWhole(const std::string& path)
     return bytes;
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes)
+std::vector<std::string> SplitLines(std::string_view bytes)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n')
             continue;
-        lines.push_back(bytes.substr(start, i - start));
+        lines.emplace_back(bytes.substr(start, i - start));
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < bytes.size())
-        lines.push_back(bytes.substr(start));
+        lines.emplace_back(bytes.substr(start));
     return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    const int fd = ::open(files::resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        // What cannot be mapped is read the ordinary way, which names the fault.
+        return SplitLines(ReadWhole(path));
+    }
+    const std::size_t size = std::size_t(status.st_size);
+    void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (bytes == MAP_FAILED)
+        return SplitLines(ReadWhole(path));
+    std::unique_ptr<void, std::function<void(void*)>> mapping(bytes, [size](void* p) { ::munmap(p, size); });
+    return SplitLines(std::string_view(static_cast<const char*>(bytes), size));
 }
 
 std::optional<std::string> FieldCutter::text(std::size_t firstColumn, std::size_t width) const

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace riverfile {
@@ -17,7 +18,11 @@ constexpr std::size_t RiverNameBytes = 19;
 std::string ReadWhole(const std::string& path);
 
 // The lines of the file's bytes; CR LF, CR or LF ends a line. Bytes stay CP932.
-std::vector<std::string> SplitLines(const std::string& bytes);
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The lines of the file, split where its bytes lie rather than from a copy of them (a
+// section file runs to tens of megabytes); throws as ReadWhole does.
+std::vector<std::string> ReadLines(const std::string& path);
 
 // A 10-column number as read: blank (reads as zero), a number, or not numeric.
 struct NumberField {

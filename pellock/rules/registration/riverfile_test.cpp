@@ -79,6 +79,21 @@ TEST(RiverFile, LinesEndInCrLfCrOrLf)
     EXPECT_EQ(riverfile::SplitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(riverfile::SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
     EXPECT_TRUE(riverfile::SplitLines("").empty());
+
+    // A file read in place gives the same lines; an empty one none; a missing one fails
+    // naming the file.
+    testsupport::ScratchDir dir;
+    for (const char* bytes : {"a\r\nb\rc\nd", "x\r\n\r\n", ""}) {
+        testsupport::WriteFile(dir.str() + "/in.txt", bytes);
+        EXPECT_EQ(riverfile::ReadLines(dir.str() + "/in.txt"), riverfile::SplitLines(bytes)) << bytes;
+    }
+    try {
+        riverfile::ReadLines(dir.str() + "/missing.txt");
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const msg::NumberedError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_NE(std::string(e.what()).find("missing.txt"), std::string::npos);
+    }
 }
 
 TEST(RiverFile, ReplaceFileKeepsTheOldFileOnFailureAndItsModeOnSuccess)
