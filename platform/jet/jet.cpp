@@ -228,6 +228,12 @@ bool Statement::columnIsNull(int i) const
     return sqlite3_value_type(sqlite3_column_value(stmt_, i)) == SQLITE_NULL;
 }
 
+bool Statement::columnIsText(int i) const
+{
+    const int type = sqlite3_value_type(sqlite3_column_value(stmt_, i));
+    return type == SQLITE_TEXT || type == SQLITE_BLOB;
+}
+
 std::int64_t Statement::columnLong(int i) const
 {
     sqlite3_value* v = sqlite3_column_value(stmt_, i);
@@ -732,6 +738,8 @@ const Statement& Cursor::row() const
 
 bool Cursor::isNull(int column) const { return row().columnIsNull(column); }
 
+bool Cursor::isText(int column) const { return row().columnIsText(column); }
+
 Value Cursor::value(int column) const { return row().column(column); }
 
 std::int64_t Cursor::toLong(int column) const { return row().columnLong(column); }
@@ -1012,20 +1020,19 @@ void createTable(Database& db, const std::string& table, const std::vector<Colum
 
 // ---------------------------------------------------------------- compaction
 
-void compact(const std::string& path)
+namespace {
+
+// VACUUM INTO a file beside `target`, renamed over it once whole; `lockFd`, the lock held on
+// `source`, is released either way.
+void vacuumInto(const std::string& source, const std::string& target, int lockFd)
 {
-    std::string file = files::resolve(path);
-    checkDatabaseFile(file);
-    int fd = lockFile(file, true);
-    if (fd < 0)
-        throw inUse(file);
-    // Beside the database, under the name its next open removes when a kill leaves it; on
+    // Beside the target, under the name its next open removes when a kill leaves it; on
     // the same file system, so the finished copy is renamed into place, not copied back.
-    const std::string temp = files::reservePrivate(file + files::kReplacingSuffix);
+    const std::string temp = files::reservePrivate(target + files::kReplacingSuffix);
     auto cleanUp = [&] {
         if (!temp.empty())
             ::unlink(temp.c_str());
-        ::close(fd);
+        ::close(lockFd);
     };
     if (temp.empty()) {
         cleanUp();
@@ -1033,10 +1040,10 @@ void compact(const std::string& path)
     }
     try {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db);
-            throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
+            throw Error(ErrCannotOpen, "ファイル '" + source + "' を開けません。");
         }
         try {
             Statement s(db, "VACUUM INTO ?");
@@ -1047,8 +1054,8 @@ void compact(const std::string& path)
             throw;
         }
         sqlite3_close(db);
-        if (files::putInPlace(temp, file) != files::Replaced::Done)
-            throw Error(ErrCannotOpen, "ファイル '" + file + "' を置き換えられません。");
+        if (files::putInPlace(temp, target) != files::Replaced::Done)
+            throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。");
     } catch (const Error&) {
         cleanUp();
         throw;
@@ -1056,7 +1063,30 @@ void compact(const std::string& path)
         cleanUp();
         throw Error(ErrEngine, e.what());
     }
-    ::close(fd);
+    ::close(lockFd);
+}
+
+} // namespace
+
+void compact(const std::string& path)
+{
+    std::string file = files::resolve(path);
+    checkDatabaseFile(file);
+    int fd = lockFile(file, true);
+    if (fd < 0)
+        throw inUse(file);
+    vacuumInto(file, file, fd);
+}
+
+void compactCopy(const std::string& from, const std::string& to)
+{
+    std::string source = files::resolve(from);
+    checkDatabaseFile(source);
+    // Read as any reader does: only a compaction of the source holds it alone.
+    int fd = lockFile(source, false);
+    if (fd < 0)
+        throw inUse(source);
+    vacuumInto(source, files::resolve(to), fd);
 }
 
 } // namespace jet

@@ -215,6 +215,8 @@ public:
     // Moves to the next row (the first on the first call); false after the last.
     bool next();
     bool isNull(int column) const;
+    // Whether the value is text, as value(column).isText() tells without making the Value.
+    bool isText(int column) const;
     // The value, a SINGLE column's rounded to float.
     Value value(int column) const;
     // The same conversions as Value's, read straight from the row without making a Value:
@@ -391,6 +393,9 @@ private:
 // file open elsewhere fails (3045) and stays as it was, as does one whose copy cannot be
 // written whole (a full disk).
 void compact(const std::string& path);
+// The same compaction written to `to` instead, the source left as it is: a compacted copy in
+// one pass. `to` is replaced only once the copy is whole.
+void compactCopy(const std::string& from, const std::string& to);
 
 // True when the file starts with the SQLite header.
 bool isSqliteFile(const std::string& path);

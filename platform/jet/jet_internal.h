@@ -32,6 +32,7 @@ public:
     // Typed reads with Value's conversions; text() is the engine's buffer, valid until the
     // next step, and holds Value's text of a number only through `numberText`.
     bool columnIsNull(int i) const;
+    bool columnIsText(int i) const;
     std::int64_t columnLong(int i) const;
     double columnDouble(int i) const;
     std::optional<double> columnDoubleOrNull(int i) const;

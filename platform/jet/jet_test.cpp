@@ -640,6 +640,41 @@ TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
     EXPECT_EQ(count(*Database::open(path), "河川"), 1500);
 }
 
+// The compacted copy a case save makes of the open work database: the source stays as it
+// was, the target is replaced only whole, also when the disk fills up midway.
+TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
+{
+    std::string path = file("work.mdb");
+    {
+        auto db = riverDb("work.mdb");
+        db->beginTrans();
+        for (int id = 1; id <= 2000; ++id)
+            addRiver(*db, id, std::string(200, 'x'), id);
+        db->commitTrans();
+        db->execute("DELETE FROM 河川 WHERE レコード情報 > 1000");
+        db->createQueryDef("Q_kept", "SELECT * FROM 河川");
+    }
+    const std::string target = file("case.mdb");
+    std::ofstream(target, std::ios::binary) << "the previous case";
+    auto open = Database::open(path);
+    const std::string source = ReadFile(path);
+    {
+        testsupport::FileSizeLimit nearlyFull(64 * 1024);
+        EXPECT_THROW(compactCopy(path, target), Error);
+    }
+    EXPECT_TRUE(ReadFile(target) == "the previous case");
+    compactCopy(path, target);
+    EXPECT_TRUE(ReadFile(path) == source);
+    EXPECT_EQ(count(*open, "河川"), 1000);
+    EXPECT_LT(fs::file_size(target), source.size());
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_TRUE(entry.path() == path || entry.path() == target) << entry.path();
+    auto copy = Database::open(target);
+    EXPECT_EQ(copy->scalar("PRAGMA freelist_count").toLong(), 0);
+    EXPECT_EQ(count(*copy, "河川"), 1000);
+    EXPECT_TRUE(copy->queryDefExists("Q_kept"));
+}
+
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
 {
     std::string path = file("work.mdb");

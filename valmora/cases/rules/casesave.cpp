@@ -6,7 +6,7 @@
 #include "valmora/calc/rules/doc.h"
 #include "valmora/calc/rules/filecopy.h"
 #include "valmora/calc/rules/zvcommon.h"
-#include "platform/files/files.h"
+#include "platform/jet/jet.h"
 #include "valmora/calc/rules/kasen.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
@@ -221,13 +221,17 @@ void Form6Rules::CopyRanges(std::int16_t n)
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
 }
 
-void Form6Rules::CopyWorkDatabase(std::int16_t n)
+void Form6Rules::CopyWorkDatabase(std::int16_t n, Copy copy)
 {
     const std::string workPath = db_.work->path();
+    const std::string caseDb = apppaths::GetCaseMdbPath(db_.rootDir, n);
     db_.work->close();
     std::exception_ptr failed;
     try {
-        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n));
+        if (copy == Copy::Compacted)
+            jet::compactCopy(workPath, caseDb);
+        else
+            filecopy::copyOver(workPath, caseDb);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -262,9 +266,8 @@ void Form6Rules::FullSave(std::int16_t n)
             throw CaseFileNotWritten{};
     }
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
-    CopyWorkDatabase(n);
-    // A failed compaction has shown its warning; the uncompacted copy is a sound case.
-    mdlDb::DB_Compact(files::resolve(apppaths::GetCaseMdbPath(db_.rootDir, n)));
+    // Compacted as it is copied: one pass over a database of tens of megabytes.
+    CopyWorkDatabase(n, Copy::Compacted);
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
         mdlMsgBox::MsgWarning("Form6.CaseSave");
@@ -280,7 +283,7 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
     // the engines wrong data, so the first step that fails shows its box and undoes the save.
     bool written = true;
     try {
-        CopyWorkDatabase(target);
+        CopyWorkDatabase(target, Copy::Bytes);
         const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
         const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
         for (const char* name : kRiverFiles)
