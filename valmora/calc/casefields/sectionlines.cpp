@@ -61,12 +61,15 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
 
 namespace {
 
+// The point columns a file line takes, by the number a point keeps of its first faulty one.
+const char* const kPointFields[] = {nullptr, "距離", "高さ", "粗度係数"};
+
 // A point's values as the file takes them, kept small: a reach holds hundreds of thousands.
 struct SectionPoint {
     std::int32_t id, order, code;
     float x, z, n;
-    const char* missing;    // the first Null field, or nullptr
-    const char* notNumeric; // the first field holding text, or nullptr
+    std::uint8_t missing;    // the first Null field (in kPointFields), or 0
+    std::uint8_t notNumeric; // the first field holding text, or 0
 };
 
 // The points of the sections written, each section's together in their order.
@@ -77,11 +80,13 @@ struct SectionPoints {
 
 // Load: the points stream straight from the engine in stored order; a reach holds hundreds
 // of thousands, more than a recordset or an index walk reads quickly. Only the sections
-// written take part.
+// written take part. The room for them is taken once: grown by doubling, the rows would be
+// copied and fresh memory touched several times over.
 std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& table,
                                      const std::unordered_set<std::int64_t>& wanted)
 {
     std::vector<SectionPoint> rows;
+    rows.reserve(std::size_t(work.scalar("SELECT COUNT(*) FROM " + table).toLong()));
     jet::Cursor pts = work.openCursor("SELECT レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数 FROM " + table);
     // A section's points are stored together: whether it is written is looked up once.
     std::int64_t lastId = 0;
@@ -95,12 +100,12 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
         if (!keep)
             continue;
         const std::optional<double> x = pts.toDoubleOrNull(3), z = pts.toDoubleOrNull(4), n = pts.toDoubleOrNull(5);
-        const char* missing = !x ? "距離" : !z ? "高さ" : !n ? "粗度係数" : nullptr;
+        const std::uint8_t missing = !x ? 1 : !z ? 2 : !n ? 3 : 0;
         // A numeric column that holds text (a database written elsewhere) reads as 0.
-        const char* notNumeric = nullptr;
+        std::uint8_t notNumeric = 0;
         for (int c = 3; c <= 5 && !notNumeric; ++c)
-            if (pts.value(c).isText())
-                notNumeric = c == 3 ? "距離" : c == 4 ? "高さ" : "粗度係数";
+            if (pts.isText(c))
+                notNumeric = std::uint8_t(c - 2);
         rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(x.value_or(0.0)),
                         float(z.value_or(0.0)), float(n.value_or(0.0)), missing, notNumeric});
     }
@@ -184,9 +189,9 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
     for (long i = 0; i < it->second.second; ++i) {
         const SectionPoint& p = points.rows[std::size_t(it->second.first + i)];
         if (p.missing)
-            required(jet::Value(), p.missing);
+            required(jet::Value(), kPointFields[p.missing]);
         if (p.notNumeric)
-            f.NotNumeric(p.notNumeric);
+            f.NotNumeric(kPointFields[p.notNumeric]);
         f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
             .C3(p.x, "距離")
             .C3(p.z, "高さ");
