@@ -1045,6 +1045,10 @@ void vacuumInto(const std::string& source, const std::string& target, int lockFd
             sqlite3_close(db);
             throw Error(ErrCannotOpen, "ファイル '" + source + "' を開けません。");
         }
+        // The copy takes the source's sync setting; it is flushed once before its rename,
+        // so syncing it here as well only waits twice. The source is read in place.
+        sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
         try {
             Statement s(db, "VACUUM INTO ?");
             s.bind(std::vector<Value>{Value(temp)});
