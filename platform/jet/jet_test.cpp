@@ -35,6 +35,19 @@ protected:
     {
         db.execute("INSERT INTO 河川 (レコード情報, 支流名, 距離標) VALUES (?, ?, ?)", {id, name, km});
     }
+    // A river database grown to 2000 rows of names `width` long, cut back to `kept` (free
+    // pages for a compaction to drop) and holding a saved query; returns its path.
+    std::string thinnedRiverDb(const std::string& name, int width, int kept)
+    {
+        auto db = riverDb(name);
+        db->beginTrans();
+        for (int id = 1; id <= 2000; ++id)
+            addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
+        db->commitTrans();
+        db->execute("DELETE FROM 河川 WHERE レコード情報 > ?", {kept});
+        db->createQueryDef("Q_kept", "SELECT * FROM 河川");
+        return file(name);
+    }
     long count(Database& db, const std::string& table)
     {
         return long(db.scalar("SELECT COUNT(*) FROM " + quoteName(table)).toLong());
@@ -576,16 +589,7 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
 
 TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
 {
-    std::string path = file("index.mdb");
-    {
-        auto db = riverDb("index.mdb");
-        db->beginTrans();
-        for (int id = 1; id <= 2000; ++id)
-            addRiver(*db, id, std::string(100, 'x'), id);
-        db->commitTrans();
-        db->execute("DELETE FROM 河川 WHERE レコード情報 > 10");
-        db->createQueryDef("Q_kept", "SELECT * FROM 河川");
-    }
+    std::string path = thinnedRiverDb("index.mdb", 100, 10);
     std::string tmp = file("tmp");
     fs::create_directories(tmp);
     ::setenv("TMPDIR", tmp.c_str(), 1);
@@ -620,15 +624,7 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
 // open-able, and nothing is left beside it.
 TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
 {
-    std::string path = file("case.mdb");
-    {
-        auto db = riverDb("case.mdb");
-        db->beginTrans();
-        for (int id = 1; id <= 2000; ++id)
-            addRiver(*db, id, std::string(200, 'x'), id);
-        db->commitTrans();
-        db->execute("DELETE FROM 河川 WHERE レコード情報 > 1500");
-    }
+    std::string path = thinnedRiverDb("case.mdb", 200, 1500);
     const std::string before = ReadFile(path);
     {
         testsupport::FileSizeLimit nearlyFull(64 * 1024);
@@ -644,16 +640,7 @@ TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
 // was, the target is replaced only whole, also when the disk fills up midway.
 TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
 {
-    std::string path = file("work.mdb");
-    {
-        auto db = riverDb("work.mdb");
-        db->beginTrans();
-        for (int id = 1; id <= 2000; ++id)
-            addRiver(*db, id, std::string(200, 'x'), id);
-        db->commitTrans();
-        db->execute("DELETE FROM 河川 WHERE レコード情報 > 1000");
-        db->createQueryDef("Q_kept", "SELECT * FROM 河川");
-    }
+    std::string path = thinnedRiverDb("work.mdb", 200, 1000);
     const std::string target = file("case.mdb");
     std::ofstream(target, std::ios::binary) << "the previous case";
     auto open = Database::open(path);
