@@ -468,7 +468,10 @@ std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
         hydro.Happen = dateText(rows["発生日時"]);
         hydro.Interval = std::int32_t(std::nearbyint(rows["インターバル"].toDouble()));
         hydro.DataNum = std::int32_t(rows["データ数"].toLong());
-        mdlHydro::HydroUpdate(hydro, hydro, db);
+        if (mdlHydro::HydroUpdate(hydro, hydro, db) != 0) {
+            errorBox("ErrorHandler_HydroInport");
+            return -1;
+        }
 
         float lower = KukanMin;
         for (; !rows.isEOF(); rows.MoveNext()) {

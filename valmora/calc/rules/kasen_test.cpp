@@ -113,6 +113,24 @@ TEST_F(KasenTest, ImportBuildsContiguousSectionsFromTheRangeStart)
     EXPECT_FLOAT_EQ(peak.Ryuryo, 123.0f);
 }
 
+// A hydrograph whose date and interval could not be stored fails the load, as a series
+// that could not be stored does.
+TEST_F(KasenTest, AHydrographHeaderNotStoredFailsTheLoad)
+{
+    addRiver("青葉川");
+    addHydrograph("青葉川", 10.2f, 3, 3, 60, "2004/10/20 09:00:00");
+    jet::Database::open(app->Path_KasenMaster())
+        ->execute("CREATE TRIGGER fail BEFORE UPDATE ON ハイドロ BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    msg::ScriptedMessages boxes;
+    clsKasenMasterMdb kasen(env());
+    kasen.KukanMin = 8.0f;
+    EXPECT_EQ(kasen.DBLoad(0), -1);
+    const auto prompts = boxes.prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_NE(prompts[0].find("ErrorHandler_HydroInport"), std::string::npos);
+    EXPECT_NE(prompts[1].find("DBLoad"), std::string::npos);
+}
+
 TEST_F(KasenTest, SeriesOfAnotherLengthRollsThatRiverBack)
 {
     addRiver("青葉川");

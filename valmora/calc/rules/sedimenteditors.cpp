@@ -5,6 +5,7 @@
 #include "valmora/ground/common/messages.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace sediment {
 
@@ -439,7 +440,9 @@ void HydroSeriesRules::Move(int direction)
         return;
     clsHydroRyuryo moved = selected();
     clsHydroRyuryo swapped = Items[std::size_t(other)].row;
-    mdlHydroRyuryo::RyuryoSwap(moved, swapped, db_);
+    // A failed exchange leaves both values where they were.
+    if (mdlHydroRyuryo::RyuryoSwap(moved, swapped, db_) != 0)
+        warn(UpdateFailed);
     Refill();
     for (std::size_t i = 0; i < Items.size(); ++i)
         if (Items[i].row.Order1 == moved.Order1)
@@ -456,7 +459,8 @@ void HydroRules::Init()
     open(dbPath_);
     // The stored date, interval and comment are shown, so that OK writes them back as
     // they were unless they are changed.
-    mdlHydro::HydroLoad(hydro_, *db_);
+    if (mdlHydro::HydroLoad(hydro_, *db_) != 0)
+        throw std::runtime_error("ハイドロ " + std::to_string(hydro_.ID));
     Happen = hydro_.Happen;
     Interval = std::to_string(hydro_.Interval);
     Comment = hydro_.Comment;

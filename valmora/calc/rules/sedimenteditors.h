@@ -227,7 +227,8 @@ class HydroRules : public ReportRows<clsHydroKukan>, public OuterConnection {
 public:
     HydroRules(std::string dbPath, clsHydro hydro, float min, float max, std::string riverName);
     // Opens the connection inside the outer transaction, reads the stored hydrograph and
-    // fills the sections.
+    // fills the sections. Throws when the stored hydrograph cannot be read: an editor
+    // without it would write its date, interval and comment back empty.
     void Init();
 
     std::string RiverName, Happen, Interval, Comment, DataNum;

@@ -251,6 +251,24 @@ TEST_F(SedimentEditorsTest, UpAndDownExchangeTwoValuesOfOneSection)
     EXPECT_EQ(series(2), (std::vector<std::pair<int, float>>{{1, 21}, {2, 22}, {3, 23}}));
 }
 
+TEST_F(SedimentEditorsTest, AnExchangeThatFailsIsReportedAndMovesNothing)
+{
+    seed({{8.0f, 12.0f}, {12.0f, 20.0f}}, 3);
+    auto editor = hydroEditor();
+    editor->Click(0);
+    auto values = editor->Series();
+    ASSERT_TRUE(values);
+    editor->db().execute("CREATE TRIGGER fail BEFORE DELETE ON ハイドロ流量 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    values->Click(1);
+    msg::ScriptedMessages boxes;
+    values->Move(-1);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_cmdUpdate_Click"), std::string::npos);
+    EXPECT_EQ(values->Selected, 1);
+    EXPECT_EQ(series(1, &editor->db()), (std::vector<std::pair<int, float>>{{1, 11}, {2, 12}, {3, 13}}));
+    editor->Cancel();
+}
+
 TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
 {
     seed({{8.0f, 20.0f}}, 2);
@@ -347,7 +365,7 @@ TEST_F(SedimentEditorsTest, ADeletedSectionTakesItsSeriesAndItsNumberIsUsedAgain
     editor->Cancel();
 }
 
-TEST_F(SedimentEditorsTest, ARiverWithoutAHydrographIsReported)
+TEST_F(SedimentEditorsTest, ARiverWithoutAReadableHydrographIsReported)
 {
     db->execute("INSERT INTO 河川名 (河川名) VALUES ('黒石川')");
     msg::ScriptedMessages boxes;
@@ -361,6 +379,15 @@ TEST_F(SedimentEditorsTest, ARiverWithoutAHydrographIsReported)
         EXPECT_EQ(editor.Interval, "30");
         editor.Cancel();
     }));
+
+    // An editor on a hydrograph it could not read would store its date, interval and
+    // comment back empty: it is not opened.
+    db->execute("ALTER TABLE ハイドロ DROP COLUMN コメント");
+    shown = false;
+    EXPECT_FALSE(OpenHydroEditor(*kasen, app->Path_Kasen(), "青葉川", kMin, kMax, [&](HydroRules&) { shown = true; }));
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_NE(boxes.last().prompt.find("OpenHydroEditor"), std::string::npos);
 }
 
 TEST_F(SedimentEditorsTest, RangeValuesAreChecked)

@@ -64,7 +64,7 @@ void Form17Rules::Fm17_Disp(int listKind)
         condition = "m.情報管理フラグ = 8 AND t.[水位・ハイドロ] = 1";
     }
     std::vector<std::array<std::string, 4>> rows;
-    mdlDb::RunAction(ws(), "Fm17_Disp", [&] {
+    const bool stored = mdlDb::RunAction(ws(), "Fm17_Disp", [&] {
         index().execute("DELETE FROM 一覧表テーブル");
         auto insert = index().prepare("INSERT INTO 一覧表テーブル (支流名, 距離標, 測量年度, 情報管理フラグ, 構造物名, "
                                      "レコード情報) VALUES (?, ?, ?, ?, ?, ?)");
@@ -87,7 +87,11 @@ void Form17Rules::Fm17_Disp(int listKind)
             }
         }
     });
-    // The grid always shows this display's rows, none when the reach has no river.
+    // The grid always shows this display's rows, none when the reach has no river. A table
+    // that was rolled back holds the list shown before, whose rows a pick would read: after
+    // the box, nothing is listed.
+    if (!stored)
+        rows.clear();
     listed = int(rows.size());
     grid = rows;
     grid.resize(std::max<std::size_t>(rows.size(), 10));

@@ -67,6 +67,28 @@ TEST_F(StructuresTest, TheListShowsTheKindsRecordsAndIsClearedWithoutRivers)
         EXPECT_EQ(row, (std::array<std::string, 4>{}));
 }
 
+// The list's rows are picked through its table: a table that could not be filled lists
+// nothing, rather than rows that would pick the records of the list shown before.
+TEST_F(StructuresTest, AListWhoseTableCannotBeFilledListsNothing)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(Weir());
+    e.Text1 = "8.0";
+    ASSERT_TRUE(e.New());
+    auto l = list();
+    l.Fm17_Disp(Pier().listKind);
+    ASSERT_GE(l.listed, 1);
+    index().execute("CREATE TRIGGER fail BEFORE INSERT ON 一覧表テーブル WHEN (SELECT COUNT(*) FROM 一覧表テーブル) >= 1 "
+                    "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    const auto shown = boxes.prompts().size();
+    l.Fm17_Disp(Weir().listKind);
+    ASSERT_EQ(boxes.prompts().size(), shown + 1);
+    EXPECT_NE(boxes.last().prompt.find("Fm17_Disp"), std::string::npos);
+    EXPECT_EQ(l.listed, 0);
+    l.SelectRow(0);
+    EXPECT_FALSE(l.Ok());
+}
+
 TEST_F(StructuresTest, ANewPierStoresItsItemsInTheirColumns)
 {
     msg::ScriptedMessages boxes;
