@@ -26,7 +26,7 @@ public:
     // The whole run: 0 when both files were written and the closing box was shown; else a
     // box names what failed, the result is 1 and nothing is written. The database is
     // opened for reading only.
-    int Run();
+    [[nodiscard]] int Run();
 
 private:
     // The files' bytes are made first and the files replaced only when both were made,

@@ -59,8 +59,8 @@ public: // the failure table arranges its cases through these
         caseDir = dir / "河道データ" / "data_01";
         fs::create_directories(caseDir);
         casefiles::CaseFiles files(*work, dir.string());
-        files.Put712WithCase(1, nullptr, kindOption);
-        files.Put713WithCase(1, nullptr, kindOption);
+        ASSERT_TRUE(files.Put712WithCase(1, nullptr, kindOption));
+        ASSERT_TRUE(files.Put713WithCase(1, nullptr, kindOption));
         ASSERT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
         work.reset();
         caseDb = caseDir / "data_01.MDB";

@@ -46,7 +46,7 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
     QObject::connect(cmdDown, &QPushButton::clicked, form, Command([&editor] { editor.Down(); }, show));
     QObject::connect(cmdNew, &QPushButton::clicked, form, Command(std::move(add), show));
     QObject::connect(cmdRef, &QPushButton::clicked, form, Command(std::move(modify), show));
-    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { editor.Delete(); }, show));
+    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { static_cast<void>(editor.Delete()); }, show));
     QObject::connect(AllDel_Button, &QPushButton::clicked, form, [form, &editor] {
         if (editor.DeleteAll())
             form->accept();

@@ -40,13 +40,14 @@ struct MoveButtons {
 
     // Adds the column to the grid and wires it to the editor: "上流" to "削除" run under the
     // hourglass, then `show` shows the stored values again; "一括削除" closes the form once
-    // the river's records are gone; "閉じる" closes it.
+    // the river's records are gone; "閉じる" closes it. A refused or failed command has shown
+    // its box, and the stored values are shown again either way.
     template <class Boxes, class Values, class Typed>
     void AddMoveColumn(QDialog* form, QGridLayout* grid, int column, pellock::KindEditor<Boxes, Values>& editor,
                        Typed typed, std::function<void()> show)
     {
-        addColumn(form, grid, column, editor, [&editor, typed] { editor.New(typed()); },
-                  [&editor, typed] { editor.Modify(typed()); }, std::move(show));
+        addColumn(form, grid, column, editor, [&editor, typed] { static_cast<void>(editor.New(typed())); },
+                  [&editor, typed] { static_cast<void>(editor.Modify(typed())); }, std::move(show));
     }
 
 private:

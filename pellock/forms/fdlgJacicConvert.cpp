@@ -211,7 +211,8 @@ void fdlgJacicConvert::Convert()
 {
     grid_->GridRemoveAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    rules_.Convert(Fields());
+    // A check or question that stopped the run has shown its box; the grid lists the errors.
+    static_cast<void>(rules_.Convert(Fields()));
     fillGrid();
     QApplication::restoreOverrideCursor();
 }

@@ -79,8 +79,9 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         auto* river = ListShiryu->currentItem();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()), S(Text6->text()),
-                            S(Text7->text()), S(Text2->text()), S(Text3->text())});
+        // A refusal has shown its box; the boxes stay for another try.
+        static_cast<void>(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()), S(Text6->text()),
+                            S(Text7->text()), S(Text2->text()), S(Text3->text())}));
         QApplication::restoreOverrideCursor();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -44,9 +44,10 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
         editor_.Select(ListAllInfo->row(item));
         Show();
     });
-    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { editor_.Insert(typed()); }, after));
-    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { editor_.Update(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Delete(); }, after));
+    // A refused or failed command has shown its box; the stored values are shown again.
+    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { static_cast<void>(editor_.Insert(typed())); }, after));
+    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { static_cast<void>(editor_.Update(typed())); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { static_cast<void>(editor_.Delete()); }, after));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

@@ -122,7 +122,9 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
         editor_.Down();
         after();
     });
-    connect(cmdOk, &QPushButton::clicked, this, pellockforms::Command([this] { editor_.Ok(cboType->currentIndex()); }, [] {}));
+    // A refused re-typing has shown its box; the form stays as it is.
+    connect(cmdOk, &QPushButton::clicked, this,
+            pellockforms::Command([this] { static_cast<void>(editor_.Ok(cboType->currentIndex())); }, [] {}));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

@@ -22,7 +22,8 @@ bool KindFiles::Import(pellock::ImportKind& kind, const std::string& path, const
 {
     pellock::ImportDialogRules dialog(r.state, kind, [](const std::string&) {});
     dialog.SetReplaceMode(!river.empty());
-    dialog.readDataFile(path, river);
+    // Whether the file was stored is the answer, whatever stopped the import.
+    static_cast<void>(dialog.readDataFile(path, river));
     return dialog.stored();
 }
 

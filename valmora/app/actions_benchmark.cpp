@@ -364,8 +364,9 @@ int main(int argc, char** argv)
                 picture.fill(Qt::white);
                 quillet::ImageDevice target(picture);
                 const viewer::DrawRequest request = form->Rules().ScreenDrawing(0, 0);
-                library.DrawPlot(&reference.device(), static_cast<quillet::Device*>(&target), plot, request.pages,
-                                 request.offsetX, request.offsetY, request.scale, request.scale);
+                if (library.DrawPlot(&reference.device(), static_cast<quillet::Device*>(&target), plot, request.pages,
+                                     request.offsetX, request.offsetY, request.scale, request.scale) != -1)
+                    fail("the library did not draw " + plot);
             });
             profile.take(action, floor);
         }

@@ -269,10 +269,11 @@ void MainCommands::PickedFutouList(int list)
     std::int16_t caseNo = 0;
     if (!host_.PickCase(caseNo) || !shell_.gclsKadoComm)
         return;
+    // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo);
+        static_cast<void>(shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo));
     else
-        shell_.gclsKadoComm->DispFutouList(caseNo);
+        static_cast<void>(shell_.gclsKadoComm->DispFutouList(caseNo));
 }
 
 bool MainCommands::PlotCommand(const std::string& itemId)

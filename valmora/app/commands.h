@@ -51,7 +51,7 @@ public:
     // The save dialog, filled, as its screen.
     virtual void SaveCase() = 0;
     // The case picker, modal: false when cancelled or no case is saved.
-    virtual bool PickCase(std::int16_t& caseNo) = 0;
+    [[nodiscard]] virtual bool PickCase(std::int16_t& caseNo) = 0;
     // The case archive screen over the index database, refilled and shown modeless.
     virtual void ShowArchives() = 0;
     // The screen switcher: a screen's form, made (hidden) when it is not loaded yet, null
@@ -66,10 +66,10 @@ public:
     virtual void DrawingSplash(int ms) = 0;
     // The position search "位置検索" for a display kind; false when that kind's window is
     // not built yet.
-    virtual bool ShowPositionSearch(int /*kind*/) { return false; }
+    [[nodiscard]] virtual bool ShowPositionSearch(int /*kind*/) { return false; }
     // 編集 → 死水域（河道）: the expansion and contraction point search and its list; false
     // when no reach is open.
-    virtual bool ShowShisuiList() { return false; }
+    [[nodiscard]] virtual bool ShowShisuiList() { return false; }
     // 表示/編集 › 河川構造物: the structure kind selector "構造物選択", the structure record
     // forms not on screen locked (display) or unlocked (edit).
     virtual void ShowStructureSelector(bool edit) = 0;
@@ -79,9 +79,9 @@ public:
     virtual void SetLevelEditMode(bool edit) = 0;
     // The interpolated-section tool on the section of the editor the source names, shown
     // only when that section is found; false when the window has no tool.
-    virtual bool OpenNaisoTool(const NaisoSource& /*source*/) { return false; }
+    [[nodiscard]] virtual bool OpenNaisoTool(const NaisoSource& /*source*/) { return false; }
     // The insertion check views' selection form, modeless; false when the window has none.
-    virtual bool ShowSelectSyokusei() { return false; }
+    [[nodiscard]] virtual bool ShowSelectSyokusei() { return false; }
 };
 
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state);
@@ -116,7 +116,7 @@ private:
     void PickedFutouList(int list);
     // The plot commands, which need the controller and the index database; false for
     // another item.
-    bool PlotCommand(const std::string& itemId);
+    [[nodiscard]] bool PlotCommand(const std::string& itemId);
     // A plot of the last flow run's case (or the opened case's results).
     void FutouPlotCommand(FutouPlot kind);
     // The profile or cross-sections of a picked case's sections, without a flow run.

@@ -347,7 +347,11 @@ bool fmdiMain::IsVisible(const std::string& form)
 }
 
 
-void fmdiMain::HardCopy() { ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())); }
+void fmdiMain::HardCopy()
+{
+    // A failed hard copy has shown its box; the window goes on.
+    static_cast<void>(ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())));
+}
 
 int fmdiMain::OpenSelect()
 {

@@ -130,17 +130,17 @@ public:
     void ReadMaster() override;
     void ReadCase() override;
     void SaveCase() override;
-    bool PickCase(std::int16_t& caseNo) override;
+    [[nodiscard]] bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
     void ShowFutouPlotPicker(FutouPlot kind) override;
     void DrawingSplash(int ms) override;
-    bool ShowPositionSearch(int kind) override;
-    bool ShowShisuiList() override;
+    [[nodiscard]] bool ShowPositionSearch(int kind) override;
+    [[nodiscard]] bool ShowShisuiList() override;
     void ShowStructureSelector(bool edit) override;
     void ShowFeatureList(int listKind) override;
     void SetLevelEditMode(bool edit) override;
-    bool OpenNaisoTool(const NaisoSource& source) override;
-    bool ShowSelectSyokusei() override;
+    [[nodiscard]] bool OpenNaisoTool(const NaisoSource& source) override;
+    [[nodiscard]] bool ShowSelectSyokusei() override;
     SectionScreens& Sections() { return *sections_; }
     FeatureScreens& Features() { return *features_; }
     // The expansion and contraction point list and its view once the menu opened them.

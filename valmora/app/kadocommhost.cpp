@@ -20,7 +20,8 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
     facts.caseNo = caseNo;
     float start = 0, end = 0;
     std::int16_t year = 0;
-    clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year);
+    // Without a reach the box has said so and the caption shows no main river.
+    static_cast<void>(clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year));
     facts.begin = start;
     facts.end = end;
     facts.year = std::to_string(year);

@@ -46,7 +46,7 @@ public:
     QWidget* MakeSaveForm();
     // 保存: fills the save form and shows its screen.
     void SaveCase();
-    bool PickCase(std::int16_t& caseNo);
+    [[nodiscard]] bool PickCase(std::int16_t& caseNo);
 
 private:
     CaseDatabases Databases();

@@ -38,19 +38,19 @@ public:
     // The interpolated-section tool (screen 531), opened by the editors' 内挿断面 button.
     NaisoTool naiso;
     QWidget* MakeForm12();
-    bool OpenNaisoTool(const struct NaisoSource& source);
+    [[nodiscard]] bool OpenNaisoTool(const struct NaisoSource& source);
     // After a vegetation edit: the open tool re-read at its section; kept when it is gone.
     void NaisoReDraw();
     // The insertion check views (表示 → 計画断面挿入後確認 / 現況断面挿入後確認).
     checkview::CheckView plannedCheck, presentCheck;
     checkview::SelectSyokusei selectSyokusei;
-    bool ShowSelectSyokusei();
+    [[nodiscard]] bool ShowSelectSyokusei();
 
     // The forms of screens 525, 5261 and 5262, made when the switcher first shows them.
     QWidget* MakeForm7();
     QWidget* MakeEditor(sections::SectionKind kind);
     // The menu's position search for a display kind; false for a kind whose window is not built.
-    bool ShowPositionSearch(int kind);
+    [[nodiscard]] bool ShowPositionSearch(int kind);
 
     Outcome Open(int dispKind, const std::string& river, const std::string& distance) override;
 

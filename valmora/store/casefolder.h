@@ -23,10 +23,10 @@ public:
     void Begin();
     // Moves the set-aside subfolders into the new folder and deletes the set-aside folder;
     // false when something could not be moved or deleted (what remains stays aside).
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Deletes the set-aside folder whole, its subfolders too (a folder replaced by another
     // one made elsewhere); false when it could not be deleted.
-    bool DropAside();
+    [[nodiscard]] bool DropAside();
     // Deletes the new folder and puts the set-aside one back. A recorded folder that was
     // never set aside is the previous save itself and stays.
     void Rollback();

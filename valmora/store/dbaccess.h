@@ -29,10 +29,10 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
 
 // Runs the writes of one user action as one transaction over every open database: a
 // failure rolls all of them back and shows the procedure's error box with `tag`.
-bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
+[[nodiscard]] bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
 
 // Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
-bool DB_Compact(const std::string& path);
+[[nodiscard]] bool DB_Compact(const std::string& path);
 
 // The first identifier from `start` on that the table does not hold, turning from
 // `highest` back to `lowest`; lowest − 1 when all are taken or on any error.

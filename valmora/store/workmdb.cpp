@@ -99,9 +99,10 @@ void WKZokuseiVersion(jet::Database& db, int mode, const Version& version)
     if (mode != -1 && mode != 0)
         return;
     bool on = mode == -1;
-    WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0));
-    WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0));
-    WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0));
+    // Each row that cannot be written has shown its box; the others are still written.
+    static_cast<void>(WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0)));
+    static_cast<void>(WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0)));
+    static_cast<void>(WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0)));
 }
 
 std::string WKZokuseiValue(jet::Database& db, const std::string& key)

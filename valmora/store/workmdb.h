@@ -27,7 +27,7 @@ bool WKTblDanmenNaisoKukanFieldAdd(jet::Database& db);
 bool WKCreateTableSyaryuNaisoTbl(jet::Database& db, SectionKind kind);
 
 // False on success; true after the "ErrorHandler_WKZokuseiUpdate" box.
-bool WKZokuseiUpdate(jet::Database& db, const std::string& key, const std::string& value);
+[[nodiscard]] bool WKZokuseiUpdate(jet::Database& db, const std::string& key, const std::string& value);
 // Mode -1 (True) writes the version, 0 (False) zeros; any other mode does nothing.
 void WKZokuseiVersion(jet::Database& db, int mode, const Version& version = {});
 std::string WKZokuseiValue(jet::Database& db, const std::string& key);
@@ -35,8 +35,8 @@ std::string WKZokuseiValue(jet::Database& db, const std::string& key);
 std::string DanmenTableName(SectionKind kind);
 std::string ZahyoTableName(SectionKind kind);
 bool ExistsPlantZero(jet::Database& db);
-std::int16_t WKTableSyaryuNaisoInsert(jet::Database& db, std::int32_t id);
-std::int16_t WKTableSyaryuNaisoDelete(jet::Database& db, std::int32_t id);
+[[nodiscard]] std::int16_t WKTableSyaryuNaisoInsert(jet::Database& db, std::int32_t id);
+[[nodiscard]] std::int16_t WKTableSyaryuNaisoDelete(jet::Database& db, std::int32_t id);
 bool IsInSyaryuNaisoRange(jet::Database& db, const std::string& river, float distance, SectionKind kind);
 
 // Point orders of the left high-water bed, the low-water channel and the right bed

@@ -122,7 +122,7 @@ TEST_F(DbTest, SupercriticalInterpolationRows)
     for (const Row& r : {Row{1, 1.0f, 0, 0}, Row{2, 2.0f, 1, 1}, Row{3, 3.0f, 1, 0}, Row{4, 4.0f, 0, 0}}) {
         work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (?, 'A', ?, 2)",
                       {r.id, r.km});
-        WKTableSyaryuNaisoInsert(*work, r.id);
+        ASSERT_EQ(WKTableSyaryuNaisoInsert(*work, r.id), 0);
         work->execute("UPDATE 射流内挿テーブル SET 射流内挿断面フラグ = ?, 射流内挿済みフラグ = ? WHERE レコード情報 = ?",
                       {r.made, r.done, r.id});
     }
@@ -136,10 +136,10 @@ TEST_F(DbTest, SupercriticalInterpolationRows)
     work->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = 4");
     EXPECT_FALSE(IsInSyaryuNaisoRange(*work, "A", 2.5f, SectionKind::Planned));
 
-    WKTableSyaryuNaisoDelete(*work, 3);
+    EXPECT_EQ(WKTableSyaryuNaisoDelete(*work, 3), 0);
     EXPECT_EQ(count(*work, "射流内挿テーブル"), 3);
     EXPECT_TRUE(boxes.shown().empty());
-    WKTableSyaryuNaisoInsert(*work, 1);
+    EXPECT_EQ(WKTableSyaryuNaisoInsert(*work, 1), 0) << "0 after the box, as its callers expect";
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt.rfind("エラー番号 : 3022\r\n", 0), 0u);
     EXPECT_NE(boxes.last().prompt.find("\r\nErrorHandler_WKTableSyaryuNaisoInsert"), std::string::npos);

@@ -180,8 +180,9 @@ void FormPlot::Plot()
     picture_.fill(Qt::white);
     {
         quillet::ImageDevice target(picture_);
-        library_.DrawPlot(handle(printer_->device()), handle(target), viewer_.Settings().gstrPath_Plot, request.pages,
-                          request.offsetX, request.offsetY, request.scale, request.scale);
+        // The library reports a drawing that failed in its own box.
+        static_cast<void>(library_.DrawPlot(handle(printer_->device()), handle(target), viewer_.Settings().gstrPath_Plot, request.pages,
+                          request.offsetX, request.offsetY, request.scale, request.scale));
     }
     Picture1->setPixmap(QPixmap::fromImage(picture_));
     setWindowTitle(QString::fromStdString(rules_.Caption()));
@@ -201,8 +202,9 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
     const DrawRequest request = rules_.Printing(iPage);
     quillet::Device& device = printer_->device();
     library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle);
-    library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0, request.scale,
-                       request.scale);
+    // The library reports a print that failed in its own box.
+    static_cast<void>(library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0,
+                                         request.scale, request.scale));
     library_.hDC_EndDoc(handle(device));
     setBusy(false);
 }

@@ -74,7 +74,8 @@ void PlotWindowRules::ApplyPage(std::int16_t page)
     if (settings_.gintPlotFileKind != 2 && settings_.gintPlotFileKind != 5)
         return;
     float begin = 0, end = 0;
-    clsPage(rootDir_).Search(page, begin, end);
+    // A page the file lacks, or a file that cannot be read (after its box), gives 0 to 0.
+    static_cast<void>(clsPage(rootDir_).Search(page, begin, end));
     settings_.gsngDistBeginMin = settings_.gsngDistEndMin = settings_.gsngDistBegin = begin;
     settings_.gsngDistBeginMax = settings_.gsngDistEndMax = settings_.gsngDistEnd = end;
 }

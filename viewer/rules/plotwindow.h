@@ -42,7 +42,7 @@ public:
 
     // 再描画: the typed page and rate become the drawn ones. False after the warning box
     // when the rate is 0 or below (nothing changes).
-    bool Redraw();
+    [[nodiscard]] bool Redraw();
     // The current page; for profiles also the page's distance range from the page file.
     void ApplyPage(std::int16_t page);
 

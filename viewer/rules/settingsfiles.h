@@ -22,7 +22,7 @@ struct DisplaySettings : PrintAreaValues {
 void ReadIni(const std::string& iniPath, DisplaySettings& settings);
 void ReadParam(const std::string& prmPath, DisplaySettings& settings);
 // True when every key was written; otherwise false after the warning box.
-bool WriteIni(const std::string& iniPath, const DisplaySettings& settings);
-bool WriteParam(const std::string& prmPath, const DisplaySettings& settings);
+[[nodiscard]] bool WriteIni(const std::string& iniPath, const DisplaySettings& settings);
+[[nodiscard]] bool WriteParam(const std::string& prmPath, const DisplaySettings& settings);
 
 } // namespace viewer

@@ -97,7 +97,11 @@ clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths, const Host
     ReadParam(paths_.prm, form_);
 }
 
-clsSimulator::~clsSimulator() { WriteIni(paths_.ini, form_); }
+clsSimulator::~clsSimulator()
+{
+    // A settings file that could not be written has shown its warning as the viewer ends.
+    static_cast<void>(WriteIni(paths_.ini, form_));
+}
 
 bool clsSimulator::DispPlot(const std::string& strPath)
 {
@@ -119,7 +123,8 @@ bool clsSimulator::DispPlot(const std::string& strPath)
 
 std::int16_t clsSimulator::Param_Write()
 {
-    WriteParam(paths_.prm, form_);
+    // A failure has shown its warning; the plot still starts.
+    static_cast<void>(WriteParam(paths_.prm, form_));
     return 0;
 }
 
@@ -156,7 +161,9 @@ Viewer::Started Viewer::Main(const std::vector<std::string>& args, const std::st
         MsgWarning(programName_ + "は既に表示されています。");
         return Started::AlreadyRunning;
     }
-    ChkArg(args, kind_, plotPath_);
+    // A command line that cannot be read has shown its warning; the start goes on with what
+    // was taken, and a kind left 0 ends the viewer at DispPlot.
+    static_cast<void>(ChkArg(args, kind_, plotPath_));
     paths_ = InitPaths(rootDir, programName_);
     simulator_ = std::make_unique<clsSimulator>(settings_, paths_, host_);
     simulator_->SyoriKind = kind_;
@@ -181,8 +188,9 @@ void Viewer::ReStart()
         if (!kind)
             throw msg::error(msg::ErrInvalidCall);
         const std::vector<std::string> command{files::resolve(paths_.simulate + "/" + kind->batch), plotPath_};
-        simulator_->Param_Write();
-        simulator_->PrnAreaWrite();
+        // Each file that could not be written has shown its warning; the rerun goes on.
+        static_cast<void>(simulator_->Param_Write());
+        static_cast<void>(simulator_->PrnAreaWrite());
         // The batch starts the next viewer: this one must not hold the lock by then.
         lock_.reset();
         host_.ShellInDir(command, 0, paths_.simulate);

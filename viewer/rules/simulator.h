@@ -29,7 +29,7 @@ const PlotKind* FindPlotKind(std::int16_t kind);
 // the leading number of the first argument rounded to a whole number (ties to even); the
 // path is the second argument whole, blanks included. False after the warning box
 // "mdlMain.ChkArg" (too many words, a kind beyond 16 bits), with what was set before.
-bool ChkArg(const std::vector<std::string>& args, std::int16_t& kind, std::string& path);
+[[nodiscard]] bool ChkArg(const std::vector<std::string>& args, std::int16_t& kind, std::string& path);
 
 // Paths below the data root, from the program file's name.
 struct Paths {
@@ -68,10 +68,10 @@ public:
 
     // Sets the plot and the title; false after the warning box when the kind is invalid or
     // the plot file cannot be read (the caller then ends the viewer).
-    bool DispPlot(const std::string& strPath);
-    std::int16_t Param_Write();
+    [[nodiscard]] bool DispPlot(const std::string& strPath);
+    [[nodiscard]] std::int16_t Param_Write();
     // The print-area file of the kind; a failure is reported and the rerun goes on.
-    std::int16_t PrnAreaWrite();
+    [[nodiscard]] std::int16_t PrnAreaWrite();
 
 private:
     DisplaySettings& form_;

@@ -34,7 +34,7 @@ public:
     void Open();
     // "ｺﾝﾊﾞｰﾄ": the checks and questions, then the run; false when a check or a question
     // stopped it before anything was written.
-    bool Convert(const ConvertFields& fields);
+    [[nodiscard]] bool Convert(const ConvertFields& fields);
 
     // A river name the outputs can carry: 1 to 19 half-width letters, digits or signs,
     // without blanks at either end.

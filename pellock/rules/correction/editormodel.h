@@ -40,7 +40,7 @@ public:
     // 削除: refused without a current record and asked first; the record's rows removed by
     // `remove` in one transaction, then `show` re-reads the list standing on the next
     // record, else the previous one. True when the record was deleted.
-    bool DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
+    [[nodiscard]] bool DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
                        const std::function<void(std::optional<std::int32_t> next)>& show);
 
 private:

@@ -63,9 +63,9 @@ public:
     // The shown berm's values; empty without one.
     BermBoxes Boxes() const;
 
-    bool Insert(BermBoxes boxes);
-    bool Update(BermBoxes boxes);
-    bool Delete();
+    [[nodiscard]] bool Insert(BermBoxes boxes);
+    [[nodiscard]] bool Update(BermBoxes boxes);
+    [[nodiscard]] bool Delete();
 
     // A list line: the three values "0.000" right-aligned in 10, one blank between.
     static std::string DanmenStr(const Berm& berm);

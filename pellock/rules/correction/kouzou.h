@@ -79,7 +79,7 @@ public:
     // The list position of the shown structure's type, its new type once re-typed.
     int TypePosition() const;
     // ＯＫ with the list position chosen; true when the structure was re-typed.
-    bool Ok(int position);
+    [[nodiscard]] bool Ok(int position);
 
 private:
     std::map<std::int32_t, int> retyped_; // the records keep their place until reopened

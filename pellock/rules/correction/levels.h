@@ -41,9 +41,9 @@ public:
 
     // The series commands; `selected` is the list's selected index, -1 for none. Each
     // renumbers the series from 1 and sets データ数 to its length.
-    bool InsertValue(const std::string& text, int selected);
-    bool ModifyValue(const std::string& text, int selected);
-    bool DeleteValue(int selected);
+    [[nodiscard]] bool InsertValue(const std::string& text, int selected);
+    [[nodiscard]] bool ModifyValue(const std::string& text, int selected);
+    [[nodiscard]] bool DeleteValue(int selected);
 
 private:
     std::optional<AtDistance<ObservedLevel>> checked(KansokuBoxes& boxes, Command command) const override;

@@ -42,10 +42,10 @@ auto DeletingRiver(Args... args)
 class RecordEditor : public RecordBrowser {
 public:
     // 削除 of the shown record: true when it was deleted.
-    bool Delete();
+    [[nodiscard]] bool Delete();
     // 一括削除 of the river's records of the kind: true when they are gone and the editor
     // closes.
-    bool DeleteAll();
+    [[nodiscard]] bool DeleteAll();
 
 protected:
     // The river and main river (and year) chosen in the selector.
@@ -56,7 +56,7 @@ protected:
     // 新規 or 修正: `check` tests the boxes in the kind's order and keeps their values (false
     // after its refusal); `taken` tells whether a record other than `except` has their key;
     // `write` stores them under the record's id in the command's one transaction.
-    bool run(Command command, const std::function<bool()>& check,
+    [[nodiscard]] bool run(Command command, const std::function<bool()>& check,
              const std::function<bool(std::optional<std::int32_t> except)>& taken,
              const std::function<void(jet::Database& master, std::int32_t id)>& write);
 
@@ -79,8 +79,8 @@ template <class Boxes, class Values>
 class KindEditor : public RecordEditor {
 public:
     // The commands; true when the database changed. Refusals show their box.
-    bool New(Boxes boxes) { return command(Command::New, boxes); }
-    bool Modify(Boxes boxes) { return command(Command::Modify, boxes); }
+    [[nodiscard]] bool New(Boxes boxes) { return command(Command::New, boxes); }
+    [[nodiscard]] bool Modify(Boxes boxes) { return command(Command::Modify, boxes); }
 
 protected:
     using RecordEditor::RecordEditor;
@@ -95,7 +95,7 @@ protected:
     virtual void store(jet::Database& master, std::int32_t id, Values& values) = 0;
 
 private:
-    bool command(Command c, Boxes& boxes)
+    [[nodiscard]] bool command(Command c, Boxes& boxes)
     {
         std::optional<Values> values;
         return run(

@@ -29,9 +29,9 @@ public:
     // pending edits are discarded.
     RyuryoBoxes Boxes() const;
     // The commands; true when the database changed. Refusals show their box.
-    bool New(RyuryoBoxes boxes);
-    bool Modify(RyuryoBoxes boxes);
-    bool Delete();
+    [[nodiscard]] bool New(RyuryoBoxes boxes);
+    [[nodiscard]] bool Modify(RyuryoBoxes boxes);
+    [[nodiscard]] bool Delete();
 
 private:
     struct Range {

@@ -13,7 +13,7 @@ class BedMaterialImport : public LineImport {
 public:
     BedMaterialImport();
     std::string LogKindText() const override { return "河床材料  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
@@ -42,6 +42,6 @@ void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sa
 void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample);
 void DeleteBedRecord(jet::Database& master, std::int32_t id);
 
-bool WriteMaterial(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteMaterial(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

@@ -15,11 +15,11 @@ using RowWriter = std::function<void(const jet::Recordset& row, const std::strin
 // river's romaji name from the first row's 本流名, every row's lines, and the file
 // replaced whole. A failure shows the box with the writer's name and leaves any old
 // file as it was. True when the file was written.
-bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
+[[nodiscard]] bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
                     const std::string& river, jet::Recordset rows, const RowWriter& write);
 // The frame over the rows of a query it opens itself, so that a query that fails is
 // reported with the writer's name as well.
-bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
+[[nodiscard]] bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
                     const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write);
 
 // The year condition of a writer's query: "" for an empty year, else the bound condition.
@@ -35,7 +35,7 @@ public:
     // The distinct river names of Master.mdb (Q_河川名ユニーク).
     std::vector<std::string> RiverNames() const;
     // OK: checks, then the writer of gintWriteKind. True when the dialog closes.
-    bool cmdOK_Click(const std::string& path, const std::string& river, const std::string& yearText);
+    [[nodiscard]] bool cmdOK_Click(const std::string& path, const std::string& river, const std::string& yearText);
 
 private:
     PellockState& state_;

@@ -12,7 +12,7 @@ class FlowDistributionImport : public LineImport {
 public:
     FlowDistributionImport();
     std::string LogKindText() const override { return "流量配分  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
@@ -35,6 +35,6 @@ void InsertFlowRange(jet::Database& master, std::int32_t id, const std::string& 
 void DeleteFlowRecord(jet::Database& master, std::int32_t id);
 
 // The writer of the export dialog ("WriteHaibunData" names it in its failure box).
-bool WriteHaibun(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteHaibun(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

@@ -128,7 +128,8 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
 
 void ImportDialogRules::RunImport(const std::string& path, const std::string& river)
 {
-    readDataFile(path, river);
+    // An import stopped early has shown its box; the log of faults found is still offered.
+    static_cast<void>(readDataFile(path, river));
     if (checked_ && log_.ErrFound()) {
         std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
         if (!convertible_)

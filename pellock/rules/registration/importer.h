@@ -47,7 +47,7 @@ public:
     virtual bool ReplaceMode() const { return true; }
     // The checking pass: logs every fault; false when a field cannot be converted, in
     // which case nothing is stored. A check that cannot go on also calls log.Stop().
-    virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
+    [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Deletes the river's records of the kind (the stored name).
     virtual void DeleteRiver(jet::Database& master, const std::string& storedRiver) = 0;
     // Stores every line as a new record, ids following `lastId`; `storedName` turns a
@@ -89,7 +89,7 @@ public:
     // box and the log when faults were found.
     void RunImport(const std::string& path, const std::string& river);
     // Both passes; false when the import stopped early (the box has been shown).
-    bool readDataFile(const std::string& path, const std::string& river);
+    [[nodiscard]] bool readDataFile(const std::string& path, const std::string& river);
 
     // Whether the last import stored the file.
     bool stored() const { return stored_; }

@@ -26,14 +26,14 @@ public:
     // The commands, on the grid's rows as last read and the three boxes; `current` is the
     // grid's current row (-1 for none). True when the table changed (the form then refills
     // the grid and empties the boxes).
-    bool New(const std::vector<KanjiNameRow>& grid, const KanjiNameRow& boxes);
-    bool Change(const std::vector<KanjiNameRow>& grid, int current, const KanjiNameRow& boxes);
+    [[nodiscard]] bool New(const std::vector<KanjiNameRow>& grid, const KanjiNameRow& boxes);
+    [[nodiscard]] bool Change(const std::vector<KanjiNameRow>& grid, int current, const KanjiNameRow& boxes);
     // Asks first.
-    bool Delete(const std::vector<KanjiNameRow>& grid, int current);
+    [[nodiscard]] bool Delete(const std::vector<KanjiNameRow>& grid, int current);
 
 private:
     bool boxesFilled(const KanjiNameRow& boxes) const;
-    bool add(const KanjiNameRow& boxes);
+    [[nodiscard]] bool add(const KanjiNameRow& boxes);
     jet::Database& exchange_;
 };
 

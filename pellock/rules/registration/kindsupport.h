@@ -158,17 +158,17 @@ private:
 };
 
 // Logs "<n>行目 ,<name>が数値ではありません" when the field is not numeric; true when numeric.
-bool CheckNumeric(ImportLog& log, long lineNo, const riverfile::NumberField& field, const std::string& name);
+[[nodiscard]] bool CheckNumeric(ImportLog& log, long lineNo, const riverfile::NumberField& field, const std::string& name);
 // Logs a column 1 that is neither "0" nor "1"; true when it can still be stored (one digit).
-bool CheckDivision(ImportLog& log, long lineNo, const std::string& division);
+[[nodiscard]] bool CheckDivision(ImportLog& log, long lineNo, const std::string& division);
 // Logs "<n>行目 ,河川名が定義されていません" for an empty river column.
 void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
 // Logs a bank column that is neither 0 (left) nor 1 (right); true when it can still be
 // stored (numeric).
-bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank);
+[[nodiscard]] bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank);
 // The checking pass of a file of one record per line: `check` logs the faults of a line
 // (numbered from 1) and says whether it can be stored; false when any line cannot.
-bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check);
+[[nodiscard]] bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check);
 // An integer field's value: to the nearest integer, halves to the even one.
 long RoundedInt(double value);
 

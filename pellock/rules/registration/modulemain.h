@@ -44,6 +44,6 @@ std::string RomajiRiverName(jet::Database& exchange, const std::string& kanji, c
 // The exit: asks, closes the databases, offers compaction. `compacting` is called with
 // true before the compaction and false after it (the notice). False when the user
 // declined and everything stays open.
-bool Exit(pellock::PellockState& state, const std::function<void(bool)>& compacting);
+[[nodiscard]] bool Exit(pellock::PellockState& state, const std::function<void(bool)>& compacting);
 
 } // namespace ModuleMain

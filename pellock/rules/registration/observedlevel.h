@@ -30,7 +30,7 @@ class ObservedLevelImport : public RecordImport<ObservedEvent> {
 public:
     ObservedLevelImport();
     std::string LogKindText() const override { return "その他／観測水位･ハイドロ  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     std::vector<ObservedEvent> Records(const std::vector<std::string>& lines) override;
@@ -48,6 +48,6 @@ void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedL
 void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<float>& values);
 void DeleteObservedRecord(jet::Database& master, std::int32_t id);
 
-bool WriteKansoku(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteKansoku(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

@@ -36,7 +36,7 @@ public:
     std::string LogKindText() const override { return "計画堤防断面  "; }
     // Besides the logged faults, a berm value that cannot be stored (and a 法勾配 of face
     // 4 not above 0) stops the check with its box: nothing is stored.
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     std::vector<LeveeFileRecord> Records(const std::vector<std::string>& lines) override;
@@ -69,7 +69,7 @@ void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& v
 void DeleteLeveeRecord(jet::Database& master, std::int32_t id);
 
 // The writer of the export dialog.
-bool WritePlanTeibou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WritePlanTeibou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 // The berm lines of one face: at most `count` berms in 順序 order, two to a line. `written`
 // is the number of berms the lines hold, which the bank line announces.
 struct BermLines {

@@ -14,7 +14,7 @@ public:
     explicit RiverSettingsRules(PellockState& state) : state_(state) {}
 
     // The menu command: the rivers of Q_河川検索; false after "マスターデータがありません。".
-    bool Load();
+    [[nodiscard]] bool Load();
     const std::vector<std::string>& Rivers() const { return rivers_; }
 
     // The name lists opened by a double click; nothing when the list stays hidden.
@@ -31,7 +31,7 @@ public:
         std::string upPoint;   // Text3
     };
     // OK: checks, the question, then the store. True when stored.
-    bool cmdOk_Click(Boxes boxes);
+    [[nodiscard]] bool cmdOk_Click(Boxes boxes);
 
 private:
     std::optional<std::vector<std::string>> nameList(const std::string& river, bool everyMainRiver) const;

@@ -24,7 +24,7 @@ public:
     StructureImport();
     std::string LogKindText() const override { return "河川構造物  "; }
     // Types outside 0 to 5 are logged and their structures are not stored.
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;
@@ -51,6 +51,6 @@ void InsertStructureRow(jet::Database& master, std::int32_t id, const StructureR
 void UpdateStructureRow(jet::Database& master, std::int32_t id, const StructureRow& row);
 void DeleteStructureRecord(jet::Database& master, std::int32_t id);
 
-bool WriteKouzou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteKouzou(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

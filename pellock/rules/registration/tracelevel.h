@@ -12,7 +12,7 @@ class TraceLevelImport : public LineImport {
 public:
     TraceLevelImport();
     std::string LogKindText() const override { return "その他／痕跡水位  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:
     void AddRows(jet::Database& master, std::int32_t id, const riverfile::FieldCutter& line) override;
@@ -33,6 +33,6 @@ void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& 
 void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& level);
 void DeleteTraceRecord(jet::Database& master, std::int32_t id);
 
-bool WriteKonseki(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteKonseki(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

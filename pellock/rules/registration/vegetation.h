@@ -27,7 +27,7 @@ public:
     static bool YearAcceptable(const std::string& year);
 
     std::string LogKindText() const override { return "植生  "; }
-    bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
     void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
 
 protected:
@@ -58,6 +58,6 @@ void InsertPatch(jet::Database& master, std::int32_t id, const Patch& patch);
 void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& patch);
 void DeletePatchRecord(jet::Database& master, std::int32_t id);
 
-bool WriteSyokusei(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteSyokusei(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock

@@ -33,9 +33,9 @@ public:
     PointBoxes Boxes() const;
 
     // 更新, 挿入, 削除: true when the database changed; refusals show their box.
-    bool Update(const PointBoxes& boxes);
-    bool Insert(const PointBoxes& boxes);
-    bool Delete();
+    [[nodiscard]] bool Update(const PointBoxes& boxes);
+    [[nodiscard]] bool Insert(const PointBoxes& boxes);
+    [[nodiscard]] bool Delete();
 
 private:
     // Tests 2 and 3 of 更新 (code and distance); the point when they pass.

@@ -88,7 +88,7 @@ std::optional<std::vector<SectionRecord>> ReadSections(SectionKind kind, const s
 // The writers of the export dialog: the river's sections of the kind (of one year when
 // the text is not empty), in レコード情報 order, their points grouped by record in 順序
 // order; a section without points is written with the count 0.
-bool WritePlanDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
-bool WriteNowDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WritePlanDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
+[[nodiscard]] bool WriteNowDuzoz(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);
 
 } // namespace pellock::sections

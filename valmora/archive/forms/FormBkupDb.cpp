@@ -62,7 +62,8 @@ void FormBkupDb::WriteFile_Click()
     if (selected >= 0 && path.empty())
         return;
     const Hourglass hourglass;
-    rules_.WriteFile_Click(selected, path);
+    // A refusal or a failed archive has shown its box; the list is as it was.
+    static_cast<void>(rules_.WriteFile_Click(selected, path));
 }
 
 void FormBkupDb::ReadFile_Click()
@@ -78,7 +79,8 @@ void FormBkupDb::Delete_Click()
 {
     {
         const Hourglass hourglass;
-        rules_.Delete_Click(List1->currentRow());
+        // A refusal or a failed delete has shown its box; the list is shown again either way.
+        static_cast<void>(rules_.Delete_Click(List1->currentRow()));
     }
     ShowLines();
 }

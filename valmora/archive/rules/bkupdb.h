@@ -17,11 +17,11 @@
 namespace LHA_MODULE {
 
 // True when the archiver may be used; a version below 40 says so in a box.
-bool UnlhaReady(lzh::Archiver& archiver);
+[[nodiscard]] bool UnlhaReady(lzh::Archiver& archiver);
 // -1 when the archive was written, 0 after "ファイルの圧縮に失敗しました。".
-int UnlhaArchive(lzh::Archiver& archiver, const std::string& archive, const std::string& folder);
+[[nodiscard]] int UnlhaArchive(lzh::Archiver& archiver, const std::string& archive, const std::string& folder);
 // -1 when the archive was extracted into `folder`, 0 after "ファイルの解凍に失敗しました。".
-int UnlhaExtract(lzh::Archiver& archiver, const std::string& archive, const std::string& folder);
+[[nodiscard]] int UnlhaExtract(lzh::Archiver& archiver, const std::string& archive, const std::string& folder);
 
 } // namespace LHA_MODULE
 
@@ -59,9 +59,9 @@ public:
     void FormInit();
     // ファイルに書く with the selected line (-1 none) and the saved file name ("" when the
     // dialog was cancelled); true when the archive was written.
-    bool WriteFile_Click(int selected, const std::string& archive);
+    [[nodiscard]] bool WriteFile_Click(int selected, const std::string& archive);
     // 削除 with the selected line; true when the case was deleted.
-    bool Delete_Click(int selected);
+    [[nodiscard]] bool Delete_Click(int selected);
 
     // What the import of FormInpCaseNo ended with.
     enum class ImportOutcome { Imported, Failed, Error };

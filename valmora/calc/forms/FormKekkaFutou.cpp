@@ -57,7 +57,8 @@ void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
         return;
     repaint();
     Hourglass wait;
-    grid.SerializeOutCSV(path);
+    // A file that could not be written has shown its box; the list stays as it is.
+    static_cast<void>(grid.SerializeOutCSV(path));
 }
 
 void FormKekkaFutouBase::PrintList(clsFGrd& grid)
@@ -124,7 +125,8 @@ void FormKekkaFutou2::EditCell(int row, int col)
                      QString::fromStdString(MSFlexGrid1->TextMatrix(0, col)));
     if (dialog.blnOK == 0)
         return;
-    List.Edit(row, col, dialog.mDoc1);
+    // An edit stopped on an error has shown its box and left the row as it was.
+    static_cast<void>(List.Edit(row, col, dialog.mDoc1));
 }
 
 FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "断面流速リスト"), List(*MSFlexGrid1)

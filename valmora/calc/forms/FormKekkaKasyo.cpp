@@ -70,7 +70,8 @@ void FormKekkaKasyo::Doc(clsKasyoCond& set)
     ok_ = false;
     Hourglass wait;
     folder_ = set.DirSrc();
-    List.Load(List.TypeRes, set);
+    // A file that could not be read whole has shown its box; the steps read are listed.
+    static_cast<void>(List.Load(List.TypeRes, set));
     setWindowTitle(QString::fromStdString(List.Caption()));
     Label1->setText(QString::fromStdString(List.Title));
     SetupGrid();
@@ -85,7 +86,8 @@ void FormKekkaKasyo::ChooseStep(int row)
     if (row < 0 || row >= int(List.Steps.size()))
         return;
     Hourglass wait;
-    List.Seek(List.Steps[std::size_t(row)].step);
+    // A step that could not be read whole has shown its box; the rows read are listed.
+    static_cast<void>(List.Seek(List.Steps[std::size_t(row)].step));
     MSFlexGrid1->Redraw(false);
     SetupGrid();
     MSFlexGrid1->Rows(int(List.Rows.size()) + 1);
@@ -99,7 +101,8 @@ void FormKekkaKasyo::ChooseStep(int row)
 void FormKekkaKasyo::WriteCsv(const std::string& path)
 {
     Hourglass wait;
-    Grid.SerializeOutCSV(path);
+    // A file that could not be written has shown its box; the list stays as it is.
+    static_cast<void>(Grid.SerializeOutCSV(path));
 }
 
 void FormKekkaKasyo::ExportCsv()

@@ -144,7 +144,8 @@ void FormKekkaRyuka::EditCell(int row, int col)
         last = ranges.front().bottomRow() + 1;
     }
     ListEditForm editor(this, [this](int r, int c, const QString& text) {
-        List.SetAlpha(c, r, r, text.toStdString());
+        // A text that is no number leaves the row's α as it was.
+        static_cast<void>(List.SetAlpha(c, r, r, text.toStdString()));
     });
     editor.Col_Pos = std::int16_t(col);
     editor.Row_Pos = std::int16_t(row);
@@ -169,7 +170,8 @@ void FormKekkaRyuka::ExportCsv(const std::string& path)
 
 void FormKekkaRyuka::PrintList()
 {
-    trapped(this, "Command6_Click", [&] { listPrint::PrintPages(List.PrintPages()); });
+    // Without a printer the warning box has said so.
+    trapped(this, "Command6_Click", [&] { static_cast<void>(listPrint::PrintPages(List.PrintPages())); });
 }
 
 void FormKekkaRyuka::PlotCapacity()

@@ -17,7 +17,7 @@ public:
 
     // Reads the result of the path (or of the path it shows already: nothing is read).
     // False when the list closed itself because ryuka.dat is missing.
-    bool Show(const std::string& ryukaDatPath);
+    [[nodiscard]] bool Show(const std::string& ryukaDatPath);
 
     KekkaRyukaList List;
     QLabel* Label3;

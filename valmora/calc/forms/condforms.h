@@ -42,7 +42,7 @@ public:
     // `done()` runs after OK wrote everything or after cancel: back to the selection.
     CondDistributionForm(Shell& shell, bool tributary, std::function<void()> done);
     // Loads the river; false when it has no condition row (the form is not filled).
-    bool Read(const std::string& river);
+    [[nodiscard]] bool Read(const std::string& river);
     const cond::CondDistributionRules& Rules() const { return rules_; }
 
     QLabel* lblRiver;
@@ -131,7 +131,7 @@ public:
     // The form of a screen code of Codes.
     QWidget* Make(std::int32_t code);
     // "mnuCondKasen", "mnuKeisuSettei", "menuSonotaDisp", "menuSonota"; false for others.
-    bool Run(const std::string& itemId);
+    [[nodiscard]] bool Run(const std::string& itemId);
 
 private:
     void opened(std::int32_t code);

@@ -46,10 +46,11 @@ void menuKekaFutou(clsKadoComm& comm, int list)
     const std::int16_t caseNo = FutouResultCase(comm);
     if (caseNo == 0)
         return;
+    // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        comm.DispFutouDanmenRyusokuList(caseNo);
+        static_cast<void>(comm.DispFutouDanmenRyusokuList(caseNo));
     else
-        comm.DispFutouList(caseNo);
+        static_cast<void>(comm.DispFutouList(caseNo));
 }
 
 bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
@@ -59,8 +60,10 @@ bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
 
 bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
 {
+    // A run that was refused or did not start has said why; the menu has nothing to add.
     if (itemId == "menuCalcFlow")
-        menuCalcFlow(comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); });
+        static_cast<void>(
+            menuCalcFlow(comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }));
     else if (itemId == "menuKekaFutou")
         menuKekaFutou(comm, 2);
     else if (itemId == "menuKekaFutouDanmenRyusoku")

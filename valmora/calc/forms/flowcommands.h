@@ -14,7 +14,7 @@ namespace FlowCommands {
 bool Refused(const std::string& text);
 // 計算実行: a case must be open; `askOptions` shows the run options dialog on the open
 // document (false when cancelled); then the flow run. False when nothing was started.
-bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
+[[nodiscard]] bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
 // The case the flow lists show: the last flow run's, or when none ran since the case was
 // opened, the opened case's when it holds flow results; 0 when neither.
 std::int16_t FutouListCase(const clsKadoComm& comm);
@@ -23,9 +23,9 @@ std::int16_t FutouResultCase(const clsKadoComm& comm);
 // 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of that case.
 void menuKekaFutou(clsKadoComm& comm, int list);
 // The run options dialog over `owner` on the document; false when cancelled.
-bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work);
+[[nodiscard]] bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work);
 // Runs "menuCalcFlow", "menuKekaFutou" or "menuKekaFutouDanmenRyusoku" as a click does;
 // false for any other item.
-bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner);
+[[nodiscard]] bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner);
 
 } // namespace FlowCommands

@@ -51,9 +51,10 @@ void KekkaFutou2List::DocToView(const FutouResultPaths& paths)
         headGrid(grid_, kHeadings2, FutouCol::Count);
         Rows.clear();
         FinishSave(paths);
-        Data7311Dat_Seek(paths.data7311);
-        Data7312Dat_Seek(paths.data7312);
-        Data7313Dat_Seek(paths.data7313);
+        // A file that cannot be read whole has shown its box; the rows read are listed.
+        static_cast<void>(Data7311Dat_Seek(paths.data7311));
+        static_cast<void>(Data7312Dat_Seek(paths.data7312));
+        static_cast<void>(Data7313Dat_Seek(paths.data7313));
         grid_.Redraw(false);
         grid_.Rows(int(Rows.size()) + 1);
         for (int row = 1; row <= int(Rows.size()); ++row)
@@ -94,7 +95,8 @@ void KekkaFutou3List::DocToView(const std::string& data7313)
     try {
         headGrid(grid_, kHeadings3, 6);
         Rows.clear();
-        Data7313Dat_Seek(data7313);
+        // A file that cannot be read whole has shown its box; the rows read are listed.
+        static_cast<void>(Data7313Dat_Seek(data7313));
         grid_.Rows(int(Rows.size()) + 1);
         for (int row = 1; row <= int(Rows.size()); ++row)
             for (int c = 0; c < 6; ++c)

@@ -16,7 +16,7 @@ public:
     // and shows the rows with the Froude numbers marked.
     void DocToView(const FutouResultPaths& paths);
     // The edit of the rules, then the row shown again.
-    bool Edit(int row, int col, double value);
+    [[nodiscard]] bool Edit(int row, int col, double value);
 
     clsFGrd Grid;
 

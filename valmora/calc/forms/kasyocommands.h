@@ -17,7 +17,7 @@ class KasyoDialogs {
 public:
     virtual ~KasyoDialogs() = default;
     // fdlgKasyoFile, modal, over rules filled by ShowNew, ShowOpen or ShowSave; true on OK.
-    virtual bool File(KasyoFileRules& rules) = 0;
+    [[nodiscard]] virtual bool File(KasyoFileRules& rules) = 0;
     virtual void Basic(const std::string& caption, clsKasyoCond& set) = 0;
     virtual void Time(const std::string& caption, clsKasyoCond& set) = 0;
     // FormKekkaKasyo, modal.
@@ -28,7 +28,7 @@ public:
 class KasyoForms : public KasyoDialogs {
 public:
     explicit KasyoForms(QWidget* owner) : owner_(owner) {}
-    bool File(KasyoFileRules& rules) override;
+    [[nodiscard]] bool File(KasyoFileRules& rules) override;
     void Basic(const std::string& caption, clsKasyoCond& set) override;
     void Time(const std::string& caption, clsKasyoCond& set) override;
     void ResultList(int kind, clsKasyoCond& set) override;
@@ -45,7 +45,7 @@ public:
     }
 
     // Runs a riverbed item as a click does; false for any other item.
-    bool Run(const std::string& itemId);
+    [[nodiscard]] bool Run(const std::string& itemId);
     // The list of a kind (1 to 5) of a set, when the set has that result.
     void ShowKasyoList(int kind, clsKasyoCond& set);
     // A set picked by title in the open dialog; null when cancelled.

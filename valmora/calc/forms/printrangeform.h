@@ -14,7 +14,7 @@ public:
     fdlgPrintRange(QWidget* owner, clsPrintRange& range);
 
     // The dialog as clsPrintRange::PrintRange asks: true after 実行.
-    static bool Ask(QWidget* owner, clsPrintRange& range);
+    [[nodiscard]] static bool Ask(QWidget* owner, clsPrintRange& range);
 
     QLabel* lblPrintItem;
     QLineEdit* txtDistBegin;

@@ -90,9 +90,10 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
     if (itemId == "mnuCondCalcRyuka") {
         fdlgRyukaRyuryo::Show(owner, comm.RR());
     } else if (itemId == "menuCalcRKUnit") {
-        menuCalcRKUnit(comm, [&](clsDoc& doc) {
+        // A run that was refused or did not start has said why; the menu has nothing to add.
+        static_cast<void>(menuCalcRKUnit(comm, [&](clsDoc& doc) {
             return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
-        });
+        }));
     } else if (itemId == "menuCalcRKMulti") {
         const bool made = !picker_;
         if (made)

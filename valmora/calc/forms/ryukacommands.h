@@ -18,7 +18,7 @@ public:
 
     // 現在のケースに対して計算: a case must be open; `askOptions` shows the options dialog
     // (false when cancelled); a run that does not start says "流下能力計算に失敗しました。".
-    static bool menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
+    [[nodiscard]] static bool menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
     // The list of a ryuka.dat, after the test that it can be opened; its 流下能力図 plots
     // the edited capacities.
     FormKekkaRyuka* DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root,
@@ -38,7 +38,7 @@ public:
     std::function<void(QWidget*)> ShowChild;
 
     // Runs the command of a flow-capacity menu item as a click does; false for any other.
-    bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
+    [[nodiscard]] bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
              const std::string& root, const PickCase& pickCase);
 
     FormKekkaRyuka* List() const;

@@ -415,10 +415,11 @@ namespace SedimentForms {
 void ShowHydro(QWidget* owner, clsKasenMasterMdb& kasen, const std::string& dbPath, const std::string& river, float min,
                float max)
 {
-    OpenHydroEditor(kasen, dbPath, river, min, max, [&](HydroRules& rules) {
+    // A river without a hydrograph has been told; nothing opens.
+    static_cast<void>(OpenHydroEditor(kasen, dbPath, river, min, max, [&](HydroRules& rules) {
         fdlgHydro dialog(owner, rules, min, max);
         dialog.exec();
-    });
+    }));
 }
 
 void ShowRanges(QWidget* owner, RangeTable table, clsKasenMasterMdb& kasen, const std::string& dbPath, float min,

@@ -19,25 +19,25 @@ public:
 
     // Supercritical-interpolation flags of the sections of the document's kind, read from
     // the document's database.
-    bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind);
-    bool Put711WithCase(std::int16_t caseNo);
+    [[nodiscard]] bool Put71WithCase(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind);
+    [[nodiscard]] bool Put711WithCase(std::int16_t caseNo);
     // The section writers rebuild the interpolation output tables first; `appKind` is the
     // application's section kind.
-    bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
-    bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
-    bool Put714(std::int16_t caseNo);
-    bool Put715(std::int16_t caseNo);
-    bool Put716(std::int16_t caseNo);
-    bool Put717(std::int16_t caseNo);
-    bool Put718(std::int16_t caseNo);
-    bool Put721(std::int16_t caseNo);
-    bool Put722(std::int16_t caseNo);
+    [[nodiscard]] bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    [[nodiscard]] bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    [[nodiscard]] bool Put714(std::int16_t caseNo);
+    [[nodiscard]] bool Put715(std::int16_t caseNo);
+    [[nodiscard]] bool Put716(std::int16_t caseNo);
+    [[nodiscard]] bool Put717(std::int16_t caseNo);
+    [[nodiscard]] bool Put718(std::int16_t caseNo);
+    [[nodiscard]] bool Put721(std::int16_t caseNo);
+    [[nodiscard]] bool Put722(std::int16_t caseNo);
 
     // The full save's order: Data711 to Data722, then data71.
-    bool PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress);
+    [[nodiscard]] bool PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress);
 
 private:
-    bool PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind);
+    [[nodiscard]] bool PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind);
     void PutKindRows(std::int16_t caseNo, int flag);
     std::string in(std::int16_t caseNo, const char* name) const;
 
@@ -50,7 +50,7 @@ private:
 // own file, a sample's ratio for a flow-capacity run. A river without distribution rows
 // stops the file: the warning names it and the file is removed. False when not written;
 // `label` names the writer in its error box.
-bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label);
+[[nodiscard]] bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label);
 
 // Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);

@@ -324,8 +324,8 @@ TEST_F(CaseFilesTest, RiversLeftOutOfVegetationAndStructures)
     work->execute("UPDATE 支流条件テーブル SET 植生 = 0 WHERE 支流河川名 = ?", {kTributary});
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    files.Put715(1);
-    files.Put716(1);
+    ASSERT_TRUE(files.Put715(1));
+    ASSERT_TRUE(files.Put716(1));
     EXPECT_TRUE(linesOf(caseDir / "Data715.dat").empty());
     auto structures = linesOf(caseDir / "Data716.dat");
     ASSERT_EQ(structures.size(), 1u) << "only the tributary's structure";
@@ -341,7 +341,7 @@ TEST_F(CaseFilesTest, SectionWritersReportProgressAndLeaveTheFileOnAFailedRebuil
     } progress;
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    files.Put713WithCase(1, &progress, SectionKind::Present);
+    ASSERT_TRUE(files.Put713WithCase(1, &progress, SectionKind::Present));
     ASSERT_EQ(progress.shown.size(), 29u);
     EXPECT_EQ(progress.shown.front(), "断面データ作成中  0 %");
 
@@ -389,7 +389,7 @@ TEST_F(CaseFilesTest, ASectionWithoutPointsIsWrittenWithCountZeroAndNoPointLine)
                   " WHERE 支流名 = ? AND 距離標 = 0 AND 情報管理フラグ = 3)", {kMainRiver});
     msg::ScriptedMessages boxes;
     casefiles::CaseFiles files(*work, dir.string());
-    files.Put713WithCase(1, nullptr, SectionKind::Present);
+    EXPECT_TRUE(files.Put713WithCase(1, nullptr, SectionKind::Present));
     EXPECT_TRUE(boxes.shown().empty());
     auto lines = linesOf(caseDir / "data713.dat");
     ASSERT_GT(lines.size(), 5u);

@@ -28,7 +28,7 @@ public:
     explicit CondSelectRules(Shell& shell) : shell_(shell) {}
 
     // -1 when no calculation section is set, 0 after the list was filled.
-    int Fm27_Read();
+    [[nodiscard]] int Fm27_Read();
     // A click on a grid row: a row below the last river keeps the selection.
     void Click(int row);
     // OK: makes sure the selected river has its 支流条件テーブル row and remembers it.
@@ -66,7 +66,7 @@ public:
     // Fm36_Read / Fm28_Read: loads the river's row and fills the scratch grid; false when
     // the river has no 支流条件テーブル row (the form is not filled). The form keeps this
     // river until it closes, whatever is chosen elsewhere meanwhile.
-    bool Read(const std::string& river);
+    [[nodiscard]] bool Read(const std::string& river);
     const std::string& River() const { return river_; }
     bool Tributary() const { return tributary_; }
 
@@ -74,11 +74,11 @@ public:
     std::vector<DistributionRow> Rows();
     // 設定: the four boxes into the current row (index into Rows(), -1 or past the end
     // appends). False after the warning when a box is not a number.
-    bool Set(int current, const std::array<std::string, 4>& boxes);
+    [[nodiscard]] bool Set(int current, const std::array<std::string, 4>& boxes);
     // OK: the tributary form's checks first; then the row, the distribution and the
     // scratch table in one transaction. True when written (the form closes); false after
     // a check's box or a failure's box, with everything as it was.
-    bool Ok();
+    [[nodiscard]] bool Ok();
     // キャンセル: empties the scratch table.
     void Cancel();
 
@@ -106,7 +106,7 @@ Coefficients Defaults();
 // after the error box.
 std::optional<Coefficients> Read(jet::Database& work);
 // OK: the leading number of each box (0 without one) into the row; false after the box.
-bool Ok(jet::Database& work, const Coefficients& boxes);
+[[nodiscard]] bool Ok(jet::Database& work, const Coefficients& boxes);
 } // namespace Form29Rules
 
 // fdlgSonota: which kind of further data to open.

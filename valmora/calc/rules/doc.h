@@ -19,7 +19,7 @@ public:
     // 0 success, -1 failure.
     [[nodiscard]] virtual std::int16_t DBLoad(std::int16_t caseNo) = 0;
     [[nodiscard]] virtual std::int16_t DBSave(std::int16_t caseNo) = 0;
-    virtual bool Updated() const = 0;
+    [[nodiscard]] virtual bool Updated() const = 0;
     std::string HonryuName;
     float KukanMin = 0;
     float KukanMax = 0;
@@ -75,7 +75,7 @@ public:
     std::string DanmenKindString() const;
 
     // The first row of 計算区間測量年度テーブル: the reach's main river; 0 or -1.
-    static std::int16_t Honryu(jet::Database& db, std::string& name, float& start, float& end, std::int16_t& year);
+    [[nodiscard]] static std::int16_t Honryu(jet::Database& db, std::string& name, float& start, float& end, std::int16_t& year);
     // True when no master row names the river as its main river.
     static bool Honsen(jet::Database& db, const std::string& riverName);
 

@@ -9,10 +9,10 @@ namespace editvalues {
 
 std::string ShortestText(float value);
 // The box as a 32-bit real; false when it is not a number.
-bool ReadSingle(const std::string& text, float& out);
+[[nodiscard]] bool ReadSingle(const std::string& text, float& out);
 // The box as a whole number (halves to the even number) within [lowest, highest]; false
 // when it is not a number or does not fit.
-bool ReadWhole(const std::string& text, std::int32_t& out, std::int32_t lowest = INT32_MIN,
+[[nodiscard]] bool ReadWhole(const std::string& text, std::int32_t& out, std::int32_t lowest = INT32_MIN,
                std::int32_t highest = INT32_MAX);
 
 } // namespace editvalues

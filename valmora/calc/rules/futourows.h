@@ -40,16 +40,16 @@ public:
     using Row = std::array<std::string, FutouCol::Count>;
 
     // 0, or -1 after the error box; the rows read before a failure stay.
-    std::int16_t Data7311Dat_Seek(const std::string& path);
-    std::int16_t Data7312Dat_Seek(const std::string& path);
-    std::int16_t Data7313Dat_Seek(const std::string& path);
+    [[nodiscard]] std::int16_t Data7311Dat_Seek(const std::string& path);
+    [[nodiscard]] std::int16_t Data7312Dat_Seek(const std::string& path);
+    [[nodiscard]] std::int16_t Data7313Dat_Seek(const std::string& path);
 
     // True when the column's value may be edited (radius of curvature, sandbar height).
     static bool Editable(int col) { return col == FutouCol::Radius || col == FutouCol::Sandbar; }
     // Stores a new radius or sandbar height of the list's row (1 the first section) and
     // recomputes its bend superelevation and calculation water level. False when the edit
     // stopped on an error.
-    bool Edit(int row, int col, double value);
+    [[nodiscard]] bool Edit(int row, int col, double value);
     // The row's Froude number is shown marked.
     bool FroudeMarked(int row) const;
 
@@ -69,7 +69,7 @@ public:
 class KekkaFutou3Rows {
 public:
     using Row = std::array<std::string, 6>;
-    std::int16_t Data7313Dat_Seek(const std::string& path);
+    [[nodiscard]] std::int16_t Data7313Dat_Seek(const std::string& path);
 
     std::string Title;
     std::vector<Row> Rows;

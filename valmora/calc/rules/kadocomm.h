@@ -72,8 +72,8 @@ public:
 
     // 0, or 1 after an error. A case without data7311.dat shows the warning and opens
     // nothing.
-    std::int16_t DispFutouList(std::int16_t caseNo);
-    std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
 
     // The flow run: control files, then the flow batch. 0 started, 1 failed.
     [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);
@@ -100,7 +100,7 @@ public:
     [[nodiscard]] std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
     // One sample's condition file; false when the river table is empty or a river has no
     // distribution rows.
-    bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
+    [[nodiscard]] bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
     // The H-Q run over a set of saved cases: 0 when started.
     [[nodiscard]] std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
     void SetRyukaMultiCur(const clsRyukaMulti& set);

@@ -26,7 +26,7 @@ struct ProgramEnv {
 struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-bool ParseDateTime(const std::string& text, DateTime& out);
+[[nodiscard]] bool ParseDateTime(const std::string& text, DateTime& out);
 
 // A Single in its general text form, as the old runtime printed one (0.05, 10.2, -1).
 std::string SingleText(float value);
@@ -85,12 +85,12 @@ public:
 
 // Table operations on the working copy: 0 success, -1 failure unless stated.
 namespace mdlHydro {
-std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db);
+[[nodiscard]] std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db);
 [[nodiscard]] std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs);
 // The largest Order1 over the hydrograph's sections; 0 when none; -1 on failure.
 std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
 [[nodiscard]] std::int16_t HydroInsert(const clsHydro& hydro, jet::Database& db);
-std::int16_t HydroUpdate(const clsHydro& old, const clsHydro& now, jet::Database& db);
+[[nodiscard]] std::int16_t HydroUpdate(const clsHydro& old, const clsHydro& now, jet::Database& db);
 } // namespace mdlHydro
 
 // The hydrograph sections' rows in the river database.
@@ -113,7 +113,7 @@ namespace mdlHydroRyuryo {
 // Ryuryo = the largest discharge of the section; -1 also when it has no values.
 [[nodiscard]] std::int16_t RyuryoPeek(clsHydroRyuryo& r, jet::Database& db);
 // Exchanges the positions of two values of one section, in one transaction.
-std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db);
+[[nodiscard]] std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db);
 } // namespace mdlHydroRyuryo
 
 // The exchange-layer thickness rows in the river database.

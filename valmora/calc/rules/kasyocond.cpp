@@ -96,7 +96,8 @@ std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& t
 std::string clsKasyoCond::itemText(const std::string& name)
 {
     std::string text;
-    AttrGet(name, text);
+    // An item the set lacks, or one that cannot be read, is "".
+    static_cast<void>(AttrGet(name, text));
     return text;
 }
 

@@ -44,34 +44,34 @@ public:
 
     // Deletes the set's folder with every file in it; 0 or -1 after the error box. Only a
     // ZvCnnnnn folder (no link) in a case folder of the data root is deleted.
-    std::int16_t Delete();
+    [[nodiscard]] std::int16_t Delete();
 
     // Items. A write stores the general text form; it returns 0 or the error's number
     // (an item the set lacks is never added).
     std::string Title();
-    std::int32_t Title(const std::string& value);
+    [[nodiscard]] std::int32_t Title(const std::string& value);
     float Ryukei(int index);
-    std::int32_t Ryukei(int index, float value);
+    [[nodiscard]] std::int32_t Ryukei(int index, float value);
     std::int16_t RyusaRyosiki_Soryusa();
-    std::int32_t RyusaRyosiki_Soryusa(std::int16_t value);
+    [[nodiscard]] std::int32_t RyusaRyosiki_Soryusa(std::int16_t value);
     std::int16_t RyusaRyosiki_Fuyusa();
-    std::int32_t RyusaRyosiki_Fuyusa(std::int16_t value);
+    [[nodiscard]] std::int32_t RyusaRyosiki_Fuyusa(std::int16_t value);
     std::int16_t KekkaSyuturyokuStep();
-    std::int32_t KekkaSyuturyokuStep(std::int16_t value);
+    [[nodiscard]] std::int32_t KekkaSyuturyokuStep(std::int16_t value);
     std::int16_t KeisanNen();
-    std::int32_t KeisanNen(std::int16_t value);
+    [[nodiscard]] std::int32_t KeisanNen(std::int16_t value);
     std::int32_t KeisanTimeStep_Dt();
-    std::int32_t KeisanTimeStep_Dt(std::int32_t value);
+    [[nodiscard]] std::int32_t KeisanTimeStep_Dt(std::int32_t value);
     std::int16_t KeisanTimeStep();
-    std::int32_t KeisanTimeStep(std::int16_t value);
+    [[nodiscard]] std::int32_t KeisanTimeStep(std::int16_t value);
     float Kokansoatu_a();
-    std::int32_t Kokansoatu_a(float value);
+    [[nodiscard]] std::int32_t Kokansoatu_a(float value);
     std::int16_t Kokansoatu();
-    std::int32_t Kokansoatu(std::int16_t value);
+    [[nodiscard]] std::int32_t Kokansoatu(std::int16_t value);
     float Kugekiritu_ramda();
-    std::int32_t Kugekiritu_ramda(float value);
+    [[nodiscard]] std::int32_t Kugekiritu_ramda(float value);
     std::int16_t Kugekiritu();
-    std::int32_t Kugekiritu(std::int16_t value);
+    [[nodiscard]] std::int32_t Kugekiritu(std::int16_t value);
     // -1 when the set has no Major item (the earlier format).
     std::int16_t Major();
 
@@ -90,8 +90,8 @@ public:
     [[nodiscard]] std::int16_t Valid_KasyoResult();
 
 private:
-    std::int16_t AttrGet(const std::string& name, std::string& text);
-    std::int32_t AttrSet(const std::string& name, const std::string& text);
+    [[nodiscard]] std::int16_t AttrGet(const std::string& name, std::string& text);
+    [[nodiscard]] std::int32_t AttrSet(const std::string& name, const std::string& text);
     void UpgradeRyukei();
     [[nodiscard]] std::int16_t SaveAs(const std::string& target);
     void SetPathSrc(const std::string& path);

@@ -43,13 +43,13 @@ public:
     // True once OK completed; the dialog then hides.
     bool Ok = false;
     // The OK button; true when the dialog closes.
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     void Fill(Mode mode);
     // The first listed set of that title, or -1.
     int find(const std::string& title) const;
-    bool saveNew(const std::string& title);
+    [[nodiscard]] bool saveNew(const std::string& title);
 
     ProgramEnv env_;
     std::int16_t caseNo_;
@@ -61,7 +61,7 @@ private:
 // A grain-size range as fdlgRyukeiEdit enters it: 0 <= from < to.
 namespace RyukeiEditRules {
 // The OK of the range editor: false after the warnings, else the two values.
-bool OK(const std::string& fromText, const std::string& toText, float& from, float& to);
+[[nodiscard]] bool OK(const std::string& fromText, const std::string& toText, float& from, float& to);
 } // namespace RyukeiEditRules
 
 // fdlgKasyoBasic
@@ -94,7 +94,7 @@ public:
     void Edit(const RangeEditor& editor);
     void Delete();
     // The OK button: the checks, then the set's items; true when the dialog hides.
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     void Load();
@@ -112,7 +112,7 @@ public:
     std::string Dt, Nen, Step;
     bool Ok = false;
 
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     clsKasyoCond& set_;

@@ -35,9 +35,9 @@ public:
 
     // Reads the kind's file of the set and lists its steps (TypeRes, then Doc). 0, or -1
     // after the reader's box, the steps read so far kept.
-    std::int16_t Load(int kind, clsKasyoCond& set);
+    [[nodiscard]] std::int16_t Load(int kind, clsKasyoCond& set);
     // The rows of the first block of that step; 0, or -1 after the box.
-    std::int16_t Seek(std::int32_t step);
+    [[nodiscard]] std::int16_t Seek(std::int32_t step);
 
     // "河床変動計算結果リスト - <kind>".
     std::string Caption() const;

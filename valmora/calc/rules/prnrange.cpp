@@ -71,7 +71,8 @@ bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(c
         begin = area.gsngDistBegin;
         end = area.gsngDistEnd;
     } else if (files::exists(RyukaRangPath())) {
-        FileIn_Ryuka(begin, end);
+        // A stored range that cannot be read has shown its box; the dialog starts from 0 to 0.
+        static_cast<void>(FileIn_Ryuka(begin, end));
     }
     txtDistBegin = numbers::SingleText(begin);
     txtDistEnd = numbers::SingleText(end);

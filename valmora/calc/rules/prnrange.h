@@ -23,12 +23,12 @@ public:
 
     // Shows the kind's stored range in the fields, lets `ask` (the dialog) edit them and, when
     // it answers true, stores them: true when stored. A kind without a range asks nothing.
-    bool PrintRange(std::int16_t kind, const std::function<bool(clsPrintRange&)>& ask);
+    [[nodiscard]] bool PrintRange(std::int16_t kind, const std::function<bool(clsPrintRange&)>& ask);
     // The range into the kind's print area, its other lines kept: 0, or 1 after the box.
     [[nodiscard]] std::int16_t PrnArea(std::int16_t kind, float begin, float end);
     // The flow capacity's range, the one line of RyukaRang.dat: 0, or 1 after the box.
     [[nodiscard]] std::int16_t FileOut_Ryuka(float begin, float end);
-    std::int16_t FileIn_Ryuka(float& begin, float& end);
+    [[nodiscard]] std::int16_t FileIn_Ryuka(float& begin, float& end);
 
     // The dialog's fields and their spin buttons.
     std::int16_t kind = 0;

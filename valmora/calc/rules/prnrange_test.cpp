@@ -60,10 +60,10 @@ TEST_F(PrintRange, TheFlowCapacityRangeIsTheOneLineOfItsOwnFile)
     EXPECT_EQ(ReadFile(simulate + "/RyukaRang.dat"), "     0.500    20.000\r\n");
     EXPECT_FALSE(fs::exists(simulate + "/prnarea3.dat"));
     std::string shown;
-    range.PrintRange(clsPrintRange::FlowCapacity, [&](clsPrintRange& r) {
+    EXPECT_FALSE(range.PrintRange(clsPrintRange::FlowCapacity, [&](clsPrintRange& r) {
         shown = r.txtDistBegin + " " + r.txtDistEnd;
         return false;
-    });
+    }));
     EXPECT_EQ(shown, "0.5 20");
     float begin = 0, end = 0;
     EXPECT_EQ(range.FileIn_Ryuka(begin, end), 0);

@@ -32,14 +32,14 @@ public:
 
     // Reads the files and computes the list. False when the form is to close (ryuka.dat
     // missing, after its box); a missing or unknown level leaves the list empty.
-    bool Load();
+    [[nodiscard]] bool Load();
     // The capacities of every row from its levels, α and fit.
     void Calc_Value();
     // キャンセル: every α back to "0.00", then the capacities.
     void ResetAlpha();
     // An α typed for rows first..last (1-based) of column 3 or 4; false (nothing
     // changes) when the text is not a number.
-    bool SetAlpha(int column, int firstRow, int lastRow, const std::string& text);
+    [[nodiscard]] bool SetAlpha(int column, int firstRow, int lastRow, const std::string& text);
 
     std::string ResultFolder() const;
     std::vector<std::string> CsvLines() const;
@@ -60,7 +60,7 @@ public:
 
 private:
     // The rows from ryuka.dat; false when it is missing (after its box).
-    bool Set_Value();
+    [[nodiscard]] bool Set_Value();
     // The evaluation levels of each row from data7311.dat.
     void Set_Value2();
     std::string root_;

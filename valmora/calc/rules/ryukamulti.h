@@ -101,9 +101,9 @@ public:
     std::string Click(int index, jet::Database& index_db);
     // A new title for a set: false (nothing changes) after the warning when another set
     // holds it or it cannot be stored.
-    bool Rename(int index, const std::string& title);
+    [[nodiscard]] bool Rename(int index, const std::string& title);
     // After "削除しますか？" answered Yes: the set is deleted and leaves the list.
-    bool Delete();
+    [[nodiscard]] bool Delete();
     // The chosen set cloned into `set`; false with the box when none is chosen.
     bool Ok(clsRyukaMulti& set) const;
 

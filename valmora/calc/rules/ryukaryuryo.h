@@ -45,7 +45,7 @@ public:
 
     // Stores the ratio and makes the condition file, then the result folder; true when
     // both exist.
-    bool Init(const std::string& root, std::int16_t caseNo, float ratio);
+    [[nodiscard]] bool Init(const std::string& root, std::int16_t caseNo, float ratio);
     std::string MakeCondPath(const std::string& root, std::int16_t caseNo);
     std::string MakeDir(const std::string& root);
 
@@ -71,7 +71,7 @@ std::string MakeNumberedEntry(const std::string& parent, const std::string& pref
 
 // The samples of one run for the case, in the order of Ratios(); false when a sample's
 // file or folder could not be made (the samples made are removed).
-bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,
+[[nodiscard]] bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,
                  std::vector<clsSampleCond>& samples);
 
 // The checks of the settings dialog on its four texts: "" when they pass, else the
@@ -95,7 +95,7 @@ public:
     std::vector<std::string> ListLines() const;
     // 追加: false (nothing added) when the entry is not a whole number from 0 to 9999 or
     // is listed already.
-    bool Add(const std::string& entry);
+    [[nodiscard]] bool Add(const std::string& entry);
     void Remove(int index);
 
 private:

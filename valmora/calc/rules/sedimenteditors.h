@@ -29,7 +29,7 @@ struct Span {
 std::string CoverageMessage(const std::vector<Span>& spans, float min, float max);
 
 // The checks of a section or range dialog's From(km) and To(km): false after the warning.
-bool CheckFromTo(const std::string& fromText, const std::string& toText, float min, float max, float& from,
+[[nodiscard]] bool CheckFromTo(const std::string& fromText, const std::string& toText, float min, float max, float& from,
                  float& to);
 
 // The rows of an editor's report list with the texts each shows, and the selected one.
@@ -84,7 +84,7 @@ protected:
     explicit ChildLevel(jet::Database& db);
     // The OK: `write` in a level of its own, then this dialog's level committed; false
     // after the warning when the write failed.
-    bool save(const std::function<bool()>& write);
+    [[nodiscard]] bool save(const std::function<bool()>& write);
     void done();
     jet::Database& db_;
 
@@ -113,7 +113,7 @@ public:
     // "0< (空隙率) <1" or "> 0  (m)".
     std::string Hint() const;
     // True when the dialog hides.
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     RangeTable table_;
@@ -149,7 +149,7 @@ public:
     void Refill();
     // 削除(&D), without asking.
     void Delete();
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     RangeTable table_;
@@ -165,7 +165,7 @@ class HydroKukanRules : public ChildLevel {
 public:
     HydroKukanRules(jet::Database& db, int editMode, float min, float max, const clsHydro& hydro, clsHydroKukan kukan);
     std::string IdLabel, From, To;
-    bool OK();
+    [[nodiscard]] bool OK();
 
 private:
     int editMode_;
@@ -181,7 +181,7 @@ public:
     HydroValueRules(jet::Database& db, int editMode, const clsHydro& hydro, clsHydroRyuryo value);
     std::string Position, Value;
     std::int16_t Ok = 0;
-    bool OK();
+    [[nodiscard]] bool OK();
     void Cancel() { Ok = 0; }
 
 private:
@@ -241,7 +241,7 @@ public:
     // coverage message. After it closed, ShowDataNum.
     std::unique_ptr<HydroSeriesRules> Series();
     void ShowDataNum();
-    bool OK();
+    [[nodiscard]] bool OK();
     const clsHydro& hydro() const { return hydro_; }
 
 private:
@@ -253,7 +253,7 @@ private:
 // What the selector of other data does to open an editor: the document's river database
 // open around it, the hydrograph of the river or the main river's identifier looked up,
 // the editor shown by `show`. False, after a message, when the river has no hydrograph.
-bool OpenHydroEditor(clsKasenMasterMdb& kasen, const std::string& dbPath, const std::string& river, float min,
+[[nodiscard]] bool OpenHydroEditor(clsKasenMasterMdb& kasen, const std::string& dbPath, const std::string& river, float min,
                      float max, const std::function<void(HydroRules&)>& show);
 void OpenRangeEditor(RangeTable table, clsKasenMasterMdb& kasen, const std::string& dbPath, float min, float max,
                      const std::function<void(RangeListRules&)>& show);

@@ -104,31 +104,32 @@ std::int16_t clsZvQuillot::QuilletIni_Write_WendarJyudan()
 
 void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end)
 {
-    Param_Write(begin, end);
+    // Each writer and reader has shown its warning; the plot starts with what was written.
+    static_cast<void>(Param_Write(begin, end));
     switch (kind) {
     case PrintAreaFile::Profile:
-        prnArea_.PrnAreaRead_SuiiJyuudanZu();
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
         prnArea_.gintAutoScale = 1;
         prnArea_.gintKeisanSuii = 1;
-        prnArea_.PrnAreaWrite_SuiiJyuudanZu();
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
         break;
     case PrintAreaFile::CrossSection:
-        prnArea_.PrnAreaRead_SuiiOudanZu();
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu());
         prnArea_.gintAutoScale = 1;
-        prnArea_.PrnAreaWrite_SuiiOudanZu();
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu());
         break;
     case PrintAreaFile::FlowCapacity:
-        prnArea_.PrnAreaRead_RyukaNouryokuZu();
+        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu());
         prnArea_.gintAutoScale = 1;
-        prnArea_.PrnAreaWrite_RyukaNouryokuZu();
+        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu());
         break;
     case PrintAreaFile::Characteristics:
-        prnArea_.PrnAreaRead_DanmenTokuseiZu();
+        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu());
         prnArea_.gintAutoScale = 1;
-        prnArea_.PrnAreaWrite_DanmenTokuseiZu();
+        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu());
         break;
     }
-    QuilletIni_WriteAutoScale_True();
+    static_cast<void>(QuilletIni_WriteAutoScale_True());
 }
 
 std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
@@ -265,15 +266,17 @@ std::int64_t clsZvQuillot::Plot_Ryuka(const std::string& hqDsk, const std::strin
 std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, float end)
 {
     try {
-        QuilletIni_Write_WendarJyudan();
+        // The settings and the print area's writers have shown their warnings; the plot
+        // starts with what was written.
+        static_cast<void>(QuilletIni_Write_WendarJyudan());
         if (JyudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
         // Sections alone: no computed water level and no energy line.
-        prnArea_.PrnAreaRead_SuiiJyuudanZu();
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
-        prnArea_.PrnAreaWrite_SuiiJyuudanZu();
-        QuilletIni_Write_WendarJyudan();
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
+        static_cast<void>(QuilletIni_Write_WendarJyudan());
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));

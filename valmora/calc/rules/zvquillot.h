@@ -51,9 +51,9 @@ public:
     std::string SimulatePath(const char* name) const { return simulate_ + "/" + name; }
 
 private:
-    std::int16_t Param_Write(float begin, float end);
-    std::int16_t QuilletIni_WriteAutoScale_True();
-    std::int16_t QuilletIni_Write_WendarJyudan();
+    [[nodiscard]] std::int16_t Param_Write(float begin, float end);
+    [[nodiscard]] std::int16_t QuilletIni_WriteAutoScale_True();
+    [[nodiscard]] std::int16_t QuilletIni_Write_WendarJyudan();
     // Param_Write, the print area read with auto-scale on (the profile's computed water
     // level on too) and written back, AutoScale in Quillet.ini.
     void PrepareKind(PrintAreaFile kind, float begin, float end);
@@ -61,9 +61,9 @@ private:
     // engine reads: the flow run's, or the ones Wendar writes under names of its own so
     // that a plot of the sections never replaces a flow run's results.
     enum class PlotSource { FlowRun, Wendar };
-    std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
-    std::int16_t OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
-    std::int16_t WendarCalcReady(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
+    [[nodiscard]] std::int16_t OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
+    [[nodiscard]] std::int16_t WendarCalcReady(std::int16_t caseNo);
     std::int64_t StartBatch(const char* batch, const std::string& plotFile);
     std::string InCase(std::int16_t caseNo, const char* name) const;
     std::int64_t StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile, const char* caller);

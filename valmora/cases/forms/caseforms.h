@@ -61,7 +61,7 @@ private:
 class fdlgBkupSel : public QDialog {
 public:
     // -1 with the chosen case number, or 0 (cancelled, or no case saved).
-    static std::int16_t ShowModal(QWidget* parent, fdlgBkupSelRules& rules, std::int16_t& caseNo);
+    [[nodiscard]] static std::int16_t ShowModal(QWidget* parent, fdlgBkupSelRules& rules, std::int16_t& caseNo);
 
     QListWidget* lstBkup;
     QPushButton* Command1;

@@ -27,17 +27,17 @@ struct CaseDatabases {
 class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
-    virtual bool Put711WithCase(std::int16_t caseNo) = 0;
-    virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
-    virtual bool Put713WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
-    virtual bool Put714(std::int16_t caseNo) = 0;
-    virtual bool Put715(std::int16_t caseNo) = 0;
-    virtual bool Put716(std::int16_t caseNo) = 0;
-    virtual bool Put717(std::int16_t caseNo) = 0;
-    virtual bool Put718(std::int16_t caseNo) = 0;
-    virtual bool Put721(std::int16_t caseNo) = 0;
-    virtual bool Put722(std::int16_t caseNo) = 0;
-    virtual bool Put71WithCase(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put711WithCase(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
+    [[nodiscard]] virtual bool Put713WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
+    [[nodiscard]] virtual bool Put714(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put715(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put716(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put717(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put718(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put721(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put722(std::int16_t caseNo) = 0;
+    [[nodiscard]] virtual bool Put71WithCase(std::int16_t caseNo) = 0;
 };
 
 // The writers of casefiles::CaseFiles on the work database of the moment (the save closes

@@ -31,7 +31,7 @@ public:
     // A click on a row: beyond the listed cases it keeps the previous choice.
     void SelChange(int row);
     // ＯＫ: true when the case was opened (the dialog hides).
-    bool Ok();
+    [[nodiscard]] bool Ok();
     // Restores the chosen case's database over the work database; 0 or 1.
     int WokRestor();
 
@@ -48,11 +48,11 @@ class fdlgBkupSelRules {
 public:
     fdlgBkupSelRules(jet::Database& index, std::string rootDir, Module3::TextWidth width = {});
     // False after "バックアップデータベースケースがありません。" when the registry is empty.
-    bool Load();
+    [[nodiscard]] bool Load();
     std::vector<std::string> lines;
     // ＯＫ with the selected line (-1 none): true and the case number, or false after
     // "選択されていません。".
-    bool Ok(int selected, std::int16_t& caseNo);
+    [[nodiscard]] bool Ok(int selected, std::int16_t& caseNo);
 
 private:
     jet::Database& index_;

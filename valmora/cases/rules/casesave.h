@@ -54,7 +54,7 @@ public:
 
 private:
     struct Undo;
-    bool Checks(std::int16_t& n);
+    [[nodiscard]] bool Checks(std::int16_t& n);
     casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);

@@ -338,7 +338,7 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
 
     // The same files as the writers' own full sequence writes into another folder.
     fs::create_directories(caseDir(9));
-    casefiles::CaseFiles(*work, root).PutAll(9, *work, *doc->document->DanmenKind, nullptr);
+    ASSERT_TRUE(casefiles::CaseFiles(*work, root).PutAll(9, *work, *doc->document->DanmenKind, nullptr));
     const auto saved = tree(caseDir(3));
     const auto direct = tree(caseDir(9));
     for (const auto& [name, bytes] : direct) {

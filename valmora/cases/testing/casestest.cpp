@@ -63,7 +63,8 @@ void Document::Caption()
     std::string river;
     float start = 0, end = 0;
     std::int16_t year = 0;
-    clsDoc::Honryu(index_, river, start, end, year);
+    // As the main window's caption: without a reach it shows no main river.
+    static_cast<void>(clsDoc::Honryu(index_, river, start, end, year));
     caption = CaptionText(false, {document->CaseNumber(), document->DanmenKindString(), std::to_string(year), river, start, end});
 }
 

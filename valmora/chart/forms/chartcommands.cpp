@@ -63,7 +63,8 @@ void ShowKasyoChart(State& state, QWidget* owner, const std::string& resultsPath
         mdlMsgBox::MsgWarning(absent);
         return;
     }
-    Main_Durnel(state, owner, resultsPath, data716Path, title, mainRiver, menuIndex + 1);
+    // A chart that cannot be drawn has shown its box; the menu has nothing to add.
+    static_cast<void>(Main_Durnel(state, owner, resultsPath, data716Path, title, mainRiver, menuIndex + 1));
 }
 
 } // namespace mdlQdChartMain

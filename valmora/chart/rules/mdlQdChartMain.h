@@ -46,11 +46,11 @@ int NextLinePattern(State& state);
 std::string GetKeyValue(const std::string& line, const std::string& key);
 
 // Fills the chart's series from Kasyores01.Dat; 0, or -1 after the error box.
-int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart);
+[[nodiscard]] int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart);
 void SetupChart(State& state, clsQdChart& chart, const std::string& title, const std::string& mainRiver);
 void AddChartLabels(State& state, clsQdChart& chart, const std::string& mainRiver);
 // Labels the structures of data716.dat over the last bed profile; 0, or -1 after the error
 // box (the labels read so far stay).
-int Data716DatRead(State& state, const std::string& path, clsQdChart& chart);
+[[nodiscard]] int Data716DatRead(State& state, const std::string& path, clsQdChart& chart);
 
 } // namespace mdlQdChartMain

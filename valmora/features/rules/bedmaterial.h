@@ -30,8 +30,8 @@ public:
     void Fm18_Read(const std::string& river, const std::string& distance);
     bool ChkKasyo() const;
     // 閉じる and 削除 (after the question): true when the form is to be hidden.
-    bool Close();
-    bool Delete();
+    [[nodiscard]] bool Close();
+    [[nodiscard]] bool Delete();
 
 private:
     ShellState& state_;

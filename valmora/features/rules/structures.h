@@ -118,9 +118,9 @@ public:
     // True when another structure of the kind lies at the distance typed.
     bool ChkDoituKyori() const;
     // 閉じる, 新規, 削除 (after the question): true when the form goes back to the list.
-    bool Close();
-    bool New();
-    bool Delete();
+    [[nodiscard]] bool Close();
+    [[nodiscard]] bool New();
+    [[nodiscard]] bool Delete();
 
 private:
     std::int32_t id() const { return list_.ListRecInfo[std::size_t(kind.listKind)]; }

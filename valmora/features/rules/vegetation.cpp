@@ -106,7 +106,8 @@ void Form19Rules::fill(const jet::Recordset& rs)
 void Form19Rules::fillMirror(double km)
 {
     const auto at = store::WindowAt(km);
-    mdlDb::RunAction(ws(), "Fm19_Read", [&] {
+    // A mirror that could not be filled has shown its box; the form shows the record read.
+    static_cast<void>(mdlDb::RunAction(ws(), "Fm19_Read", [&] {
         result().execute("DELETE FROM 植生テーブル");
         auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -125,7 +126,7 @@ void Form19Rules::fillMirror(double km)
                 insert.execute(row);
             }
         }
-    });
+    }));
 }
 
 bool Form19Rules::ChkSyoHyo() const

@@ -42,9 +42,9 @@ public:
 
     // The closing commands answer true when the form is to be hidden (the caller then
     // recomputes the menu state); false keeps it open.
-    bool Close();  // 閉じる
-    bool New();    // 新規
-    bool Delete(); // 削除 (after the question)
+    [[nodiscard]] bool Close();  // 閉じる
+    [[nodiscard]] bool New();    // 新規
+    [[nodiscard]] bool Delete(); // 削除 (after the question)
     void Front();  // 前
     void Next();   // 次
 

@@ -152,7 +152,8 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
         changed = false;
 
         std::vector<std::string> values;
-        mdlDb::RunAction(ws(), "Fm25_Read", [&] {
+        // A mirror that could not be filled has shown its box; the grid shows the series read.
+        static_cast<void>(mdlDb::RunAction(ws(), "Fm25_Read", [&] {
             index().execute("DELETE FROM 水位編集テーブル");
             auto insert = index().prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
             for (auto s = work().openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
@@ -161,7 +162,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
                 insert.execute({s.value(0)});
                 values.push_back(features::Fixed3(s.value(0).toDouble()));
             }
-        });
+        }));
         grid = values;
         grid.resize(std::max<std::size_t>(values.size(), 10));
     } catch (...) {

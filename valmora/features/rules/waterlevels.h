@@ -35,8 +35,8 @@ public:
 
     int Fm24_Read(const std::string& river, double distance);
     bool ChkKonse() const;
-    bool Close();  // true when the dialog is hidden
-    bool Delete(); // after the question
+    [[nodiscard]] bool Close();  // true when the dialog is hidden
+    [[nodiscard]] bool Delete(); // after the question
 
 private:
     std::int32_t id() const { return list_.ListRecInfo[5]; }
@@ -66,8 +66,8 @@ public:
 
     int Fm25_Read(const std::string& river, double distance);
     bool ChkKanso();
-    bool Close();
-    bool Delete();
+    [[nodiscard]] bool Close();
+    [[nodiscard]] bool Delete();
 
 private:
     std::int32_t id() const { return list_.ListRecInfo[6]; }

@@ -16,12 +16,12 @@ std::string ReadProfile(const std::string& section, const std::string& key, cons
                         const std::string& file);
 
 // Writes the value's text, cut at its first NUL and without trailing blanks.
-bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
+[[nodiscard]] bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value);
 // A number is written in its general text form (0.05, 1, -1).
 template <class Number>
     requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>)
-bool WriteProfile(const std::string& file, const std::string& section, const std::string& key, Number value)
+[[nodiscard]] bool WriteProfile(const std::string& file, const std::string& section, const std::string& key, Number value)
 {
     return WriteProfile(file, section, key, numbers::Text(static_cast<double>(value)));
 }

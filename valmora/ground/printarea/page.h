@@ -14,7 +14,7 @@ public:
 
     // The range of the first line with that page number: 0 found, 2 not found (begin and
     // end unchanged), 1 when the file cannot be read (after the error box "clsPage.PageFile").
-    std::int16_t Search(std::int16_t page, float& begin, float& end) const;
+    [[nodiscard]] std::int16_t Search(std::int16_t page, float& begin, float& end) const;
 
     // Writes one line per row of the case's 支流条件テーブル in stored order; 0, or 1 after
     // the error box (the file is then left as it was).

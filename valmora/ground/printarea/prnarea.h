@@ -49,16 +49,16 @@ public:
 
     // Each writes its file, or reports the failure in the warning box and leaves the file as
     // it was; the result is 0 either way (the plot still starts).
-    std::int16_t PrnAreaWrite_SuiiJyuudanZu();
-    std::int16_t PrnAreaWrite_SuiiOudanZu();
-    std::int16_t PrnAreaWrite_DanmenTokuseiZu();
-    std::int16_t PrnAreaWrite_RyukaNouryokuZu();
+    [[nodiscard]] std::int16_t PrnAreaWrite_SuiiJyuudanZu();
+    [[nodiscard]] std::int16_t PrnAreaWrite_SuiiOudanZu();
+    [[nodiscard]] std::int16_t PrnAreaWrite_DanmenTokuseiZu();
+    [[nodiscard]] std::int16_t PrnAreaWrite_RyukaNouryokuZu();
     // Each reads its file into the values, in the order read; after a failure the values read
     // so far are kept, the warning box shows it, and the result is still 0.
-    std::int16_t PrnAreaRead_SuiiJyuudanZu();
-    std::int16_t PrnAreaRead_SuiiOudanZu();
-    std::int16_t PrnAreaRead_DanmenTokuseiZu();
-    std::int16_t PrnAreaRead_RyukaNouryokuZu();
+    [[nodiscard]] std::int16_t PrnAreaRead_SuiiJyuudanZu();
+    [[nodiscard]] std::int16_t PrnAreaRead_SuiiOudanZu();
+    [[nodiscard]] std::int16_t PrnAreaRead_DanmenTokuseiZu();
+    [[nodiscard]] std::int16_t PrnAreaRead_RyukaNouryokuZu();
 
     // Without a message: throw msg::NumberedError on failure (the viewer reports with texts
     // of its own). Write replaces the file whole or leaves it as it was.

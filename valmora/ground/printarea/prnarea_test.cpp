@@ -45,10 +45,10 @@ TEST(PrintArea, EachFileHasTheLayoutTheEnginesRead)
     clsPrnArea area(dir.str());
     static_cast<PrintAreaValues&>(area) = sample();
     msg::ScriptedMessages messages;
-    area.PrnAreaWrite_SuiiJyuudanZu();
-    area.PrnAreaWrite_SuiiOudanZu();
-    area.PrnAreaWrite_RyukaNouryokuZu();
-    area.PrnAreaWrite_DanmenTokuseiZu();
+    EXPECT_EQ(area.PrnAreaWrite_SuiiJyuudanZu(), 0);
+    EXPECT_EQ(area.PrnAreaWrite_SuiiOudanZu(), 0);
+    EXPECT_EQ(area.PrnAreaWrite_RyukaNouryokuZu(), 0);
+    EXPECT_EQ(area.PrnAreaWrite_DanmenTokuseiZu(), 0);
     EXPECT_TRUE(messages.shown().empty());
 
     const std::string range = "    -2.500    12.600\r\n";
@@ -60,8 +60,8 @@ TEST(PrintArea, EachFileHasTheLayoutTheEnginesRead)
 
     // Read back into a fresh object, every value as written.
     clsPrnArea back(dir.str());
-    back.PrnAreaRead_SuiiJyuudanZu();
-    back.PrnAreaRead_SuiiOudanZu();
+    EXPECT_EQ(back.PrnAreaRead_SuiiJyuudanZu(), 0);
+    EXPECT_EQ(back.PrnAreaRead_SuiiOudanZu(), 0);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_FLOAT_EQ(back.gsngDistBegin, -2.5f);
     EXPECT_FLOAT_EQ(back.gsngDistEnd, 12.6f);
@@ -117,14 +117,14 @@ TEST(PrintArea, AFailedReadKeepsWhatWasReadAndWarns)
     msg::ScriptedMessages messages;
 
     // Missing file: warning, nothing changed.
-    area.PrnAreaRead_SuiiJyuudanZu();
+    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 0);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaRead_SuiiJyuudanZu\r\n53 : ", 0), 0u);
     EXPECT_EQ(area.gintKeisanSuii, 7);
 
     // Ranges read, then a flag line too short: the ranges stay read, the flags as they were.
     WriteFile(dir / "prnarea1.dat", "     1.000     2.000\n    10.000     5.000\n11\n1\n");
-    area.PrnAreaRead_SuiiJyuudanZu();
+    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 0);
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_FLOAT_EQ(area.gsngDistEnd, 2.0f);
     EXPECT_FLOAT_EQ(area.gsngRyuuryouMin, 5.0f);
@@ -132,7 +132,7 @@ TEST(PrintArea, AFailedReadKeepsWhatWasReadAndWarns)
 
     // A range line that does not convert: the error box first, then the read's warning.
     WriteFile(dir / "prnarea4.dat", "     abc       2.000\r\n1\r\n");
-    area.PrnAreaRead_DanmenTokuseiZu();
+    EXPECT_EQ(area.PrnAreaRead_DanmenTokuseiZu(), 0);
     ASSERT_EQ(messages.shown().size(), 4u);
     EXPECT_NE(messages.shown()[2].prompt.find("clsPrnArea.Unformat6_3"), std::string::npos);
     EXPECT_EQ(messages.shown()[3].prompt.rfind("clsPrnArea.PrnAreaRead_DanmenTokuseiZu", 0), 0u);

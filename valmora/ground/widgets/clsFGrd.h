@@ -44,7 +44,7 @@ public:
     MSFlexGrid* fgrdObject = nullptr;
 
     // 0, or -1 after the warning box.
-    std::int16_t SerializeOutCSV(const std::string& path);
+    [[nodiscard]] std::int16_t SerializeOutCSV(const std::string& path);
     void GridAdd(const std::vector<std::string>& cells);
     void GridRemoveAll();
     // Prints on the print target; without a printer only the warning box.

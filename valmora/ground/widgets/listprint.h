@@ -12,6 +12,6 @@ std::string PageMark(int page);
 
 // Prints the pages under the wait cursor. Without a printer only the warning box, and the
 // answer is false; a printer that does not start throws the printer error.
-bool PrintPages(const std::vector<std::vector<std::string>>& pages);
+[[nodiscard]] bool PrintPages(const std::vector<std::vector<std::string>>& pages);
 
 } // namespace listPrint

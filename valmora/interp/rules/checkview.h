@@ -49,11 +49,11 @@ public:
 
     // App_KeiDataRead / App_GenDataRead: false after its message, or silently when the
     // stretch has fewer than two sections.
-    bool DataRead(const std::string& sKasen, const std::string& sKyori);
+    [[nodiscard]] bool DataRead(const std::string& sKasen, const std::string& sKyori);
     // App_KeiDataDisp / App_GenDataDisp.
     surface::DisplayList picture;
     std::string txtRiver, txtKyori;
-    bool DataDisp();
+    [[nodiscard]] bool DataDisp();
 
     // The drawing steps, each into the picture.
     void DanDraw(surface::DisplayList& out) const;
@@ -61,7 +61,7 @@ public:
 
 private:
     std::string label(const char* procedure) const;
-    bool read(const std::string& sKasen, const std::string& sKyori);
+    [[nodiscard]] bool read(const std::string& sKasen, const std::string& sKyori);
     SectionKind kind_;
     Databases db_;
     std::string river_, kyori_;

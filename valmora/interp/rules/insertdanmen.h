@@ -28,7 +28,7 @@ public:
     // A river chosen in the list: its range into the boxes, its intervals into the grid.
     void dblstRiver_Click(const std::string& river);
 
-    bool App_CheckInputData();
+    [[nodiscard]] bool App_CheckInputData();
     // 内挿実行: checks, the sections' data check, the interval's registration and the
     // preview sections; then the river is chosen again. Nothing without a river.
     void cmdOK_Click();
@@ -42,8 +42,8 @@ public:
 
 private:
     bool sectionsUsable();
-    bool registerInterval();
-    bool place(int c);
+    [[nodiscard]] bool registerInterval();
+    [[nodiscard]] bool place(int c);
 
     AutoDanmen::Databases db_;
     jet::Database& index_;

@@ -34,7 +34,7 @@ public:
 
     // menuNaiso_Make: fixes the kind, remembers the editor's river and distance, empties
     // the distance box and reads; shows the plan and answers true when the section was found.
-    bool Open(const NaisoKind& kind, const std::string& river, const std::string& distance);
+    [[nodiscard]] bool Open(const NaisoKind& kind, const std::string& river, const std::string& distance);
 
     std::string caption;
     std::string gstrNaiTable;
@@ -68,7 +68,7 @@ public:
     bool Command1_Click();
 
 private:
-    bool create(int up, float kN, bool downstream);
+    [[nodiscard]] bool create(int up, float kN, bool downstream);
     void refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points);
     Databases db_;
     std::function<std::optional<SectionKind>()> documentKind_;

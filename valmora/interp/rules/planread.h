@@ -24,7 +24,7 @@ struct StretchQuery {
 // is one, view.PlanSectionList is filled in ascending 距離標 (every field, RecordId included),
 // PlanTargetIndex set, PlanVegetationList emptied, and `target` shown the target's row;
 // otherwise the view is left as it was and the answer is false.
-bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::string& river, double targetLow, double targetHigh,
+[[nodiscard]] bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::string& river, double targetLow, double targetHigh,
                  PlanView& view, const std::function<void(const jet::Recordset&)>& target = {});
 
 // Every vegetation row of the river, in descending 距離標, for PlaceVegetation.

@@ -76,7 +76,7 @@ ShisuiGeom ToPicture(const ShisuiGeom& geom, const plan::PlanViewTransform& t);
 
 // The point search over every river of the work database; rebuilds 急拡急縮地点テーブル in
 // one transaction. False when there are no coordinate rows (the table is left empty).
-bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKind danmenKind);
+[[nodiscard]] bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKind danmenKind);
 
 // The list lines, in レコード番号 order; empty when the table is.
 std::vector<std::string> ListLines(jet::Database& index);

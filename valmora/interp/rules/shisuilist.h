@@ -20,7 +20,7 @@ public:
 
     // SearchKyusyukuKyukaku: rebuilds 急拡急縮地点テーブル and the list. False when the reach
     // has no coordinate rows: the window warns with kShisuiNoPointsText and shows no list.
-    bool Search();
+    [[nodiscard]] bool Search();
     // SetList: the list lines from the table; an empty table empties the list, so that no
     // point of an earlier search stays listed.
     void SetList();

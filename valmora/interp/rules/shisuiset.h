@@ -25,7 +25,7 @@ public:
 
     // Display: loads, fits and draws the point. False when the point's section is missing:
     // the caller shows kShisuiNoSectionText and brings the list back.
-    bool Display(const shisui::ChosenPoint& point);
+    [[nodiscard]] bool Display(const shisui::ChosenPoint& point);
 
     shisui::ChosenPoint point; // sKasenMei, dKyori (rounded), sLR, sKakuSyuku, bShisui
     ShisuiSetSection Point;

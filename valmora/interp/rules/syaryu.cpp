@@ -67,8 +67,9 @@ bool fdlgSyaryuRules::ShowModal()
 
 void fdlgSyaryuRules::Closed()
 {
-    WKDropTableKadoDanmenTbl();
-    WKDropTable7312Tbl(result_);
+    // Best-effort cleanup: each drop shows its own box, and the next opening reloads anyway.
+    static_cast<void>(WKDropTableKadoDanmenTbl());
+    static_cast<void>(WKDropTable7312Tbl(result_));
 }
 
 bool fdlgSyaryuRules::SyaryuListDisp()
@@ -81,7 +82,8 @@ bool fdlgSyaryuRules::SyaryuListDisp()
     if (!mdlDb::TableExists(result_, kData7312)) {
         if (!WKCreateTable7312Tbl(result_))
             return false;
-        Data7312Dat_Seek2();
+        // A file that cannot be read whole has shown its box; the lines read are listed.
+        static_cast<void>(Data7312Dat_Seek2());
     }
     if (mdlDb::TableExists(result_, kKadoDanmen) && !WKDropTableKadoDanmenTbl())
         return false;
@@ -226,7 +228,8 @@ void fdlgSyaryuRules::NaisoExec(int first, int last)
         return;
     }
     trans.commit();
-    SyaryuListDisp();
+    // The rows are stored; a list that cannot be shown again has shown its box.
+    static_cast<void>(SyaryuListDisp());
 }
 
 void fdlgSyaryuRules::NaisoKaijo(int first, int last)
@@ -246,7 +249,8 @@ void fdlgSyaryuRules::NaisoKaijo(int first, int last)
         return;
     }
     trans.commit();
-    SyaryuListDisp();
+    // The rows are stored; a list that cannot be shown again has shown its box.
+    static_cast<void>(SyaryuListDisp());
 }
 
 bool fdlgSyaryuRules::findSection(const Row& row, Section& s)

@@ -37,13 +37,13 @@ public:
     void cmdInsertAll_Click();
     void cmdInsertRemove_Click(int row, int rowSel);
 
-    bool SyaryuListDisp();
-    bool WKCreateTable7312Tbl(jet::Database& db);
-    bool WKDropTable7312Tbl(jet::Database& db);
+    [[nodiscard]] bool SyaryuListDisp();
+    [[nodiscard]] bool WKCreateTable7312Tbl(jet::Database& db);
+    [[nodiscard]] bool WKDropTable7312Tbl(jet::Database& db);
     // 0 when loaded, -1 after the error box (the lines stored so far stay).
-    int Data7312Dat_Seek2();
-    bool WKCreateTableKadoDanmenTbl();
-    bool WKDropTableKadoDanmenTbl();
+    [[nodiscard]] int Data7312Dat_Seek2();
+    [[nodiscard]] bool WKCreateTableKadoDanmenTbl();
+    [[nodiscard]] bool WKDropTableKadoDanmenTbl();
 
     void NaisoExec(int first, int last);
     void NaisoKaijo(int first, int last);

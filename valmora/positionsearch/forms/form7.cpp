@@ -71,7 +71,9 @@ void Form7::Command1_Click()
     rules_.riverText = Combo2->currentText().toStdString();
     rules_.distanceText = Combo1->currentText().toStdString();
     const Hourglass hourglass;
-    rules_.Ok(targets_);
+    // A window opened at the position takes the place of the search; a refusal has said why.
+    if (rules_.Ok(targets_))
+        hide();
 }
 
 void Form7::Command2_Click() { hide(); }

@@ -37,7 +37,7 @@ public:
     // The river choice: the distance list of the river, the distance "0.0".
     void RiverChosen();
     // ＯＫ: true when a window was opened (this one then goes away).
-    bool Ok(PositionTargets& targets);
+    [[nodiscard]] bool Ok(PositionTargets& targets);
 
     // The 情報管理フラグ listed for a kind, 0 for the kinds without a list.
     static int FlagOf(int kind);

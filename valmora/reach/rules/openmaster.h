@@ -53,19 +53,19 @@ public:
 
     // ＯＫ: the checks, then the copy. True when the reach was read (the dialog hides and the
     // shell announces the new reach); false leaves the dialog open.
-    bool Ok();
+    [[nodiscard]] bool Ok();
     // 本川のみ: every other river leaves the reach, then ＯＫ.
     bool MainRiverOnly();
 
 private:
     // The river and the section kind are chosen; otherwise the warning that says which is not.
     bool RiverAndKindChosen() const;
-    bool Checks(bool& tributary);
-    bool Copy(bool tributary);
+    [[nodiscard]] bool Checks(bool& tributary);
+    [[nodiscard]] bool Copy(bool tributary);
     // The steps of Copy, in their order. They keep the steps of each database together
     // where the order does not matter, so that the read commits as few times as it can.
     void EmptyForNewReach();
-    bool ClearInterpolationTables();
+    [[nodiscard]] bool ClearInterpolationTables();
     void EmptyRiverInformation();
     void SelectMainRiver(bool tributary);
     void SelectTributaries();

@@ -271,7 +271,8 @@ void FormDanmenList::Print()
             for (std::size_t at = 0, end; (end = page.find("\r\n", at)) != std::string::npos; at = end + 2)
                 lines.push_back(page.substr(at, end - at));
         }
-        listPrint::PrintPages(pages);
+        // Without a printer the warning box has said so.
+        static_cast<void>(listPrint::PrintPages(pages));
     } catch (...) {
         mdlMsgBox::RunErrorBox("Commana1_Click", "警告");
     }

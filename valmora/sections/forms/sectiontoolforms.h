@@ -64,7 +64,7 @@ public:
 
     // Fills the list for the case; false (after its box, where there is one) when it is not to
     // be shown.
-    bool Grid_Setting(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo);
+    [[nodiscard]] bool Grid_Setting(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo);
     // 印刷 and CSV形式出力 (the latter to the given file; the button asks for it).
     void Print();
     void WriteCsv(const std::string& path);

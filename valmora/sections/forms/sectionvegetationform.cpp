@@ -125,7 +125,8 @@ void Form10::ok()
     rules_.treeType = Combo3->currentText().toStdString();
     {
         const Hourglass hourglass;
-        rules_.Ok();
+        // The dialog stays open whether or not a patch changed; a refusal has said why.
+        static_cast<void>(rules_.Ok());
     }
     Text1->setText(QString::fromStdString(rules_.move));
 }

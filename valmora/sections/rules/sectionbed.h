@@ -42,7 +42,7 @@ public:
 
     // The dialog's ＯＫ with the texts of 左点降下距離 and 右点降下距離: true when the
     // dialog closes (the section was lowered and re-read).
-    bool ExcavateOk(const std::string& leftDrop, const std::string& rightDrop);
+    [[nodiscard]] bool ExcavateOk(const std::string& leftDrop, const std::string& rightDrop);
     // The dialog's キャンセル: the section unchanged, the mode ended.
     void ExcavateCancel();
     // Scale_Change: the open section re-read from its scratch rows by record id, so that the

@@ -71,13 +71,13 @@ public:
     // The roughness of every point into the scratch rows in one transaction; only when it
     // committed do the points take the values and count as changed; `tag` names the step in
     // the error box.
-    bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
+    [[nodiscard]] bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
     // Runs `work` on the scratch database in one transaction; on failure it is rolled back,
     // the error box names `tag`, and the answer is false.
-    bool ScratchTransaction(const std::string& tag, const std::function<void(jet::Database& result)>& work);
+    [[nodiscard]] bool ScratchTransaction(const std::string& tag, const std::function<void(jet::Database& result)>& work);
     // The open section's scratch coordinate rows replaced by `points`, 順序 1..n, in one
     // transaction; false (rows as they were) on failure.
-    bool ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag);
+    [[nodiscard]] bool ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag);
     // The open section's scratch coordinate rows in 順序 order.
     std::vector<SectionPoint> ScratchRows();
 
@@ -88,8 +88,8 @@ public:
     std::vector<std::string> DistanceChoices() const;
     std::vector<std::string> RiverChoices() const;
     // The pickers' OK: true when the picker closes.
-    bool PickDistance(const std::string& river, const std::string& chosen);
-    bool PickRiver(const std::string& river);
+    [[nodiscard]] bool PickDistance(const std::string& river, const std::string& chosen);
+    [[nodiscard]] bool PickRiver(const std::string& river);
 
     // Asks whether to save unsaved changes; false when the command must stop (a failed
     // check or a failed save), the editor then stays on its section with its flags.
@@ -98,7 +98,7 @@ public:
     void Revert();
     void Cancel();
     // 閉じる: false when the editor stays open.
-    bool Close();
+    [[nodiscard]] bool Close();
 
     // 保存 and 削除.
     SaveResult Save();
@@ -109,11 +109,11 @@ private:
     void refillScratch(jet::Database& work, jet::Database& result);
     // Writes the panel and / or the points of the open section in one transaction; the
     // flags are cleared only when it committed.
-    bool write(bool panelPart, bool pointsPart);
+    [[nodiscard]] bool write(bool panelPart, bool pointsPart);
     void switchTo(std::int32_t id);
     // The pickers' end over the records found: none keeps the picker open; several are
     // warned of and the last (`takeLast`) or the first is taken.
-    bool switchToPicked(const std::vector<std::int32_t>& ids, bool takeLast);
+    [[nodiscard]] bool switchToPicked(const std::vector<std::int32_t>& ids, bool takeLast);
 
     SectionKind kind_;
     SectionsState& sections_;

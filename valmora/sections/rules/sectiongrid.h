@@ -35,7 +35,7 @@ public:
     // The user moved the selection to `row`.
     void Select(int row);
     // ChkGenZhy / ChkKeiZhy: true when the edit fields may be written into the grid.
-    bool Check();
+    [[nodiscard]] bool Check();
     // 更新, 挿入, 削除.
     void Update();
     void Insert();
@@ -46,7 +46,7 @@ public:
     void ScaleDistances(double percent);
     // 閉じる: true when the grid closes. With changes the rows replace the section's scratch
     // rows in one transaction; when that fails the grid stays open and nothing is marked.
-    bool Close();
+    [[nodiscard]] bool Close();
 
     // The grid's rows (at least kMinRows); rows below the points are empty.
     std::vector<GridRow> rows;

@@ -26,7 +26,7 @@ public:
     // false, the list kept as it was, when the case database or its index row is missing
     // or it holds no section (after the warning "河道断面データが存在しません。"). Database
     // failures are thrown.
-    bool Fill(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo);
+    [[nodiscard]] bool Fill(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo);
 
     std::string label; // the case's line
     std::vector<Row> rows;

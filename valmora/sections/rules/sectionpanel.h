@@ -41,7 +41,7 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
 // The first failing check's message, "" when every field is a number (an empty text is 0).
 std::string PanelCheckMessage(SectionKind kind, const Panel& panel);
 // ChkGenDan / ChkKeiDan: shows the message in the check box and returns false.
-bool CheckPanel(SectionKind kind, const Panel& panel);
+[[nodiscard]] bool CheckPanel(SectionKind kind, const Panel& panel);
 // The box of the section editors' input checks: the message, OK, a title of ten blanks.
 void CheckMessageBox(const std::string& message);
 

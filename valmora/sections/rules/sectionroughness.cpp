@@ -135,8 +135,10 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
         for (std::size_t i = 0; i < marks_.size(); ++i)
             values.push_back(apply ? marks_[i].roughness : editor_.Section().points[i].roughness);
         end();
-        // One transaction: a failed row leaves the section and its scratch rows as they were.
-        editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1");
+        // One transaction: a failed row has shown its box and left the section and its
+        // scratch rows as they were.
+        static_cast<void>(
+            editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"));
     }
     shell_.OpenViewFlags &= ~flagBit();
     return true;

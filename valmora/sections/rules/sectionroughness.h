@@ -32,7 +32,7 @@ public:
     bool Active() const;
     bool Picking() const;
     // A left press on the picture: true when the single-click timer is to start.
-    bool Press();
+    [[nodiscard]] bool Press();
     // The timer ran out at (x, y): the press was a single click.
     Pick TimerElapsed(double x, double y, surface::DisplayList& list);
     // A double click: the final run.
@@ -42,7 +42,7 @@ public:
     Dialog DialogFor(DialogKind kind) const;
 
     // The dialog's OK: false when the dialog stays (the value was refused).
-    bool Ok(const std::string& text, surface::DisplayList& list);
+    [[nodiscard]] bool Ok(const std::string& text, surface::DisplayList& list);
     // 再設定: back to picking, the changed marks drawn again.
     void Reset(surface::DisplayList& list);
     // ｷｬﾝｾﾙ: every value of this edit dropped.

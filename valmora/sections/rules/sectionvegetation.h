@@ -55,7 +55,7 @@ public:
     // ChkSyoEdt: every text numeric, an empty one counting as 0.
     bool Check() const;
     // ＯＫ: true when a patch changed. The dialog stays open and the patch picked.
-    bool Ok();
+    [[nodiscard]] bool Ok();
     // キャンセル: the picks of both editors dropped and the tool ended; changes made stay.
     void Cancel();
 

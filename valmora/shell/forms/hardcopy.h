@@ -11,5 +11,5 @@ class QWidget;
 namespace ScrCapture {
 // Grabs the window into <root>/Bin/Cap2.bmp and prints it on one landscape page. An error
 // shows the hard copy's error box; false then.
-bool Run(QWidget* window, const QString& rootDir);
+[[nodiscard]] bool Run(QWidget* window, const QString& rootDir);
 } // namespace ScrCapture

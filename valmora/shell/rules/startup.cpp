@@ -231,7 +231,7 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     const std::string root = shell.gstrRootDir();
     // A compaction that fails is reported there and leaves its file as it was.
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
-        mdlDb::DB_Compact(files::resolve(path));
+        static_cast<void>(mdlDb::DB_Compact(files::resolve(path)));
     return true;
 }
 
