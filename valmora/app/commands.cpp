@@ -312,11 +312,12 @@ void MainCommands::RiverDataPlot(bool crossSections)
     const float begin = shell_.gclsKadoComm->Dist(index, caseNo, true);
     const float end = shell_.gclsKadoComm->Dist(index, caseNo, false);
     clsZvQuillot plot(index, shell_.gstrRootDir());
+    // A start that failed has shown its own box; the splash follows either way.
     if (crossSections) {
-        plot.Plot_WendarOudan(caseNo, begin, end);
+        static_cast<void>(plot.Plot_WendarOudan(caseNo, begin, end));
         host_.DrawingSplash(PlotSplashMs::Sections);
     } else {
-        plot.Plot_WendarJyudan(caseNo, begin, end);
+        static_cast<void>(plot.Plot_WendarJyudan(caseNo, begin, end));
         host_.DrawingSplash(PlotSplashMs::Profile);
     }
 }

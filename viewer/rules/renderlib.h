@@ -22,9 +22,9 @@ public:
     // Results as the library gives them (-1 drawn, 0 failed); 0 too when the library or the
     // function cannot be bound, which Error() then tells.
     [[nodiscard]] int DrawPlot(void* reference, void* target, const std::string& path, const std::vector<std::int16_t>& pages,
-                 float offsetX, float offsetY, float scale, float textScale);
+                               float offsetX, float offsetY, float scale, float textScale);
     [[nodiscard]] int PrintPlot(void* device, const std::string& path, const std::vector<std::int16_t>& pages, float offsetX,
-                  float offsetY, float scale, float textScale);
+                                float offsetY, float scale, float textScale);
     int hDC_StartDoc(void* device, const std::string& title);
     int hDC_EndDoc(void* device);
 

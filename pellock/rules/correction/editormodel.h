@@ -41,7 +41,7 @@ public:
     // `remove` in one transaction, then `show` re-reads the list standing on the next
     // record, else the previous one. True when the record was deleted.
     [[nodiscard]] bool DeleteCurrent(const std::function<void(std::int32_t id)>& remove,
-                       const std::function<void(std::optional<std::int32_t> next)>& show);
+                                     const std::function<void(std::optional<std::int32_t> next)>& show);
 
 private:
     PellockState& state_;

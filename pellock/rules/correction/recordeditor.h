@@ -57,8 +57,8 @@ protected:
     // after its refusal); `taken` tells whether a record other than `except` has their key;
     // `write` stores them under the record's id in the command's one transaction.
     [[nodiscard]] bool run(Command command, const std::function<bool()>& check,
-             const std::function<bool(std::optional<std::int32_t> except)>& taken,
-             const std::function<void(jet::Database& master, std::int32_t id)>& write);
+                           const std::function<bool(std::optional<std::int32_t> except)>& taken,
+                           const std::function<void(jet::Database& master, std::int32_t id)>& write);
 
     // A new record's master row: the header's river, the main river and the kind's flag.
     MasterRow masterRow(std::int32_t id, std::optional<float> distance, std::optional<int> year = std::nullopt) const;

@@ -16,11 +16,11 @@ using RowWriter = std::function<void(const jet::Recordset& row, const std::strin
 // replaced whole. A failure shows the box with the writer's name and leaves any old
 // file as it was. True when the file was written.
 [[nodiscard]] bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
-                    const std::string& river, jet::Recordset rows, const RowWriter& write);
+                                  const std::string& river, jet::Recordset rows, const RowWriter& write);
 // The frame over the rows of a query it opens itself, so that a query that fails is
 // reported with the writer's name as well.
 [[nodiscard]] bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
-                    const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write);
+                                  const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write);
 
 // The year condition of a writer's query: "" for an empty year, else the bound condition.
 struct YearFilter {

@@ -14,6 +14,6 @@ namespace pellock {
 // 3 present sections, 4 plan levees, 5 bed material, 6 vegetation, 7 structures, 8 trace
 // levels, 9 observed levels. True when the file was stored; false after a box that says why.
 [[nodiscard]] bool ImportRiverFile(PellockState& state, int kind, const std::string& path,
-                     const std::function<void(const std::string&)>& openLog);
+                                   const std::function<void(const std::string&)>& openLog);
 
 } // namespace pellock

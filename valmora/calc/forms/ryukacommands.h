@@ -39,7 +39,7 @@ public:
 
     // Runs the command of a flow-capacity menu item as a click does; false for any other.
     [[nodiscard]] bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
-             const std::string& root, const PickCase& pickCase);
+                           const std::string& root, const PickCase& pickCase);
 
     FormKekkaRyuka* List() const;
 

@@ -13,6 +13,6 @@ std::string ShortestText(float value);
 // The box as a whole number (halves to the even number) within [lowest, highest]; false
 // when it is not a number or does not fit.
 [[nodiscard]] bool ReadWhole(const std::string& text, std::int32_t& out, std::int32_t lowest = INT32_MIN,
-               std::int32_t highest = INT32_MAX);
+                             std::int32_t highest = INT32_MAX);
 
 } // namespace editvalues

@@ -36,15 +36,16 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
     const float begin = comm.Dist(index, caseNo, true);
     const float end = comm.Dist(index, caseNo, false);
     clsZvQuillot plot(index, rootDir);
+    // A start that failed has shown its own box; the splash follows either way.
     switch (kind) {
     case FutouPlot::Profile:
-        plot.Plot_Jyudan(caseNo, begin, end);
+        static_cast<void>(plot.Plot_Jyudan(caseNo, begin, end));
         return PlotSplashMs::Profile;
     case FutouPlot::CrossSections:
-        plot.Plot_Oudan(caseNo, begin, end);
+        static_cast<void>(plot.Plot_Oudan(caseNo, begin, end));
         return PlotSplashMs::Sections;
     case FutouPlot::Characteristics:
-        plot.Plot_Tokusei(caseNo, begin, end);
+        static_cast<void>(plot.Plot_Tokusei(caseNo, begin, end));
         return PlotSplashMs::Sections;
     case FutouPlot::None:
         break;

@@ -72,7 +72,7 @@ std::string MakeNumberedEntry(const std::string& parent, const std::string& pref
 // The samples of one run for the case, in the order of Ratios(); false when a sample's
 // file or folder could not be made (the samples made are removed).
 [[nodiscard]] bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,
-                 std::vector<clsSampleCond>& samples);
+                               std::vector<clsSampleCond>& samples);
 
 // The checks of the settings dialog on its four texts: "" when they pass, else the
 // message (the first failing field).

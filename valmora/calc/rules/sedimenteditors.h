@@ -30,7 +30,7 @@ std::string CoverageMessage(const std::vector<Span>& spans, float min, float max
 
 // The checks of a section or range dialog's From(km) and To(km): false after the warning.
 [[nodiscard]] bool CheckFromTo(const std::string& fromText, const std::string& toText, float min, float max, float& from,
-                 float& to);
+                               float& to);
 
 // The rows of an editor's report list with the texts each shows, and the selected one.
 template <class Row>
@@ -254,7 +254,7 @@ private:
 // open around it, the hydrograph of the river or the main river's identifier looked up,
 // the editor shown by `show`. False, after a message, when the river has no hydrograph.
 [[nodiscard]] bool OpenHydroEditor(clsKasenMasterMdb& kasen, const std::string& dbPath, const std::string& river, float min,
-                     float max, const std::function<void(HydroRules&)>& show);
+                                   float max, const std::function<void(HydroRules&)>& show);
 void OpenRangeEditor(RangeTable table, clsKasenMasterMdb& kasen, const std::string& dbPath, float min, float max,
                      const std::function<void(RangeListRules&)>& show);
 

@@ -25,26 +25,26 @@ public:
 
     // Each returns the task identifier of the started batch, 0 when nothing was started
     // (after the box that says why). `begin` and `end` are the plotted range in km.
-    std::int64_t Plot_Jyudan(std::int16_t caseNo, float begin, float end);
-    std::int64_t Plot_Oudan(std::int16_t caseNo, float begin, float end);
-    std::int64_t Plot_Tokusei(std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Jyudan(std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Oudan(std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Tokusei(std::int16_t caseNo, float begin, float end);
     // The flow-capacity plot of any H-Q file: a case's hq.dsk, a multi-case set's or an
     // edited copy, with the structures file (data716.dat) and the plot file to write.
-    std::int64_t Plot_Ryuka(const std::string& hqDsk, const std::string& data716, const std::string& plotFile,
-                            float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Ryuka(const std::string& hqDsk, const std::string& data716, const std::string& plotFile,
+                                          float begin, float end);
     // Plots of a saved case's sections without a flow run: WENDAR.INP is written too and
     // the Do batches run Wendar before the plot engine.
-    std::int64_t Plot_WendarJyudan(std::int16_t caseNo, float begin, float end);
-    std::int64_t Plot_WendarOudan(std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_WendarJyudan(std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_WendarOudan(std::int16_t caseNo, float begin, float end);
 
     // The viewer alone on a case's plot file as the last plot run left it, in a normal
     // window: the task identifier, 0 after the box that says why.
-    std::int64_t PlotOnly_Jyudan(std::int16_t caseNo);  // fig1.plt, kind 2
-    std::int64_t PlotOnly_Oudan(std::int16_t caseNo);   // fig2.plt, kind 3
-    std::int64_t PlotOnly_Tokusei(std::int16_t caseNo); // fig4.plt, kind 4
-    std::int64_t PlotOnly_Ryuka(std::int16_t caseNo);   // fig3.plt, kind 1
+    [[nodiscard]] std::int64_t PlotOnly_Jyudan(std::int16_t caseNo);  // fig1.plt, kind 2
+    [[nodiscard]] std::int64_t PlotOnly_Oudan(std::int16_t caseNo);   // fig2.plt, kind 3
+    [[nodiscard]] std::int64_t PlotOnly_Tokusei(std::int16_t caseNo); // fig4.plt, kind 4
+    [[nodiscard]] std::int64_t PlotOnly_Ryuka(std::int16_t caseNo);   // fig3.plt, kind 1
     // WENDAR.INP of the case, then Wendar alone in a normal window.
-    std::int64_t WendarCalc(std::int16_t caseNo);
+    [[nodiscard]] std::int64_t WendarCalc(std::int16_t caseNo);
 
     const std::string& IniPath() const { return ini_; }
     const std::string& PrmPath() const { return prm_; }

@@ -12,7 +12,7 @@ namespace mdlQdChartMain {
 // Builds, draws and shows the chart modally; 0 after the window closes, the reader's -1
 // when Kasyores01.Dat cannot be read, -1 on any other failure.
 [[nodiscard]] int Main_Durnel(State& state, QWidget* owner, const std::string& resultsPath, const std::string& data716Path,
-                const std::string& title, const std::string& mainRiver, int mode);
+                              const std::string& title, const std::string& mainRiver, int mode);
 
 // A chart menu item (index 0, 1, 2 of mnuZumenKasyoudaka or menuPlotKasyodaka) for a
 // condition set: the chart when its first result file exists, otherwise the warning that

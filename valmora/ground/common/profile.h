@@ -17,7 +17,7 @@ std::string ReadProfile(const std::string& section, const std::string& key, cons
 
 // Writes the value's text, cut at its first NUL and without trailing blanks.
 [[nodiscard]] bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
-                  const std::string& value);
+                                const std::string& value);
 // A number is written in its general text form (0.05, 1, -1).
 template <class Number>
     requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>)

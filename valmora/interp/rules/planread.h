@@ -25,7 +25,7 @@ struct StretchQuery {
 // PlanTargetIndex set, PlanVegetationList emptied, and `target` shown the target's row;
 // otherwise the view is left as it was and the answer is false.
 [[nodiscard]] bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::string& river, double targetLow, double targetHigh,
-                 PlanView& view, const std::function<void(const jet::Recordset&)>& target = {});
+                               PlanView& view, const std::function<void(const jet::Recordset&)>& target = {});
 
 // Every vegetation row of the river, in descending 距離標, for PlaceVegetation.
 std::vector<VegetationRow> ReadVegetationRows(jet::Database& work, const std::string& river);
