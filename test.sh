@@ -6,8 +6,17 @@ setup/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 cd build
+# The tests' scratch folders go to memory where the machine has it: their databases commit,
+# and so wait for the disk, thousands of times, and no test depends on what the disk keeps.
+if [ -z "$TMPDIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/valmora-tests.XXXXXX)
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
+set +e
 # Tests that need a real display get one from Xvfb; the rest run offscreen.
 if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null; then
-    exec xvfb-run -a ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+    xvfb-run -a ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+else
+    ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 fi
-exec ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
