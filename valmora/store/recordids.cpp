@@ -10,8 +10,10 @@ namespace store {
 
 std::int32_t HighestRecordId(IdSpace space)
 {
-    // One statement over every table that carries the id, so the answer is the whole
-    // database's and not one table's.
+    // The one maximum of the database: 河川マスターテーブル and, in the same statement, every
+    // table that keeps master ids after their master row went (kind, save, not-yet-inserted
+    // and output tables). Above the master table alone, a removed section's id would come
+    // back and pick up the rows those tables still hold for it.
     std::string maxima;
     for (const auto& t : tableLayouts(space.kind)) {
         const bool hasId = std::any_of(t.columns.begin(), t.columns.end(), [](const jet::ColumnDef& c) { return c.name == "レコード情報"; });
