@@ -12,8 +12,27 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace calctest {
+
+// The riverbed condition set folder `number` of a case folder, with its closing slash. The
+// folders are numbered from a counter that runs on for the whole run of the program, so a test
+// counts from the number its first set took.
+inline std::string SetDir(const std::string& caseDir, int number)
+{
+    const std::string digits = std::to_string(number);
+    return caseDir + "/ZvC" + std::string(5 - digits.size(), '0') + digits + "/";
+}
+// The number of a set folder (`SetDir`), or -1 when the path is not one.
+inline int SetNumber(const std::string& dir)
+{
+    const std::size_t at = dir.rfind("/ZvC");
+    if (at == std::string::npos || dir.size() != at + 10 || dir.back() != '/' ||
+        dir.find_first_not_of("0123456789", at + 4) != dir.size() - 1)
+        return -1;
+    return std::stoi(dir.substr(at + 4, 5));
+}
 
 class RootTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/interp/rules/insertdanmen.h"
+#include "valmora/calc/rules/calctest.h"
 #include "valmora/calc/rules/kasyocond.h"
 #include "valmora/calc/rules/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
@@ -1099,7 +1100,9 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
     ASSERT_TRUE(comm->gclsDoc->KasyoCond);
     EXPECT_TRUE(menus.Enabled("mnuCalcKasyo"));
     clsKasyoCond& set = *comm->gclsDoc->KasyoCond;
-    EXPECT_EQ(set.DirSrc(), caseDir(1) + "/ZvC00001/");
+    const int number = calctest::SetNumber(set.DirSrc());
+    ASSERT_GT(number, 0) << set.DirSrc();
+    EXPECT_EQ(set.DirSrc(), calctest::SetDir(caseDir(1), number));
     ASSERT_TRUE(commands.Run("mnuCondKasyoBasic"));
     ASSERT_TRUE(commands.Run("mnuCondKasyoTime"));
     boxes.answer(msg::Yes);
@@ -1145,7 +1148,7 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
 
     // A second title makes the next folder; the result display lists a set picked by title.
     ASSERT_TRUE(commands.Run("mnuCondKasyoFNew"));
-    EXPECT_EQ(comm->gclsDoc->KasyoCond->DirSrc(), caseDir(1) + "/ZvC00002/");
+    EXPECT_EQ(comm->gclsDoc->KasyoCond->DirSrc(), calctest::SetDir(caseDir(1), number + 1));
     dialogs.titles = {"T1"};
     ASSERT_TRUE(commands.Run("mnuKasyoListDosyaSyusi"));
     EXPECT_EQ(dialogs.listsShown.back(), 5);

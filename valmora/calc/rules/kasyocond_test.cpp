@@ -28,17 +28,19 @@ protected:
 
 } // namespace
 
-// The run's first numbered folder: ctest runs each test in a process of its own.
-TEST_F(KasyoCondTest, NewSetLiesInTheFirstNumberedFolder)
+TEST_F(KasyoCondTest, NewSetLiesInTheNextNumberedFolder)
 {
     auto set = newSet("T1");
-    EXPECT_EQ(set->PathSrc(), caseDir(2) + "/ZvC00001/ZvC.mdb");
-    EXPECT_EQ(set->DirSrc(), caseDir(2) + "/ZvC00001/");
+    const int number = calctest::SetNumber(set->DirSrc());
+    ASSERT_GT(number, 0) << set->DirSrc();
+    const std::string dir = calctest::SetDir(caseDir(2), number);
+    EXPECT_EQ(set->DirSrc(), dir);
+    EXPECT_EQ(set->PathSrc(), dir + "ZvC.mdb");
     EXPECT_TRUE(std::filesystem::exists(set->PathSrc()));
-    EXPECT_EQ(set->Path_OstrinWrk(), caseDir(2) + "/ZvC00001/Ostrin.Wrk");
-    EXPECT_EQ(set->Path_Kasyores03Dat(), caseDir(2) + "/ZvC00001/Kasyores03.Dat");
-    EXPECT_EQ(set->Path_Kasyojou02Dat(), caseDir(2) + "/ZvC00001/Kasyojou02.Dat");
-    EXPECT_EQ(set->Path_TobrinChk(), caseDir(2) + "/ZvC00001/Tobrin.Chk");
+    EXPECT_EQ(set->Path_OstrinWrk(), dir + "Ostrin.Wrk");
+    EXPECT_EQ(set->Path_Kasyores03Dat(), dir + "Kasyores03.Dat");
+    EXPECT_EQ(set->Path_Kasyojou02Dat(), dir + "Kasyojou02.Dat");
+    EXPECT_EQ(set->Path_TobrinChk(), dir + "Tobrin.Chk");
 
     clsKasyoCond opened(env());
     ASSERT_EQ(opened.DBLoad(set->PathSrc()), 0);
@@ -47,9 +49,9 @@ TEST_F(KasyoCondTest, NewSetLiesInTheFirstNumberedFolder)
     EXPECT_EQ(opened.RyukeiNum(), 11);
 
     // Folders in use are skipped: the next set of the run takes the number after.
-    std::filesystem::create_directories(caseDir(2) + "/ZvC00002");
+    std::filesystem::create_directories(calctest::SetDir(caseDir(2), number + 1));
     auto second = newSet("T2");
-    EXPECT_EQ(second->DirSrc(), caseDir(2) + "/ZvC00003/");
+    EXPECT_EQ(second->DirSrc(), calctest::SetDir(caseDir(2), number + 2));
 }
 
 TEST_F(KasyoCondTest, ItemsAreKeptInTheWorkingCopyUntilSaved)

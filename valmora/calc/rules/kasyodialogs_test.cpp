@@ -46,10 +46,12 @@ TEST_F(KasyoDialogsTest, NewSetsTakeTheNextFolderAndTitlesAreUnique)
 {
     msg::ScriptedMessages boxes;
     auto first = createSet("T1");
-    EXPECT_EQ(first->PathSrc(), caseDir(2) + "/ZvC00001/ZvC.mdb");
+    const int number = calctest::SetNumber(first->DirSrc());
+    ASSERT_GT(number, 0) << first->DirSrc();
+    EXPECT_EQ(first->PathSrc(), calctest::SetDir(caseDir(2), number) + "ZvC.mdb");
     EXPECT_EQ(stored(first->PathSrc())["タイトル"], "T1");
     auto second = createSet("T2");
-    EXPECT_EQ(second->DirSrc(), caseDir(2) + "/ZvC00002/");
+    EXPECT_EQ(second->DirSrc(), calctest::SetDir(caseDir(2), number + 1));
 
     KasyoFileRules dialog(env(), 2);
     dialog.Selected = std::make_shared<clsKasyoCond>(env());
@@ -63,7 +65,7 @@ TEST_F(KasyoDialogsTest, NewSetsTakeTheNextFolderAndTitlesAreUnique)
     dialog.TitleBox = "T2";
     EXPECT_FALSE(dialog.OK());
     EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"重複するタイトルが存在します。"});
-    EXPECT_FALSE(fs::exists(caseDir(2) + "/ZvC00003"));
+    EXPECT_FALSE(fs::exists(calctest::SetDir(caseDir(2), number + 2)));
 }
 
 TEST_F(KasyoDialogsTest, OpenFindsATitleTypedWithBlanksAndListsResults)
@@ -92,6 +94,7 @@ TEST_F(KasyoDialogsTest, OpenFindsATitleTypedWithBlanksAndListsResults)
 TEST_F(KasyoDialogsTest, SaveOverwritesOnlyItsOwnFolderAndANewTitleMakesANewSet)
 {
     auto t1 = createSet("T1");
+    const std::string firstDir = t1->DirSrc();
     auto t2 = createSet("T2");
     ASSERT_EQ(t1->KeisanNen(7), 0);
     msg::ScriptedMessages boxes;
@@ -125,8 +128,8 @@ TEST_F(KasyoDialogsTest, SaveOverwritesOnlyItsOwnFolderAndANewTitleMakesANewSet)
     const std::size_t shown = boxes.shown().size();
     ASSERT_TRUE(again.OK());
     EXPECT_EQ(boxes.shown().size(), shown);
-    EXPECT_EQ(t1->DirSrc(), caseDir(2) + "/ZvC00003/");
-    EXPECT_EQ(stored(caseDir(2) + "/ZvC00001/ZvC.mdb")["タイトル"], "T1");
+    EXPECT_EQ(t1->DirSrc(), calctest::SetDir(caseDir(2), calctest::SetNumber(t2->DirSrc()) + 1));
+    EXPECT_EQ(stored(firstDir + "ZvC.mdb")["タイトル"], "T1");
     EXPECT_EQ(stored(t1->PathSrc())["タイトル"], "T1b");
 }
 

@@ -68,13 +68,21 @@ TEST_F(ZvCommon, FileExistsAndNumberedFolders)
     EXPECT_FALSE(mdlZvCommon::FileExists(dir.string() + "/")) << "a folder cannot be opened for reading";
     EXPECT_FALSE(mdlZvCommon::FileExists((dir / "none").string()));
 
-    std::filesystem::create_directories(dir / "x1");
-    std::filesystem::create_directories(dir / "x2");
+    // The counter runs on for the whole run of the program: a first call finds where it stands.
     std::int32_t start = -1;
-    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "x", start, 9), (dir / "x3").string());
-    EXPECT_EQ(start, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "x3"));
-    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "ZvC", start, 99999), (dir / "ZvC00004").string());
+    const std::string probe = mdlZvCommon::MakeTmpDir((dir / "probe").string(), "y", start, 9);
+    const int counter = (start + 1) % 10;
+    EXPECT_EQ(probe, (dir / "probe" / ("y" + std::to_string(counter))).string());
+    auto x = [&](int step) { return dir / ("x" + std::to_string((counter + step) % 10)); };
+    std::filesystem::create_directories(x(1));
+    std::filesystem::create_directories(x(2));
+    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "x", start, 9), x(3).string());
+    EXPECT_EQ(start, counter);
+    EXPECT_TRUE(std::filesystem::is_directory(x(3)));
+    // One counter serves every prefix and range.
+    const std::string next = std::to_string((counter + 3) % 10 + 1);
+    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "ZvC", start, 99999),
+              (dir / ("ZvC" + std::string(5 - next.size(), '0') + next)).string());
 }
 
 TEST_F(ZvCommon, CaseLine)
