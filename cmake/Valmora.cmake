@@ -1,5 +1,5 @@
-# Every test program gets the environment of cmake/testenv.cpp (Qt offscreen, the source
-# and bin folders); ctest's ENVIRONMENT property does not survive test discovery here.
+# Every test program sets the environment of cmake/testenv.cpp itself (Qt offscreen, the
+# source and bin folders), so that it runs by hand as it runs under ctest.
 add_library(valmora_testenv OBJECT ${CMAKE_CURRENT_LIST_DIR}/testenv.cpp)
 target_compile_definitions(valmora_testenv PRIVATE
     VALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VALMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
@@ -34,31 +34,43 @@ function(valmora_links_reach out stops)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# valmora_test(<name> SOURCES <files...> LIBS <libs...>)
-# A GoogleTest executable registered with ctest. Its tests carry the label `fast` when the
-# program needs no display and no data root (it links neither Qt Widgets nor the data root
-# set-up), so that `ctest -L fast` runs while editing.
+# valmora_test(<name> [LONG] SOURCES <files...> LIBS <libs...>)
+# A GoogleTest executable registered with ctest as one test: the program runs its cases in one
+# process, so Qt, the display connection and the data root template are set up once per
+# program, not once per case (on a machine where starting processes does not scale with its
+# cores, that start-up was most of the suite's time). Pick cases with gtest's own filter:
+# `GTEST_FILTER='Suite.*' ctest -R <name>`. The test carries the label `fast` when the program
+# needs no display and no data root (it links neither Qt Widgets nor the data root set-up), so
+# that `ctest -L fast` runs while editing. LONG marks a program that runs for seconds: ctest
+# starts it first when it has no timings of an earlier run (on a clean build), so that no long
+# program is left to run alone at the end.
 function(valmora_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "LONG" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} valmora_testenv vtestsupport GTest::gtest GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # A library's tests may link its test support from the testing/ folder added after it: the
     # label is decided once every folder is in, at the end of the top directory.
     set_property(GLOBAL PROPERTY valmora_test_libs_${name} ${T_LIBS})
+    set_property(GLOBAL PROPERTY valmora_test_long_${name} ${T_LONG})
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
-        CALL valmora_discover_test [[${name}]] [[${CMAKE_CURRENT_BINARY_DIR}]])")
+        CALL valmora_add_test [[${name}]] [[${CMAKE_CURRENT_BINARY_DIR}]])")
 endfunction()
 
-function(valmora_discover_test name workdir)
+# Without timings, ctest starts the tests of higher cost first: the long programs, then the
+# desktop programs, then the rest.
+function(valmora_add_test name workdir)
     get_property(libs GLOBAL PROPERTY valmora_test_libs_${name})
+    get_property(long GLOBAL PROPERTY valmora_test_long_${name})
     valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;vsetup" ${libs})
-    set(labels)
-    if(NOT slow)
-        set(labels LABELS fast)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 COST 1)
+    if(long)
+        set_tests_properties(${name} PROPERTIES COST 100)
+    elseif(slow)
+        set_tests_properties(${name} PROPERTIES COST 10)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${workdir}
-        PROPERTIES TIMEOUT 300 ${labels})
+    if(NOT slow)
+        set_tests_properties(${name} PROPERTIES LABELS fast)
+    endif()
 endfunction()
