@@ -411,7 +411,8 @@ void HydroSeriesRules::Delete()
     if (Selected < 0)
         return;
     const std::int32_t position = selected().Order1;
-    inLevel(db_, [&] {
+    // A failure rolls the whole deletion back and says so, so that an unchanged list is explained.
+    const bool deleted = inLevel(db_, [&] {
         bool done = true;
         try {
             for (std::int32_t section : sectionsOf(db_, hydro_.ID)) {
@@ -430,6 +431,8 @@ void HydroSeriesRules::Delete()
         }
         return done;
     });
+    if (!deleted)
+        warn(UpdateFailed);
     Refill();
 }
 
@@ -495,9 +498,10 @@ void HydroRules::Delete()
     const clsHydroKukan& kukan = selected();
     clsHydroRyuryo series;
     series.HydroKukanID = kukan.ID;
-    inLevel(*db_, [&] {
-        return mdlHydroKukan::HydroKukanDelete(kukan, *db_) == 0 && mdlHydroRyuryo::RyuryoDeleteKukan(series, *db_) == 0;
-    });
+    if (!inLevel(*db_, [&] {
+            return mdlHydroKukan::HydroKukanDelete(kukan, *db_) == 0 && mdlHydroRyuryo::RyuryoDeleteKukan(series, *db_) == 0;
+        }))
+        warn(UpdateFailed);
     Refill();
 }
 
@@ -526,8 +530,10 @@ bool HydroRules::OK()
     hydro_.Happen = Happen;
     hydro_.Interval = interval;
     // The update nests in a level of its own inside the write's, as the other writes do.
-    if (!inLevel(*db_, [&] { return inLevel(*db_, [&] { return mdlHydro::HydroUpdate(hydro_, hydro_, *db_) == 0; }); }))
+    if (!inLevel(*db_, [&] { return inLevel(*db_, [&] { return mdlHydro::HydroUpdate(hydro_, hydro_, *db_) == 0; }); })) {
+        warn(UpdateFailed);
         return false;
+    }
     commit();
     return true;
 }

@@ -269,6 +269,45 @@ TEST_F(SedimentEditorsTest, AnExchangeThatFailsIsReportedAndMovesNothing)
     editor->Cancel();
 }
 
+// Deleting a position or a section, and the hydrograph's own update on OK: a failure rolls
+// back, says so and leaves the lists as they were.
+TEST_F(SedimentEditorsTest, AWriteOfTheHydrographEditorThatFailsIsReported)
+{
+    seed({{8.0f, 12.0f}, {12.0f, 20.0f}}, 3);
+    const std::vector<std::pair<int, float>> first{{1, 11}, {2, 12}, {3, 13}};
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* event;
+    };
+    for (const Case& c : {Case{"a position", "ハイドロ流量", "DELETE"}, Case{"a section", "ハイドロ区間", "DELETE"},
+                          Case{"the hydrograph", "ハイドロ", "UPDATE"}}) {
+        SCOPED_TRACE(c.name);
+        auto editor = hydroEditor();
+        editor->db().execute(std::string("CREATE TRIGGER fail BEFORE ") + c.event + " ON " + c.table +
+                             " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+        msg::ScriptedMessages boxes;
+        editor->Click(0);
+        if (std::string(c.table) == "ハイドロ流量") {
+            auto values = editor->Series();
+            ASSERT_TRUE(values);
+            values->Click(1);
+            values->Delete();
+            EXPECT_EQ(values->Items.size(), 3u);
+        } else if (std::string(c.table) == "ハイドロ区間") {
+            boxes.answer(msg::Yes);
+            editor->Delete();
+        } else {
+            EXPECT_FALSE(editor->OK());
+        }
+        ASSERT_FALSE(boxes.prompts().empty());
+        EXPECT_EQ(boxes.last().prompt.find("ErrorHandler_cmdUpdate_Click"), 0u) << boxes.last().prompt;
+        EXPECT_EQ(editor->Items.size(), 2u);
+        EXPECT_EQ(series(1, &editor->db()), first);
+        editor->Cancel();
+    }
+}
+
 TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
 {
     seed({{8.0f, 20.0f}}, 2);
