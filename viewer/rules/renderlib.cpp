@@ -1,6 +1,8 @@
 #include "viewer/rules/renderlib.h"
 
+#include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
+#include "valmora/ground/common/messages.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -49,14 +51,24 @@ void* RenderLibrary::symbol(const char* name)
             handle_ = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             const char* why = ::dlerror();
-            error_ = why ? why : LibraryName;
+            fail(std::to_string(msg::ErrFileNotFound) + " " + msg::errorText(msg::ErrFileNotFound) + " " + LibraryName +
+                 (why ? std::string("\r\n") + why : std::string()));
             return nullptr;
         }
     }
     void* f = ::dlsym(handle_, name);
     if (!f)
-        error_ = std::string(LibraryName) + ": " + name;
+        fail(std::string(LibraryName) + ": " + name);
     return f;
+}
+
+void RenderLibrary::fail(const std::string& why)
+{
+    error_ = why;
+    // Without its library the viewer would show blank pages; said once, not at every redraw.
+    if (!reported_)
+        mdlMsgBox::MsgWarning(error_, 0, {});
+    reported_ = true;
 }
 
 int RenderLibrary::DrawPlot(void* reference, void* target, const std::string& path,

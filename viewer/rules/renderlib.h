@@ -20,7 +20,7 @@ public:
     static std::vector<std::string> BesideProgram();
 
     // Results as the library gives them (-1 drawn, 0 failed); 0 too when the library or the
-    // function cannot be bound, which Error() then tells.
+    // function cannot be bound, which Error() then tells and the first such failure warns of.
     [[nodiscard]] int DrawPlot(void* reference, void* target, const std::string& path, const std::vector<std::int16_t>& pages,
                                float offsetX, float offsetY, float scale, float textScale);
     [[nodiscard]] int PrintPlot(void* device, const std::string& path, const std::vector<std::int16_t>& pages, float offsetX,
@@ -32,10 +32,12 @@ public:
 
 private:
     void* symbol(const char* name);
+    void fail(const std::string& why);
 
     std::vector<std::string> folders_;
     void* handle_ = nullptr;
     std::string error_;
+    bool reported_ = false;
 };
 
 } // namespace viewer
