@@ -119,19 +119,16 @@ bool CaseFiles::Put711WithCase(std::int16_t caseNo)
 
 bool CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return PutSections(caseNo, progress, SectionKind::Planned, appKind);
+    return RebuildSections(SectionKind::Planned, appKind) && WriteSections(caseNo, progress, SectionKind::Planned);
 }
 
 bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return PutSections(caseNo, progress, SectionKind::Present, appKind);
+    return RebuildSections(SectionKind::Present, appKind) && WriteSections(caseNo, progress, SectionKind::Present);
 }
 
-bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind)
+bool CaseFiles::RebuildSections(SectionKind kind, SectionKind appKind)
 {
-    clsDebug timer;
-    timer.TickCount();
-    const std::string label = kind == SectionKind::Planned ? "Put712" : "Put713";
     AutoDanmen::App_DeleteQueryDefs(work_);
     // The old rows go in a commit of their own: the pages they leave are then free when the
     // copies take them, so that the copies' commit need not keep the old pages to undo
@@ -152,8 +149,14 @@ bool CaseFiles::PutSections(std::int16_t caseNo, Progress* progress, SectionKind
             copies.commit();
     }
     // The rebuild has reported its own failure.
-    if (!rebuilt)
-        return false;
+    return rebuilt;
+}
+
+bool CaseFiles::WriteSections(std::int16_t caseNo, Progress* progress, SectionKind kind)
+{
+    clsDebug timer;
+    timer.TickCount();
+    const std::string label = kind == SectionKind::Planned ? "Put712" : "Put713";
     auto out = open(in(caseNo, kind == SectionKind::Planned ? "data712.dat" : "data713.dat"), label);
     if (!out)
         return false;

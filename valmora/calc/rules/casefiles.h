@@ -25,6 +25,11 @@ public:
     // application's section kind.
     [[nodiscard]] bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
     [[nodiscard]] bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
+    // The two halves of a section writer, for a caller that does something between them:
+    // the rebuild of the output tables of `kind` (false after its box), and the file
+    // written from them.
+    [[nodiscard]] bool RebuildSections(SectionKind kind, SectionKind appKind);
+    [[nodiscard]] bool WriteSections(std::int16_t caseNo, Progress* progress, SectionKind kind);
     [[nodiscard]] bool Put714(std::int16_t caseNo);
     [[nodiscard]] bool Put715(std::int16_t caseNo);
     [[nodiscard]] bool Put716(std::int16_t caseNo);
@@ -37,7 +42,6 @@ public:
     [[nodiscard]] bool PutAll(std::int16_t caseNo, jet::Database& docDb, SectionKind danmenKind, Progress* progress);
 
 private:
-    [[nodiscard]] bool PutSections(std::int16_t caseNo, Progress* progress, SectionKind kind, SectionKind appKind);
     void PutKindRows(std::int16_t caseNo, int flag);
     std::string in(std::int16_t caseNo, const char* name) const;
 

@@ -23,10 +23,14 @@ struct CaseDatabases {
 
 // The eleven case data writers. Each writes one file of the case folder from the work
 // database; when it fails it shows its own box, leaves no file and returns false. A writer
-// that throws has met an error it did not trap.
+// that throws has met an error it did not trap. The writers only read the work database:
+// what the section files are written from is rebuilt in it beforehand.
 class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
+    // The interpolation output tables of both section kinds, rebuilt in the work database;
+    // false after its box.
+    [[nodiscard]] virtual bool RebuildSectionTables() = 0;
     [[nodiscard]] virtual bool Put711WithCase(std::int16_t caseNo) = 0;
     [[nodiscard]] virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
     [[nodiscard]] virtual bool Put713WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
@@ -48,16 +52,19 @@ public:
     // `appKind` and `docKind`: the application's and the document's section kinds; a
     // writer that needs a kind fails without one.
     WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind, KindGetter docKind);
+    bool RebuildSectionTables() override
+    {
+        const auto kind = appKind_();
+        return kind && files().RebuildSections(SectionKind::Planned, *kind) && files().RebuildSections(SectionKind::Present, *kind);
+    }
     bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
     bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override
     {
-        const auto kind = appKind_();
-        return kind && files().Put712WithCase(n, &p, *kind);
+        return files().WriteSections(n, &p, SectionKind::Planned);
     }
     bool Put713WithCase(std::int16_t n, casefiles::Progress& p) override
     {
-        const auto kind = appKind_();
-        return kind && files().Put713WithCase(n, &p, *kind);
+        return files().WriteSections(n, &p, SectionKind::Present);
     }
     bool Put714(std::int16_t n) override { return files().Put714(n); }
     bool Put715(std::int16_t n) override { return files().Put715(n); }

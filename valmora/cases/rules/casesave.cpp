@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <optional>
 
 namespace {
@@ -221,17 +222,13 @@ void Form6Rules::CopyRanges(std::int16_t n)
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
 }
 
-void Form6Rules::CopyWorkDatabase(std::int16_t n, Copy copy)
+void Form6Rules::CopyWorkDatabase(std::int16_t n)
 {
     const std::string workPath = db_.work->path();
-    const std::string caseDb = apppaths::GetCaseMdbPath(db_.rootDir, n);
     db_.work->close();
     std::exception_ptr failed;
     try {
-        if (copy == Copy::Compacted)
-            jet::compactCopy(workPath, caseDb);
-        else
-            filecopy::copyOver(workPath, caseDb);
+        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n));
     } catch (...) {
         failed = std::current_exception();
     }
@@ -245,6 +242,13 @@ void Form6Rules::FullSave(std::int16_t n)
 {
     StatusSet("保存先を作成しています...");
     // WokBackup's clearing happens when the save completes (Stage::Commit).
+    if (!writers_.RebuildSectionTables())
+        throw CaseFileNotWritten{};
+    // From here the save only reads the work database, so its compacted copy (one pass over
+    // tens of megabytes) is made while the files are written from it; a writer that fails
+    // waits for the copy as the save unwinds, and the undo removes it with the folder.
+    std::future<void> copy = std::async(std::launch::async, jet::compactCopy, db_.work->path(),
+                                        apppaths::GetCaseMdbPath(db_.rootDir, n));
     const std::pair<const char*, std::function<bool()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
         {"計画河道断面を保存しています...", [&] { return writers_.Put712WithCase(n, *this); }},
@@ -266,8 +270,7 @@ void Form6Rules::FullSave(std::int16_t n)
             throw CaseFileNotWritten{};
     }
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
-    // Compacted as it is copied: one pass over a database of tens of megabytes.
-    CopyWorkDatabase(n, Copy::Compacted);
+    copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
         mdlMsgBox::MsgWarning("Form6.CaseSave");
@@ -283,7 +286,7 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
     // the engines wrong data, so the first step that fails shows its box and undoes the save.
     bool written = true;
     try {
-        CopyWorkDatabase(target, Copy::Bytes);
+        CopyWorkDatabase(target);
         const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
         const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
         for (const char* name : kRiverFiles)

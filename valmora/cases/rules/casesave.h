@@ -59,10 +59,9 @@ private:
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);
     void CondCopy(std::int16_t source, std::int16_t target);
-    enum class Copy { Bytes, Compacted };
-    // Closes the work database, copies it to the case's database and always reopens it;
-    // throws when the copy failed (the case's database is then as it was).
-    void CopyWorkDatabase(std::int16_t n, Copy copy);
+    // Closes the work database, copies its bytes to the case's database and always reopens
+    // it; throws when the copy failed (the case's database is then as it was).
+    void CopyWorkDatabase(std::int16_t n);
     void Rollback(Undo& undo);
 
     CaseDatabases db_;

@@ -216,10 +216,10 @@ TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
 
 TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
 {
-    // The last writer leaves a folder where the database copy has to go.
-    writers->hook = [&](int step, std::int16_t n) {
-        if (step == 11)
-            fs::create_directories(apppaths::GetCaseMdbPath(root, n));
+    // A folder where the database copy has to go, left there before the copy starts.
+    writers->hook = [&](int step, std::int16_t) {
+        if (step == 0)
+            fs::create_directories(apppaths::GetCaseMdbPath(root, 6));
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
@@ -348,6 +348,13 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
     EXPECT_EQ(direct.size(), 11u);
     for (const char* name : kCaseFiles)
         EXPECT_EQ(saved.count(name), 1u) << name;
+    // The case database is copied from the rebuilt output tables the section files come from.
+    auto caseDb = jet::Database::open(caseDir(3) + "/data_03.MDB");
+    for (const char* table : {"河川マスター出力テーブル", "現況河道断面出力テーブル", "現況横断面図座標出力テーブル"}) {
+        const std::string count = std::string("SELECT COUNT(*) FROM ") + table;
+        EXPECT_GT(caseDb->scalar(count).toLong(), 0) << table;
+        EXPECT_EQ(caseDb->scalar(count).toLong(), work->scalar(count).toLong()) << table;
+    }
 }
 
 TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)

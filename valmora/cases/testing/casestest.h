@@ -19,13 +19,20 @@
 namespace casetest {
 
 // Writes one small file per writer into the case folder, in the writers' own spellings;
-// the writer at `throwAt` (1 to 11) throws, and `hook` runs before it writes.
+// the writer at `throwAt` (1 to 11) throws, and `hook` runs before it writes (with step 0
+// and no case number as the section tables are rebuilt).
 class Writers : public CaseWriters {
 public:
     explicit Writers(std::string rootDir) : root_(std::move(rootDir)) {}
     std::vector<std::string> calls;
     int throwAt = 0;
     std::function<void(int, std::int16_t)> hook;
+    bool RebuildSectionTables() override
+    {
+        if (hook)
+            hook(0, 0);
+        return true;
+    }
     bool Put711WithCase(std::int16_t n) override { return put(1, n, "Data711.dat"); }
     bool Put712WithCase(std::int16_t n, casefiles::Progress& s) override
     {
