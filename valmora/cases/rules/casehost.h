@@ -29,7 +29,7 @@ class CaseWriters {
 public:
     virtual ~CaseWriters() = default;
     // The interpolation output tables of both section kinds, rebuilt in the work database;
-    // false after its box.
+    // false when that failed.
     [[nodiscard]] virtual bool RebuildSectionTables() = 0;
     [[nodiscard]] virtual bool Put711WithCase(std::int16_t caseNo) = 0;
     [[nodiscard]] virtual bool Put712WithCase(std::int16_t caseNo, casefiles::Progress& progress) = 0;
@@ -55,7 +55,8 @@ public:
     bool RebuildSectionTables() override
     {
         const auto kind = appKind_();
-        return kind && files().RebuildSections(SectionKind::Planned, *kind) && files().RebuildSections(SectionKind::Present, *kind);
+        return kind && files().RebuildSections(SectionKind::Planned, *kind) &&
+               files().RebuildSections(SectionKind::Present, *kind);
     }
     bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
     bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override
