@@ -43,6 +43,19 @@ bool flushToDisk(const std::string& name)
     return ::close(fd) == 0 && synced;
 }
 
+// The process's file creation mask, read where the system tells it without setting it:
+// umask() sets the mask to read it, and a file another thread made meanwhile would miss it.
+mode_t creationMask()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            return mode_t(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // The record of a replaceFiles and the line that ends a whole one.
 const char* const kRecordSuffix = ".replacing";
 const char* const kRecordEnd = "end";
@@ -227,9 +240,7 @@ Replaced readyToPlace(const std::string& made, const std::string& target, const 
     if (::stat((modeOf.empty() ? target : modeOf).c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~creationMask();
     }
     if (::chmod(made.c_str(), mode) != 0)
         return Replaced::NotWritten;
