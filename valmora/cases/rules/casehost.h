@@ -13,7 +13,8 @@
 #include <string>
 
 // The shell's databases. The work database is closed and reopened through the workspace
-// when it is copied, and the shell's handle replaced.
+// when its bytes are copied (a conditions-only save), and the shell's handle replaced; the
+// compacted copy of a full save reads it while it stays open.
 struct CaseDatabases {
     jet::Workspace& workspace;
     std::shared_ptr<jet::Database>& work;
