@@ -1,9 +1,11 @@
 // Times the imports of a plan and of a present section file of 1,500 sections with 300
 // points each into a new data root (checking pass, deleter and store pass in one
-// transaction), then again replacing what the first stored, and beside them the same rows
-// of the kind inserted in one transaction through statements prepared once, the floor any
-// import through the database layer is measured against. The two kinds share the file's
-// widths, so one generated file serves both.
+// transaction), then again replacing what the first stored. Each is measured against its
+// floor, the same work done bare through the database layer: for the import, the same rows
+// of the kind inserted in one transaction through statements prepared once; for the
+// replacing run, the river's rows deleted and the same rows inserted again, in one
+// transaction over a database that holds them. The two kinds share the file's widths, so
+// one generated file serves both.
 #include "platform/jet/jet.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
@@ -56,17 +58,19 @@ struct Clock {
     double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
 };
 
-// The same rows straight into a new master database through the thinnest path of the
-// database layer: one transaction, statements prepared once.
-void bareInsert(pellock::sections::SectionKind kind, const std::string& path, double& wall, double& cpu)
+// Best wall and processor times of one kind of run.
+struct Times {
+    double wall = 1e9, cpu = 1e9;
+    void take(const Clock& clock) { wall = std::min(wall, clock.wallSeconds()), cpu = std::min(cpu, clock.cpuSeconds()); }
+};
+
+// The same rows through the thinnest path of the database layer: statements prepared once,
+// ids from `firstId`.
+void bareRows(jet::Database& db, pellock::sections::SectionKind kind, int firstId)
 {
     const pellock::sections::SectionLayout& layout = pellock::sections::Layout(kind);
-    store::createDatabase(store::DbKind::Master, path);
-    auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
-    Clock clock;
-    jet::Transaction trans(*db);
-    auto master = db->prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
-                              "VALUES (?, 'AOBA', ?, 100, 2004, " + std::to_string(sectionkind::ToFlag(kind)) + ")");
+    auto master = db.prepare("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                             "VALUES (?, 'AOBA', ?, 100, 2004, " + std::to_string(sectionkind::ToFlag(kind)) + ")");
     // The section row with every column the file carries.
     std::string columns = std::string("レコード情報, 本支流区分, ") + jet::quoteName(layout.segmentColumn) + ", 座標数",
                 marks = "?, 0, '2-1       ', 300";
@@ -74,22 +78,54 @@ void bareInsert(pellock::sections::SectionKind kind, const std::string& path, do
         columns += ", " + jet::quoteName(column);
         marks += ", ?";
     }
-    auto section = db->prepare("INSERT INTO " + jet::quoteName(layout.sectionTable) + " (" + columns + ") VALUES (" + marks + ")");
+    auto section = db.prepare("INSERT INTO " + jet::quoteName(layout.sectionTable) + " (" + columns + ") VALUES (" + marks + ")");
     const int attributes = int(pellock::sections::AttributeColumns(kind).size());
-    auto point = db->prepare("INSERT INTO " + jet::quoteName(layout.pointTable) +
-                             " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, 0, ?, ?, ?)");
+    auto point = db.prepare("INSERT INTO " + jet::quoteName(layout.pointTable) +
+                            " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, 0, ?, ?, ?)");
     for (int i = 0; i < Sections; ++i) {
-        master.execute({i + 1, double(float(i) * 0.1f)});
-        std::vector<jet::Value> values{i + 1};
+        const int id = firstId + i;
+        master.execute({id, double(float(i) * 0.1f)});
+        std::vector<jet::Value> values{id};
         for (int a = 0; a < attributes; ++a)
             values.emplace_back(double(float(a) * 1.5f));
         section.execute(std::move(values));
         for (int j = 0; j < Points; ++j)
-            point.execute({i + 1, j + 1, double(pointDistance(j)), double(pointHeight(i, j)), double(0.035f)});
+            point.execute({id, j + 1, double(pointDistance(j)), double(pointHeight(i, j)), double(0.035f)});
     }
-    trans.commit();
-    wall = clock.wallSeconds();
-    cpu = clock.cpuSeconds();
+}
+
+// The rows of the river's sections of the kind deleted, as bare as the inserts.
+void bareDelete(jet::Database& db, pellock::sections::SectionKind kind)
+{
+    const pellock::sections::SectionLayout& layout = pellock::sections::Layout(kind);
+    const std::string flag = std::to_string(sectionkind::ToFlag(kind));
+    const std::string ids = "SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = 'AOBA' AND 情報管理フラグ = " + flag;
+    db.execute("DELETE FROM " + jet::quoteName(layout.pointTable) + " WHERE レコード情報 IN (" + ids + ")");
+    db.execute("DELETE FROM " + jet::quoteName(layout.sectionTable) + " WHERE レコード情報 IN (" + ids + ")");
+    db.execute("DELETE FROM 河川マスターテーブル WHERE 支流名 = 'AOBA' AND 情報管理フラグ = " + flag);
+}
+
+// The floors of both runs of a kind on a new master database: the rows inserted in one
+// transaction, then in another deleted and inserted again under new ids.
+void bareRuns(pellock::sections::SectionKind kind, const std::string& path, Times& fresh, Times& replacing)
+{
+    store::createDatabase(store::DbKind::Master, path);
+    auto db = jet::Database::open(path, jet::Database::Mode::Exclusive);
+    Clock insert;
+    {
+        jet::Transaction trans(*db);
+        bareRows(*db, kind, 1);
+        trans.commit();
+    }
+    fresh.take(insert);
+    Clock again;
+    {
+        jet::Transaction trans(*db);
+        bareDelete(*db, kind);
+        bareRows(*db, kind, Sections + 1);
+        trans.commit();
+    }
+    replacing.take(again);
 }
 
 // A new data root with its three databases.
@@ -102,12 +138,6 @@ void makeRoot(const std::filesystem::path& root)
     store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
     store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
 }
-
-// Best wall and processor times of an import, its replacing run and their floor.
-struct Times {
-    double wall = 1e9, cpu = 1e9;
-    void take(const Clock& clock) { wall = std::min(wall, clock.wallSeconds()), cpu = std::min(cpu, clock.cpuSeconds()); }
-};
 
 void print(const char* what, const Times& t, const Times& floor)
 {
@@ -132,9 +162,9 @@ int main()
     struct Kind {
         SectionKind kind;
         const char* name;
-        Times import, replace, floor;
+        Times import, replace, floor, replaceFloor;
     };
-    Kind kinds[] = {{SectionKind::Planned, "plan", {}, {}, {}}, {SectionKind::Present, "present", {}, {}, {}}};
+    Kind kinds[] = {{SectionKind::Planned, "plan", {}, {}, {}, {}}, {SectionKind::Present, "present", {}, {}, {}, {}}};
     for (Kind& k : kinds) {
         const pellock::sections::SectionLayout& layout = pellock::sections::Layout(k.kind);
         for (int run = 0; run < Runs; ++run) {
@@ -162,11 +192,9 @@ int main()
             state.gdbMaster->close();
             state.gdbResult->close();
             state.gdbExchange->close();
-        }
-        for (int run = 0; run < Runs; ++run) {
-            double wall = 0, cpu = 0;
-            bareInsert(k.kind, (base / ("bare-" + std::string(k.name) + std::to_string(run) + ".mdb")).string(), wall, cpu);
-            k.floor.wall = std::min(k.floor.wall, wall), k.floor.cpu = std::min(k.floor.cpu, cpu);
+            // The floors in the same round, so that a change of the machine's load falls on both.
+            bareRuns(k.kind, (base / ("bare-" + std::string(k.name) + std::to_string(run) + ".mdb")).string(), k.floor,
+                     k.replaceFloor);
         }
     }
     const double load = [] {
@@ -175,10 +203,13 @@ int main()
     }();
     std::printf("%d sections x %d points, best of %d runs, load average %.1f\n", Sections, Points, Runs, load);
     for (const Kind& k : kinds) {
-        std::printf("%-24s %6.3f s (processor %6.3f s)   the same rows through prepared statements\n",
-                    (std::string(k.name) + " floor").c_str(), k.floor.wall, k.floor.cpu);
-        print((std::string(k.name) + " import").c_str(), k.import, k.floor);
-        print((std::string(k.name) + " replacing").c_str(), k.replace, k.floor);
+        const std::string name = k.name;
+        std::printf("%-24s %6.3f s (processor %6.3f s)   the same rows inserted through prepared statements\n",
+                    (name + " floor").c_str(), k.floor.wall, k.floor.cpu);
+        print((name + " import").c_str(), k.import, k.floor);
+        std::printf("%-24s %6.3f s (processor %6.3f s)   the river's rows deleted, then the same rows inserted\n",
+                    (name + " replacing floor").c_str(), k.replaceFloor.wall, k.replaceFloor.cpu);
+        print((name + " replacing").c_str(), k.replace, k.replaceFloor);
     }
     fs::remove_all(base);
     return 0;
