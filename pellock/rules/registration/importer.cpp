@@ -180,6 +180,10 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         log_.AppendTo(ModuleMain::ErrMsgPath(state_));
         if (!convertible_ || !decodes_)
             return true;
+        // A section file's lines run to tens of megabytes: given back here, their memory
+        // takes the store pass's pages instead of fresh memory the system has to clear.
+        if (!kind_.StoresFromLines())
+            std::vector<std::string>().swap(lines);
 
         std::map<std::string, std::string> names; // a file names few rivers
         auto storedName = [&](const std::string& name) -> const std::string& {

@@ -48,6 +48,9 @@ public:
     // The checking pass: logs every fault; false when a field cannot be converted, in
     // which case nothing is stored. A check that cannot go on also calls log.Stop().
     [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
+    // Whether the store pass reads the lines again. A kind whose checking pass keeps what
+    // it read says no, and the frame lets the lines go before the store pass.
+    virtual bool StoresFromLines() const { return true; }
     // Deletes the river's records of the kind (the stored name).
     virtual void DeleteRiver(jet::Database& master, const std::string& storedRiver) = 0;
     // Stores every line as a new record, ids following `lastId`; `storedName` turns a

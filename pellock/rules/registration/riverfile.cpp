@@ -100,12 +100,19 @@ std::string FieldCutter::Text(std::size_t firstColumn, std::size_t width) const
 
 NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) const
 {
-    auto field = text(firstColumn, width);
-    if (!field || *field == std::string(width, ' '))
+    return NumberAt(line_, firstColumn, width);
+}
+
+NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t width)
+{
+    if (line.size() < firstColumn)
+        return {};
+    const std::string_view field = line.substr(firstColumn - 1, width);
+    if (field.size() == width && field.find_first_not_of(' ') == std::string_view::npos)
         return {};
     // Numbers are ASCII; only a field holding other bytes needs decoding.
-    const bool ascii = std::all_of(field->begin(), field->end(), [](char c) { return (unsigned char)c < 0x80; });
-    auto value = ParseNumber(ascii ? *field : cp932::toUtf8(*field));
+    const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return (unsigned char)c < 0x80; });
+    auto value = ascii ? ParseNumber(field) : ParseNumber(cp932::toUtf8(std::string(field)));
     // Every number of these files goes into a Single or a smaller column: one beyond a
     // Single's range cannot be stored, so it is as good as not numeric.
     if (!value || !(std::fabs(*value) <= FLT_MAX))
@@ -113,7 +120,7 @@ NumberField FieldCutter::Number(std::size_t firstColumn, std::size_t width) cons
     return {true, *value};
 }
 
-std::optional<double> ParseNumber(const std::string& text)
+std::optional<double> ParseNumber(std::string_view text)
 {
     std::size_t i = 0, n = text.size();
     auto skipBlanks = [&] {
@@ -130,6 +137,8 @@ std::optional<double> ParseNumber(const std::string& text)
     std::size_t begin = i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
+    if (begin < n && text[begin] == '+') // from_chars takes no plus sign
+        ++begin;
     std::size_t mantissa = digits();
     if (i < n && text[i] == '.') {
         ++i;
@@ -137,24 +146,29 @@ std::optional<double> ParseNumber(const std::string& text)
     }
     if (mantissa == 0)
         return std::nullopt;
-    std::string number = text.substr(begin, i - begin);
+    bool doubleExponent = false; // 1.5D3, which from_chars reads only as 1.5E3
     if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        doubleExponent = text[i] == 'd' || text[i] == 'D';
         ++i;
-        std::size_t signAt = i;
         if (i < n && (text[i] == '+' || text[i] == '-'))
             ++i;
         if (digits() == 0)
             return std::nullopt;
-        number += "e" + text.substr(signAt, i - signAt);
     }
+    std::string_view number = text.substr(begin, i - begin);
     skipBlanks();
     if (i != n)
         return std::nullopt;
-    const std::size_t from = number[0] == '+' ? 1 : 0; // from_chars takes no plus sign
+    std::string spelled;
+    if (doubleExponent) {
+        spelled = number;
+        spelled[spelled.find_first_of("dD")] = 'e';
+        number = spelled;
+    }
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data() + from, number.data() + number.size(), value);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range)
-        return std::strtod(number.c_str(), nullptr); // infinity or zero, as the checks expect
+        return std::strtod(std::string(number).c_str(), nullptr); // infinity or zero, as the checks expect
     return end == number.data() + number.size() ? std::optional<double>(value) : std::nullopt;
 }
 

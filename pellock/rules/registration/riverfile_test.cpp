@@ -35,10 +35,12 @@ TEST(RiverFile, NumberGrammar)
     const std::pair<const char*, bool> cases[] = {
         {" 12.5 ", true}, {"-5", true},    {"+.5", true},  {"1E3", true},  {"2.5d-1", true}, {"7.", true},
         {"   abc    ", false}, {"-", false}, {".", false}, {"1.2.3", false}, {"1 2", false},  {"1,000", false},
-        {"1E", false},  {"12a", false}};
+        {"1E", false},  {"12a", false}, {"", false},     {"+", false},   {"+-5", false}, {"1.5D+2", true}};
     for (const auto& [text, numeric] : cases)
         EXPECT_EQ(riverfile::ParseNumber(text).has_value(), numeric) << text;
-    EXPECT_DOUBLE_EQ(*riverfile::ParseNumber("2.5d-1"), 0.25);
+    // Read as written: a plus sign, a Fortran D exponent and a trailing point.
+    for (const auto& [text, value] : {std::pair{"2.5d-1", 0.25}, {" +.5 ", 0.5}, {"1.5D+2", 150.0}, {"-7.", -7.0}})
+        EXPECT_DOUBLE_EQ(*riverfile::ParseNumber(text), value) << text;
 }
 
 TEST(RiverFile, FieldsAreCutAtByteColumns)

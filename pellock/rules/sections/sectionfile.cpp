@@ -100,14 +100,14 @@ public:
         record.river = l1.RiverName();
         if (record.river.empty())
             fault("河川名が定義されていません");
-        auto distance = number(l1, 21, "距離標"), interval = number(l1, 31, "区間距離");
+        auto distance = number(line1, 21, "距離標"), interval = number(line1, 31, "区間距離");
         std::vector<float> piles;
         std::size_t column = 41;
         for (const auto& slot : PileSlots()) {
-            piles.push_back(number(l1, column, slot.name).single());
+            piles.push_back(number(line1, column, slot.name).single());
             column += 10;
         }
-        auto year = l1.Number(81);
+        auto year = riverfile::NumberAt(line1, 81);
         if (!year.numeric)
             notNumeric(layout_.yearName);
         record.distance = distance.single();
@@ -129,9 +129,9 @@ public:
         record.segment = cp932::toUtf8(lineText(line2, SegmentColumn, SegmentWidth));
         attributeLine(next(at), layout_.line3, record.attributes);
 
-        riverfile::FieldCutter l4(next(at));
-        record.attributes.push_back(number(l4, 11, layout_.area.name).single());
-        auto countField = l4.Number(21);
+        const std::string& line4 = next(at);
+        record.attributes.push_back(number(line4, 11, layout_.area.name).single());
+        auto countField = riverfile::NumberAt(line4, 21);
         const std::optional<std::int16_t> count = countField.numeric ? Integer16(countField.value) : std::nullopt;
         if (!count) {
             // Without the count nobody knows where the next record starts.
@@ -147,7 +147,7 @@ public:
         for (int i = 0; i < *count; ++i) {
             if (i % PointsPerLine == 0)
                 pointLine_ = &next(at);
-            record.points.push_back(point(riverfile::FieldCutter(*pointLine_), 1 + (i % PointsPerLine) * PointWidth));
+            record.points.push_back(point(*pointLine_, 1 + (i % PointsPerLine) * PointWidth));
         }
         return storable_;
     }
@@ -172,36 +172,35 @@ private:
         fault(std::string(prefix) + name + "が数値ではありません");
         storable_ = false;
     }
-    riverfile::NumberField number(const riverfile::FieldCutter& cut, std::size_t at, const char* name,
-                                  const char* prefix = "")
+    riverfile::NumberField number(std::string_view line, std::size_t at, const char* name, const char* prefix = "")
     {
-        auto f = cut.Number(at);
+        auto f = riverfile::NumberAt(line, at);
         if (!f.numeric)
             notNumeric(name, prefix);
         return f;
     }
     void attributeLine(const std::string& line, const std::vector<AttributeSlot>& slots, std::vector<float>& values)
     {
-        riverfile::FieldCutter cut(line);
         std::size_t column = 1;
         for (const auto& slot : slots) {
             if (slot.column)
-                values.push_back(number(cut, column, slot.name).single());
+                values.push_back(number(line, column, slot.name).single());
             column += 10;
         }
     }
-    SectionPoint point(const riverfile::FieldCutter& cut, std::size_t at)
+    // The point lines are most of the file: their fields are read in place.
+    SectionPoint point(std::string_view line, std::size_t at)
     {
         const char* prefix = layout_.pointName;
         SectionPoint p;
-        auto code = cut.Number(at, 2);
+        auto code = riverfile::NumberAt(line, at, 2);
         const std::optional<std::int16_t> code16 = code.numeric ? Integer16(code.value) : std::nullopt;
         if (!code16)
             notNumeric("座標コード", prefix);
         p.code = code16.value_or(0);
-        p.distance = number(cut, at + 2, "距離", prefix).single();
-        p.height = number(cut, at + 12, "高さ", prefix).single();
-        auto roughness = number(cut, at + 22, "粗度係数", prefix);
+        p.distance = number(line, at + 2, "距離", prefix).single();
+        p.height = number(line, at + 12, "高さ", prefix).single();
+        auto roughness = number(line, at + 22, "粗度係数", prefix);
         p.roughness = roughness.single();
         if (roughness.numeric && (p.roughness < 0 || p.roughness > 0.2f))
             fault(std::string(prefix) + "粗度係数が有効範囲外です");

@@ -22,6 +22,7 @@ public:
     std::string LogKindText() const override { return Layout(kind_).logKindText; }
     bool ReplaceMode() const override { return replace; }
     [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    bool StoresFromLines() const override { return false; } // the records the check read are stored
     void DeleteRiver(jet::Database& master, const std::string& storedRiver) override;
     void StoreLines(jet::Database& master, const std::vector<std::string>& lines,
                     const std::function<std::string(const std::string&)>& storedName, std::int32_t lastId) override;
