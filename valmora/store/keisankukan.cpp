@@ -25,16 +25,29 @@ void clsKeisanKukan::DBList1_Click(const std::string& river)
             mdlMsgBox::RunErrorBox("DBlist_Click", "警告");
         }
     };
-    step([&] { mdlDb::ExecuteNamedQuery(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル "); });
-    step([&] { mdlDb::ExecuteNamedQuery(*db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル"); });
+    // Nothing here fills the result database's range table; emptying it when it is empty
+    // would still commit the file.
     step([&] {
-        mdlDb::ExecuteNamedQuery(*db_.master, "Insert Grid1",
-                                 "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点) IN " + jet::quoteFile(db_.indexPath) +
-                                     " SELECT 支流名 ,Max(距離標), Min(距離標)   FROM 河川マスターテーブル   WHERE (本流名 = ?"
-                                     "      OR 支流名 = ?)   AND 情報管理フラグ = 3   GROUP BY 支流名   ORDER BY 支流名",
-                                 {river, river});
+        if (db_.result->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル").toLong() > 0)
+            mdlDb::ExecuteNamedQuery(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル ");
     });
-    step([&] { db_.index->execute("UPDATE 計算区間テーブル SET 選択 = 1"); });
+    // The range table is emptied and filled, every row chosen, in one commit of the index
+    // database: through the master's connection, which reads the sections. The emptying's
+    // statement is run afresh, as the dialog's start runs it, since a failure leaves it in
+    // the master database, where nothing else would remove it.
+    const std::string index = " IN " + jet::quoteFile(db_.indexPath);
+    step([&] {
+        jet::Transaction fill(*db_.master);
+        step([&] { mdlDb::ExecuteNamedQueryAfresh(*db_.master, "Delete Grid1", "DELETE * FROM 計算区間テーブル" + index); });
+        step([&] {
+            mdlDb::ExecuteNamedQuery(*db_.master, "Insert Grid1",
+                                     "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点, 選択)" + index +
+                                         " SELECT 支流名 ,Max(距離標), Min(距離標), 1   FROM 河川マスターテーブル   WHERE (本流名 = ?"
+                                         "      OR 支流名 = ?)   AND 情報管理フラグ = 3   GROUP BY 支流名   ORDER BY 支流名",
+                                     {river, river});
+        });
+        fill.commit();
+    });
 
     gridEvents_ = false;
     for (auto& row : grid_)

@@ -18,6 +18,8 @@ TEST_F(RangeTest, ChoosingARiverSystemListsItsPresentSectionRanges)
     msg::ScriptedMessages boxes;
     result->execute("INSERT INTO 本川計算区間テーブル VALUES ('x', 0, 1)");
     index->execute("INSERT INTO 計算区間テーブル VALUES ('old', 0, 1, 0)");
+    // A statement left by an earlier failure does not stop the emptying.
+    master->createQueryDef("Delete Grid1", "DELETE * FROM 計算区間テーブル");
     ranges->DBList1_Click(fixture::kMainRiver);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(count(*result, "本川計算区間テーブル"), 0);

@@ -198,9 +198,11 @@ bool OpenMaster::Checks(bool& tributary)
         warn("河川計算区間が誤っています。");
         return false;
     }
-    // Only the tributaries stay in the range table.
-    mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Honsen",
-          "DELETE * FROM 計算区間テーブル IN " + jet::quoteFile(db_.index.path()) + " WHERE 支流河川名 = ?", {river});
+    // Only the tributaries stay in the range table. The deletion opens the index database's
+    // first group of steps, which the read's emptying of its own range table joins; a check
+    // that stops the read commits it.
+    Use(db_.index);
+    mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Honsen", "DELETE * FROM 計算区間テーブル WHERE 支流河川名 = ?", {river});
     for (const auto& r : Ranges()) {
         if (r.selected != 1)
             continue;
@@ -226,10 +228,13 @@ bool OpenMaster::Ok()
 {
     bool tributary = false;
     try {
-        if (!Checks(tributary))
+        if (!Checks(tributary)) {
+            CommitOpen();
             return false;
+        }
     } catch (...) {
         mdlMsgBox::RunErrorBox("Command1_Click", "警告");
+        CommitOpen();
         return false;
     }
     return Copy(tributary);
@@ -248,8 +253,12 @@ bool OpenMaster::Copy(bool tributary)
     EmptyRiverInformation();
     state_.DanmenInsertMode = 0;
     state_.DanmenInsertDone = 0;
+    const std::vector<RangeRow> tributaries = RecordReachRanges();
     SelectMainRiver(tributary);
-    SelectTributaries();
+    SelectTributaries(tributaries);
+    // The selection and the copy commit apart: together they would be one commit of two
+    // files, which waits for the disk more often than two commits of one file each.
+    CommitOpen();
     CopySelectionToWork(tributary);
     SeedConditions();
     UpdateWorkLayout();
@@ -324,23 +333,35 @@ void OpenMaster::SelectMainRiver(bool tributary)
             db_.master.execute("UPDATE 選択後河川マスター SET 本流名 = 支流名, 下流端接続河川名 = NULL, 上流端接続河川名 = NULL,"
                                " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
         });
-    Step(db_.index, [&] {
-        mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-              {river, state_.reachBegin, state_.reachEnd, year, sectionkind::ToCaseCode(kind)});
-    });
 }
 
-// The tributaries bring both section kinds into the selection; only the chosen kind
-// reaches the work database.
-void OpenMaster::SelectTributaries()
+// The reach's rivers with their ranges, the year and the kind, the main river first, in
+// one group of the index database's steps; returns the chosen tributaries.
+std::vector<RangeRow> OpenMaster::RecordReachRanges()
 {
-    const SectionKind kind = *state_.DanmenKind;
+    const int caseCode = sectionkind::ToCaseCode(*state_.DanmenKind);
     std::vector<RangeRow> tributaries;
+    Step(db_.index, [&] {
+        mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
+              {river, state_.reachBegin, state_.reachEnd, year, caseCode});
+    });
     Step(db_.index, [&] {
         for (const auto& r : Ranges())
             if (r.selected == 1)
                 tributaries.push_back(r);
     });
+    for (const auto& t : tributaries)
+        Step(db_.index, [&] {
+            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
+                  {t.river, t.start, t.end, year, caseCode});
+        });
+    return tributaries;
+}
+
+// The tributaries bring both section kinds into the selection; only the chosen kind
+// reaches the work database.
+void OpenMaster::SelectTributaries(const std::vector<RangeRow>& tributaries)
+{
     for (const auto& t : tributaries) {
         Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
         Step(db_.master, [&] {
@@ -355,12 +376,7 @@ void OpenMaster::SelectTributaries()
                   " WHERE 本流名 = ? AND 支流名 = ?" + std::string(kMatchSurvey),
                   {river, t.river});
         });
-        Step(db_.index, [&] {
-            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-                  {t.river, t.start, t.end, year, sectionkind::ToCaseCode(kind)});
-        });
     }
-
 }
 
 // The selection's rows of the chosen kind, with their kind tables, into the work database.

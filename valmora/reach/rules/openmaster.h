@@ -67,8 +67,9 @@ private:
     void EmptyForNewReach();
     [[nodiscard]] bool ClearInterpolationTables();
     void EmptyRiverInformation();
+    [[nodiscard]] std::vector<RangeRow> RecordReachRanges();
     void SelectMainRiver(bool tributary);
-    void SelectTributaries();
+    void SelectTributaries(const std::vector<RangeRow>& tributaries);
     void CopySelectionToWork(bool tributary);
     void SeedConditions();
     void UpdateWorkLayout();

@@ -260,8 +260,9 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
 
 // Every commit of a file waits for the disk several times over, so the read keeps each
 // database's steps together: the work database is committed once emptied, once by the copy
-// and once seeded; the master once per river's selection; the index once emptied and once
-// per river of the reach. A commit bumps the file's change counter (bytes 24 to 27).
+// and once seeded; the master once by the selection of every river; the index once by the
+// filling of the range table when the river is chosen, once emptied with the checks and
+// once by the reach's rivers. A commit bumps the file's change counter (bytes 24 to 27).
 TEST_F(ReachRead, TheReadCommitsEachDatabaseOnlyBetweenItsGroupsOfSteps)
 {
     auto commits = [](const std::string& path) {
@@ -271,17 +272,16 @@ TEST_F(ReachRead, TheReadCommitsEachDatabaseOnlyBetweenItsGroupsOfSteps)
                                        unsigned(std::uint8_t(bytes[26])) << 8 | unsigned(std::uint8_t(bytes[27]));
     };
     msg::ScriptedMessages boxes;
+    const unsigned before[] = {commits(file("work.MDB")), commits(file("Master.MDB")), commits(file("index.MDB"))};
     dialog->river = kMainRiver;
     ranges->DBList1_Click(kMainRiver);
     dialog->YearTextChanged("2010");
     dialog->kindOption = SectionKind::Present;
-    const unsigned before[] = {commits(file("work.MDB")), commits(file("Master.MDB")), commits(file("index.MDB"))};
     ASSERT_TRUE(dialog->Ok());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     EXPECT_EQ(commits(file("work.MDB")) - before[0], 3u);
-    EXPECT_EQ(commits(file("Master.MDB")) - before[1], 2u) << "the main river and the tributary";
-    // The main river's range row leaves 計算区間テーブル with the checks.
-    EXPECT_EQ(commits(file("index.MDB")) - before[2], 1u + 3u);
+    EXPECT_EQ(commits(file("Master.MDB")) - before[1], 1u) << "the main river and the tributary together";
+    EXPECT_EQ(commits(file("index.MDB")) - before[2], 3u);
 }
 
 // Statements left by an earlier failure do not stop the emptying of the save tables.
