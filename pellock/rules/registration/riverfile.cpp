@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -37,18 +38,27 @@ std::string ReadWhole(const std::string& path)
 
 std::vector<std::string> SplitLines(std::string_view bytes)
 {
+    // The next CR and the next LF are each searched for only past where the last search
+    // ended, so that a section file of tens of megabytes is scanned at the speed of memchr
+    // whichever ending its lines have.
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    if (bytes.empty())
+        return lines;
+    const std::size_t size = bytes.size();
+    auto next = [&](std::size_t from, char c) {
+        const void* found = std::memchr(bytes.data() + from, c, size - from);
+        return found ? std::size_t(static_cast<const char*>(found) - bytes.data()) : size;
+    };
+    std::size_t cr = next(0, '\r'), lf = next(0, '\n');
+    for (std::size_t at = 0; at < size;) {
+        if (cr < at)
+            cr = next(at, '\r');
+        if (lf < at)
+            lf = next(at, '\n');
+        const std::size_t stop = std::min(cr, lf);
+        lines.emplace_back(bytes.substr(at, stop - at));
+        at = stop + (stop == cr && stop + 1 == lf ? 2 : 1);
     }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.substr(start));
     return lines;
 }
 
