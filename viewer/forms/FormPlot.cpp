@@ -1,6 +1,7 @@
 #include "viewer/forms/FormPlot.h"
 
 #include "viewer/forms/fdlgPrintRange.h"
+#include "valmora/ground/common/messages.h"
 #include "valmora/ground/widgets/forms.h"
 #include "platform/print/printtarget.h"
 #include "render/quillet.h"
@@ -180,9 +181,12 @@ void FormPlot::Plot()
     picture_.fill(Qt::white);
     {
         quillet::ImageDevice target(picture_);
-        // The library reports a drawing that failed in its own box.
-        static_cast<void>(library_.DrawPlot(handle(printer_->device()), handle(target), viewer_.Settings().gstrPath_Plot, request.pages,
-                          request.offsetX, request.offsetY, request.scale, request.scale));
+        // The library reports a drawing that failed in its own box; a library that cannot be
+        // bound is this window's failure.
+        if (library_.DrawPlot(handle(printer_->device()), handle(target), viewer_.Settings().gstrPath_Plot, request.pages,
+                              request.offsetX, request.offsetY, request.scale, request.scale) == 0 &&
+            !library_.Error().empty())
+            mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.Plot", 0, {});
     }
     Picture1->setPixmap(QPixmap::fromImage(picture_));
     setWindowTitle(QString::fromStdString(rules_.Caption()));
@@ -203,8 +207,10 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
     quillet::Device& device = printer_->device();
     library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle);
     // The library reports a print that failed in its own box.
-    static_cast<void>(library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0,
-                                         request.scale, request.scale));
+    if (library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0, request.scale,
+                           request.scale) == 0 &&
+        !library_.Error().empty())
+        mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.PrintoutPlot", 0, {});
     library_.hDC_EndDoc(handle(device));
     setBusy(false);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
-#include "valmora/ground/common/messages.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -41,6 +40,7 @@ std::vector<std::string> RenderLibrary::BesideProgram()
 
 void* RenderLibrary::symbol(const char* name)
 {
+    error_.clear();
     if (!handle_) {
         for (const std::string& folder : folders_) {
             const std::string path = folder + "/" + LibraryName;
@@ -50,25 +50,14 @@ void* RenderLibrary::symbol(const char* name)
         if (!handle_)
             handle_ = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
-            const char* why = ::dlerror();
-            fail(std::to_string(msg::ErrFileNotFound) + " " + msg::errorText(msg::ErrFileNotFound) + " " + LibraryName +
-                 (why ? std::string("\r\n") + why : std::string()));
+            error_ = std::to_string(msg::ErrFileNotFound) + " " + msg::errorText(msg::ErrFileNotFound) + " " + LibraryName;
             return nullptr;
         }
     }
     void* f = ::dlsym(handle_, name);
     if (!f)
-        fail(std::string(LibraryName) + ": " + name);
+        error_ = std::string(LibraryName) + ": " + name;
     return f;
-}
-
-void RenderLibrary::fail(const std::string& why)
-{
-    error_ = why;
-    // Without its library the viewer would show blank pages; said once, not at every redraw.
-    if (!reported_)
-        mdlMsgBox::MsgWarning(error_, 0, {});
-    reported_ = true;
 }
 
 int RenderLibrary::DrawPlot(void* reference, void* target, const std::string& path,

@@ -20,7 +20,8 @@ public:
     static std::vector<std::string> BesideProgram();
 
     // Results as the library gives them (-1 drawn, 0 failed); 0 too when the library or the
-    // function cannot be bound, which Error() then tells and the first such failure warns of.
+    // function cannot be bound, which Error() then tells until the next call ("53 ファイルが
+    // 見つかりません。 libquillet32.so" when the library cannot be loaded).
     [[nodiscard]] int DrawPlot(void* reference, void* target, const std::string& path, const std::vector<std::int16_t>& pages,
                                float offsetX, float offsetY, float scale, float textScale);
     [[nodiscard]] int PrintPlot(void* device, const std::string& path, const std::vector<std::int16_t>& pages, float offsetX,
@@ -32,12 +33,10 @@ public:
 
 private:
     void* symbol(const char* name);
-    void fail(const std::string& why);
 
     std::vector<std::string> folders_;
     void* handle_ = nullptr;
     std::string error_;
-    bool reported_ = false;
 };
 
 } // namespace viewer

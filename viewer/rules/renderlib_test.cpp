@@ -1,5 +1,4 @@
 #include "viewer/rules/renderlib.h"
-#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +7,13 @@
 
 TEST(RenderLibrary, BindsTheExportsByNameAtFirstCall)
 {
-    // Without the library every call fails; the first says why in a warning.
+    // Without the library every call fails and says why.
     if (::dlopen("libquillet32.so", RTLD_NOW | RTLD_NOLOAD) == nullptr) {
-        msg::ScriptedMessages boxes;
         viewer::RenderLibrary missing({"/nonexistent"});
         EXPECT_EQ(missing.DrawPlot(nullptr, nullptr, "x", {1}, 0, 0, 6, 6), 0);
-        EXPECT_EQ(missing.DrawPlot(nullptr, nullptr, "x", {1}, 0, 0, 6, 6), 0);
-        ASSERT_EQ(boxes.prompts().size(), 1u);
-        EXPECT_EQ(boxes.last().prompt.rfind("53 ファイルが見つかりません。 libquillet32.so", 0), 0u) << boxes.last().prompt;
-        EXPECT_EQ(missing.Error(), boxes.last().prompt);
+        EXPECT_EQ(missing.Error(), "53 ファイルが見つかりません。 libquillet32.so");
     }
 
-    msg::ScriptedMessages boxes;
     viewer::RenderLibrary lib({"/nonexistent", QUILLET32_STUB_DIR});
     int reference = 0, target = 0;
     EXPECT_EQ(lib.DrawPlot(&reference, &target, "/data 03/河道.plt", {2}, 1000, -674.5f, 12, 12), -1);
@@ -27,7 +21,6 @@ TEST(RenderLibrary, BindsTheExportsByNameAtFirstCall)
     EXPECT_EQ(lib.PrintPlot(&reference, "/p.plt", {}, 0, 0, 20, 20), -1);
     EXPECT_EQ(lib.hDC_EndDoc(&reference), 0); // not exported by the stand-in
     EXPECT_EQ(lib.Error(), "libquillet32.so: hDC_EndDoc");
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"libquillet32.so: hDC_EndDoc"});
 
     void* stub = ::dlopen(QUILLET32_STUB_DIR "/libquillet32.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(stub, nullptr);
