@@ -101,8 +101,10 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
     // The names first, so that every import stores the kanji names.
     pellock::KanjiNameRules names(*state.gdbExchange);
     for (const auto& r : rivers) {
-        names.New(names.Rows(), {0, r.romaji, r.kanji, r.mainRiver});
+        const bool named = names.New(names.Rows(), {0, r.romaji, r.kanji, r.mainRiver});
         boxes.check("the kanji name of " + r.romaji);
+        if (!named)
+            throw std::runtime_error("the kanji name of " + r.romaji + ": not stored");
     }
     for (const auto& f : sampleFiles) {
         const std::string path = sampleDir + "/" + f.name;
@@ -121,8 +123,10 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
         throw std::runtime_error("the sample holds no river");
     }
     for (const auto& r : rivers) {
-        settings.cmdOk_Click({r.kanji, r.mainRiver, "0", r.downRiver, r.downPoint, "", "0"});
+        const bool set = settings.cmdOk_Click({r.kanji, r.mainRiver, "0", r.downRiver, r.downPoint, "", "0"});
         boxes.check("the river settings of " + r.kanji);
+        if (!set)
+            throw std::runtime_error("the river settings of " + r.kanji + ": not stored");
     }
 }
 
