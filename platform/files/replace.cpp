@@ -143,6 +143,19 @@ Replaced putInPlace(const std::string& made, const std::string& target)
     return placeTakingMode(made, target, {});
 }
 
+bool flushFolder(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec)
+        return false;
+    for (const auto& entry : it)
+        // A file removed since the folder was listed has nothing left to flush.
+        if (entry.is_regular_file(ec) && !flushToDisk(entry.path().string()) && errno != ENOENT)
+            return false;
+    return flushToDisk(folder);
+}
+
 Replaced replaceFiles(const std::vector<FileWrite>& writes)
 {
     if (writes.empty())

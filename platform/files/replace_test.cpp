@@ -174,3 +174,13 @@ TEST(ReplaceFile, ACopyOntoAFullFileSystemKeepsTheOldFile)
         GTEST_SKIP() << "no small file system can be mounted here";
     EXPECT_EQ(WEXITSTATUS(status), Kept) << "1 not reported, 2 old file lost, 3 temporary left";
 }
+
+TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)
+{
+    testsupport::ScratchDir dir("replace");
+    std::filesystem::create_directories(dir / "case" / "ZvC00001");
+    std::ofstream(dir / "case" / "data711.dat") << "1\r\n";
+    std::ofstream(dir / "case" / "data712.dat") << "2\r\n";
+    EXPECT_TRUE(files::flushFolder((dir / "case").string()));
+    EXPECT_FALSE(files::flushFolder((dir / "none").string()));
+}

@@ -6,7 +6,9 @@
 #include "valmora/calc/rules/doc.h"
 #include "valmora/calc/rules/filecopy.h"
 #include "valmora/calc/rules/zvcommon.h"
+#include "platform/files/replace.h"
 #include "platform/jet/jet.h"
+#include "platform/msg/errors.h"
 #include "valmora/calc/rules/kasen.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
@@ -270,6 +272,10 @@ void Form6Rules::FullSave(std::int16_t n)
             throw CaseFileNotWritten{};
     }
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
+    // The eleven files go to the disk while the copy is still being made; what the save
+    // writes after them is flushed with the folder at its end.
+    if (const std::string folder = apppaths::GetCaseDir(db_.rootDir, n); !files::flushFolder(folder))
+        throw msg::error(msg::ErrDeviceIO, " " + folder);
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
@@ -364,6 +370,10 @@ Form6Rules::Outcome Form6Rules::Ok()
         } else {
             FullSave(n);
         }
+        // The files are written in place: they reach the disk before the journal says the case
+        // is whole, or a power cut could leave a registered case the disk never got.
+        if (const std::string folder = apppaths::GetCaseDir(db_.rootDir, n); !files::flushFolder(folder))
+            throw msg::error(msg::ErrDeviceIO, " " + folder);
         // From here the new case is whole: a kill is finished at the next start.
         undo.journal->phase = casejournal::Entry::Phase::Written;
         casejournal::Write(db_.rootDir, *undo.journal);
