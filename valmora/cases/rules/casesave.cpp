@@ -25,6 +25,14 @@ namespace {
 // is undone without another.
 struct CaseFileNotWritten {};
 
+// The case folder's files on the disk; throws naming the folder when a flush fails.
+void FlushCaseFolder(const std::string& rootDir, std::int16_t n)
+{
+    const std::string folder = apppaths::GetCaseDir(rootDir, n);
+    if (!files::flushFolder(folder))
+        throw msg::error(msg::ErrDeviceIO, " " + folder);
+}
+
 std::string localToday()
 {
     std::time_t now = std::time(nullptr);
@@ -274,8 +282,7 @@ void Form6Rules::FullSave(std::int16_t n)
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     // The eleven files go to the disk while the copy is still being made; what the save
     // writes after them is flushed with the folder at its end.
-    if (const std::string folder = apppaths::GetCaseDir(db_.rootDir, n); !files::flushFolder(folder))
-        throw msg::error(msg::ErrDeviceIO, " " + folder);
+    FlushCaseFolder(db_.rootDir, n);
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
@@ -372,8 +379,7 @@ Form6Rules::Outcome Form6Rules::Ok()
         }
         // The files are written in place: they reach the disk before the journal says the case
         // is whole, or a power cut could leave a registered case the disk never got.
-        if (const std::string folder = apppaths::GetCaseDir(db_.rootDir, n); !files::flushFolder(folder))
-            throw msg::error(msg::ErrDeviceIO, " " + folder);
+        FlushCaseFolder(db_.rootDir, n);
         // From here the new case is whole: a kill is finished at the next start.
         undo.journal->phase = casejournal::Entry::Phase::Written;
         casejournal::Write(db_.rootDir, *undo.journal);
