@@ -85,8 +85,9 @@ TEST_F(PointEditing, UpdateChecksInTheirOrder)
             EXPECT_EQ(boxes.last().prompt, c.refusal) << c.boxes.distance;
         }
         // Put the middle point back for the next row.
-        if (changed && c.line == 1)
+        if (changed && c.line == 1) {
             EXPECT_TRUE(editor.Update({"0", "20", "5", "0.03"}));
+        }
     }
     EXPECT_EQ(editor.ListLines()[1], "  0           20.000      5.000      0.030");
     EXPECT_EQ(points(SectionKind::Planned, 1), "1:10 2:20 3:30 n=3");
