@@ -1,6 +1,7 @@
 #include "valmora/shell/testing/modalscript.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,15 @@ ModalScript::ModalScript()
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
+    qApp->installEventFilter(this);
+}
+
+bool ModalScript::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown is not yet active: the step runs once the dialog's own loop has begun.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        QTimer::singleShot(0, this, [this] { poll(); });
+    return false;
 }
 
 ModalScript::~ModalScript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialog(s) never came"; }

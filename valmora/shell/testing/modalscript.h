@@ -19,7 +19,9 @@ namespace testapp {
 
 // Acts on the modal dialogs that the next commands open, in order: each step waits until the
 // active modal dialog is of its type. Steps left over when it goes fail the test.
-class ModalScript {
+// A dialog is acted on as soon as it is shown, so that timed runs measure the program and not
+// the script; the timer finds the dialogs that become active again when another one closes.
+class ModalScript : private QObject {
 public:
     ModalScript();
     ~ModalScript();
@@ -34,6 +36,7 @@ public:
     }
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void poll();
     QTimer timer_;
     std::deque<std::function<bool(QWidget*)>> steps_;
