@@ -449,6 +449,9 @@ std::shared_ptr<Database> Database::create(const std::string& path)
         sqlite3_close(db);
         throw Error(ErrCannotOpen, "データベース '" + file + "' を作成できません。");
     }
+    // A reach's point tables hold hundreds of thousands of rows: with pages four times the
+    // default, a copy or an emptying of one walks a quarter of the pages.
+    sqlite3_exec(db, "PRAGMA page_size = 16384", nullptr, nullptr, nullptr);
     int fd = lockFile(file, false);
     auto database = std::shared_ptr<Database>(new Database(file, db, fd));
     database->ensureQueryTable();

@@ -255,8 +255,8 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
         ASSERT_EQ(kasen.DBLoad(4), 0);
         jet::Database& db = kasen.DBOpen();
         EXPECT_EQ(count(db, "河川名"), 1);
-        // Free pages for the compaction to drop.
-        for (int i = 0; i < 400; ++i)
+        // Free pages for the compaction to drop: rows enough for several pages of any size.
+        for (int i = 0; i < 4000; ++i)
             db.execute("INSERT INTO 交換層厚 (河川ID, [From(km)], [To(km)], 交換層厚) VALUES (1, ?, ?, 0.5)", {i, i + 1});
         db.execute("DELETE FROM 交換層厚 WHERE ID > 1");
         kasen.DBClose();
