@@ -12,13 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -94,13 +92,9 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     EXPECT_TRUE(testapp::Drawn(f.Picture())) << s.library.Error();
 
     // A picture for a person to look at.
-    QPixmap shot;
-    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && QGuiApplication::platformName() == "xcb")
-        shot = screen->grabWindow(f.winId());
-    if (shot.isNull())
-        shot = f.grab();
+    const QImage shot = testapp::DisplayPicture(f, 0);
     shot.save("quillet_plot_window.png");
-    EXPECT_TRUE(testapp::Drawn(shot.toImage()));
+    EXPECT_TRUE(testapp::Drawn(shot));
 
     // Rate 2: the scroll bars pan the page, which then differs.
     const QImage whole = f.Picture();

@@ -10,8 +10,6 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 using casetest::CaseTest;
 
@@ -129,26 +126,9 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
         auto* list = dialog->findChild<QListWidget*>();
         ASSERT_EQ(list->count(), 3);
         auto& box = *static_cast<CaseListBox*>(list->parentWidget());
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
-
-        QPixmap shot;
-        if (QGuiApplication::platformName() == "xcb")
-            if (QScreen* screen = dialog->screen())
-                shot = screen->grabWindow(dialog->winId());
-        if (shot.isNull())
-            shot = dialog->grab();
-        EXPECT_TRUE(shot.save("case_picker.png"));
-        const QImage image = shot.toImage();
-        std::set<QRgb> colours;
-        int dark = 0;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2) {
-                colours.insert(image.pixelColor(x, y).rgb());
-                dark += image.pixelColor(x, y).lightness() < 100;
-            }
-        EXPECT_GT(colours.size(), 2u);
-        EXPECT_GT(dark, 100) << "headings and rows";
+        const QImage image = testapp::DisplayPicture(*dialog, 100);
+        EXPECT_TRUE(image.save("case_picker.png"));
+        EXPECT_TRUE(testapp::ShowsLinesOrText(image, 100)) << "headings and rows";
 
         // Columns whose values fill them from their first letter.
         const QString created = list->item(2)->text().mid(6, 10);

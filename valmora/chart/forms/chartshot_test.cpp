@@ -3,17 +3,14 @@
 #include "valmora/chart/forms/frmQdChart.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
 #include "platform/msg/testing/msg_script.h"
+#include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 
 TEST(ChartWindowPicture, IsWrittenAndNotBlank)
 {
@@ -29,25 +26,7 @@ TEST(ChartWindowPicture, IsWrittenAndNotBlank)
     window.setWindowTitle(QString::fromStdString(mdlQdChartMain::Caption(1)));
     window.show();
     window.QdDrawChart(chart);
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-
-    QPixmap shot;
-    if (QGuiApplication::platformName() == "xcb")
-        if (QScreen* screen = window.screen())
-            shot = screen->grabWindow(window.winId());
-    if (shot.isNull())
-        shot = window.grab();
-    ASSERT_TRUE(shot.save("chart_window.png"));
-    const QImage image = shot.toImage();
-    std::set<QRgb> colours;
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            colours.insert(c.rgb());
-            dark += c.lightness() < 100;
-        }
-    EXPECT_GT(colours.size(), 2u);
-    EXPECT_GT(dark, 200) << "lines and texts of the chart";
+    const QImage image = testapp::DisplayPicture(window, 200);
+    ASSERT_TRUE(image.save("chart_window.png"));
+    EXPECT_TRUE(testapp::ShowsLinesOrText(image, 200)) << "lines and texts of the chart";
 }

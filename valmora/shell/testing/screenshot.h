@@ -13,4 +13,11 @@ namespace testapp {
 QImage Screenshot(QWidget& widget, const std::string& file = {});
 // True when some pixel differs from the top left one: something was drawn on the background.
 bool Drawn(const QImage& image);
+// Lines or text on a picture: more than two colours, and more than `darkPixels` dark ones
+// among every second pixel of every second row.
+bool ShowsLinesOrText(const QImage& image, int darkPixels);
+// A window as the display shows it (Xvfb under the test run; off X, as it draws itself).
+// A loaded display can show a window before its first painting reaches it, so the display is
+// read again, for up to five seconds, until the picture shows lines or text.
+QImage DisplayPicture(QWidget& window, int darkPixels);
 } // namespace testapp
