@@ -7,6 +7,8 @@ the folder list, then each target's type, folder and direct links):
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
 - the viewer and Mendrel do not link the main program's calculation library;
+- a target's sources, and the headers they include, include only headers of the target's own
+  folder and of the folders of the libraries it links, directly or not;
 - no source outside platform/jet includes SQLite's header (so none can call it);
 - no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
   every path out of a user action ends it.
@@ -25,20 +27,24 @@ RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
 
 
-def read_graph(path):
-    """(graph: target -> direct links, libraries: target -> folder, folders in order)."""
-    graph, libraries, folders = {}, {}, []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            parts = line.rstrip("\n").split("\t")
-            if parts[0] == "folders":
-                folders = [x for x in parts[1].split(";") if x]
-                continue
-            name, kind, folder, links = parts
-            graph[name] = {x for x in links.split(";") if x}
-            if kind in LIBRARY_TYPES:
-                libraries[name] = folder
-    return graph, libraries, folders
+class Graph:
+    """The configuration's targets: direct links, folders, sources, and the listed folders in
+    their order."""
+
+    def __init__(self, path):
+        self.links, self.libraries, self.folder_of, self.sources, self.folders = {}, {}, {}, {}, []
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.rstrip("\n").split("\t")
+                if parts[0] == "folders":
+                    self.folders = [x for x in parts[1].split(";") if x]
+                    continue
+                name, kind, folder, links, sources = parts
+                self.links[name] = {x for x in links.split(";") if x}
+                self.folder_of[name] = folder
+                self.sources[name] = [x for x in sources.split(";") if x and not x.startswith("$<")]
+                if kind in LIBRARY_TYPES:
+                    self.libraries[name] = folder
 
 
 def reachable(graph, start):
@@ -124,6 +130,53 @@ def problems(graph, libraries, folders):
     return out
 
 
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def includes_outside_links(g, source):
+    """Includes, direct or through other headers, of a header whose folder the including
+    target does not reach through its links: the include graph must not hide a dependency
+    the link graph does not have."""
+    position = {f: i for i, f in enumerate(g.folders)}
+    direct = {}
+
+    def includes_of(path):
+        """The project headers `path` includes, with the line of each."""
+        if path not in direct:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            found = []
+            for match in QUOTED_INCLUDE.finditer(text):
+                name = match.group(1)
+                beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+                rooted = os.path.join(source, name)
+                header = beside if os.path.exists(beside) else rooted if os.path.exists(rooted) else None
+                if header:
+                    found.append((header, text.count("\n", 0, match.start()) + 1))
+            direct[path] = found
+        return direct[path]
+
+    out = set()
+    for target, folder in sorted(g.folder_of.items()):
+        allowed = {listed_folder(folder, position)} | {
+            listed_folder(g.libraries[d], position) for d in reachable(g.links, target) if d in g.libraries}
+        todo = [os.path.normpath(s if os.path.isabs(s) else os.path.join(source, folder, s))
+                for s in g.sources[target]]
+        todo = [p for p in todo if p.startswith(source + os.sep) and os.path.exists(p)]
+        seen = set(todo)
+        while todo:
+            path = todo.pop()
+            for header, line in includes_of(path):
+                theirs = listed_folder(os.path.relpath(os.path.dirname(header), source), position)
+                if theirs is not None and theirs not in allowed:
+                    out.add(f"{os.path.relpath(path, source)}:{line} includes "
+                            f"{os.path.relpath(header, source)}, of {theirs}, which {target} does not link")
+                if header not in seen:
+                    seen.add(header)
+                    todo.append(header)
+    return sorted(out)
+
+
 def bypasses_of_jet(source):
     """Sources outside platform/jet that include SQLite's header or begin a transaction without
     the guard: the database layer is SQLite's one user and the guard the one way to begin."""
@@ -151,12 +204,13 @@ def main():
     parser.add_argument("--graph", required=True, help="the graph the configuration wrote")
     parser.add_argument("--source")
     args = parser.parse_args()
-    graph, libraries, folders = read_graph(args.graph)
-    if MAIN_WINDOW not in graph or "valmora-setup" not in graph:
+    g = Graph(args.graph)
+    if MAIN_WINDOW not in g.links or "valmora-setup" not in g.links:
         print(f"{args.graph}: the graph lacks {MAIN_WINDOW} or valmora-setup")
         return 1
-    found = problems(graph, libraries, folders)
+    found = problems(g.links, g.libraries, g.folders)
     if args.source:
+        found += includes_outside_links(g, args.source)
         found += bypasses_of_jet(args.source)
     for p in found:
         print(p)
