@@ -6,11 +6,13 @@ left bank at 8.0 km and runs 6 km. Both meander, so the sections of a bend fan o
 the bend search finds expansion and contraction points. Present sections of the 2015 and
 2023 surveys, planned sections of 2023, the levees, bed material at every section, the
 structures the riverbed run takes (weir, piers, submerged bridge, drop structures), tree
-groups, the trace levels of a flood and its hydrograph at the gauge.
+groups, and of one flood its trace levels, the levels at a gauge and the discharge hydrographs
+the riverbed run takes.
 
 Run it from anywhere: python3 generate.py. It rewrites the files beside itself and prints
 the normal and critical depth of a typical main river section at the design discharge.
 """
+import datetime
 import math
 import os
 
@@ -372,11 +374,12 @@ def vegetation_file(river):
     return lines
 
 
-FLOOD = (2019, 10, 12, 22, 0)  # the peak of the flood the traces and the hydrograph record
+FLOOD = (2019, 10, 12, 22, 0)  # the peak of the flood the traces and the hydrographs record
 
 
 def flood_level(river, km):
-    """The flood's peak, about 80 % of the design discharge: 0.6 m under the design level."""
+    """The flood's trace at its peak, close to the normal level of the design discharge
+    (10.90 m against 10.81 m at 4.0 km)."""
     return river.bed(km) + river.crown_height - 2.6
 
 
@@ -389,18 +392,61 @@ def trace_file(river):
     return lines
 
 
-def observed_file(river):
-    """A gauge at 4.0 km (main) or 2.0 km (tributary): the flood's peak and 48 hourly levels."""
-    km = 4.0 if river is MAIN else 2.0
-    base, rise = river.bed(km) + 1.2, flood_level(river, km) - river.bed(km) - 1.2
-    series = [base + rise * math.exp(-((t - 30) / 9.0) ** 2) for t in range(1, 49)]
-    peak = max(series)
-    peak_date = "%04d%02d%02d%02d%02d" % FLOOD
-    start_date = "%04d%02d%02d%02d%02d" % (2019, 10, 11, 17, 0)
-    lines = [head(river) + r10(km) + "1" + peak_date + r10(peak) + r10(60.0) + i10(0),
-             head(river) + r10(km) + "2" + start_date + r10(peak) + r10(60.0) + i10(len(series))]
+# The flood's hydrograph: hourly values for ten days from two days before the peak, a tenth
+# of the design discharge as base flow, rising to the design discharge at the peak and
+# receding slowly. Ten days because the riverbed run takes one pass of the hydrograph as its
+# year: a flood of two days moves the bed by a centimetre or two.
+HYDRO_HOURS, RISE_HOURS, BASE_SHARE = 240, 48, 0.1
+HYDRO_START = (datetime.datetime(*FLOOD) - datetime.timedelta(hours=RISE_HOURS)).timetuple()[:5]
+
+
+def flood_discharge(design, hour):
+    x = hour / RISE_HOURS
+    return design * (BASE_SHARE + (1 - BASE_SHARE) * x ** 3 * math.exp(3 * (1 - x)))
+
+
+def hydrograph(design):
+    return [flood_discharge(design, t) for t in range(HYDRO_HOURS + 1)]
+
+
+def stations(river):
+    """(km, design discharge) of each reach of the flow distribution, at its upstream end:
+    the riverbed run gives a station's discharges to the sections up to its distance mark."""
+    if river is MAIN:
+        return [(CONFLUENCE_KM, Q_LOWER), (MAIN.length, Q_UPPER)]
+    return [(TRIB.length, Q_TRIB)]
+
+
+def gauge_km(river):
+    return 4.0 if river is MAIN else 2.0
+
+
+def reach_discharge(river, km):
+    return next(q for end, q in stations(river) if km <= end + 1e-9)
+
+
+def rating_level(river, km, q):
+    """The level of a discharge at a section: its normal level on the planned section."""
+    return normal_level(section_points(river, km, PLAN_YEAR, True), q, river.slope)
+
+
+def observed_record(river, km, kind, date, series, peak_level):
+    lines = [head(river) + r10(km) + str(kind) + "%04d%02d%02d%02d%02d" % date + r10(peak_level) + r10(60.0)
+             + i10(len(series))]
     for i in range(0, len(series), 10):
         lines.append("".join(r10(v) for v in series[i:i + 10]))
+    return lines
+
+
+def observed_file(river):
+    """The gauge's hourly water levels (kind 1) at 4.0 km (main) or 2.0 km (tributary), and the
+    discharge hydrograph (kind 2) of each reach at its upstream end, all of the same flood.
+    The gauge's levels follow its section's rating of the discharge that passes it."""
+    km = gauge_km(river)
+    levels = [rating_level(river, km, q) for q in hydrograph(reach_discharge(river, km))]
+    lines = observed_record(river, km, 1, FLOOD, levels, max(levels))
+    for end, design in stations(river):
+        lines += observed_record(river, end, 2, HYDRO_START, hydrograph(design), rating_level(river, end, design))
     return lines
 
 
@@ -445,6 +491,17 @@ def main():
     print("  area %.0f m2, mean velocity %.2f m/s, hydraulic depth %.2f m, Froude %.2f"
           % (area, velocity, depth, velocity / math.sqrt(GRAVITY * depth)))
     print("  crown %.2f m, start level at 0.0 km %.3f m" % (points[0][2], start_level()))
+    # The friction velocity of the low-water channel that the riverbed run reports.
+    c2 = max(i for i, p in enumerate(points) if p[0] == 2)
+    c3 = max(i for i, p in enumerate(points) if p[0] == 3)
+    channel = points[c2:c3 + 1]
+    wet = sum(math.hypot(x1 - x0, z1 - z0) for (_, x0, z0, _), (_, x1, z1, _) in zip(channel, channel[1:]))
+    radius = area_below(channel, h_n) / wet
+    print("  low-water channel: hydraulic radius %.2f m, friction velocity sqrt(g R I) %.3f m/s"
+          % (radius, math.sqrt(GRAVITY * radius * MAIN.slope)))
+    print("flood of %d hours, peak %.0f / %.0f / %.0f m3/s after %d hours; gauge peak %.2f m (main), %.2f m (tributary)"
+          % (HYDRO_HOURS, Q_LOWER, Q_UPPER, Q_TRIB, RISE_HOURS,
+             rating_level(MAIN, gauge_km(MAIN), Q_LOWER), rating_level(TRIB, gauge_km(TRIB), Q_TRIB)))
 
 
 if __name__ == "__main__":

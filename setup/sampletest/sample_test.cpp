@@ -91,7 +91,41 @@ TEST_F(SampleRoot, HoldsEveryKindOfBothRiversWithTheirSettings)
     EXPECT_EQ(count("水城川", 4), 101);
     EXPECT_EQ(count("桜井川", 4), 31);
     EXPECT_EQ(master->scalar("SELECT 項目７ FROM 河川構造物テーブル WHERE 構造物フラグ = 2").toLong(), 6);
-    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong(), 96);
+
+    // One flood in hourly values: a gauge's levels per river, and a discharge hydrograph at the
+    // upstream end of each range of the flow distribution, rising from a tenth of the range's
+    // discharge to that discharge and back (the riverbed run reads the values as m3/s).
+    std::map<std::pair<std::string, int>, int> kinds;
+    for (auto rs = master->openRecordset(
+             "SELECT m.支流名, m.距離標, o.[水位・ハイドロ] AS kind, o.データ数, COUNT(s.水位) AS n, MIN(s.水位) AS low, "
+             "MAX(s.水位) AS high, (SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = o.レコード情報 AND 順序 = "
+             "o.データ数) AS last, (SELECT f.流量 FROM 河川マスターテーブル AS fm INNER JOIN 流量配分テーブル AS f ON "
+             "f.レコード情報 = fm.レコード情報 WHERE fm.支流名 = m.支流名 AND ABS(f.区間終点 - m.距離標) < 0.001) AS q, "
+             "(SELECT MIN(p.高さ) FROM 河川マスターテーブル AS pm INNER JOIN 計画横断面図座標テーブル AS p ON "
+             "p.レコード情報 = pm.レコード情報 WHERE pm.支流名 = m.支流名 AND pm.情報管理フラグ = 2 AND "
+             "ABS(pm.距離標 - m.距離標) < 0.001) AS bed "
+             "FROM (河川マスターテーブル AS m INNER JOIN [その他/観測水位・ハイドロテーブル] AS o ON o.レコード情報 = "
+             "m.レコード情報) INNER JOIN 水位時系列テーブル AS s ON s.レコード情報 = o.レコード情報 "
+             "WHERE m.情報管理フラグ = 8 GROUP BY o.レコード情報",
+             jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext()) {
+        const std::string what = rs["支流名"].toString() + " " + rs["距離標"].toString();
+        ++kinds[{rs["支流名"].toString(), int(rs["kind"].toLong())}];
+        EXPECT_EQ(rs["n"].toLong(), 241) << what;
+        EXPECT_EQ(rs["データ数"].toLong(), 241) << what;
+        if (rs["kind"].toLong() == 2) {
+            ASSERT_FALSE(rs["q"].isNull()) << what << ": no range of the flow distribution ends there";
+            EXPECT_FLOAT_EQ(rs["high"].toSingle(), rs["q"].toSingle()) << what;
+            EXPECT_NEAR(rs["low"].toDouble(), rs["q"].toDouble() / 10, rs["q"].toDouble() / 100) << what;
+            EXPECT_LT(rs["last"].toDouble(), rs["q"].toDouble() / 5) << what;
+        } else {
+            ASSERT_FALSE(rs["bed"].isNull()) << what;
+            EXPECT_GT(rs["low"].toDouble(), rs["bed"].toDouble() + 1.0) << what;
+            EXPECT_LT(rs["high"].toDouble(), rs["bed"].toDouble() + 6.0) << what;
+        }
+    }
+    EXPECT_EQ(kinds, (std::map<std::pair<std::string, int>, int>{
+                         {{"水城川", 1}, 1}, {{"水城川", 2}, 2}, {{"桜井川", 1}, 1}, {{"桜井川", 2}, 1}}));
 }
 
 TEST_F(SampleRoot, TwoRootsHoldTheSameBytesAndAnExistingRootKeepsItsData)

@@ -4,7 +4,9 @@
 // by its batch with the real engines, the list opened, and the profile plotted by its
 // batch; then the riverbed run on a new condition set with its list and bed-elevation chart,
 // and the flow capacity of the case with its list. The design discharge stays subcritical
-// and every level lies between the bed and the levee crown plus 2 m.
+// and every level lies between the bed and the levee crown plus 2 m; the sample's flood
+// moves the bed by centimetres, its sediment budget balances, and its friction velocities
+// agree with sqrt(g R I) of the flow run.
 #include "setup/sample.h"
 
 #include "valmora/calc/forms/FormKekkaFutou.h"
@@ -47,11 +49,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +86,90 @@ std::vector<std::pair<std::string, std::vector<ProfileSection>>> readProfile(con
             out.back().second.push_back({line.substr(0, 10), real(60), real(30), real(40), real(70)});
     }
     return out;
+}
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+double field(const std::string& line, std::size_t column, std::size_t width = 10)
+{
+    return std::stod(line.substr(column, width));
+}
+
+// The last block of Kasyores01.Dat: per section its bed change since the start and the
+// largest friction velocity of its low-water channel, sections in the order of the section file.
+struct BedResult {
+    double km, change, frictionVelocity;
+};
+std::vector<BedResult> lastBedBlock(const std::string& path)
+{
+    const auto lines = fileLines(path);
+    std::vector<BedResult> out;
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i].rfind("Loop=", 0) != 0)
+            continue;
+        out.clear();
+        const std::size_t sections = std::stoul(lines[i + 2].substr(5));
+        for (std::size_t s = 0; s < sections && i + 3 + s < lines.size(); ++s) {
+            const std::string& l = lines[i + 3 + s];
+            out.push_back({field(l, 4), field(l, 34), field(l, 44)});
+        }
+    }
+    return out;
+}
+
+// The main river's sections of a section file (data712.dat): distance mark and points (code,
+// distance, height), in file order; the main river's records come first.
+struct SectionPoints {
+    double km;
+    std::vector<std::tuple<int, double, double>> points;
+};
+std::vector<SectionPoints> mainRiverSections(const std::string& path)
+{
+    const auto lines = fileLines(path);
+    std::vector<SectionPoints> out;
+    for (std::size_t i = 0; i + 3 < lines.size() && !lines[i].empty() && lines[i][0] == '0';) {
+        SectionPoints s{field(lines[i], 20), {}};
+        const int count = std::stoi(lines[i + 3].substr(60, 10));
+        i += 4;
+        while (int(s.points.size()) < count && i < lines.size()) {
+            for (std::size_t c = 0; c + 32 <= lines[i].size(); c += 32)
+                s.points.emplace_back(std::stoi(lines[i].substr(c, 2)), field(lines[i], c + 2), field(lines[i], c + 12));
+            ++i;
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// Hydraulic radius of the low-water channel (from its last code-2 point to its last code-3
+// point) at a level above its banks.
+double channelRadius(const SectionPoints& s, double level)
+{
+    std::size_t from = 0, to = 0;
+    for (std::size_t p = 0; p < s.points.size(); ++p) {
+        if (std::get<0>(s.points[p]) == 2)
+            from = p;
+        if (std::get<0>(s.points[p]) == 3)
+            to = p;
+    }
+    double area = 0, wetted = 0;
+    for (std::size_t p = from; p < to; ++p) {
+        const auto& [c0, x0, z0] = s.points[p];
+        const auto& [c1, x1, z1] = s.points[p + 1];
+        area += (std::max(0.0, level - z0) + std::max(0.0, level - z1)) / 2 * (x1 - x0);
+        wetted += std::hypot(x1 - x0, z1 - z0);
+    }
+    return area / wetted;
 }
 
 // Pages of a plot file: each ends with the pen code 777.
@@ -240,13 +328,69 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
         EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker << "\n" << riverbedConsole;
     for (int kind = 1; kind <= 5; ++kind)
         EXPECT_GT(fs::file_size(files::resolve(set.Path_KasyoresDat(kind))), 0u) << kind;
-    // Each year's bed-change check: where the bed fell and rose most, or that it did not.
+    // Each year's bed-change check says where the bed fell and rose most.
     const std::string durnelLog = cp932::toUtf8(testsupport::ReadFile(files::resolve(simulate + "/Durnel.log")));
-    EXPECT_TRUE(durnelLog.find(" 最大変動地点(km)") != std::string::npos ||
-                durnelLog.find(" 河床高変動地点なし") != std::string::npos)
-        << durnelLog;
-    // The sediment budget of the reach, segment by segment and in all.
-    EXPECT_NE(testsupport::ReadFile(files::resolve(set.Path_KasyoresDat(5))).find("\r\n ALL"), std::string::npos);
+    EXPECT_NE(durnelLog.find(" 最大変動地点(km)"), std::string::npos) << durnelLog;
+    EXPECT_EQ(durnelLog.find(" 河床高変動地点なし"), std::string::npos) << durnelLog;
+
+    // What the engineer looks at: the flood moves the bed by centimetres, nowhere by metres,
+    // and lowers it below the drop structure (11.0 km) and the weir (14.0 km), which hold it.
+    const auto bed = lastBedBlock(files::resolve(set.Path_KasyoresDat(1)));
+    ASSERT_EQ(bed.size(), sections);
+    double largest = 0;
+    for (const auto& b : bed) {
+        EXPECT_LT(std::abs(b.change), 3.0) << b.km;
+        largest = std::max(largest, std::abs(b.change));
+    }
+    EXPECT_GT(largest, 0.05);
+    // The main river's sections come first in the section file. The hydrograph is the main
+    // river's: the tributary's sections, which follow, carry none of it.
+    const auto mainEnd =
+        std::adjacent_find(bed.begin(), bed.end(), [](const BedResult& a, const BedResult& b) { return b.km < a.km; });
+    ASSERT_NE(mainEnd, bed.end());
+    const std::vector<BedResult> mainBed(bed.begin(), mainEnd + 1);
+    ASSERT_EQ(mainBed.size(), profile[0].second.size());
+    auto changeAt = [&mainBed](double km) {
+        const auto b = std::find_if(mainBed.begin(), mainBed.end(), [km](const BedResult& r) { return std::abs(r.km - km) < 1e-3; });
+        return b == mainBed.end() ? std::nan("") : b->change;
+    };
+    EXPECT_LT(changeAt(10.8), -0.02);
+    EXPECT_LT(changeAt(13.8), -0.02);
+    std::string outside;
+    for (const auto& b : mainBed)
+        if (b.frictionVelocity < 0.05 || b.frictionVelocity > 0.3)
+            outside += " " + std::to_string(b.km) + ":" + std::to_string(b.frictionVelocity);
+    EXPECT_EQ(outside, "") << "friction velocities (m/s) outside 0.05-0.3 at these distance marks";
+    // The friction velocity at the peak against sqrt(g R I) of the flow run at the design
+    // discharge, below the first structure: R of the planned channel at the computed level, I
+    // the slope of the energy line between the neighbours.
+    {
+        const auto flowRows = fileLines(files::resolve(caseDir + "/data7311.dat"));
+        const auto planned = mainRiverSections(files::resolve(caseDir + "/data712.dat"));
+        ASSERT_GT(flowRows.size(), 8u);
+        ASSERT_GT(planned.size(), 7u);
+        auto energy = [&flowRows](std::size_t i) {
+            const double v = field(flowRows[i + 1], 124);
+            return field(flowRows[i + 1], 54) + v * v / (2 * 9.8);
+        };
+        for (std::size_t i = 1; i <= 6; ++i) {
+            ASSERT_DOUBLE_EQ(field(flowRows[i + 1], 4), planned[i].km);
+            ASSERT_DOUBLE_EQ(mainBed[i].km, planned[i].km);
+            const double slope = (energy(i + 1) - energy(i - 1)) / ((planned[i + 1].km - planned[i - 1].km) * 1000);
+            const double expected = std::sqrt(9.8 * channelRadius(planned[i], field(flowRows[i + 1], 54)) * slope);
+            EXPECT_NEAR(mainBed[i].frictionVelocity, expected, 0.1 * expected) << planned[i].km;
+        }
+    }
+    // The sediment budget of the reach balances: what came in less what went out is what the
+    // bed gained.
+    {
+        const auto budget = fileLines(files::resolve(set.Path_KasyoresDat(5)));
+        const auto all = std::find_if(budget.rbegin(), budget.rend(), [](const std::string& l) { return l.rfind(" ALL", 0) == 0; });
+        ASSERT_NE(all, budget.rend());
+        const double in = field(*all, 4) + field(*all, 24), out = field(*all, 14) + field(*all, 34), change = field(*all, 44);
+        EXPECT_GT(std::abs(change), 100.0) << *all;
+        EXPECT_NEAR(in - out, change, 0.01 * std::abs(change)) << *all;
+    }
     {
         msg::ScriptedMessages messages;
         ModalScript script;
