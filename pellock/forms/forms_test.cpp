@@ -1,4 +1,5 @@
 #include "pellock/forms/MdiDuzozMain.h"
+#include "platform/testing/scratch.h"
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/TextWriteFrm.h"
 #include "platform/text/cp932.h"
@@ -60,7 +61,7 @@ TEST(PellockMainWindow, MenusListTheNineKindsAndTheScreenIsDrawn)
     ASSERT_FALSE(shot.isNull());
     const QImage image = shot.toImage();
     EXPECT_NE(image.pixel(0, 0), image.pixel(image.width() / 2, image.height() / 2));
-    shot.save("pellock_main_window.png");
+    shot.save(QString::fromStdString(testsupport::PictureFile("pellock_main_window.png")));
 }
 
 TEST(PellockMainWindow, ExitAsksAndNoKeepsEverythingOpen)

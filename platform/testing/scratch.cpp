@@ -32,6 +32,15 @@ ScratchDir::~ScratchDir()
     fs::remove_all(path_, ec);
 }
 
+std::string PictureFile(const std::string& name)
+{
+    const char* chosen = std::getenv("VALMORA_TEST_PICTURES");
+    const fs::path folder = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path() / "valmora-pictures";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return (folder / name).string();
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

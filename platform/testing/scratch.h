@@ -58,6 +58,11 @@ private:
     void (*savedSignal_)(int) = nullptr;
 };
 
+// Where a test saves a picture for a person to look at: `name` in the folder that
+// VALMORA_TEST_PICTURES names, else in "valmora-pictures" below the temporary folder (made
+// when missing). Tests write nothing into their working folder, which may be the sources.
+std::string PictureFile(const std::string& name);
+
 // The file's bytes, "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

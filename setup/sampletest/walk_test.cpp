@@ -236,7 +236,7 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
         QApplication::processEvents();
     // The window drawn by itself: other tests share the display when they run in parallel.
     const QPixmap shot = window.grab();
-    ASSERT_TRUE(shot.save("sample_index_map.png"));
+    ASSERT_TRUE(shot.save(QString::fromStdString(testsupport::PictureFile("sample_index_map.png"))));
     const QImage map = window.IndexMap()->Pic1->grab().toImage();
     int drawn = 0;
     for (int y = 0; y < map.height(); y += 2)

@@ -2,6 +2,7 @@
 // read from the master database, saved as case 1, the flow run, its list, and the case
 // opened again after another reach read.
 #include "valmora/app/fmdiMain.h"
+#include "platform/testing/scratch.h"
 #include "platform/files/lines.h"
 #include "valmora/shell/testing/mainreach.h"
 #include "valmora/interp/forms/shisuiforms.h"
@@ -123,7 +124,7 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
     EXPECT_FALSE(editor->Pic1->List().items.empty());
 
-    ASSERT_TRUE(frameShot(editor).save("section_editor.png"));
+    ASSERT_TRUE(frameShot(editor).save(QString::fromStdString(testsupport::PictureFile("section_editor.png"))));
     // Every button shows its whole caption inside the window.
     for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(editor) || b->window() != editor->window())
@@ -602,7 +603,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_EQ(cell(list, 0, 1), "9");
     EXPECT_EQ(cell(list, 0, 3), "青葉堰");
     // The list in its frame, drawn alone: other tests' windows may share the display.
-    ASSERT_TRUE(list->parentWidget()->grab().save("structure_list.png"));
+    ASSERT_TRUE(list->parentWidget()->grab().save(QString::fromStdString(testsupport::PictureFile("structure_list.png"))));
     const QImage grid = list->Grid1->grab().toImage();
     int dark = 0;
     for (int y = 0; y < grid.height(); ++y)
@@ -901,6 +902,6 @@ TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
     fixedBorder(weir, "Form20");
     const QPixmap shot = frameShot(weir);
     EXPECT_TRUE(testapp::Drawn(shot.toImage()));
-    EXPECT_TRUE(shot.save("weir_form.png"));
+    EXPECT_TRUE(shot.save(QString::fromStdString(testsupport::PictureFile("weir_form.png"))));
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }

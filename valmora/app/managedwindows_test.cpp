@@ -3,6 +3,7 @@
 // picture of a closed dialog. Only a managed display shows these; a private one keeps the
 // manager away from the other tests.
 #include "valmora/shell/testing/mainreach.h"
+#include "platform/testing/scratch.h"
 #include "valmora/shell/testing/windowmanager.h"
 
 #include "valmora/calc/forms/ryukaforms.h"
@@ -127,7 +128,7 @@ TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutBut
     Settle();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
-    EXPECT_TRUE(onScreen(window).save("ryuka_case_picker.png"));
+    EXPECT_TRUE(onScreen(window).save(QString::fromStdString(testsupport::PictureFile("ryuka_case_picker.png"))));
 
     // Opened again while open: the same picker, brought back to the front.
     window.RunCommand("menuCalcRKMulti");
@@ -168,7 +169,7 @@ TEST_F(ManagedMainWindow, AClosedDialogLeavesNoPictureOnTheBackground)
     Settle();
     const QImage after = onScreen(*area);
     EXPECT_EQ(pixelsOf(after, marker), 0);
-    after.save("background_after_dialog.png");
+    after.save(QString::fromStdString(testsupport::PictureFile("background_after_dialog.png")));
 }
 
 struct FixedFrame {

@@ -1,4 +1,5 @@
 #include "valmora/app/fmdiMain.h"
+#include "platform/testing/scratch.h"
 #include "valmora/shell/testing/testroot.h"
 
 #include "valmora/archive/forms/FormBkupDb.h"
@@ -98,7 +99,7 @@ TEST(MainWindow, StartsWithEveryMenuAndTheNothingLoadedState)
         shot = screen->grabWindow(0);
     if (shot.isNull())
         shot = s.window.grab();
-    shot.save("shell_main_window.png");
+    shot.save(QString::fromStdString(testsupport::PictureFile("shell_main_window.png")));
 }
 
 TEST(MainWindow, TheBackgroundIsPaintedAnewWhenADialogOverItCloses)

@@ -93,7 +93,7 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
 
     // A picture for a person to look at.
     const QImage shot = testapp::DisplayPicture(f, 0);
-    shot.save("quillet_plot_window.png");
+    shot.save(QString::fromStdString(testsupport::PictureFile("quillet_plot_window.png")));
     EXPECT_TRUE(testapp::Drawn(shot));
 
     // Rate 2: the scroll bars pan the page, which then differs.

@@ -1,4 +1,5 @@
 #include "valmora/cases/forms/caseforms.h"
+#include "platform/testing/scratch.h"
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
@@ -127,7 +128,7 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
         ASSERT_EQ(list->count(), 3);
         auto& box = *static_cast<CaseListBox*>(list->parentWidget());
         const QImage image = testapp::DisplayPicture(*dialog, 100);
-        EXPECT_TRUE(image.save("case_picker.png"));
+        EXPECT_TRUE(image.save(QString::fromStdString(testsupport::PictureFile("case_picker.png"))));
         EXPECT_TRUE(testapp::ShowsLinesOrText(image, 100)) << "headings and rows";
 
         // Columns whose values fill them from their first letter.

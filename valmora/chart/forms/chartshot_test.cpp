@@ -1,6 +1,7 @@
 // A picture of the chart window on a real display (Xvfb under the test run), for a person
 // to look at; it must not be blank.
 #include "valmora/chart/forms/frmQdChart.h"
+#include "platform/testing/scratch.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/shell/testing/screenshot.h"
@@ -27,6 +28,6 @@ TEST(ChartWindowPicture, IsWrittenAndNotBlank)
     window.show();
     window.QdDrawChart(chart);
     const QImage image = testapp::DisplayPicture(window, 200);
-    ASSERT_TRUE(image.save("chart_window.png"));
+    ASSERT_TRUE(image.save(QString::fromStdString(testsupport::PictureFile("chart_window.png"))));
     EXPECT_TRUE(testapp::ShowsLinesOrText(image, 200)) << "lines and texts of the chart";
 }

@@ -1,4 +1,5 @@
 #include "valmora/shell/testing/screenshot.h"
+#include "platform/testing/scratch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,7 +18,7 @@ QImage Screenshot(QWidget& widget, const std::string& file)
     QApplication::processEvents();
     const QImage image = widget.grab().toImage();
     if (!file.empty()) {
-        EXPECT_TRUE(image.save(QString::fromStdString(file))) << file;
+        EXPECT_TRUE(image.save(QString::fromStdString(testsupport::PictureFile(file)))) << file;
     }
     return image;
 }

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace testapp {
 // The widget as it draws itself after the pending events (not the shared display, which
-// tests running in parallel share); saved under `file` in the test's working folder when a
+// tests running in parallel share); saved as the picture `file` (testsupport::PictureFile) when a
 // name is given, a failed save failing the test.
 QImage Screenshot(QWidget& widget, const std::string& file = {});
 // True when some pixel differs from the top left one: something was drawn on the background.
