@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, FieldOutOfRange,
     ::testing::Values(OutOfRange{"TreeType", 6, 1, 101, "1E+38", "樹タイプが有効範囲外です"},
                       OutOfRange{"BranchHeight", 6, 2, 81, "1E+30", "枝下長さが有効範囲外です"},
-                      OutOfRange{"BermCount", 4, 7, 51, "1E+38", "右岸川裏段数が有効範囲外です"},
+                      OutOfRange{"BermCount", 4, 2, 41, "1E+38", "左岸川表段数が有効範囲外です"},
                       OutOfRange{"BermWidth", 4, 3, 21, "1E+30", "左岸川表：小段幅が有効範囲外です"},
                       OutOfRange{"ObservedCount", 9, 2, 64, "1E+38", "データ数が有効範囲外です"},
                       OutOfRange{"ObservedValue", 9, 3, 11, "-1E+30", "水位が有効範囲外です"},

@@ -7,6 +7,8 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "valmora/ground/common/numbers.h"
 
+#include <optional>
+
 namespace pellock {
 
 namespace {
@@ -16,16 +18,19 @@ using riverfile::NumberField;
 
 const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横断面図小段テーブル"}};
 
-// Berms announced by a count; a count that is not a number or outside its column's range
-// announces none (the check logs it).
-long announced(const NumberField& count)
+// Berms announced by a count; none for a count that is not a number or outside its
+// column's range, which the check logs.
+std::optional<long> announcedOrNone(const NumberField& count)
 {
     const FieldRange& range = RangeOf(FieldKind::Count);
-    const long n = count.numeric ? RoundedInt(count.value) : 0;
-    return n >= range.low && n <= range.high ? n : 0;
+    const long n = count.numeric ? RoundedInt(count.value) : -1;
+    return n >= range.low && n <= range.high ? std::optional<long>(n) : std::nullopt;
 }
+long announced(const NumberField& count) { return announcedOrNone(count).value_or(0); }
 
-// Cuts the records off the lines; a file that ends inside a record cannot be read.
+// Cuts the records off the lines; a file that ends inside a record cannot be read. A count
+// that announces no number of berms leaves the next record's start unknown: the reading
+// ends with its record.
 std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
 {
     std::vector<LeveeFileRecord> records;
@@ -48,7 +53,7 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
             }
         }
     };
-    while (at < lines.size()) {
+    for (bool readable = true; readable && at < lines.size();) {
         LeveeFileRecord r;
         FieldCutter section = next(r.lineNo);
         r.division = section.Division();
@@ -61,6 +66,9 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
             bank.presentPlain = line.Number(1), bank.plannedPlain = line.Number(11);
             bank.crown = line.Number(21), bank.freeboard = line.Number(31);
             bank.counts[0] = line.Number(41), bank.counts[1] = line.Number(51);
+            readable = readable && announcedOrNone(bank.counts[0]) && announcedOrNone(bank.counts[1]);
+            if (!readable)
+                break;
             readBerms(r, 2 * b, announced(bank.counts[0]));
             readBerms(r, 2 * b + 1, announced(bank.counts[1]));
         }
