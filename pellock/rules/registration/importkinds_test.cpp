@@ -157,6 +157,17 @@ TEST_P(EveryKind, AFileWithAFaultStoresAndDeletesNothing)
     EXPECT_EQ(got.prompts.back(), "1個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
 }
 
+// The log names a fault by its line in the file, empty lines counted.
+TEST(EmptyLines, FaultsKeepTheirLineNumbersInTheFile)
+{
+    KindFiles f(false);
+    const std::vector<std::string> lines = kindFiles().front().lines;
+    const Imported got =
+        import(f, 1, write(f, "flow.txt", "\r\n" + lines[0] + "\r\n\r\n" + "2" + lines[1].substr(1) + "\r\n"));
+    EXPECT_FALSE(got.stored);
+    EXPECT_NE(got.log.find("\r\n4行目 ,本支川区分が本川、支川に該当しません\r\n"), std::string::npos) << got.log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kindFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -25,18 +25,19 @@ const jet::Value& required(const jet::Value& v, const char* field)
 void LineFields::setRow(std::string river, double distance)
 {
     river_ = std::move(river);
-    distance_ = numbers::Format(distance, "0.000");
-    record_.clear();
+    distance_ = distance;
+    distanceText_.clear();
+    record_.reset();
     stored_ = {};
 }
 
 void LineFields::setRecord(std::string river, const jet::Value& distance, std::int64_t record, StoredText stored)
 {
     river_ = std::move(river);
+    distance_ = distance.toDouble();
     // A distance that is no number is shown as it stands, not as the 0 it would read as.
-    distance_ = distance.isText() || distance.isNull() ? "\"" + distance.toString() + "\""
-                                                       : numbers::Format(distance.toDouble(), "0.000");
-    record_ = std::to_string(record);
+    distanceText_ = distance.isText() || distance.isNull() ? "\"" + distance.toString() + "\"" : "";
+    record_ = record;
     stored_ = std::move(stored);
 }
 
@@ -49,7 +50,8 @@ std::string LineFields::take()
 
 std::string LineFields::place() const
 {
-    return "。河川 " + river_ + " 距離標 " + distance_ + (record_.empty() ? "" : " レコード情報 " + record_);
+    return "。河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
+           (record_ ? " レコード情報 " + std::to_string(*record_) : "");
 }
 
 double LineFields::number(const jet::Value& v, const char* field) const

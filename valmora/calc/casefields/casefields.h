@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,9 @@ private:
     std::string place() const;
     std::string line_;
     std::string river_;
-    std::string distance_ = "0.000";
-    std::string record_;
+    double distance_ = 0;
+    std::string distanceText_; // a distance that is no number, as it stands
+    std::optional<std::int64_t> record_;
     StoredText stored_;
 };
 

@@ -204,10 +204,9 @@ private:
 };
 
 // Format: a section's head and header lines, then its points four to a line. Returns the
-// joined rows it stands for.
-// Every field a section's lines take is checked before it is written: text, a Null where a
-// value is required and a value its columns cannot hold stop the file, naming the section
-// by its river, 距離標 and レコード情報.
+// joined rows it stands for. Every field is checked before it is written: text, a Null
+// where a value is required and a value its columns cannot hold stop the file, naming the
+// section by its river, 距離標 and レコード情報.
 long writeSection(const std::function<void(const std::string&)>& out, LineFields& f, const jet::Recordset& rs,
                   const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points,
                   RoughnessDecimals roughness, const StoredValues& stored)
