@@ -31,7 +31,8 @@ std::optional<std::string> MendrelExport::ReadExportArguments(int n) const
         if (!std::getline(in, line))
             return std::nullopt;
     line = text::Trim(line, text::Whitespace);
-    if (line.empty() || line.size() > kMaxLine)
+    // A NUL would end the path where the system reads it, naming another file or folder.
+    if (line.empty() || line.size() > kMaxLine || line.find('\0') != std::string::npos)
         return std::nullopt;
     return cp932::toUtf8(line);
 }

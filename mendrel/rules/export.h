@@ -20,7 +20,7 @@ public:
 
     // Line `n` (1 the output folder, 2 the case database) of the argument file, trimmed of
     // surrounding blanks so that a path may hold a blank; none when the file cannot be read
-    // or the line is missing or empty.
+    // or the line is missing, empty or holds a NUL.
     std::optional<std::string> ReadExportArguments(int n) const;
 
     // The whole run: 0 when both files were written and the closing box was shown; else a

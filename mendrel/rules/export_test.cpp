@@ -180,6 +180,8 @@ struct Failure {
     const char* names; // the file or folder the box names
 };
 
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
 class MendrelFailureTest : public MendrelTest, public ::testing::WithParamInterface<Failure> {};
 
 // Every failure is named in a box, gives a non-zero status and writes nothing: files
@@ -246,7 +248,58 @@ INSTANTIATE_TEST_SUITE_P(
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 距離 = 'abc' WHERE 順序 = 2"); },
                 "ファイルの書き出しに失敗しました", "data713.dat\r\n距離 が数値ではありません。河川 "},
         Failure{"TextInAHeaderField", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 現況河積 = 'x'"); },
-                "ファイルの書き出しに失敗しました", "data713.dat\r\n現況河積 が数値ではありません"}),
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n現況河積 が数値ではありません"},
+        // Text in a code would be written as 0, text in an order would move its point first.
+        Failure{"TextInAPointCode",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 'x' WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード が数値ではありません。河川 "},
+        Failure{"TextInAPointOrder",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 順序 = 'x' WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n順序 が数値ではありません。河川 "},
+        // A section is named as it stands, by its river and row, not as the 0 km its text reads as.
+        Failure{"TextDistance",
+                [](MendrelTest& t) {
+                    t.changeCase("UPDATE 河川マスター出力テーブル SET 距離標 = 'abc' WHERE 情報管理フラグ = 3 AND 距離標 = 1");
+                },
+                "ファイルの書き出しに失敗しました", "距離標 が数値ではありません。河川 青葉川 距離標 \"abc\" レコード情報 "},
+        Failure{"PileBeyondASingle",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET [左岸杭座標(X)] = 1e300"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 1.0e+300 が 10 桁に収まりません"},
+        // Fields too wide for their columns would shift the rest of the line.
+        Failure{"CodeBeyondALong",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 2147483648 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード の値 2147483648 が 2 桁に収まりません。河川 "},
+        Failure{"CodeOfThreeColumns",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 100 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード の値 100 が 2 桁に収まりません"},
+        Failure{"DivisionOfThreeColumns",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 本支流区分 = 300"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n本支流区分 の値 300 が 1 桁に収まりません"},
+        Failure{"RiverNameOverItsField",
+                [](MendrelTest& t) {
+                    const std::string longName = "青葉川青葉川青葉川青葉川";
+                    t.changeCase("UPDATE 河川マスター出力テーブル SET 支流名 = ? WHERE 支流名 = ?", {longName, kMainRiver});
+                    t.changeCase("UPDATE 支流条件テーブル SET 支流河川名 = ? WHERE 支流河川名 = ?", {longName, kMainRiver});
+                },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n支流名 の値 青葉川青葉川青葉川青葉川 が 19 桁に収まりません"},
+        Failure{"MorePointsThanARecordHolds",
+                [](MendrelTest& t) {
+                    auto db = jet::Database::open(t.caseDb.string());
+                    const auto id = db->scalar("SELECT MIN(レコード情報) FROM 現況河道断面出力テーブル");
+                    db->execute("DELETE FROM 現況横断面図座標出力テーブル WHERE レコード情報 = ?", {id});
+                    for (int order = 1; order <= 501; ++order)
+                        db->execute("INSERT INTO 現況横断面図座標出力テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
+                                    "VALUES (?, ?, 0, ?, 5, 0.03)",
+                                    {id, order, double(order)});
+                },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標数 501 が上限の 500 を超えています。河川 "},
+        // A NUL would end the path early, naming another file.
+        Failure{"NulInTheDatabaseLine",
+                [](MendrelTest& t) {
+                    std::ofstream(t.argumentFile, std::ios::binary)
+                        << t.out.string() << "\r\n" << t.caseDb.string() << std::string(1, '\0') << "x\r\n";
+                },
+                "ﾃﾞｰﾀﾍﾞｰｽ名の取得に失敗しました", "mendrel.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

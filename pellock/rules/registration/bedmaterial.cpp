@@ -26,15 +26,22 @@ const char* const kGrainNames[] = {"粒径加積（ｄ１０）", "粒径加積�
                                    "粒径加積（ｄ５０）", "粒径加積（ｄ６０）", "粒径加積（ｄ７０）", "粒径加積（ｄ８０）",
                                    "粒径加積（ｄ９０）", "粒径加積（ｄ１００）"};
 
+// A field of a line after 距離標 and the bank, with its name and what it measures.
+struct MeasuredField {
+    NumberField field;
+    std::string name;
+    FieldKind kind;
+};
+
 // The fields of a line after 距離標 and the bank, in the order of the checks.
-std::vector<std::pair<NumberField, std::string>> measured(const FieldCutter& line)
+std::vector<MeasuredField> measured(const FieldCutter& line)
 {
-    std::vector<std::pair<NumberField, std::string>> fields = {{line.Number(bedcolumn::Position), "採取位置"}};
+    std::vector<MeasuredField> fields = {{line.Number(bedcolumn::Position), "採取位置", FieldKind::Offset}};
     for (std::size_t i = 0; i < 10; ++i)
-        fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i]});
-    fields.push_back({line.Number(bedcolumn::Mean), "平均粒径"});
-    fields.push_back({line.Number(bedcolumn::Representative), "代表粒径"});
-    fields.push_back({line.Number(bedcolumn::Density), "密度"});
+        fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i], FieldKind::Grain});
+    fields.push_back({line.Number(bedcolumn::Mean), "平均粒径", FieldKind::Grain});
+    fields.push_back({line.Number(bedcolumn::Representative), "代表粒径", FieldKind::Grain});
+    fields.push_back({line.Number(bedcolumn::Density), "密度", FieldKind::Density});
     return fields;
 }
 
@@ -79,14 +86,15 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
             log.Fault(n, "行目 ,距離標が数値ではありません");
         else
             convertible = CheckNumeric(log, n, line.Number(bedcolumn::Distance), "距離標");
-        for (const auto& [field, name] : fields)
+        for (const auto& [field, name, kind] : fields)
             convertible = CheckNumeric(log, n, field, name) && convertible;
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
         convertible = CheckBank(log, n, line.Number(bedcolumn::Bank)) && convertible;
-        for (const auto& [field, name] : fields)
-            if (field.numeric && field.value < 0)
-                log.Fault(n, "行目 ," + name + "が負の値です");
+        for (const auto& [field, name, kind] : fields)
+            CheckRange(log, n, field, kind, name);
+        if (!blankDistance)
+            CheckRange(log, n, line.Number(bedcolumn::Distance), FieldKind::Distance, "距離標");
         return convertible;
     });
 }

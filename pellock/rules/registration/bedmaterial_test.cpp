@@ -72,16 +72,17 @@ TEST(BedMaterial, CheckingFaultsAndTheirEffect)
     KindFiles f;
     msg::ScriptedMessages boxes;
     pellock::BedMaterialImport kind;
-    // Falling grain sizes pass; bank 2 is logged and counts as the right bank; a blank
-    // distance is reported; a negative size is logged.
-    ASSERT_TRUE(f.Import(kind, f.Write("zairyo.txt", {line("     1.000", "         2", "    12.000", "    -1.000"),
+    // Falling grain sizes pass; bank 2 is logged; a blank distance is reported; a negative
+    // size is logged; with faults logged nothing is stored.
+    const std::string stored = f.Dump("河床材料テーブル");
+    ASSERT_FALSE(f.Import(kind, f.Write("zairyo.txt", {line("     1.000", "         2", "    12.000", "    -1.000"),
                                                       line("          ", "          ", "          ")}),
                          kRiver));
     EXPECT_NE(f.Log().find("1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n"
                            "2行目 ,距離標が数値ではありません\r\n3個のエラーを発見しました"),
               std::string::npos)
         << f.Log();
-    EXPECT_EQ(positions(f.master()), "1:-12 0:0 ");
+    EXPECT_EQ(f.Dump("河床材料テーブル"), stored);
 
     // A bank or a size that is not a number: logged, and nothing is stored.
     const std::string before = f.Dump("河床材料テーブル");

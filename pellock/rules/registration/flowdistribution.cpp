@@ -43,10 +43,12 @@ bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, I
             convertible = CheckNumeric(log, lineNo, field, name) && convertible;
         if (start.numeric && end.numeric && start.single() > end.single())
             log.Fault(lineNo, "行目 ,区間距離の範囲が不正です");
-        if (flow.numeric && flow.single() <= 0)
-            log.Fault(lineNo, "行目 ,流量が０以下です");
+        CheckRange(log, lineNo, flow, FieldKind::Discharge, "流量");
         if (start.numeric && previousEnd && start.single() != *previousEnd)
             log.Fault(lineNo, "行目 ,流量配分の区間データが不正です");
+        CheckRange(log, lineNo, start, FieldKind::Distance, "区間始点");
+        CheckRange(log, lineNo, end, FieldKind::Distance, "区間終点");
+        CheckRange(log, lineNo, level, FieldKind::Level, "水位");
         if (end.numeric)
             previousEnd = end.single();
         return convertible;

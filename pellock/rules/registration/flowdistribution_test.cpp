@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedButStored)
+TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedAndNotStored)
 {
     write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.500", "     3.200"), line("AOBA", "     3.200", "     4.000")});
     {
@@ -77,25 +77,25 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedButStored)
         boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rErrMsg,txt を開きます");
+        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
         EXPECT_EQ(boxes.last().title, "Tervane");
     }
     EXPECT_EQ(opened, std::vector<std::string>{r.root + "/Bin/ErrMsg.txt"});
-    // Replaced: one copy with new ids, the gap stored as it is.
-    EXPECT_EQ(ranges("AOBA"), "4:0-1.5 5:1.6-3.2 6:3.2-4 ");
+    // A file with a fault replaces nothing: the river keeps its ranges.
+    EXPECT_EQ(ranges("AOBA"), "1:0-1.5 2:1.5-3.2 3:3.2-4 ");
     EXPECT_NE(log().find("2行目 ,流量配分の区間データが不正です\r\n1個のエラーを発見しました\r\n"), std::string::npos);
 }
 
 TEST_F(FlowImport, CheckerFaultsAndBlankFields)
 {
-    write({line("AOBA", "     0.000", "     1.500", "     0.000"),            // flow 0: logged, stored
+    write({line("AOBA", "     0.000", "     1.500", "     0.000"),            // flow 0: logged
            line("AOBA", "     1.500", "     3.200", "   100.000", ""),      // no level: 0, no fault
            line("AOBA", "     4.000", "     3.500", "   100.000", "", "2"), // range, division, chain
            line("", "     3.500", "     5.000")});                          // no river
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Ok);
     dialog->cmdOK_Click(file, "AOBA");
-    EXPECT_EQ(boxes.last().prompt, "5個のエラーを発見しました\rErrMsg,txt を開きます");
+    EXPECT_EQ(boxes.last().prompt, "5個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
     const std::string expected = "1行目 ,流量が０以下です\r\n"
                                  "3行目 ,本支川区分が本川、支川に該当しません\r\n"
                                  "3行目 ,区間距離の範囲が不正です\r\n"
@@ -103,8 +103,8 @@ TEST_F(FlowImport, CheckerFaultsAndBlankFields)
                                  "4行目 ,河川名が含まれていません\r\n"
                                  "5個のエラーを発見しました\r\n";
     EXPECT_NE(log().find(expected), std::string::npos) << log();
-    EXPECT_EQ(ranges("AOBA"), "1:0-1.5 2:1.5-3.2 3:4-3.5 ");
-    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT 水位 FROM 流量配分テーブル WHERE レコード情報 = 2").toDouble(), 0.0);
+    // Nothing is stored, not even the line without a river name.
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 1").toLong(), 0);
 }
 
 TEST_F(FlowImport, AFieldThatIsNotNumericIsLoggedAndNothingIsStored)

@@ -24,7 +24,8 @@ void ImportLog::Header(const std::string& kindText, const std::string& river, co
 
 void ImportLog::Fault(long lineNo, const std::string& message)
 {
-    lines_.push_back(std::to_string(lineNo) + message);
+    const bool known = lineNo >= 1 && std::size_t(lineNo) <= fileLineNos_.size();
+    lines_.push_back(std::to_string(known ? fileLineNos_[std::size_t(lineNo) - 1] : lineNo) + message);
     ++errCount_;
 }
 
@@ -80,7 +81,7 @@ ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std:
 std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
     try {
-        auto lines = riverfile::ReadLines(path);
+        auto lines = riverfile::WithoutEmptyLines(riverfile::ReadLines(path)).lines;
         // Line 1 of an empty file cannot be read.
         if (lines.empty())
             throw msg::error(msg::ErrInputPastEnd, " " + path);
@@ -136,6 +137,8 @@ void ImportDialogRules::RunImport(const std::string& path, const std::string& ri
             text += "数値ではない項目があるため、データは登録されていません。\r";
         if (!decodes_)
             text += "文字として読めないバイトがあるため、データは登録されていません。\r";
+        if (convertible_ && decodes_)
+            text += "エラーがあるため、データは登録されていません。\r";
         msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);
         openLog_(ModuleMain::ErrMsgPath(state_));
     }
@@ -150,7 +153,8 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
     stored_ = false;
     jet::Database& master = *state_.gdbMaster;
     try {
-        auto lines = riverfile::ReadLines(path);
+        riverfile::RecordLines file = riverfile::WithoutEmptyLines(riverfile::ReadLines(path));
+        std::vector<std::string>& lines = file.lines;
         // The dialog's mode, unless the kind reads in update mode of its own.
         const bool replace = replace_ && kind_.ReplaceMode();
         if (replace && lines.empty())
@@ -160,6 +164,7 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
             return false;
         }
         log_.Header(kind_.LogKindText(), replace ? river : "", path);
+        log_.SetFileLineNos(std::move(file.lineNos));
         try {
             decodes_ = CheckDecodes(lines, log_);
             convertible_ = kind_.CheckLines(lines, log_);
@@ -178,7 +183,9 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         }
         log_.Closing();
         log_.AppendTo(ModuleMain::ErrMsgPath(state_));
-        if (!convertible_ || !decodes_)
+        // A fault of any line leaves the database as it was: a file is stored whole or not
+        // at all, and a replacing import deletes nothing it does not replace.
+        if (log_.ErrFound())
             return true;
         // A section file's lines run to tens of megabytes: given back here, their memory
         // takes the store pass's pages instead of fresh memory the system has to clear.

@@ -15,8 +15,11 @@ class ImportLog {
 public:
     // The empty line and "<kind text><river>,<path>".
     void Header(const std::string& kindText, const std::string& river, const std::string& path);
-    // "<line>" + message; the message begins "行目 ,".
+    // "<line>" + message; the message begins "行目 ,". The line is counted among the lines
+    // the kind was given; the log names its number in the file.
     void Fault(long lineNo, const std::string& message);
+    // The file's number of each line the kind is given (empty lines are left out).
+    void SetFileLineNos(std::vector<long> lineNos) { fileLineNos_ = std::move(lineNos); }
     // "<n>個のエラーを発見しました" or "エラーは発見されませんでした".
     void Closing();
     // A check that cannot go on ends the import: the log keeps its header and faults and
@@ -30,6 +33,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    std::vector<long> fileLineNos_;
     long errCount_ = 0;
     bool stopped_ = false;
 };
@@ -45,8 +49,9 @@ public:
     virtual std::string LogKindText() const = 0;
     // False in update mode: line 1's river is not compared and nothing is deleted.
     virtual bool ReplaceMode() const { return true; }
-    // The checking pass: logs every fault; false when a field cannot be converted, in
-    // which case nothing is stored. A check that cannot go on also calls log.Stop().
+    // The checking pass over the lines that carry records: logs every fault; false when a
+    // field cannot be converted. A file with any fault logged is not stored. A check that
+    // cannot go on also calls log.Stop().
     [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Whether the store pass reads the lines again. A kind whose checking pass keeps what
     // it read says no, and the frame lets the lines go before the store pass.
@@ -75,8 +80,8 @@ public:
     // `openLog` shows the log (the program's CP932 viewer).
     ImportDialogRules(PellockState& state, ImportKind& kind, std::function<void(const std::string&)> openLog);
 
-    // The river name of line 1 of the file, blanks trimmed on both sides; "" after the
-    // failure box.
+    // The river name of the file's first line that is not empty, blanks trimmed on both
+    // sides; "" after the failure box.
     std::string GetShisenName(const std::string& path) const;
     // For the kinds with a year list: the river of the first line that names one, and the
     // last 10 columns, trimmed, of every line of that river where they are numeric, once
@@ -91,7 +96,9 @@ public:
     // What OK runs after the dialog's checks and the question: both passes, then the count
     // box and the log when faults were found.
     void RunImport(const std::string& path, const std::string& river);
-    // Both passes; false when the import stopped early (the box has been shown).
+    // Both passes; false when the import stopped early (the box has been shown). Empty
+    // lines carry no record and are left out; a file whose checking pass logs any fault
+    // is neither stored nor deletes anything.
     [[nodiscard]] bool readDataFile(const std::string& path, const std::string& river);
 
     // Whether the last import stored the file.

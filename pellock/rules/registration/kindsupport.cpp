@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace pellock {
@@ -47,7 +48,51 @@ bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bo
     return storable;
 }
 
-long RoundedInt(double value) { return long(std::nearbyint(value)); }
+long RoundedInt(double value)
+{
+    // Compared before the conversion: one of a value beyond a long's range is undefined and
+    // traps where floating-point traps are on.
+    constexpr double limit = 9.2e18;
+    if (!(value < limit))
+        return value > 0 ? std::numeric_limits<long>::max() : 0;
+    if (!(value > -limit))
+        return std::numeric_limits<long>::min();
+    return long(std::nearbyint(value));
+}
+
+const FieldRange& RangeOf(FieldKind kind)
+{
+    // Wide enough for every river, narrow enough that no value a Single can hold by
+    // accident (1E+30, 1E+38) passes.
+    static const FieldRange ranges[] = {
+        /* Distance  */ {-1000, 1000, false, false},
+        /* Level     */ {-1000, 10000, false, false},
+        /* Size      */ {0, 100000, true, false},
+        /* Offset    */ {0, 100000, false, false},
+        /* Grain     */ {0, 10000, false, false},
+        /* Density   */ {0, 100000, false, false},
+        /* Discharge */ {0, 1000000, true, false},
+        /* Roughness */ {0, 1, false, false},
+        /* Interval  */ {0, 1000000, true, false},
+        /* Measure   */ {-1000000, 1000000, false, false},
+        /* Count     */ {0, 32767, false, true},
+    };
+    return ranges[std::size_t(kind)];
+}
+
+bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
+{
+    if (!field.numeric)
+        return true;
+    const FieldRange& range = RangeOf(kind);
+    const double value = range.whole ? double(RoundedInt(field.value)) : double(field.single());
+    const bool low = range.lowExcluded ? value <= range.low : value < range.low;
+    if (!low && value <= range.high)
+        return true;
+    const char* fault = !low || range.low != 0 ? "が有効範囲外です" : range.lowExcluded ? "が０以下です" : "が負の値です";
+    log.Fault(lineNo, "行目 ," + name + fault);
+    return false;
+}
 
 void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
 {

@@ -166,10 +166,38 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
 // Logs a bank column that is neither 0 (left) nor 1 (right); true when it can still be
 // stored (numeric).
 [[nodiscard]] bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank);
+// What a number field of a river file measures, and so the values it may take. The ranges
+// of every kind's fields are in one table (RangeOf), so that they can be read and changed
+// in one place.
+enum class FieldKind {
+    Distance,  // km along the river: 距離標, 区間始点, 区間終点
+    Level,     // m above the datum: water levels, crown and berm heights
+    Size,      // m, above 0: a patch's width, length and height
+    Offset,    // m, 0 or more: positions across the river, freeboards, berm widths
+    Grain,     // mm, 0 or more
+    Density,   // 0 or more
+    Discharge, // m3/s, above 0
+    Roughness, // Manning's n, 0 or more
+    Interval,  // time between observed values, above 0
+    Measure,   // a structure's items, observed series values, berm slopes
+    Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
+};
+struct FieldRange {
+    double low, high;
+    bool lowExcluded; // the low end itself is outside
+    bool whole;       // rounded to a whole number when stored
+};
+const FieldRange& RangeOf(FieldKind kind);
+// Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
+// "...が負の値です" below a low end of 0, "...が有効範囲外です" otherwise. Reals are
+// compared as the Single stored, whole numbers as the number stored. True when within.
+bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
+
 // The checking pass of a file of one record per line: `check` logs the faults of a line
 // (numbered from 1) and says whether it can be stored; false when any line cannot.
 [[nodiscard]] bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check);
-// An integer field's value: to the nearest integer, halves to the even one.
+// An integer field's value: to the nearest integer, halves to the even one; a value
+// beyond a long gives the long's end on its side, so that a range check refuses it.
 long RoundedInt(double value);
 
 // Dates of occurrence as the trace and observed level files and editors hold them; the

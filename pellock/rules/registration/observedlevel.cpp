@@ -86,28 +86,28 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
             log.Fault(n, "行目 ,発生日時が日付に変換できません");
             convertible = false;
         }
-        convertible = CheckNumeric(log, n, line.Number(observedcolumn::Peak), "ピーク水位") && convertible;
+        const auto peak = line.Number(observedcolumn::Peak);
+        convertible = CheckNumeric(log, n, peak, "ピーク水位") && convertible;
         const auto interval = line.Number(observedcolumn::Interval);
         convertible = CheckNumeric(log, n, interval, "インターバル") && convertible;
-        if (interval.numeric && interval.value <= 0)
-            log.Fault(n, "行目 ,インターバルが０以下です");
+        CheckRange(log, n, interval, FieldKind::Interval, "インターバル");
+        CheckRange(log, n, line.Number(observedcolumn::Distance), FieldKind::Distance, "距離標");
+        CheckRange(log, n, peak, FieldKind::Level, "ピーク水位");
         const auto count = line.Number(observedcolumn::Count);
         // Without a count the value lines cannot be told from the next header.
-        if (!CheckNumeric(log, n, count, "データ数"))
+        if (!CheckNumeric(log, n, count, "データ数") || !CheckRange(log, n, count, FieldKind::Count, "データ数"))
             return false;
-        if (count.value < 0) {
-            log.Fault(n, "行目 ,データ数が負の値です");
-            return false;
-        }
         const long values = RoundedInt(count.value);
         for (long v = 0; v < values; ++v) {
             if (v % 10 == 0 && i++ == lines.size())
                 throw msg::NumberedError(msg::ErrInputPastEnd,
                                          std::to_string(n) + "行目のデータ数だけの水位がありません。");
-            if (!FieldCutter(lines[i - 1]).Number(1 + std::size_t(v % 10) * 10).numeric) {
+            const auto value = FieldCutter(lines[i - 1]).Number(1 + std::size_t(v % 10) * 10);
+            if (!value.numeric) {
                 log.Fault(long(i), "行目 ,水位が数値ではありません");
                 convertible = false;
             }
+            CheckRange(log, long(i), value, FieldKind::Measure, "水位");
         }
     }
     return convertible;

@@ -7,6 +7,8 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "valmora/ground/common/numbers.h"
 
+#include <optional>
+
 namespace pellock {
 
 namespace {
@@ -16,10 +18,19 @@ using riverfile::NumberField;
 
 const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横断面図小段テーブル"}};
 
-// Berms announced by a count; a count that is not a number or negative announces none.
-long announced(const NumberField& count) { return count.numeric && count.value >= 0 ? RoundedInt(count.value) : 0; }
+// Berms announced by a count; none for a count that is not a number or outside its
+// column's range, which the check logs.
+std::optional<long> announcedOrNone(const NumberField& count)
+{
+    const FieldRange& range = RangeOf(FieldKind::Count);
+    const long n = count.numeric ? RoundedInt(count.value) : -1;
+    return n >= range.low && n <= range.high ? std::optional<long>(n) : std::nullopt;
+}
+long announced(const NumberField& count) { return announcedOrNone(count).value_or(0); }
 
-// Cuts the records off the lines; a file that ends inside a record cannot be read.
+// Cuts the records off the lines; a file that ends inside a record cannot be read. A count
+// that announces no number of berms leaves the next record's start unknown: the reading
+// ends with its record.
 std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
 {
     std::vector<LeveeFileRecord> records;
@@ -42,7 +53,7 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
             }
         }
     };
-    while (at < lines.size()) {
+    for (bool readable = true; readable && at < lines.size();) {
         LeveeFileRecord r;
         FieldCutter section = next(r.lineNo);
         r.division = section.Division();
@@ -55,6 +66,9 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
             bank.presentPlain = line.Number(1), bank.plannedPlain = line.Number(11);
             bank.crown = line.Number(21), bank.freeboard = line.Number(31);
             bank.counts[0] = line.Number(41), bank.counts[1] = line.Number(51);
+            readable = readable && announcedOrNone(bank.counts[0]) && announcedOrNone(bank.counts[1]);
+            if (!readable)
+                break;
             readBerms(r, 2 * b, announced(bank.counts[0]));
             readBerms(r, 2 * b + 1, announced(bank.counts[1]));
         }
@@ -120,6 +134,10 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             convertible = CheckNumeric(log, n, *field, name) && convertible;
         convertible = CheckDivision(log, n, r.division) && convertible;
         CheckRiverNamed(log, n, r.river);
+        CheckRange(log, n, r.start, FieldKind::Distance, "区間始点");
+        CheckRange(log, n, r.end, FieldKind::Distance, "区間終点");
+        CheckRange(log, n, r.presentLow, FieldKind::Roughness, "現況低水路粗度係数");
+        CheckRange(log, n, r.plannedLow, FieldKind::Roughness, "計画低水路粗度係数");
         for (int b = 0; b < 2; ++b) {
             const LeveeFileBank& bank = r.banks[b];
             const std::string side = b == 0 ? "左岸" : "右岸";
@@ -129,8 +147,11 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                   std::pair{&bank.counts[0], side + "川表段数"}, std::pair{&bank.counts[1], side + "川裏段数"}})
                 convertible = CheckNumeric(log, bank.lineNo, *field, name) && convertible;
             for (int c = 0; c < 2; ++c)
-                if (bank.counts[c].numeric && bank.counts[c].value < 0)
-                    log.Fault(bank.lineNo, "行目 ," + side + (c == 0 ? "川表段数" : "川裏段数") + "が負の値です");
+                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Count, side + (c == 0 ? "川表段数" : "川裏段数"));
+            CheckRange(log, bank.lineNo, bank.presentPlain, FieldKind::Roughness, "現況高水敷粗度係数");
+            CheckRange(log, bank.lineNo, bank.plannedPlain, FieldKind::Roughness, "計画高水敷粗度係数");
+            CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");
+            CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Offset, "余裕高");
             // Every face's berms are stored, so every face's values are tested; the land-side
             // face of the right bank also needs a slope above 0.
             for (int face = 2 * b; face < 2 * b + 2; ++face)
@@ -146,6 +167,15 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                         log.Stop();
                         return false;
                     }
+                }
+            for (int face = 2 * b; face < 2 * b + 2; ++face)
+                for (std::size_t k = 0; k < r.berms[face].size(); ++k) {
+                    const LeveeFileBerm& berm = r.berms[face][k];
+                    const long lineNo = r.bermLineNos[face][k];
+                    const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
+                    CheckRange(log, lineNo, berm.slope, FieldKind::Measure, faceName + "法勾配");
+                    CheckRange(log, lineNo, berm.height, FieldKind::Level, faceName + "小段高");
+                    CheckRange(log, lineNo, berm.width, FieldKind::Offset, faceName + "小段幅");
                 }
         }
     }

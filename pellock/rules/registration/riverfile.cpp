@@ -81,6 +81,24 @@ std::vector<std::string> ReadLines(const std::string& path)
     return SplitLines(std::string_view(static_cast<const char*>(bytes), size));
 }
 
+RecordLines WithoutEmptyLines(std::vector<std::string> lines)
+{
+    RecordLines kept;
+    kept.lineNos.reserve(lines.size());
+    std::size_t to = 0;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (lines[at].empty())
+            continue;
+        kept.lineNos.push_back(long(at) + 1);
+        if (to != at)
+            lines[to] = std::move(lines[at]);
+        ++to;
+    }
+    lines.resize(to);
+    kept.lines = std::move(lines);
+    return kept;
+}
+
 std::optional<std::string> FieldCutter::text(std::size_t firstColumn, std::size_t width) const
 {
     if (line_.size() < firstColumn)

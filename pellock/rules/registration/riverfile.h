@@ -24,6 +24,14 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // section file runs to tens of megabytes); throws as ReadWhole does.
 std::vector<std::string> ReadLines(const std::string& path);
 
+// The lines of a file that carry records, each with its number in the file: an empty
+// line carries none (many editors leave one at the end of a file), so it is left out.
+struct RecordLines {
+    std::vector<std::string> lines;
+    std::vector<long> lineNos;
+};
+RecordLines WithoutEmptyLines(std::vector<std::string> lines);
+
 // A 10-column number as read: blank (reads as zero), a number, or not numeric.
 struct NumberField {
     bool numeric = true;

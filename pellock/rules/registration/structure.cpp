@@ -103,6 +103,9 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             log.Fault(n, "行目 ,構造物の種類が範囲外です");
         for (std::size_t i = 0; i < 7; ++i)
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
+        CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");
+        for (std::size_t i = 0; i < 7; ++i)
+            CheckRange(log, n + 1, p.items[i], i < 6 ? FieldKind::Measure : FieldKind::Count, kItemColumns[i]);
     }
     return convertible;
 }

@@ -47,8 +47,7 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
                                identity("橋", "     2.000", "         2"), kSevenItems,
                                identity("落差", "     3.000", "         4"), kSevenItems,
                                identity("床止め", "     4.000", "         5"), kSevenItems,
-                               identity(tenWide, "     5.000", "         0"), kSevenItems,
-                               identity("謎", "     6.000", "         7"), kSevenItems});
+                               identity(tenWide, "     5.000", "         0"), kSevenItems});
     ASSERT_EQ(cp932::fromUtf8(identity(tenWide, "     5.000", "         0")).find("     5.000"), 40u);
     ASSERT_TRUE(f.Import(kind, path, kRiver));
     EXPECT_EQ(stored(f.master()), "1|1|堰|1|2|3|4|5|0|0\n"
@@ -56,7 +55,14 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
                                   "3|4|落差|1|2|0|0|0|0|0\n"
                                   "4|5|床止め|1|2|3|4|5|6|7\n"
                                   "5|0|" + tenWide + "|1|2|3|4|5|6|7\n");
-    EXPECT_NE(f.Log().find("11行目 ,構造物の種類が範囲外です\r\n1個のエラーを発見しました"), std::string::npos) << f.Log();
+
+    // A type without a layout is logged, and keeps the whole file out.
+    const std::string before = f.Dump("河川構造物テーブル");
+    EXPECT_FALSE(f.Import(kind, f.Write("nazo.txt", {identity("堰", "     1.000", "         1"), kSevenItems,
+                                                     identity("謎", "     6.000", "         7"), kSevenItems}),
+                          kRiver));
+    EXPECT_NE(f.Log().find("3行目 ,構造物の種類が範囲外です\r\n1個のエラーを発見しました"), std::string::npos) << f.Log();
+    EXPECT_EQ(f.Dump("河川構造物テーブル"), before);
 
     // The bed sill goes out with its seven items and the name keeps its 20 bytes.
     const auto lines = f.Export(pellock::WriteKouzou, kRiver);

@@ -52,6 +52,9 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
         }
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
+        CheckRange(log, n, line.Number(tracecolumn::Distance), FieldKind::Distance, "距離標");
+        CheckRange(log, n, line.Number(tracecolumn::Left), FieldKind::Level, "左岸痕跡水位");
+        CheckRange(log, n, line.Number(tracecolumn::Right), FieldKind::Level, "右岸痕跡水位");
         return convertible;
     });
 }

@@ -85,11 +85,15 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         CheckRiverNamed(log, n, line.RiverName());
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
-            if (field.numeric && field.value <= 0)
-                log.Fault(n, std::string("行目 ,") + name + "が０以下です");
+            CheckRange(log, n, field, FieldKind::Size, name);
         // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
         if (year.numeric && (year.value < 1900 || year.value > LastSurveyYear))
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
+        CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
+        CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Offset, "横断位置");
+        CheckRange(log, n, line.Number(vegetationcolumn::Branch), FieldKind::Offset, "枝下長さ");
+        CheckRange(log, n, line.Number(vegetationcolumn::Density), FieldKind::Count, "繁茂タイプ");
+        CheckRange(log, n, line.Number(vegetationcolumn::Tree), FieldKind::Count, "樹タイプ");
         return !(year.numeric && year.value > LastSurveyYear) && convertible;
     });
 }

@@ -103,20 +103,20 @@ TEST_F(VegetationFile, Year9999IsAskedOnce)
     EXPECT_EQ(asked, 1);
 }
 
-TEST_F(VegetationFile, FaultsAreLoggedAndTheStoreFollowsTheirRules)
+TEST_F(VegetationFile, FaultsAreLoggedAndKeepTheFileOut)
 {
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(f.Import(kind, f.Write("v.txt", {line("     1.000", "      1899", "         2", "          "),
-                                                 line("     2.000", "")}),
-                         kRiver));
+    const std::string stored = f.Dump("植生テーブル");
+    ASSERT_FALSE(f.Import(kind, f.Write("v.txt", {line("     1.000", "      1899", "         2", "          "),
+                                                  line("     2.000", "")}),
+                          kRiver));
     EXPECT_NE(f.Log().find("1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n"
                            "1行目 ,測量年度が有効範囲外です\r\n2行目 ,測量年度が有効範囲外です\r\n4個のエラーを発見しました"),
               std::string::npos)
         << f.Log();
-    EXPECT_EQ(patches(f.master()), "1/1899/-12.5 2/0/12.5 ");
-    const std::string before = f.Dump("植生テーブル");
+    EXPECT_EQ(f.Dump("植生テーブル"), stored);
     EXPECT_FALSE(f.Import(kind, f.Write("w.txt", {line("     1.000", "     40000")}), kRiver));
-    EXPECT_EQ(f.Dump("植生テーブル"), before);
+    EXPECT_EQ(f.Dump("植生テーブル"), stored);
 }
 
 } // namespace

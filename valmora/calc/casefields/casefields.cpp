@@ -26,6 +26,19 @@ void LineFields::setRow(std::string river, double distance)
 {
     river_ = std::move(river);
     distance_ = distance;
+    distanceText_.clear();
+    record_.reset();
+    stored_ = {};
+}
+
+void LineFields::setRecord(std::string river, const jet::Value& distance, std::int64_t record, StoredText stored)
+{
+    river_ = std::move(river);
+    distance_ = distance.toDouble();
+    // A distance that is no number is shown as it stands, not as the 0 it would read as.
+    distanceText_ = distance.isText() || distance.isNull() ? "\"" + distance.toString() + "\"" : "";
+    record_ = record;
+    stored_ = std::move(stored);
 }
 
 std::string LineFields::take()
@@ -37,7 +50,8 @@ std::string LineFields::take()
 
 std::string LineFields::place() const
 {
-    return "。河川 " + river_ + " 距離標 " + numbers::Format(distance_, "0.000");
+    return "。河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
+           (record_ ? " レコード情報 " + std::to_string(*record_) : "");
 }
 
 double LineFields::number(const jet::Value& v, const char* field) const
@@ -53,13 +67,21 @@ void LineFields::NotNumeric(const char* field) const
     throw msg::NumberedError(msg::ErrTypeMismatch, std::string(field) + " が数値ではありません" + place());
 }
 
+void LineFields::Fail(int number, const std::string& text) const { throw msg::NumberedError(number, text + place()); }
+
+void LineFields::TooWide(const char* field, const std::string& shown, int width) const
+{
+    Fail(FieldOverflowError, std::string(field) + " の値 " + shown + " が " + std::to_string(width) + " 桁に収まりません");
+}
+
 void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
 {
     if (std::isfinite(value) && int(text.size()) <= width)
         return;
-    const std::string shown = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    throw msg::NumberedError(FieldOverflowError, std::string(field) + " の値 " + shown + " が " + std::to_string(width) +
-                                                     " 桁に収まりません" + place());
+    // A value that is not finite has no text of its own: the database's is shown.
+    if (!std::isfinite(value) && stored_)
+        TooWide(field, stored_(field), width);
+    TooWide(field, text.substr(std::min(text.find_first_not_of(' '), text.size())), width);
 }
 
 LineFields& LineFields::fitted(double value, const std::string& text, int width, const char* field)
@@ -181,6 +203,14 @@ LineFields& LineFields::P19(const jet::Value& v, const char* field)
 {
     line_ += basString2::PadLeftAnsi(required(v, field).toString(), 19);
     return *this;
+}
+
+LineFields& LineFields::P19Fitted(const jet::Value& v, const char* field)
+{
+    const std::string text = required(v, field).toString();
+    if (basString2::LenAnsi(text) > 19)
+        TooWide(field, text, 19);
+    return P19(v, field);
 }
 
 LineFields& LineFields::K(const jet::Value& v, int bytes)

@@ -6,6 +6,8 @@
 #include "platform/jet/jet.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ class LineFields {
 public:
     // The row the line describes, named in overflow messages.
     void setRow(std::string river, double distance);
+    // The value of a field as the database holds it (a Single read back is rounded, and
+    // one beyond a Single's range reads as infinite), for the messages.
+    using StoredText = std::function<std::string(const char* field)>;
+    // A record named by its river, its 距離標 as it stands (text included) and its row.
+    void setRecord(std::string river, const jet::Value& distance, std::int64_t record, StoredText stored = {});
 
     // Numbers are formatted as the double they are. Text in a numeric column, a value that
     // is not finite or one too wide for its field raises an error naming the field.
@@ -34,6 +41,8 @@ public:
     LineFields& C5(float v, const char* field);
     LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)
     LineFields& P19(const jet::Value& v, const char* field);    // text padded to 19 bytes, longer kept whole
+    // P19 for a reader that takes 19 bytes: a longer text raises the overflow error.
+    LineFields& P19Fitted(const jet::Value& v, const char* field);
     LineFields& K(const jet::Value& v, int bytes);               // text cut or padded to n bytes
     LineFields& T12(const jet::Value& v);                        // yyyymmddhhnn, or 12 blanks
     LineFields& Blank(int width);
@@ -41,6 +50,10 @@ public:
 
     // Raises the error of a numeric field that holds text.
     [[noreturn]] void NotNumeric(const char* field) const;
+    // Raises the overflow error of a value, shown as it stands, too wide for its field.
+    [[noreturn]] void TooWide(const char* field, const std::string& shown, int width) const;
+    // Raises an error whose text is followed by the row.
+    [[noreturn]] void Fail(int number, const std::string& text) const;
 
     const std::string& line() const { return line_; }
     std::string take();
@@ -61,11 +74,14 @@ private:
     double number(const jet::Value& v, const char* field) const;
     void checkFits(double value, const std::string& text, int width, const char* field) const;
     LineFields& fitted(double value, const std::string& text, int width, const char* field);
-    // "。河川 <river> 距離標 <distance>": the row, for the messages.
+    // "。河川 <river> 距離標 <distance>[ レコード情報 <record>]": the row, for the messages.
     std::string place() const;
     std::string line_;
     std::string river_;
     double distance_ = 0;
+    std::string distanceText_; // a distance that is no number, as it stands
+    std::optional<std::int64_t> record_;
+    StoredText stored_;
 };
 
 // Throws the Null error naming the field when the value is Null.

@@ -5,6 +5,7 @@
 #include "valmora/ground/common/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -61,15 +62,23 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
 
 namespace {
 
-// The point columns a file line takes, by the number a point keeps of its first faulty one.
-const char* const kPointFields[] = {nullptr, "距離", "高さ", "粗度係数"};
+// The point columns, by the number a point keeps of its first faulty one; their columns
+// in the points query follow them.
+const char* const kPointFields[] = {nullptr, "距離", "高さ", "粗度係数", "座標コード", "順序"};
+enum PointField : std::uint8_t { None, Distance, Height, Roughness, Code, Order };
+constexpr int kPointColumn[] = {-1, 3, 4, 5, 2, 1};
+
+// The most points a section file's record holds.
+constexpr long kMaxPoints = 500;
 
 // A point's values as the file takes them, kept small: a reach holds hundreds of thousands.
 struct SectionPoint {
-    std::int32_t id, order, code;
+    std::int64_t order;
+    std::int32_t id, code;
     float x, z, n;
-    std::uint8_t missing;    // the first Null field (in kPointFields), or 0
-    std::uint8_t notNumeric; // the first field holding text, or 0
+    std::uint8_t missing;    // the first Null field (a PointField), or None
+    std::uint8_t notNumeric; // the first field holding text, or None
+    bool codeFits;           // the code is a whole number its two columns hold
 };
 
 // The points of the sections written, each section's together in their order.
@@ -100,14 +109,18 @@ std::vector<SectionPoint> loadPoints(jet::Database& work, const std::string& tab
         if (!keep)
             continue;
         const std::optional<double> x = pts.toDoubleOrNull(3), z = pts.toDoubleOrNull(4), n = pts.toDoubleOrNull(5);
-        const std::uint8_t missing = !x ? 1 : !z ? 2 : !n ? 3 : 0;
-        // A numeric column that holds text (a database written elsewhere) reads as 0.
-        std::uint8_t notNumeric = 0;
-        for (int c = 3; c <= 5 && !notNumeric; ++c)
-            if (pts.isText(c))
-                notNumeric = std::uint8_t(c - 2);
-        rows.push_back({std::int32_t(id), std::int32_t(pts.toLong(1)), std::int32_t(pts.toLong(2)), float(x.value_or(0.0)),
-                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing, notNumeric});
+        // A Null code is 0; a Null order leaves the point's place unknown.
+        const std::uint8_t missing = !x ? Distance : !z ? Height : !n ? Roughness : pts.isNull(1) ? Order : None;
+        // A numeric column that holds text (a database written elsewhere) would read as 0:
+        // a code 0, a point moved to the front.
+        std::uint8_t notNumeric = None;
+        for (std::uint8_t f : {Distance, Height, Roughness, Code, Order})
+            if (!notNumeric && pts.isText(kPointColumn[f]))
+                notNumeric = f;
+        const double code = pts.toDouble(2);
+        const bool codeFits = code == std::trunc(code) && code >= -9 && code <= 99;
+        rows.push_back({pts.toLong(1), std::int32_t(id), codeFits ? std::int32_t(code) : 0, float(x.value_or(0.0)),
+                        float(z.value_or(0.0)), float(n.value_or(0.0)), missing, notNumeric, codeFits});
     }
     return rows;
 }
@@ -163,15 +176,51 @@ private:
     long total_ = 0;
 };
 
+// The values of a section's columns and of its points' as the database holds them, for the
+// messages of the values that cannot be written: read back as a Single, a value beyond a
+// Single's range would show as infinite.
+struct StoredValues {
+    jet::Database& db;
+    const std::string& sections;
+    const std::string& points;
+
+    std::string Section(const char* column, std::int64_t record) const
+    {
+        const std::string name = column;
+        const std::string& table = name == "距離標" || name == "区間距離" ? kMaster : sections;
+        return text(db.scalar("SELECT CAST(" + jet::quoteName(column) + " AS TEXT) FROM " + table + " WHERE レコード情報 = ?",
+                              {record}));
+    }
+    std::string Point(const char* column, std::int64_t record, std::int64_t order) const
+    {
+        return text(db.scalar("SELECT CAST(" + jet::quoteName(column) + " AS TEXT) FROM " + points +
+                                  " WHERE レコード情報 = ? AND 順序 = ?",
+                              {record, order}));
+    }
+
+private:
+    static inline const std::string kMaster = "河川マスター出力テーブル";
+    static std::string text(const jet::Value& v) { return v.isNull() ? "Null" : v.toString(); }
+};
+
 // Format: a section's head and header lines, then its points four to a line. Returns the
-// joined rows it stands for.
+// joined rows it stands for. Every field is checked before it is written: text, a Null
+// where a value is required and a value its columns cannot hold stop the file, naming the
+// section by its river, 距離標 and レコード情報.
 long writeSection(const std::function<void(const std::string&)>& out, LineFields& f, const jet::Recordset& rs,
                   const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points,
-                  RoughnessDecimals roughness)
+                  RoughnessDecimals roughness, const StoredValues& stored)
 {
     static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
-    f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
-    f.R(rs["本支流区分"], 1, "本支流区分").P19(rs["支流名"], "支流名").C3(rs["距離標"], "距離標").C3(rs["区間距離"], "区間距離");
+    const std::int64_t record = rs["レコード情報"].toLong();
+    const SectionPoint* current = nullptr; // the point being written, for the stored values
+    f.setRecord(rs["支流名"].toString(), rs["距離標"], record, [&](const char* field) {
+        return current ? stored.Point(field, record, current->order) : stored.Section(field, record);
+    });
+    f.D(required(rs["本支流区分"], "本支流区分"), "本支流区分")
+        .P19Fitted(rs["支流名"], "支流名")
+        .C3(rs["距離標"], "距離標")
+        .C3(rs["区間距離"], "区間距離");
     for (const char* pile : {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"})
         f.C3(rs[pile], pile);
     const auto emit = [&] {
@@ -179,7 +228,10 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         f.clear();
     };
     emit();
-    auto it = points.range.find(rs["レコード情報"].toLong());
+    auto it = points.range.find(record);
+    if (it != points.range.end() && it->second.second > kMaxPoints)
+        f.Fail(FieldOverflowError, "座標数 " + std::to_string(it->second.second) + " が上限の " + std::to_string(kMaxPoints) +
+                                       " を超えています");
     for (const auto& line : header) {
         headerLine(f, rs, line, it == points.range.end() ? 0 : it->second.second);
         emit();
@@ -188,10 +240,13 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         return 1;
     for (long i = 0; i < it->second.second; ++i) {
         const SectionPoint& p = points.rows[std::size_t(it->second.first + i)];
+        current = &p;
         if (p.missing)
-            required(jet::Value(), kPointFields[p.missing]);
+            f.Fail(NullValueError, std::string(kPointFields[p.missing]) + " がありません");
         if (p.notNumeric)
             f.NotNumeric(kPointFields[p.notNumeric]);
+        if (!p.codeFits)
+            f.TooWide(kPointFields[Code], stored.Point(kPointFields[Code], record, p.order), 2);
         f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
             .C3(p.x, "距離")
             .C3(p.z, "高さ");
@@ -204,6 +259,7 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
     }
     if (!f.line().empty())
         emit();
+    current = nullptr;
     return it->second.second;
 }
 
@@ -232,11 +288,12 @@ void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<
         wanted.insert(rs["レコード情報"].toLong());
     const SectionPoints sorted = sortPoints(loadPoints(db, points, wanted));
     SectionProgress report(progress, rs, sorted);
+    const StoredValues stored{db, sections, points};
     LineFields f;
     long position = 0;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
         report.Show(position);
-        position += writeSection(line, f, rs, header, sorted, roughness);
+        position += writeSection(line, f, rs, header, sorted, roughness, stored);
     }
 }
 
