@@ -114,7 +114,7 @@ protected:
     long count(const std::string& table) { return long(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM " + table).toLong()); }
 };
 
-TEST_F(SectionCheck, FaultsAreLoggedAndTheSectionsStoredAsTheyStand)
+TEST_F(SectionCheck, FaultsAreLoggedAndNothingIsStored)
 {
     Sec faulty;
     faulty.division = "2";
@@ -132,7 +132,7 @@ TEST_F(SectionCheck, FaultsAreLoggedAndTheSectionsStoredAsTheyStand)
     for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(import(kind, {faulty, noPoints, roughnessOnSecondLine}),
-                  std::vector<std::string>{"6個のエラーを発見しました\rErrMsg,txt を開きます"});
+                  std::vector<std::string>{"6個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"});
         const bool plan = kind == SectionKind::Planned;
         const std::string point = plan ? "計画断面座標：" : "現況断面座標：";
         const std::string expected = std::string("1行目 ,本支川区分が本川、支川に該当しません") + (plan ? "" : "不正です") +
@@ -142,11 +142,8 @@ TEST_F(SectionCheck, FaultsAreLoggedAndTheSectionsStoredAsTheyStand)
         EXPECT_NE(log().find(expected), std::string::npos) << log();
         const auto& layout = pellock::sections::Layout(kind);
         auto& m = *r.state.gdbMaster;
-        EXPECT_EQ(m.scalar("SELECT 本支流区分 || '|' || 座標数 FROM " + std::string(layout.sectionTable) + " ORDER BY レコード情報")
-                      .toString(),
-                  "2|2");
-        EXPECT_EQ(m.scalar("SELECT COUNT(*) FROM " + std::string(layout.pointTable)).toLong(), 7);
-        EXPECT_EQ(m.scalar("SELECT MIN(測量年度) FROM 河川マスターテーブル").toLong(), 1800);
+        EXPECT_EQ(m.scalar("SELECT COUNT(*) FROM " + std::string(layout.sectionTable)).toLong(), 0);
+        EXPECT_EQ(m.scalar("SELECT COUNT(*) FROM " + std::string(layout.pointTable)).toLong(), 0);
     }
 }
 
