@@ -224,7 +224,10 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
 
 std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work)
 {
-    return withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
+    // A file cut short by a failure, or an earlier run's, is not this run's hydrograph.
+    const std::string path = kasen.Path_DatahyDat(run.caseNo);
+    removeQuietly(path);
+    const std::int16_t result = withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int joined = clsDoc::Honsen(work, name) ? 0 : 1;
         clsHydro hydro;
@@ -237,10 +240,13 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         } catch (const std::exception&) {
             happen.clear();
         }
+        // A step count that could not be read is no count: Durnel would take it for one.
         const std::int32_t steps = mdlHydro::HydroMaxOrder(hydro.ID, river);
+        if (steps < 0)
+            throw msg::error(msg::ErrDeviceIO, " ハイドロ流量のデータ数 (ハイドロ ID=" + std::to_string(hydro.ID) + ")");
         jet::Recordset sections = river.openRecordset("select * from ハイドロ区間 where ハイドロID = ? order by [From(km)]",
                                                       jet::RecordsetType::Snapshot, {hydro.ID});
-        TextFile f(kasen.Path_DatahyDat(run.caseNo));
+        TextFile f(path);
         for (; !sections.isEOF(); sections.MoveNext()) {
             clsHydroRyuryo peak;
             peak.HydroKukanID = sections["ID"].toInt();
@@ -265,6 +271,9 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         f.close();
         return true;
     });
+    if (result != 0)
+        removeQuietly(path);
+    return result;
 }
 
 std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work)

@@ -209,6 +209,22 @@ TEST_F(RiverbedFilesTest, AMainRiverWithoutHydrographFailsWithTheErrorBox)
     EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
 }
 
+// A step count that cannot be read (the values' table is gone) is no count: the run fails
+// with the box, and no Datahy.Dat, the earlier run's or one carrying the -1, is left.
+TEST_F(RiverbedFilesTest, AStepCountThatCannotBeReadWritesNoHydrograph)
+{
+    jet::Database& db = kasen->DBOpen();
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
+    db.execute("DROP TABLE ハイドロ流量");
+    kasen->DBClose();
+    touch(kasen->Path_DatahyDat(3));
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(runfiles::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3))) << testsupport::ReadFile(kasen->Path_DatahyDat(3));
+}
+
 TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
 {
     jet::Database& db = kasen->DBOpen();
