@@ -167,7 +167,12 @@ std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* ta
 {
     try {
         if (!mdlZvCommon::FileExists(mdlZvCommon::Path_Data7311Dat(host_.RootDir(), caseNo))) {
-            msg::box("ケースに対応する不等流計算結果ファイルが存在しません。", msg::Exclamation, std::string("警告"));
+            // The run deleted the case's earlier results before it started: without results
+            // the case's last run has not ended.
+            msg::box(caseNo == gintFutoCaseNo ? "不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                                "コンソールの表示を確認してください。"
+                                              : "ケースに対応する不等流計算結果ファイルが存在しません。",
+                     msg::Exclamation, std::string("警告"));
             return 0;
         }
         // A document of its own on the case's database: the open document's river

@@ -370,6 +370,34 @@ TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
     EXPECT_EQ(boxes.last().style, msg::Exclamation);
 }
 
+// A flow batch whose engines cannot be started leaves no result of an earlier run for the
+// list: the list says the run has not ended instead of showing the earlier results.
+TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierResults)
+{
+    readAndSave(1);
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    ASSERT_EQ(launcher.started().size(), 1u);
+    // Neither the data root's Bin nor the PATH holds the engines.
+    const std::string simulate = simulateDir();
+    const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started()[0].program +
+                            "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
+    static_cast<void>(std::system(run.c_str()));
+    EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'pavlek' は、内部コマンド"), std::string::npos)
+        << testsupport::ReadFile(simulate + "/run.txt");
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_TRUE(listsShown.empty());
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                                        "コンソールの表示を確認してください。"});
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+}
+
 TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
 {
     readAndSave(4);
@@ -690,11 +718,14 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     ASSERT_EQ(comm->FutouCalc(1, *comm->gclsDoc), 0);
     const std::string flow = "cd '" + simulate + "' && '" + mdlZvCommon::GetCmdShell() + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(flow.c_str()), 0);
+    // Every file of the case's flow run, the network's included.
     std::map<std::string, std::string> own;
-    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "riv.jkn", "flow.dsk", "pavlek.wrk", "oudan.wrk"})
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "riv.jkn", "flow.dsk", "pavlek.wrk", "oudan.wrk",
+                             "selmar.wrk", "table.wrk"})
         own[file] = testapp::ReadFile(case1 + "/" + file);
     ASSERT_FALSE(own["data7311.dat"].empty());
     own["data721.dat"] = testapp::ReadFile(files::resolve(case1 + "/data721.dat"));
+    const std::string ownCheck = testapp::ReadFile(simulate + "/selmar.chk");
 
     {
         msg::ScriptedMessages boxes;
@@ -741,6 +772,8 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     EXPECT_EQ(report[5], " ");
     for (const auto& [file, bytes] : own)
         EXPECT_EQ(testapp::ReadFile(files::resolve(case1 + "/" + file)), bytes) << file << " is the case's own again";
+    EXPECT_EQ(testapp::ReadFile(simulate + "/selmar.chk"), ownCheck);
+    EXPECT_EQ(console.find("見つかりません"), std::string::npos) << console;
     EXPECT_TRUE(named(case1, "con").empty());
     EXPECT_TRUE(named(case1, "data7311r").empty());
     EXPECT_TRUE(named(root + "/河道データ", "fto").empty());

@@ -95,9 +95,11 @@ std::int16_t withRiverDb(clsKasenMasterMdb& kasen, const char* tag, Write write)
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
     for (const std::string& path : {inSimulate(run, "SELMAR.INP"), inSimulate(run, "RUVANE.INP"),
-                                     inSimulate(run, "PAVLEK.INP"), inCase(run, "selmar.wrk"),
-                                     inSimulate(run, "selmar.chk"), inCase(run, "table.wrk")})
+                                     inSimulate(run, "PAVLEK.INP"), inSimulate(run, "selmar.chk")})
         removeQuietly(path);
+    for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "data7311.dat", "flow.dsk",
+                             "data7312.dat", "data7313.dat"})
+        removeQuietly(inCase(run, name));
 }
 
 void WriteSelmarInp(const FlowRun& run)
@@ -130,6 +132,13 @@ void WritePavlekInp(const FlowRun& run, jet::Database& work)
 std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 {
     DeletePreviousFlowFiles(run);
+    return WriteFlowControlFiles(run, work);
+}
+
+std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work)
+{
+    for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
+        removeQuietly(inSimulate(run, name));
     try {
         WriteSelmarInp(run);
         WriteRuvaneInp(run, work);

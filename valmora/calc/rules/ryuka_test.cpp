@@ -183,16 +183,25 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
 
     const auto bat = lines(ryuka::VistelMBatText(caseDir, sim, samples, sim + "/VistelM.run"));
     EXPECT_EQ(std::count(bat.begin(), bat.end(), "call flowbat.bat"), 5);
-    EXPECT_EQ(bat[0], "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
-    EXPECT_EQ(bat[1], "del \"" + caseDir + "/data721.dat\"");
+    // A file the case does not have is not set aside, and no message says so.
+    const std::string ifData721 = "if exist \"" + caseDir + "/data721.dat\" ";
+    EXPECT_EQ(bat[0], ifData721 + "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(bat[1], ifData721 + "del \"" + caseDir + "/data721.dat\"");
     EXPECT_EQ(bat[2], "");
-    EXPECT_EQ(bat[6], "copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
+    EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
     const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
     EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
     const auto hq = std::find(bat.begin(), bat.end(), "call \"" + sim + "/vistel.bat\"");
     ASSERT_NE(hq, bat.end());
     EXPECT_EQ(*(hq + 5), "rmdir \"" + samples[0].gstrDirResult + "\"");
     EXPECT_EQ(*(hq + 6), "del \"" + samples[0].gstrCondPath + "\"") << "the samples go after the H-Q run";
+    // Put back: the last sample's file goes, then the case's own returns where it had one.
+    const auto restore = std::find(hq, bat.end(), ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    ASSERT_NE(restore, bat.end());
+    const std::string ifData721R = "if exist \"" + caseDir + "/data721R.dat\" ";
+    EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(*(restore + 3), "");
     EXPECT_EQ(bat[bat.size() - 3], "del \"" + sim + "/VistelM.run\"");
     EXPECT_EQ(bat.back(), "echo 終了 流下能力計算");
     for (const auto& s : samples)
