@@ -687,6 +687,45 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
     }
 }
 
+// The check reads what Durnel will read, the case as last saved: bed material completed in
+// the work database but not saved is still missing for the run, and bed material removed
+// since the save is still there for it.
+TEST_F(KadoCommTest, RiverbedInputCheckReadsTheCaseAsSaved)
+{
+    const std::string missing =
+        "河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。\r\n" + fixture::kMainRiver +
+        " 距離標 0.000";
+    struct Case {
+        const char* name;
+        std::int16_t caseNo;
+        bool savedComplete;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {"completed after the save", 2, false, {missing, "河床変動計算を実行できません。"}},
+        {"removed after the save", 3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readAndSave(c.caseNo, [&] {
+            if (c.savedComplete)
+                riverbedReady(*work);
+        });
+        if (c.savedComplete)
+            work->execute("DELETE FROM 河床材料テーブル");
+        else
+            riverbedReady(*work);
+        auto cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->KasyoCalcValid(c.caseNo, *comm->gclsDoc) == 0, c.prompts.empty());
+        std::vector<std::string> prompts = boxes.prompts();
+        if (!prompts.empty() && !c.prompts.empty() && prompts[0].size() > c.prompts[0].size())
+            prompts[0].resize(c.prompts[0].size());
+        EXPECT_EQ(prompts, c.prompts);
+    }
+}
+
 // Files of a folder whose names begin with the prefix.
 std::vector<std::string> named(const std::string& folder, const std::string& prefix)
 {
