@@ -1051,7 +1051,13 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
+    // Two of the three cases of one discharge there: the curve would run through two points.
     WriteFlowResults(root, 5, {1200, 1100, 350});
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "ケース 3、7 の流量が 白沢川 距離標 0.100 で同じです。"
+                                   "すべての区間で流量の異なるケースを選択してください。");
+    WriteFlowResults(root, 7, {1400, 1300, 400});
     EXPECT_TRUE(launcher.started().empty());
     EXPECT_FALSE(fs::exists(root + "/河道データ/rm00001"));
     const std::size_t shownBefore = boxes.shown().size();
