@@ -886,6 +886,24 @@ TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
     EXPECT_FALSE(commands.List());
 }
 
+// A capacity run removes the case's earlier capacity results before its batch starts: until
+// the batch has written its own, the list of the last run says it has not ended.
+TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
+{
+    readAndSave(1);
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0) << boxes.last().prompt;
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+    RyukaCommands commands;
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                   "コンソールの表示を確認してください。");
+}
+
 TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
 {
     readAndSave(2);

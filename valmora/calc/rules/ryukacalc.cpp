@@ -279,6 +279,9 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
     try {
         files::remove(simulate + "/VISTEL.INP");
         files::remove(simulate + "/VistelM.bat");
+        // The list and the plot must not take an earlier run's results for this run's.
+        files::remove(dir + "/hq.dsk");
+        files::remove(dir + "/ryuka.dat");
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
         std::vector<std::pair<std::string, std::string>> inputs;
