@@ -26,6 +26,9 @@ namespace cmd {
 namespace {
 
 constexpr int NotRecognised = 9009;
+// Batches calling batches deeper than this are a batch calling itself without end: the
+// interpreter's stack would run out first.
+constexpr int MaxBatchDepth = 100;
 
 // A substituted argument is fenced by these two bytes until the line is split into words:
 // inside the fence blanks and quotes are text, so the argument stays one word.
@@ -223,6 +226,21 @@ bool Interpreter::runBatch(const std::string& path, const std::vector<std::strin
 // `words`: the batch's name as given, then its arguments (%0 .. %9).
 void Interpreter::runBatchFile(const std::string& file, const std::vector<Word>& words)
 {
+    if (depth_ >= MaxBatchDepth) {
+        err_ << "バッチの呼び出しが " << MaxBatchDepth << " 段を超えました。バッチの処理を中止します: " << file << "\n";
+        errorLevel_ = 1;
+        aborted_ = true;
+        return;
+    }
+    ++depth_;
+    runBatchLines(file, words);
+    // Every batch has unwound once the outermost one ends: the prompt goes on.
+    if (--depth_ == 0)
+        aborted_ = false;
+}
+
+void Interpreter::runBatchLines(const std::string& file, const std::vector<Word>& words)
+{
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Frame frame;
@@ -231,9 +249,9 @@ void Interpreter::runBatchFile(const std::string& file, const std::vector<Word>&
     // are no CP932 text is named and left out, never run with '?' in a name.
     std::istringstream lines(text);
     std::string raw;
-    for (int lineNo = 1; !exit_ && !frame.leave && files::ReadLine(lines, raw); ++lineNo) {
+    for (int lineNo = 1; !exit_ && !aborted_ && !frame.leave && files::ReadLine(lines, raw); ++lineNo) {
         if (const std::vector<std::size_t> columns = cp932::undecodable(raw); !columns.empty()) {
-            err_ << file << " line " << lineNo << ", column " << columns.front() << ": the bytes are not CP932 text\n";
+            err_ << file << " の " << lineNo << " 行目 " << columns.front() << " 桁目: CP932 の文字ではないバイトがあります。\n";
             errorLevel_ = 1;
             continue;
         }
@@ -298,7 +316,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         if (what == "off" || what == "on")
             echo_ = what == "on";
         else if (trimLeft(tail).empty())
-            out_ << (echo_ ? "ECHO is on." : "ECHO is off.") << "\n";
+            out_ << (echo_ ? "ECHO は <ON> です。" : "ECHO は <OFF> です。") << "\n";
         else
             out_ << plain(tail) << "\n";
     } else if (name == "cd" || name == "chdir") {
@@ -326,7 +344,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
         if (negate)
             word = takeWord(condition);
         if (lower(word) != "exist") {
-            err_ << "The syntax of the command is incorrect: if " << plain(tail) << "\n";
+            err_ << "コマンドの構文が誤っています。if " << plain(tail) << "\n";
             errorLevel_ = 1;
             return;
         }
@@ -350,7 +368,7 @@ void Interpreter::execute(const std::string& line, Frame* frame)
 // Reads one line and goes on; what is typed is never run, end of input is a blank line.
 void Interpreter::pause()
 {
-    out_ << "Press any key to continue . . . " << std::flush;
+    out_ << "続行するには何かキーを押してください . . . " << std::flush;
     std::string line;
     std::getline(in_, line);
     out_ << "\n";
@@ -401,8 +419,8 @@ void Interpreter::runProgram(const std::vector<Word>& words, Frame* frame, bool 
     }
     std::string program = findProgram(name);
     if (program.empty()) {
-        err_ << "'" << name << "' is not recognized as an internal or external command,\n"
-             << "operable program or batch file.\n";
+        err_ << "'" << name << "' は、内部コマンドまたは外部コマンド、\n"
+             << "操作可能なプログラムまたはバッチ ファイルとして認識されていません。\n";
         errorLevel_ = NotRecognised;
         return;
     }
@@ -420,7 +438,7 @@ void Interpreter::runProgram(const std::vector<Word>& words, Frame* frame, bool 
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) < 0) {
-        err_ << "Could not start " << program << "\n";
+        err_ << program << " を起動できませんでした。\n";
         errorLevel_ = 1;
         return;
     }
@@ -431,7 +449,7 @@ void Interpreter::copy(const std::vector<std::string>& words)
 {
     auto args = withoutFlags(words);
     if (args.empty()) {
-        err_ << "The syntax of the command is incorrect.\n";
+        err_ << "コマンドの構文が誤っています。\n";
         errorLevel_ = 1;
         return;
     }
@@ -447,7 +465,7 @@ void Interpreter::copy(const std::vector<std::string>& words)
         sources.push_back(source);
     }
     if (sources.empty()) {
-        err_ << "The system cannot find the file specified.\n" << args[0] << "\n";
+        err_ << "指定されたファイルが見つかりません。\n" << args[0] << "\n";
         errorLevel_ = 1;
         return;
     }
@@ -460,9 +478,9 @@ void Interpreter::copy(const std::vector<std::string>& words)
         if (files::copyFile(s.string(), to.string(), files::CopyMode::OfSource) == files::Replaced::Done)
             ++copied;
         else
-            err_ << "Could not copy " << s.string() << " to " << to.string() << "\n";
+            err_ << s.string() << " を " << to.string() << " にコピーできませんでした。\n";
     }
-    out_ << "        " << copied << " file(s) copied.\n";
+    out_ << "        " << copied << " 個のファイルをコピーしました。\n";
     errorLevel_ = copied == int(sources.size()) ? 0 : 1;
 }
 
@@ -485,7 +503,7 @@ void Interpreter::del(const std::vector<std::string>& words)
             any = fs::remove(p, ec);
         }
         if (!any) {
-            err_ << "Could Not Find " << p.string() << "\n";
+            err_ << p.string() << " が見つかりませんでした。\n";
             errorLevel_ = 1;
         }
     }
@@ -501,7 +519,7 @@ void Interpreter::changeDir(const std::vector<std::string>& words)
     std::error_code ec;
     fs::current_path(pathOf(args[0]), ec);
     if (ec) {
-        err_ << "The system cannot find the path specified.\n";
+        err_ << "指定されたパスが見つかりません。\n";
         errorLevel_ = 1;
     }
 }
@@ -511,10 +529,10 @@ void Interpreter::makeDir(const std::vector<std::string>& words)
     for (const auto& arg : withoutFlags(words)) {
         std::string p = pathOf(arg);
         if (files::exists(p)) {
-            err_ << "A subdirectory or file " << arg << " already exists.\n";
+            err_ << "サブディレクトリまたはファイル " << arg << " は既に存在します。\n";
             errorLevel_ = 1;
         } else if (!files::makeDirectories(p)) {
-            err_ << "The system cannot find the path specified.\n";
+            err_ << "指定されたパスが見つかりません。\n";
             errorLevel_ = 1;
         }
     }
@@ -527,12 +545,12 @@ void Interpreter::removeDir(const std::vector<std::string>& words)
         std::error_code ec;
         fs::path p(pathOf(arg));
         if (!fs::is_directory(p, ec)) {
-            err_ << "The system cannot find the file specified.\n";
+            err_ << "指定されたファイルが見つかりません。\n";
             errorLevel_ = 1;
         } else if (tree) {
             fs::remove_all(p, ec);
         } else if (!fs::remove(p, ec)) {
-            err_ << "The directory is not empty.\n";
+            err_ << "ディレクトリが空ではありません。\n";
             errorLevel_ = 1;
         }
     }
@@ -563,7 +581,7 @@ void Interpreter::set(const std::string& rest)
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     if (args.empty() || (lower(args[0]) != "/c" && lower(args[0]) != "/k")) {
-        err << "usage: vcmd /c|/k [batch [arguments...]]\n";
+        err << "使い方: vcmd /c|/k [バッチ [引数...]]\n";
         return 2;
     }
     bool keep = lower(args[0]) == "/k";

@@ -43,7 +43,9 @@ private:
     std::string expand(const std::string& line, const Frame* frame) const;
     void execute(const std::string& line, Frame* frame);
     void runProgram(const std::vector<Word>& words, Frame* frame, bool call);
+    // Runs a batch one level deeper; past the depth limit it says so and ends every batch.
     void runBatchFile(const std::string& file, const std::vector<Word>& words);
+    void runBatchLines(const std::string& file, const std::vector<Word>& words);
     void pause();
     std::string findProgram(const std::string& name) const;
     std::string pathOf(const std::string& name) const;
@@ -61,6 +63,8 @@ private:
     std::string binDir_;
     bool echo_ = true;
     bool exit_ = false;
+    int depth_ = 0;        // batches running, one inside the other
+    bool aborted_ = false; // the depth limit ended every running batch
     int errorLevel_ = 0;
 };
 

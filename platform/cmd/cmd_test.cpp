@@ -100,7 +100,7 @@ TEST_F(CmdTest, SlashCRunsBatchWithCopyDelCallIfExistAndBinProgram)
 
     EXPECT_NE(output.find("計算開始 case1"), std::string::npos) << output;
     EXPECT_NE(output.find("sub old.wrk"), std::string::npos) << output;
-    EXPECT_NE(output.find("'nosuchprogram' is not recognized"), std::string::npos) << output;
+    EXPECT_NE(output.find("'nosuchprogram' は、内部コマンドまたは外部コマンド、\n操作可能なプログラムまたはバッチ ファイルとして認識されていません。"), std::string::npos) << output;
     EXPECT_NE(output.find("終了"), std::string::npos) << "the batch goes on after an unknown command";
     EXPECT_EQ(output.find("rem"), std::string::npos) << "echo off hides the commands";
     EXPECT_EQ(read(root / "simulate" / "copied.txt"), "data\n");
@@ -134,7 +134,7 @@ TEST_F(CmdTest, MissingBatchIsReportedAndFails)
 {
     fs::path log = root / "log.txt";
     EXPECT_NE(runVcmd(root / "simulate", {"/c", "none.bat"}, log), 0);
-    EXPECT_NE(read(log).find("not recognized"), std::string::npos);
+    EXPECT_NE(read(log).find("として認識されていません。"), std::string::npos);
 }
 
 TEST_F(CmdTest, SlashKKeepsAPromptUntilEndOfInput)
@@ -160,7 +160,7 @@ TEST_F(CmdTest, ExpansionAndEcho)
         {"echo [%5]", "[]"},
         {"echo 100%%", "100%"},
         {"echo.", ""},
-        {"echo", "ECHO is off."},
+        {"echo", "ECHO は <OFF> です。"},
         {"echo %0", "t.bat"},
     };
     std::istringstream none;
@@ -196,8 +196,8 @@ TEST_F(CmdTest, FoldersAndDeletes)
     std::ostringstream out, err;
     cmd::Interpreter interpreter(none, out, err, "");
     ASSERT_TRUE(interpreter.runBatch("f.bat", {}));
-    EXPECT_NE(err.str().find("Could Not Find"), std::string::npos);
-    EXPECT_NE(err.str().find("not empty"), std::string::npos) << "rd without /s keeps a folder that holds one";
+    EXPECT_NE(err.str().find("nothing.txt が見つかりませんでした。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("ディレクトリが空ではありません。"), std::string::npos) << "rd without /s keeps a folder that holds one";
     EXPECT_TRUE(fs::exists(root / "simulate" / "a"));
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
@@ -219,7 +219,7 @@ TEST_F(CmdTest, CopyKeepsAProgramRunnableAndReportsACopyCutShort)
         testsupport::FileSizeLimit nearlyFull(100000);
         interpreter.runLine("copy big.dat kept.dat");
     }
-    EXPECT_NE(err.str().find("Could not copy"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("にコピーできませんでした。"), std::string::npos) << err.str();
     EXPECT_EQ(interpreter.errorLevel(), 1);
     EXPECT_EQ(read(root / "simulate" / "kept.dat"), "old");
 }
@@ -234,7 +234,7 @@ TEST_F(CmdTest, ALineThatIsNotCp932IsReportedAndNotRun)
     std::ostringstream out, err;
     cmd::Interpreter interpreter(none, out, err, "");
     ASSERT_TRUE(interpreter.runBatch("b.bat", {}));
-    EXPECT_NE(err.str().find("b.bat line 3, column 6: the bytes are not CP932 text"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("b.bat の 3 行目 6 桁目: CP932 の文字ではないバイトがあります。"), std::string::npos) << err.str();
     EXPECT_TRUE(fs::exists(root / "simulate" / "before"));
     EXPECT_TRUE(fs::exists(root / "simulate" / "after"));
     std::size_t folders = 0;
@@ -315,8 +315,59 @@ TEST_F(CmdTest, ProgramsComeFromBinThenPathNeverTheWorkingFolderAndPauseRunsNoth
     EXPECT_FALSE(fs::exists(root / "simulate" / "typed"));
     EXPECT_EQ(read(root / "simulate" / "args.txt"), "from-bin\n");
     EXPECT_TRUE(fs::exists(root / "simulate" / "made-by-path"));
-    EXPECT_NE(out.str().find("Press any key to continue"), std::string::npos);
+    EXPECT_NE(out.str().find("続行するには何かキーを押してください . . . "), std::string::npos);
     EXPECT_NE(out.str().find("after"), std::string::npos) << "end of input at a pause goes on";
+}
+
+// The interpreter's own messages read as the Japanese console's do; none is English.
+TEST_F(CmdTest, TheInterpretersOwnMessagesAreJapanese)
+{
+    fs::current_path(root / "simulate");
+    write(root / "simulate" / "in.txt", "x");
+    const struct {
+        const char* line;
+        std::string said;
+    } cases[] = {
+        {"copy in.txt out.txt", "        1 個のファイルをコピーしました。\n"},
+        {"copy none.wrk out.txt", "指定されたファイルが見つかりません。\nnone.wrk\n"},
+        {"del none.wrk", (fs::current_path() / "none.wrk").string() + " が見つかりませんでした。\n"},
+        {"cd nowhere", "指定されたパスが見つかりません。\n"},
+        {"md Bin2", ""},
+        {"md Bin2", "サブディレクトリまたはファイル Bin2 は既に存在します。\n"},
+        {"rd nowhere", "指定されたファイルが見つかりません。\n"},
+        {"if 1==1 echo x", "コマンドの構文が誤っています。if 1==1 echo x\n"},
+        {"copy", "コマンドの構文が誤っています。\n"},
+    };
+    std::istringstream none;
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        interpreter.runLine(c.line);
+        EXPECT_EQ(out.str() + err.str(), c.said) << c.line;
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(cmd::run({}, none, out, err), 2);
+    EXPECT_EQ(err.str(), "使い方: vcmd /c|/k [バッチ [引数...]]\n");
+}
+
+// A batch that calls itself, or runs itself without call, stops at the depth limit with a
+// message instead of running the interpreter out of stack; every batch ends there, the lines
+// after the calls do not run, and the prompt of /k goes on.
+TEST_F(CmdTest, ABatchThatRunsItselfStopsAtTheDepthLimit)
+{
+    fs::current_path(root / "simulate");
+    batch("self.bat", {"@echo off", "call %0", "echo after the call"});
+    batch("chain.bat", {"@echo off", "%0"});
+    for (const char* name : {"self.bat", "chain.bat"}) {
+        SCOPED_TRACE(name);
+        std::istringstream typed("echo typed at the prompt\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(cmd::run({"/k", name}, typed, out, err), 1);
+        EXPECT_EQ(err.str(), "バッチの呼び出しが 100 段を超えました。バッチの処理を中止します: " +
+                                 (fs::current_path() / name).string() + "\n");
+        EXPECT_EQ(out.str().find("after the call"), std::string::npos);
+        EXPECT_NE(out.str().find("typed at the prompt"), std::string::npos) << out.str();
+    }
 }
 
 } // namespace

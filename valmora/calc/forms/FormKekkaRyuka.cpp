@@ -64,9 +64,14 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Command3, Command4, Command5, Command6, Command1, Command2})
         buttons->addWidget(b);
+    std::string legend;
+    for (const std::string& line : KekkaRyukaList::Legend())
+        legend += (legend.empty() ? "" : "\n") + line;
+    Legend = new QLabel(QString::fromStdString(legend));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(level);
     layout->addWidget(Grid1);
+    layout->addWidget(Legend);
     layout->addLayout(buttons);
     resize(1100, 560);
 
@@ -119,9 +124,13 @@ void FormKekkaRyuka::toGrid()
     for (int r = 1; r < Grid1->Rows(); ++r)
         for (int c = 0; c < RyukaCol::Count; ++c) {
             Grid1->TextMatrix(r, c, r <= int(List.rows.size()) ? List.rows[std::size_t(r - 1)][std::size_t(c)] : std::string());
+            // Names and notes read from the left, numbers line up on the right.
             if (auto* item = Grid1->item(r - 1, c))
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                item->setTextAlignment((c == RyukaCol::River || c == RyukaCol::Note ? Qt::AlignLeft : Qt::AlignRight) |
+                                       Qt::AlignVCenter);
         }
+    for (int c : {RyukaCol::River, RyukaCol::Note})
+        Grid1->resizeColumnToContents(c);
 }
 
 void FormKekkaRyuka::fromGridAlphas()

@@ -22,6 +22,7 @@ public:
     KekkaRyukaList List;
     QLabel* Label3;
     MSFlexGrid* Grid1;
+    QLabel* Legend; // what the list's markers mean
     QPushButton* Command3; // キャンセル
     QPushButton* Command4; // 再計算
     QPushButton* Command5; // CSV出力

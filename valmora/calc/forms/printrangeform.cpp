@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), range_(range)
 {
@@ -42,16 +44,18 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
     grid->addLayout(ButtonRow({cmdRun, cmdCancel}), 3, 0, 1, 3);
 
-    auto step = [this](QToolButton* button, void (clsPrintRange::*spin)()) {
-        connect(button, &QToolButton::clicked, this, [this, spin] {
-            (range_.*spin)();
+    // A plain callable per button: a pointer to member captured by a connected lambda is
+    // reported by the address sanitizer, and a false report hides real ones.
+    auto step = [this](QToolButton* button, std::function<void()> spin) {
+        connect(button, &QToolButton::clicked, this, [this, spin = std::move(spin)] {
+            spin();
             showFields();
         });
     };
-    step(spbDistBeginUp, &clsPrintRange::SpinBeginUp);
-    step(spbDistBeginDown, &clsPrintRange::SpinBeginDown);
-    step(spbDistEndUp, &clsPrintRange::SpinEndUp);
-    step(spbDistEndDown, &clsPrintRange::SpinEndDown);
+    step(spbDistBeginUp, [this] { range_.SpinBeginUp(); });
+    step(spbDistBeginDown, [this] { range_.SpinBeginDown(); });
+    step(spbDistEndUp, [this] { range_.SpinEndUp(); });
+    step(spbDistEndDown, [this] { range_.SpinEndDown(); });
     connect(cmdRun, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showFields();

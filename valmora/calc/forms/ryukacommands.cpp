@@ -59,6 +59,13 @@ FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, 
         mdlMsgBox::MsgWarning(refusal, 0, {});
         return nullptr;
     }
+    // The run removed the earlier results before it started: without results it has not ended.
+    if (!mdlZvCommon::FileExists(comm.RyukaDatOfLastRun())) {
+        mdlMsgBox::MsgWarning("流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                              "コンソールの表示を確認してください。",
+                              0, {});
+        return nullptr;
+    }
     return DispRyukaList(owner, comm, index, root, comm.RyukaDatOfLastRun());
 }
 

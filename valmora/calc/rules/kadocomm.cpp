@@ -54,11 +54,11 @@ std::string placeLines(jet::Recordset& rs, const std::function<std::string(jet::
 // section of the case without a bed-material record at its river and distance (the engine
 // takes each section's grading from its own record), a structure of a kind it does not
 // take (a bed sill). Empty when there is none.
-std::string riverbedStops(jet::Database& work, std::optional<SectionKind> kind)
+std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind)
 {
     if (kind) {
         const std::string sections = *kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
-        jet::Recordset rs = work.openRecordset(
+        jet::Recordset rs = caseDb.openRecordset(
             "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections +
                 ".本支流区分 FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
                 "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
@@ -73,7 +73,7 @@ std::string riverbedStops(jet::Database& work, std::optional<SectionKind> kind)
                    placeLines(rs, [](jet::Recordset&) { return std::string(); });
     }
     // The structures of the case's structure file: those of the rivers that take one.
-    jet::Recordset rs = work.openRecordset(
+    jet::Recordset rs = caseDb.openRecordset(
         "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, 河川構造物テーブル.構造物名, 河川構造物テーブル.構造物フラグ "
         "FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
         "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
@@ -167,7 +167,12 @@ std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* ta
 {
     try {
         if (!mdlZvCommon::FileExists(mdlZvCommon::Path_Data7311Dat(host_.RootDir(), caseNo))) {
-            msg::box("ケースに対応する不等流計算結果ファイルが存在しません。", msg::Exclamation, std::string("警告"));
+            // The run deleted the case's earlier results before it started: without results
+            // the case's last run has not ended.
+            msg::box(caseNo == gintFutoCaseNo ? "不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                                "コンソールの表示を確認してください。"
+                                              : "ケースに対応する不等流計算結果ファイルが存在しません。",
+                     msg::Exclamation, std::string("警告"));
             return 0;
         }
         // A document of its own on the case's database: the open document's river
@@ -254,8 +259,11 @@ std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
             return refuse("ハイドロ データがありません。");
         kasen->DBClose();
 
-        jet::Database& work = Database(doc);
-        jet::Recordset bed = work.openRecordset(
+        // Durnel reads the case's files as the last save wrote them, not the work database
+        // as edited since: the case database is what the save wrote them from.
+        auto saved = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(host_.RootDir(), caseNo)),
+                                         jet::Database::Mode::ReadOnly);
+        jet::Recordset bed = saved->openRecordset(
             "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標 FROM 支流条件テーブル INNER JOIN "
             "(河川マスターテーブル INNER JOIN 河床材料テーブル ON 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報) "
             "ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名 WHERE 河川マスターテーブル.情報管理フラグ = 4",
@@ -265,7 +273,7 @@ std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
             mdlMsgBox::MsgWarning("河床変動計算を実行できません。", 0, {});
             return -1;
         }
-        if (const std::string stops = riverbedStops(work, DanmenKindInt(host_.Index(), caseNo)); !stops.empty()) {
+        if (const std::string stops = riverbedStops(*saved, DanmenKindInt(host_.Index(), caseNo)); !stops.empty()) {
             mdlMsgBox::MsgWarning(stops, 0, {});
             mdlMsgBox::MsgWarning("河床変動計算を実行できません。", 0, {});
             return -1;

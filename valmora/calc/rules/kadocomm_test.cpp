@@ -370,6 +370,34 @@ TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
     EXPECT_EQ(boxes.last().style, msg::Exclamation);
 }
 
+// A flow batch whose engines cannot be started leaves no result of an earlier run for the
+// list: the list says the run has not ended instead of showing the earlier results.
+TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierResults)
+{
+    readAndSave(1);
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    ASSERT_EQ(launcher.started().size(), 1u);
+    // Neither the data root's Bin nor the PATH holds the engines.
+    const std::string simulate = simulateDir();
+    const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started()[0].program +
+                            "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
+    static_cast<void>(std::system(run.c_str()));
+    EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'pavlek' は、内部コマンド"), std::string::npos)
+        << testsupport::ReadFile(simulate + "/run.txt");
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_TRUE(listsShown.empty());
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                                        "コンソールの表示を確認してください。"});
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+}
+
 TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
 {
     readAndSave(4);
@@ -659,6 +687,45 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
     }
 }
 
+// The check reads what Durnel will read, the case as last saved: bed material completed in
+// the work database but not saved is still missing for the run, and bed material removed
+// since the save is still there for it.
+TEST_F(KadoCommTest, RiverbedInputCheckReadsTheCaseAsSaved)
+{
+    const std::string missing =
+        "河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。\r\n" + fixture::kMainRiver +
+        " 距離標 0.000";
+    struct Case {
+        const char* name;
+        std::int16_t caseNo;
+        bool savedComplete;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {"completed after the save", 2, false, {missing, "河床変動計算を実行できません。"}},
+        {"removed after the save", 3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readAndSave(c.caseNo, [&] {
+            if (c.savedComplete)
+                riverbedReady(*work);
+        });
+        if (c.savedComplete)
+            work->execute("DELETE FROM 河床材料テーブル");
+        else
+            riverbedReady(*work);
+        auto cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->KasyoCalcValid(c.caseNo, *comm->gclsDoc) == 0, c.prompts.empty());
+        std::vector<std::string> prompts = boxes.prompts();
+        if (!prompts.empty() && !c.prompts.empty() && prompts[0].size() > c.prompts[0].size())
+            prompts[0].resize(c.prompts[0].size());
+        EXPECT_EQ(prompts, c.prompts);
+    }
+}
+
 // Files of a folder whose names begin with the prefix.
 std::vector<std::string> named(const std::string& folder, const std::string& prefix)
 {
@@ -690,11 +757,14 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     ASSERT_EQ(comm->FutouCalc(1, *comm->gclsDoc), 0);
     const std::string flow = "cd '" + simulate + "' && '" + mdlZvCommon::GetCmdShell() + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(flow.c_str()), 0);
+    // Every file of the case's flow run, the network's included.
     std::map<std::string, std::string> own;
-    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "riv.jkn", "flow.dsk", "pavlek.wrk", "oudan.wrk"})
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "riv.jkn", "flow.dsk", "pavlek.wrk", "oudan.wrk",
+                             "selmar.wrk", "table.wrk"})
         own[file] = testapp::ReadFile(case1 + "/" + file);
     ASSERT_FALSE(own["data7311.dat"].empty());
     own["data721.dat"] = testapp::ReadFile(files::resolve(case1 + "/data721.dat"));
+    const std::string ownCheck = testapp::ReadFile(simulate + "/selmar.chk");
 
     {
         msg::ScriptedMessages boxes;
@@ -741,6 +811,8 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     EXPECT_EQ(report[5], " ");
     for (const auto& [file, bytes] : own)
         EXPECT_EQ(testapp::ReadFile(files::resolve(case1 + "/" + file)), bytes) << file << " is the case's own again";
+    EXPECT_EQ(testapp::ReadFile(simulate + "/selmar.chk"), ownCheck);
+    EXPECT_EQ(console.find("見つかりません"), std::string::npos) << console;
     EXPECT_TRUE(named(case1, "con").empty());
     EXPECT_TRUE(named(case1, "data7311r").empty());
     EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
@@ -812,6 +884,24 @@ TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
                                                          "ファイル " + caseDir(1) + "/ryuka.dat がありません。",
                                                          "流下能力計算を行っていません。"}));
     EXPECT_FALSE(commands.List());
+}
+
+// A capacity run removes the case's earlier capacity results before its batch starts: until
+// the batch has written its own, the list of the last run says it has not ended.
+TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
+{
+    readAndSave(1);
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0) << boxes.last().prompt;
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+    RyukaCommands commands;
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                   "コンソールの表示を確認してください。");
 }
 
 TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
@@ -979,7 +1069,13 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
+    // Two of the three cases of one discharge there: the curve would run through two points.
     WriteFlowResults(root, 5, {1200, 1100, 350});
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "ケース 3、7 の流量が 白沢川 距離標 0.100 で同じです。"
+                                   "すべての区間で流量の異なるケースを選択してください。");
+    WriteFlowResults(root, 7, {1400, 1300, 400});
     EXPECT_TRUE(launcher.started().empty());
     EXPECT_FALSE(fs::exists(root + "/河道データ/rm00001"));
     const std::size_t shownBefore = boxes.shown().size();

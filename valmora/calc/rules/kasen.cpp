@@ -416,7 +416,8 @@ std::int16_t clsKasenMasterMdb::DBLoad(std::int16_t caseNo)
                 hydro.ID = mdlDb::FreeIdBySeek(1, 1, kHighest, db, "ハイドロ");
                 hydro.KasenID = std::int32_t(rivers["ID"].toLong());
                 jet::Transaction trans(db);
-                if (mdlHydro::HydroInsert(hydro, db) != 0 || HydroInport(hydro) != 0) {
+                // The search's failure value (below the lowest id) is no id to store.
+                if (hydro.ID < 1 || mdlHydro::HydroInsert(hydro, db) != 0 || HydroInport(hydro) != 0) {
                     trans.rollback();
                     errorBox("DBLoad");
                     DBClose();

@@ -131,6 +131,27 @@ TEST_F(KasenTest, AHydrographHeaderNotStoredFailsTheLoad)
     EXPECT_NE(prompts[1].find("DBLoad"), std::string::npos);
 }
 
+// A free-id search that fails (the template's table has lost its primary key) gives no id:
+// the load fails there, and no hydrograph is stored under the failure value 0.
+TEST_F(KasenTest, AFailedIdSearchStoresNoHydrograph)
+{
+    addRiver("青葉川");
+    addRiver("白沢川");
+    {
+        auto tmpl = jet::Database::open(app->Path_KasenMaster());
+        tmpl->execute("DROP TABLE ハイドロ");
+        tmpl->execute("CREATE TABLE ハイドロ (ID LONG, 河川ID LONG, コメント TEXT(255), 発生日時 TEXT(50), インターバル LONG)");
+    }
+    msg::ScriptedMessages boxes;
+    clsKasenMasterMdb kasen(env());
+    EXPECT_EQ(kasen.DBLoad(0), -1);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_NE(boxes.prompts()[0].find("DBLoad"), std::string::npos);
+    jet::Database& db = kasen.DBOpen();
+    EXPECT_EQ(rows(db, "SELECT ID FROM ハイドロ ORDER BY ID"), (std::vector<std::vector<std::string>>{{"1"}}));
+    kasen.DBClose();
+}
+
 TEST_F(KasenTest, SeriesOfAnotherLengthRollsThatRiverBack)
 {
     addRiver("青葉川");

@@ -95,9 +95,11 @@ std::int16_t withRiverDb(clsKasenMasterMdb& kasen, const char* tag, Write write)
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
     for (const std::string& path : {inSimulate(run, "SELMAR.INP"), inSimulate(run, "RUVANE.INP"),
-                                     inSimulate(run, "PAVLEK.INP"), inCase(run, "selmar.wrk"),
-                                     inSimulate(run, "selmar.chk"), inCase(run, "table.wrk")})
+                                     inSimulate(run, "PAVLEK.INP"), inSimulate(run, "selmar.chk")})
         removeQuietly(path);
+    for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "data7311.dat", "flow.dsk",
+                             "data7312.dat", "data7313.dat"})
+        removeQuietly(inCase(run, name));
 }
 
 void WriteSelmarInp(const FlowRun& run)
@@ -130,6 +132,13 @@ void WritePavlekInp(const FlowRun& run, jet::Database& work)
 std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 {
     DeletePreviousFlowFiles(run);
+    return WriteFlowControlFiles(run, work);
+}
+
+std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work)
+{
+    for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
+        removeQuietly(inSimulate(run, name));
     try {
         WriteSelmarInp(run);
         WriteRuvaneInp(run, work);
@@ -224,7 +233,10 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
 
 std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kasen, jet::Database& work)
 {
-    return withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
+    // A file cut short by a failure, or an earlier run's, is not this run's hydrograph.
+    const std::string path = kasen.Path_DatahyDat(run.caseNo);
+    removeQuietly(path);
+    const std::int16_t result = withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int joined = clsDoc::Honsen(work, name) ? 0 : 1;
         clsHydro hydro;
@@ -237,10 +249,13 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         } catch (const std::exception&) {
             happen.clear();
         }
+        // A step count that could not be read is no count: Durnel would take it for one.
         const std::int32_t steps = mdlHydro::HydroMaxOrder(hydro.ID, river);
+        if (steps < 0)
+            throw msg::error(msg::ErrDeviceIO, " ハイドロ流量のデータ数 (ハイドロ ID=" + std::to_string(hydro.ID) + ")");
         jet::Recordset sections = river.openRecordset("select * from ハイドロ区間 where ハイドロID = ? order by [From(km)]",
                                                       jet::RecordsetType::Snapshot, {hydro.ID});
-        TextFile f(kasen.Path_DatahyDat(run.caseNo));
+        TextFile f(path);
         for (; !sections.isEOF(); sections.MoveNext()) {
             clsHydroRyuryo peak;
             peak.HydroKukanID = sections["ID"].toInt();
@@ -265,6 +280,9 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         f.close();
         return true;
     });
+    if (result != 0)
+        removeQuietly(path);
+    return result;
 }
 
 std::int16_t KasyoCalcReady(const RiverbedRun& run, clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& work)

@@ -24,16 +24,20 @@ struct FlowRun {
     std::optional<SectionKind> sectionKind;
 };
 
-// Deletes the control files and the network and table work files of the previous run
-// (results stay); missing files are no error.
+// Deletes the control files and every file the previous flow run of the case wrote (work
+// files and results), so that whatever a list or plot finds after the run is the run's
+// own and a run that did not end leaves no results; missing files are no error.
 void DeletePreviousFlowFiles(const FlowRun& run);
 void WriteSelmarInp(const FlowRun& run);
 // The interval rows come from the work database, queried anew for each file.
 void WriteRuvaneInp(const FlowRun& run, jet::Database& work);
 void WritePavlekInp(const FlowRun& run, jet::Database& work);
-// Deletes, then writes the three flow control files: 0, or 1 after the warning box
-// "clsKadoComm.FutouCalcReady".
+// Deletes the previous run's files, then writes the three flow control files: 0, or 1
+// after the warning box "clsKadoComm.FutouCalcReady".
 [[nodiscard]] std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work);
+// The three flow control files alone, the case's flow files left as they are (the flow
+// capacity batch sets them aside and puts them back): 0, or 1 after the same box.
+[[nodiscard]] std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work);
 
 // What a riverbed run's files name and carry.
 struct RiverbedRun {

@@ -36,14 +36,25 @@ protected:
 TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
 {
     const auto r = run();
-    for (const char* old : {"selmar.wrk", "table.wrk", "data7311.dat"})
-        touch(r.caseDir + "/" + old);
-    touch(r.simulateDir + "/selmar.chk");
+    const char* const outputs[] = {"selmar.wrk", "pavlek.wrk", "table.wrk",    "oudan.wrk",    "riv.jkn",
+                                    "data7311.dat", "flow.dsk", "data7312.dat", "data7313.dat"};
+    const auto writeOutputs = [&] {
+        for (const char* old : outputs)
+            touch(r.caseDir + "/" + old);
+        touch(r.simulateDir + "/selmar.chk");
+    };
+    // The flow capacity's batch sets the case's files aside itself: they stay.
+    writeOutputs();
+    ASSERT_EQ(runfiles::WriteFlowControlFiles(r, *work), 0);
+    for (const char* kept : outputs)
+        EXPECT_TRUE(fs::exists(r.caseDir + "/" + kept)) << kept;
+    EXPECT_TRUE(fs::exists(r.simulateDir + "/selmar.chk"));
+    // A flow run leaves no file of the earlier run, results included, that a list could
+    // take for its own when the run does not end.
     ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
-    EXPECT_FALSE(fs::exists(r.caseDir + "/selmar.wrk"));
-    EXPECT_FALSE(fs::exists(r.caseDir + "/table.wrk"));
+    for (const char* gone : outputs)
+        EXPECT_FALSE(fs::exists(r.caseDir + "/" + gone)) << gone;
     EXPECT_FALSE(fs::exists(r.simulateDir + "/selmar.chk"));
-    EXPECT_TRUE(fs::exists(r.caseDir + "/data7311.dat")) << "results stay until the engine replaces them";
 
     const std::string c = root.string() + "/河道データ/data_05/";
     const std::string s = root.string() + "/simulate/";
@@ -207,6 +218,22 @@ TEST_F(RiverbedFilesTest, AMainRiverWithoutHydrographFailsWithTheErrorBox)
     EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
     EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3)));
     EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
+}
+
+// A step count that cannot be read (the values' table is gone) is no count: the run fails
+// with the box, and no Datahy.Dat, the earlier run's or one carrying the -1, is left.
+TEST_F(RiverbedFilesTest, AStepCountThatCannotBeReadWritesNoHydrograph)
+{
+    jet::Database& db = kasen->DBOpen();
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
+    db.execute("DROP TABLE ハイドロ流量");
+    kasen->DBClose();
+    touch(kasen->Path_DatahyDat(3));
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(runfiles::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3))) << testsupport::ReadFile(kasen->Path_DatahyDat(3));
 }
 
 TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)

@@ -183,16 +183,25 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
 
     const auto bat = lines(ryuka::VistelMBatText(caseDir, sim, samples, sim + "/VistelM.run"));
     EXPECT_EQ(std::count(bat.begin(), bat.end(), "call flowbat.bat"), 5);
-    EXPECT_EQ(bat[0], "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
-    EXPECT_EQ(bat[1], "del \"" + caseDir + "/data721.dat\"");
+    // A file the case does not have is not set aside, and no message says so.
+    const std::string ifData721 = "if exist \"" + caseDir + "/data721.dat\" ";
+    EXPECT_EQ(bat[0], ifData721 + "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(bat[1], ifData721 + "del \"" + caseDir + "/data721.dat\"");
     EXPECT_EQ(bat[2], "");
-    EXPECT_EQ(bat[6], "copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
+    EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
     const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
     EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
     const auto hq = std::find(bat.begin(), bat.end(), "call \"" + sim + "/vistel.bat\"");
     ASSERT_NE(hq, bat.end());
     EXPECT_EQ(*(hq + 5), "rmdir \"" + samples[0].gstrDirResult + "\"");
     EXPECT_EQ(*(hq + 6), "del \"" + samples[0].gstrCondPath + "\"") << "the samples go after the H-Q run";
+    // Put back: the last sample's file goes, then the case's own returns where it had one.
+    const auto restore = std::find(hq, bat.end(), ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    ASSERT_NE(restore, bat.end());
+    const std::string ifData721R = "if exist \"" + caseDir + "/data721R.dat\" ";
+    EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(*(restore + 3), "");
     EXPECT_EQ(bat[bat.size() - 3], "del \"" + sim + "/VistelM.run\"");
     EXPECT_EQ(bat.back(), "echo 終了 流下能力計算");
     for (const auto& s : samples)
@@ -288,6 +297,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     WriteFile(caseDir + "/data_01.MDB", "");
     WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, "   abc   "));
     WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
+    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
     WriteFile(caseDir + "/hyouka", "1\r\n");
     WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
 
@@ -307,20 +317,41 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(list.rows[1][RyukaCol::CapL], "-999.") << "R 999";
     EXPECT_EQ(list.rows[2][RyukaCol::R], "abc");
 
+    // Each row names its river, and a row's markers say what they mean: a section without a
+    // fit carries no star of a good fit and says so; the legend explains every marker.
+    EXPECT_EQ(row0[RyukaCol::River], "青葉川");
+    EXPECT_EQ(list.rows[25][RyukaCol::River], "白沢川");
+    EXPECT_EQ(list.rows[1][RyukaCol::R], "999.000");
+    EXPECT_EQ(list.rows[1][RyukaCol::Note], "H-Q 曲線なし（どの流量でも水位が同じ）");
+    EXPECT_EQ(row0[RyukaCol::Note], "");
+    std::string legend;
+    for (const std::string& line : KekkaRyukaList::Legend())
+        legend += line + "\n";
+    for (const char* marker : {"*", "-999.", "999.000", "-99999.0", "********"})
+        EXPECT_NE(legend.find(marker), std::string::npos) << marker;
+
     // α 0.3 on the right bank of row 1: 2 (10 + 0.5)^2 = 220.5, listed after 再計算.
     EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "x"));
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0.3"));
     list.Calc_Value();
     EXPECT_EQ(list.rows[0][RyukaCol::CapR], "220.");
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "20"));
+    list.Calc_Value();
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
+    EXPECT_EQ(list.rows[0][RyukaCol::Note], "右岸：計算水位 － α ≦ 0");
     list.ResetAlpha();
+    EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");
 
     EXPECT_EQ(list.CsvLines().size(), 32u);
+    EXPECT_EQ(list.CsvLines()[0].rfind("河川名,距離標(km),", 0), 0u);
+    EXPECT_EQ(list.CsvLines()[2].rfind("青葉川,0.200,", 0), 0u) << list.CsvLines()[2];
     const auto pages = list.PrintPages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].size(), 10u + 30u);
     EXPECT_EQ(pages[1].size(), 10u + 1u);
     EXPECT_EQ(pages[0][4], std::string(10, ' ') + " 青葉川 2010");
+    EXPECT_EQ(pages[0][10].rfind("青葉川         0.000", 0), 0u) << pages[0][10];
 
     const std::string hq2 = ReadFile(list.WriteHq2Dsk());
     const auto hqLines = lines(hq2);

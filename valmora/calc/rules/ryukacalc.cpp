@@ -29,6 +29,16 @@ const char* const BatchName = "VistelM.bat";
 // A line of the batch followed by the empty line the batch keeps between its steps.
 std::string step(const std::string& lines) { return lines + "\r\n"; }
 
+// The batch's lines prefixed by a test of the file: a case without a flow run of its own
+// has none of its files, and a missing file is no fault to report.
+std::string ifExists(const std::string& path, const std::string& lines)
+{
+    std::string text;
+    for (std::size_t at = 0, end; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2)
+        text += "if exist \"" + path + "\" " + lines.substr(at, end + 2 - at);
+    return text;
+}
+
 std::string lower(std::string s)
 {
     for (auto& c : s)
@@ -88,8 +98,10 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     using mdlZvCommon::BatMoveLine;
     const auto folderOf = [&](const AsideFile& f) { return f.inSimulate ? simulateDir : caseDir; };
     std::string text;
-    for (const AsideFile& f : SetAsideFiles())
-        text += step(BatMoveLine(folderOf(f) + "/" + f.regular, folderOf(f) + "/" + f.aside));
+    for (const AsideFile& f : SetAsideFiles()) {
+        const std::string regular = folderOf(f) + "/" + f.regular;
+        text += step(ifExists(regular, BatMoveLine(regular, folderOf(f) + "/" + f.aside)));
+    }
     for (const clsSampleCond& s : samples) {
         text += step(BatCopyLine(s.gstrCondPath, caseDir + "/data721.dat"));
         text += "call flowbat.bat\r\n";
@@ -104,8 +116,11 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
         text += "rmdir \"" + s.gstrDirResult + "\"\r\n";
         text += BatDelLine(s.gstrCondPath);
     }
-    for (const AsideFile& f : SetAsideFiles())
-        text += step(BatMoveLine(folderOf(f) + "/" + f.aside, folderOf(f) + "/" + f.regular));
+    // The last sample's file goes whether or not the case had one of its own to put back.
+    for (const AsideFile& f : SetAsideFiles()) {
+        const std::string regular = folderOf(f) + "/" + f.regular, aside = folderOf(f) + "/" + f.aside;
+        text += step(ifExists(regular, BatDelLine(regular)) + ifExists(aside, BatMoveLine(aside, regular)));
+    }
     text += BatDelLine(marker);
     text += "@echo off\r\necho 終了 流下能力計算\r\n";
     return text;
@@ -264,6 +279,9 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
     try {
         files::remove(simulate + "/VISTEL.INP");
         files::remove(simulate + "/VistelM.bat");
+        // The list and the plot must not take an earlier run's results for this run's.
+        files::remove(dir + "/hq.dsk");
+        files::remove(dir + "/ryuka.dat");
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -280,7 +298,8 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         run.adjustQuantity = options.FutouParam.AdjustQuantity;
         run.plantDeadAreaEnabled = options.FutouParam.PlantDeadAreaEnabled;
         run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
-        if (runfiles::FutouCalcReady(run, work) != 0)
+        // The case's flow files stay for the batch to set aside and put back.
+        if (runfiles::WriteFlowControlFiles(run, work) != 0)
             return 1;
         for (const auto& s : samples)
             if (!Put_RyuryoCond(work, s.gsngRyuryoRatio, s.gstrCondPath))

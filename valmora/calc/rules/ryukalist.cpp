@@ -47,13 +47,18 @@ std::string right10(const std::string& text) { return basString2::AlignRight(tex
 
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
+// The H-Q engine's R of a section it fitted no curve to (its levels did not change with the
+// discharge); A is then -99999.0 and B too wide for its field.
+constexpr float NoFitR = 900;
+const char* const CapacityMissing = "-999.";
+
 } // namespace
 
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r)
 {
     const float h = level - alpha;
     float q = -999;
-    if (!(r > 900) && h > 0) {
+    if (!(r > NoFitR) && h > 0) {
         const float sum = h + b;
         q = std::trunc(a * sum * sum / 10.0f) * 10.0f;
         if (q >= 100000000.0f)
@@ -70,9 +75,19 @@ KekkaRyukaList::KekkaRyukaList(std::string root, std::string ryukaDatPath)
 const std::array<const char*, RyukaCol::Count>& KekkaRyukaList::Headings()
 {
     static const std::array<const char*, RyukaCol::Count> headings = {
-        "距離標(km)", "計算水位左岸(m)", "計算水位右岸(m)", "左岸α(m)", "右岸α(m)", "流下能力左岸(m3/s)",
-        "流下能力右岸(m3/s)", "相関係数Ｒ", "  係数Ａ  ", "  係数Β  "};
+        "河川名", "距離標(km)", "計算水位左岸(m)", "計算水位右岸(m)", "左岸α(m)", "右岸α(m)", "流下能力左岸(m3/s)",
+        "流下能力右岸(m3/s)", "相関係数Ｒ", "  係数Ａ  ", "  係数Β  ", "備考"};
     return headings;
+}
+
+const std::vector<std::string>& KekkaRyukaList::Legend()
+{
+    static const std::vector<std::string> legend = {
+        "相関係数Ｒの * : Ｒが 0.9 を超える H-Q 曲線",
+        "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
+        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし（どの流量でも水位が同じ断面。"
+        "下流端の水位を固定した断面など）"};
+    return legend;
 }
 
 std::string KekkaRyukaList::ResultFolder() const { return fs::path(gstrRyukaDatPath).parent_path().string(); }
@@ -129,8 +144,10 @@ bool KekkaRyukaList::Set_Value()
         Row row;
         row[RyukaCol::Km] = field(line, 1, 11);
         row[RyukaCol::AlphaL] = row[RyukaCol::AlphaR] = "0.00";
+        // The star marks a good fit; a section without a fit has none.
         const std::string r = field(line, 67, 75);
-        row[RyukaCol::R] = numbers::IsNumeric(r) && numbers::Val(r) > 0.9 ? r + "*" : r;
+        const bool fitted = numbers::IsNumeric(r) && numbers::Val(r) <= NoFitR;
+        row[RyukaCol::R] = fitted && numbers::Val(r) > 0.9 ? r + "*" : r;
         row[RyukaCol::A] = field(line, 39, 48);
         row[RyukaCol::B] = field(line, 55, 62);
         rows.push_back(row);
@@ -181,6 +198,10 @@ void KekkaRyukaList::Set_Value2()
         rows[d - 1][RyukaCol::LevelL] = numbers::SingleText(level(crownL));
         rows[d - 1][RyukaCol::LevelR] = numbers::SingleText(level(crownR));
     }
+    // data7312.dat lists the same sections, each with its river's name.
+    const auto named = rawLines(mdlZvCommon::Path_Data7312Dat(root_, intCaseNoTmp));
+    for (std::size_t d = 1; d < named.size() && d <= rows.size(); ++d)
+        rows[d - 1][RyukaCol::River] = field(named[d], 1, 19);
 }
 
 void KekkaRyukaList::Calc_Value()
@@ -192,6 +213,13 @@ void KekkaRyukaList::Calc_Value()
         const float rv = number(r), a = number(row[RyukaCol::A]), b = number(row[RyukaCol::B]);
         row[RyukaCol::CapL] = RyukaCapacityText(number(row[RyukaCol::LevelL]), number(row[RyukaCol::AlphaL]), a, b, rv);
         row[RyukaCol::CapR] = RyukaCapacityText(number(row[RyukaCol::LevelR]), number(row[RyukaCol::AlphaR]), a, b, rv);
+        const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
+        if (rv > NoFitR)
+            row[RyukaCol::Note] = "H-Q 曲線なし（どの流量でも水位が同じ）";
+        else if (left || right)
+            row[RyukaCol::Note] = std::string(left && right ? "両岸" : left ? "左岸" : "右岸") + "：計算水位 － α ≦ 0";
+        else
+            row[RyukaCol::Note].clear();
     }
 }
 
@@ -230,15 +258,16 @@ std::vector<std::string> KekkaRyukaList::CsvLines() const
 std::vector<std::vector<std::string>> KekkaRyukaList::PrintPages() const
 {
     const std::string margin(10, ' ');
+    // Each row's river in the margin, cut to its 10 columns.
     const std::vector<std::string> heading = {
         "", "", "", "", margin + FirstLine, std::string(12, ' ') + Label3, "",
-        margin + "    距離標  流下能力   流下能力  計画水位 計画水位    左岸α    右岸α              係数                    相関係数",
+        "河川名    " "    距離標  流下能力   流下能力  計画水位 計画水位    左岸α    右岸α              係数                    相関係数",
         margin + "      (km) 左岸(m3/s) 右岸(m3/s)  左岸(m)  右岸(m)       (m)       (m)              A             B              R    ",
         ""};
     std::vector<std::vector<std::string>> pages(1, heading);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        std::string line = margin;
+        std::string line = cp932::padRight(row[RyukaCol::River], margin.size());
         for (int c : {RyukaCol::Km, RyukaCol::CapL, RyukaCol::CapR, RyukaCol::LevelL, RyukaCol::LevelR, RyukaCol::AlphaL,
                       RyukaCol::AlphaR})
             line += right10(row[std::size_t(c)]);

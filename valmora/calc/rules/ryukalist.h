@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+// The river of the row first and what its markers mean last: a list of a main river and
+// its tributaries is read row by row.
 namespace RyukaCol {
-enum : int { Km = 0, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B, Count };
+enum : int { River = 0, Km, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B, Note, Count };
 }
 
 // A bank's capacity as the list shows it: -999 without a usable fit (R above 900) or a
@@ -23,6 +25,8 @@ public:
     KekkaRyukaList(std::string root, std::string ryukaDatPath);
 
     static const std::array<const char*, RyukaCol::Count>& Headings();
+    // What the list's markers mean, a line each, shown below the list.
+    static const std::vector<std::string>& Legend();
 
     std::string gstrRyukaDatPath;
     std::string Label3;      // the evaluation level's caption
@@ -33,7 +37,8 @@ public:
     // Reads the files and computes the list. False when the form is to close (ryuka.dat
     // missing, after its box); a missing or unknown level leaves the list empty.
     [[nodiscard]] bool Load();
-    // The capacities of every row from its levels, α and fit.
+    // The capacities of every row from its levels, α and fit, and the row's note on a
+    // capacity that could not be found.
     void Calc_Value();
     // キャンセル: every α back to "0.00", then the capacities.
     void ResetAlpha();
@@ -61,7 +66,7 @@ public:
 private:
     // The rows from ryuka.dat; false when it is missing (after its box).
     [[nodiscard]] bool Set_Value();
-    // The evaluation levels of each row from data7311.dat.
+    // The evaluation levels of each row from data7311.dat, its river from data7312.dat.
     void Set_Value2();
     std::string root_;
 };

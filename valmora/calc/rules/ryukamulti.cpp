@@ -236,16 +236,33 @@ bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16
     const auto discharge = [](const std::vector<std::string>& row) {
         return row.size() > Discharge ? float(numbers::Val(cp932::toUtf8(row[Discharge]))) : 0.0f;
     };
+    // Two cases of one discharge give the curve one point for two: with three cases its fit
+    // runs through two points and reports R = 1.000. The first section where any discharge
+    // repeats is named, with the cases that repeat it.
     for (std::size_t j = 1; j < sections; ++j) {
-        const float first = discharge(results.front()[j]);
-        if (std::any_of(results.begin() + 1, results.end(), [&](const DatArray& r) { return discharge(r[j]) != first; }))
+        std::vector<std::int16_t> repeating;
+        for (std::size_t a = 0; a < results.size() && repeating.empty(); ++a)
+            for (std::size_t b = a + 1; b < results.size(); ++b)
+                if (discharge(results[b][j]) == discharge(results[a][j])) {
+                    if (repeating.empty())
+                        repeating.push_back(cases[a]);
+                    repeating.push_back(cases[b]);
+                }
+        if (repeating.empty())
             continue;
+        std::string who = "選択されたケース";
+        if (repeating.size() < cases.size()) {
+            who = "ケース ";
+            for (std::size_t i = 0; i < repeating.size(); ++i)
+                who += (i ? "、" : "") + std::to_string(repeating[i]);
+            who += " ";
+        }
         const std::vector<std::string>& row = results.front()[j];
         const std::string river =
             SectionRivers(apppaths::GetCaseDir(root, cases.front()) + "/riv.jkn", sections - 1)[j - 1];
         const std::string km = row.size() > Km ? text::Trim(cp932::toUtf8(row[Km])) : std::string();
-        mdlMsgBox::MsgWarning("選択されたケースの流量が " + (river.empty() ? std::string() : river + " ") + "距離標 " +
-                                  km + " で同じです。すべての区間で流量の異なるケースを選択してください。",
+        mdlMsgBox::MsgWarning(who + "の流量が " + (river.empty() ? std::string() : river + " ") + "距離標 " + km +
+                                  " で同じです。すべての区間で流量の異なるケースを選択してください。",
                               0, {});
         return false;
     }

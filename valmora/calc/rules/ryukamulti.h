@@ -113,7 +113,8 @@ private:
 
 // The H-Q engine fits a curve through the cases' points at each section, so the chosen cases
 // must differ in discharge at every section. False after the warning that names the first
-// section where all carry one discharge, or the case without flow results.
+// section where two or more carry one discharge (and those cases, unless all do), or the
+// case without flow results.
 bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases);
 
 // A title the set file can hold: "" when it can, else the message.

@@ -39,4 +39,14 @@ inline std::string Data7311(int sections)
     return text;
 }
 
+// data7312.dat of the same sections: the first 20 of the main river, the rest of its
+// tributary, each named in columns 1 to 19.
+inline std::string Data7312(int sections)
+{
+    std::string text = "title\r\n";
+    for (int i = 0; i < sections; ++i)
+        text += cp932::padRight(i < 20 ? "青葉川" : "白沢川", 19) + "     0.000   100.000     0.000     0.500\r\n";
+    return cp932::fromUtf8(text);
+}
+
 } // namespace ryukatest

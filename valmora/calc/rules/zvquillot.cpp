@@ -13,12 +13,17 @@
 #include "valmora/calc/rules/zvcommon.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 const char* const IniSection = "HyoujiKoumoku";
 const char* const PrmSection = "Parameter";
+// The user's energy-line setting while a river-data profile has it off, held in Quillet.ini
+// under a section of the main program's own until the next profile of a flow run.
+const char* const HeldSection = "WendarJyudan";
+const char* const EnergyKey = "EnergyKoubai";
 
 // Wendar's profile data and section file, beside the flow run's flow.dsk and oudan.wrk.
 const char* const WendarFlowDsk = "dbflow.dsk";
@@ -93,8 +98,11 @@ std::int16_t clsZvQuillot::QuilletIni_WriteAutoScale_True()
 std::int16_t clsZvQuillot::QuilletIni_Write_WendarJyudan()
 {
     try {
+        // Held once: a second river-data profile must not hold its own 0 as the user's.
+        if (basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_).empty())
+            writeKey(ini_, HeldSection, EnergyKey, basPrivateProfile::ReadProfile(IniSection, EnergyKey, "1", ini_));
         writeKey(ini_, IniSection, "KeisanSuii", "0");
-        writeKey(ini_, IniSection, "EnergyKoubai", "0");
+        writeKey(ini_, IniSection, EnergyKey, "0");
         return 0;
     } catch (...) {
         mdlMsgBox::MsgWarning("clsSimulator.QuilletIni_Write_WendarJyudan");
@@ -102,7 +110,17 @@ std::int16_t clsZvQuillot::QuilletIni_Write_WendarJyudan()
     }
 }
 
-void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end)
+std::optional<std::int16_t> clsZvQuillot::TakeHeldEnergyLine()
+{
+    const std::string held = basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_);
+    if (held.empty())
+        return std::nullopt;
+    writeKey(ini_, IniSection, EnergyKey, held);
+    writeKey(ini_, HeldSection, EnergyKey, "");
+    return std::int16_t(numbers::Val(held) != 0 ? 1 : 0);
+}
+
+void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine)
 {
     // Each writer and reader has shown its warning; the plot starts with what was written.
     static_cast<void>(Param_Write(begin, end));
@@ -111,6 +129,8 @@ void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end)
         static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
         prnArea_.gintAutoScale = 1;
         prnArea_.gintKeisanSuii = 1;
+        if (energyLine)
+            prnArea_.gintEnergyKoubai = *energyLine;
         static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
         break;
     case PrintAreaFile::CrossSection:
@@ -135,14 +155,21 @@ void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end)
 std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
 {
     try {
-        PrepareKind(PrintAreaFile::Profile, begin, end);
         // Like the other settings, a key that cannot be written is reported and the plot
         // still starts.
-        try {
-            writeKey(ini_, IniSection, "KeisanSuii", "1");
-        } catch (...) {
-            mdlMsgBox::MsgWarning("clsZvQuillot.JyudanReady");
-        }
+        const auto reported = [](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (...) {
+                mdlMsgBox::MsgWarning("clsZvQuillot.JyudanReady");
+            }
+        };
+        // A profile of a flow run puts back the energy line a river-data profile turned off.
+        std::optional<std::int16_t> energyLine;
+        if (source == PlotSource::FlowRun)
+            reported([&] { energyLine = TakeHeldEnergyLine(); });
+        PrepareKind(PrintAreaFile::Profile, begin, end, energyLine);
+        reported([&] { writeKey(ini_, IniSection, "KeisanSuii", "1"); });
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
                           InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),

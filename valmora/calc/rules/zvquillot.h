@@ -8,6 +8,7 @@
 #include "valmora/ground/printarea/prnarea.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // How long the drawing splash stays over the window after a plot start: the batch needs
@@ -55,8 +56,11 @@ private:
     [[nodiscard]] std::int16_t QuilletIni_WriteAutoScale_True();
     [[nodiscard]] std::int16_t QuilletIni_Write_WendarJyudan();
     // Param_Write, the print area read with auto-scale on (the profile's computed water
-    // level on too) and written back, AutoScale in Quillet.ini.
-    void PrepareKind(PrintAreaFile kind, float begin, float end);
+    // level on too, and its energy line as given) and written back, AutoScale in Quillet.ini.
+    void PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine = {});
+    // The user's energy-line setting that a river-data profile held: put back into
+    // Quillet.ini and returned, and no longer held. None when nothing is held.
+    std::optional<std::int16_t> TakeHeldEnergyLine();
     // `source` says whose profile data (flow.dsk) and section file (oudan.wrk) the plot
     // engine reads: the flow run's, or the ones Wendar writes under names of its own so
     // that a plot of the sections never replaces a flow run's results.

@@ -209,6 +209,31 @@ TEST_F(PlotStart, PlottingTheSectionsOfACaseLeavesItsFlowResultsAsTheyAre)
               std::string::npos);
 }
 
+// The river-data profile turns the energy line off for its own plot only: the next profile
+// of a flow run shows it as the user had set it, on or off, even after two river-data plots.
+TEST_F(PlotStart, TheRiverDataProfileLeavesTheUsersEnergyLineAsItWas)
+{
+    for (const char* flag : {"1", "0"}) {
+        SCOPED_TRACE(std::string("energy line ") + flag);
+        const std::string flags = std::string("11011111") + flag + "1";
+        std::ofstream(simulate + "/prnarea1.dat", std::ios::binary)
+            << "     0.000    12.600\r\n   120.000     0.000\r\n" + flags + "\r\n1\r\n";
+        ASSERT_TRUE(settings::writeString(root + "/Bin/Quillet.ini", "HyoujiKoumoku", "EnergyKoubai", flag));
+        msg::ScriptedMessages messages;
+        for (int plot = 0; plot < 2; ++plot)
+            EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarJyudan(3, 0, 12.6f), 0);
+        EXPECT_EQ(ini("EnergyKoubai"), "0");
+        EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), "0101111101");
+        for (int plot = 0; plot < 2; ++plot) {
+            EXPECT_NE(clsZvQuillot(*index, root).Plot_Jyudan(3, 0, 12.6f), 0);
+            EXPECT_EQ(ini("EnergyKoubai"), flag);
+            EXPECT_EQ(ini("KeisanSuii"), "1");
+            EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), flags);
+        }
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+}
+
 TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNothing)
 {
     std::ofstream(simulate + "/oudan.inp") << "from the previous plot\r\n";
