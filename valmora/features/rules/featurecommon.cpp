@@ -19,6 +19,40 @@ double BoxValue(const std::string& text) { return numbers::Val(numbers::EmptyToZ
 
 bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::EmptyToZero(text)); }
 
+bool CheckBoxes(std::initializer_list<StoredBox> boxes)
+{
+    for (const StoredBox& box : boxes) {
+        const std::string message =
+            BoxIsNumeric(*box.text)
+                ? storedvalue::FirstFault(storedvalue::Style::Valmora, {{box.field, BoxValue(*box.text), box.column, box.range}})
+                : box.field + " 数値チェックエラー";
+        if (!message.empty()) {
+            msg::box(message, msg::OkOnly, std::string(10, ' '));
+            return false;
+        }
+    }
+    return true;
+}
+
+storedvalue::Range RiverRange(jet::Database& work, const std::string& river)
+{
+    for (const char* flags : {"2, 3", "1, 2, 3, 4, 5, 6, 7, 8"}) {
+        auto c = work.openCursor(std::string("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND "
+                                             "情報管理フラグ IN (") + flags + ")",
+                                 {river});
+        if (c.next() && !c.value(0).isNull())
+            return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low,
+                                               store::WindowAt(c.value(1).toDouble()).high);
+    }
+    return storedvalue::Range::Any();
+}
+
+StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river)
+{
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    return {&text, "距離", blank ? storedvalue::Range::Any() : RiverRange(work, river)};
+}
+
 bool RefuseBlankDistance(const std::string& text)
 {
     if (text.find_first_not_of(' ') != std::string::npos)
