@@ -36,21 +36,23 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 
 storedvalue::Range RiverRange(jet::Database& work, const std::string& river)
 {
-    for (const char* flags : {"2, 3", "1, 2, 3, 4, 5, 6, 7, 8"}) {
-        auto c = work.openCursor(std::string("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND "
-                                             "情報管理フラグ IN (") + flags + ")",
-                                 {river});
-        if (c.next() && !c.value(0).isNull())
-            return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low,
-                                               store::WindowAt(c.value(1).toDouble()).high);
-    }
-    return storedvalue::Range::Any();
+    auto c = work.openCursor("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ IN (2, 3)",
+                             {river});
+    if (!c.next() || c.value(0).isNull())
+        return storedvalue::Range::Any();
+    return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low, store::WindowAt(c.value(1).toDouble()).high);
 }
 
 StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river)
 {
-    const bool blank = text.find_first_not_of(' ') == std::string::npos;
-    return {&text, "距離", blank ? storedvalue::Range::Any() : RiverRange(work, river)};
+    storedvalue::Range range = storedvalue::Range::Any();
+    try {
+        if (text.find_first_not_of(' ') != std::string::npos)
+            range = RiverRange(work, river);
+    } catch (...) {
+        // A range that cannot be read leaves the distance to the write, whose failure is reported.
+    }
+    return {&text, "距離", range};
 }
 
 bool RefuseBlankDistance(const std::string& text)

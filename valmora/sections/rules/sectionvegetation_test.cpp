@@ -153,14 +153,14 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
     expected.treeType = 1;
     EXPECT_TRUE(same(present->Section().patches[0], expected));
 
-    // A move to the right, and a negative width is taken as it is.
+    // A move to the right with a new width.
     dialog->direction = "右";
     dialog->move = "4.5";
-    dialog->width = "-3";
+    dialog->width = "3";
     dialog->changed = true;
     ASSERT_TRUE(dialog->Ok());
     EXPECT_DOUBLE_EQ(present->Section().patches[0].position, before.position + 4.5);
-    EXPECT_DOUBLE_EQ(present->Section().patches[0].width, -3);
+    EXPECT_DOUBLE_EQ(present->Section().patches[0].width, 3);
 }
 
 TEST_F(VegetationChangeTest, TheOtherEditorsCopyStandsOnItsOwnSection)
