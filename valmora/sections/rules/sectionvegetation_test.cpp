@@ -127,14 +127,20 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
     struct Case {
         const char* field;
         std::string VegetationChange::*text;
+        const char* typed;
         const char* message;
     };
-    for (const Case& c : {Case{"move", &VegetationChange::move, "移動距離 数値チェックエラー"},
-                          Case{"width", &VegetationChange::width, "幅 数値チェックエラー"},
-                          Case{"branch", &VegetationChange::branch, "枝下長さ 数値チェックエラー"},
-                          Case{"height", &VegetationChange::height, "高さ 数値チェックエラー"}}) {
+    for (const Case& c : {Case{"move", &VegetationChange::move, "abc", "移動距離 数値チェックエラー"},
+                          Case{"width", &VegetationChange::width, "abc", "幅 数値チェックエラー"},
+                          Case{"branch", &VegetationChange::branch, "abc", "枝下長さ 数値チェックエラー"},
+                          Case{"height", &VegetationChange::height, "abc", "高さ 数値チェックエラー"},
+                          // Numbers the patch's Single columns or its kind cannot hold.
+                          Case{"move", &VegetationChange::move, "1e99", "移動距離 数値チェックエラー"},
+                          Case{"width", &VegetationChange::width, "-3", "幅 数値有効範囲エラー"},
+                          Case{"width", &VegetationChange::width, "0", "幅 数値有効範囲エラー"},
+                          Case{"height", &VegetationChange::height, "-1", "高さ 数値有効範囲エラー"}}) {
         dialog->Disp();
-        (*dialog).*(c.text) = "abc";
+        (*dialog).*(c.text) = c.typed;
         dialog->changed = true;
         EXPECT_FALSE(dialog->Ok()) << c.field;
         EXPECT_EQ(boxes.last().prompt, c.message);
