@@ -21,6 +21,8 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
     LabelTitle = new QLabel(QString::fromUtf8(title), this);
     TextFileName = new QLineEdit(this);
     TextFileName->setReadOnly(true);
+    // The name is chosen through 選択: the locked box takes no focus, so typing never goes to it.
+    TextFileName->setFocusPolicy(Qt::NoFocus);
     TextFileName->setMinimumWidth(360);
     CmdSelect = new QPushButton(QStringLiteral("選択"), this);
     DBListShiryu = new QListWidget(this);
@@ -55,5 +57,6 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
             accept();
     });
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    CmdSelect->setFocus();
     pellockforms::CentreOnScreen(this);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace pellockforms {
 
@@ -22,6 +23,21 @@ QLineEdit* LockedBox(QWidget* parent)
     auto* box = new QLineEdit(parent);
     box->setReadOnly(true);
     return box;
+}
+
+QLineEdit* RiverNameBox(QWidget* parent)
+{
+    QLineEdit* box = LockedBox(parent);
+    // Nine full-width characters and a half-width one: 19 bytes of CP932.
+    const int text = box->fontMetrics().horizontalAdvance(QStringLiteral("北沢放水路第二支川M"));
+    box->setMinimumWidth(text + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    return box;
+}
+
+void ShowRiverName(QLineEdit* box, const std::string& name)
+{
+    box->setText(QString::fromStdString(name));
+    box->setCursorPosition(0);
 }
 
 void LabelledRows::add(const QString& label, QWidget* value, const QString& unit)

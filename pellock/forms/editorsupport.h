@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QDialog;
 class QGridLayout;
@@ -17,8 +18,13 @@ namespace pellockforms {
 
 // A right-aligned box of at most `maxLength` characters.
 QLineEdit* ValueBox(QWidget* parent, int maxLength = 10);
-// A box the user cannot change (the header's river name, a count).
+// A box the user cannot change (a count, a date).
 QLineEdit* LockedBox(QWidget* parent);
+// The header's locked river-name box, wide enough for a whole name of 19 bytes.
+QLineEdit* RiverNameBox(QWidget* parent);
+// Shows a river name from its first character: a box narrower than the name shows its start,
+// as a name is read from the left.
+void ShowRiverName(QLineEdit* box, const std::string& name);
 
 // Label, value and unit on the next row of a form's grid.
 struct LabelledRows {

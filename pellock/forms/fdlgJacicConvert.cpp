@@ -124,8 +124,9 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
     MSFlexGrid2 = new MSFlexGrid;
     MSFlexGrid2->Cols(2);
     MSFlexGrid2->setHorizontalHeaderLabels({QStringLiteral("場所"), QStringLiteral("メッセージ")});
-    MSFlexGrid2->setColumnWidth(0, 260);
-    MSFlexGrid2->setColumnWidth(1, 420);
+    // The message column takes the rest of the grid's width, however wide the window.
+    MSFlexGrid2->setColumnWidth(0, 220);
+    MSFlexGrid2->horizontalHeader()->setStretchLastSection(true);
     MSFlexGrid2->ColAlignmentLeft(0, true);
     MSFlexGrid2->ColAlignmentLeft(1, true);
     Command4 = new QPushButton(QStringLiteral("ｴﾗｰを印刷"));

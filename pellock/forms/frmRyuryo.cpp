@@ -15,7 +15,7 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
 {
     pellockforms::DialogFrame(this, "流量配分修正");
     auto* grid = new QGridLayout(this);
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
     txtDistance1 = box(), txtDistance2 = box(), txtKeikaku = box(), txtKihon = box();
     grid->addWidget(new QLabel(QStringLiteral("河川名")), 0, 0);
@@ -58,7 +58,7 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
 void frmRyuryo::Show()
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     txtDistance1->setText(Q(b.start));
     txtDistance2->setText(Q(b.end));
     txtKeikaku->setText(Q(b.flow));

@@ -29,7 +29,7 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
     pellockforms::DialogFrame(this, "植生修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = box(), Text1 = box(), Text8 = pellockforms::ValueBox(this, 4);
     Text3 = box(), Text4 = box(), Text5 = box(), Text6 = box();
     cboHani = new QComboBox(this);
@@ -58,7 +58,7 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
 void frmSyokusei::Show()
 {
     shown_ = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     Text2->setText(Q(shown_.distance));
     cboHani->setCurrentIndex(shown_.bank);
     Text1->setText(Q(shown_.position));

@@ -15,7 +15,7 @@ frmZairyo::frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent) : QDialog(p
     pellockforms::DialogFrame(this, "河床材料修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     txtDistance = box();
     Combo1 = new QComboBox(this);
     Combo1->addItems({QStringLiteral("左岸"), QStringLiteral("右岸")});
@@ -43,7 +43,7 @@ frmZairyo::frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent) : QDialog(p
 void frmZairyo::Show()
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     txtDistance->setText(Q(b.distance));
     Combo1->setCurrentIndex(b.bank);
     txtPosition->setText(Q(b.position));

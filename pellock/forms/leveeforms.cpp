@@ -71,7 +71,7 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     pellockforms::DialogFrame(this, "計画堤防断面修正");
     auto* grid = new QGridLayout(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     txtStart = box(), txtEnd = box(), txtPresentLow = box(), txtPlannedLow = box();
     for (int s = 0; s < 2; ++s)
         txtPresentPlain[s] = box(), txtPlannedPlain[s] = box(), txtCrown[s] = box(), txtFreeboard[s] = box();
@@ -138,7 +138,7 @@ void frmKeiTeibou::openFace(int face)
 void frmKeiTeibou::Show()
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     txtStart->setText(Q(b.start));
     txtEnd->setText(Q(b.end));
     txtPresentLow->setText(Q(b.presentLow));

@@ -24,7 +24,7 @@ frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QD
     pellockforms::DialogFrame(this, "その他／痕跡水位修正");
     auto* grid = new QGridLayout(this);
     pellockforms::LabelledRows rows{grid};
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = pellockforms::ValueBox(this), Text3 = pellockforms::ValueBox(this), Text4 = pellockforms::ValueBox(this);
     Text1 = new QLineEdit(this);
     Text5 = new QPlainTextEdit(this);
@@ -42,7 +42,7 @@ frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QD
 void frmKonsekOth::Show()
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     Text2->setText(Q(b.distance));
     Text3->setText(Q(b.left));
     Text4->setText(Q(b.right));
@@ -60,7 +60,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     pellockforms::DialogFrame(this, "その他／観測水位・ハイドロ修正");
     auto* grid = new QGridLayout(this);
     pellockforms::LabelledRows rows{grid};
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = pellockforms::ValueBox(this);
     auto* types = new QWidget(this);
     auto* typeRow = new QHBoxLayout(types);
@@ -119,7 +119,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
 void frmKansokOth::Show(int selected)
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     Text2->setText(Q(b.distance));
     // Neither option for a kind other than 1 and 2.
     optType1->setAutoExclusive(false), optType2->setAutoExclusive(false);

@@ -142,10 +142,11 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
         TextTakasa->setText(Q(b.height));
         TextKeisuu->setText(Q(b.roughness));
     });
+    // A refused command changed nothing and keeps what was typed, so that it can be corrected.
     auto command = [this](auto run) {
         return [this, run] {
-            busy(run);
-            Show();
+            if (busy(run))
+                Show();
         };
     };
     connect(CommandUpdate, &QPushButton::clicked, this, command([this] { return editor_.Update(typed()); }));
@@ -182,7 +183,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     const bool present = editor.Kind() == SectionKind::Present;
     pellockforms::DialogFrame(this, present ? "現況河道断面修正" : "計画河道断面修正");
     auto* grid = new QGridLayout(this);
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     TextKyori = pellockforms::ValueBox(this);
     TextKukanKyori = pellockforms::ValueBox(this);
     TextYear = new QLineEdit(this);
@@ -271,7 +272,7 @@ void SectionEditorForm::Show(bool header)
 {
     const auto b = editor_.Boxes();
     if (header) {
-        txtRiverName->setText(Q(editor_.RiverName()));
+        pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
         TextKyori->setText(Q(b.distance));
         TextKukanKyori->setText(Q(b.interval));
         TextYear->setText(Q(b.year));

@@ -142,7 +142,7 @@ TEST(SectionForms, PlanEditorPointsPresentImportAndExport)
             points->ComboCode->setEditText("5");
             points->CommandUpdate->click();
             EXPECT_EQ(boxes.last().prompt, "座標コードが有効範囲外です");
-            EXPECT_EQ(points->ComboCode->currentText().toStdString(), "1") << "the stored code shown again";
+            EXPECT_EQ(points->ComboCode->currentText().toStdString(), "5") << "the refused code stays to be corrected";
         } else if (auto* read = dynamic_cast<fdlgDanmenPresentRead*>(&dialog)) {
             EXPECT_EQ(read->Label1->text().toStdString(), "現況河道断面データ読み込み");
         }

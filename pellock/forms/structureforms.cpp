@@ -48,7 +48,7 @@ StructureEditorForm::StructureEditorForm(pellock::KouzouEditor& editor, QWidget*
     pellockforms::DialogFrame(this, type.caption);
     auto* grid = new QGridLayout(this);
     lblTitle = new QLabel(QString::fromUtf8(type.title), this);
-    txtRiverName = pellockforms::LockedBox(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = pellockforms::ValueBox(this);
     Text3 = new QLineEdit(this);
     Text3->setMaxLength(20);
@@ -69,7 +69,7 @@ StructureEditorForm::StructureEditorForm(pellock::KouzouEditor& editor, QWidget*
 void StructureEditorForm::Show()
 {
     const auto b = editor_.Boxes();
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     Text2->setText(Q(b.distance));
     Text3->setText(Q(b.name));
     for (std::size_t i = 0; i < txtItems.size(); ++i)
@@ -88,7 +88,7 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
 {
     pellockforms::DialogFrame(this, "河川構造物（不明）");
     auto* grid = new QGridLayout(this);
-    txtRiverName = new QLineEdit(this);
+    txtRiverName = pellockforms::RiverNameBox(this);
     Text3 = new QLineEdit(this);
     Text2 = new QLineEdit(this);
     for (QLineEdit* box : {txtRiverName, Text3, Text2})
@@ -132,7 +132,7 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
 
 void frmFumei::Show()
 {
-    txtRiverName->setText(Q(editor_.RiverName()));
+    pellockforms::ShowRiverName(txtRiverName, editor_.RiverName());
     Text3->setText(Q(editor_.Distance()));
     Text2->setText(Q(editor_.Name()));
     cboType->setCurrentIndex(editor_.TypePosition());

@@ -3,6 +3,7 @@
 #include "valmora/ground/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "valmora/ground/common/numbers.h"
+#include "valmora/store/distance.h"
 
 namespace pellock {
 
@@ -13,13 +14,42 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
             box->assign(1, '0');
 }
 
-std::optional<double> NumberOrRefuse(const std::string& text, const std::string& message)
+std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
+                                     const storedvalue::Range& range, storedvalue::Column column)
 {
     if (!numbers::IsNumeric(text)) {
-        ModuleMain::Refuse(message);
+        ModuleMain::Refuse(notNumber);
         return std::nullopt;
     }
-    return numbers::Val(text);
+    const double value = numbers::Val(text);
+    const storedvalue::Fault fault = storedvalue::Check(value, column, range);
+    if (fault == storedvalue::Fault::None)
+        return value;
+    if (fault == storedvalue::Fault::NotNumber)
+        ModuleMain::Refuse(notNumber);
+    else {
+        const std::string suffix = "が数値ではありません";
+        const std::string field =
+            notNumber.ends_with(suffix) ? notNumber.substr(0, notNumber.size() - suffix.size()) : notNumber;
+        ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, field, fault));
+    }
+    return std::nullopt;
+}
+
+storedvalue::Range RiverRange(jet::Database& master, const std::string& river)
+{
+    auto c = master.openCursor("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ IN (2, 3)",
+                             {river});
+    if (!c.next() || c.value(0).isNull())
+        return storedvalue::Range::Any();
+    return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low, store::WindowAt(c.value(1).toDouble()).high);
+}
+
+int RiverCode(jet::Database& master, const std::string& river, const std::string& chosenMainRiver)
+{
+    const jet::Value settings = master.scalar("SELECT 本流名 FROM 河川情報テーブル WHERE 支流名 = ? ORDER BY rowid", {river});
+    const std::string main = settings.isNull() || settings.toString().empty() ? chosenMainRiver : settings.toString();
+    return main == river ? 0 : 1;
 }
 
 bool ConfirmDelete()

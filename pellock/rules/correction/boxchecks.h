@@ -1,6 +1,9 @@
 #pragma once
 // What the levee, bed material, structure and vegetation editors share when they test
 // their boxes and ask before deleting.
+#include "platform/jet/jet.h"
+#include "valmora/ground/common/storedvalue.h"
+
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -9,8 +12,19 @@ namespace pellock {
 
 // Boxes left empty read "0".
 void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
-// The box's value, or nothing after the refusal box with the message.
-std::optional<double> NumberOrRefuse(const std::string& text, const std::string& message);
+// The box's value when its text is a number (else the refusal box with `notNumber`) that its
+// column holds and its kind allows; else the refusal names the field, in the words of
+// `notNumber` before "が数値ではありません" ("<field>が負の値です", "<field>が有効範囲外です").
+std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
+                                     const storedvalue::Range& range = storedvalue::Range::Any(),
+                                     storedvalue::Column column = storedvalue::Column::Single);
+// The river's range in the master database: from its lowest to its highest section, within
+// the distance tolerance; any distance for a river without sections.
+storedvalue::Range RiverRange(jet::Database& master, const std::string& river);
+// The river's 本支流区分: 0 when it is its own main river, 1 otherwise; its main river comes
+// from its settings (河川情報テーブル) and, until 河川設定 has been run for it, is the main
+// river chosen in the selector.
+int RiverCode(jet::Database& master, const std::string& river, const std::string& chosenMainRiver);
 // "このデータを削除しますか？"; true for Yes.
 bool ConfirmDelete();
 // "<river>のデータを一括削除しますか？"; true for Yes.

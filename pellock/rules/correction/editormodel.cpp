@@ -120,7 +120,8 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
 }
 
 RecordBrowser::RecordBrowser(PellockState& state, std::string query, std::string river, std::optional<int> year)
-    : state_(state), selectedRiver_(std::move(river)), year_(year), model_(state, std::move(query))
+    : state_(state), selectedRiver_(std::move(river)), year_(year), riverName_(selectedRiver_),
+      model_(state, std::move(query))
 {
 }
 

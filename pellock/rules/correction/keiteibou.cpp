@@ -58,8 +58,10 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) 
     const char* const names[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
                                  "左岸現況高水敷粗度係数", "右岸現況高水敷粗度係数", "左岸計画高水敷粗度係数",
                                  "右岸計画高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
+    const storedvalue::Range river = riverRange();
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません");
+        auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません",
+                                    i < 2 ? river : storedvalue::Range::Any());
         if (!value)
             return std::nullopt;
         *boxes[i].second = float(*value);
@@ -165,7 +167,7 @@ std::optional<Berm> BermEditor::checked(const BermBoxes& boxes) const
     auto height = NumberOrRefuse(boxes.height, "小段高の値が数値ではありません");
     if (!height)
         return std::nullopt;
-    auto width = NumberOrRefuse(boxes.width, "小段幅の値が数値ではありません");
+    auto width = NumberOrRefuse(boxes.width, "小段幅の値が数値ではありません", storedvalue::Range::FromZero());
     if (!width)
         return std::nullopt;
     return Berm{float(*slope), float(*height), float(*width)};

@@ -18,6 +18,7 @@ struct KouzouItem {
     const char* unit;
     std::size_t item; // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
     const char* message;
+    bool size = false; // a width, length or count: never negative
 };
 struct KouzouType {
     int type;

@@ -24,6 +24,9 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
             return ModuleMain::Refuse("修正するデータがありません。");
         if (!check())
             return false;
+        // A record without its river's name would belong to no river.
+        if (riverName_.empty() || mainRiver_.empty())
+            return ModuleMain::Refuse("入力項目が不足しています。");
         std::optional<std::int32_t> id;
         if (!added)
             id = model_.CurrentId();
@@ -46,6 +49,10 @@ MasterRow RecordEditor::masterRow(std::int32_t id, std::optional<float> distance
 {
     return {id, riverName_, mainRiver_, recordKind_.flag, distance, year};
 }
+
+int RecordEditor::riverCode() const { return RiverCode(*state_.gdbMaster, riverName_, mainRiver_); }
+
+storedvalue::Range RecordEditor::riverRange() const { return RiverRange(*state_.gdbMaster, riverName_); }
 
 bool RecordEditor::distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year) const
 {

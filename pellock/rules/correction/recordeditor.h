@@ -4,6 +4,7 @@
 // and 一括削除. A kind gives its checks, its key and its writes.
 #include "pellock/rules/correction/editormodel.h"
 #include "pellock/rules/registration/kindsupport.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,12 @@ protected:
 
     // A new record's master row: the header's river, the main river and the kind's flag.
     MasterRow masterRow(std::int32_t id, std::optional<float> distance, std::optional<int> year = std::nullopt) const;
+    // The river's 本支流区分: 0 when the river is its own main river, 1 otherwise, its main
+    // river taken from its settings (河川情報テーブル) and, until 河川設定 has been run for it,
+    // from the main river chosen in the selector.
+    int riverCode() const;
+    // Where the river's distances lie: its sections' range in the master database.
+    storedvalue::Range riverRange() const;
     // Whether a record of the river (of the year, when given) other than `except` stands at
     // the distance.
     bool distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year = std::nullopt) const;

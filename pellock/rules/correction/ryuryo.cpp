@@ -52,20 +52,26 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     for (std::string* text : {&b.flow, &b.level})
         if (text->empty())
             text->assign(1, '0');
-    if (b.start.empty() && b.end.empty())
+    // A range without its river's name would belong to no river.
+    if ((b.start.empty() && b.end.empty()) || riverName_.empty() || mainRiver_.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    if (!numbers::IsNumeric(b.start))
-        return ModuleMain::Refuse("区間始点が数値ではありません"), std::nullopt;
-    if (!numbers::IsNumeric(b.end))
-        return ModuleMain::Refuse("区間終点が数値ではありません"), std::nullopt;
-    if (!numbers::IsNumeric(b.flow))
-        return ModuleMain::Refuse("流量が数値ではありません"), std::nullopt;
-    Range range{float(numbers::Val(b.start)), float(numbers::Val(b.end)), float(numbers::Val(b.flow)), 0};
+    const storedvalue::Range river = RiverRange(*state_.gdbMaster, riverName_);
+    const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", river);
+    if (!start)
+        return std::nullopt;
+    const auto end = NumberOrRefuse(b.end, "区間終点が数値ではありません", river);
+    if (!end)
+        return std::nullopt;
+    const auto flow = NumberOrRefuse(b.flow, "流量が数値ではありません");
+    if (!flow)
+        return std::nullopt;
+    Range range{float(*start), float(*end), float(*flow), 0};
     if (range.flow <= 0)
         return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
-    if (!numbers::IsNumeric(b.level))
-        return ModuleMain::Refuse("水位が数値ではありません"), std::nullopt;
-    range.level = float(numbers::Val(b.level));
+    const auto level = NumberOrRefuse(b.level, "水位が数値ではありません");
+    if (!level)
+        return std::nullopt;
+    range.level = float(*level);
     return range;
 }
 
@@ -90,7 +96,8 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
             jet::Transaction trans(state_.gwsMain);
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
-                            {std::nullopt, range->start, range->end, range->flow, range->level});
+                            {RiverCode(*state_.gdbMaster, riverName_, mainRiver_), range->start, range->end, range->flow,
+                             range->level});
             RefreshResultCopy(state_, riverName_);
             trans.commit();
         }

@@ -81,7 +81,7 @@ TEST_F(RyuryoEditorTest, NewKeepsTheChainAndChecksInOrder)
     EXPECT_EQ(ranges(*r.state.gdbResult), "101:0-1.5 102:1.5-3.2 103:3.2-4 104:4-5.5 ");
     auto& m = *r.state.gdbMaster;
     EXPECT_EQ(m.scalar("SELECT 本流名 FROM 河川マスターテーブル WHERE レコード情報 = 104").toString(), fixture::kMainRiver);
-    EXPECT_TRUE(m.scalar("SELECT 本支流区分 FROM 流量配分テーブル WHERE レコード情報 = 104").isNull());
+    EXPECT_EQ(m.scalar("SELECT 本支流区分 FROM 流量配分テーブル WHERE レコード情報 = 104").toLong(), 1); // a tributary of the main river
     EXPECT_EQ(e.Model().Position(), 0);
 }
 

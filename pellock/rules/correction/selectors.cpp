@@ -4,10 +4,12 @@
 #include "valmora/ground/common/numbers.h"
 #include "pellock/rules/registration/surveyyear.h"
 
+#include <algorithm>
+#include <map>
+
 namespace pellock {
 
 namespace {
-
 
 bool mainAndRiverChosen(const std::string& mainRiver, const std::string& river)
 {
@@ -20,13 +22,47 @@ bool mainAndRiverChosen(const std::string& mainRiver, const std::string& river)
 
 } // namespace
 
+namespace {
+
+// The rivers of the master database whose master rows have no 本流名 yet, each with the main
+// river the kanji name table gives it (the river itself when it gives none).
+std::map<std::string, std::string> unsetRivers(const PellockState& state)
+{
+    std::map<std::string, std::string> mains;
+    for (auto c = state.gdbMaster->openCursor("SELECT DISTINCT 支流名 FROM 河川マスターテーブル WHERE 支流名 <> '' AND "
+                                              "(本流名 IS NULL OR 本流名 = '')");
+         c.next();) {
+        const std::string river = c.value(0).toString();
+        std::string main = river;
+        if (state.gdbExchange) {
+            const jet::Value named = state.gdbExchange->scalar(
+                "SELECT 本流名 FROM 漢字河川名テーブル WHERE 漢字 = ? AND 本流名 <> '' ORDER BY rowid", {river});
+            if (!named.isNull())
+                main = named.toString();
+        }
+        mains[river] = main;
+    }
+    return mains;
+}
+
+std::vector<std::string> sortedUnique(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
 std::vector<std::string> SelectorRules::MainRivers() const
 {
     std::vector<std::string> names;
     auto rs = state_.gdbMaster->queryDef("Q_本流河川名").openRecordset(jet::RecordsetType::Snapshot);
     for (; !rs.isEOF(); rs.MoveNext())
         names.push_back(rs.field(0).toString());
-    return names;
+    for (const auto& [river, main] : unsetRivers(state_))
+        names.push_back(main);
+    return sortedUnique(std::move(names));
 }
 
 std::vector<std::string> SelectorRules::Rivers(const std::string& mainRiver) const
@@ -37,7 +73,13 @@ std::vector<std::string> SelectorRules::Rivers(const std::string& mainRiver) con
     auto rs = q.openRecordset(jet::RecordsetType::Snapshot);
     for (; !rs.isEOF(); rs.MoveNext())
         names.push_back(rs.field(0).toString());
-    return names;
+    for (const auto& [river, main] : unsetRivers(state_))
+        if (main == mainRiver)
+            names.push_back(river);
+    // The main river's own records are corrected under it too.
+    if (!names.empty() && state_.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ?", {mainRiver}).toLong() > 0)
+        names.push_back(mainRiver);
+    return sortedUnique(std::move(names));
 }
 
 std::vector<std::string> SelectorRules::DistanceList(const std::string& river) const

@@ -15,8 +15,12 @@ public:
     // The Correct menu index the selector serves.
     std::int16_t EditKind() const { return state_.gintEditKind; }
 
-    std::vector<std::string> MainRivers() const;                          // Q_本流河川名
-    std::vector<std::string> Rivers(const std::string& mainRiver) const;  // Q_支流河川名
+    // The main rivers (Q_本流河川名) and the rivers of one (Q_支流河川名, the main river
+    // itself among them), by name. A freshly imported river has no 本流名 in its master rows
+    // until 河川設定 is run for it: it is listed under the main river the kanji name table
+    // gives it, or under its own name.
+    std::vector<std::string> MainRivers() const;
+    std::vector<std::string> Rivers(const std::string& mainRiver) const;
 
     // DispDataForm: the river's distance marks of the kind, "0.000" left-aligned in 8;
     // "データがありません" when there are none.

@@ -89,4 +89,26 @@ TEST_F(Selectors, YearCheckListsTheRiversSectionsAndPicksALine)
     EXPECT_EQ(boxes.last().prompt, "このデータ種類は存在しません");
 }
 
+// A freshly imported root: the imports write no 本流名, and 河川設定 has been run for no
+// river yet. The kanji name table names each river's main river; a river it does not know
+// stands as its own main river.
+TEST_F(Selectors, AFreshlyImportedRootListsItsRiversUnderTheirMainRivers)
+{
+    auto& master = *r.state.gdbMaster;
+    master.execute("UPDATE 河川マスターテーブル SET 本流名 = NULL");
+    master.execute("DELETE FROM 河川情報テーブル");
+    master.execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 距離標, 情報管理フラグ) VALUES (901, '赤川', 1.0, 4)");
+    for (const std::string& river : {fixture::kMainRiver, fixture::kTributary})
+        r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル (ローマ字, 漢字, 本流名) VALUES (?, ?, ?)",
+                                     {"R" + river, river, fixture::kMainRiver});
+    pellock::SelectorRules rules(r.state);
+    EXPECT_EQ(rules.MainRivers(), (std::vector<std::string>{"赤川", fixture::kMainRiver}));
+    EXPECT_EQ(rules.Rivers(fixture::kMainRiver), (std::vector<std::string>{fixture::kTributary, fixture::kMainRiver}));
+    EXPECT_EQ(rules.Rivers("赤川"), std::vector<std::string>{"赤川"});
+
+    // Once 河川設定 has named the tributary's main river, the main river is still offered.
+    master.execute("UPDATE 河川マスターテーブル SET 本流名 = ? WHERE 支流名 = ?", {fixture::kMainRiver, fixture::kTributary});
+    EXPECT_EQ(rules.Rivers(fixture::kMainRiver), (std::vector<std::string>{fixture::kTributary, fixture::kMainRiver}));
+}
+
 } // namespace

@@ -48,9 +48,13 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
     const std::pair<const std::string*, const char*> fields[] = {
         {&b.distance, "距離標"}, {&b.position, "繁茂範囲"}, {&b.year, "測量年度"}, {&b.width, "植生幅"},
         {&b.length, "植生長さ"}, {&b.height, "植生高さ"}, {&b.branches, "枝下長さ"}};
+    // The year and the branches' height keep their own checks below; no value may be negative.
+    const storedvalue::Range ranges[] = {riverRange(), storedvalue::Range::Any(), storedvalue::Range::Any(),
+                                         storedvalue::Range::Any(), storedvalue::Range::Any(), storedvalue::Range::Any(),
+                                         storedvalue::Range::FromZero()};
     double v[7];
     for (std::size_t i = 0; i < 7; ++i) {
-        auto value = NumberOrRefuse(*fields[i].first, std::string(fields[i].second) + "が数値ではありません");
+        auto value = NumberOrRefuse(*fields[i].first, std::string(fields[i].second) + "が数値ではありません", ranges[i]);
         if (!value)
             return std::nullopt;
         v[i] = *value;
@@ -67,6 +71,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
     c.patch.position = SignedPosition(b.bank, float(v[1]));
     c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
     c.patch.density = b.density, c.patch.tree = b.tree;
+    c.patch.division = riverCode();
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "pellock/rules/sections/sectioneditor.h"
 
+#include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "valmora/ground/common/numbers.h"
 #include "pellock/rules/sections/sectiontables.h"
@@ -113,10 +114,14 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
     }
     const auto& boxes = BoxesOf(kind_);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        auto value = SingleValue(b.values[i]);
+        // Widths (…幅) and areas (…積) are never negative.
+        const std::string_view column = boxes[i].column;
+        const bool size = column.ends_with("幅") || column.ends_with("積");
+        auto value = NumberOrRefuse(b.values[i], std::string(boxes[i].name) + "が数値ではありません",
+                                    size ? storedvalue::Range::FromZero() : storedvalue::Range::Any());
         if (!value)
-            return ModuleMain::Refuse(std::string(boxes[i].name) + "が数値ではありません"), std::nullopt;
-        c.values.push_back(*value);
+            return std::nullopt;
+        c.values.push_back(float(*value));
     }
     c.segment = b.segment;
     if (present)
@@ -137,6 +142,7 @@ SectionValues SectionEditor::sectionValues(const SectionEdit& edit) const
     for (std::size_t i = 0; i < boxes.size(); ++i)
         values[boxes[i].column] = edit.values[i];
     values[Layout(kind_).segmentColumn] = edit.segment;
+    values["本支流区分"] = riverCode();
     if (kind_ == SectionKind::Present) {
         values["現況左岸構造区分"] = edit.leftBank;
         values["現況右岸構造区分"] = edit.rightBank;

@@ -6,9 +6,9 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/exporter.h"
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -319,7 +319,7 @@ std::optional<float> SingleValue(const std::string& text)
     if (!numbers::IsNumeric(text))
         return std::nullopt;
     const double value = numbers::Val(text);
-    if (!(std::fabs(value) <= FLT_MAX))
+    if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None)
         return std::nullopt;
     return float(value);
 }

@@ -3,6 +3,7 @@
 #include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 #include "valmora/shell/rules/shell.h"
 #include "valmora/store/workmdb.h"
 
@@ -174,6 +175,17 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
             return false;
         }
     try {
+        // A row's discharge is not negative.
+        using storedvalue::Column;
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora, {{"区間始点", numbers::Val(boxes[0]), Column::Single},
+                                          {"区間終点", numbers::Val(boxes[1]), Column::Single},
+                                          {"流量", numbers::Val(boxes[2]), Column::Single, storedvalue::Range::FromZero()},
+                                          {"水位", numbers::Val(boxes[3]), Column::Single}});
+        if (!message.empty()) {
+            msg::box(message, msg::Exclamation, std::string("警告"));
+            return false;
+        }
         jet::Database& result = *shell_.dbResult;
         const auto rows = Rows();
         std::vector<jet::Value> values;
@@ -207,12 +219,18 @@ bool CondDistributionRules::checkJunction() const
         return fail("本川合流角度 入力チェックエラー");
     if (theta2 < 0 || theta2 > 90)
         return fail("支川合流角度 入力チェックエラー");
-    if (!numericOrEmpty(widthMainBefore))
-        return fail("合流前本川水路幅 数値チェックエラー");
-    if (!numericOrEmpty(widthTributaryBefore))
-        return fail("合流前支川水路幅 数値チェックエラー");
-    if (!numericOrEmpty(widthMainAfter))
-        return fail("合流後本川水路幅 数値チェックエラー");
+    const std::pair<const std::string*, const char*> widths[] = {{&widthMainBefore, "合流前本川水路幅"},
+                                                                 {&widthTributaryBefore, "合流前支川水路幅"},
+                                                                 {&widthMainAfter, "合流後本川水路幅"}};
+    for (const auto& [text, field] : widths) {
+        if (!numericOrEmpty(*text))
+            return fail(std::string(field) + " 数値チェックエラー");
+        const std::string message =
+            storedvalue::FirstFault(storedvalue::Style::Valmora, {{field, valueOrZero(*text), storedvalue::Column::Single,
+                                                                   storedvalue::Range::FromZero()}});
+        if (!message.empty())
+            return fail(message);
+    }
     if (!numericOrEmpty(upPoint))
         return fail("上流接続位置 数値チェックエラー");
     return true;

@@ -1,6 +1,7 @@
 #include "valmora/calc/rules/editvalues.h"
 
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,7 +31,7 @@ bool ReadSingle(const std::string& text, float& out)
     if (!numbers::IsNumeric(text))
         return false;
     const double value = numbers::Val(withoutCommas(text));
-    if (!std::isfinite(float(value)))
+    if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None)
         return false;
     out = float(value);
     return true;

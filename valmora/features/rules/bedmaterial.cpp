@@ -49,18 +49,15 @@ void Form18Rules::Fm18_Read(const std::string& river, const std::string& distanc
 
 bool Form18Rules::ChkKasyo() const
 {
-    auto fails = [](const std::string& text, const std::string& field) {
-        if (features::BoxIsNumeric(text))
-            return false;
-        msg::box(field + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
-        return true;
-    };
-    if (fails(Text1, "距離") || fails(Text2, "採取位置"))
+    // Grain sizes and the density are never negative; an empty box stands for 0.
+    const storedvalue::Range size = storedvalue::Range::FromZero();
+    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), label2), {&Text2, "採取位置", size}}))
         return false;
     for (int i = 0; i < 10; ++i)
-        if (fails(Text3[std::size_t(i)], "粒径加積"))
+        if (!features::CheckBoxes({{&Text3[std::size_t(i)], "粒径加積", size}}))
             return false;
-    return !(fails(Text3[10], "平均粒径") || fails(Text3[11], "代表粒径") || fails(Text3[12], "密度"));
+    return features::CheckBoxes(
+        {{&Text3[10], "平均粒径", size}, {&Text3[11], "代表粒径", size}, {&Text3[12], "密度", size}});
 }
 
 bool Form18Rules::Close()

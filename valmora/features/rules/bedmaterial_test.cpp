@@ -53,9 +53,9 @@ TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
 TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
 {
     msg::ScriptedMessages boxes;
-    addSample(12.5f, -25.0f);
+    addSample(9.5f, -25.0f);
     auto f = form();
-    f.Fm18_Read(kMainRiver, "12.5");
+    f.Fm18_Read(kMainRiver, "9.5");
     const auto before = samples();
     EXPECT_TRUE(f.Close()); // unchanged: nothing written
     EXPECT_EQ(samples(), before);
@@ -72,7 +72,7 @@ TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
     EXPECT_EQ(boxes.last().prompt, "距離標が入力されていません。");
 
     // The second write fails: the first is rolled back with it.
-    f.Text1 = "12.3";
+    f.Text1 = "9.3";
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(f.Close());
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
@@ -81,7 +81,7 @@ TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
     shell->state.OpenViewFlags = 0x4;
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(shell->state.OpenViewFlags, 0);
-    EXPECT_EQ(samples().back(), "12.3|" + before.back().substr(5, before.back().find("|-25|") - 5) +
+    EXPECT_EQ(samples().back(), "9.3|" + before.back().substr(4, before.back().find("|-25|") - 4) +
                                     "|25|0|2|3|4|5|6|7|8|9|10|11|12|2.6|");
 }
 

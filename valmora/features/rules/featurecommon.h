@@ -3,9 +3,11 @@
 // distance search, and one transaction per user action.
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shell.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,25 @@ Databases ShellDatabases(Shell& shell);
 double BoxValue(const std::string& text);
 // The input check of one box: numeric once an empty box counts as "0".
 bool BoxIsNumeric(const std::string& text);
+// A box whose number a record form stores: the field's name, its column and what its kind
+// allows.
+struct StoredBox {
+    const std::string* text;
+    std::string field;
+    storedvalue::Range range = storedvalue::Range::Any();
+    storedvalue::Column column = storedvalue::Column::Single;
+};
+// The record forms' input check: each box in order must be a number (an empty box counts as
+// 0) that its column holds and its kind allows; the first that is not is named in the check
+// box ("<field> 数値チェックエラー") and false returned.
+bool CheckBoxes(std::initializer_list<StoredBox> boxes);
+// The river's range: from its lowest to its highest section, within the distance
+// tolerance; any distance for a river without sections.
+storedvalue::Range RiverRange(jet::Database& work, const std::string& river);
+// The distance box of a record of the river, checked on the river's range; a blank box is
+// left to the form's own "距離標が入力されていません。".
+StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river);
+
 // A blank distance box would move or put the record at 0 km: says so and returns true.
 bool RefuseBlankDistance(const std::string& text);
 // "#####0.000", the form every record box shows.

@@ -123,6 +123,10 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
     }
 }
 
+namespace {
+constexpr storedvalue::Range kSize = storedvalue::Range::FromZero();
+} // namespace
+
 const StructureKind& Weir()
 {
     static const StructureKind k{"堰",
@@ -131,8 +135,8 @@ const StructureKind& Weir()
                                  0x10,
                                  "Fm20",
                                  {{"項目１", "堰天端高", false, "堰天端高", "ｍ"},
-                                  {"項目２", "堰天端幅", false, "堰天端幅", "ｍ"},
-                                  {"項目５", "堰幅", false, "堰幅", "ｍ"},
+                                  {"項目２", "堰天端幅", false, "堰天端幅", "ｍ", kSize},
+                                  {"項目５", "堰幅", false, "堰幅", "ｍ", kSize},
                                   {"項目３", "上流側勾配", false, "上流側勾配", ""},
                                   {"項目４", "下流側勾配", false, "下流側勾配", ""}}};
     return k;
@@ -146,16 +150,16 @@ const StructureKind& Pier()
                                  0x10,
                                  "Fm21",
                                  {{"項目１", "抗力係数", false, "抗力係数", ""},
-                                  {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ"},
-                                  {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ"},
-                                  {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ"},
-                                  {"項目７", "ピア本数", true, "ピア本数", "本"}}};
+                                  {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ", kSize},
+                                  {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ", kSize},
+                                  {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ", kSize},
+                                  {"項目７", "ピア本数", true, "ピア本数", "本", kSize}}};
     return k;
 }
 
 const StructureKind& DropStructure()
 {
-    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ"}, {"項目２", "幅", false, "幅", "ｍ"}}};
+    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ"}, {"項目２", "幅", false, "幅", "ｍ", kSize}}};
     return k;
 }
 
@@ -166,11 +170,11 @@ const StructureKind& SubmergedBridge()
                                  4,
                                  0x40,
                                  "Fm23",
-                                 {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ"},
+                                 {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ", kSize},
                                   {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", ""},
-                                  {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ"},
-                                  {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ"},
-                                  {"項目５", "桁の長さ", false, "桁の長さ", "ｍ"},
+                                  {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ", kSize},
+                                  {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ", kSize},
+                                  {"項目５", "桁の長さ", false, "桁の長さ", "ｍ", kSize},
                                   {"項目６", "桁の抗力係数", false, "桁の抗力係数", ""}}};
     return k;
 }
@@ -231,19 +235,19 @@ int StructureEditorRules::Read(const std::string& river, double distance)
 
 bool StructureEditorRules::Check() const
 {
-    auto fail = [](const std::string& field) {
-        msg::box(field + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), Label3)}))
         return false;
-    };
-    if (!features::BoxIsNumeric(Text1))
-        return fail("距離");
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = Text2[i + 1];
-        if (!features::BoxIsNumeric(text))
-            return fail(kind.items[i].field);
+        const auto& item = kind.items[i];
+        if (!features::CheckBoxes({{&text, item.field, item.range,
+                                    item.count ? storedvalue::Column::Integer : storedvalue::Column::Single}}))
+            return false;
         // The count goes into an integer column: a fraction would be cut silently.
-        if (kind.items[i].count && BoxValue(text) != std::floor(BoxValue(text)))
-            return fail(kind.items[i].field);
+        if (item.count && BoxValue(text) != std::floor(BoxValue(text))) {
+            msg::box(std::string(item.field) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+            return false;
+        }
     }
     return true;
 }

@@ -131,13 +131,21 @@ void Form19Rules::fillMirror(double km)
 
 bool Form19Rules::ChkSyoHyo() const
 {
-    const std::pair<const std::string*, const char*> boxes[] = {
-        {&Text1, "距離"},       {&Text2, "繁茂範囲"},       {&Text3[0], "幅"},
-        {&Text3[1], "長さ"},    {&Text3[2], "植生高さ"},    {&Text3[3], "枝下高さ"},
-    };
-    for (const auto& [text, field] : boxes) {
-        if (!BoxIsNumeric(*text)) {
-            msg::box(std::string(field) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+    using storedvalue::Range;
+    return features::CheckBoxes({features::DistanceBox(Text1, work(), label2),
+                                 {&Text2, "繁茂範囲", Range::FromZero()},
+                                 {&Text3[0], "幅"},
+                                 {&Text3[1], "長さ"},
+                                 {&Text3[2], "植生高さ"},
+                                 {&Text3[3], "枝下高さ", Range::FromZero()}});
+}
+
+bool Form19Rules::ChkSizes() const
+{
+    const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
+    for (const auto& [box, text] : sizes) {
+        if (BoxValue(Text3[std::size_t(box)]) <= 0) {
+            msg::box(text);
             return false;
         }
     }
@@ -168,13 +176,8 @@ bool Form19Rules::Close()
         refuse("距離標が入力されていません。");
         return false;
     }
-    const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
-    for (const auto& [box, text] : sizes) {
-        if (BoxValue(Text3[box]) <= 0) {
-            msg::box(text);
-            return false;
-        }
-    }
+    if (!ChkSizes())
+        return false;
     const float km = float(BoxValue(Text1));
     const bool saved = mdlDb::RunAction(ws(), "Fm19 Cmd1", [&] {
         work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
@@ -207,6 +210,8 @@ bool Form19Rules::New()
             return false;
         }
     }
+    if (!ChkSizes())
+        return false;
     const std::string river = label2;
     const float km = float(BoxValue(Text1));
     const float p = features::SignedPosition(Combo1, Text2);

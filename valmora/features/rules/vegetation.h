@@ -39,6 +39,8 @@ public:
 
     void Fm19_Read(const std::string& river, const std::string& distance);
     bool ChkSyoHyo() const;
+    // Width, length and height above 0: "植生幅が不正です" and the like.
+    bool ChkSizes() const;
 
     // The closing commands answer true when the form is to be hidden (the caller then
     // recomputes the menu state); false keeps it open.

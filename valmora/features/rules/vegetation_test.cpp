@@ -124,12 +124,15 @@ TEST_F(VegetationTest, NewAddsARecordWithItsMasterRowOnceOnly)
     ASSERT_EQ(f.mlngSyokuRecInfo, -1);
     f.Text1 = "6.0";
     f.Text2 = "20";
-    f.Text3 = {"0", "50", "3", "1"}; // a width of 0 is accepted here
+    f.Text3 = {"0", "50", "3", "1"};
+    ASSERT_FALSE(f.New()); // a width of 0, as 閉じる refuses it
+    EXPECT_EQ(boxes.last().prompt, "植生幅が不正です");
+    f.Text3[0] = "5";
     const auto before = vegetation().size();
     ASSERT_TRUE(f.New());
     const auto rows = vegetation();
     ASSERT_EQ(rows.size(), before + 1);
-    EXPECT_NE(rows.back().find("|-20|50|0|3|1|2|2|"), std::string::npos) << rows.back();
+    EXPECT_NE(rows.back().find("|-20|50|5|3|1|2|2|"), std::string::npos) << rows.back();
     EXPECT_EQ(dump(work(), "SELECT 本流名, 区間距離, 測量年度 FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND "
                            "距離標 > 5.9 AND 距離標 < 6.1"),
               std::vector<std::string>{kMainRiver + "|0|0|"});

@@ -87,15 +87,8 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
 
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
-    const std::pair<const std::string*, const char*> boxes[] = {
-        {&Text1, "距離"}, {&Text2[0], "左岸痕跡水位"}, {&Text2[1], "右岸痕跡水位"}};
-    for (const auto& [text, field] : boxes) {
-        if (!features::BoxIsNumeric(*text)) {
-            warnBlank(std::string(field) + " 数値チェックエラー");
-            return false;
-        }
-    }
-    return true;
+    return features::CheckBoxes(
+        {features::DistanceBox(Text1, work(), Label3), {&Text2[0], "左岸痕跡水位"}, {&Text2[1], "右岸痕跡水位"}});
 }
 
 bool fdlgKonsekiSuiiRules::Close()
@@ -174,22 +167,16 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
 
 bool fdlgKansokuSuiiRules::ChkKanso()
 {
-    if (!features::BoxIsNumeric(Text1)) {
-        warnBlank("距離 数値チェックエラー");
+    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), Label3)}))
         return false;
-    }
     if (DateConv(Text2[0]) != 0) {
         warnBlank("発生日付 日付チェックエラー");
         return false;
     }
-    const std::pair<int, const char*> numbersToCheck[] = {{1, "ピーク水位"}, {2, "データ数"}, {3, "インターバル"}};
-    for (const auto& [box, field] : numbersToCheck) {
-        if (!features::BoxIsNumeric(Text2[std::size_t(box)])) {
-            warnBlank(std::string(field) + " 数値チェックエラー");
-            return false;
-        }
-    }
-    return true;
+    using storedvalue::Range;
+    return features::CheckBoxes({{&Text2[1], "ピーク水位"},
+                                 {&Text2[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
+                                 {&Text2[3], "インターバル", Range::FromZero()}});
 }
 
 bool fdlgKansokuSuiiRules::Close()

@@ -3,6 +3,7 @@
 #include "valmora/ground/common/basString2.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 #include "platform/text/trim.h"
 
 #include <algorithm>
@@ -113,16 +114,21 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(text1) && basString2::IsEmptyText(text2) &&
         basString2::IsEmptyText(text3) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    if (!numbers::IsNumeric(numbers::EmptyToZero(text1)))
-        return fail("距離 数値チェックエラー");
-    if (!numbers::IsNumeric(numbers::EmptyToZero(text2)))
-        return fail("高さ 数値チェックエラー");
+    for (const auto& [text, name] : {std::pair{&text1, "距離"}, std::pair{&text2, "高さ"}}) {
+        const std::string number = numbers::EmptyToZero(*text);
+        if (!numbers::IsNumeric(number))
+            return fail(std::string(name) + " 数値チェックエラー");
+        const std::string message = storedvalue::FirstFault(storedvalue::Style::Valmora,
+                                                            {{name, numbers::Val(number), storedvalue::Column::Single}});
+        if (!message.empty())
+            return fail(message);
+    }
     // The planned grid wants the roughness typed; the present one takes an empty field as 0.
     const std::string roughness = planned() ? text3 : numbers::EmptyToZero(text3);
     if (!numbers::IsNumeric(roughness))
         return fail("粗度係数 数値チェックエラー");
-    const float value = float(numbers::Val(roughness));
-    if (value < 0 || value > 2) {
+    const double value = numbers::Val(roughness);
+    if (!(value >= 0 && value <= 2)) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }

@@ -112,6 +112,10 @@ TEST_F(GridTest, EditFieldChecks)
         {true, "0不明", "1", "2", "", "粗度係数 数値チェックエラー", true},
         {true, "0不明", "1m", "2", "0.03", "距離 数値チェックエラー", true},
         {true, "0不明", "1", "2", "2", "", false},
+        // Numbers a point's Single columns cannot hold.
+        {false, "0不明", "1e99", "2", "0.03", "距離 数値チェックエラー", false},
+        {true, "0不明", "1", "-1e39", "0.03", "高さ 数値チェックエラー", true},
+        {true, "0不明", "1", "2", "1e99", "粗度係数 数値チェックエラー", true},
     };
     addSection(9001, 1.0f, {{1, 0, 10}, {4, 40, 10}});
     addSection(9002, 1.0f, {{1, 0, 10}, {4, 40, 10}}, true);

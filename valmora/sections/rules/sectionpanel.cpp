@@ -40,18 +40,22 @@ std::size_t PanelSize(SectionKind kind) { return kind == SectionKind::Planned ? 
 
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
 {
-    // The last checks cover fields whose letters were once saved as 0.
+    // The last checks cover fields whose letters were once saved as 0. Widths, areas and the
+    // span may be 0 (an empty box stands for 0) but never negative.
+    const storedvalue::Range size = storedvalue::Range::FromZero();
     static const std::vector<PanelCheck> present = {
-        {{1}, "現況計算水位"},   {{2}, "現況川幅"},         {{3}, "現況堤水路幅"},   {{4}, "現況河床高"},
-        {{5}, "現況河床勾配"},   {{6}, "現況河積"},         {{7}, "現況流下能力"},   {{8, 9}, "堤防天端高"},
-        {{10, 11}, "堤内地盤高"}, {{12, 13}, "現況高水敷高"}, {{14, 15}, "現況高水敷幅"}, {{20}, "計画高水位"},
-        {{21}, "余裕高"},        {{22, 23}, "堤防天端幅"},   {{-1}, "区間距離"},
+        {{1}, "現況計算水位"},         {{2}, "現況川幅", size},         {{3}, "現況堤水路幅", size},
+        {{4}, "現況河床高"},           {{5}, "現況河床勾配"},           {{6}, "現況河積", size},
+        {{7}, "現況流下能力", size},   {{8, 9}, "堤防天端高"},          {{10, 11}, "堤内地盤高"},
+        {{12, 13}, "現況高水敷高"},    {{14, 15}, "現況高水敷幅", size}, {{20}, "計画高水位"},
+        {{21}, "余裕高"},              {{22, 23}, "堤防天端幅", size},  {{-1}, "区間距離", size},
     };
     static const std::vector<PanelCheck> planned = {
-        {{1}, "計画高水位"},       {{2}, "余裕高"},         {{3}, "計画堤防天端高"},   {{4}, "計画川幅"},
-        {{5}, "計画低水路幅"},     {{6}, "計画河床高"},     {{7}, "計画河床勾配"},     {{8}, "計画河積"},
-        {{9}, "平均流速"},         {{10, 11}, "堤内地比高"}, {{12, 13}, "計画高水敷高"}, {{14, 15}, "計画高水敷幅"},
-        {{19, 20}, "計画堤防天端幅"}, {{-1}, "区間距離"},
+        {{1}, "計画高水位"},         {{2}, "余裕高"},                 {{3}, "計画堤防天端高"},
+        {{4}, "計画川幅", size},     {{5}, "計画低水路幅", size},     {{6}, "計画河床高"},
+        {{7}, "計画河床勾配"},       {{8}, "計画河積", size},         {{9}, "平均流速"},
+        {{10, 11}, "堤内地比高"},    {{12, 13}, "計画高水敷高"},      {{14, 15}, "計画高水敷幅", size},
+        {{19, 20}, "計画堤防天端幅", size}, {{-1}, "区間距離", size},
     };
     return kind == SectionKind::Planned ? planned : present;
 }
@@ -61,8 +65,13 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
             const std::string& text = index < 0 ? panel.text2 : panel.text1.at(std::size_t(index));
-            if (!numbers::IsNumeric(numbers::EmptyToZero(text)))
+            const std::string number = numbers::EmptyToZero(text);
+            if (!numbers::IsNumeric(number))
                 return std::string(check.field) + " 数値チェックエラー";
+            const storedvalue::Fault fault =
+                storedvalue::Check(numbers::Val(number), storedvalue::Column::Single, check.range);
+            if (fault != storedvalue::Fault::None)
+                return storedvalue::Message(storedvalue::Style::Valmora, check.field, fault);
         }
     return {};
 }

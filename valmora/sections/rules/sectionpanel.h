@@ -2,6 +2,7 @@
 // The attribute panel of a section editor: which text box shows which column, in what
 // format, which fields the numeric check tests, and the bank structure codes.
 #include "valmora/sections/rules/sectionstate.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <array>
 #include <cstdint>
@@ -31,14 +32,17 @@ struct PanelField {
 const std::vector<PanelField>& PanelFields(SectionKind kind);
 std::size_t PanelSize(SectionKind kind);
 
-// "<field> 数値チェックエラー" checks in order: the fields tested and the field name shown.
+// "<field> 数値チェックエラー" checks in order: the fields tested, the field name shown and
+// what the field's kind allows (every field goes into a Single column).
 struct PanelCheck {
     std::vector<int> indexes; // Text1 indexes; -1 is 区間距離 (Text2)
     const char* field;
+    storedvalue::Range range = storedvalue::Range::Any();
 };
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
 
-// The first failing check's message, "" when every field is a number (an empty text is 0).
+// The first failing check's message, "" when every field is a number (an empty text is 0)
+// that its column holds and its kind allows.
 std::string PanelCheckMessage(SectionKind kind, const Panel& panel);
 // ChkGenDan / ChkKeiDan: shows the message in the check box and returns false.
 [[nodiscard]] bool CheckPanel(SectionKind kind, const Panel& panel);

@@ -1,10 +1,13 @@
 #include "valmora/sections/rules/sectionvegetation.h"
 
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/rules/sectionpointer.h"
 
 #include "platform/msg/msg.h"
+
+#include <tuple>
 
 namespace sections {
 
@@ -96,13 +99,24 @@ void VegetationChange::Disp()
 
 bool VegetationChange::Check() const
 {
-    const std::pair<const std::string*, const char*> fields[] = {
-        {&move, "移動距離"}, {&width, "幅"}, {&branch, "枝下長さ"}, {&height, "高さ"}};
-    for (const auto& [text, name] : fields)
-        if (!numbers::IsNumeric(numbers::EmptyToZero(*text))) {
-            msg::box(std::string(name) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
+    using storedvalue::Range;
+    const std::tuple<const std::string*, const char*, Range> fields[] = {{&move, "移動距離", Range::Any()},
+                                                                         {&width, "幅", Range::AboveZero()},
+                                                                         {&branch, "枝下長さ", Range::FromZero()},
+                                                                         {&height, "高さ", Range::FromZero()}};
+    for (const auto& [text, name, range] : fields) {
+        const std::string number = numbers::EmptyToZero(*text);
+        std::string message;
+        if (!numbers::IsNumeric(number))
+            message = std::string(name) + " 数値チェックエラー";
+        else if (!text->empty()) // an empty field keeps the patch's value
+            message = storedvalue::Message(storedvalue::Style::Valmora, name,
+                                           storedvalue::Check(numbers::Val(number), storedvalue::Column::Single, range));
+        if (!message.empty()) {
+            msg::box(message, msg::OkOnly, std::string(10, ' '));
             return false;
         }
+    }
     return true;
 }
 

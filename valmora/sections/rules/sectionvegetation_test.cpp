@@ -127,14 +127,20 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
     struct Case {
         const char* field;
         std::string VegetationChange::*text;
+        const char* typed;
         const char* message;
     };
-    for (const Case& c : {Case{"move", &VegetationChange::move, "移動距離 数値チェックエラー"},
-                          Case{"width", &VegetationChange::width, "幅 数値チェックエラー"},
-                          Case{"branch", &VegetationChange::branch, "枝下長さ 数値チェックエラー"},
-                          Case{"height", &VegetationChange::height, "高さ 数値チェックエラー"}}) {
+    for (const Case& c : {Case{"move", &VegetationChange::move, "abc", "移動距離 数値チェックエラー"},
+                          Case{"width", &VegetationChange::width, "abc", "幅 数値チェックエラー"},
+                          Case{"branch", &VegetationChange::branch, "abc", "枝下長さ 数値チェックエラー"},
+                          Case{"height", &VegetationChange::height, "abc", "高さ 数値チェックエラー"},
+                          // Numbers the patch's Single columns or its kind cannot hold.
+                          Case{"move", &VegetationChange::move, "1e99", "移動距離 数値チェックエラー"},
+                          Case{"width", &VegetationChange::width, "-3", "幅 数値有効範囲エラー"},
+                          Case{"width", &VegetationChange::width, "0", "幅 数値有効範囲エラー"},
+                          Case{"height", &VegetationChange::height, "-1", "高さ 数値有効範囲エラー"}}) {
         dialog->Disp();
-        (*dialog).*(c.text) = "abc";
+        (*dialog).*(c.text) = c.typed;
         dialog->changed = true;
         EXPECT_FALSE(dialog->Ok()) << c.field;
         EXPECT_EQ(boxes.last().prompt, c.message);
@@ -153,14 +159,14 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
     expected.treeType = 1;
     EXPECT_TRUE(same(present->Section().patches[0], expected));
 
-    // A move to the right, and a negative width is taken as it is.
+    // A move to the right with a new width.
     dialog->direction = "右";
     dialog->move = "4.5";
-    dialog->width = "-3";
+    dialog->width = "3";
     dialog->changed = true;
     ASSERT_TRUE(dialog->Ok());
     EXPECT_DOUBLE_EQ(present->Section().patches[0].position, before.position + 4.5);
-    EXPECT_DOUBLE_EQ(present->Section().patches[0].width, -3);
+    EXPECT_DOUBLE_EQ(present->Section().patches[0].width, 3);
 }
 
 TEST_F(VegetationChangeTest, TheOtherEditorsCopyStandsOnItsOwnSection)

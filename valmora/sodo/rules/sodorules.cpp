@@ -3,6 +3,7 @@
 #include "valmora/store/dbaccess.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
 #include "valmora/store/workmdb.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ std::optional<float> single(const std::string& text)
     if (!numbers::IsNumeric(text))
         return std::nullopt;
     const double v = numbers::Val(text);
-    if (!std::isfinite(float(v)))
+    if (storedvalue::Check(v, storedvalue::Column::Single) != storedvalue::Fault::None)
         return std::nullopt;
     return float(v);
 }

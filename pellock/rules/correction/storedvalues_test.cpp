@@ -1,0 +1,271 @@
+// Every editor of the data program refuses a number its column or its kind cannot hold,
+// naming the field and storing nothing; a new record takes its river's 本支流区分.
+#include "pellock/rules/correction/keiteibou.h"
+#include "pellock/rules/correction/kouzou.h"
+#include "pellock/rules/correction/levels.h"
+#include "pellock/rules/correction/ryuryo.h"
+#include "pellock/rules/correction/syokusei.h"
+#include "pellock/rules/correction/zairyo.h"
+#include "pellock/rules/sections/sectioneditor.h"
+#include "pellock/rules/sections/sectionfile.h"
+
+#include "pellock/testing/kindfiles.h"
+#include "platform/msg/testing/msg_script.h"
+#include "fixtures/river/river.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::kMainRiver;
+using fixture::kTributary;
+using pellock::sections::SectionKind;
+using pellocktest::KindFiles;
+
+// Every row of the tables the editors write.
+std::string stored(KindFiles& f)
+{
+    std::string rows;
+    for (const char* table : {"河川マスターテーブル", "流量配分テーブル", "計画堤防断面テーブル", "河床材料テーブル", "植生テーブル",
+                              "河川構造物テーブル", "その他/痕跡水位テーブル", "その他/観測水位・ハイドロテーブル",
+                              "計画河道断面テーブル", "現況河道断面テーブル"})
+        rows += f.Dump(table);
+    return rows;
+}
+
+pellock::ZairyoBoxes bedSample(const std::string& distance)
+{
+    pellock::ZairyoBoxes b;
+    b.distance = distance, b.position = "10";
+    return b;
+}
+pellock::SyokuseiBoxes patch(const std::string& distance)
+{
+    pellock::SyokuseiBoxes b;
+    b.distance = distance, b.position = "20", b.year = "2004";
+    b.width = "10", b.length = "50", b.height = "5", b.branches = "1";
+    return b;
+}
+pellock::sections::SectionBoxes section(const std::string& distance)
+{
+    pellock::sections::SectionBoxes b;
+    b.distance = distance, b.interval = "500", b.year = "2004";
+    return b;
+}
+
+TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
+{
+    KindFiles f;
+    const std::string river = kMainRiver;
+    struct Row {
+        const char* editor;
+        const char* message;
+        std::function<bool()> store;
+    };
+    auto& state = f.state();
+    const auto planned = [&](std::size_t box, const char* value) {
+        return [&state, &river, box, value] {
+            pellock::sections::SectionEditor e(state, SectionKind::Planned, river, river, "2004");
+            e.Open("5");
+            auto b = section("5.25");
+            b.values.assign(pellock::sections::SectionEditor::BoxesOf(SectionKind::Planned).size(), "1");
+            b.values[box] = value;
+            return e.New(b);
+        };
+    };
+    const Row rows[] = {
+        {"計画断面 計画河床勾配", "計画河床勾配が数値ではありません", planned(6, "1e99")},
+        {"計画断面 計画幅", "計画川幅が負の値です", planned(3, "-5")},
+        {"流量配分 流量", "流量が数値ではありません",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"10", "10.5", "1e99", "0"});
+         }},
+        {"流量配分 区間終点", "区間終点が有効範囲外です",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"10", "99", "500", "0"});
+         }},
+        {"計画堤防 区間終点", "区間終点が有効範囲外です",
+         [&] {
+             pellock::KeiTeibouEditor e(state, river, river);
+             e.Open();
+             pellock::KeiTeibouBoxes b;
+             b.start = "9", b.end = "99";
+             return e.New(b);
+         }},
+        {"計画堤防 左岸天端高", "左岸天端高が数値ではありません",
+         [&] {
+             pellock::KeiTeibouEditor e(state, river, river);
+             e.Open();
+             pellock::KeiTeibouBoxes b;
+             b.start = "9", b.end = "9.5", b.crown[0] = "1e99";
+             return e.New(b);
+         }},
+        {"河床材料 距離標", "距離標が有効範囲外です",
+         [&] {
+             pellock::ZairyoEditor e(state, river, river);
+             e.Open(0);
+             return e.New(bedSample("99"));
+         }},
+        {"河床材料 密度", "密度が数値ではありません",
+         [&] {
+             pellock::ZairyoEditor e(state, river, river);
+             e.Open(0);
+             auto b = bedSample("5");
+             b.density = "1e99";
+             return e.New(b);
+         }},
+        {"植生 植生幅", "植生幅が数値ではありません",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.width = "1e99";
+             return e.New(b);
+         }},
+        {"植生 距離標", "距離標が有効範囲外です",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             return e.New(patch("-40"));
+         }},
+        {"堰 距離標", "距離標が有効範囲外です",
+         [&] {
+             pellock::KouzouEditor e(state, 1, river, river);
+             e.Open(0);
+             return e.New({"99", "新堰", {}});
+         }},
+        {"堰 堰幅", "堰幅が数値ではありません",
+         [&] {
+             pellock::KouzouEditor e(state, 1, river, river);
+             e.Open(0);
+             return e.New({"4", "新堰", {"1", "2", "1e99", "0", "0"}});
+         }},
+        {"橋脚 ピア本数", "ピア本数が数値ではありません",
+         [&] {
+             pellock::KouzouEditor e(state, 2, river, river);
+             e.Open(0);
+             return e.New({"4", "", {"1", "2", "3", "4", "40000"}});
+         }},
+        {"落差工 幅", "幅が負の値です",
+         [&] {
+             pellock::KouzouEditor e(state, 4, river, river);
+             e.Open(0);
+             return e.New({"4", "", {"1", "-60"}});
+         }},
+        {"痕跡水位 左岸痕跡水位", "左岸痕跡水位が数値ではありません",
+         [&] {
+             pellock::KonsekiEditor e(state, river, river);
+             e.Open(0);
+             return e.New({"4", "1e99", "1", "2004/10/20 21:00", ""});
+         }},
+        {"観測水位 ピーク水位", "ピーク水位が数値ではありません",
+         [&] {
+             pellock::KansokuEditor e(state, river, river);
+             e.Open(0);
+             return e.New({"4", 1, "2004/10/20 21:00", "1e99", "60", ""});
+         }},
+    };
+    for (const Row& row : rows) {
+        msg::ScriptedMessages boxes;
+        const std::string before = stored(f);
+        EXPECT_FALSE(row.store()) << row.editor;
+        EXPECT_EQ(boxes.last().prompt, row.message) << row.editor;
+        EXPECT_EQ(stored(f), before) << row.editor;
+    }
+}
+
+// A record made with 新規 in any editor carries its river's 本支流区分: 0 on the main river,
+// 1 on the tributary; the export writes it so.
+TEST(StoredValues, NewRecordsTakeTheirRiversCode)
+{
+    KindFiles f;
+    auto& state = f.state();
+    struct Row {
+        const char* editor;
+        const char* table;
+        std::function<std::int32_t(const std::string& river)> add; // the new record's id
+    };
+    const Row rows[] = {
+        {"流量配分", "流量配分テーブル",
+         [&](const std::string& river) {
+             pellock::RyuryoEditor e(state, river, kMainRiver);
+             e.Open();
+             // Each range starts where the river's last one ends.
+             const char* start = river == kMainRiver ? "10" : "3";
+             EXPECT_TRUE(e.New({start, river == kMainRiver ? "10.5" : "3", "100", "0"})) << river;
+             return std::int32_t(f.master().scalar("SELECT MAX(レコード情報) FROM 流量配分テーブル").toLong());
+         }},
+        {"河床材料", "河床材料テーブル",
+         [&](const std::string& river) {
+             pellock::ZairyoEditor e(state, river, kMainRiver);
+             e.Open(0);
+             EXPECT_TRUE(e.New(bedSample("0.5"))) << river;
+             return e.Model().CurrentId();
+         }},
+        {"植生", "植生テーブル",
+         [&](const std::string& river) {
+             pellock::SyokuseiEditor e(state, river, kMainRiver, 2004);
+             e.Open(0);
+             EXPECT_TRUE(e.New(patch("0.5"))) << river;
+             return e.Model().CurrentId();
+         }},
+        {"堰", "河川構造物テーブル",
+         [&](const std::string& river) {
+             pellock::KouzouEditor e(state, 1, river, kMainRiver);
+             e.Open(0);
+             EXPECT_TRUE(e.New({"0.5", "新堰", {}})) << river;
+             return e.Model().CurrentId();
+         }},
+        {"痕跡水位", "[その他/痕跡水位テーブル]",
+         [&](const std::string& river) {
+             pellock::KonsekiEditor e(state, river, kMainRiver);
+             e.Open(0);
+             EXPECT_TRUE(e.New({"0.5", "1", "1", "2004/10/20 21:00", ""})) << river;
+             return e.Model().CurrentId();
+         }},
+        {"観測水位", "[その他/観測水位・ハイドロテーブル]",
+         [&](const std::string& river) {
+             pellock::KansokuEditor e(state, river, kMainRiver);
+             e.Open(0);
+             EXPECT_TRUE(e.New({"0.5", 1, "2004/10/20 21:00", "1", "60", ""})) << river;
+             return e.Model().CurrentId();
+         }},
+        {"計画断面", "計画河道断面テーブル",
+         [&](const std::string& river) {
+             pellock::sections::SectionEditor e(state, SectionKind::Planned, river, kMainRiver, "2004");
+             e.Open("0");
+             EXPECT_TRUE(e.New(section("0.25"))) << river;
+             return e.Model().CurrentId();
+         }},
+        {"現況断面", "現況河道断面テーブル",
+         [&](const std::string& river) {
+             pellock::sections::SectionEditor e(state, SectionKind::Present, river, kMainRiver, "2004");
+             e.Open("0");
+             EXPECT_TRUE(e.New(section("0.25"))) << river;
+             return e.Model().CurrentId();
+         }},
+    };
+    msg::ScriptedMessages boxes;
+    for (const Row& row : rows)
+        for (const auto& [river, code] : {std::pair{kMainRiver, 0}, std::pair{kTributary, 1}}) {
+            const std::int32_t id = row.add(river);
+            const jet::Value stored = f.master().scalar(
+                std::string("SELECT 本支流区分 FROM ") + row.table + " WHERE レコード情報 = ?", {id});
+            EXPECT_FALSE(stored.isNull()) << row.editor << " " << river;
+            EXPECT_EQ(stored.toLong(), code) << row.editor << " " << river;
+        }
+
+    const auto lines = f.Export(pellock::sections::WritePlanDuzoz, kTributary, "2004");
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        if (line.find(kTributary) != std::string::npos)
+            EXPECT_EQ(line.substr(0, 1), "1") << line;
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// Every form of the main program that stores numbers refuses one that is not finite, does not
+// fit its column or lies outside what its kind allows: the box names the field and nothing
+// is stored. One row a form and field, on the fixture reach.
+#include "valmora/calc/rules/conditions.h"
+#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/features/rules/bedmaterial.h"
+#include "valmora/features/rules/structures.h"
+#include "valmora/features/rules/vegetation.h"
+#include "valmora/features/rules/waterlevels.h"
+#include "valmora/sections/rules/sectioneditor.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using fixture::kMainRiver;
+using fixture::kTributary;
+
+class StoredValuesTest : public calctest::ReachShellTest {
+protected:
+    FeatureListState listState;
+    sections::SectionsState sectionsState;
+
+    void SetUp() override
+    {
+        calctest::ReachShellTest::SetUp();
+        // A planned section at 5.0 km beside the present one the reach read brought.
+        const std::int32_t id = std::int32_t(work().scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1);
+        work().execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                       "VALUES (?, ?, ?, 5.0, 500, 2004, 2)",
+                       {id, kMainRiver, kMainRiver});
+        work().execute("INSERT INTO 計画河道断面テーブル (レコード情報, 計画高水位, 座標数) VALUES (?, 12, 4)", {id});
+        const float rows[][3] = {{1, 0, 14}, {2, 10, 10}, {3, 90, 10}, {4, 100, 14}};
+        int order = 0;
+        for (const auto& r : rows)
+            work().execute("INSERT INTO 計画横断面図座標テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) "
+                           "VALUES (?, ?, ?, ?, ?, 0.03)",
+                           {id, ++order, int(r[0]), r[1], r[2]});
+    }
+
+    features::Databases databases() { return features::ShellDatabases(*shell); }
+    sections::SectionDatabases sectionDatabases()
+    {
+        return {[this]() -> jet::Workspace& { return shell->gwsMain; }, [this]() -> jet::Database& { return work(); },
+                [this]() -> jet::Database& { return result(); }};
+    }
+    Form17Rules::Pick pick(int listKind)
+    {
+        Form17Rules list(listState, databases());
+        list.Fm17_Disp(listKind);
+        list.SelectRow(0);
+        return *list.Ok();
+    }
+
+    // What the forms could have written, taken once a form has read its record (a read
+    // fills the scratch copies).
+    std::map<std::string, std::vector<std::string>> before;
+    void opened() { before = stored(); }
+
+    // Every row of the tables the forms write.
+    std::map<std::string, std::vector<std::string>> stored()
+    {
+        std::map<std::string, std::vector<std::string>> rows;
+        for (const char* table : {"河川マスターテーブル", "計画河道断面テーブル", "現況河道断面テーブル", "植生テーブル",
+                                  "河床材料テーブル", "河川構造物テーブル", "[その他/痕跡水位テーブル]",
+                                  "[その他/観測水位・ハイドロテーブル]", "支流条件テーブル"})
+            rows[table] = dump(work(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        for (const char* table : {"河川マスターテーブル", "植生テーブル", "流量水位配分編集テーブル"})
+            rows[std::string("result.") + table] = dump(result(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+        return rows;
+    }
+
+    // The section editor of a kind on its section at 5.0 km, one panel box typed, then 保存.
+    bool savePanel(SectionKind kind, int index, const std::string& value)
+    {
+        sections::SectionEditor editor(kind, sectionsState, shell->state, sectionDatabases());
+        editor.Read(kMainRiver, "5.0", sections::ReadFlag::Fresh);
+        EXPECT_GT(editor.Section().recordId, 0);
+        opened();
+        (index < 0 ? editor.panel.text2 : editor.panel.text1.at(std::size_t(index))) = value;
+        editor.PanelEdited();
+        return editor.Save() == sections::SaveResult::Saved;
+    }
+};
+
+TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
+{
+    struct Row {
+        const char* form;
+        const char* value;
+        const char* message;
+        std::function<bool(const std::string&)> store;
+    };
+    const auto vegetation = [this](int box, bool adding) {
+        return [this, box, adding](const std::string& v) {
+            Form19Rules f(shell->state, databases());
+            f.Fm19_Read(kMainRiver, "4.0");
+            opened();
+            (box < 0 ? f.Text1 : f.Text3[std::size_t(box)]) = v;
+            f.Changed();
+            return adding ? f.New() : f.Close();
+        };
+    };
+    const auto bedMaterial = [this](int box) {
+        return [this, box](const std::string& v) {
+            Form18Rules f(shell->state, databases());
+            f.Fm18_Read(kMainRiver, "8.0");
+            opened();
+            (box < 0 ? f.Text1 : f.Text3[std::size_t(box)]) = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const auto structure = [this](const StructureKind& kind, int box) {
+        return [this, &kind, box](const std::string& v) {
+            const auto p = pick(kind.listKind);
+            StructureEditorRules e(kind, shell->state, listState, databases());
+            EXPECT_EQ(e.Read(p.river, p.distance), 0);
+            opened();
+            (box < 0 ? e.Text1 : e.Text2[std::size_t(box)]) = v;
+            e.Changed();
+            return e.Close();
+        };
+    };
+    const auto trace = [this](int box) {
+        return [this, box](const std::string& v) {
+            const auto p = pick(5);
+            fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+            EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+            opened();
+            (box < 0 ? f.Text1 : f.Text2[std::size_t(box)]) = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const auto observed = [this](int box) {
+        return [this, box](const std::string& v) {
+            const auto p = pick(6);
+            fdlgKansokuSuiiRules f(shell->state, listState, databases());
+            EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+            opened();
+            f.Text2[std::size_t(box)] = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const auto distribution = [this](int box) {
+        return [this, box](const std::string& v) {
+            cond::CondDistributionRules f(*shell, false);
+            EXPECT_TRUE(f.Read(kMainRiver));
+            opened();
+            std::array<std::string, 4> boxes = {"0", "6", "800", "9.85"};
+            boxes[std::size_t(box)] = v;
+            return f.Set(0, boxes);
+        };
+    };
+    const auto panel = [this](SectionKind kind, int index) {
+        return [this, kind, index](const std::string& v) { return savePanel(kind, index, v); };
+    };
+    const Row rows[] = {
+        {"計画断面 計画河床勾配", "1e99", "計画河床勾配 数値チェックエラー", panel(SectionKind::Planned, 7)},
+        {"計画断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Planned, -1)},
+        {"計画断面 計画幅", "-5", "計画川幅 数値有効範囲エラー", panel(SectionKind::Planned, 4)},
+        {"現況断面 現況河床勾配", "1e99", "現況河床勾配 数値チェックエラー", panel(SectionKind::Present, 5)},
+        {"現況断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Present, -1)},
+        {"植生 閉じる 距離", "99", "距離 数値有効範囲エラー", vegetation(-1, false)},
+        {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
+        {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
+        {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
+        {"河床材料 距離", "-3", "距離 数値有効範囲エラー", bedMaterial(-1)},
+        {"河床材料 粒径加積", "-1", "粒径加積 数値有効範囲エラー", bedMaterial(0)},
+        {"河床材料 密度", "1e99", "密度 数値チェックエラー", bedMaterial(12)},
+        {"堰 距離", "99", "距離 数値有効範囲エラー", structure(Weir(), -1)},
+        {"堰 堰幅", "1e99", "堰幅 数値チェックエラー", structure(Weir(), 3)},
+        {"堰 堰天端幅", "-2", "堰天端幅 数値有効範囲エラー", structure(Weir(), 2)},
+        {"橋脚 ピア本数", "40000", "ピア本数 数値チェックエラー", structure(Pier(), 5)},
+        {"痕跡水位 左岸痕跡水位", "1e99", "左岸痕跡水位 数値チェックエラー", trace(0)},
+        {"痕跡水位 距離", "99", "距離 数値有効範囲エラー", trace(-1)},
+        {"観測水位 データ数", "40000", "データ数 数値チェックエラー", observed(2)},
+        {"観測水位 インターバル", "-10", "インターバル 数値有効範囲エラー", observed(3)},
+        {"流量配分 流量", "-800", "流量 数値有効範囲エラー", distribution(2)},
+        {"流量配分 水位", "1e99", "水位 数値チェックエラー", distribution(3)},
+    };
+    for (const Row& row : rows) {
+        msg::ScriptedMessages boxes;
+        before.clear();
+        EXPECT_FALSE(row.store(row.value)) << row.form;
+        ASSERT_FALSE(before.empty()) << row.form;
+        EXPECT_EQ(boxes.last().prompt, row.message) << row.form;
+        EXPECT_EQ(stored(), before) << row.form;
+    }
+}
+
+// The forms still store what their fields allow.
+TEST_F(StoredValuesTest, ValuesInRangeAreStored)
+{
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(savePanel(SectionKind::Planned, 7, "0.001"));
+    EXPECT_TRUE(savePanel(SectionKind::Present, -1, "0"));
+    const auto p = pick(Weir().listKind);
+    StructureEditorRules e(Weir(), shell->state, listState, databases());
+    ASSERT_EQ(e.Read(p.river, p.distance), 0);
+    e.Text1 = "10.5"; // the main river's last section
+    e.Changed();
+    EXPECT_TRUE(e.Close()) << boxes.last().prompt;
+    // A tributary's range is its own.
+    Form19Rules f(shell->state, databases());
+    f.Fm19_Read(kTributary, "1.0");
+    f.label2 = kTributary;
+    f.Text1 = "3.5";
+    f.Text2 = "5";
+    f.Text3 = {"5", "5", "2", "1"};
+    EXPECT_FALSE(f.New());
+    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
+    f.Text1 = "2.5";
+    EXPECT_TRUE(f.New()) << boxes.last().prompt;
+}
+
+} // namespace
