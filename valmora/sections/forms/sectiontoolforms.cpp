@@ -9,6 +9,7 @@
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/savefile.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -200,6 +201,13 @@ void CoordinateGridForm::CloseGrid()
     hide();
     if (closed_)
         closed_();
+}
+
+void CoordinateGridForm::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (isVisible())
+        CloseGrid();
 }
 
 FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(parent), rootDir_(std::move(rootDir))
