@@ -5,6 +5,7 @@
 #include "valmora/shell/testing/mainreach.h"
 #include "valmora/shell/testing/windowmanager.h"
 
+#include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
@@ -18,6 +19,9 @@
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -368,5 +372,31 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
 
 INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
                          [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
+
+TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)
+{
+    testapp::StartedWithReach program("managedconsole");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    Settle();
+    process::Command run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", "for i in $(seq 1 20000); do echo 流下能力計算 $i; done"};
+    ASSERT_NE(ConsoleWindow::Start(run, &program.window), 0);
+    ConsoleWindow* console = program.window.findChild<ConsoleWindow*>("ConsoleWindow");
+    ASSERT_TRUE(console);
+    for (int i = 0; i < 50 && !console->Finished(); ++i)
+        Settle();
+    ASSERT_TRUE(console->Finished());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = console->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+    EXPECT_GT(console->geometry().top(), frame.top()) << "its title bar";
+    EXPECT_EQ(console->Output->document()->blockCount(), 20001);
+    console->Output->verticalScrollBar()->setValue(0);
+    const QString top = console->Output->cursorForPosition(QPoint(2, 2)).block().text();
+    EXPECT_EQ(top.toStdString(), "流下能力計算 1");
+    console->close();
+}
 
 } // namespace
