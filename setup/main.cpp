@@ -8,11 +8,28 @@
 #include <filesystem>
 #include <iostream>
 
+namespace {
+
+const char* const kUsage = "usage: valmora-setup [--sample] <data root>\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // A word starting with '-' is an option, never a root: an unknown one lays out nothing.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (argv[i][0] == '-' && std::strcmp(argv[i], "--sample") != 0) {
+            std::cerr << "valmora-setup: unknown option " << argv[i] << "\n" << kUsage;
+            return 2;
+        }
+    }
     const bool sample = argc == 3 && std::strcmp(argv[1], "--sample") == 0;
     if (argc != 2 + (sample ? 1 : 0)) {
-        std::cerr << "usage: valmora-setup [--sample] <data root>\n";
+        std::cerr << kUsage;
         return 2;
     }
     namespace fs = std::filesystem;

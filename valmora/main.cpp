@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
     msg::QtMessages messages;

@@ -4,6 +4,7 @@
 #include "mendrel/forms/CMendrelDlg.h"
 #include "mendrel/rules/export.h"
 #include "platform/msg/qt/msg_qt.h"
+#include "valmora/ground/widgets/japanese.h"
 #include "mendrel/rules/stderrmessages.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@ int main(int argc, char** argv)
         msg::install(&messages);
         return run.Run();
     }
+    japanese::BeforeApplication();
     QApplication app(argc, argv);
+    japanese::Use(app);
     msg::QtMessages messages;
     msg::install(&messages);
     CMendrelDlg window;

@@ -10,7 +10,7 @@
 #include "pellock/forms/frmF1.h"
 #include "pellock/forms/frmRyuryo.h"
 #include "pellock/forms/frmSetRiver.h"
-#include "pellock/forms/logviewer.h"
+#include "valmora/ground/widgets/logviewer.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "valmora/store/schema.h"

@@ -1,7 +1,7 @@
 #include "pellock/forms/frmF1.h"
 
 #include "pellock/forms/formsupport.h"
-#include "pellock/forms/logviewer.h"
+#include "valmora/ground/widgets/logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
     msg::QtMessages messages;

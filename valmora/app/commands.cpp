@@ -1,4 +1,5 @@
 #include "valmora/app/commands.h"
+#include "valmora/ground/widgets/logviewer.h"
 
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/chart/forms/chartcommands.h"
@@ -370,12 +371,9 @@ void MainCommands::ShowLog(const std::string& path)
         mdlMsgBox::MsgWarning("ﾌｧｲﾙ : '" + path + "' が存在しません。", 0, {});
         return;
     }
-    process::Command viewer;
-    viewer.program = "xdg-open";
-    viewer.arguments = {files::resolve(path)};
-    viewer.workingDir = files::resolve(shell_.folders.gstrSimulateDir);
-    if (process::launcher().start(viewer) == 0)
-        mdlMsgBox::MsgWarning("ﾌｧｲﾙ : '" + path + "' を表示できません。", 0, {});
+    // The engines write CP932: the program's own window shows it decoded, in the IPA font.
+    auto* viewer = new LogViewer(files::resolve(path), host_.Window());
+    viewer->show();
 }
 
 std::optional<NaisoSource> NaisoSourceOf(const ShellState& state)

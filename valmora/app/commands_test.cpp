@@ -1,4 +1,6 @@
 #include "valmora/app/commands.h"
+#include "valmora/ground/widgets/logviewer.h"
+#include "platform/text/cp932.h"
 #include "valmora/shell/testing/testroot.h"
 
 #include "platform/files/files.h"
@@ -6,6 +8,8 @@
 #include "platform/process/process.h"
 #include "valmora/shell/testing/testapp.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -139,17 +143,32 @@ TEST(Commands, InsertionCheckNamesTheLoadedKind)
     }
 }
 
-TEST(Commands, LogViewerOpensAnExistingLogInTheSimulateFolder)
+TEST(Commands, LogViewerShowsAnExistingLogDecodedInTheProgramsOwnWindow)
 {
+    testapp::Application();
     Fixture f("logs");
     process::RecordingLauncher launcher;
     process::Launcher* previous = process::install(&launcher);
-    std::ofstream(f.root.path("simulate/selmar.log")) << "log\r\n"; // spelled otherwise on disk
+    // Spelled otherwise on disk; CP932, as the engines write it.
+    std::ofstream(f.root.path("simulate/selmar.log"), std::ios::binary) << cp932::fromUtf8("河川数 2\r\n計算終了\r\n");
+    const auto viewers = [] {
+        std::vector<LogViewer*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* viewer = dynamic_cast<LogViewer*>(w); viewer && viewer->isVisible())
+                found.push_back(viewer);
+        return found;
+    };
     {
         msg::ScriptedMessages messages;
         f.commands.Run("mnuHelpLogSelmar");
         EXPECT_TRUE(messages.shown().empty());
     }
+    ASSERT_EQ(viewers().size(), 1u);
+    LogViewer* viewer = viewers().front();
+    EXPECT_EQ(viewer->Text->toPlainText().toStdString(), "河川数 2\n計算終了\n");
+    EXPECT_TRUE(viewer->Text->isReadOnly());
+    EXPECT_EQ(viewer->windowTitle().toStdString(), f.root.path("simulate/selmar.log"));
+    viewer->close();
     {
         msg::ScriptedMessages messages;
         f.commands.Run("mnuHelpLogDurnel");
@@ -157,19 +176,8 @@ TEST(Commands, LogViewerOpensAnExistingLogInTheSimulateFolder)
         EXPECT_EQ(messages.last().prompt, "ﾌｧｲﾙ : '" + f.root.path("simulate/Durnel.Log") + "' が存在しません。");
         EXPECT_EQ(messages.last().title, "警告");
     }
-    {
-        msg::ScriptedMessages messages;
-        launcher.failNext();
-        f.commands.Run("mnuHelpLogSelmar");
-        ASSERT_EQ(messages.shown().size(), 1u); // a viewer that does not start is said
-    }
     process::install(previous);
-    ASSERT_EQ(launcher.started().size(), 2u);
-    const process::Command& c = launcher.started()[0];
-    EXPECT_EQ(c.program, "xdg-open");
-    EXPECT_EQ(c.arguments, std::vector<std::string>{f.root.path("simulate/selmar.log")});
-    EXPECT_EQ(c.workingDir, f.root.path("simulate"));
-    EXPECT_EQ(c.window, process::Window::Normal);
+    EXPECT_TRUE(launcher.started().empty()) << "no outside viewer";
 }
 
 TEST(Commands, EveryItemDoesSomethingVisible)

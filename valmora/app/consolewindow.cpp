@@ -1,10 +1,13 @@
 #include "valmora/app/consolewindow.h"
 
 #include "platform/text/cp932.h"
+#include "valmora/ground/widgets/ownedwindow.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -17,9 +20,10 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     Output = new QPlainTextEdit(this);
     Output->setReadOnly(true);
     Output->setFont(QFont("IPAGothic", 10));
+    // Every line of the run stays, to be scrolled back to.
+    Output->setMaximumBlockCount(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Output);
-    resize(720, 420);
     process_ = new QProcess(this);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
@@ -64,6 +68,15 @@ void ConsoleWindow::append(bool all)
     Output->appendPlainText(shown);
 }
 
+QRect ConsoleWindow::Placement(const QRect& available, const QRect& owner)
+{
+    QRect frame(0, 0, std::min(740, available.width()), std::min(480, available.height()));
+    frame.moveCenter(owner.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
+    return frame;
+}
+
 std::int64_t ConsoleWindow::Start(const process::Command& command, QWidget* owner)
 {
     auto* window = new ConsoleWindow(owner);
@@ -76,7 +89,9 @@ std::int64_t ConsoleWindow::Start(const process::Command& command, QWidget* owne
     window->process_->setArguments(arguments);
     if (!command.workingDir.empty())
         window->process_->setWorkingDirectory(QString::fromStdString(command.workingDir));
-    window->show();
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    ownedwindow::ShowFramedAt(*window, Placement(available, owner ? owner->window()->frameGeometry() : available));
     window->process_->start();
     if (!window->process_->waitForStarted()) {
         window->Output->appendPlainText(QString::fromUtf8("起動できませんでした: ") + window->process_->errorString());

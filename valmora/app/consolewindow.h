@@ -1,9 +1,10 @@
 #pragma once
 // The output window of a console program the main program starts (a batch and its engines):
 // the program's output as it comes, in the IPA font, then the line that says it ended. It
-// stays until the user closes it.
+// stays until the user closes it, keeping the whole run.
 #include "platform/process/process.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <string>
@@ -19,6 +20,10 @@ public:
 
     QPlainTextEdit* Output;
     bool Finished() const { return finished_; }
+
+    // The window's frame: centred over the owner's frame, at most the size wanted and never
+    // beyond the screen's free area, so that its title bar and its end can be reached.
+    static QRect Placement(const QRect& available, const QRect& owner);
 
 private:
     explicit ConsoleWindow(QWidget* owner);

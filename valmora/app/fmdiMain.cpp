@@ -7,6 +7,7 @@
 #include "valmora/app/featurescreens.h"
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/ground/widgets/forms.h"
+#include "valmora/ground/widgets/ownedwindow.h"
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/app/maindocument.h"
 #include "valmora/app/sectionscreens.h"
@@ -297,8 +298,7 @@ void fmdiMain::PlaceAndShowMainWindow()
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const ScreenRect place =
         MainWindowPlacement({available.x(), available.y(), available.width(), available.height()});
-    setGeometry(place.x, place.y, place.width, place.height);
-    show();
+    ownedwindow::ShowFramedAt(*this, QRect(place.x, place.y, place.width, place.height));
 }
 
 void fmdiMain::ShowIndexMap()

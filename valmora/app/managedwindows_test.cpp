@@ -6,9 +6,13 @@
 #include "platform/testing/scratch.h"
 #include "valmora/shell/testing/windowmanager.h"
 
+#include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "valmora/ground/common/twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -16,8 +20,12 @@
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +258,146 @@ TEST_F(ManagedMainWindow, ADragResizesAFrameOfTheUsualBorder)
     Settle();
     const QSize before = frame->size();
     EXPECT_EQ(afterCornerDrag(*frame), before + QSize(60, 60));
+}
+
+TEST_F(ManagedMainWindow, TheMainWindowsTitleBarIsOnTheScreen)
+{
+    testapp::StartedWithReach program("managedcaption");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    Settle();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = program.window.frameGeometry();
+    EXPECT_GT(program.window.geometry().top() - frame.top(), 10) << "the manager's title bar";
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+}
+
+// The picture pixel of the open section's point.
+QPointF pixelOf(const sections::SectionPoint& point) { return {point.x / TwipsPerPixel, point.y / TwipsPerPixel}; }
+
+TEST_F(ManagedMainWindow, ANewlyOpenedEditorTakesThePicturesClicks)
+{
+    testapp::StartedWithReach program("managedactive");
+    program.start();
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    Settle();
+    const auto& points = editor->Rules().Section().points;
+    ASSERT_GE(points.size(), 2u);
+    editor->ExcavateButton->click();
+    EXPECT_TRUE(editor->BedClick(Qt::LeftButton, pixelOf(points.front()))) << "河床掘削 ignored the click";
+}
+
+// The tool windows that disable the editor they work on, each closed every way there is: the
+// editor comes back whenever the tool goes, and stays disabled only while it is open.
+enum class Closing { CloseBox, Escape, OwnerCloses };
+
+struct OwnedTool {
+    const char* name;
+    // Opens the tool over the editor as a user does; the tool shown.
+    std::function<QWidget*(SectionEditorForm&)> open;
+};
+
+const OwnedTool kOwnedTools[] = {
+    {"CoordinateGrid",
+     [](SectionEditorForm& editor) -> QWidget* {
+         editor.Command1->click();
+         return editor.GridForm;
+     }},
+    {"Excavation",
+     [](SectionEditorForm& editor) -> QWidget* {
+         const auto& points = editor.Rules().Section().points;
+         editor.ExcavateButton->click();
+         editor.BedClick(Qt::LeftButton, pixelOf(points.front()));
+         editor.BedClick(Qt::LeftButton, pixelOf(points.back()));
+         return editor.KussakuDialog;
+     }},
+    {"Roughness",
+     [](SectionEditorForm& editor) -> QWidget* {
+         const auto& point = editor.Rules().Section().points.front();
+         editor.Command4->click();
+         editor.Pointer().MouseDown(sections::MouseButton::Left, point.x, point.y);
+         editor.Pointer().DoubleClick();
+         return editor.SodoDialog;
+     }},
+};
+
+class OwnerGivenBack : public ::testing::TestWithParam<OwnedTool> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Display();
+        testapp::Application();
+    }
+};
+
+TEST_P(OwnerGivenBack, HoweverTheToolCloses)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    msg::ScriptedMessages messages;
+    for (Closing closing : {Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
+        const char* way = closing == Closing::CloseBox ? "close box" : closing == Closing::Escape ? "Esc" : "owner closing";
+        SectionEditorForm* editor = program.openPresent("5.0");
+        ASSERT_TRUE(editor && editor->isVisible()) << way;
+        Settle();
+        ASSERT_TRUE(editor->Pic1->isEnabled()) << way << ": the editor is not given back";
+        QWidget* tool = GetParam().open(*editor);
+        ASSERT_TRUE(tool) << way;
+        Settle();
+        ASSERT_TRUE(tool->isVisible()) << way;
+        EXPECT_FALSE(editor->Pic1->isEnabled()) << way;
+        switch (closing) {
+        case Closing::CloseBox:
+            tool->windowHandle()->close();
+            EXPECT_FALSE(tool->isVisible()) << way;
+            break;
+        case Closing::Escape:
+            QTest::keyClick(tool, Qt::Key_Escape);
+            break;
+        case Closing::OwnerCloses:
+            editor->close();
+            EXPECT_FALSE(editor->isVisible()) << way;
+            EXPECT_FALSE(tool->isVisible()) << way;
+            break;
+        }
+        Settle();
+        EXPECT_EQ(editor->Pic1->isEnabled(), !tool->isVisible()) << way;
+        EXPECT_EQ(editor->Command9->isEnabled(), !tool->isVisible()) << way;
+        if (tool->isVisible())
+            tool->windowHandle()->close();
+        Settle();
+        EXPECT_TRUE(editor->Pic1->isEnabled()) << way;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
+                         [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
+
+TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)
+{
+    testapp::StartedWithReach program("managedconsole");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    Settle();
+    process::Command run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", "for i in $(seq 1 20000); do echo 流下能力計算 $i; done"};
+    ASSERT_NE(ConsoleWindow::Start(run, &program.window), 0);
+    ConsoleWindow* console = program.window.findChild<ConsoleWindow*>("ConsoleWindow");
+    ASSERT_TRUE(console);
+    for (int i = 0; i < 50 && !console->Finished(); ++i)
+        Settle();
+    ASSERT_TRUE(console->Finished());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = console->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+    EXPECT_GT(console->geometry().top(), frame.top()) << "its title bar";
+    EXPECT_EQ(console->Output->document()->blockCount(), 20001);
+    console->Output->verticalScrollBar()->setValue(0);
+    const QString top = console->Output->cursorForPosition(QPoint(2, 2)).block().text();
+    EXPECT_EQ(top.toStdString(), "流下能力計算 1");
+    console->close();
 }
 
 } // namespace

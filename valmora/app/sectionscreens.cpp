@@ -120,6 +120,8 @@ PositionTargets::Outcome SectionScreens::openEditor(SectionKind kind, const std:
         form->Disp();
     shell_.state.OpenViewFlags |= info.editorBit;
     window_.ShowScreen(info.screenCode);
+    // The editor just opened takes the picture's clicks (植生, 河床上昇, 河床掘削, 粗度係数).
+    editor.ActivateEditor();
     shell_.SetMenuState();
     window_.RefreshMenus();
     return Outcome::Opened;

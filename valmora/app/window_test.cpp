@@ -531,3 +531,26 @@ TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
               "不等流計算 開始\n途中あ\n――― 終了しました（終了コード 3）―――");
     console->close();
 }
+
+// The console's frame stays on the screen's free area, however small the screen and wherever
+// the owner stands.
+TEST(ConsoleWindowPlacement, TheFrameFitsTheScreen)
+{
+    struct Case {
+        QRect available, owner;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 1024}, {5, 5, 1270, 990}},
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}},
+        {{0, 0, 640, 480}, {0, 0, 640, 480}},
+        {{0, 24, 800, 576}, {500, 400, 300, 200}}, // an owner at the bottom right, a panel above
+        {{0, 0, 1280, 1024}, {-200, 900, 400, 400}},
+    };
+    for (const Case& c : cases) {
+        const QRect frame = ConsoleWindow::Placement(c.available, c.owner);
+        EXPECT_TRUE(c.available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                 << frame.height() << " on " << c.available.width() << "x"
+                                                 << c.available.height();
+        EXPECT_GE(frame.height(), std::min(400, c.available.height()));
+    }
+}

@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
     const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : "quillet");

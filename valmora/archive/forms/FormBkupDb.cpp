@@ -2,6 +2,7 @@
 
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/ground/widgets/hourglass.h"
+#include "platform/msg/msg.h"
 #include "platform/msg/savefile.h"
 
 #include <QHBoxLayout>
@@ -58,12 +59,18 @@ void FormBkupDb::ShowLines()
 void FormBkupDb::WriteFile_Click()
 {
     const int selected = List1->currentRow();
-    const std::string path = selected < 0 ? std::string() : msg::saveFileName({{}, "*.lzh", "*.lzh;;*.*"});
+    // The dialog starts without a name: a typed wildcard would be taken for one.
+    const std::string path = selected < 0 ? std::string() : msg::saveFileName({{}, "", "*.lzh;;*.*"});
     if (selected >= 0 && path.empty())
         return;
-    const Hourglass hourglass;
+    bool written = false;
+    {
+        const Hourglass hourglass;
+        written = rules_.WriteFile_Click(selected, path);
+    }
     // A refusal or a failed archive has shown its box; the list is as it was.
-    static_cast<void>(rules_.WriteFile_Click(selected, path));
+    if (written)
+        msg::box("ファイルへの書き込みが終了しました。", msg::Information);
 }
 
 void FormBkupDb::ReadFile_Click()
@@ -140,4 +147,6 @@ void FormInpCaseNo::Ok_Click()
         return;
     }
     owner_.ShowLines();
+    if (outcome == FormInpCaseNoRules::Outcome::Imported)
+        msg::box("ファイルからの読み込みが終了しました。", msg::Information);
 }

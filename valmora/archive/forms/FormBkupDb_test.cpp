@@ -23,16 +23,18 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
     const std::string archive = (scratch / "five.lzh").string();
     form.List1->setCurrentRow(0);
     {
-        // Both file dialogs go through the one service, starting on "*.lzh"; a cancel ends
-        // silently.
+        // Both file dialogs go through the one service, the save dialog offering no wildcard
+        // for a name; a cancel ends silently, a written archive says so.
         msg::ScriptedMessages dialogs;
         dialogs.type("");
         form.WriteFile->click();
+        EXPECT_EQ(dialogs.shown().size(), 1u);
         dialogs.type(archive);
         form.WriteFile->click();
-        ASSERT_EQ(dialogs.shown().size(), 2u);
-        EXPECT_TRUE(dialogs.last().isSaveFile);
-        EXPECT_EQ(dialogs.last().defaultText, "*.lzh");
+        ASSERT_EQ(dialogs.shown().size(), 3u);
+        EXPECT_TRUE(dialogs.shown()[1].isSaveFile);
+        EXPECT_EQ(dialogs.shown()[1].defaultText.find('*'), std::string::npos) << dialogs.shown()[1].defaultText;
+        EXPECT_EQ(dialogs.last().prompt, "ファイルへの書き込みが終了しました。");
         ASSERT_TRUE(std::filesystem::exists(archive));
 
         dialogs.type("");
@@ -41,7 +43,7 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
         dialogs.type(archive);
         form.ReadFile->click();
         EXPECT_TRUE(dialogs.last().isOpenFile);
-        EXPECT_EQ(dialogs.shown().size(), 4u);
+        EXPECT_EQ(dialogs.shown().size(), 5u);
     }
     ASSERT_TRUE(form.InpCaseNo->isVisible());
     EXPECT_EQ(form.InpCaseNo->Text1->text(), "1");
@@ -51,7 +53,7 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
     {
         msg::ScriptedMessages boxes;
         form.InpCaseNo->Command1->click();
-        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ファイルからの読み込みが終了しました。"});
     }
     EXPECT_FALSE(form.InpCaseNo->isVisible());
     ASSERT_EQ(2, form.List1->count());

@@ -418,7 +418,7 @@ FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
     switch (list.Import(std::int16_t(std::nearbyint(n)))) {
     case FormBkupDbRules::ImportOutcome::Imported:
         list.FormInit();
-        return Outcome::Hides;
+        return Outcome::Imported;
     case FormBkupDbRules::ImportOutcome::Failed:
         return Outcome::Hides;
     case FormBkupDbRules::ImportOutcome::Error:

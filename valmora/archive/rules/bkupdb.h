@@ -93,7 +93,8 @@ public:
     void SpinUp();
     void SpinDown();
 
-    enum class Outcome { StaysOpen, Hides, HidesAndUnloadsList };
+    // Imported: hidden, the list refilled; Hides: hidden after the failure's box.
+    enum class Outcome { StaysOpen, Imported, Hides, HidesAndUnloadsList };
     // OK: checks the number, then imports the archive chosen in the list form.
     Outcome Ok(FormBkupDbRules& list);
 };

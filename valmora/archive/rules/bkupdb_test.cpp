@@ -51,7 +51,7 @@ TEST_F(BkupDbTest, ExportedArchivesImportAsAnotherCaseInsertingThenOverwritingTh
 
     {
         msg::ScriptedMessages boxes;
-        EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(five, "12"));
+        EXPECT_EQ(FormInpCaseNoRules::Outcome::Imported, importAs(five, "12"));
         EXPECT_TRUE(boxes.shown().empty());
     }
     auto imported = tree(caseDir(12));
@@ -68,7 +68,7 @@ TEST_F(BkupDbTest, ExportedArchivesImportAsAnotherCaseInsertingThenOverwritingTh
     // included, and the folder holds the archive's case alone.
     {
         msg::ScriptedMessages boxes;
-        EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(seven, "12"));
+        EXPECT_EQ(FormInpCaseNoRules::Outcome::Imported, importAs(seven, "12"));
     }
     EXPECT_EQ((std::vector<std::string>{"12", "2024/05/01", "2010", "青葉川", "0.1", "12.3", "1", ""}), registryRow(12));
     auto replaced = tree(caseDir(12));
@@ -83,7 +83,7 @@ TEST_F(BkupDbTest, ArchiveChosenFromInsideTheTargetFolderIsReadBeforeTheSwap)
     const std::string archive = exportCase(12, caseDir(12) + "/own.lzh");
     for (const auto& e : lzh::List(archive)) EXPECT_NE("own.lzh", e.path);
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(FormInpCaseNoRules::Outcome::Hides, importAs(archive, "12"));
+    EXPECT_EQ(FormInpCaseNoRules::Outcome::Imported, importAs(archive, "12"));
     EXPECT_FALSE(ReadFile(caseDir(12) + "/data_12.MDB").empty());
     EXPECT_EQ("self", registryRow(12).back());
 }
@@ -162,7 +162,7 @@ TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
     const auto started = std::chrono::steady_clock::now();
     {
         msg::ScriptedMessages boxes;
-        ASSERT_EQ(importAs(archive, "9"), FormInpCaseNoRules::Outcome::Hides);
+        ASSERT_EQ(importAs(archive, "9"), FormInpCaseNoRules::Outcome::Imported);
     }
     const auto oneImport = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::filesystem::remove_all(caseDir(9));

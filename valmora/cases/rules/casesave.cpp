@@ -181,9 +181,8 @@ void Form6Rules::SpinDown()
     f.Text1 = numbers::Format(CaseNo, "#0");
 }
 
-bool Form6Rules::Checks(std::int16_t& n)
+bool Form6Rules::NumberCheck(std::int16_t& n)
 {
-    StatusSet("入力値を検査しています...");
     const std::string text = numbers::EmptyToZero(f.Text1);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
@@ -195,6 +194,12 @@ bool Form6Rules::Checks(std::int16_t& n)
         return false;
     }
     n = CaseNo = std::int16_t(v);
+    return true;
+}
+
+bool Form6Rules::Checks(std::int16_t n)
+{
+    StatusSet("入力値を検査しています...");
     if (mdlIndexMdb::CaseExists(db_.index, n) &&
         mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n上書きしますか ?",
                                msg::YesNo | msg::DefaultButton2) != msg::Yes)
@@ -346,9 +351,12 @@ void Form6Rules::Rollback(Undo& undo)
 
 Form6Rules::Outcome Form6Rules::Ok()
 {
+    // A number no case can have is refused before the question: a yes would be wasted.
+    std::int16_t n = 0;
+    if (!NumberCheck(n))
+        return Outcome::StaysOpen;
     if (!mdlMsgBox::Confirm("この情報を保存しますか？"))
         return Outcome::Hidden;
-    std::int16_t n = 0;
     if (!Checks(n))
         return Outcome::StaysOpen;
 

@@ -54,7 +54,10 @@ public:
 
 private:
     struct Undo;
-    [[nodiscard]] bool Checks(std::int16_t& n);
+    // The typed case number, 1 to 30 (its box when not); then, after the question, the case
+    // that number overwrites and the opened case.
+    [[nodiscard]] bool NumberCheck(std::int16_t& n);
+    [[nodiscard]] bool Checks(std::int16_t n);
     casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);

@@ -126,10 +126,10 @@ TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
         {"ab", "ケース番号 数値チェックエラー"},
     };
     for (const auto& [number, message] : cases) {
+        // Refused before "この情報を保存しますか？" is asked: the only box is the refusal.
         msg::ScriptedMessages boxes;
-        boxes.answer(msg::Yes);
         EXPECT_EQ(save(number), Form6Rules::Outcome::StaysOpen) << number;
-        EXPECT_EQ(boxes.last().prompt, message) << number;
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{message}) << number;
         EXPECT_EQ(boxes.last().title, "エラー");
         EXPECT_EQ(msg::iconOf(boxes.last().style), msg::Exclamation);
     }

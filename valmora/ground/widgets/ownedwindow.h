@@ -1,7 +1,11 @@
 #pragma once
-// Windows that disable their owner or are meant to stay over it. X11 window managers keep
-// only dialog and tool windows above the window they are transient for, so every such
-// window is one of those two kinds, owned by the window it works on.
+// Windows that disable their owner or are meant to stay over it, and windows placed where a
+// window manager frames them. X11 window managers keep only dialog and tool windows above
+// the window they are transient for, so every such window is one of those two kinds, owned
+// by the window it works on.
+#include <functional>
+
+class QRect;
 class QWidget;
 
 namespace ownedwindow {
@@ -11,4 +15,12 @@ namespace ownedwindow {
 void Own(QWidget& form, QWidget& owner);
 // Shows the form centred over `base`'s window (its frame included), raised and active.
 void ShowCentred(QWidget& form, const QWidget& base);
+// Keeps what `form` works on disabled while the form is shown: `setOwnerEnabled(false)` as it
+// shows, `setOwnerEnabled(true)` as it hides, whichever way it goes (its buttons, its close
+// box, Esc, its owner closing), so that no way of closing leaves the owner dead.
+void DisableOwnerWhileShown(QWidget& form, std::function<void(bool enabled)> setOwnerEnabled);
+// Shows a window of its own so that its frame, title bar included, fills `frame` (screen
+// pixels): a window manager adds its frame around the client area, which would otherwise put
+// the title bar above the place asked for.
+void ShowFramedAt(QWidget& window, const QRect& frame);
 } // namespace ownedwindow

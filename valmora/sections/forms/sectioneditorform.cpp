@@ -332,10 +332,13 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         if (done)
             endExcavation();
     });
-    connect(KussakuDialog->Command2, &QPushButton::clicked, this, [this] {
+    // Its close box and Esc cancel as キャンセル does.
+    const auto cancelExcavation = [this] {
         bed_.ExcavateCancel();
         endExcavation();
-    });
+    };
+    connect(KussakuDialog->Command2, &QPushButton::clicked, this, cancelExcavation);
+    connect(KussakuDialog, &QDialog::rejected, this, cancelExcavation);
 
     Pic1->installEventFilter(this);
     Pic1->setMouseTracking(true);
@@ -356,11 +359,15 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         closeRoughnessDialog();
         Pic1->Refresh();
     });
-    connect(SodoDialog->Command2, &QPushButton::clicked, this, [this] {
+    const auto cancelRoughness = [this] {
         roughness_.Cancel();
         closeRoughnessDialog();
         Disp();
-    });
+    };
+    connect(SodoDialog->Command2, &QPushButton::clicked, this, cancelRoughness);
+    connect(SodoDialog, &QDialog::rejected, this, cancelRoughness);
+    for (QWidget* tool : {static_cast<QWidget*>(SodoDialog), static_cast<QWidget*>(KussakuDialog)})
+        ownedwindow::DisableOwnerWhileShown(*tool, [this](bool enabled) { setControlsEnabled(enabled); });
 }
 
 bool SectionEditorForm::event(QEvent* e)
@@ -464,13 +471,16 @@ void SectionEditorForm::CloseEditor()
 
 void SectionEditorForm::leave()
 {
-    // A coordinate grid still open goes with its editor, unwritten.
+    // A coordinate grid still open goes with its editor, unwritten; a bed or roughness pick
+    // still open is cancelled.
     if (GridForm && GridForm->isVisible()) {
         GridForm->hide();
         rules_.Shell().OpenViewFlags &=
             ~(rules_.Kind() == SectionKind::Planned ? OpenView::PlannedGrid : OpenView::PresentGrid);
-        setControlsEnabled(true);
     }
+    for (QDialog* tool : {static_cast<QDialog*>(KussakuDialog), static_cast<QDialog*>(SodoDialog)})
+        if (tool->isVisible())
+            tool->reject();
     hide();
     if (host_.SetMenuState)
         host_.SetMenuState();
@@ -571,7 +581,6 @@ void SectionEditorForm::openRoughnessDialog(RoughnessEdit::DialogKind kind)
     const auto dialog = roughness_.DialogFor(kind);
     SodoDialog->setWindowTitle(QString::fromStdString(dialog.caption));
     SodoDialog->Text1->setText(QString::fromStdString(dialog.text));
-    setControlsEnabled(false);
     ownedwindow::ShowCentred(*SodoDialog, *this);
 }
 
@@ -583,11 +592,7 @@ void SectionEditorForm::setControlsEnabled(bool enabled)
             child->setEnabled(enabled);
 }
 
-void SectionEditorForm::closeRoughnessDialog()
-{
-    setControlsEnabled(true);
-    SodoDialog->hide();
-}
+void SectionEditorForm::closeRoughnessDialog() { SodoDialog->hide(); }
 
 SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()> closed, QWidget* parent)
     : QWidget(parent), rules_(rules), closed_(std::move(closed))
@@ -701,7 +706,6 @@ bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
     if (pick == BedEdit::Pick::Same)
         return true;
     if (pick == BedEdit::Pick::Ready) {
-        setControlsEnabled(false);
         KussakuDialog->Disp();
         ownedwindow::ShowCentred(*KussakuDialog, *this);
     }
@@ -712,7 +716,6 @@ bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
 void SectionEditorForm::endExcavation()
 {
     Disp();
-    setControlsEnabled(true);
     KussakuDialog->hide();
     setMenuState();
 }
@@ -728,14 +731,14 @@ void SectionEditorForm::OpenGrid()
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (!GridForm)
+    if (!GridForm) {
         GridForm = new CoordinateGridForm(grid_, [this] {
-            setControlsEnabled(true);
             Disp();
             setMenuState();
         }, this);
+        ownedwindow::DisableOwnerWhileShown(*GridForm, [this](bool enabled) { setControlsEnabled(enabled); });
+    }
     GridForm->Show();
     setMenuState();
-    setControlsEnabled(false);
     ownedwindow::ShowCentred(*GridForm, *this);
 }

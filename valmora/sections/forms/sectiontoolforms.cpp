@@ -9,6 +9,7 @@
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/savefile.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -202,6 +203,13 @@ void CoordinateGridForm::CloseGrid()
         closed_();
 }
 
+void CoordinateGridForm::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (isVisible())
+        CloseGrid();
+}
+
 FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(parent), rootDir_(std::move(rootDir))
 {
     setWindowTitle("断面リスト表示");
@@ -236,7 +244,7 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
     connect(Command1, &QPushButton::clicked, this, &FormDanmenList::Print);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        const std::string path = msg::saveFileName({{}, rootDir_, "*.csv;;*.*"});
+        const std::string path = SectionList::CsvPath(msg::saveFileName({{}, rootDir_, "*.csv;;*.*"}));
         if (!path.empty())
             WriteCsv(path);
     });

@@ -45,6 +45,10 @@ public:
     void CloseGrid();
     void Bulk(bool heights);
 
+protected:
+    // The close box acts as 閉じる.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     // The edit fields into the rules before a command, and the result back.
     void pull();

@@ -231,5 +231,16 @@ TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
     const std::string bytes = testapp::ReadFile(csv);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 36);
     EXPECT_NE(bytes.find(cp932::fromUtf8("\r\n試験川")), std::string::npos);
+
+    // A name typed without an extension is a CSV file; a folder that is not there is said so.
+    boxes.type((std::filesystem::path(root) / "list2").string());
+    list->Command3->click();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "list2.csv"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "list2"));
+    EXPECT_EQ(boxes.shown().size(), 2u) << "the two file dialogs only";
+    boxes.type((std::filesystem::path(root) / "gone" / "list.csv").string());
+    list->Command3->click();
+    EXPECT_NE(boxes.last().prompt.find("FormDanmenList.Command3_Click"), std::string::npos) << boxes.last().prompt;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "gone"));
     list->close(); // deletes itself
 }

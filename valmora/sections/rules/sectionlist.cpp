@@ -4,10 +4,11 @@
 #include "platform/files/files.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/common/numbers.h"
-#include "platform/files/replace.h"
+#include "valmora/ground/common/filewrite.h"
 #include "valmora/interp/rules/worktables.h"
 #include "valmora/calc/rules/zvcommon.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace sections {
@@ -150,7 +151,7 @@ std::vector<std::string> SectionList::Pages() const
 
 void SectionList::WriteCsv(const std::string& path) const
 {
-    files::replaceFile(path, [this](std::ostream& out) {
+    filewrite::replace(path, [this](std::ostream& out) {
         out << cp932::fromUtf8(CsvHeader()) << CrLf;
         for (const Row& row : rows) {
             std::string line;
@@ -159,6 +160,13 @@ void SectionList::WriteCsv(const std::string& path) const
             out << cp932::fromUtf8(line) << CrLf;
         }
     });
+}
+
+std::string SectionList::CsvPath(const std::string& chosen)
+{
+    if (chosen.empty() || std::filesystem::path(chosen).has_extension())
+        return chosen;
+    return chosen + ".csv";
 }
 
 } // namespace sections

@@ -38,9 +38,11 @@ public:
     // fewer decimals, never cut; one that does not fit at all prints as asterisks.
     static std::string PrintField(const std::string& text);
 
-    // The CSV file (CP932, CR LF), replacing `path` whole; throws on failure, leaving the old
-    // file as it was.
+    // The CSV file (CP932, CR LF), replacing `path` whole; throws the numbered error on
+    // failure (a missing or read-only folder), leaving the old file as it was.
     void WriteCsv(const std::string& path) const;
+    // The file the save dialog's answer names: a name typed without an extension gets ".csv".
+    static std::string CsvPath(const std::string& chosen);
 };
 
 } // namespace sections

@@ -173,3 +173,21 @@ TEST(SectionListPages, PrintedCellsAreNeverCut)
     for (const auto& [text, printed] : cases)
         EXPECT_EQ(SectionList::PrintField(text), printed) << text;
 }
+
+TEST(SectionListCsv, ANameWithoutExtensionIsACsvFile)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/r/list", "/r/list.csv"}, {"/r/list.csv", "/r/list.csv"}, {"/r/list.txt", "/r/list.txt"},
+        {"/r/河道.data/list", "/r/河道.data/list.csv"}, {"", ""},
+    };
+    for (const auto& [chosen, path] : cases)
+        EXPECT_EQ(SectionList::CsvPath(chosen), path) << chosen;
+}
+
+TEST(SectionListCsv, AFolderThatIsNotThereIsAFailure)
+{
+    testsupport::ScratchDir dir("sectionlistcsv");
+    SectionList list;
+    EXPECT_THROW(list.WriteCsv((dir / "gone" / "list.csv").string()), std::exception);
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}

@@ -1,8 +1,7 @@
-#include "pellock/forms/logviewer.h"
+#include "valmora/ground/widgets/logviewer.h"
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "pellock/forms/formsupport.h"
 
 #include <QFont>
 #include <QPlainTextEdit>
@@ -14,14 +13,14 @@
 
 LogViewer::LogViewer(const std::string& path, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(pellockforms::Q(path));
+    setWindowTitle(QString::fromStdString(path));
     setAttribute(Qt::WA_DeleteOnClose);
     Text = new QPlainTextEdit(this);
     Text->setReadOnly(true);
     Text->setFont(QFont("IPAGothic", 10));
     std::ifstream in(files::resolve(path), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    Text->setPlainText(pellockforms::Q(cp932::toUtf8(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text->setPlainText(QString::fromStdString(cp932::toUtf8(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Text->verticalScrollBar()->setValue(Text->verticalScrollBar()->maximum());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Text);
