@@ -3,11 +3,13 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/msg/msg.h"
+#include "platform/msg/errors.h"
 #include "valmora/ground/common/numbers.h"
 #include "platform/files/replace.h"
 #include "valmora/interp/rules/worktables.h"
 #include "valmora/calc/rules/zvcommon.h"
 
+#include <cerrno>
 #include <ostream>
 
 namespace sections {
@@ -150,7 +152,7 @@ std::vector<std::string> SectionList::Pages() const
 
 void SectionList::WriteCsv(const std::string& path) const
 {
-    files::replaceFile(path, [this](std::ostream& out) {
+    const files::Replaced written = files::replaceFile(path, [this](std::ostream& out) {
         out << cp932::fromUtf8(CsvHeader()) << CrLf;
         for (const Row& row : rows) {
             std::string line;
@@ -159,6 +161,8 @@ void SectionList::WriteCsv(const std::string& path) const
             out << cp932::fromUtf8(line) << CrLf;
         }
     });
+    if (written != files::Replaced::Done)
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(path, errno));
 }
 
 } // namespace sections
