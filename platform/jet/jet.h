@@ -308,13 +308,15 @@ public:
     std::vector<FieldInfo> fields(const std::string& table);
     void addColumn(const std::string& table, const std::string& column, const std::string& jetType);
 
-    // Transactions of this database alone; a Workspace spans its databases.
-    void beginTrans();
-    void commitTrans();
-    void rollback();
     int transactionDepth() const { return depth_; }
 
 private:
+    // Transactions of this database alone, opened only by the guard (jet::Transaction), so
+    // that none is left open; a Workspace spans its databases.
+    friend class Transaction;
+    void beginTrans();
+    void commitTrans();
+    void rollback();
     // The engine's connection, for the layer's own sources only.
     sqlite3* handle() const { return db_; }
     friend class Recordset;
@@ -354,12 +356,13 @@ private:
 class Workspace {
 public:
     std::shared_ptr<Database> openDatabase(const std::string& path, Database::Mode mode = Database::Mode::Shared);
-    void beginTrans();
-    void commitTrans();
-    void rollback();
     int depth() const { return depth_; }
 
 private:
+    friend class Transaction;
+    void beginTrans();
+    void commitTrans();
+    void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;
 };

@@ -40,10 +40,12 @@ protected:
     std::string thinnedRiverDb(const std::string& name, int width, int kept)
     {
         auto db = riverDb(name);
-        db->beginTrans();
-        for (int id = 1; id <= 2000; ++id)
-            addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
-        db->commitTrans();
+        {
+            Transaction trans(*db);
+            for (int id = 1; id <= 2000; ++id)
+                addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
+            trans.commit();
+        }
         db->execute("DELETE FROM 河川 WHERE レコード情報 > ?", {kept});
         db->createQueryDef("Q_kept", "SELECT * FROM 河川");
         return file(name);
@@ -125,10 +127,12 @@ TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
 {
     auto db = riverDb("a.mdb");
     PreparedAction insert = db->prepare("INSERT INTO 河川 (レコード情報, 支流名, 距離標, 標高) VALUES (?, ?, ?, ?)");
-    db->beginTrans();
-    for (int id = 1; id <= 3; ++id)
-        EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
-    db->commitTrans();
+    {
+        Transaction trans(*db);
+        for (int id = 1; id <= 3; ++id)
+            EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
+        trans.commit();
+    }
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {float(12.3 * 2)}).toLong(), 1);
     EXPECT_EQ(db->scalar("SELECT 標高 FROM 河川 WHERE レコード情報 = 3").toDouble(), 12.3 * 3);
     // A failed run leaves the statement usable.
@@ -486,50 +490,66 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     auto a = ws.openDatabase(file("a.mdb"));
     auto b = ws.openDatabase(file("b.mdb"));
     std::string c = file("c.mdb");
-    ws.beginTrans();
-    addRiver(*a, 1, "kept", 0);
-    addRiver(*b, 1, "kept", 0);
-    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
-    ws.beginTrans();
-    EXPECT_EQ(ws.depth(), 2);
-    addRiver(*a, 2, "dropped", 0);
-    addRiver(*b, 3, "dropped", 0);
-    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
-    ws.rollback();
-    addRiver(*b, 4, "kept", 0);
-    ws.commitTrans();
+    {
+        Transaction outer(ws);
+        addRiver(*a, 1, "kept", 0);
+        addRiver(*b, 1, "kept", 0);
+        a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
+        {
+            Transaction inner(ws);
+            EXPECT_EQ(ws.depth(), 2);
+            addRiver(*a, 2, "dropped", 0);
+            addRiver(*b, 3, "dropped", 0);
+            a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
+            inner.rollback();
+        }
+        addRiver(*b, 4, "kept", 0);
+        outer.commit();
+        EXPECT_THROW(outer.commit(), Error);
+    }
     EXPECT_EQ(ws.depth(), 0);
-    EXPECT_THROW(ws.commitTrans(), Error);
     EXPECT_EQ(count(*a, "河川"), 1);
     EXPECT_EQ(count(*b, "河川"), 2);
     EXPECT_EQ(b->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = 'dropped'").toInt(), 0);
     EXPECT_EQ(count(*Database::open(c), "河川"), 1);
 
     // A rollback of the outer transaction takes the inner committed work with it.
-    a->beginTrans();
-    addRiver(*a, 5, "gone", 0);
-    a->beginTrans();
-    addRiver(*a, 6, "gone", 0);
-    a->commitTrans();
-    a->rollback();
+    {
+        Transaction outer(*a);
+        addRiver(*a, 5, "gone", 0);
+        Transaction inner(*a);
+        addRiver(*a, 6, "gone", 0);
+        inner.commit();
+    }
     EXPECT_EQ(count(*a, "河川"), 1);
 
     // A rolled-back outermost transaction leaves the file byte for byte as it was.
     const std::string bytes = ReadFile(file("a.mdb"));
-    ws.beginTrans();
-    a->execute("DELETE FROM 河川");
-    addRiver(*a, 7, "gone", 0);
-    ws.rollback();
+    {
+        Transaction trans(ws);
+        a->execute("DELETE FROM 河川");
+        addRiver(*a, 7, "gone", 0);
+    }
     EXPECT_TRUE(ReadFile(file("a.mdb")) == bytes);
     EXPECT_EQ(count(*a, "河川"), 1);
 
     // Closing ends the transaction: a later rollback has none to end.
-    a->beginTrans();
-    addRiver(*a, 8, "gone", 0);
-    a->close();
-    EXPECT_THROW(a->rollback(), Error);
+    {
+        Transaction trans(*a);
+        addRiver(*a, 8, "gone", 0);
+        a->close();
+        EXPECT_THROW(trans.rollback(), Error);
+    }
     EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
 }
+
+// Only the guard opens a transaction: one left open by a forgotten commit or rollback could
+// not happen.
+template <typename T>
+concept OpensTransactions = requires(T& t) { t.beginTrans(); } || requires(T& t) { t.commitTrans(); } ||
+                            requires(T& t) { t.rollback(); };
+static_assert(!OpensTransactions<Database>);
+static_assert(!OpensTransactions<Workspace>);
 
 TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
 {
