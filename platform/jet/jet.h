@@ -358,10 +358,17 @@ public:
     std::shared_ptr<Database> openDatabase(const std::string& path, Database::Mode mode = Database::Mode::Shared);
     int depth() const { return depth_; }
 
+    // For tests: called after each file of a commit over several files has committed, with its
+    // path (a test kills its process there).
+    std::function<void(const std::string& path)> afterEachCommit;
+
 private:
     friend class Transaction;
     void beginTrans();
+    // The outermost commit over several files takes effect in all of them or in none, also
+    // when the process is killed midway: see finishCommit in jet.cpp.
     void commitTrans();
+    void commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
     void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -541,6 +544,70 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
         EXPECT_THROW(trans.rollback(), Error);
     }
     EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
+}
+
+// A change over two databases of a workspace takes effect in both or in neither: killed after
+// either file has committed, or failing at the second, both files are as they were once opened
+// again; whole, both hold it; nothing is left beside them.
+TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    const auto change = [&](Workspace& ws, int id) {
+        auto master = ws.openDatabase(file("Master.MDB"));
+        auto result = ws.openDatabase(file("result.MDB"));
+        Transaction trans(ws);
+        addRiver(*master, id, "flow", 1);
+        addRiver(*result, id, "flow", 1);
+        trans.commit();
+    };
+    const auto rows = [&](const std::string& name) { return count(*Database::open(file(name)), "河川"); };
+    // SQLite's own journals aside (a cold one may stay after a kill).
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find("-journal") == std::string::npos ||
+                e.path().filename().string().find(".held") != std::string::npos)
+                found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const std::string killedAfter : {"Master.MDB", "result.MDB"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Workspace ws;
+            ws.afterEachCommit = [&](const std::string& path) {
+                if (fs::path(path).filename() == killedAfter)
+                    ::raise(SIGKILL);
+            };
+            change(ws, 1);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << killedAfter;
+        EXPECT_EQ(rows("result.MDB"), 0) << killedAfter;
+        EXPECT_EQ(rows("Master.MDB"), 0) << killedAfter;
+        EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"})) << killedAfter;
+    }
+
+    // The second file cannot commit (a reader holds it): the first is put back.
+    {
+        auto reader = Database::open(file("result.MDB"));
+        Transaction reading(*reader);
+        EXPECT_EQ(count(*reader, "河川"), 0);
+        Workspace ws;
+        EXPECT_THROW(change(ws, 2), Error);
+    }
+    EXPECT_EQ(rows("Master.MDB"), 0);
+    EXPECT_EQ(rows("result.MDB"), 0);
+
+    Workspace ws;
+    change(ws, 3);
+    EXPECT_EQ(rows("Master.MDB"), 1);
+    EXPECT_EQ(rows("result.MDB"), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"}));
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could
