@@ -11,6 +11,7 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
+#include "valmora/ground/common/apppaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -80,7 +81,7 @@ std::string lastImportOf(const std::string& log)
 }
 
 // Inside a root while the sample is laid out into it.
-const char* const kUnfinished = ".sample-unfinished";
+const char* const kUnfinished = apppaths::kUnfinishedRootMark;
 // <root>.making-XXXXXX: the new root before it takes its name.
 const char* const kMaking = ".making-";
 
@@ -161,11 +162,14 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         throw std::runtime_error("cannot make " + options.root);
     }
     try {
-        for (std::string& line : layOut(options))
+        Options inParts = options;
+        inParts.whole = false;
+        for (std::string& line : layOut(inParts))
             report.push_back(std::move(line));
         importSample(options.root, sampleDir, report);
         if (!fs::remove(mark))
             throw std::runtime_error("cannot remove " + mark.string());
+        nameInSettings(options, report);
     } catch (...) {
         fs::remove_all(root, ec);
         throw;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,11 @@ public:
     explicit TempFile(const std::string& target) : name_(reservePrivate(target + kReplacingSuffix)) {}
     ~TempFile()
     {
+        // The cause of a failure outlives the clean-up, for the caller's message.
+        const int cause = errno;
         if (!name_.empty())
             ::unlink(name_.c_str());
+        errno = cause;
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -110,8 +114,13 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
     const std::streamoff written = out.flush() ? std::streamoff(out.tellp()) : -1;
     out.close();
     struct stat made {};
-    if (!out || written < 0 || ::stat(path.c_str(), &made) != 0 || made.st_size < written)
+    if (!out || written < 0)
         return Replaced::NotWritten;
+    if (::stat(path.c_str(), &made) != 0 || made.st_size < written) {
+        // A full disk took part of the write without an error.
+        errno = ENOSPC;
+        return Replaced::NotWritten;
+    }
     return Replaced::Done;
 }
 
@@ -182,15 +191,25 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes)
     });
     if (recorded != Replaced::Done)
         return recorded;
-    Replaced result = Replaced::Done;
-    for (std::size_t i = 0; i < temps.size() && result == Replaced::Done; ++i) {
-        if (std::rename(temps[i]->name().c_str(), targets[i].c_str()) != 0)
-            result = Replaced::NotRenamed;
-        else
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+        if (std::rename(temps[i]->name().c_str(), targets[i].c_str()) == 0) {
             temps[i]->renamed();
+            continue;
+        }
+        const int cause = errno;
+        if (i > 0) {
+            // Some targets are new already: the record and the files it names stay, so that
+            // finishReplacing completes the set rather than leave it half old, half new.
+            for (auto& temp : temps)
+                temp->renamed();
+        } else {
+            ::unlink(record.c_str());
+        }
+        errno = cause;
+        return Replaced::NotRenamed;
     }
     ::unlink(record.c_str());
-    return result;
+    return Replaced::Done;
 }
 
 void finishReplacing(const std::vector<std::string>& paths)
@@ -206,12 +225,53 @@ void finishReplacing(const std::vector<std::string>& paths)
     }
     if (!lines.empty() && lines.back() == kRecordEnd && lines.size() % 2 == 1)
         for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-            if (::access(lines[i].c_str(), F_OK) == 0)
-                std::rename(lines[i].c_str(), lines[i + 1].c_str());
+            if (::access(lines[i].c_str(), F_OK) == 0 && std::rename(lines[i].c_str(), lines[i + 1].c_str()) != 0)
+                return; // the record and its files stay for the next time
     ::unlink(record.c_str());
+    // What a kill left: the new files of a set cut short before its record, and the record's
+    // own temporary file.
+    for (const std::string& left : reservedWith(record + kReplacingSuffix))
+        ::unlink(left.c_str());
     for (const std::string& path : paths)
         for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
             ::unlink(left.c_str());
+}
+
+std::string notWrittenText(const std::string& path, int err)
+{
+    std::string why;
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        why = "ディスクの空き領域が不足しています。";
+        break;
+    case EROFS:
+        why = "ディスクが読み取り専用です。";
+        break;
+    case EACCES:
+    case EPERM:
+        why = "フォルダーまたはファイルが読み取り専用です。";
+        break;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        why = "ファイルが他のプログラムで使用中です。";
+        break;
+    case EISDIR:
+        why = "同じ名前のフォルダーがあります。";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        why = "フォルダーが見つかりません。";
+        break;
+    case EIO:
+        why = "デバイス I/O エラーです。";
+        break;
+    default:
+        why = std::strerror(err);
+    }
+    return "ファイル '" + path + "' に書き込めません。" + why;
 }
 
 namespace {

@@ -29,16 +29,19 @@ enum class Replaced {
 };
 
 // Writes the file at `path` (resolved without regard to case) through `writer`. On any
-// failure the old file stays as it was and no temporary file is left; an exception from
-// the writer is passed on after that clean-up. The write is checked as writeWhole checks it.
-Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
+// failure the old file stays as it was, no temporary file is left and errno tells why (for
+// notWrittenText); an exception from the writer is passed on after that clean-up. The write
+// is checked as writeWhole checks it. Every file the programs replace or place whole goes
+// through here, copyFile or putInPlace.
+[[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
 
 // Writes the file at `path` in place through `writer`, for a file no one else reads (a
 // private copy). Done only when every byte reached the file: the stream stayed good through
 // the flush and the close, and the file holds as many bytes as were put into it (a full
 // disk may take part of a write without an error). A writer that meets a fault of its own
-// sets badbit on the stream. NotCreated when the file cannot be opened.
-Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer);
+// sets badbit on the stream. NotCreated when the file cannot be opened. On failure errno
+// tells why.
+[[nodiscard]] Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer);
 
 // The one copy of a file's bytes for every program: writes the bytes of `from` (resolved
 // without regard to case) into `out`, setting badbit on `out` when `from` cannot be read to
@@ -49,12 +52,12 @@ void copyInto(std::ostream& out, const std::string& from);
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
 // be read to its end or the copy fell short.
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On
-// failure `made` stays for its maker to remove.
-Replaced putInPlace(const std::string& made, const std::string& target);
+// failure `made` stays for its maker to remove and errno tells why.
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target);
 
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
 // files written in place are whole on the disk before a record says they are. False when the
@@ -65,15 +68,23 @@ bool flushFolder(const std::string& folder);
 // written whole beside its target first, then a record naming them, <first target>.replacing,
 // then each is renamed over its target and the record removed. A kill before the record
 // leaves the old files; a kill after it is finished by finishReplacing, so the set is old or
-// new. A rename that fails (a folder in the target's place) leaves the files renamed before it.
+// new. A rename that fails after the first keeps the record and the files not yet renamed, so
+// that finishReplacing completes the set; NotRenamed then.
 struct FileWrite {
     std::string path;
     std::function<void(std::ostream&)> writer;
 };
-Replaced replaceFiles(const std::vector<FileWrite>& writes);
+[[nodiscard]] Replaced replaceFiles(const std::vector<FileWrite>& writes);
 
-// Before the files of a replaceFiles are read: finishes the replacement a kill cut short
-// after its record, and removes the new files of one it cut short before.
+// Before the files of a replaceFiles are read: finishes the replacement a kill or a failed
+// rename cut short after its record, and removes the new files of one cut short before (and
+// what a kill left of the record itself). A rename that fails here keeps the record for the
+// next time.
 void finishReplacing(const std::vector<std::string>& paths);
+
+// What a box says when a file cannot be written, from the errno its write met: the file
+// named, and the disk full, the disk or folder read-only, the file locked by another program
+// or a folder in its place, else the system's own reason.
+std::string notWrittenText(const std::string& path, int err);
 
 } // namespace files

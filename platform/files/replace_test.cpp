@@ -44,11 +44,11 @@ TEST(ReplaceFile, AWriterThatThrowsMidwayLeavesTheOldFileAndNoTemporaryFile)
 {
     testsupport::ScratchDir dir("replace");
     WriteFile(dir / "Result.prm", "old\r\n");
-    EXPECT_THROW(files::replaceFile((dir / "Result.prm").string(),
+    EXPECT_THROW(static_cast<void>(files::replaceFile((dir / "Result.prm").string(),
                                     [](std::ostream& out) {
                                         out << std::string(100000, 'x');
                                         throw std::runtime_error("midway");
-                                    }),
+                                    })),
                  std::runtime_error);
     EXPECT_EQ(ReadFile(dir / "Result.prm"), "old\r\n");
     EXPECT_EQ(names(dir.path()), std::vector<std::string>{"Result.prm"});
@@ -161,7 +161,9 @@ TEST(ReplaceFile, ACopyOntoAFullFileSystemKeepsTheOldFile)
             ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
             ::_exit(NotPermitted);
         WriteFile(dir / "small" / "data_01.MDB", "old case");
-        if (files::copyFile((dir / "source.mdb").string(), small + "/data_01.MDB") != files::Replaced::NotWritten)
+        if (files::copyFile((dir / "source.mdb").string(), small + "/data_01.MDB") != files::Replaced::NotWritten ||
+            files::notWrittenText(small + "/data_01.MDB", errno) !=
+                "ファイル '" + small + "/data_01.MDB' に書き込めません。ディスクの空き領域が不足しています。")
             ::_exit(Reported);
         if (ReadFile(dir / "small" / "data_01.MDB") != "old case")
             ::_exit(Lost);
@@ -172,7 +174,66 @@ TEST(ReplaceFile, ACopyOntoAFullFileSystemKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == NotPermitted)
         GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), Kept) << "1 not reported, 2 old file lost, 3 temporary left";
+    EXPECT_EQ(WEXITSTATUS(status), Kept) << "1 not reported as a full disk, 2 old file lost, 3 temporary left";
+}
+
+TEST(ReplaceFile, AFailureNamesTheFileAndItsCause)
+{
+    testsupport::ScratchDir dir("replace");
+    // A folder where the file goes, and a folder that cannot be written (unless the test
+    // runs with the rights to write anywhere).
+    fs::create_directories(dir / "Kasen.mdb" / "inside");
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto write = [](const fs::path& path) { return files::replaceFile(path.string(), [](std::ostream& out) { out << "x"; }); };
+    EXPECT_EQ(write(dir / "Kasen.mdb"), files::Replaced::NotRenamed);
+    EXPECT_EQ(files::notWrittenText("Kasen.mdb", errno), "ファイル 'Kasen.mdb' に書き込めません。同じ名前のフォルダーがあります。");
+    if (::geteuid() != 0) {
+        EXPECT_EQ(write(dir / "locked" / "a.dat"), files::Replaced::NotCreated);
+        EXPECT_EQ(files::notWrittenText("a.dat", errno), "ファイル 'a.dat' に書き込めません。フォルダーまたはファイルが読み取り専用です。");
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// A pair whose second rename fails (a folder in its place) keeps its record: the next read
+// finishes the pair instead of reading one new file beside one old one.
+TEST(ReplaceFiles, ARenameThatFailsAfterTheFirstIsFinishedBeforeTheNextRead)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string first = (dir / "data7311.dat").string();
+    const std::string second = (dir / "data7312.dat").string();
+    WriteFile(first, "old 1");
+    fs::create_directories(dir / "data7312.dat" / "inside");
+    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+    EXPECT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::NotRenamed);
+    EXPECT_EQ(ReadFile(first), "new 1");
+    fs::remove_all(dir / "data7312.dat");
+    files::finishReplacing({first, second});
+    EXPECT_EQ(ReadFile(first), "new 1");
+    EXPECT_EQ(ReadFile(second), "new 2");
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+
+    // The first rename failing changes nothing and leaves nothing.
+    fs::create_directories(dir / "data7311.dat.dir");
+    fs::remove(first);
+    fs::rename(dir / "data7311.dat.dir", first);
+    EXPECT_EQ(files::replaceFiles({{first, text("newer 1")}, {second, text("newer 2")}}), files::Replaced::NotRenamed);
+    EXPECT_EQ(ReadFile(second), "new 2");
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+}
+
+// A kill while the record itself was being written leaves its temporary file: the next
+// read removes it with the rest.
+TEST(ReplaceFiles, WhatAKillLeftOfTheRecordIsRemoved)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string first = (dir / "data7311.dat").string();
+    WriteFile(first, "old 1");
+    WriteFile(first + ".replacing.replacing-Ab12Cd", "half a rec");
+    WriteFile(first + ".replacing-Xy34Zw", "new 1");
+    files::finishReplacing({first, (dir / "data7312.dat").string()});
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"data7311.dat"});
+    EXPECT_EQ(ReadFile(first), "old 1");
 }
 
 TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -341,6 +343,105 @@ Error inUse(const std::string& path)
     return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。");
 }
 
+// A commit over several databases of a workspace. SQLite commits each file alone, so the
+// workspace holds each file's rollback journal at its commit (renamed to <file>-journal.held
+// instead of deleted) until every file has committed; dropping the first file's held journal
+// is the one moment the change takes effect. A record <file>.commit beside each file names the
+// files of the commit, so that whichever is opened first after a kill finishes it: with the
+// first file's held journal still there, every held journal becomes a hot journal again and
+// SQLite puts its file back at the next read; without it, the held journals are dropped.
+const char* const kCommitSuffix = ".commit";
+const char* const kHeldSuffix = "-journal.held";
+
+std::mutex heldMutex;
+std::set<std::string> heldJournals; // journals whose deletion is held
+
+sqlite3_vfs* baseVfs()
+{
+    static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    return base;
+}
+
+int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
+{
+    {
+        std::lock_guard<std::mutex> lock(heldMutex);
+        if (heldJournals.count(path)) {
+            if (std::rename(path, (std::string(path) + ".held").c_str()) != 0)
+                return SQLITE_IOERR_DELETE;
+            return SQLITE_OK;
+        }
+    }
+    return baseVfs()->xDelete(baseVfs(), path, syncDir);
+}
+
+// The system's VFS but for the deletion of a held journal; every database is opened on it.
+const char* holdingVfs()
+{
+    static sqlite3_vfs vfs = [] {
+        sqlite3_vfs copy = *baseVfs();
+        copy.zName = "jet-holding";
+        copy.xDelete = holdingDelete;
+        copy.pNext = nullptr;
+        sqlite3_vfs_register(&copy, 0);
+        return copy;
+    }();
+    return vfs.zName;
+}
+
+std::string heldJournal(const std::string& file)
+{
+    return file + kHeldSuffix;
+}
+
+void flushFolderOf(const std::string& file)
+{
+    const int fd = ::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::vector<std::string> commitFiles(const std::string& file)
+{
+    std::vector<std::string> files;
+    std::ifstream in(file + kCommitSuffix, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            files.push_back(line);
+    return files;
+}
+
+// Finishes the commit over several databases that `file` took part in, when one was cut
+// short: undone while the first file's held journal is there, else completed. Others first,
+// the first file last, so that a kill meanwhile leaves the same decision to the next open.
+void finishCommit(const std::string& file)
+{
+    std::error_code ec;
+    if (!fs::exists(file + kCommitSuffix, ec))
+        return;
+    const std::vector<std::string> files = commitFiles(file);
+    if (!files.empty()) {
+        const bool undo = fs::exists(heldJournal(files.front()), ec);
+        for (auto it = files.rbegin(); it != files.rend(); ++it) {
+            const std::string held = heldJournal(*it);
+            if (!fs::exists(held, ec))
+                continue;
+            if (undo)
+                std::rename(held.c_str(), (*it + "-journal").c_str());
+            else
+                ::unlink(held.c_str());
+            flushFolderOf(*it);
+        }
+    }
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
+        ::unlink((*it + kCommitSuffix).c_str());
+    ::unlink((file + kCommitSuffix).c_str());
+    for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
+        ::unlink(left.c_str());
+}
+
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
 // builds, <file>.compact~) beside the database. Called with the file locked, so no compaction of
 // it is running: a temporary of that exact name written before this open belongs to none.
@@ -426,9 +527,10 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (fd < 0)
         throw inUse(file);
     removeStaleTemporaries(file, openedAt);
+    finishCommit(file);
     sqlite3* db = nullptr;
     int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, holdingVfs());
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         ::close(fd);
@@ -444,7 +546,7 @@ std::shared_ptr<Database> Database::create(const std::string& path)
     if (fs::exists(file))
         throw Error(ErrDatabaseExists, "データベース '" + file + "' は既に存在します。");
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, holdingVfs());
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         throw Error(ErrCannotOpen, "データベース '" + file + "' を作成できません。");
@@ -936,10 +1038,79 @@ void Workspace::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
+    std::vector<std::shared_ptr<Database>> writing;
     for (auto& weak : databases_)
-        if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0)
-            db->commitTrans();
+        if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0) {
+            if (depth_ == 1 && sqlite3_txn_state(db->handle(), "main") == SQLITE_TXN_WRITE)
+                writing.push_back(db);
+            else
+                db->commitTrans();
+        }
+    if (writing.size() == 1)
+        writing.front()->commitTrans();
+    else if (writing.size() > 1)
+        commitTogether(writing);
     --depth_;
+}
+
+void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
+{
+    std::vector<std::string> paths;
+    for (const auto& db : dbs)
+        paths.push_back(db->path());
+    const auto removeRecords = [&] {
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+            ::unlink((*it + kCommitSuffix).c_str());
+    };
+    for (const std::string& path : paths) {
+        const files::Replaced recorded = files::replaceFile(path + kCommitSuffix, [&](std::ostream& out) {
+            for (const std::string& p : paths)
+                out << p << '\n';
+        });
+        if (recorded != files::Replaced::Done) {
+            const std::string why = files::notWrittenText(path + kCommitSuffix, errno);
+            removeRecords();
+            throw Error(ErrEngine, why);
+        }
+    }
+    // The journals are held only while the files commit: a rollback from a held journal
+    // deletes it as any other.
+    std::exception_ptr failed;
+    std::size_t committed = 0;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        for (const std::string& path : paths)
+            heldJournals.insert(path + "-journal");
+    }
+    try {
+        for (; committed < dbs.size(); ++committed) {
+            dbs[committed]->commitTrans();
+            if (afterEachCommit)
+                afterEachCommit(paths[committed]);
+        }
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        for (const std::string& path : paths)
+            heldJournals.erase(path + "-journal");
+    }
+    if (failed) {
+        // The files committed so far are put back from their held journals at their next
+        // read; the rest stay open for the guard to roll back.
+        finishCommit(paths.front());
+        for (std::size_t j = 0; j < committed; ++j)
+            try {
+                static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"));
+            } catch (...) {
+            }
+        std::rethrow_exception(failed);
+    }
+    // The moment the change takes effect in every file.
+    ::unlink(heldJournal(paths.front()).c_str());
+    flushFolderOf(paths.front());
+    finishCommit(paths.front());
 }
 
 void Workspace::rollback()

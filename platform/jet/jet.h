@@ -308,13 +308,15 @@ public:
     std::vector<FieldInfo> fields(const std::string& table);
     void addColumn(const std::string& table, const std::string& column, const std::string& jetType);
 
-    // Transactions of this database alone; a Workspace spans its databases.
-    void beginTrans();
-    void commitTrans();
-    void rollback();
     int transactionDepth() const { return depth_; }
 
 private:
+    // Transactions of this database alone, opened only by the guard (jet::Transaction), so
+    // that none is left open; a Workspace spans its databases.
+    friend class Transaction;
+    void beginTrans();
+    void commitTrans();
+    void rollback();
     // The engine's connection, for the layer's own sources only.
     sqlite3* handle() const { return db_; }
     friend class Recordset;
@@ -354,12 +356,20 @@ private:
 class Workspace {
 public:
     std::shared_ptr<Database> openDatabase(const std::string& path, Database::Mode mode = Database::Mode::Shared);
-    void beginTrans();
-    void commitTrans();
-    void rollback();
     int depth() const { return depth_; }
 
+    // For tests: called after each file of a commit over several files has committed, with its
+    // path (a test kills its process there).
+    std::function<void(const std::string& path)> afterEachCommit;
+
 private:
+    friend class Transaction;
+    void beginTrans();
+    // The outermost commit over several files takes effect in all of them or in none, also
+    // when the process is killed midway: see finishCommit in jet.cpp.
+    void commitTrans();
+    void commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
+    void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;
 };

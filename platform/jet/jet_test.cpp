@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -40,10 +43,12 @@ protected:
     std::string thinnedRiverDb(const std::string& name, int width, int kept)
     {
         auto db = riverDb(name);
-        db->beginTrans();
-        for (int id = 1; id <= 2000; ++id)
-            addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
-        db->commitTrans();
+        {
+            Transaction trans(*db);
+            for (int id = 1; id <= 2000; ++id)
+                addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
+            trans.commit();
+        }
         db->execute("DELETE FROM 河川 WHERE レコード情報 > ?", {kept});
         db->createQueryDef("Q_kept", "SELECT * FROM 河川");
         return file(name);
@@ -125,10 +130,12 @@ TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
 {
     auto db = riverDb("a.mdb");
     PreparedAction insert = db->prepare("INSERT INTO 河川 (レコード情報, 支流名, 距離標, 標高) VALUES (?, ?, ?, ?)");
-    db->beginTrans();
-    for (int id = 1; id <= 3; ++id)
-        EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
-    db->commitTrans();
+    {
+        Transaction trans(*db);
+        for (int id = 1; id <= 3; ++id)
+            EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
+        trans.commit();
+    }
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {float(12.3 * 2)}).toLong(), 1);
     EXPECT_EQ(db->scalar("SELECT 標高 FROM 河川 WHERE レコード情報 = 3").toDouble(), 12.3 * 3);
     // A failed run leaves the statement usable.
@@ -486,50 +493,130 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     auto a = ws.openDatabase(file("a.mdb"));
     auto b = ws.openDatabase(file("b.mdb"));
     std::string c = file("c.mdb");
-    ws.beginTrans();
-    addRiver(*a, 1, "kept", 0);
-    addRiver(*b, 1, "kept", 0);
-    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
-    ws.beginTrans();
-    EXPECT_EQ(ws.depth(), 2);
-    addRiver(*a, 2, "dropped", 0);
-    addRiver(*b, 3, "dropped", 0);
-    a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
-    ws.rollback();
-    addRiver(*b, 4, "kept", 0);
-    ws.commitTrans();
+    {
+        Transaction outer(ws);
+        addRiver(*a, 1, "kept", 0);
+        addRiver(*b, 1, "kept", 0);
+        a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
+        {
+            Transaction inner(ws);
+            EXPECT_EQ(ws.depth(), 2);
+            addRiver(*a, 2, "dropped", 0);
+            addRiver(*b, 3, "dropped", 0);
+            a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
+            inner.rollback();
+        }
+        addRiver(*b, 4, "kept", 0);
+        outer.commit();
+        EXPECT_THROW(outer.commit(), Error);
+    }
     EXPECT_EQ(ws.depth(), 0);
-    EXPECT_THROW(ws.commitTrans(), Error);
     EXPECT_EQ(count(*a, "河川"), 1);
     EXPECT_EQ(count(*b, "河川"), 2);
     EXPECT_EQ(b->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = 'dropped'").toInt(), 0);
     EXPECT_EQ(count(*Database::open(c), "河川"), 1);
 
     // A rollback of the outer transaction takes the inner committed work with it.
-    a->beginTrans();
-    addRiver(*a, 5, "gone", 0);
-    a->beginTrans();
-    addRiver(*a, 6, "gone", 0);
-    a->commitTrans();
-    a->rollback();
+    {
+        Transaction outer(*a);
+        addRiver(*a, 5, "gone", 0);
+        Transaction inner(*a);
+        addRiver(*a, 6, "gone", 0);
+        inner.commit();
+    }
     EXPECT_EQ(count(*a, "河川"), 1);
 
     // A rolled-back outermost transaction leaves the file byte for byte as it was.
     const std::string bytes = ReadFile(file("a.mdb"));
-    ws.beginTrans();
-    a->execute("DELETE FROM 河川");
-    addRiver(*a, 7, "gone", 0);
-    ws.rollback();
+    {
+        Transaction trans(ws);
+        a->execute("DELETE FROM 河川");
+        addRiver(*a, 7, "gone", 0);
+    }
     EXPECT_TRUE(ReadFile(file("a.mdb")) == bytes);
     EXPECT_EQ(count(*a, "河川"), 1);
 
     // Closing ends the transaction: a later rollback has none to end.
-    a->beginTrans();
-    addRiver(*a, 8, "gone", 0);
-    a->close();
-    EXPECT_THROW(a->rollback(), Error);
+    {
+        Transaction trans(*a);
+        addRiver(*a, 8, "gone", 0);
+        a->close();
+        EXPECT_THROW(trans.rollback(), Error);
+    }
     EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
 }
+
+// A change over two databases of a workspace takes effect in both or in neither: killed after
+// either file has committed, or failing at the second, both files are as they were once opened
+// again; whole, both hold it; nothing is left beside them.
+TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    const auto change = [&](Workspace& ws, int id) {
+        auto master = ws.openDatabase(file("Master.MDB"));
+        auto result = ws.openDatabase(file("result.MDB"));
+        Transaction trans(ws);
+        addRiver(*master, id, "flow", 1);
+        addRiver(*result, id, "flow", 1);
+        trans.commit();
+    };
+    const auto rows = [&](const std::string& name) { return count(*Database::open(file(name)), "河川"); };
+    // SQLite's own journals aside (a cold one may stay after a kill).
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find("-journal") == std::string::npos ||
+                e.path().filename().string().find(".held") != std::string::npos)
+                found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const std::string killedAfter : {"Master.MDB", "result.MDB"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Workspace ws;
+            ws.afterEachCommit = [&](const std::string& path) {
+                if (fs::path(path).filename() == killedAfter)
+                    ::raise(SIGKILL);
+            };
+            change(ws, 1);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << killedAfter;
+        EXPECT_EQ(rows("result.MDB"), 0) << killedAfter;
+        EXPECT_EQ(rows("Master.MDB"), 0) << killedAfter;
+        EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"})) << killedAfter;
+    }
+
+    // The second file cannot commit (a reader holds it): the first is put back.
+    {
+        auto reader = Database::open(file("result.MDB"));
+        Transaction reading(*reader);
+        EXPECT_EQ(count(*reader, "河川"), 0);
+        Workspace ws;
+        EXPECT_THROW(change(ws, 2), Error);
+    }
+    EXPECT_EQ(rows("Master.MDB"), 0);
+    EXPECT_EQ(rows("result.MDB"), 0);
+
+    Workspace ws;
+    change(ws, 3);
+    EXPECT_EQ(rows("Master.MDB"), 1);
+    EXPECT_EQ(rows("result.MDB"), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"}));
+}
+
+// Only the guard opens a transaction: one left open by a forgotten commit or rollback could
+// not happen.
+template <typename T>
+concept OpensTransactions = requires(T& t) { t.beginTrans(); } || requires(T& t) { t.commitTrans(); } ||
+                            requires(T& t) { t.rollback(); };
+static_assert(!OpensTransactions<Database>);
+static_assert(!OpensTransactions<Workspace>);
 
 TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
 {

@@ -1,5 +1,6 @@
 #include "platform/lzh/lzh.h"
 
+#include "platform/files/replace.h"
 #include "platform/text/cp932.h"
 #include "platform/lzh/lh5.h"
 
@@ -110,7 +111,8 @@ std::string FolderField(const fs::path& relativeFolder)
 
 class ArchiveWriter {
 public:
-    ArchiveWriter(std::ofstream& out, std::vector<fs::path> skip) : out_(out), skip_(std::move(skip)) {}
+    // `archive`, and the temporary file it is written to beside it, are never taken in.
+    ArchiveWriter(std::ostream& out, fs::path archive) : out_(out), archive_(std::move(archive)) {}
 
     void AddFolder(const fs::path& root, const fs::path& relative)
     {
@@ -138,9 +140,9 @@ private:
     bool Skipped(const fs::path& p) const
     {
         std::error_code ec;
-        for (const auto& s : skip_)
-            if (fs::equivalent(p, s, ec)) return true;
-        return false;
+        if (fs::equivalent(p, archive_, ec)) return true;
+        const std::string temporary = archive_.filename().string() + files::kReplacingSuffix;
+        return p.filename().string().rfind(temporary, 0) == 0 && fs::equivalent(p.parent_path(), archive_.parent_path(), ec);
     }
 
     void AddFile(const fs::path& file, const fs::path& relative)
@@ -158,8 +160,8 @@ private:
         out_.write(body.data(), static_cast<std::streamsize>(body.size()));
     }
 
-    std::ofstream& out_;
-    std::vector<fs::path> skip_;
+    std::ostream& out_;
+    fs::path archive_;
 };
 
 // ---- reading -------------------------------------------------------------------------
@@ -301,11 +303,12 @@ void ExtractFile(Reader& r, const Entry& e, const fs::path& root, std::uint16_t 
     fs::path rel(e.path);
     fs::path target = SafeFolder(root, rel.parent_path(), r.archive) / rel.filename();
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) throw Error(r.archive + ": 書き込めません: " + target.string());
+    if (fd < 0) throw Error(files::notWrittenText(target.string(), errno));
     std::uint16_t crc = 0;
     std::uint64_t total = 0;
     std::vector<char> buffer(64 * 1024);
     bool written = true;
+    int cause = 0;
     for (;;) {
         std::size_t n = lha_reader_read(r.reader, buffer.data(), buffer.size());
         if (n == 0) break;
@@ -314,12 +317,19 @@ void ExtractFile(Reader& r, const Entry& e, const fs::path& root, std::uint16_t 
         for (std::size_t off = 0; off < n && written;) {
             ssize_t w = ::write(fd, buffer.data() + off, n - off);
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) written = false;
-            else off += static_cast<std::size_t>(w);
+            if (w <= 0) {
+                cause = w < 0 ? errno : ENOSPC;
+                written = false;
+            } else {
+                off += static_cast<std::size_t>(w);
+            }
         }
     }
-    if (::close(fd) != 0) written = false;
-    if (!written) throw Error(r.archive + ": 書き込めません: " + target.string());
+    if (::close(fd) != 0 && written) {
+        cause = errno;
+        written = false;
+    }
+    if (!written) throw Error(files::notWrittenText(target.string(), cause));
     if (total != e.size || crc != expectedCrc) throw Error(r.archive + ": データが壊れています: " + e.path);
 }
 
@@ -335,29 +345,13 @@ void Archive(const std::string& archive, const std::string& folder)
 {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) throw Error("フォルダがありません: " + folder);
-    fs::path target = fs::absolute(archive, ec);
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw Error("アーカイブを書けません: " + archive);
-        try {
-            ArchiveWriter writer(out, {target, temp});
-            writer.AddFolder(folder, {});
-            out.put('\0'); // end of the archive
-            out.flush();
-            if (!out) throw Error("アーカイブを書けません: " + archive);
-        } catch (...) {
-            out.close();
-            fs::remove(temp, ec);
-            throw;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw Error("アーカイブを書けません: " + archive);
-    }
+    const fs::path target = fs::absolute(archive, ec);
+    const files::Replaced written = files::replaceFile(target.string(), [&](std::ostream& out) {
+        ArchiveWriter writer(out, target);
+        writer.AddFolder(folder, {});
+        out.put('\0'); // end of the archive
+    });
+    if (written != files::Replaced::Done) throw Error(files::notWrittenText(archive, errno));
 }
 
 void Extract(const std::string& archive, const std::string& folder)

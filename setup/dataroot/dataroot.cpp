@@ -11,6 +11,7 @@
 #include "valmora/store/schema.h"
 #include "platform/settings/settings.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,17 +106,19 @@ void makeFolder(const std::string& path)
         throw std::runtime_error("cannot make the folder " + path);
 }
 
-// A database is made under a temporary name and renamed into place, so a kill never
-// leaves one without its tables; what a killed run left under that name goes first.
+// A database is made under a temporary name and put in place whole (flushed, then renamed),
+// so neither a kill nor a power cut leaves one without its tables; what a killed run left
+// under that name goes first.
 void createWhole(store::DbKind kind, const std::string& path)
 {
     const std::string temporary = path + ".creating";
     std::error_code ec;
     fs::remove(temporary, ec);
     store::createDatabase(kind, temporary);
-    if (!files::rename(temporary, path)) {
+    if (files::putInPlace(temporary, path) != files::Replaced::Done) {
+        const std::string why = files::notWrittenText(path, errno);
         fs::remove(temporary, ec);
-        throw std::runtime_error("cannot create " + path);
+        throw std::runtime_error(why);
     }
 }
 
@@ -216,14 +219,8 @@ std::vector<std::string> layOut(const Options& o)
     addMissingKeys(files::resolve(bin + "/Quillet.prm"), "Parameter", kViewerPrm, report);
     addMissingKeys(files::resolve(root + "/tarnel.ini"), "DUZOZ", kSampleRatios, report);
 
-    makeFolder(o.windowsDirectory);
-    const std::string davidaz = files::resolve(o.windowsDirectory + "/davidaz.ini");
-    if (settings::readString(davidaz, "DUZOZ", "ROOT_DIR", "") != root) {
-        if (!settings::writeString(davidaz, "DUZOZ", "ROOT_DIR", root))
-            throw std::runtime_error("cannot write " + davidaz);
-        report.push_back(davidaz + " [DUZOZ] ROOT_DIR=" + root);
-    }
-    addMissingKeys(davidaz, "RyukaRyuryo", kSampleSettings, report);
+    if (o.whole)
+        nameInSettings(o, report);
 
     if (!o.programs.empty()) {
         std::error_code ec;
@@ -240,6 +237,18 @@ std::vector<std::string> layOut(const Options& o)
         }
     }
     return report;
+}
+
+void nameInSettings(const Options& o, std::vector<std::string>& report)
+{
+    makeFolder(o.windowsDirectory);
+    const std::string davidaz = files::resolve(o.windowsDirectory + "/davidaz.ini");
+    if (settings::readString(davidaz, "DUZOZ", "ROOT_DIR", "") != o.root) {
+        if (!settings::writeString(davidaz, "DUZOZ", "ROOT_DIR", o.root))
+            throw std::runtime_error("cannot write " + davidaz);
+        report.push_back(davidaz + " [DUZOZ] ROOT_DIR=" + o.root);
+    }
+    addMissingKeys(davidaz, "RyukaRyuryo", kSampleSettings, report);
 }
 
 } // namespace setup

@@ -2,6 +2,7 @@
 // rivers is in Master.MDB with the rivers' settings, two roots laid out alike hold the same
 // bytes, a root that exists keeps its data, and a faulty sample leaves no root behind.
 #include "setup/sample.h"
+#include "platform/settings/settings.h"
 
 #include "platform/jet/jet.h"
 #include "platform/testing/scratch.h"
@@ -196,6 +197,9 @@ TEST_F(SampleRoot, AFaultySampleLeavesNoRootAndNamesTheFile)
     flow.replace(flow.find("  1500.000"), 10, "  15OO.000");
     testsupport::WriteFile(sample / "mizuki.ryuryo", flow);
 
+    // The settings keep naming the root the user had.
+    const std::string davidaz = (dir / "win" / "davidaz.ini").string();
+    ASSERT_TRUE(settings::writeString(davidaz, "DUZOZ", "ROOT_DIR", (dir / "old").string()));
     const fs::path root = dir / "r";
     try {
         setup::layOutWithSample({root.string(), "", (dir / "win").string()}, sample.string());
@@ -204,4 +208,5 @@ TEST_F(SampleRoot, AFaultySampleLeavesNoRootAndNamesTheFile)
         EXPECT_NE(std::string(e.what()).find("mizuki.ryuryo"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(root));
+    EXPECT_EQ(settings::readString(davidaz, "DUZOZ", "ROOT_DIR", ""), (dir / "old").string());
 }

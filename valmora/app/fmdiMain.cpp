@@ -410,7 +410,7 @@ void fmdiMain::ShowArchives()
         return;
     if (!archiveRules_) {
         archiver_ = std::make_unique<lzh::Archiver>();
-        archiveRules_ = std::make_unique<FormBkupDbRules>(*shell_.dbIndex, shell_.gstrRootDir(), *archiver_);
+        archiveRules_ = std::make_unique<FormBkupDbRules>(*shell_.dbIndex, shell_.gstrRootDir(), *archiver_, shell_.state);
     }
     // Kept loaded while open and refilled at each opening; made afresh after its frame was closed.
     if (!archives_) {

@@ -36,18 +36,25 @@ TEST(Startup, AMissingRootOrMasterDatabaseEndsWithOneWarning)
         TestRoot::Databases databases;
         bool removeRoot;
         std::string expected; // "<root>" stands for the root
+        bool unfinished = false; // the mark of a set-up cut short
     } cases[] = {
         {"noroot", TestRoot::All, true,
          "指定ディレクトリ：<root> が存在しません\r\n\r\nValmoraを終了します\r\n"
          "データディレクトリは次のコマンドで作成できます： valmora-setup <root>"},
         {"nomaster", TestRoot::NoMaster, false,
          "マスターＤ／Ｂが存在しません\r\n\r\nValmoraを終了します\r\n<root>/Master/Master.MDB"},
+        {"unfinished", TestRoot::All, false,
+         "データディレクトリ：<root> は作成の途中です\r\n\r\nValmoraを終了します\r\n"
+         "次のコマンドで作成を終えられます： valmora-setup --sample <root>",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRoot root(c.name, c.databases);
         if (c.removeRoot)
             std::filesystem::remove_all(root.root);
+        if (c.unfinished)
+            std::ofstream(root.root / ".sample-unfinished");
         msg::ScriptedMessages messages;
         Shell shell;
         RecordingHost host;

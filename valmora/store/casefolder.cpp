@@ -2,9 +2,12 @@
 
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/msg/trapped.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,12 @@ std::string Stage::AsideName() const
 
 void Stage::Begin()
 {
+    // A folder that cannot be written could be set aside but never cleared: the save is
+    // refused before anything moves.
+    if (!aside_.empty() && ::access(folder_.c_str(), W_OK) != 0)
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
     if (!aside_.empty() && !files::rename(folder_, aside_))
-        throw msg::error(msg::ErrPathFileAccess, " " + folder_);
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
     if (!files::makeDirectories(folder_))
         throw msg::error(msg::ErrPathNotFound, " " + folder_);
 }
@@ -50,11 +57,17 @@ bool Stage::Commit()
         if (!entry.is_directory())
             continue;
         const fs::path target = fs::path(folder_) / entry.path().filename();
-        if (fs::exists(target) || !files::rename(entry.path().string(), target.string()))
+        if (fs::exists(target)) {
+            errno = EEXIST;
             complete = false;
+        } else if (!files::rename(entry.path().string(), target.string())) {
+            complete = false;
+        }
     }
-    if (complete && fs::remove_all(aside_, ec) == static_cast<std::uintmax_t>(-1))
+    if (complete && fs::remove_all(aside_, ec) == static_cast<std::uintmax_t>(-1)) {
+        errno = ec.value();
         complete = false;
+    }
     return complete;
 }
 

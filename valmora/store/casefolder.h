@@ -19,10 +19,11 @@ public:
     // The file name of the set-aside folder; empty when there was no folder.
     std::string AsideName() const;
     // Sets an existing folder aside and makes the folder anew, empty. Throws when neither
-    // can be done.
+    // can be done, or when the existing folder cannot be written (it could not be cleared).
     void Begin();
     // Moves the set-aside subfolders into the new folder and deletes the set-aside folder;
-    // false when something could not be moved or deleted (what remains stays aside).
+    // false when something could not be moved or deleted (what remains stays aside; errno
+    // tells why).
     [[nodiscard]] bool Commit();
     // Deletes the set-aside folder whole, its subfolders too (a folder replaced by another
     // one made elsewhere); false when it could not be deleted.

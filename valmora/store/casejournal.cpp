@@ -8,6 +8,7 @@
 #include "platform/msg/trapped.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,7 @@ void Write(const std::string& rootDir, const Entry& entry)
             out << "import\n";
     });
     if (result != files::Replaced::Done)
-        throw msg::error(msg::ErrPathFileAccess, " " + PathOf(rootDir, row.caseNo));
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(PathOf(rootDir, row.caseNo), errno));
 }
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,8 @@ int UnlhaArchive(lzh::Archiver& archiver, const std::string& archive, const std:
     // Every failure says so: an export that silently wrote nothing looked like a success.
     std::string output;
     if (!UnlhaReady(archiver) || archiver.Archive(archive, folder, output) != 0) {
-        msg::box("ファイルの圧縮に失敗しました。", msg::Critical, std::string("ファイル圧縮"));
+        msg::box("ファイルの圧縮に失敗しました。" + (output.empty() ? "" : "\r\n" + output), msg::Critical,
+                 std::string("ファイル圧縮"));
         return 0;
     }
     return -1;
@@ -56,7 +58,7 @@ int UnlhaExtract(lzh::Archiver& archiver, const std::string& archive, const std:
         return 0;
     std::string output;
     if (archiver.Extract(archive, folder, output) != 0) {
-        msg::box("ファイルの解凍に失敗しました。", msg::Critical, std::string("ファイル解凍"));
+        msg::box("ファイルの解凍に失敗しました。\r\n" + output, msg::Critical, std::string("ファイル解凍"));
         return 0;
     }
     return -1;
@@ -193,8 +195,8 @@ struct Leftovers {
 } // namespace
 
 FormBkupDbRules::FormBkupDbRules(jet::Database& index, std::string rootDir, lzh::Archiver& archiver,
-                                 Module3::TextWidth width)
-    : index_(index), rootDir_(std::move(rootDir)), archiver_(archiver), width_(std::move(width))
+                                 const ShellState& state, Module3::TextWidth width)
+    : index_(index), rootDir_(std::move(rootDir)), archiver_(archiver), state_(state), width_(std::move(width))
 {
 }
 
@@ -238,12 +240,9 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
         info.end = rs["区間終点"].toSingle();
         info.kind = std::int16_t(rs["断面種類"].toLong());
         info.memo = rs["メモ"].toString();
-        {
-            std::ofstream out(fs::path(folder) / "info.dat", std::ios::binary | std::ios::trunc);
-            out << bkupdb::WriteInfo(info);
-            if (!out.flush())
-                throw msg::error(msg::ErrPathFileAccess, " " + folder + "/info.dat");
-        }
+        const std::string infoPath = (fs::path(folder) / "info.dat").string();
+        if (files::replaceFile(infoPath, [&](std::ostream& out) { out << bkupdb::WriteInfo(info); }) != files::Replaced::Done)
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(infoPath, errno));
         return LHA_MODULE::UnlhaArchive(archiver_, archive, folder) == -1;
     } catch (...) {
         mdlMsgBox::RunErrorBox("WriteFile_Click", "エラー");
@@ -251,8 +250,21 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
     }
 }
 
+bool FormBkupDbRules::RefusedAsOpen(std::int16_t caseNo, const char* what) const
+{
+    // The open case's folder is what every screen reads and the runs write: it is closed
+    // before another program changes it under them.
+    if (!state_.DanmenKind || state_.CurCaseNo != caseNo)
+        return false;
+    msg::box("ケース番号" + std::to_string(caseNo) + "の情報は、現在読込まれています。\r\n" + what, msg::Exclamation,
+             std::string("エラー"));
+    return true;
+}
+
 FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
 {
+    if (RefusedAsOpen(caseNo, "閉じてから読み込んでください。"))
+        return ImportOutcome::Failed;
     Leftovers leftovers;
     std::optional<casefolder::Stage> folder;
     std::optional<casejournal::Entry> journal; // once written
@@ -266,8 +278,10 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
 
         // The archive is read from a copy: one chosen from inside the case folder is gone
         // once the folders are swapped.
-        if (files::copyFile(chosenArchive, stage + ".lzh") != files::Replaced::Done)
+        if (!files::exists(chosenArchive))
             throw msg::error(msg::ErrFileNotFound, " " + chosenArchive);
+        if (files::copyFile(chosenArchive, stage + ".lzh") != files::Replaced::Done)
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(stage + ".lzh", errno));
         if (LHA_MODULE::UnlhaExtract(archiver_, stage + ".lzh", stage) != -1)
             return ImportOutcome::Failed;
 
@@ -361,6 +375,8 @@ bool FormBkupDbRules::Delete_Click(int selected)
         return false;
     }
     const std::int16_t n = cases_[std::size_t(selected)];
+    if (RefusedAsOpen(n, "閉じてから削除してください。"))
+        return false;
     if (msg::box("ケース番号" + std::to_string(n) + "を削除してもよろしいですか？", msg::YesNo | msg::Question,
                  std::string("確認")) != msg::Yes)
         return false;
@@ -375,6 +391,8 @@ bool FormBkupDbRules::Delete_Click(int selected)
             throw msg::error(msg::ErrPathFileAccess, " " + folder);
         mdlDb::ExecuteNamedQueryAfresh(index_, "Delete 1", "DELETE * FROM バックアップテーブル WHERE ケース番号  = ?",
                                        {jet::Value(int(n))});
+        // A save record left for the case would register it again at the next start.
+        casejournal::Remove(rootDir_, n);
         deleted = true;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Delete_Click", "エラー");

@@ -4,6 +4,7 @@
 // FormInpCaseNo). An import extracts into a staging folder and checks it before the case
 // folder is swapped, so a bad archive leaves the case as it was; a delete stays inside
 // the case's own folder and drops the registry row only once the folder is gone.
+#include "valmora/shell/rules/shellstate.h"
 #include "valmora/store/dbaccess.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
@@ -49,7 +50,9 @@ CaseInfo ReadInfo(const std::string& bytes);
 // The case archive: saved cases written to and read from LZH archives.
 class FormBkupDbRules {
 public:
-    FormBkupDbRules(jet::Database& index, std::string rootDir, lzh::Archiver& archiver, Module3::TextWidth width = {});
+    // `state` tells which case is open: that one is neither deleted nor imported over.
+    FormBkupDbRules(jet::Database& index, std::string rootDir, lzh::Archiver& archiver, const ShellState& state,
+                    Module3::TextWidth width = {});
 
     // List1: one case list line per registered case, in the registry's order.
     std::vector<std::string> lines;
@@ -74,10 +77,13 @@ public:
 
 private:
     std::string kadoDataDir() const;
+    // True after a box naming the open case `caseNo` and `what` to do first.
+    [[nodiscard]] bool RefusedAsOpen(std::int16_t caseNo, const char* what) const;
 
     jet::Database& index_;
     std::string rootDir_;
     lzh::Archiver& archiver_;
+    const ShellState& state_;
     Module3::TextWidth width_;
     std::vector<std::int16_t> cases_;
 };

@@ -267,6 +267,75 @@ TEST_F(BkupDbTest, DeleteAsksThenRemovesTheFolderAndAfterItTheRow)
     EXPECT_EQ("keep", ReadFile(scratch / "elsewhere" / "keep.txt"));
 }
 
+// The open case is neither deleted nor imported over: every screen reads its folder.
+TEST_F(BkupDbTest, TheOpenCaseIsNeitherDeletedNorImportedOver)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 1, "seven");
+    const std::string archive = exportCase(7, (scratch / "seven.lzh").string());
+    state.DanmenKind = SectionKind::Planned;
+    state.CurCaseNo = 5;
+    const auto before = tree(caseDir(5));
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+    EXPECT_EQ("ケース番号5の情報は、現在読込まれています。\r\n閉じてから削除してください。", boxes.last().prompt);
+    EXPECT_EQ(importAs(archive, "5"), FormInpCaseNoRules::Outcome::Hides);
+    EXPECT_EQ("ケース番号5の情報は、現在読込まれています。\r\n閉じてから読み込んでください。", boxes.last().prompt);
+    EXPECT_EQ(tree(caseDir(5)), before);
+    EXPECT_EQ(registryRow(5).back(), "five");
+
+    // A reach read (case 0) or another case open changes nothing for case 5.
+    state.CurCaseNo = 7;
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+}
+
+// A delete takes the case's save record with it: the next start does not register the
+// deleted case again.
+TEST_F(BkupDbTest, ADeleteRemovesTheCasesSaveRecord)
+{
+    saveCase(5, 0, "five");
+    casejournal::Write(root, {casejournal::Entry::Phase::Written, "", {5, "2024/05/01", 2010, "青葉川", 0.1f, 12.3f, 0, "five"}});
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(rules->Delete_Click(rowOf(5)));
+    casejournal::Recover(*index, root);
+    EXPECT_TRUE(registryRow(5).empty());
+    EXPECT_FALSE(fs::exists(caseDir(5)));
+}
+
+// An import that meets a full disk says so and names the file it could not write, whether
+// the archive's copy or an extracted file; the case stays as it was.
+TEST_F(BkupDbTest, AnImportOntoAFullDiskNamesTheFileAndTheCause)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 1, "seven");
+    const std::string archive = exportCase(7, (scratch / "seven.lzh").string());
+    const auto archiveSize = fs::file_size(archive);
+    ASSERT_GT(fs::file_size(caseDir(7) + "/data_07.MDB"), archiveSize + 4096);
+    const auto before = tree(caseDir(5));
+    const struct {
+        unsigned long limit;
+        const char* start;
+        const char* file;
+    } cases[] = {
+        {(unsigned long)archiveSize / 2, "実行中にエラー (No.57) が発生しました。Ok_Click\r\nファイル '", "data_05.import1.lzh'"},
+        {(unsigned long)archiveSize + 4096, "ファイルの解凍に失敗しました。\r\nファイル '", "data_07.MDB'"},
+    };
+    for (const auto& c : cases) {
+        msg::ScriptedMessages boxes;
+        {
+            testsupport::FileSizeLimit nearlyFull(c.limit);
+            importAs(archive, "5");
+        }
+        const std::string prompt = boxes.shown().empty() ? "" : boxes.last().prompt;
+        EXPECT_EQ(prompt.rfind(c.start, 0), 0u) << prompt;
+        EXPECT_NE(prompt.find(std::string(c.file) + " に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos) << prompt;
+        EXPECT_EQ(tree(caseDir(5)), before);
+        EXPECT_EQ(registryRow(5).back(), "five");
+    }
+}
+
 TEST_F(BkupDbTest, ExportFailuresSaySoAndLeaveNoArchive)
 {
     saveCase(5, 0, "five");
@@ -278,7 +347,9 @@ TEST_F(BkupDbTest, ExportFailuresSaySoAndLeaveNoArchive)
     EXPECT_EQ(shown, boxes.shown().size());
 
     EXPECT_FALSE(rules->WriteFile_Click(rowOf(5), (scratch / "missing" / "x.lzh").string()));
-    EXPECT_EQ("ファイルの圧縮に失敗しました。", boxes.last().prompt);
+    EXPECT_EQ("ファイルの圧縮に失敗しました。\r\nファイル '" + (scratch / "missing" / "x.lzh").string() +
+                  "' に書き込めません。フォルダーが見つかりません。",
+              boxes.last().prompt);
     EXPECT_EQ("ファイル圧縮", boxes.last().title);
     EXPECT_EQ(msg::Critical, msg::iconOf(boxes.last().style));
     EXPECT_FALSE(fs::exists(scratch / "missing"));

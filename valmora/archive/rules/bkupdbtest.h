@@ -35,6 +35,7 @@ protected:
     std::string root = scratch.str();
     std::shared_ptr<jet::Database> index;
     lzh::Archiver archiver;
+    ShellState state; // no case open
     std::unique_ptr<FormBkupDbRules> rules;
 
     void SetUp() override
@@ -42,7 +43,7 @@ protected:
         std::filesystem::create_directories(scratch / "河道データ" / "WorkData");
         store::createDatabase(store::DbKind::Index, apppaths::GetIndexMdbPath(root));
         index = jet::Database::open(files::resolve(apppaths::GetIndexMdbPath(root)));
-        rules = std::make_unique<FormBkupDbRules>(*index, root, archiver);
+        rules = std::make_unique<FormBkupDbRules>(*index, root, archiver, state);
     }
 
     std::string caseDir(int n) const { return apppaths::GetCaseDir(root, std::int16_t(n)); }

@@ -6,6 +6,7 @@
 #include "valmora/calc/rules/doc.h"
 #include "valmora/calc/rules/filecopy.h"
 #include "valmora/calc/rules/zvcommon.h"
+#include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/jet/jet.h"
 #include "platform/msg/errors.h"
@@ -14,8 +15,10 @@
 #include "valmora/ground/common/numbers.h"
 #include "valmora/store/workmdb.h"
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <future>
 #include <optional>
 
@@ -290,10 +293,26 @@ void Form6Rules::FullSave(std::int16_t n)
     FlushCaseFolder(db_.rootDir, n);
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
-    if (doc_.SerializeOut(n) != 0)
+    if (doc_.SerializeOut(n) != 0) {
+        PlaceRiverbedInputs(n);
         mdlMsgBox::MsgWarning("Form6.CaseSave");
+    }
     doc_.SaveRunOptions(n);
     StatusSet("");
+}
+
+void Form6Rules::PlaceRiverbedInputs(std::int16_t n)
+{
+    // The hydrographs, porosity and exchange layer belong to the case as much as its other
+    // files: when their copy did not reach the case folder it is made here, and a copy that
+    // cannot be made undoes the save. A compaction that failed after the copy only warns.
+    const std::string work = files::resolve(apppaths::FillFolders(db_.rootDir).gstrWorkDataDir + "/Kasen.mdb");
+    const std::string copy = apppaths::GetCaseDir(db_.rootDir, n) + "/Kasen.mdb";
+    std::error_code ec;
+    if (!files::exists(work) || std::filesystem::is_regular_file(files::resolve(copy), ec))
+        return;
+    if (files::copyFile(work, copy) != files::Replaced::Done)
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(files::resolve(copy), errno));
 }
 
 void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
@@ -406,10 +425,18 @@ Form6Rules::Outcome Form6Rules::Ok()
     // Registered: the save stands whatever the clearing of the previous folder meets.
     if (f.CalcCheck && f.CalcCheckEnabled)
         doc_.SetCaseNumber(n);
-    if (undo.folder->Commit())
-        casejournal::Remove(db_.rootDir, n);
-    else
-        mdlMsgBox::RunErrorBox("WokBackup", "エラー");
+    // The case is saved and registered; a previous folder that cannot be cleared (a folder
+    // that cannot be written) keeps its condition sets aside, and the record goes all the
+    // same, so that no later start registers the case again.
+    if (!undo.folder->Commit()) {
+        const int cause = errno;
+        msg::box("ケース番号" + std::to_string(n) + "を保存しましたが、前回の保存のフォルダーを片付けられません。\r\n" +
+                     files::notWrittenText((std::filesystem::path(files::resolve(apppaths::GetCaseDir(db_.rootDir, n))).parent_path() /
+                                               undo.folder->AsideName()).string(),
+                                              cause),
+                 msg::Exclamation, std::string("WokBackup"));
+    }
+    casejournal::Remove(db_.rootDir, n);
     doc_.CaseSave(n);
     doc_.SetBusy(false);
     return Outcome::Saved;

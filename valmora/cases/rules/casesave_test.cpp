@@ -253,6 +253,77 @@ TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
     EXPECT_EQ(doc->document->CaseNumber(), 7);
 }
 
+// The river database of sediment inputs is part of the case: a save that cannot write it
+// (a folder in its place, as a full disk refuses it) is undone, and the previous save with its
+// copy stays.
+TEST_F(CaseSave, ACaseWithoutItsRiverbedInputsIsNotSaved)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+    ASSERT_EQ(before.count("Kasen.mdb"), 1u);
+
+    doc->beforeSerializeOut = [&](std::int16_t n) { fs::create_directories(caseDir(n) + "/Kasen.mdb/in the way"); };
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
+    EXPECT_NE(boxes.last().prompt.find("Kasen.mdb' に書き込めません。同じ名前のフォルダーがあります。"), std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_EQ(tree(caseDir(3)), before);
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+}
+
+// A previous folder that cannot be cleared once the case is registered (a condition set of
+// the same name already in the new folder) leaves the case saved, says which folder stays,
+// and leaves no record: the next start does not register the case again after its delete.
+TEST_F(CaseSave, APreviousFolderThatCannotBeClearedLeavesNoRecordThatRegistersTheCaseAgain)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 1)
+            fs::create_directories(caseDir(n) + "/ZvC00001");
+    };
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    ASSERT_EQ(save("3", "second"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.last().title, "WokBackup");
+    EXPECT_EQ(boxes.last().prompt.rfind("ケース番号3を保存しましたが、前回の保存のフォルダーを片付けられません。\r\nファイル '", 0), 0u)
+        << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("data_03.save1'"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(registry(3).back(), "second");
+    EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+
+    // The user deletes the case; the next start leaves it deleted.
+    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
+    fs::remove_all(caseDir(3));
+    casejournal::Recover(*index, root);
+    EXPECT_TRUE(registry(3).empty());
+}
+
+// A case folder that cannot be written is refused before anything moves, naming it.
+TEST_F(CaseSave, AReadOnlyCaseFolderIsRefusedBeforeAnythingMoves)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into a read-only folder";
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    fs::permissions(caseDir(3), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = tree(caseDir(3));
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
+    fs::permissions(caseDir(3), fs::perms::owner_all);
+    EXPECT_NE(boxes.last().prompt.find("フォルダーまたはファイルが読み取り専用です。"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(tree(caseDir(3)), before);
+    EXPECT_EQ(registry(3).back(), "first");
+    EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+}
+
 TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
 {
     msg::ScriptedMessages boxes;

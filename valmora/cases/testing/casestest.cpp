@@ -43,6 +43,8 @@ void Document::Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind)
 std::int16_t Document::SerializeOut(std::int16_t n)
 {
     calls.push_back("SerializeOut " + std::to_string(n));
+    if (beforeSerializeOut)
+        beforeSerializeOut(n);
     return DocumentCase::SerializeOut(n);
 }
 

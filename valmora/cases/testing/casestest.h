@@ -64,6 +64,9 @@ public:
     std::unique_ptr<clsDoc> document;
     std::vector<std::string> calls;
     std::string caption;
+    // Runs before the document saves its river database into case `n` (a test spoils the
+    // target there).
+    std::function<void(std::int16_t n)> beforeSerializeOut;
 
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t n) override;
     void SaveRunOptions(std::int16_t n) override;

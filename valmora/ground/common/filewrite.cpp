@@ -3,6 +3,8 @@
 #include "platform/msg/errors.h"
 #include "platform/files/replace.h"
 
+#include <cerrno>
+
 namespace filewrite {
 
 void replace(const std::string& path, const std::function<void(std::ostream&)>& writer)
@@ -11,12 +13,12 @@ void replace(const std::string& path, const std::function<void(std::ostream&)>& 
     case files::Replaced::Done:
         return;
     case files::Replaced::NotWritten:
-        throw msg::error(msg::ErrDeviceIO, " " + path);
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(path, errno));
     case files::Replaced::NotCreated:
     case files::Replaced::NotRenamed:
         break;
     }
-    throw msg::error(msg::ErrPathFileAccess, " " + path);
+    throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(path, errno));
 }
 
 } // namespace filewrite

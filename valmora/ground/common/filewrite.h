@@ -8,8 +8,8 @@
 namespace filewrite {
 
 // Writes the file through files::replaceFile: whole or not at all, the old file kept on
-// failure. Throws error 75 naming `path` when the file cannot be made or put in place, 57
-// when writing fails; an exception of the writer passes through.
+// failure. Throws error 75 when the file cannot be made or put in place, 57 when writing
+// fails, with the text naming `path` and the cause; an exception of the writer passes through.
 void replace(const std::string& path, const std::function<void(std::ostream&)>& writer);
 
 } // namespace filewrite

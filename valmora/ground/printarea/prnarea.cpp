@@ -5,14 +5,15 @@
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
+#include "platform/files/replace.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/numbers.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,26 +21,12 @@ namespace printfiles {
 
 void ReplaceLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    const std::string target = files::resolve(path);
-    const std::string temp = target + ".new" + std::to_string(::getpid());
-    std::error_code ec;
-    const auto oldStatus = fs::status(target, ec);
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            for (const std::string& line : lines)
-                out << cp932::fromUtf8(line) << "\r\n";
-            out.flush();
-            written = bool(out);
-        }
-    }
-    if (written && fs::exists(oldStatus))
-        fs::permissions(temp, oldStatus.permissions(), ec);
-    if (!written || !files::rename(temp, target)) {
-        fs::remove(temp, ec);
-        throw msg::error(msg::ErrPathFileAccess, " " + path);
-    }
+    const files::Replaced written = files::replaceFile(path, [&](std::ostream& out) {
+        for (const std::string& line : lines)
+            out << cp932::fromUtf8(line) << "\r\n";
+    });
+    if (written != files::Replaced::Done)
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(files::resolve(path), errno));
 }
 
 } // namespace printfiles

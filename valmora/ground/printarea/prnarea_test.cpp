@@ -75,6 +75,28 @@ TEST(PrintArea, EachFileHasTheLayoutTheEnginesRead)
     EXPECT_EQ(back.gintAutoScale, 0);
 }
 
+// A print area that cannot be written whole (a full disk) keeps the old file, leaves nothing
+// beside it and says why, naming the file.
+TEST(PrintArea, AWriteOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    testsupport::ScratchDir dir;
+    clsPrnArea area(dir.str());
+    static_cast<PrintAreaValues&>(area) = sample();
+    msg::ScriptedMessages messages;
+    ASSERT_EQ(area.PrnAreaWrite_SuiiJyuudanZu(), 0);
+    const std::string before = ReadFile(dir / "prnarea1.dat");
+    area.gsngDistBegin = 1.5f;
+    {
+        testsupport::FileSizeLimit nearlyFull(10);
+        EXPECT_NE(area.PrnAreaWrite_SuiiJyuudanZu(), 0);
+    }
+    EXPECT_EQ(ReadFile(dir / "prnarea1.dat"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_NE(messages.last().prompt.find("prnarea1.dat' に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos)
+        << messages.last().prompt;
+}
+
 TEST(PrintArea, Real10FieldsAndValuesTooWideForThem)
 {
     struct Case {

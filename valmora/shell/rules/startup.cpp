@@ -143,6 +143,11 @@ Started Main(Shell& shell, StartupHost& host)
                   "データディレクトリは次のコマンドで作成できます： valmora-setup " + quotedForShell(root));
         return Started::Ended;
     }
+    if (files::exists(files::resolve(root) + "/" + apppaths::kUnfinishedRootMark)) {
+        endingBox("データディレクトリ：" + root + " は作成の途中です",
+                  "次のコマンドで作成を終えられます： valmora-setup --sample " + quotedForShell(root));
+        return Started::Ended;
+    }
     if (!files::exists(files::resolve(apppaths::GetMasterMdbPath(root)))) {
         endingBox("マスターＤ／Ｂが存在しません", files::resolve(apppaths::GetMasterMdbPath(root)));
         return Started::Ended;
