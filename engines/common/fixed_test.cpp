@@ -32,7 +32,7 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
         r.integer(1, 5);
         FAIL();
     } catch (const eng::InputError& e) {
-        EXPECT_STREQ(e.what(), "data721.dat line 7, columns 1-5: \"  1x3\" is not a number");
+        EXPECT_STREQ(e.what(), "data721.dat 7 行目 1-5 桁: \"  1x3\" は数値ではありません");
     }
     EXPECT_THROW(r.real(1, 5), eng::InputError);
     EXPECT_THROW(FixedRecord(" .").real(1, 2), eng::InputError);
@@ -41,7 +41,7 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
         FixedRecord("  1x", "data721.dat", 8).real(1, 6);
         FAIL();
     } catch (const eng::InputError& e) {
-        EXPECT_STREQ(e.what(), "data721.dat line 8, columns 1-6: \"  1x  \" is not a number");
+        EXPECT_STREQ(e.what(), "data721.dat 8 行目 1-6 桁: \"  1x  \" は数値ではありません");
     }
 }
 
@@ -53,12 +53,12 @@ TEST(FixedRead, ValuesBeyondTheirTypeAreInputErrors)
         bool asFloat;
         const char* message;
     } cases[] = {
-        {"     1E999", false, "f.dat line 3, columns 1-10: \"     1E999\" is out of range"},
-        {"    -1E999", false, "f.dat line 3, columns 1-10: \"    -1E999\" is out of range"},
-        {"    1E+400", false, "f.dat line 3, columns 1-10: \"    1E+400\" is out of range"},
-        {"1E99999999", false, "f.dat line 3, columns 1-10: \"1E99999999\" is out of range"},
-        {"     1E039", true, "f.dat line 3, columns 1-10: \"     1E039\" is out of range"},
-        {"    -4E+38", true, "f.dat line 3, columns 1-10: \"    -4E+38\" is out of range"},
+        {"     1E999", false, "f.dat 3 行目 1-10 桁: \"     1E999\" は範囲外の値です"},
+        {"    -1E999", false, "f.dat 3 行目 1-10 桁: \"    -1E999\" は範囲外の値です"},
+        {"    1E+400", false, "f.dat 3 行目 1-10 桁: \"    1E+400\" は範囲外の値です"},
+        {"1E99999999", false, "f.dat 3 行目 1-10 桁: \"1E99999999\" は範囲外の値です"},
+        {"     1E039", true, "f.dat 3 行目 1-10 桁: \"     1E039\" は範囲外の値です"},
+        {"    -4E+38", true, "f.dat 3 行目 1-10 桁: \"    -4E+38\" は範囲外の値です"},
     };
     for (const Case& c : cases) {
         FixedRecord r(c.field, "f.dat", 3);
@@ -159,7 +159,7 @@ TEST(FixedRead, RecordsOutliveTheirFile)
     }
     EXPECT_EQ(kept.bytes(), "  -2.25");
     EXPECT_FLOAT_EQ(kept.real(1, 7), -2.25f);
-    EXPECT_EQ(kept.where(1, 7), (dir / "a.dat").string() + " line 2, columns 1-7");
+    EXPECT_EQ(kept.where(1, 7), (dir / "a.dat").string() + " 2 行目 1-7 桁");
 }
 
 TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
@@ -214,7 +214,7 @@ TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
             w.close();
             ADD_FAILURE() << length << " bytes written to a full disk";
         } catch (const eng::InputError& e) {
-            EXPECT_NE(std::string(e.what()).find(full.string() + ": file cannot be written"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(full.string() + ": ファイルに書き込めません"), std::string::npos) << e.what();
         }
         EXPECT_FALSE(w.isOpen());
     }

@@ -7,7 +7,7 @@ namespace jyudan {
 
 void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 2);
 }
 
 void readProfile(JyudanModel& m)

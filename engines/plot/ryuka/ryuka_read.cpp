@@ -4,7 +4,7 @@ namespace ryuka {
 
 void INP_RYU(RyukaModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 1);
 }
 
 void readPrintArea(RyukaModel& m)

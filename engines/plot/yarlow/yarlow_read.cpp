@@ -26,7 +26,7 @@ std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int 
 
 void INP_YARLOW(YarlowModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 2);
 }
 
 void readPrintArea(YarlowModel& m)
