@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -217,5 +218,60 @@ TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
             EXPECT_NE(std::string(e.what()).find(full.string() + ": ファイルに書き込めません"), std::string::npos) << e.what();
         }
         EXPECT_FALSE(w.isOpen());
+    }
+}
+
+// Asterisks are the layout's sign of a value too wide for its field: a result line that
+// carries them stops the run naming the line and the columns and leaves no file, while a log
+// keeps them and lines of asterisks that are text stay as they are.
+TEST(FixedWrite, AFieldTooWideForItsWidthStopsTheWriter)
+{
+    testsupport::ScratchDir dir("fixed");
+    const std::string path = (dir / "r.dat").string();
+    struct Case {
+        std::function<std::string()> line;
+        std::string message;   // empty: the line is written
+    } cases[] = {
+        {[] { return " 河川" + eng::fmtF(12.5, 10, 3) + eng::fmtF(1.0e9, 10, 3); },
+         " 2 行目 16-25 桁: 値 1E+09 が 10 桁の欄に収まりません"},
+        {[] { return eng::fmtI(123456, 5); }, " 2 行目 1-5 桁: 値 123456 が 5 桁の欄に収まりません"},
+        {[] { return "  " + eng::fmtE(1.0e120, 12, 5); }, " 2 行目 3-14 桁: 値 1E+120 が 12 桁の欄に収まりません"},
+        {[] { return eng::fmtF(std::nan(""), 8, 2); }, " 2 行目 1-8 桁: 値 NAN が 8 桁の欄に収まりません"},
+        {[] { return " **********" + eng::fmtF(1.0, 10, 3); }, ""},
+    };
+    for (const Case& c : cases) {
+        eng::LineWriter w(path);
+        w.line("first");
+        try {
+            w.line(c.line());
+            w.close();
+            EXPECT_EQ(c.message, "") << "written";
+            EXPECT_TRUE(std::filesystem::exists(path));
+        } catch (const eng::InputError& e) {
+            EXPECT_EQ(std::string(e.what()), path + c.message);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    // A value formatted for a message shown elsewhere stops no later line.
+    eng::fmtF(1.0e9, 10, 3);
+    eng::forgetOverflowedFields();
+    eng::LineWriter log((dir / "r.log").string(), eng::LineWriter::Overflow::Written);
+    log.line(" 値" + eng::fmtF(1.0e9, 10, 3));
+    eng::LineWriter after(path);
+    after.line(" **********");
+    log.close();
+    after.close();
+    EXPECT_EQ(testsupport::ReadFile(dir / "r.log"), " \x92\x6c**********\r\n");
+}
+
+// A folder named where an input belongs is named as one, not read as a file of 2^63 bytes.
+TEST(FixedRead, AFolderIsNoInputFile)
+{
+    testsupport::ScratchDir dir("fixed");
+    try {
+        eng::FixedFile::read(dir.path().string());
+        ADD_FAILURE() << "a folder was read";
+    } catch (const eng::InputError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.path().string() + ": ファイルではなくフォルダです");
     }
 }
