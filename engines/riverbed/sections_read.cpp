@@ -20,7 +20,7 @@ struct RawPoint {
 
 std::string where(const eng::FixedRecord& r)
 {
-    return r.source() + " line " + std::to_string(r.lineNo());
+    return r.source() + " " + std::to_string(r.lineNo()) + " 行目";
 }
 
 // Drops points that lie within a metre of the raw point before them in both directions,
