@@ -28,14 +28,14 @@ std::string withoutBlanks(std::string_view field)
 
 [[noreturn]] void badField(std::string_view field, const std::string& where)
 {
-    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" is not a number");
+    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" は数値ではありません");
 }
 
 // A value beyond the range of its type would be carried on as infinity and only show up as
 // asterisks in the results: it is bad input.
 [[noreturn]] void outOfRange(std::string_view field, const std::string& where)
 {
-    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" is out of range");
+    throw InputError(where + ": \"" + cp932::toUtf8(field) + "\" は範囲外の値です");
 }
 
 } // namespace
@@ -107,8 +107,7 @@ bool FixedRecord::isBlank(int col, int width) const
 std::string FixedRecord::where(int col, int width) const
 {
     std::ostringstream s;
-    s << (source().empty() ? "input" : source()) << " line " << lineNo_ << ", columns " << col << "-"
-      << col + width - 1;
+    s << (source().empty() ? "入力" : source()) << " " << lineNo_ << " 行目 " << col << "-" << col + width - 1 << " 桁";
     return s.str();
 }
 
@@ -284,9 +283,12 @@ double parseFixedReal(std::string_view field, int implied, const std::string& wh
 FixedFile FixedFile::read(const std::string& path)
 {
     std::string resolved = files::resolve(path);
+    // A folder opens as a stream whose size reads as the largest offset: it is no input.
+    if (files::isDirectory(resolved))
+        throw InputError(path + ": ファイルではなくフォルダです");
     std::ifstream in(resolved, std::ios::binary);
     if (!in)
-        throw InputError(path + ": file cannot be opened");
+        throw InputError(path + ": ファイルを開けません");
     FixedFile f;
     f.path_ = path;
     in.seekg(0, std::ios::end);
@@ -316,8 +318,8 @@ FixedFile FixedFile::read(const std::string& path)
     for (const FixedRecord& r : f.records_) {
         const std::vector<std::size_t> columns = cp932::undecodable(r.bytes());
         if (!columns.empty())
-            throw InputError(path + " line " + std::to_string(r.lineNo()) + ", column " + std::to_string(columns.front()) +
-                             ": the bytes are not CP932 text");
+            throw InputError(path + " " + std::to_string(r.lineNo()) + " 行目 " + std::to_string(columns.front()) +
+                             " 桁目: CP932 の文字でないバイトがあります");
     }
     return f;
 }
@@ -325,15 +327,48 @@ FixedFile FixedFile::read(const std::string& path)
 const FixedRecord& FixedFile::next()
 {
     if (next_ >= records_.size())
-        throw InputError(path_ + " line " + std::to_string(records_.size() + 1) + ": unexpected end of file");
+        throw InputError(path_ + " " + std::to_string(records_.size() + 1) + " 行目: ファイルが途中で終わっています");
     return records_[next_++];
+}
+
+// Fields filled with asterisks since a line was last written or shown. The asterisks are the
+// layout's sign of a value too wide for its field, never a result: a file line that carries
+// one stops the run (LineWriter::line).
+struct OverflowedField {
+    int width;
+    std::string value;
+};
+
+namespace {
+
+thread_local std::vector<OverflowedField> overflowedFields;
+
+std::string asterisks(int width, std::string value)
+{
+    if (overflowedFields.size() < 64)
+        overflowedFields.push_back({width, std::move(value)});
+    return std::string(static_cast<std::size_t>(width), '*');
+}
+
+std::string valueText(double value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", value);
+    return buf;
+}
+
+} // namespace
+
+void forgetOverflowedFields()
+{
+    overflowedFields.clear();
 }
 
 std::string fmtI(long long value, int width)
 {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width)
-        return std::string(static_cast<std::size_t>(width), '*');
+        return asterisks(width, s);
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -377,7 +412,7 @@ bool fixedFieldFast(double value, int width, int decimals, std::string& out)
     if (dropZero)
         --needed;
     if (needed > static_cast<std::size_t>(width)) {
-        out.assign(static_cast<std::size_t>(width), '*');
+        out = asterisks(width, valueText(value));
         return true;
     }
     out.assign(static_cast<std::size_t>(width), ' ');
@@ -435,9 +470,8 @@ std::string fmtF(double value, int width, int decimals)
     std::string field;
     if (std::isfinite(value) && fixedFieldFast(value, width, decimals, field))
         return field;
-    std::string stars(static_cast<std::size_t>(width), '*');
     if (!std::isfinite(value))
-        return stars;
+        return asterisks(width, valueText(value));
     std::string s = roundedFixed(std::fabs(value), decimals);
     bool zero = s.find_first_not_of("0.") == std::string::npos;
     bool negative = value < 0 && !zero;
@@ -447,7 +481,7 @@ std::string fmtF(double value, int width, int decimals)
         needed -= 1;
     }
     if (needed > width)
-        return stars;
+        return asterisks(width, valueText(value));
     if (negative)
         s.insert(s.begin(), '-');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
@@ -455,9 +489,8 @@ std::string fmtF(double value, int width, int decimals)
 
 std::string fmtE(double value, int width, int decimals)
 {
-    std::string stars(static_cast<std::size_t>(width), '*');
     if (!std::isfinite(value))
-        return stars;
+        return asterisks(width, valueText(value));
     double magnitude = std::fabs(value);
     std::string mantissa(static_cast<std::size_t>(decimals), '0');
     int exponent = 0;
@@ -487,12 +520,12 @@ std::string fmtE(double value, int width, int decimals)
         exponent = exp10;
     }
     if (std::abs(exponent) > 99)
-        return stars;
+        return asterisks(width, valueText(value));
     char exp[8];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     std::string s = (value < 0 ? "-." : ".") + mantissa + exp;
     if (static_cast<int>(s.size()) > width)
-        return stars;
+        return asterisks(width, valueText(value));
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -506,15 +539,16 @@ std::string fmtAR(std::string_view utf8, int width)
     return cp932::padLeft(utf8, static_cast<std::size_t>(width));
 }
 
-LineWriter::LineWriter(const std::string& path) : path_(path)
+LineWriter::LineWriter(const std::string& path, Overflow overflow) : path_(path), overflow_(overflow)
 {
     file_ = std::fopen(files::resolve(path).c_str(), "wb");
     if (!file_)
-        throw InputError(path + ": file cannot be created");
+        throw InputError(path + ": ファイルを作成できません");
 }
 
 LineWriter::LineWriter(LineWriter&& other) noexcept
-    : file_(other.file_), path_(std::move(other.path_)), converted_(std::move(other.converted_))
+    : file_(other.file_), path_(std::move(other.path_)), overflow_(other.overflow_), lines_(other.lines_),
+      converted_(std::move(other.converted_))
 {
     other.file_ = nullptr;
 }
@@ -525,6 +559,8 @@ LineWriter& LineWriter::operator=(LineWriter&& other) noexcept
         abandon();
         file_ = other.file_;
         path_ = std::move(other.path_);
+        overflow_ = other.overflow_;
+        lines_ = other.lines_;
         converted_ = std::move(other.converted_);
         other.file_ = nullptr;
     }
@@ -584,8 +620,14 @@ bool isAscii(char c)
 // and the few different ones a file carries (labels, names) are converted once.
 void LineWriter::line(std::string_view utf8)
 {
+    if (!overflowedFields.empty()) {
+        const std::vector<OverflowedField> fields = std::exchange(overflowedFields, {});
+        if (file_ && overflow_ == Overflow::Stops)
+            stopOnOverflow(utf8, fields);
+    }
     if (!file_)
         return;
+    ++lines_;
     // Most lines are all ASCII (numbers): written as they are.
     if (std::all_of(utf8.begin(), utf8.end(), isAscii)) {
         put(utf8);
@@ -622,13 +664,42 @@ void LineWriter::line(std::string_view utf8)
     put(bytes);
 }
 
+// The first overflowed field the line carries stops the run, naming the line and columns it
+// would have filled; the file, cut short, is removed so that no later engine reads it.
+void LineWriter::stopOnOverflow(std::string_view utf8, const std::vector<OverflowedField>& fields)
+{
+    std::size_t from = 0, first = std::string_view::npos;
+    int width = 0;
+    std::string values;
+    for (const OverflowedField& f : fields) {
+        const std::size_t at = utf8.find(std::string(static_cast<std::size_t>(f.width), '*'), from);
+        if (at == std::string_view::npos)
+            continue;
+        // Fields of one line may be formatted in any order: every value is named, with the first field.
+        if (first == std::string_view::npos || at < first) {
+            first = at;
+            width = f.width;
+        }
+        values += (values.empty() ? "" : ", ") + f.value;
+        from = at + static_cast<std::size_t>(f.width);
+    }
+    if (values.empty())
+        return;
+    const std::size_t column = cp932::fromUtf8(utf8.substr(0, first)).size() + 1; // columns count CP932 bytes
+    abandon();
+    files::remove(path_);
+    throw InputError(path_ + " " + std::to_string(lines_ + 1) + " 行目 " + std::to_string(column) + "-" +
+                     std::to_string(column + static_cast<std::size_t>(width) - 1) + " 桁: 値 " + values + " が " +
+                     std::to_string(width) + " 桁の欄に収まりません");
+}
+
 // A file cut short (a full disk) must not pass for a whole one: the writer fails, naming it.
 void LineWriter::put(std::string_view bytes)
 {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         const int error = errno;
         abandon();
-        throw InputError(path_ + ": file cannot be written (" + std::strerror(error) + ")");
+        throw InputError(path_ + ": ファイルに書き込めません (" + std::strerror(error) + ")");
     }
 }
 
@@ -638,7 +709,7 @@ void LineWriter::close()
         return;
     std::FILE* file = std::exchange(file_, nullptr);
     if (std::fclose(file) != 0)
-        throw InputError(path_ + ": file cannot be written (" + std::strerror(errno) + ")");
+        throw InputError(path_ + ": ファイルに書き込めません (" + std::strerror(errno) + ")");
 }
 
 } // namespace eng

@@ -89,7 +89,8 @@ private:
     std::size_t next_ = 0;
 };
 
-// Output edit descriptors. A value too wide for its field gives `width` asterisks.
+// Output edit descriptors. A value too wide for its field (or not finite) gives `width`
+// asterisks, and a LineWriter that writes them stops the run (see LineWriter).
 std::string fmtI(long long value, int width);
 // Fw.d; rounds half away from zero on the value's exact decimal expansion. With d = 0
 // the number ends with its decimal point ("620.").
@@ -101,12 +102,21 @@ std::string fmtA(std::string_view utf8, int width);
 // Aw as Fortran writes a shorter variable: right-aligned after blanks.
 std::string fmtAR(std::string_view utf8, int width);
 inline std::string fmtX(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+// Forgets the asterisk fields formatted so far (a run starts, a line goes to the console).
+void forgetOverflowedFields();
+
+struct OverflowedField;
 
 // Writes UTF-8 lines as CP932, each ended by CR LF; the file is created or replaced.
+// A line that carries a field an edit descriptor filled with asterisks throws InputError
+// naming the line and columns, and removes the file: results with a value too wide for its
+// field are not results. A log keeps such lines (its messages show what went wrong).
 class LineWriter {
 public:
+    enum class Overflow { Stops, Written };
+
     LineWriter() = default;
-    explicit LineWriter(const std::string& path);
+    explicit LineWriter(const std::string& path, Overflow overflow = Overflow::Stops);
     LineWriter(LineWriter&&) noexcept;
     LineWriter& operator=(LineWriter&&) noexcept;
     ~LineWriter();
@@ -120,9 +130,12 @@ public:
 private:
     void put(std::string_view bytes);
     void abandon() noexcept;
+    void stopOnOverflow(std::string_view utf8, const std::vector<OverflowedField>& fields);
 
     std::FILE* file_ = nullptr;
     std::string path_;
+    Overflow overflow_ = Overflow::Stops;
+    int lines_ = 0;
     std::unordered_map<std::string, std::string> converted_;   // CP932 of runs met before
 };
 

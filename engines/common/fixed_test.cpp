@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
         r.integer(1, 5);
         FAIL();
     } catch (const eng::InputError& e) {
-        EXPECT_STREQ(e.what(), "data721.dat line 7, columns 1-5: \"  1x3\" is not a number");
+        EXPECT_STREQ(e.what(), "data721.dat 7 行目 1-5 桁: \"  1x3\" は数値ではありません");
     }
     EXPECT_THROW(r.real(1, 5), eng::InputError);
     EXPECT_THROW(FixedRecord(" .").real(1, 2), eng::InputError);
@@ -41,7 +42,7 @@ TEST(FixedRead, BadFieldNamesFileLineAndColumns)
         FixedRecord("  1x", "data721.dat", 8).real(1, 6);
         FAIL();
     } catch (const eng::InputError& e) {
-        EXPECT_STREQ(e.what(), "data721.dat line 8, columns 1-6: \"  1x  \" is not a number");
+        EXPECT_STREQ(e.what(), "data721.dat 8 行目 1-6 桁: \"  1x  \" は数値ではありません");
     }
 }
 
@@ -53,12 +54,12 @@ TEST(FixedRead, ValuesBeyondTheirTypeAreInputErrors)
         bool asFloat;
         const char* message;
     } cases[] = {
-        {"     1E999", false, "f.dat line 3, columns 1-10: \"     1E999\" is out of range"},
-        {"    -1E999", false, "f.dat line 3, columns 1-10: \"    -1E999\" is out of range"},
-        {"    1E+400", false, "f.dat line 3, columns 1-10: \"    1E+400\" is out of range"},
-        {"1E99999999", false, "f.dat line 3, columns 1-10: \"1E99999999\" is out of range"},
-        {"     1E039", true, "f.dat line 3, columns 1-10: \"     1E039\" is out of range"},
-        {"    -4E+38", true, "f.dat line 3, columns 1-10: \"    -4E+38\" is out of range"},
+        {"     1E999", false, "f.dat 3 行目 1-10 桁: \"     1E999\" は範囲外の値です"},
+        {"    -1E999", false, "f.dat 3 行目 1-10 桁: \"    -1E999\" は範囲外の値です"},
+        {"    1E+400", false, "f.dat 3 行目 1-10 桁: \"    1E+400\" は範囲外の値です"},
+        {"1E99999999", false, "f.dat 3 行目 1-10 桁: \"1E99999999\" は範囲外の値です"},
+        {"     1E039", true, "f.dat 3 行目 1-10 桁: \"     1E039\" は範囲外の値です"},
+        {"    -4E+38", true, "f.dat 3 行目 1-10 桁: \"    -4E+38\" は範囲外の値です"},
     };
     for (const Case& c : cases) {
         FixedRecord r(c.field, "f.dat", 3);
@@ -159,7 +160,7 @@ TEST(FixedRead, RecordsOutliveTheirFile)
     }
     EXPECT_EQ(kept.bytes(), "  -2.25");
     EXPECT_FLOAT_EQ(kept.real(1, 7), -2.25f);
-    EXPECT_EQ(kept.where(1, 7), (dir / "a.dat").string() + " line 2, columns 1-7");
+    EXPECT_EQ(kept.where(1, 7), (dir / "a.dat").string() + " 2 行目 1-7 桁");
 }
 
 TEST(FixedWrite, LinesAreCp932WithCrLfAndReadBack)
@@ -214,8 +215,63 @@ TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
             w.close();
             ADD_FAILURE() << length << " bytes written to a full disk";
         } catch (const eng::InputError& e) {
-            EXPECT_NE(std::string(e.what()).find(full.string() + ": file cannot be written"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(full.string() + ": ファイルに書き込めません"), std::string::npos) << e.what();
         }
         EXPECT_FALSE(w.isOpen());
+    }
+}
+
+// Asterisks are the layout's sign of a value too wide for its field: a result line that
+// carries them stops the run naming the line and the columns and leaves no file, while a log
+// keeps them and lines of asterisks that are text stay as they are.
+TEST(FixedWrite, AFieldTooWideForItsWidthStopsTheWriter)
+{
+    testsupport::ScratchDir dir("fixed");
+    const std::string path = (dir / "r.dat").string();
+    struct Case {
+        std::function<std::string()> line;
+        std::string message;   // empty: the line is written
+    } cases[] = {
+        {[] { return " 河川" + eng::fmtF(12.5, 10, 3) + eng::fmtF(1.0e9, 10, 3); },
+         " 2 行目 16-25 桁: 値 1E+09 が 10 桁の欄に収まりません"},
+        {[] { return eng::fmtI(123456, 5); }, " 2 行目 1-5 桁: 値 123456 が 5 桁の欄に収まりません"},
+        {[] { return "  " + eng::fmtE(1.0e120, 12, 5); }, " 2 行目 3-14 桁: 値 1E+120 が 12 桁の欄に収まりません"},
+        {[] { return eng::fmtF(std::nan(""), 8, 2); }, " 2 行目 1-8 桁: 値 NAN が 8 桁の欄に収まりません"},
+        {[] { return " **********" + eng::fmtF(1.0, 10, 3); }, ""},
+    };
+    for (const Case& c : cases) {
+        eng::LineWriter w(path);
+        w.line("first");
+        try {
+            w.line(c.line());
+            w.close();
+            EXPECT_EQ(c.message, "") << "written";
+            EXPECT_TRUE(std::filesystem::exists(path));
+        } catch (const eng::InputError& e) {
+            EXPECT_EQ(std::string(e.what()), path + c.message);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    // A value formatted for a message shown elsewhere stops no later line.
+    eng::fmtF(1.0e9, 10, 3);
+    eng::forgetOverflowedFields();
+    eng::LineWriter log((dir / "r.log").string(), eng::LineWriter::Overflow::Written);
+    log.line(" 値" + eng::fmtF(1.0e9, 10, 3));
+    eng::LineWriter after(path);
+    after.line(" **********");
+    log.close();
+    after.close();
+    EXPECT_EQ(testsupport::ReadFile(dir / "r.log"), " \x92\x6c**********\r\n");
+}
+
+// A folder named where an input belongs is named as one, not read as a file of 2^63 bytes.
+TEST(FixedRead, AFolderIsNoInputFile)
+{
+    testsupport::ScratchDir dir("fixed");
+    try {
+        eng::FixedFile::read(dir.path().string());
+        ADD_FAILURE() << "a folder was read";
+    } catch (const eng::InputError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.path().string() + ": ファイルではなくフォルダです");
     }
 }

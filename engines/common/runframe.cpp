@@ -14,6 +14,7 @@ const char* const kPausePrompt = "Pause - Please enter a blank line (to continue
 RunFrame::RunFrame(EngineTraits traits, std::ostream& console, std::istream& input, std::string dir)
     : traits_(std::move(traits)), console_(console), input_(input), dir_(std::move(dir))
 {
+    forgetOverflowedFields();
 }
 
 RunFrame::~RunFrame() = default;
@@ -31,27 +32,23 @@ void RunFrame::OpenRunFiles()
     if (!traits_.marker.empty()) {
         std::ofstream marker(files::resolve(inDir(traits_.marker)), std::ios::binary | std::ios::trunc);
         if (!marker)
-            Abort(traits_.marker + " cannot be created");
+            Abort(traits_.marker + ": ファイルを作成できません");
     }
     if (!traits_.log.empty())
-        log_ = LineWriter(inDir(traits_.log));
+        log_ = LineWriter(inDir(traits_.log), LineWriter::Overflow::Written);
 }
 
 FixedFile RunFrame::ReadControlFile()
 {
-    try {
-        return FixedFile::read(inDir(traits_.controlFile));
-    } catch (const InputError& e) {
-        Abort(e.what());
-    }
+    return FixedFile::read(inDir(traits_.controlFile));
 }
 
 std::vector<FixedRecord> RunFrame::ReadControlLines(int count, int width)
 {
     FixedFile file = ReadControlFile();
     if (static_cast<int>(file.size()) < count)
-        Abort(traits_.controlFile + ": " + std::to_string(count) + " lines expected, " +
-              std::to_string(file.size()) + " found");
+        throw InputError(traits_.controlFile + ": " + std::to_string(count) + " 行必要ですが " +
+                         std::to_string(file.size()) + " 行しかありません");
     std::vector<FixedRecord> lines;
     for (int i = 0; i < count; ++i) {
         const FixedRecord& r = file[static_cast<std::size_t>(i)];
@@ -73,6 +70,22 @@ std::string RunFrame::PathOf(const FixedRecord& line) const
     return inDir(path);
 }
 
+std::string RunFrame::OutputOf(const FixedRecord& line)
+{
+    std::string path = PathOf(line);
+    ClearOutput(path);
+    return path;
+}
+
+void RunFrame::ClearOutput(const std::string& path)
+{
+    // A folder of that name is no output of a run: the writer names it when it cannot create the file.
+    if (!files::exists(path) || files::isDirectory(path))
+        return;
+    if (!files::remove(path))
+        Abort(path + ": 前回の計算結果を削除できません");
+}
+
 void RunFrame::WriteLog(const std::string& line)
 {
     log_.line(line);
@@ -81,6 +94,7 @@ void RunFrame::WriteLog(const std::string& line)
 void RunFrame::WriteConsole(const std::string& line)
 {
     // The console of this platform shows UTF-8.
+    forgetOverflowedFields();
     console_ << line << '\n';
     console_.flush();
 }
@@ -188,7 +202,7 @@ int runEngine(const EngineTraits& traits, const std::function<void(RunFrame&)>& 
         } catch (const InputError& e) {
             frame.Abort(e.what());
         } catch (const std::bad_alloc&) {
-            frame.Abort("out of memory");
+            frame.Abort("メモリが足りません");
         } catch (const std::exception& e) {
             frame.Abort(e.what());
         }

@@ -47,7 +47,7 @@ public:
     // Creates or replaces the empty marker and the log.
     void OpenRunFiles();
     // Reads `count` lines of the control file, each blank-padded (or cut) to `width` bytes.
-    // A missing control file or a file with fewer lines is an abnormal end naming it.
+    // A missing control file or a file with fewer lines throws InputError naming it.
     std::vector<FixedRecord> ReadControlLines(int count, int width);
     // The control file's whole content, for engines that read an optional tail (Ruvane).
     FixedFile ReadControlFile();
@@ -55,6 +55,11 @@ public:
     static int ReadFixedInt(const FixedRecord& line, int width);
     // A path line: the whole line without trailing blanks, relative to the working directory.
     std::string PathOf(const FixedRecord& line) const;
+    // An output's path line: a file of an earlier run under that name is removed at once.
+    // Every engine takes its outputs this way before the first step that can stop, so that a
+    // stopped run leaves nothing a later engine, list or plot could read as its own.
+    std::string OutputOf(const FixedRecord& line);
+    void ClearOutput(const std::string& path);
 
     void WriteLogAndConsole(const std::vector<std::string>& lines, Order order);
     void WriteLog(const std::string& line);

@@ -91,7 +91,7 @@ TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
 
     ProbeRun missing = run("0\r\nnone.dat\r\n");
     EXPECT_EQ(missing.status, eng::kExitAbnormal);
-    EXPECT_NE(missing.console.find("none.dat: file cannot be opened"), std::string::npos);
+    EXPECT_NE(missing.console.find("none.dat: ファイルを開けません"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
     EXPECT_NE(slurp(dir / "Probe.log").find("none.dat"), std::string::npos);
 
@@ -99,13 +99,13 @@ TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
     std::ofstream(dir / "bad.dat", std::ios::binary) << "a\r\nb\x81\x7f\r\n";
     ProbeRun badByte = run("0\r\nbad.dat\r\n");
     EXPECT_EQ(badByte.status, eng::kExitAbnormal);
-    EXPECT_NE(badByte.console.find("bad.dat line 2, column 2: the bytes are not CP932 text"), std::string::npos)
+    EXPECT_NE(badByte.console.find("bad.dat 2 行目 2 桁目: CP932 の文字でないバイトがあります"), std::string::npos)
         << badByte.console;
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
 
     ProbeRun badNumber = run("x\r\ninput.dat\r\n");
     EXPECT_EQ(badNumber.status, eng::kExitAbnormal);
-    EXPECT_NE(badNumber.console.find("PROBE.INP line 1, columns 1-1"), std::string::npos);
+    EXPECT_NE(badNumber.console.find("PROBE.INP 1 行目 1-1 桁"), std::string::npos);
 }
 
 TEST_F(ProbeTest, MissingControlFileIsAnAbnormalEnd)
@@ -153,16 +153,16 @@ TEST(RunFrame, ALogThatCannotBeWrittenEndsTheRunAbnormallyAndHidesNoMessage)
             f.WriteLog("started");
         }, console, input, dir.string());
         EXPECT_EQ(code, eng::kExitAbnormal);
-        EXPECT_NE(console.str().find("X.log: file cannot be written"), std::string::npos) << console.str();
+        EXPECT_NE(console.str().find("X.log: ファイルに書き込めません"), std::string::npos) << console.str();
     }
     {
         // The run's own fault comes first; the log failing as it is written does not replace it.
         std::ostringstream console;
         const int code = eng::runEngine(traits, [](eng::RunFrame& f) {
             f.OpenRunFiles();
-            throw eng::InputError("a.dat line 3, columns 1-5");
+            throw eng::InputError("a.dat 3 行目 1-5 桁");
         }, console, input, dir.string());
         EXPECT_EQ(code, eng::kExitAbnormal);
-        EXPECT_NE(console.str().find("a.dat line 3, columns 1-5"), std::string::npos) << console.str();
+        EXPECT_NE(console.str().find("a.dat 3 行目 1-5 桁"), std::string::npos) << console.str();
     }
 }

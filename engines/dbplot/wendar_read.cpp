@@ -29,12 +29,12 @@ std::vector<std::string> pointLimit(const std::string& river, const std::string&
 void FILSET(WendarModel& m, eng::RunFrame& frame)
 {
     std::vector<eng::FixedRecord> lines = frame.ReadControlLines(7, 255);
+    m.OudanPath = frame.OutputOf(lines[4]);
+    m.FlowPath = frame.OutputOf(lines[5]);
+    m.ListPath = frame.OutputOf(lines[6]);
     m.CaseLine = lines[0].text(1, 101);
     m.SectionKind = eng::RunFrame::ReadFixedInt(lines[1], 1) == 0 ? 'K' : 'G';
     m.SectionPath = frame.PathOf(lines[m.SectionKind == 'K' ? 2 : 3]);
-    m.OudanPath = frame.PathOf(lines[4]);
-    m.FlowPath = frame.PathOf(lines[5]);
-    m.ListPath = frame.PathOf(lines[6]);
 }
 
 void DREAD(WendarModel& m, eng::FixedFile& sections, eng::RunFrame& frame)

@@ -92,7 +92,7 @@ TEST_F(WendarRun, MissingSectionFileEndsAbnormally)
 {
     std::string console;
     EXPECT_EQ(run(console), eng::kExitAbnormal);
-    EXPECT_NE(console.find("data712.dat: file cannot be opened"), std::string::npos) << console;
+    EXPECT_NE(console.find("data712.dat: ファイルを開けません"), std::string::npos) << console;
 }
 
 // A blank channel width comes from the piles in the unit the section table builder finds for

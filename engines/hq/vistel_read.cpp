@@ -16,8 +16,8 @@ int freeInt(const eng::FixedRecord& line)
     std::size_t end = start == std::string::npos ? start : b.find_first_of(" \t,/", start);
     std::string item = start == std::string::npos ? std::string() : std::string(b.substr(start, end - start));
     if (item.empty())
-        throw eng::InputError(line.source() + " line " + std::to_string(line.lineNo()) + ": a number is expected");
-    return eng::parseFixedInt32(item, line.source() + " line " + std::to_string(line.lineNo()));
+        throw eng::InputError(line.source() + " " + std::to_string(line.lineNo()) + " 行目: 数値がありません");
+    return eng::parseFixedInt32(item, line.source() + " " + std::to_string(line.lineNo()) + " 行目");
 }
 
 // INP_VISTEL: the control lines, each cut to 255 columns.
@@ -26,7 +26,7 @@ void INP_VISTEL(VistelModel& m, eng::RunFrame& frame)
     eng::FixedFile control = frame.ReadControlFile();
     auto lineAt = [&](std::size_t k) {
         if (k >= control.size())
-            frame.Abort(control.path() + ": line " + std::to_string(k + 1) + " is missing");
+            frame.Abort(control.path() + ": " + std::to_string(k + 1) + " 行目がありません");
         const eng::FixedRecord& r = control[k];
         return eng::FixedRecord(r.raw(1, 255), r.source(), r.lineNo());
     };
@@ -34,10 +34,13 @@ void INP_VISTEL(VistelModel& m, eng::RunFrame& frame)
     m.EvaluationKind = freeInt(m.ControlLine[0]);
     m.CaseCount = freeInt(m.ControlLine[1]);
     if (m.CaseCount < 1 || m.CaseCount > kMaxCases)
-        frame.Abort(control.path() + " line 2: the number of cases must be 1 to " + std::to_string(kMaxCases) +
-                    ", not " + std::to_string(m.CaseCount));
+        frame.Abort(control.path() + " 2 行目: ケース数は 1 から " + std::to_string(kMaxCases) + " でなければなりません (" +
+                    std::to_string(m.CaseCount) + ")");
     for (std::size_t k = 2; k < static_cast<std::size_t>(2 * m.CaseCount + 4); ++k)
         m.ControlLine.push_back(lineAt(k));
+    const std::size_t outputs = static_cast<std::size_t>(2 + 2 * m.CaseCount);
+    m.HqPath = frame.OutputOf(m.ControlLine[outputs]);
+    m.RyukaPath = frame.OutputOf(m.ControlLine[outputs + 1]);
 }
 
 void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
@@ -60,8 +63,8 @@ void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
         const float caseLevel = r.real(95, 10);
         const float caseDischarge = r.real(105, 10);
         if (static_cast<int>(km.size()) == kMaxSections)
-            frame.Abort(f.path() + " line " + std::to_string(r.lineNo()) + ": more than " +
-                        std::to_string(kMaxSections) + " sections");
+            frame.Abort(f.path() + " " + std::to_string(r.lineNo()) + " 行目: 断面数が " + std::to_string(kMaxSections) +
+                        " を越えています");
         km.push_back(r.text(5, 10));
         m.KmLabel.push_back(km.back());
         m.HighWaterLevel.push_back(hwl);
@@ -80,8 +83,8 @@ void readRivers(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
     m.SectionTotal = head.integer(1, 5);
     m.RiverCount = head.integer(6, 5);
     if (m.RiverCount < 0 || m.RiverCount > kMaxRivers)
-        frame.Abort(head.where(6, 5) + ": the number of rivers must be 0 to " + std::to_string(kMaxRivers) +
-                    ", not " + std::to_string(m.RiverCount));
+        frame.Abort(head.where(6, 5) + ": 河川数は 0 から " + std::to_string(kMaxRivers) + " でなければなりません (" +
+                    std::to_string(m.RiverCount) + ")");
     m.RiverName.clear();
     m.RiverFirstSection.clear();
     m.RiverLastSection.clear();
@@ -109,9 +112,6 @@ void DREAD(VistelModel& m, eng::RunFrame& frame)
         readSections(m, sections, frame);
         readRivers(m, rivers, frame);
     }
-    const std::size_t outputs = static_cast<std::size_t>(2 + 2 * m.CaseCount);
-    m.HqPath = frame.PathOf(m.ControlLine[outputs]);
-    m.RyukaPath = frame.PathOf(m.ControlLine[outputs + 1]);
 }
 
 void CheckCases(const VistelModel& m, eng::RunFrame& frame)

@@ -6,8 +6,7 @@ void RunVistel(eng::RunFrame& frame)
 {
     VistelModel m;
     DREAD(m, frame);
-    // Both results are created before the fit, so that a stopped run leaves none of an
-    // earlier one behind.
+    // Both results are created before the fit: a fit that stops leaves them empty.
     eng::LineWriter hq(m.HqPath), ryuka(m.RyukaPath);
     CheckCases(m, frame);
     KEISAN(m, frame);

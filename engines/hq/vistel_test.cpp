@@ -261,10 +261,10 @@ TEST(Vistel, BadControlFilesEndAbnormally)
         const char* console;
     };
     const Row rows[] = {
-        {"0\r\n11\r\n", " VISTEL.INP line 2: the number of cases must be 1 to 10, not 11\n"},
-        {"0\r\n\r\n", " VISTEL.INP line 2: a number is expected\n"},
-        {"0\r\n4294967297\r\n", " VISTEL.INP line 2: \"4294967297\" is out of range\n"},
-        {"0\r\n1\r\nmissing.dat\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " missing.dat: file cannot be opened\n"},
+        {"0\r\n11\r\n", " VISTEL.INP 2 行目: ケース数は 1 から 10 でなければなりません (11)\n"},
+        {"0\r\n\r\n", " VISTEL.INP 2 行目: 数値がありません\n"},
+        {"0\r\n4294967297\r\n", " VISTEL.INP 2 行目: \"4294967297\" は範囲外の値です\n"},
+        {"0\r\n1\r\nmissing.dat\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " missing.dat: ファイルを開けません\n"},
     };
     for (const Row& row : rows) {
         std::ofstream(dir / "VISTEL.INP", std::ios::binary) << row.control;

@@ -2,6 +2,16 @@
 
 namespace vistel {
 
+namespace {
+
+// A section without a curve shows its B as asterisks, the mark the list has always had.
+std::string curveB(float b)
+{
+    return b == kNoFit ? std::string(8, '*') : eng::fmtF(b, 8, 2);
+}
+
+} // namespace
+
 void PRINT(const VistelModel& m, eng::LineWriter& out)
 {
     for (const std::string& title : m.CaseTitle)
@@ -14,7 +24,7 @@ void PRINT(const VistelModel& m, eng::LineWriter& out)
             out.line(" ");
         out.line(" " + eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
                  eng::fmtF(m.CapacityRight[j], 10, 0) + eng::fmtX(5) + "Q=" + eng::fmtF(m.CurveA[j], 10, 1) +
-                 "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + eng::fmtF(m.CurveB[j], 8, 2) + ")**2" +
+                 "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + curveB(m.CurveB[j]) + ")**2" +
                  eng::fmtF(m.CurveR[j], 9, 3));
     }
 }

@@ -75,10 +75,10 @@ int RED721(NetworkModel& m, eng::FixedFile& in)
         c.WidthTributaryBefore = head.real(64, 10, 1);
         c.WidthMainAfter = head.real(74, 10, 1);
 
-        const eng::FixedRecord& down = nextInBlock(in, number, "downstream connection line");
+        const eng::FixedRecord& down = nextInBlock(in, number, "下流端の接続行");
         c.DownstreamRiver = tidyConnection(down.raw(1, kNameBytes));
         c.DownstreamKm = down.real(20, 10, 3);
-        const eng::FixedRecord& up = nextInBlock(in, number, "upstream connection line");
+        const eng::FixedRecord& up = nextInBlock(in, number, "上流端の接続行");
         c.UpstreamRiver = tidyConnection(up.raw(1, kNameBytes));
         c.UpstreamKm = up.real(20, 10, 3);
 
@@ -93,7 +93,7 @@ int RED721(NetworkModel& m, eng::FixedFile& in)
             throw eng::InputError(text::negativeRowCount(head.where(44, 10), c.RowCount));
         for (int j = 1; j <= c.RowCount; ++j) {
             const eng::FixedRecord& r = nextInBlock(
-                in, number, "distribution row " + std::to_string(j) + " of " + std::to_string(c.RowCount));
+                in, number, "流量配分行 " + std::to_string(j) + "/" + std::to_string(c.RowCount));
             c.Rows.push_back(readRow(r));
             m.report(rowLine(c.Rows.back()));
         }

@@ -38,10 +38,12 @@ void RunNetwork(eng::RunFrame& frame, Build build)
 {
     const bool selmar = build == Build::Selmar;
     const std::vector<eng::FixedRecord> control = frame.ReadControlLines(3, kControlWidth);
+    const std::string workPath = frame.OutputOf(control[1]);
+    const std::string checkPath = frame.OutputOf(control[2]);
     frame.OpenRunFiles();
     eng::FixedFile conditions = eng::FixedFile::read(frame.PathOf(control[0]));
-    eng::LineWriter work(frame.PathOf(control[1]));
-    eng::LineWriter check(frame.PathOf(control[2]));
+    eng::LineWriter work(workPath);
+    eng::LineWriter check(checkPath);
 
     NetworkModel m;
     m.report = [&](const std::string& line) {

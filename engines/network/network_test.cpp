@@ -404,7 +404,7 @@ TEST_F(ReadConditions, NegativeRowCountNamesItsLine)
         read({"R" + std::string(42, ' ') + eng::fmtI(-1, 10), blankConnection(), blankConnection()});
         FAIL() << "no error";
     } catch (const eng::InputError& e) {
-        EXPECT_NE(std::string(e.what()).find("line 1, columns 44-53"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("1 行目 44-53 桁"), std::string::npos) << e.what();
     }
 }
 

@@ -37,12 +37,12 @@ inline const char* const kNoticeAdvice = " の内容を見て計算条件を設�
 // Unreadable tributary conditions (the main program never writes such a file).
 inline std::string fileEndsInBlock(const std::string& path, int lastLine, int river, const std::string& expected)
 {
-    return path + " line " + std::to_string(lastLine) + ": the file ends inside the block of river " +
-           std::to_string(river) + " where its " + expected + " should follow";
+    return path + " " + std::to_string(lastLine) + " 行目: 河川 " + std::to_string(river) + " のブロックの途中でファイルが終わっています (" +
+           expected + "がありません)";
 }
 inline std::string negativeRowCount(const std::string& where, int count)
 {
-    return where + ": row count " + std::to_string(count) + " is negative";
+    return where + ": 流量配分行数 " + std::to_string(count) + " が負です";
 }
 
 } // namespace network::text

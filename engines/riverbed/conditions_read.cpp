@@ -64,6 +64,10 @@ void RJYOKEN(Model& m)
         say(msg::kGaiso + fmtI(m.NGAISO, 5), false);
     else
         say(std::string(msg::kGaisoBad) + " " + Num(m.NGAISO), true);
+
+    // A negative count of years computes nothing, and would end as if it had results.
+    if (m.NYEAR < 0)
+        say(msg::kNoYears + Num(m.NYEAR), true);
 }
 
 } // namespace durnel

@@ -13,44 +13,71 @@ const eng::EngineTraits kTraits{"DURNEL.INP", "Durnel.err", "Durnel.log", false}
 
 void SetUp(Model& m)
 {
-    RJYOKEN(m);
-    RDANMEN(m);
-    RSUIRI(m);
-    RKADO(m);
-    KOUZOU(m);
-    KADOSETTEI(m);
-    RRYURYOU(m);
-    KSETTEI(m);
-    GAISO(m);
-    RCHK(m);
+    const auto step = [&m](const char* name, void (*procedure)(Model&)) {
+        m.io.procedure = name;
+        procedure(m);
+    };
+    step("RJYOKEN", RJYOKEN);
+    step("RDANMEN", RDANMEN);
+    step("RSUIRI", RSUIRI);
+    step("RKADO", RKADO);
+    step("KOUZOU", KOUZOU);
+    step("KADOSETTEI", KADOSETTEI);
+    step("RRYURYOU", RRYURYOU);
+    step("KSETTEI", KSETTEI);
+    step("GAISO", GAISO);
+    step("RCHK", RCHK);
 }
+
+namespace {
+
+void Run(eng::RunFrame& frame, Model& m)
+{
+    const std::vector<eng::FixedRecord> lines = frame.ReadControlLines(13, 256);
+    const auto line = [&](int n) -> const eng::FixedRecord& { return lines[static_cast<std::size_t>(n - 1)]; };
+    // The results of an earlier run go first: nothing of it may pass for this run's.
+    std::array<std::string, 5> results;
+    for (int k = 0; k < 5; ++k)
+        results[static_cast<std::size_t>(k)] = frame.OutputOf(line(9 + k));
+    frame.WriteConsole("");
+    frame.WriteConsole(" CASE COMMENT1    : " + line(1).text(1, 256));
+
+    auto input = [&](int n) { return eng::FixedFile::read(frame.PathOf(line(n))); };
+    m.io.tobrin = input(2);
+    m.io.ostrin = input(3);
+    m.io.jouken = input(4);
+    m.io.danmen = input(5);
+    m.io.kouzou = input(7);
+    m.io.hydro = input(8);
+
+    SetUp(m);
+    // Created once the set-up has passed, so that a stop in it leaves no empty results.
+    m.io.procedure = "DURNEL";
+    for (std::size_t k = 0; k < results.size(); ++k)
+        m.io.res[k] = eng::LineWriter(results[k]);
+    m.io.procedure = "CALCU";
+    CALCU(m);
+
+    for (eng::LineWriter& w : m.io.res)
+        w.close();
+}
+
+} // namespace
 
 void RunDurnel(eng::RunFrame& frame)
 {
     frame.OpenRunFiles();
-    const std::vector<eng::FixedRecord> lines = frame.ReadControlLines(13, 256);
-    frame.WriteConsole("");
-    frame.WriteConsole(" CASE COMMENT1    : " + lines[0].text(1, 256));
-
     // Some tens of megabytes: the model lives on the heap for the run.
     auto m = std::make_unique<Model>();
     m->io.frame = &frame;
-    auto input = [&](int line) { return eng::FixedFile::read(frame.PathOf(lines[static_cast<std::size_t>(line - 1)])); };
-    m->io.tobrin = input(2);
-    m->io.ostrin = input(3);
-    m->io.jouken = input(4);
-    m->io.danmen = input(5);
-    m->io.kouzou = input(7);
-    m->io.hydro = input(8);
-    for (int k = 0; k < 5; ++k)
-        m->io.res[static_cast<std::size_t>(k)] =
-            eng::LineWriter(frame.PathOf(lines[static_cast<std::size_t>(8 + k)]));
-
-    SetUp(*m);
-    CALCU(*m);
-
-    for (eng::LineWriter& w : m->io.res)
-        w.close();
+    try {
+        Run(frame, *m);
+    } catch (const eng::InputError& e) {
+        // Input that cannot be read, or a result that cannot be written, stops the run as the
+        // procedures' own stops do: the message and the procedure, to the log and the console.
+        Say(*m, " " + std::string(e.what()) + " SUB:" + m->io.procedure);
+        Stop(*m);
+    }
     // The end message comes only after the marker is gone; the frame then closes the log.
     files::remove(frame.inDir(frame.traits().marker));
     frame.WriteConsole(msg::kEnd);

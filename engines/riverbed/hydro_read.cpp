@@ -40,7 +40,7 @@ void RRYURYOU(Model& m)
         }
         if (KMH != kmPrev) {
             ++R;
-            CheckLimit(m, R, MXHYD, "流量ハイドロ地点数", h.source() + " line " + std::to_string(h.lineNo()));
+            CheckLimit(m, R, MXHYD, "流量ハイドロ地点数", h.source() + " " + std::to_string(h.lineNo()) + " 行目");
             count = 0;
             for (int I = 1; I <= m.NSEC && m.IHYD(R) == 0; ++I)
                 if (m.XKM(I) == KMH)
@@ -52,7 +52,7 @@ void RRYURYOU(Model& m)
         if (R == 1 && DN != dnPrev) {
             m.IDAYST(D) = count;
             ++D;
-            CheckLimit(m, D, MXDAY, "ハイドロブロック数", h.source() + " line " + std::to_string(h.lineNo()));
+            CheckLimit(m, D, MXDAY, "ハイドロブロック数", h.source() + " " + std::to_string(h.lineNo()) + " 行目");
         }
 
         std::vector<float> Q(static_cast<std::size_t>(NDATA));
@@ -78,7 +78,7 @@ void RRYURYOU(Model& m)
 
         if (R == 1) {
             ++nrec;
-            CheckLimit(m, nrec, MXHREC, "流量ハイドロのレコード数", h.source() + " line " + std::to_string(h.lineNo()));
+            CheckLimit(m, nrec, MXHREC, "流量ハイドロのレコード数", h.source() + " " + std::to_string(h.lineNo()) + " 行目");
             first.push_back({count, INTV, NSUBH});
         }
         kmPrev = KMH;
@@ -108,7 +108,7 @@ void KOUZOU(Model& m)
     while (!f.atEnd()) {
         const eng::FixedRecord& r = f.next();
         ++m.NSTR;
-        CheckLimit(m, m.NSTR, MXSTR, "河川構造物数", r.source() + " line " + std::to_string(r.lineNo()));
+        CheckLimit(m, m.NSTR, MXSTR, "河川構造物数", r.source() + " " + std::to_string(r.lineNo()) + " 行目");
         m.XKSTR(m.NSTR) = r.real(41, 10);
         m.KSTR(m.NSTR) = r.integer(51, 10);
         for (int P = 1; P <= 7; ++P)

@@ -5,7 +5,7 @@
 
 int main()
 {
-    // A stop ends with status 0 too, so that the batch goes on.
-    const int status = eng::runEngine(durnel::kTraits, durnel::RunDurnel);
-    return status == eng::kExitStopped ? eng::kExitNormal : status;
+    // Every end has status 0, so that the batch goes on; the error marker tells a stop.
+    static_cast<void>(eng::runEngine(durnel::kTraits, durnel::RunDurnel));
+    return eng::kExitNormal;
 }

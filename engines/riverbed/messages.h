@@ -96,12 +96,21 @@ inline constexpr const char* kNoInterval = " 区間距離がゼロで上流側�
 inline constexpr const char* kStartBelowBed = " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=";
 inline constexpr const char* kNoBedWidth = " 低水路幅がゼロで河床変動量を計算できません SUB:FUTORU 河川=";
 
-// Input that would reach a division by zero, named by file, line and columns.
-inline constexpr const char* kNoGrainClasses = ": the number of grain classes is blank or 0; the mean grain diameter would be 0";
-inline constexpr const char* kBadDiameter = ": a grain diameter must be above 0 mm";
-inline constexpr const char* kNoGrading = ": the fractions of the bed material add up to 0; the mean grain diameter would be 0";
-inline constexpr const char* kBadPorosity = ": the porosity must lie from 0 up to, not including, 1";
-inline constexpr const char* kZeroRoughness = ": a roughness of 0 inside the river bed (between the first and the last point of non-zero roughness); the section's conveyance cannot be taken";
+// Input that would reach a division by zero, named by file, line and columns (the run adds
+// the procedure).
+inline constexpr const char* kNoGrainClasses = ": 粒径階数が空白か 0 で平均粒径が 0 になります";
+inline constexpr const char* kBadDiameter = ": 粒径は 0 mm より大きくなければなりません";
+inline constexpr const char* kNoGrading = ": 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります";
+inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 1 未満でなければなりません";
+inline constexpr const char* kZeroRoughness = ": 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0 で断面の通水能を求められません";
+// Work files cut short by their writer.
+inline constexpr const char* kShortNetwork1 = ": 1 行目の河川区間数 ";
+inline constexpr const char* kShortNetwork2 = " に対しファイルには ";
+inline constexpr const char* kShortNetwork3 = " 区間しかありません (作業ファイルが不完全です)";
+inline constexpr const char* kNoStartLevel = ": 出発水位の前でレコードが終わっています (作業ファイルが不完全です)";
+// Set-ups that compute nothing, or nothing that could be right.
+inline constexpr const char* kNoYears = " 計算年数が負で計算するものがありません SUB:RJYOKEN NYEAR=";
+inline constexpr const char* kStructureMisfit = " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=";
 
 } // namespace durnel::msg
 

@@ -127,6 +127,7 @@ struct RunFiles {
     eng::FixedFile kouzou;     // data716.dat
     eng::FixedFile hydro;      // Datahy.Dat
     std::array<eng::LineWriter, 5> res;   // Kasyores01.Dat .. Kasyores05.Dat
+    std::string procedure = "DURNEL";     // the step running, named by a stop on unreadable input
 };
 
 struct Model {

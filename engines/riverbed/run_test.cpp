@@ -155,7 +155,6 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         std::function<void(const RunFolder&)> change;
         std::string message;
         bool inLog;
-        int status = eng::kExitStopped;   // input that cannot be read ends the run abnormally
     } cases[] = {
         {"301 points", [&](const RunFolder& f) { withFirstSection(f, pointsLine(301)); },
          " 河道断面座標数 300 を越えています。 距離標=     0.000", true},
@@ -187,14 +186,43 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          [](const RunFolder& f) { f.Write("Ostrin.Wrk", {"21" + F(1.0)}); },
          " 入力データが上限を越えています 粒径階数 > 20 ", true},
         {"blank class count", fixture("Ostrin-no-classes.Wrk", "Ostrin.Wrk"),
-         "Ostrin.Wrk line 1, columns 1-2: the number of grain classes is blank or 0", true, eng::kExitAbnormal},
-        {"class of no size", grainField(1, 3, "0.0000E+00"), "Ostrin.Wrk line 1, columns 3-12: a grain diameter must be above 0 mm",
-         true, eng::kExitAbnormal},
+         "Ostrin.Wrk 1 行目 1-2 桁: 粒径階数が空白か 0 で平均粒径が 0 になります SUB:RSUIRI", true},
+        {"class of no size", grainField(1, 3, "0.0000E+00"),
+         "Ostrin.Wrk 1 行目 3-12 桁: 粒径は 0 mm より大きくなければなりません SUB:RSUIRI", true},
         {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
-         "Ostrin.Wrk line 2, columns 31-60: the fractions of the bed material add up to 0", true, eng::kExitAbnormal},
-        {"porosity 1", grainField(3, 31, "     1.000"), "Ostrin.Wrk line 3, columns 31-40: the porosity must lie", true, eng::kExitAbnormal},
+         "Ostrin.Wrk 2 行目 31-60 桁: 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります SUB:RSUIRI", true},
+        {"porosity 1", grainField(3, 31, "     1.000"),
+         "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません SUB:RSUIRI", true},
         {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
-         "data713.dat line 11, columns 119-128: a roughness of 0 inside the river bed", true, eng::kExitAbnormal},
+         "data713.dat 11 行目 119-128 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0", true},
+        {"a letter in a number", grainField(3, 31, "     0.4x0"),
+         "Ostrin.Wrk 3 行目 31-40 桁: \"     0.4x0\" は数値ではありません SUB:RSUIRI", true},
+        {"a missing input file", [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },
+         "Datahy.Dat: ファイルを開けません SUB:DURNEL", true},
+        // A weir crest of -1 where 104.5 belongs would lower the bed by some 90 m a year.
+        {"a weir crest below the section",
+         [](const RunFolder& f) {
+             std::vector<std::string> lines = f.Lines("data716.dat");
+             std::string bytes = cp932::fromUtf8(lines[0]);
+             bytes.replace(60, 10, F(-1.0));
+             lines[0] = cp932::toUtf8(bytes);
+             f.Write("data716.dat", lines);
+         },
+         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰天端高=-1.000 最深河床高=",
+         true},
+        {"a negative weir width",
+         [](const RunFolder& f) {
+             std::vector<std::string> lines = f.Lines("data716.dat");
+             std::string bytes = cp932::fromUtf8(lines[0]);
+             bytes.replace(100, 10, F(-60.0));
+             lines[0] = cp932::toUtf8(bytes);
+             f.Write("data716.dat", lines);
+         },
+         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰幅=-60.000",
+         true},
+        {"a negative number of years",
+         [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 3600, -1, 1)}); },
+         " 計算年数が負で計算するものがありません SUB:RJYOKEN NYEAR=-1", true},
         // A side channel first in the network file hands over a level of 0.
         {"starting level under the bed", fixture("Tobrin-below-bed.Wrk", "Tobrin.Wrk"),
          " 出発水位が最深河床高以下で水位を計算できません SUB:RKADO 河川=本川 距離標=     0.000 出発水位=0.000 "
@@ -207,7 +235,7 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         c.change(f);
         int status = -1;
         const std::string console = f.Run(&status);
-        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(status, eng::kExitStopped);
         EXPECT_TRUE(f.Has("Durnel.err"));
         EXPECT_TRUE(Contains(console, c.message)) << console;
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));
@@ -225,19 +253,37 @@ TEST(Run, StepLimitMessageIsTheLastConsoleLine)
     EXPECT_TRUE(console.ends_with(" JJ,ISTP,IED 2882 2881 1441\nISTP>2*IED ERROR SUB : CALCU\n")) << console;
 }
 
-TEST(Run, MissingFilesEndTheRunKeepingTheMarker)
+// A stop before the time loop leaves no result file: neither an earlier run's nor an empty one
+// that a list could take for this run's.
+TEST(Run, AStopInTheSetUpLeavesNoResultFile)
 {
-    for (const char* missing : {"Datahy.Dat", "DURNEL.INP"}) {
-        SCOPED_TRACE(missing);
+    const std::function<void(const RunFolder&)> changes[] = {
+        [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },
+        [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 3600, -1, 1)}); },
+    };
+    for (const auto& change : changes) {
         RunFolder f;
-        fs::remove(f.dir / missing);
+        for (int k = 1; k <= 5; ++k)
+            f.Write("Kasyores0" + std::to_string(k) + ".Dat", {"left by an earlier run"});
+        change(f);
         int status = -1;
         const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitAbnormal);
-        EXPECT_TRUE(Contains(console, missing)) << console;
+        EXPECT_EQ(status, eng::kExitStopped);
         EXPECT_TRUE(f.Has("Durnel.err"));
-        EXPECT_FALSE(f.Has("Kasyores01.Dat") && !f.Lines("Kasyores01.Dat").empty());
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_FALSE(f.Has("Kasyores0" + std::to_string(k) + ".Dat")) << console;
     }
+}
+
+TEST(Run, AMissingControlFileStopsNamingIt)
+{
+    RunFolder f;
+    fs::remove(f.dir / "DURNEL.INP");
+    int status = -1;
+    const std::string console = f.Run(&status);
+    EXPECT_EQ(status, eng::kExitStopped);
+    EXPECT_TRUE(Contains(console, "DURNEL.INP: ファイルを開けません SUB:DURNEL")) << console;
+    EXPECT_TRUE(f.Has("Durnel.err"));
 }
 
 // Work files cut short by their writer: the run must not start from a level of 0.
@@ -247,8 +293,8 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
         const char* fixture;
         const char* message;
     } cases[] = {
-        {"Tobrin-truncated.Wrk", "Tobrin.Wrk line 2, columns 19-26: the record ends before the starting water level"},
-        {"Tobrin-short.Wrk", "Tobrin.Wrk: line 1 announces 3 river sections, the file holds 1"},
+        {"Tobrin-truncated.Wrk", "Tobrin.Wrk 2 行目 19-26 桁: 出発水位の前でレコードが終わっています (作業ファイルが不完全です) SUB:RKADO"},
+        {"Tobrin-short.Wrk", "Tobrin.Wrk: 1 行目の河川区間数 3 に対しファイルには 1 区間しかありません (作業ファイルが不完全です) SUB:RKADO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -257,7 +303,7 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
                       fs::copy_options::overwrite_existing);
         int status = -1;
         const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitAbnormal);
+        EXPECT_EQ(status, eng::kExitStopped);
         EXPECT_TRUE(Contains(console, c.message)) << console;
         EXPECT_TRUE(f.Has("Durnel.err"));
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));

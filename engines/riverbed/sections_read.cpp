@@ -20,7 +20,7 @@ struct RawPoint {
 
 std::string where(const eng::FixedRecord& r)
 {
-    return r.source() + " line " + std::to_string(r.lineNo());
+    return r.source() + " " + std::to_string(r.lineNo()) + " 行目";
 }
 
 // Drops points that lie within a metre of the raw point before them in both directions,
@@ -217,11 +217,11 @@ void RKADO(Model& m)
     const int announced = file.next().integer(1, 5);
     const int held = static_cast<int>(file.size()) - 1;
     if (announced < 1 || held < announced)
-        throw eng::InputError(file.path() + ": line 1 announces " + std::to_string(announced) +
-                              " river sections, the file holds " + std::to_string(held) + "; the work file is incomplete");
+        throw eng::InputError(file.path() + msg::kShortNetwork1 + std::to_string(announced) + msg::kShortNetwork2 +
+                              std::to_string(held) + msg::kShortNetwork3);
     const eng::FixedRecord& first = file.next();
     if (first.bytes().size() < 26)
-        throw eng::InputError(first.where(19, 8) + ": the record ends before the starting water level; the work file is incomplete");
+        throw eng::InputError(first.where(19, 8) + msg::kNoStartLevel);
     m.HSTART = first.real(19, 8);
     // A level at or below the lowest channel point leaves the downstream end dry: no
     // level above it could be found, and every number of the run would mean nothing.

@@ -60,10 +60,10 @@ void FILSET(PavlekModel& m)
     p.table = m.frame->PathOf(lines[0]);
     p.structures = m.frame->PathOf(lines[1]);
     p.sections = m.frame->PathOf(lines[2]);
-    p.results = m.frame->PathOf(lines[3]);
-    p.flowDsk = m.frame->PathOf(lines[4]);
-    p.bends = m.frame->PathOf(lines[5]);
-    p.bankVelocities = m.frame->PathOf(lines[6]);
+    p.results = m.frame->OutputOf(lines[3]);
+    p.flowDsk = m.frame->OutputOf(lines[4]);
+    p.bends = m.frame->OutputOf(lines[5]);
+    p.bankVelocities = m.frame->OutputOf(lines[6]);
     p.supercritical = m.frame->PathOf(lines[7]);
     eng::RunFrame::ReadFixedInt(lines[8], 10); // the dead-water switch: read, not used
 }

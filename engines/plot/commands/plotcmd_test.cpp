@@ -92,10 +92,20 @@ TEST_F(Writer, NegativePenCodeShiftsTheOriginAfterThePoint)
                                 "PL    3.00    3.00   2", "PL    8.00    8.00   2"}));
 }
 
-TEST_F(Writer, OutOfRangeCoordinatesBecomeAsterisks)
+// The asterisks of a coordinate too wide for its field would draw nowhere: the record stops
+// the run, naming the file, the record and the field, and no plot is left.
+TEST_F(Writer, OutOfRangeCoordinatesStopTheRun)
 {
-    PLOT(s, 100000.0f, -10000.0f, 2);
-    EXPECT_EQ(records(), (Lines{"PL****************   2"}));
+    try {
+        PLOT(s, 100000.0f, -10000.0f, 2);
+        FAIL() << "the record was written";
+    } catch (const eng::InputError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find(path.string() + " 2 行目 3-10 桁: 値 "), 0u) << message;
+        EXPECT_NE(message.find("100000"), std::string::npos) << message;
+        EXPECT_NE(message.find("-10000"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(Writer, NumberTexts)

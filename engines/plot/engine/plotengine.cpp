@@ -9,7 +9,7 @@ namespace plot {
 std::vector<StructureRecord> readStructures(const std::string& path)
 {
     eng::FixedFile file = eng::FixedFile::read(path);
-    checkLimit(file.size(), kMaxStructures, path, "lines (structures)");
+    checkLimit(file.size(), kMaxStructures, path, "行 (構造物)");
     std::vector<StructureRecord> out;
     for (const eng::FixedRecord& r : file.records())
         out.push_back({r.text(2, 19), r.text(21, 20), r.raw(41, 10), r});
@@ -18,15 +18,15 @@ std::vector<StructureRecord> readStructures(const std::string& path)
 
 std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers)
 {
-    checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), maxRivers, file.path(), "rivers");
+    checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), maxRivers, file.path(), "河川");
     std::vector<RiverRange> rivers;
     for (int r = 0; r < riverCount; ++r) {
         const eng::FixedRecord& l = file.next();
         RiverRange river{l.text(1, 19), l.integer(20, 5), l.integer(25, 5)};
         if (river.firstSection <= river.lastSection && (river.firstSection < 1 || river.lastSection > sectionCount))
-            throw eng::InputError(l.where(20, 10) + ": river " + river.name + " has sections " +
+            throw eng::InputError(l.where(20, 10) + ": 河川 " + river.name + " の断面 " +
                                   std::to_string(river.firstSection) + "-" + std::to_string(river.lastSection) +
-                                  ", outside 1-" + std::to_string(sectionCount));
+                                  " が 1-" + std::to_string(sectionCount) + " の外にあります");
         rivers.push_back(river);
     }
     return rivers;
@@ -39,7 +39,7 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
     const eng::FixedRecord& counts = file.next();
     int sectionCount = counts.integer(1, 5);
     int riverCount = counts.integer(6, 5);
-    checkLimit(static_cast<std::size_t>(sectionCount > 0 ? sectionCount : 0), maxSections, path, "sections");
+    checkLimit(static_cast<std::size_t>(sectionCount > 0 ? sectionCount : 0), maxSections, path, "断面");
     SectionCoordinates c;
     c.rivers = readRiverList(file, riverCount, sectionCount, maxRivers);
     for (int i = 0; i < sectionCount; ++i) {
@@ -47,7 +47,7 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
         const eng::FixedRecord& header = file.next();
         s.distanceText = header.text(1, 10);
         int n = header.integer(15, 5);
-        checkLimit(static_cast<std::size_t>(n > 0 ? n : 0), maxPoints, path, "points at " + header.where(15, 5));
+        checkLimit(static_cast<std::size_t>(n > 0 ? n : 0), maxPoints, path, "点 (" + header.where(15, 5) + ")");
         s.highWaterLevel = file.next().real(1, 8, 3);
         file.next(); // dead-water widths, channel width
         int lines = (n - 1) / 6 + 1; // a section without points still has its (empty) line
@@ -64,17 +64,17 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
     return c;
 }
 
-void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths)
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths, std::size_t plotLine)
 {
     const auto lines = frame.ReadControlLines(static_cast<int>(paths.size()), 255);
     for (std::size_t i = 0; i < paths.size(); ++i)
-        paths[i] = frame.PathOf(lines[i]);
+        paths[i] = i == plotLine ? frame.OutputOf(lines[i]) : frame.PathOf(lines[i]);
 }
 
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)
 {
     if (count > limit)
-        throw eng::InputError(file + ": more than " + std::to_string(limit) + " " + what + " (" +
+        throw eng::InputError(file + ": " + what + "の数が " + std::to_string(limit) + " を越えています (" +
                               std::to_string(count) + ")");
 }
 

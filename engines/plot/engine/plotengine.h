@@ -15,8 +15,9 @@ class RunFrame;
 
 namespace plot {
 
-// The control file's first lines, one a path, as many as `paths` holds.
-void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths);
+// The control file's first lines, one a path, as many as `paths` holds; line `plotLine`
+// (0-based) names the plot file, an output.
+void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths, std::size_t plotLine);
 
 // One line of the structure file: every line counts, also the parameter line after each
 // structure's header, whose river field never matches a river name.

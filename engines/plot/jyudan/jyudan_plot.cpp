@@ -134,11 +134,11 @@ void setScales(JyudanModel& m)
     // lines that no page can show.
     if (m.levelSpan > kMaxLevelSpan) {
         if (m.area.automatic())
-            throw eng::InputError(m.paths[0] + ": levels up to " + metres(greatestLevel) + " m lie more than " +
-                                  metres(kMaxLevelSpan) + " m above the base of the plot (-5 m); no page can show them");
-        throw eng::InputError(m.paths[5] + ": the levels " + metres(m.area.lowerLevel) + " to " +
-                              metres(m.area.upperLevel) + " m span more than " + metres(kMaxLevelSpan) +
-                              " m; no page can show them");
+            throw eng::InputError(m.paths[0] + ": " + metres(greatestLevel) + " m までの高さが図の基準 (-5 m) から " +
+                                  metres(kMaxLevelSpan) + " m を越えて上にあり、どのページにも描けません");
+        throw eng::InputError(m.paths[5] + ": 高さの範囲 " + metres(m.area.lowerLevel) + " から " +
+                              metres(m.area.upperLevel) + " m が " + metres(kMaxLevelSpan) +
+                              " m を越え、どのページにも描けません");
     }
 }
 

@@ -7,7 +7,7 @@ namespace jyudan {
 
 void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 2);
 }
 
 void readProfile(JyudanModel& m)
@@ -16,14 +16,14 @@ void readProfile(JyudanModel& m)
     eng::FixedFile file = eng::FixedFile::read(path);
     m.title = file.next().text(1, 101);
     int riverCount = file.next().integer(1, 5);
-    plot::checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), kMaxRivers, path, "rivers");
+    plot::checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), kMaxRivers, path, "河川");
     m.rivers.clear();
     for (int r = 0; r < riverCount; ++r) {
         River river;
         river.name = file.next().text(1, 19);
         int count = file.next().integer(1, 5);
         plot::checkLimit(static_cast<std::size_t>(count > 0 ? count : 0), kMaxSections, path,
-                         "sections in river " + river.name);
+                         "河川 " + river.name + " の断面");
         for (int i = 0; i < count; ++i) {
             const eng::FixedRecord& l = file.next();
             Section s;
@@ -78,7 +78,7 @@ void readStructuresAndTraces(JyudanModel& m)
     }
     if (m.area.show(TraceLevels)) {
         eng::FixedFile file = eng::FixedFile::read(m.paths[3]);
-        plot::checkLimit(file.size(), kMaxTraces, m.paths[3], "lines (trace water levels)");
+        plot::checkLimit(file.size(), kMaxTraces, m.paths[3], "行 (痕跡水位)");
         for (const eng::FixedRecord& l : file.records())
             m.traces.push_back({l.text(2, 19), l.real(21, 10), l.real(31, 10), l.real(41, 10)});
     }

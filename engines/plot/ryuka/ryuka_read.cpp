@@ -4,7 +4,7 @@ namespace ryuka {
 
 void INP_RYU(RyukaModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 1);
 }
 
 void readPrintArea(RyukaModel& m)
@@ -26,7 +26,7 @@ void READHQ(RyukaModel& m, eng::FixedFile& file)
     const eng::FixedRecord& counts = file.next();
     int sectionCount = counts.integer(1, 5);
     int riverCount = counts.integer(6, 5);
-    plot::checkLimit(static_cast<std::size_t>(std::max(sectionCount, 0)), kMaxSections, path, "sections");
+    plot::checkLimit(static_cast<std::size_t>(std::max(sectionCount, 0)), kMaxSections, path, "断面");
     m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
     m.distances.clear();
     m.leftCapacity.clear();

@@ -12,10 +12,10 @@ void RunRyuka(eng::RunFrame& frame)
 {
     RyukaModel m;
     INP_RYU(m, frame);
+    PLOTS(m.plot, m.paths[1], 1, 1, 1, 0);
     readPrintArea(m);
     m.structures = readStructures(m.paths[2]);
     eng::FixedFile hq = eng::FixedFile::read(m.paths[0]);
-    PLOTS(m.plot, m.paths[1], 1, 1, 1, 0);
     READHQ(m, hq);
     setDischargeAxis(m);
     PARSET(m);

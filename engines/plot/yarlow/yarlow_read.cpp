@@ -26,7 +26,7 @@ std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int 
 
 void INP_YARLOW(YarlowModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths);
+    plot::readControlPaths(frame, m.paths, 2);
 }
 
 void readPrintArea(YarlowModel& m)
@@ -46,7 +46,7 @@ void REDHAR(YarlowModel& m, const std::string& path)
     const eng::FixedRecord& counts = file.next();
     int riverCount = counts.integer(1, 5);
     int sectionCount = counts.integer(6, 5);
-    plot::checkLimit(count(sectionCount), kMaxSections, path, "sections");
+    plot::checkLimit(count(sectionCount), kMaxSections, path, "断面");
     m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
     file.next(); // coefficients
     m.sections.assign(count(sectionCount), Section{});
@@ -55,8 +55,8 @@ void REDHAR(YarlowModel& m, const std::string& path)
         s.distanceText = header.text(1, 10);
         int levels = header.integer(25, 5);
         int strips = header.integer(30, 5);
-        plot::checkLimit(count(levels), kMaxLevels, path, "levels at " + header.where(25, 5));
-        plot::checkLimit(count(strips), kMaxStrips, path, "strips at " + header.where(30, 5));
+        plot::checkLimit(count(levels), kMaxLevels, path, "水位 (" + header.where(25, 5) + ")");
+        plot::checkLimit(count(strips), kMaxStrips, path, "分割 (" + header.where(30, 5) + ")");
         for (int k = 0; k < 3; ++k)
             file.next(); // piles, section values, strip codes
         s.levels = labelledRow(file.next(), levels, 8, 3);

@@ -78,8 +78,8 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     s.DeadWaterSetting[1] = l4.integer(72, 1);
     s.InterpolatedFlag = l4.integer(75, 1);
     if (n > kMaxRawPoints || n < 0)
-        throw LimitError(l4.where(61, 10) + ": " + std::to_string(n) + " points in section " + s.KmLabel +
-                         " of " + rec.RiverName + ", at most " + std::to_string(kMaxRawPoints));
+        throw LimitError(l4.where(61, 10) + ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel + " の横断座標数 " +
+                         std::to_string(n) + " (0 から " + std::to_string(kMaxRawPoints) + " まで)");
 
     int lines = (n + 3) / 4; // a section without points has no point line, as the case files write it
     s.PointCode.reserve(static_cast<std::size_t>(n));
@@ -107,8 +107,8 @@ void noteRiver(SectionData& data, const std::string& riverName, int index, const
         return;
     }
     if (data.RiverCount() >= kMaxRivers)
-        throw LimitError("section file line " + std::to_string(rec.lineNo) + ": river " + riverName + " is river " +
-                         std::to_string(kMaxRivers + 1) + ", at most " + std::to_string(kMaxRivers) + " rivers");
+        throw LimitError("断面ファイル " + std::to_string(rec.lineNo) + " 行目: 河川 " + riverName + " は " +
+                         std::to_string(kMaxRivers + 1) + " 番目の河川です (河川数は " + std::to_string(kMaxRivers) + " まで)");
     data.rivers.push_back(River{riverName, index, index});
 }
 

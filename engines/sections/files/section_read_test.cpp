@@ -165,7 +165,7 @@ TEST_F(SectionReadTest, ABadDistanceMarkNamesItsLine)
     std::string f = record("本川", "     0.000", 0, {0, 0, 0.1f, 0}, vee(100)) +
                     record("本川", "     0.2x0", 0, {0, 0.2f, 0.1f, 0.2f}, vee(100));
     EXPECT_EQ(read(f), eng::kExitAbnormal);
-    EXPECT_NE(console.str().find("data712.dat line 6, columns 21-30: \"     0.2x0\" is not a number"), std::string::npos)
+    EXPECT_NE(console.str().find("data712.dat 6 行目 21-30 桁: \"     0.2x0\" は数値ではありません"), std::string::npos)
         << console.str();
 }
 
@@ -229,7 +229,7 @@ TEST_F(SectionReadTest, LimitsStopWithTheMarker)
     for (int j = 0; j < 501; ++j)
         many.push_back({0, static_cast<float>(j), 10, 0.03f});
     EXPECT_NE(read(record("本川", "     0.000", 100, {0, 0, 0.5f, 0}, many)), 0);
-    EXPECT_NE(console.str().find("501 points"), std::string::npos);
+    EXPECT_NE(console.str().find("の横断座標数 501 (0 から 500 まで)"), std::string::npos) << console.str();
     EXPECT_TRUE(fs::exists(dir / "Ruvane.err"));
 }
 

@@ -7,9 +7,13 @@ void FILSET(eng::RunFrame& frame, Model& m)
 {
     eng::FixedFile ctl = frame.ReadControlFile();
     if (ctl.size() < 13)
-        frame.Abort(frame.traits().controlFile + ": 13 lines expected, " + std::to_string(ctl.size()) + " found");
+        frame.Abort(frame.traits().controlFile + ": 13 行必要ですが " + std::to_string(ctl.size()) + " 行しかありません");
     auto line = [&](int n) { return eng::FixedRecord(ctl[static_cast<std::size_t>(n - 1)].raw(1, 255), ctl.path(), n); };
 
+    m.PavlekPath = frame.OutputOf(line(9));
+    m.TablePath = frame.OutputOf(line(10));
+    m.OudanPath = frame.OutputOf(line(11));
+    m.RivJknPath = frame.OutputOf(line(12));
     m.CaseLine = line(1).text(1, 101);
     m.SelmarPath = frame.PathOf(line(2));
     m.AdjustQuantity = line(3).integer(1, 1);
@@ -17,10 +21,6 @@ void FILSET(eng::RunFrame& frame, Model& m)
     m.SectionPath = frame.PathOf(line(m.SectionKind == 'K' ? 5 : 6));
     m.TreePath = frame.PathOf(line(7));
     m.CoefficientPath = frame.PathOf(line(8));
-    m.PavlekPath = frame.PathOf(line(9));
-    m.TablePath = frame.PathOf(line(10));
-    m.OudanPath = frame.PathOf(line(11));
-    m.RivJknPath = frame.PathOf(line(12));
     m.PlantDeadAreaEnabled = line(13).integer(1, 10);
 
     m.ranges.clear();
@@ -34,8 +34,8 @@ void FILSET(eng::RunFrame& frame, Model& m)
         frame.FatalBox(sect::msg::limitBox("断面内挿区間の数が制限を越えました。MAX=" + std::to_string(kMaxRangeRows) +
                                            " 指定=" + std::to_string(rows) + " (RUVANE.INP 14行目)"));
     if (static_cast<int>(ctl.size()) < 14 + rows)
-        frame.Abort(frame.traits().controlFile + ": " + std::to_string(rows) + " range rows expected, " +
-                    std::to_string(ctl.size() - 14) + " found");
+        frame.Abort(frame.traits().controlFile + ": 断面内挿区間が " + std::to_string(rows) + " 行必要ですが " +
+                    std::to_string(ctl.size() - 14) + " 行しかありません");
     for (int k = 1; k <= rows; ++k) {
         eng::FixedRecord row = line(14 + k);
         m.ranges.push_back(InterpolationRange{row.text(1, 19), row.real(20, 10), row.real(30, 10), row.real(40, 10),

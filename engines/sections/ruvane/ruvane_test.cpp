@@ -564,7 +564,7 @@ TEST(Limits, TreeGroupsStripsAndPositionsStopBeforeOverflowing)
     bad.replace(bad.find("1.000"), 5, "1.0x0");
     r = tread(row + bad);
     EXPECT_EQ(r.status, eng::kExitAbnormal);
-    EXPECT_NE(r.console.find("data715.dat line 2, columns 21-30: \"     1.0x0\" is not a number"), std::string::npos)
+    EXPECT_NE(r.console.find("data715.dat 2 行目 21-30 桁: \"     1.0x0\" は数値ではありません"), std::string::npos)
         << r.console;
 
     // 51 groups on one section stop the set-up.
