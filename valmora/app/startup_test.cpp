@@ -160,15 +160,21 @@ TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
     EXPECT_EQ(after, before);
 }
 
-// A database another program holds ends start-up with a box naming it and saying why.
+// A database another program holds ends start-up with a box naming it and saying why, and
+// nothing else: no statement of the program's own.
 TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
 {
     TestRoot root("locked");
     const std::string master = files::resolve(apppaths::GetMasterMdbPath(root.root.string()));
     const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
-    const std::pair<std::string, std::function<std::shared_ptr<jet::Database>()>> holders[] = {
-        {master, [&] { return jet::Database::open(master, jet::Database::Mode::Exclusive); }},
-        {index,
+    struct Holder {
+        std::string held;
+        std::string reason;
+        std::function<std::shared_ptr<jet::Database>()> hold;
+    };
+    const Holder holders[] = {
+        {master, "を使用できません。既に使用中です。", [&] { return jet::Database::open(master, jet::Database::Mode::Exclusive); }},
+        {index, "は別のプログラムがロックしています。",
          [&] {
              // A write under way in another connection.
              auto db = jet::Database::open(index);
@@ -177,16 +183,15 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
              return db;
          }},
     };
-    for (const auto& [held, hold] : holders) {
+    for (const auto& [held, reason, hold] : holders) {
         auto holder = hold();
         msg::ScriptedMessages messages;
         Shell shell;
         RecordingHost host;
         EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended) << held;
         ASSERT_EQ(messages.shown().size(), 1u) << held;
-        const std::string prompt = messages.last().prompt;
-        EXPECT_EQ(prompt.rfind("データベースを開けません\r\nファイル '" + held + "' ", 0), 0u) << prompt;
-        EXPECT_NE(prompt.find("\r\n\r\nValmoraを終了します"), std::string::npos) << prompt;
+        EXPECT_EQ(messages.last().prompt,
+                  "データベースを開けません\r\nファイル '" + held + "' " + reason + "\r\n\r\nValmoraを終了します");
         EXPECT_EQ(messages.last().title, "警告");
         EXPECT_TRUE(host.calls.empty()) << held;
     }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -74,6 +75,17 @@ bool landscapeA4(const std::string& pdf)
     std::smatch box;
     return std::regex_search(pdf, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+))")) &&
            std::lround(std::stod(box[1])) == 842 && std::lround(std::stod(box[2])) == 595;
+}
+
+// The first page of a PDF as pdftoppm renders it at 40 dpi; a null image when it cannot.
+QImage firstPage(const fs::path& pdf, const fs::path& prefix)
+{
+    QProcess process;
+    process.start("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                               QString::fromStdString(prefix.string())});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QImage(QString::fromStdString(prefix.string() + ".png"));
 }
 
 } // namespace
@@ -143,6 +155,35 @@ TEST(QuilletWindow, PrintsEveryPageOrTheCurrentOneOnA4Landscape)
         s.form->TextPage->setText("2");
         s.form->CommandPrint->click(); // the drawn page, not the typed one
         EXPECT_EQ(pdfPages(testsupport::ReadFile(pdf)), 1);
+    }
+    ::unsetenv("VALMORA_PRINT_TO");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// The screen's zoom and panning never reach the paper: 印刷 at rate 2.0, panned, prints
+// the same whole page as at rate 1.0.
+TEST(QuilletWindow, PrintsTheWholePageWhateverTheZoom)
+{
+    testsupport::ScratchDir out{"viewer-print-zoom"};
+    const fs::path pdf = out / "plot.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    msg::ScriptedMessages messages;
+    {
+        Shown s;
+        ASSERT_TRUE(s.form);
+        s.form->CommandPrint->click();
+        const QImage whole = firstPage(pdf, out / "rate1");
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_TRUE(testapp::Drawn(whole));
+
+        s.form->TextRate->setText("2.0");
+        s.form->CommandRedraw->click();
+        s.form->HScroll1->setValue(50);
+        s.form->VScroll1->setValue(30);
+        s.form->CommandPrint->click();
+        const QImage zoomed = firstPage(pdf, out / "rate2");
+        ASSERT_FALSE(zoomed.isNull());
+        EXPECT_TRUE(zoomed == whole) << "the print at rate 2.0 differs from the whole page";
     }
     ::unsetenv("VALMORA_PRINT_TO");
     EXPECT_TRUE(messages.shown().empty());

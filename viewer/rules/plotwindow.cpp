@@ -104,7 +104,9 @@ DrawRequest PlotWindowRules::Printing(std::int16_t page) const
     DrawRequest r;
     if (page >= 0)
         r.pages = {page};
-    r.scale = float(appliedRate_ * 10);
+    // The paper takes the whole page at the plot's own scale: the screen's zoom would print
+    // only the corner of the page it enlarges.
+    r.scale = 10;
     return r;
 }
 

@@ -53,7 +53,8 @@ public:
 
     // The current page on the screen, panned by the scroll bars' values.
     DrawRequest ScreenDrawing(int horizontal, int vertical) const;
-    // Printing: every page for a negative page number, else that page.
+    // Printing: every page for a negative page number, else that page; whole, at the
+    // plot's own scale whatever the rate on the screen.
     DrawRequest Printing(std::int16_t page) const;
     std::string Caption() const;
 

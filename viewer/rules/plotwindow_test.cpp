@@ -39,15 +39,15 @@ TEST(PlotWindow, RateGivesScrollRangeScaleAndOffsets)
     struct Case {
         const char* rate;
         int scrollMax;
-        float screenScale, printScale;
+        float screenScale;
         int h, v;
         float x, y;
     } cases[] = {
-        {"2.0", 100, 12, 20, 50, 50, 1000, float(-1000.0 * 7755 / 11505)},
-        {"1.0", 0, 6, 10, 50, 50, 0, 0},
-        {"0.5", 0, 3, 5, 0, 0, 0, 0},
-        {"1.256", 26, 7.536f, 12.56f, 10, 0, 200, 0},
-        {"1000", 32767, 6000, 10000, 0, 0, 0, 0}, // the scroll range stays within 16 bits
+        {"2.0", 100, 12, 50, 50, 1000, float(-1000.0 * 7755 / 11505)},
+        {"1.0", 0, 6, 50, 50, 0, 0},
+        {"0.5", 0, 3, 0, 0, 0, 0},
+        {"1.256", 26, 7.536f, 10, 0, 200, 0},
+        {"1000", 32767, 6000, 0, 0, 0, 0}, // the scroll range stays within 16 bits
     };
     for (const Case& c : cases) {
         Window w;
@@ -61,7 +61,9 @@ TEST(PlotWindow, RateGivesScrollRangeScaleAndOffsets)
         EXPECT_FLOAT_EQ(d.scale, c.screenScale) << c.rate;
         EXPECT_FLOAT_EQ(d.offsetX, c.x) << c.rate;
         EXPECT_FLOAT_EQ(d.offsetY, c.y) << c.rate;
-        EXPECT_FLOAT_EQ(w.rules.Printing(1).scale, c.printScale) << c.rate;
+        // The paper always takes the whole page at the plot's own scale.
+        EXPECT_FLOAT_EQ(w.rules.Printing(1).scale, 10) << c.rate;
+        EXPECT_FLOAT_EQ(w.rules.Printing(-1).offsetX, 0) << c.rate;
     }
 }
 

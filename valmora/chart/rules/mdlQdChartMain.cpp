@@ -59,6 +59,20 @@ struct Row {
     float distance, initialBed, computedBed, frictionVelocity, tractiveForce;
 };
 
+// The section file lists the main river first and each river from its lowest distance up,
+// so the main river's rows end where the distance falls back: a tributary's rows after them
+// would draw back over the main river.
+std::size_t MainRiverRows(const std::vector<Row>& rows)
+{
+    std::size_t n = rows.empty() ? 0 : 1;
+    while (n < rows.size() && !(rows[n].distance < rows[n - 1].distance))
+        ++n;
+    return n;
+}
+
+// 本支流区分 in byte 1 of a data716.dat line: '0' for the main river.
+bool OnMainRiver(const std::string& line) { return !line.empty() && line[0] == '0'; }
+
 } // namespace
 
 std::string Caption(int mode)
@@ -126,12 +140,14 @@ int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart)
                 }
                 rows.push_back(r);
             }
+            rows.resize(MainRiverRows(rows));
+            const auto points = static_cast<std::int32_t>(rows.size());
 
             const std::string name = loop + " 年";
             const int pattern = NextLinePattern(state);
             auto add = [&](colQdChartGroup& group, const std::string& key, bool legend) -> clsQdData& {
                 clsQdData& series = group.Add(key, key);
-                series.SetNumPoints(count);
+                series.SetNumPoints(points);
                 series.LineStyle.Pattern = static_cast<std::int16_t>(pattern);
                 series.LegendIsShowing = legend;
                 return series;
@@ -140,14 +156,14 @@ int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart)
             if (state.Mode == 1) {
                 clsQdData& b = add(group1, name + "_1", false);
                 clsQdData& c = add(group2, name + "_2", false);
-                for (std::int32_t i = 0; i < count; ++i) {
+                for (std::int32_t i = 0; i < points; ++i) {
                     const Row& r = rows[static_cast<std::size_t>(i)];
                     a.Series(i) = {r.distance, r.computedBed};
                     b.Series(i) = {r.distance, r.initialBed};
                     c.Series(i) = {r.distance, a.Series(i).Y - b.Series(i).Y};
                 }
             } else {
-                for (std::int32_t i = 0; i < count; ++i) {
+                for (std::int32_t i = 0; i < points; ++i) {
                     const Row& r = rows[static_cast<std::size_t>(i)];
                     a.Series(i) = {r.distance, state.Mode == 2 ? r.frictionVelocity : r.tractiveForce};
                 }
@@ -219,6 +235,9 @@ int Data716DatRead(State& state, const std::string& path, clsQdChart& chart)
         std::string line;
         while (file.Next(line)) {
             const float distance = file.Field(line, 41, 50);
+            // The profile is the main river's: a tributary's structure has no place on it.
+            if (!OnMainRiver(line))
+                continue;
             const clsQdPoint* point = profile->MatchX(distance);
             if (!point)
                 continue;

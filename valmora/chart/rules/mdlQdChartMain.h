@@ -45,12 +45,13 @@ int NextLinePattern(State& state);
 // The value after "<key>=" of the trimmed line, "" when the line does not begin so.
 std::string GetKeyValue(const std::string& line, const std::string& key);
 
-// Fills the chart's series from Kasyores01.Dat; 0, or -1 after the error box.
+// Fills the chart's series from the main river's rows of Kasyores01.Dat (the chart is
+// titled by it; the tributaries' rows follow them); 0, or -1 after the error box.
 [[nodiscard]] int KasyoRes01Dat_Seek(State& state, const std::string& path, clsQdChart& chart);
 void SetupChart(State& state, clsQdChart& chart, const std::string& title, const std::string& mainRiver);
 void AddChartLabels(State& state, clsQdChart& chart, const std::string& mainRiver);
-// Labels the structures of data716.dat over the last bed profile; 0, or -1 after the error
-// box (the labels read so far stay).
+// Labels the main river's structures of data716.dat over the last bed profile; 0, or -1
+// after the error box (the labels read so far stay).
 [[nodiscard]] int Data716DatRead(State& state, const std::string& path, clsQdChart& chart);
 
 } // namespace mdlQdChartMain

@@ -37,6 +37,22 @@ std::string block(const char* loop, std::initializer_list<const char*> distances
     return text;
 }
 
+// A data716.dat line: 本支流区分 in byte 1, name in bytes 21 to 40, distance in 41 to 50.
+std::string structure(const char* name, const char* distance, char riverClass = '0')
+{
+    std::string line = std::string(1, riverClass) + "   river           " + name;
+    line.resize(40, ' ');
+    return line + distance + "         1\r\n";
+}
+
+std::vector<std::string> labelNames(const clsQdChart& chart)
+{
+    std::vector<std::string> out;
+    for (const clsQdChartLabel& l : chart.ChartLabels)
+        out.push_back(l.Key.substr(0, l.Key.find(' ')));
+    return out;
+}
+
 } // namespace
 
 TEST(RiverbedChart, BedProfileOfTheRiverbedRun)
@@ -163,12 +179,6 @@ TEST(RiverbedChart, StructuresAreLabelledOnlyAtProfileDistances)
 {
     testsupport::ScratchDir dir("chart");
     testsupport::WriteFile(dir / "r.dat", block("1", {"     0.100", "     0.200", "    12.300"}));
-    // name in bytes 21 to 40, distance in 41 to 50
-    auto structure = [](const char* name, const char* distance) {
-        std::string line = "0   river           " + std::string(name);
-        line.resize(40, ' ');
-        return line + distance + "         1\r\n";
-    };
     testsupport::WriteFile(dir / "data716.dat", structure("WEIR-A", "    12.300") + structure("OFF", "     5.000") +
                                                     structure("PIER", "     0.100") + structure("BAD", "       abc") +
                                                     structure("LATE", "     0.200"));
@@ -180,10 +190,37 @@ TEST(RiverbedChart, StructuresAreLabelledOnlyAtProfileDistances)
     chart.Adjust();
     EXPECT_EQ(Data716DatRead(state, (dir / "data716.dat").string(), chart), -1);
     EXPECT_NE(messages.last().prompt.find("ErrorHandler_Data716DatRead"), std::string::npos);
-    std::vector<std::string> labels;
-    for (const clsQdChartLabel& l : chart.ChartLabels)
-        labels.push_back(l.Key.substr(0, l.Key.find(' ')));
-    EXPECT_EQ(labels, (std::vector<std::string>{"WEIR-A", "PIER"})) << "12.3 matches at single precision";
+    EXPECT_EQ(labelNames(chart), (std::vector<std::string>{"WEIR-A", "PIER"})) << "12.3 matches at single precision";
+}
+
+// The engine writes the main river's sections, then the tributary's from its own 0 km: the
+// chart, titled by the main river, draws the main river alone and labels its structures only.
+TEST(RiverbedChart, TheMainRiverIsDrawnWithoutTheTributaryAfterIt)
+{
+    testsupport::ScratchDir dir("chart");
+    const auto distances = {"     0.000", "     1.000", "     2.000", "     0.000", "     1.000", "     1.500"};
+    testsupport::WriteFile(dir / "r.dat", block("1", distances) + block("2", distances));
+    testsupport::WriteFile(dir / "data716.dat", structure("WEIR", "     2.000") + structure("DROP", "     1.500", '1') +
+                                                    structure("TRIB-PIER", "     1.000", '1') +
+                                                    structure("PIER", "     1.000"));
+    for (int mode : {1, 2}) {
+        msg::ScriptedMessages messages;
+        State state;
+        state.Mode = mode;
+        state.Data716Path = (dir / "data716.dat").string();
+        clsQdChart chart;
+        ASSERT_EQ(KasyoRes01Dat_Seek(state, (dir / "r.dat").string(), chart), 0) << mode;
+        for (const colQdChartGroup& g : chart.ChartGroups)
+            for (clsQdData& s : g) {
+                ASSERT_EQ(s.NumPoints(), 3) << s.Key;
+                EXPECT_FLOAT_EQ(s.Series(2).X, 2.0f) << s.Key << ": no line back to 0 km";
+            }
+        SetupChart(state, chart, "t", "水城川");
+        EXPECT_TRUE(messages.shown().empty()) << mode;
+        EXPECT_DOUBLE_EQ(chart.Group("1").XMax(), 2.0);
+        EXPECT_EQ(labelNames(chart), mode == 1 ? (std::vector<std::string>{"WEIR", "PIER", "水城川"})
+                                               : (std::vector<std::string>{"水城川"}));
+    }
 }
 
 TEST(RiverbedChart, KeyValues)

@@ -19,6 +19,15 @@ void failedClear(const std::string& table)
     msg::box(table + "のクリアに失敗しました", msg::Exclamation, "エラー");
 }
 
+// A saved master row (of kMasterSave, aliased `s`) that copies a section of the kind's
+// section table: its id is there. Ids come from one allocator over every table, so a section
+// added after an insertion may hold a higher id than every inserted one; no comparison with
+// the table's highest id can tell them apart.
+std::string copiesExistingSection(SectionKind kind)
+{
+    return "EXISTS (SELECT 1 FROM " + jet::quoteName(mdlWorkMdb::DanmenTableName(kind)) + " AS d WHERE d.レコード情報 = s.レコード情報)";
+}
+
 // Mode 1: the fully inserted sections of an opened case, with their points; saved copies
 // of existing sections give their spacing.
 bool addSavedSections(Databases db, SectionKind kind)
@@ -26,7 +35,6 @@ bool addSavedSections(Databases db, SectionKind kind)
     if (db.work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
         return true;
     const int flag = sectionkind::ToFlag(kind);
-    const std::int32_t max = AutoDanmen::App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(kind), db.work);
     const std::string in = " IN " + jet::quoteFile(db.result.path());
     const std::string masters = columnList(masterColumns());
     const std::string sections = columnList(sectionColumns(db.work, sectionSave(kind), kind));
@@ -34,14 +42,15 @@ bool addSavedSections(Databases db, SectionKind kind)
     // The spacing copies are few; the first saved row of an id counts.
     std::vector<std::pair<std::int32_t, jet::Value>> spacings;
     for (auto rs = db.work.openRecordset(std::string("SELECT レコード情報, 区間距離 FROM ") + kMasterSave +
-                                             " WHERE 情報管理フラグ = ? AND レコード情報 <= ? ORDER BY rowid DESC",
-                                         jet::RecordsetType::Snapshot, {flag, max});
+                                             " AS s WHERE 情報管理フラグ = ? AND " + copiesExistingSection(kind) + " ORDER BY rowid DESC",
+                                         jet::RecordsetType::Snapshot, {flag});
          !rs.isEOF(); rs.MoveNext())
         spacings.push_back({std::int32_t(rs.field(0).toLong()), rs.field(1)});
     jet::Transaction workTrans(db.work);
-    db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + masters + " FROM " + kMasterSave +
-                        " WHERE 情報管理フラグ = ? AND レコード情報 > ? ORDER BY rowid",
-                    {flag, max});
+    db.work.execute(std::string("INSERT INTO ") + kMasterWork + in + " (" + masters + ") SELECT " + columnList(masterColumns(), "s.") +
+                        " FROM " + kMasterSave + " AS s WHERE 情報管理フラグ = ? AND NOT " + copiesExistingSection(kind) +
+                        " ORDER BY s.rowid",
+                    {flag});
     db.work.execute("INSERT INTO " + sectionWork(kind) + in + " (" + sections + ") SELECT " + sections + " FROM " +
                     sectionSave(kind) + " ORDER BY rowid");
     db.work.execute("INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + points + " FROM " + pointSave(kind) +
@@ -143,7 +152,6 @@ bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
                                        std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
         if (work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
             return true;
-        const std::int32_t max = App_GetMaxRecCount(mdlWorkMdb::DanmenTableName(appKind), work);
         // A saved copy of an existing section carries its changed spacing; the first one counts.
         // A saved row matches by id and kind: older databases may carry an id twice.
         const std::string match = std::string(" AS s WHERE s.レコード情報 = ") + kMasterOut + ".レコード情報 AND s.情報管理フラグ = " +
@@ -151,9 +159,8 @@ bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
         work.execute(std::string("UPDATE ") + kMasterOut + " SET 区間距離 = (SELECT s.区間距離 FROM " + kMasterSave + match +
                      " ORDER BY s.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM " + kMasterSave + match + ")");
         const std::string cols = columnList(masterColumns());
-        work.execute(std::string("INSERT INTO ") + kMasterOut + " (" + cols + ") SELECT " + cols + " FROM " + kMasterSave +
-                         " WHERE レコード情報 > ? ORDER BY rowid",
-                     {max});
+        work.execute(std::string("INSERT INTO ") + kMasterOut + " (" + cols + ") SELECT " + columnList(masterColumns(), "s.") +
+                     " FROM " + kMasterSave + " AS s WHERE NOT " + copiesExistingSection(appKind) + " ORDER BY s.rowid");
         return true;
     } catch (...) {
         errorBox("App_SetOutputMasterDB");

@@ -75,6 +75,32 @@ TEST_F(OutputTables, SavedSectionsAreMergedNewOnesAddedCopiesGiveTheirSpacing)
     EXPECT_EQ(count(*work, "計画横断面図座標出力テーブル"), 8);
 }
 
+// Ids come from one allocator over every table: a section made by hand after the insertion
+// holds a higher id than the saved inserted ones, which must still reach the output.
+TEST_F(OutputTables, SavedInsertedSectionsBelowALaterSectionsIdStayInTheOutput)
+{
+    master(1, "河川マスターテーブル", 0.0f, 0, 2);
+    master(2, "河川マスターテーブル", 1.0f, 1000, 2);
+    master(9, "河川マスターテーブル", 1.5f, 500, 2); // made by hand after the insertion
+    for (int id : {1, 2, 9})
+        section(id, "計画河道断面テーブル", "計画横断面図座標テーブル", 2);
+    master(2, "河川マスター保存テーブル", 1.0f, 400, 2); // copy of an existing row
+    master(5, "河川マスター保存テーブル", 0.3f, 300, 2);  // inserted sections
+    master(6, "河川マスター保存テーブル", 0.6f, 300, 2);
+    section(5, "計画断面保存テーブル", "計画座標保存テーブル", 3);
+    section(6, "計画断面保存テーブル", "計画座標保存テーブル", 3);
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(AutoDanmen::App_ClearDBTable(*work, SectionKind::Planned));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputMasterDB(*work, SectionKind::Planned));
+    ASSERT_TRUE(AutoDanmen::App_SetOutputDanmenDB(*work, SectionKind::Planned));
+    EXPECT_EQ(work->scalar("SELECT GROUP_CONCAT(レコード情報) FROM (SELECT レコード情報 FROM 河川マスター出力テーブル ORDER BY レコード情報)")
+                  .toString(),
+              "1,2,5,6,9");
+    EXPECT_EQ(work->scalar("SELECT 区間距離 FROM 河川マスター出力テーブル WHERE レコード情報 = 2").toDouble(), 400);
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 計画河道断面出力テーブル WHERE 内挿断面設定 = 1").toLong(), 2);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(OutputTables, EmptySectionTableAddsNoPointsNorSavedSections)
 {
     master(3, "河川マスター保存テーブル", 0.5f, 500, 3);

@@ -115,10 +115,8 @@ void NaisoTool::Fm12_Read(const std::string& sKasen, const std::string& sKyori)
     try {
         jet::Database& work = db_.work();
         const double km = numbers::Val(sKyori);
-        // The editor's distance text is the single 距離標 written out: its double lies a
-        // hair above or below the text, so the upper bound allows for that.
         plan::PlanView read;
-        if (!plan::ReadStretch(work, {gstrNaiTable, gintNaiFlag, 0.001, 10.001}, sKasen, km - 1, km + store::kDistanceTolerance, read)) {
+        if (!plan::ReadStretch(work, {gstrNaiTable, gintNaiFlag, 0.001, 10.001}, sKasen, km, read)) {
             view.PlanTargetIndex = -1;
             return;
         }

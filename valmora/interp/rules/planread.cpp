@@ -1,5 +1,7 @@
 #include "valmora/interp/rules/planread.h"
 
+#include "valmora/store/distance.h"
+
 #include <optional>
 
 namespace plan {
@@ -27,8 +29,8 @@ PlanSection SectionOf(const jet::Recordset& rs)
 
 } // namespace
 
-bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::string& river, double targetLow, double targetHigh,
-                 PlanView& view, const std::function<void(const jet::Recordset&)>& target)
+bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::string& river, double km, PlanView& view,
+                 const std::function<void(const jet::Recordset&)>& target)
 {
     const std::string T = jet::quoteName(query.table);
     auto rows = [&](const char* top, const char* order, double low, double high) {
@@ -37,7 +39,7 @@ bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::stri
                                       T + ".レコード情報 AND 情報管理フラグ = ? ORDER BY 距離標" + order,
                                   jet::RecordsetType::Snapshot, {river, low, high, query.flag});
     };
-    auto shown = rows("TOP 1", " DESC", targetLow, targetHigh);
+    auto shown = rows("TOP 1", " DESC", store::WindowAt(km - 1).low, store::WindowAt(km).high);
     if (shown.isEOF())
         return false;
     const double k = shown["距離標"].toDouble();

@@ -3,6 +3,7 @@
 #include "valmora/ground/common/numbers.h"
 #include "valmora/interp/rules/planread.h"
 #include "valmora/interp/rules/shisui.h"
+#include "valmora/store/distance.h"
 #include "valmora/store/workmdb.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
     distanceText = distance;
     jet::Database& work = work_();
     const double km = numbers::Val(distance);
-    const bool found = plan::ReadStretch(work, StretchOf(kind_), riverName, km - 1, km, view, [&](const jet::Recordset& target) {
+    const bool found = plan::ReadStretch(work, StretchOf(kind_), riverName, km, view, [&](const jet::Recordset& target) {
         width = target[kind_ == SectionKind::Planned ? "計画幅" : "現況川幅"].toSingle();
     });
     if (!found) {
@@ -68,9 +69,11 @@ void PlanViewer::Disp()
 
 PlanViewer::Step PlanViewer::step(bool up)
 {
+    // The section shown is at the place typed, not only at its exact double: it is passed over.
+    const store::DistanceWindow here = store::WindowAt(numbers::Val(Text2));
     const jet::Value next = work_().scalar(std::string("SELECT TOP 1 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 ") +
                                                (up ? ">" : "<") + " ? AND 情報管理フラグ = ? ORDER BY 距離標 " + (up ? "ASC" : "DESC"),
-                                           {Text1, numbers::Val(Text2), StretchOf(kind_).flag});
+                                           {Text1, up ? here.high : here.low, StretchOf(kind_).flag});
     if (next.isNull())
         return Step::AtEnd;
     const std::string d = numbers::SingleText(next.toSingle());

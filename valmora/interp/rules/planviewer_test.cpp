@@ -100,6 +100,33 @@ TEST_F(PlanViews, TargetsStepsAndEnds)
     EXPECT_FALSE(planned->HasTarget());
 }
 
+// Stored as singles, 9.6 lies a hair above the 9.6 asked for and 9.4 a hair below: the view
+// centres on the section asked for and steps away from it, both ways.
+TEST_F(PlanViews, DistancesAFloatCannotHoldAreTheirOwnPlaces)
+{
+    for (const auto& [from, to] : {std::pair{9.5f, 9.6f}, std::pair{9.0f, 9.4f}})
+        work->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 支流名 = ? AND 距離標 = ? AND 情報管理フラグ = 2",
+                      {to, fixture::kMainRiver, from});
+    planned->Read(fixture::kMainRiver, "9.6");
+    ASSERT_TRUE(planned->HasTarget());
+    EXPECT_FLOAT_EQ(9.6f, float(planned->view.PlanSectionList[planned->view.PlanTargetIndex].Kyori));
+    planned->Disp();
+    EXPECT_EQ(PlanViewer::Step::Moved, planned->StepUp());
+    EXPECT_EQ("10", planned->Text2);
+
+    struct Step {
+        bool up;
+        const char* to;
+    };
+    planned->Read(fixture::kMainRiver, "9.6");
+    planned->Disp();
+    for (const Step& s : {Step{false, "9.4"}, Step{false, "8.5"}, Step{true, "9.4"}, Step{true, "9.6"}}) {
+        EXPECT_EQ(PlanViewer::Step::Moved, s.up ? planned->StepUp() : planned->StepDown()) << s.to;
+        EXPECT_EQ(s.to, planned->Text2);
+        EXPECT_FLOAT_EQ(std::stof(s.to), float(planned->view.PlanSectionList[planned->view.PlanTargetIndex].Kyori)) << s.to;
+    }
+}
+
 TEST_F(PlanViews, RefreshRereadsOpenViewsAndKeepsOneWhoseTargetIsGone)
 {
     planned->refreshRiver = present->refreshRiver = fixture::kMainRiver;

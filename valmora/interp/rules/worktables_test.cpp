@@ -67,6 +67,24 @@ TEST_F(WorkTables, OpenedCaseAddsItsFullyInsertedSectionsAndTheirSpacing)
     EXPECT_EQ(boxes.last().prompt, "河川マスターワークテーブルの設定に失敗しました");
 }
 
+// A section made by hand after the insertion holds a higher id than the saved inserted one:
+// the saved section is still added, the saved copy still only gives its spacing.
+TEST_F(WorkTables, OpenedCaseAddsItsInsertedSectionsBelowALaterSectionsId)
+{
+    planned(1, "A川", 0.1f, 0, {0.0f, 0.0f, 0.1f, 0.0f}, 1);
+    planned(2, "A川", 12.3f, 500, {0.0f, 1.0f, 0.1f, 1.0f}, 2);
+    planned(7, "A川", 5.0f, 500, {0.0f, 0.5f, 0.1f, 0.5f}, 2); // made by hand later
+    master(*work, "河川マスター保存テーブル", 2, "A川", 12.3f, 250, 2);
+    master(*work, "河川マスター保存テーブル", 3, "A川", 2.35f, 250, 2);
+    work->execute("INSERT INTO 計画断面保存テーブル (レコード情報, 本支流区分, 座標数) VALUES (3, 0, 1)");
+    work->execute("INSERT INTO 計画座標保存テーブル (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (3, 1, 0, 0, 1, 0.03)");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(AutoDanmen::App_SetWorkDB(dbs(), SectionKind::Planned, 1));
+    EXPECT_EQ(kms(*result, "河川マスターワークテーブル"), (std::vector<double>{0.1f, 2.35f, 5.0f, 12.3f}));
+    EXPECT_EQ(result->scalar("SELECT 区間距離 FROM 河川マスターワークテーブル WHERE レコード情報 = 2").toDouble(), 250);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 class MakeDanmen : public InterpDbs {
 protected:
     const AutoDanmen::InsertRange range{"A川", 9.0f, 11.0f};

@@ -44,16 +44,24 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
     grid->addWidget(Command1, row, 1);
     grid->addWidget(Command2, row, 2, 1, 2);
 
-    auto stepping = [this](QToolButton* button, void (clsKeisanKukan::*step)()) {
-        connect(button, &QToolButton::clicked, this, [this, step] {
-            (ranges_.*step)();
-            showTexts();
-        });
-    };
-    stepping(SpinButton2Up, &clsKeisanKukan::SpinButton2_SpinUp);
-    stepping(SpinButton2Down, &clsKeisanKukan::SpinButton2_SpinDown);
-    stepping(SpinButton1Up, &clsKeisanKukan::SpinButton1_SpinUp);
-    stepping(SpinButton1Down, &clsKeisanKukan::SpinButton1_SpinDown);
+    // One plain callable per button: a pointer to member captured in a slot is misread by
+    // the sanitizers, and a real report must stand out.
+    connect(SpinButton2Up, &QToolButton::clicked, this, [this] {
+        ranges_.SpinButton2_SpinUp();
+        showTexts();
+    });
+    connect(SpinButton2Down, &QToolButton::clicked, this, [this] {
+        ranges_.SpinButton2_SpinDown();
+        showTexts();
+    });
+    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+        ranges_.SpinButton1_SpinUp();
+        showTexts();
+    });
+    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+        ranges_.SpinButton1_SpinDown();
+        showTexts();
+    });
     connect(Command1, &QPushButton::clicked, this, [this] {
         takeTexts();
         ranges_.Command1_Click();

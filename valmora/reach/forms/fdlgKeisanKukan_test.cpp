@@ -20,6 +20,15 @@ TEST_F(RangeTest, RangeDialogFormDrivesTheRanges)
     fdlgKeisanKukan dialog(*ranges);
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(dialog.Text1->text(), "10.5");
+        // Each arrow steps its own box by 1 km.
+        const std::string from = dialog.Text2->text().toStdString();
+        dialog.SpinButton2Up->click();
+        EXPECT_NE(dialog.Text2->text().toStdString(), from);
+        dialog.SpinButton2Down->click();
+        EXPECT_EQ(dialog.Text2->text().toStdString(), from);
+        dialog.SpinButton1Down->click();
+        dialog.SpinButton1Up->click();
+        EXPECT_EQ(dialog.Text1->text(), "10.5");
         dialog.SpinButton1Down->click();
         EXPECT_EQ(dialog.Text1->text(), "9.5");
         dialog.Text2->setText("1.0");

@@ -42,9 +42,23 @@ void endingBox(const std::string& first, const std::string& hint = {})
              msg::Exclamation | msg::OkOnly, std::string("警告"));
 }
 
+// The file and the reason of a locked database's error: the database layer follows them with
+// its engine's text and the statement that met the lock, which tell the user nothing.
+std::string fileAndReason(const msg::NumberedError& e)
+{
+    static const std::string kLocked = "' は別のプログラムがロックしています。";
+    const std::string text = e.what();
+    const std::size_t locked = text.find(kLocked);
+    if (locked != std::string::npos)
+        return text.substr(0, locked + kLocked.size());
+    if (e.number() == jet::ErrLocked)
+        return "データベースは別のプログラムがロックしています。";
+    return text;
+}
+
 // One statement under the start-up's error handler: a locked database ends the program at
-// once, saying which database and why (the error names the file); any other error is shown
-// and start-up goes on. False when the program must end.
+// once, saying which database and why; any other error is shown and start-up goes on. False
+// when the program must end.
 template <class Step>
 bool guarded(Step step)
 {
@@ -52,7 +66,7 @@ bool guarded(Step step)
         step();
     } catch (const msg::NumberedError& e) {
         if (endsTheProgram(e.number())) {
-            endingBox(std::string("データベースを開けません") + CrLf + e.what());
+            endingBox(std::string("データベースを開けません") + CrLf + fileAndReason(e));
             return false;
         }
         mdlMsgBox::RunErrorBox("Main", "警告");
