@@ -73,11 +73,11 @@ std::string RunFrame::PathOf(const FixedRecord& line) const
 std::string RunFrame::OutputOf(const FixedRecord& line)
 {
     std::string path = PathOf(line);
-    ClearOutput(path);
+    clearOutput(path);
     return path;
 }
 
-void RunFrame::ClearOutput(const std::string& path)
+void RunFrame::clearOutput(const std::string& path)
 {
     // A folder of that name is no output of a run: the writer names it when it cannot create the file.
     if (!files::exists(path) || files::isDirectory(path))

@@ -59,7 +59,6 @@ public:
     // Every engine takes its outputs this way before the first step that can stop, so that a
     // stopped run leaves nothing a later engine, list or plot could read as its own.
     std::string OutputOf(const FixedRecord& line);
-    void ClearOutput(const std::string& path);
 
     void WriteLogAndConsole(const std::vector<std::string>& lines, Order order);
     void WriteLog(const std::string& line);
@@ -84,6 +83,7 @@ public:
     void Pause();
 
 private:
+    void clearOutput(const std::string& path);
     void writeGroup(const std::vector<std::string>& logLines, const std::vector<std::string>& consoleLines,
                     Order order);
     void closeLog();

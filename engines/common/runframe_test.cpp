@@ -131,6 +131,26 @@ TEST(RunFrame, ControlLinesArePaddedAndBlankNumbersReadZero)
     EXPECT_EQ(eng::RunFrame::ReadFixedInt(lines[1], 10), 0);
 }
 
+// An output line removes the earlier run's file of that name, whatever its spelling; a line
+// naming a folder (a blank one names the working folder) removes nothing.
+TEST(RunFrame, OutputsOfAnEarlierRunAreRemovedWhenNamed)
+{
+    testsupport::ScratchDir scratch("frame_outputs");
+    const fs::path dir = scratch.path();
+    std::ofstream(dir / "Result.Dat") << "earlier";
+    fs::create_directory(dir / "empty");
+    std::ostringstream console;
+    std::istringstream input;
+    eng::RunFrame f({"X.INP", "", "", false}, console, input, dir.string());
+    EXPECT_EQ(f.OutputOf(eng::FixedRecord("result.dat")), (dir / "result.dat").string());
+    EXPECT_FALSE(fs::exists(dir / "Result.Dat"));
+    f.OutputOf(eng::FixedRecord("empty"));
+    f.OutputOf(eng::FixedRecord(""));
+    EXPECT_TRUE(fs::is_directory(dir / "empty"));
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(console.str(), "");
+}
+
 TEST(TestEnvironment, TestsSeeTheSourceAndBinFolders)
 {
     ASSERT_NE(std::getenv("VALMORA_SOURCE_DIR"), nullptr);

@@ -265,7 +265,10 @@ TEST(Vistel, BadControlFilesEndAbnormally)
         {"0\r\n\r\n", " VISTEL.INP 2 行目: 数値がありません\n"},
         {"0\r\n4294967297\r\n", " VISTEL.INP 2 行目: \"4294967297\" は範囲外の値です\n"},
         {"0\r\n1\r\nmissing.dat\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " missing.dat: ファイルを開けません\n"},
+        // A line naming a folder: once read as a file of 2^63 bytes, "out of memory".
+        {"0\r\n1\r\ncases\r\nriv.jkn\r\nhq.dsk\r\nryuka.dat\r\n", " cases: ファイルではなくフォルダです\n"},
     };
+    fs::create_directory(dir / "cases");
     for (const Row& row : rows) {
         std::ofstream(dir / "VISTEL.INP", std::ios::binary) << row.control;
         std::ostringstream out;
