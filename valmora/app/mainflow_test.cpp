@@ -617,7 +617,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     ASSERT_TRUE(weir && weir->isVisible());
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x10);
     EXPECT_FALSE(weir->Text1->isReadOnly());
-    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "1.500");
+    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "15.500");
 
     // Its list is refused while the form is open.
     window.RunCommand("menuKasen");

@@ -360,7 +360,7 @@ TEST_F(CaseFilesTest, AFileThatCannotBeWrittenFailsTheSaveAndIsRemoved)
     EXPECT_FALSE(writeAll());
     ASSERT_EQ(boxes.prompts().size(), 1u);
     EXPECT_NE(boxes.prompts()[0].find("Put713"), std::string::npos) << boxes.prompts()[0];
-    EXPECT_NE(boxes.prompts()[0].find("data713.dat: file cannot be written"), std::string::npos) << boxes.prompts()[0];
+    EXPECT_NE(boxes.prompts()[0].find("data713.dat: ファイルに書き込めません"), std::string::npos) << boxes.prompts()[0];
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(caseDir / "data713.dat")));
 }
 

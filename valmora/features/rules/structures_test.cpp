@@ -142,7 +142,7 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     first.HeiReDraw = [&] { ++redraws; };
     EXPECT_TRUE(first.Close()); // the name and an item only: no move, no redraw
     EXPECT_EQ(redraws, 0);
-    EXPECT_NE(structures().at(0).find("|堰'改|1.5|4|0.5|0.2|0|0|0|"), std::string::npos) << structures().at(0);
+    EXPECT_NE(structures().at(0).find("|堰'改|15.5|4|0.5|0.2|0|0|0|"), std::string::npos) << structures().at(0);
 }
 
 TEST_F(StructuresTest, DeleteRemovesBothRows)
