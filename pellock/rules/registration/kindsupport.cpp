@@ -80,15 +80,30 @@ const FieldRange& RangeOf(FieldKind kind)
     return ranges[std::size_t(kind)];
 }
 
+namespace {
+double StoredValue(const riverfile::NumberField& field, const FieldRange& range)
+{
+    return range.whole ? double(RoundedInt(field.value)) : double(field.single());
+}
+bool BelowLow(double value, const FieldRange& range)
+{
+    return range.lowExcluded ? value <= range.low : value < range.low;
+}
+} // namespace
+
+bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
+{
+    const FieldRange& range = RangeOf(kind);
+    const double value = StoredValue(field, range);
+    return !field.numeric || (!BelowLow(value, range) && value <= range.high);
+}
+
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
 {
-    if (!field.numeric)
+    if (WithinRange(field, kind))
         return true;
     const FieldRange& range = RangeOf(kind);
-    const double value = range.whole ? double(RoundedInt(field.value)) : double(field.single());
-    const bool low = range.lowExcluded ? value <= range.low : value < range.low;
-    if (!low && value <= range.high)
-        return true;
+    const bool low = BelowLow(StoredValue(field, range), range);
     const char* fault = !low || range.low != 0 ? "が有効範囲外です" : range.lowExcluded ? "が０以下です" : "が負の値です";
     log.Fault(lineNo, "行目 ," + name + fault);
     return false;

@@ -188,6 +188,8 @@ struct FieldRange {
     bool whole;       // rounded to a whole number when stored
 };
 const FieldRange& RangeOf(FieldKind kind);
+// True when the field is not numeric (logged elsewhere) or lies in its kind's range.
+bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
 // Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
 // "...が負の値です" below a low end of 0, "...が有効範囲外です" otherwise. Reals are
 // compared as the Single stored, whole numbers as the number stored. True when within.

@@ -5,6 +5,7 @@
 #include "valmora/ground/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/exporter.h"
+#include "pellock/rules/registration/kindsupport.h"
 #include "valmora/ground/common/numbers.h"
 #include "valmora/ground/common/storedvalue.h"
 
@@ -104,7 +105,7 @@ public:
         std::vector<float> piles;
         std::size_t column = 41;
         for (const auto& slot : PileSlots()) {
-            piles.push_back(number(line1, column, slot.name).single());
+            piles.push_back(measure(line1, column, slot.name).single());
             column += 10;
         }
         auto year = riverfile::NumberAt(line1, 81);
@@ -112,8 +113,8 @@ public:
             notNumeric(layout_.yearName);
         record.distance = distance.single();
         record.interval = interval.single();
-        if (interval.numeric && interval.single() < 0)
-            fault("区間距離が負の値です");
+        CheckRange(log_, lineNo_, distance, FieldKind::Distance, "距離標");
+        CheckRange(log_, lineNo_, interval, FieldKind::Offset, "区間距離");
         if (year.numeric) {
             // 9999 passes: the store pass asks for the year.
             if (year.value < 1900 || !Integer16(year.value)) {
@@ -130,7 +131,7 @@ public:
         attributeLine(next(at), layout_.line3, record.attributes);
 
         const std::string& line4 = next(at);
-        record.attributes.push_back(number(line4, 11, layout_.area.name).single());
+        record.attributes.push_back(measure(line4, 11, layout_.area.name).single());
         auto countField = riverfile::NumberAt(line4, 21);
         const std::optional<std::int16_t> count = countField.numeric ? Integer16(countField.value) : std::nullopt;
         if (!count) {
@@ -179,12 +180,19 @@ private:
             notNumeric(name, prefix);
         return f;
     }
+    // A section's levels, widths, slopes and areas: numbers no river holds (1E+30) are faults.
+    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name)
+    {
+        auto f = number(line, at, name);
+        CheckRange(log_, lineNo_, f, FieldKind::Measure, name);
+        return f;
+    }
     void attributeLine(const std::string& line, const std::vector<AttributeSlot>& slots, std::vector<float>& values)
     {
         std::size_t column = 1;
         for (const auto& slot : slots) {
             if (slot.column)
-                values.push_back(number(line, column, slot.name).single());
+                values.push_back(measure(line, column, slot.name).single());
             column += 10;
         }
     }
@@ -198,8 +206,13 @@ private:
         if (!code16)
             notNumeric("座標コード", prefix);
         p.code = code16.value_or(0);
-        p.distance = number(line, at + 2, "距離", prefix).single();
-        p.height = number(line, at + 12, "高さ", prefix).single();
+        const auto distance = number(line, at + 2, "距離", prefix), height = number(line, at + 12, "高さ", prefix);
+        p.distance = distance.single();
+        p.height = height.single();
+        if (!WithinRange(distance, FieldKind::Measure) || !WithinRange(height, FieldKind::Level)) {
+            CheckRange(log_, lineNo_, distance, FieldKind::Measure, std::string(prefix) + "距離");
+            CheckRange(log_, lineNo_, height, FieldKind::Level, std::string(prefix) + "高さ");
+        }
         auto roughness = number(line, at + 22, "粗度係数", prefix);
         p.roughness = roughness.single();
         if (roughness.numeric && (p.roughness < 0 || p.roughness > 0.2f))

@@ -147,6 +147,30 @@ TEST_F(SectionCheck, FaultsAreLoggedAndNothingIsStored)
     }
 }
 
+TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(Sec&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"distance", [](Sec& s) { s.km = "-1E+30"; }, "1行目 ,距離標が有効範囲外です"},
+        {"level", [](Sec& s) { s.level = "1E+38"; }, "2行目 ,計画高水位が有効範囲外です"},
+        {"area", [](Sec& s) { s.area = "1E+30"; }, "が有効範囲外です"},
+        {"point height", [](Sec& s) { s.points[1] = pt("2", "10.000", "1E+38"); }, "5行目 ,計画断面座標：高さが有効範囲外です"},
+        {"point distance", [](Sec& s) { s.points[2] = pt("3", "-1E+30"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sec spoiled;
+        c.spoil(spoiled);
+        import(SectionKind::Planned, {spoiled});
+        EXPECT_NE(log().find(c.fault), std::string::npos) << log();
+        EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+    }
+}
+
 TEST_F(SectionCheck, ACountThatIsNotANumberStopsTheReaderAndStoresNothing)
 {
     Sec good, lost;
