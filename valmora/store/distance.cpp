@@ -33,4 +33,13 @@ std::int32_t MasterRowAt(jet::Database& db, const std::string& table, const std:
     return id.isNull() ? -1 : std::int32_t(id.toLong());
 }
 
+storedvalue::Range RiverDistanceRange(jet::Database& db, const std::string& river)
+{
+    auto c = db.openCursor("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ IN (2, 3)",
+                           {river});
+    if (!c.next() || c.value(0).isNull())
+        return storedvalue::Range::Any();
+    return storedvalue::Range::Between(WindowAt(c.value(0).toDouble()).low, WindowAt(c.value(1).toDouble()).high);
+}
+
 } // namespace store

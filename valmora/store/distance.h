@@ -4,6 +4,7 @@
 // other, never when their doubles are equal. Every lookup of a section at a distance goes
 // through these helpers.
 #include "platform/jet/jet.h"
+#include "valmora/ground/common/storedvalue.h"
 
 #include <cstdint>
 #include <string>
@@ -30,5 +31,9 @@ std::string SameDistanceSql(const std::string& a, const std::string& b);
 // The record id of the row of a table in the master layout (河川マスターテーブル and its
 // work, save and output copies) of the river and 情報管理フラグ at km; -1 when none.
 std::int32_t MasterRowAt(jet::Database& db, const std::string& table, const std::string& river, int flag, double km);
+
+// The distances a river's sections span (planned or present, in the master layout), each end
+// widened by the tolerance; any distance when the river has no section.
+storedvalue::Range RiverDistanceRange(jet::Database& db, const std::string& river);
 
 } // namespace store

@@ -36,15 +36,6 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return std::nullopt;
 }
 
-storedvalue::Range RiverRange(jet::Database& master, const std::string& river)
-{
-    auto c = master.openCursor("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ IN (2, 3)",
-                             {river});
-    if (!c.next() || c.value(0).isNull())
-        return storedvalue::Range::Any();
-    return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low, store::WindowAt(c.value(1).toDouble()).high);
-}
-
 int RiverCode(jet::Database& master, const std::string& river, const std::string& chosenMainRiver)
 {
     const jet::Value settings = master.scalar("SELECT 本流名 FROM 河川情報テーブル WHERE 支流名 = ? ORDER BY rowid", {river});

@@ -18,9 +18,6 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const storedvalue::Range& range = storedvalue::Range::Any(),
                                      storedvalue::Column column = storedvalue::Column::Single);
-// The river's range in the master database: from its lowest to its highest section, within
-// the distance tolerance; any distance for a river without sections.
-storedvalue::Range RiverRange(jet::Database& master, const std::string& river);
 // The river's 本支流区分: 0 when it is its own main river, 1 otherwise; its main river comes
 // from its settings (河川情報テーブル) and, until 河川設定 has been run for it, is the main
 // river chosen in the selector.

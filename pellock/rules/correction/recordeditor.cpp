@@ -1,4 +1,5 @@
 #include "pellock/rules/correction/recordeditor.h"
+#include "valmora/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -52,7 +53,7 @@ MasterRow RecordEditor::masterRow(std::int32_t id, std::optional<float> distance
 
 int RecordEditor::riverCode() const { return RiverCode(*state_.gdbMaster, riverName_, mainRiver_); }
 
-storedvalue::Range RecordEditor::riverRange() const { return RiverRange(*state_.gdbMaster, riverName_); }
+storedvalue::Range RecordEditor::riverRange() const { return store::RiverDistanceRange(*state_.gdbMaster, riverName_); }
 
 bool RecordEditor::distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year) const
 {

@@ -1,4 +1,5 @@
 #include "pellock/rules/correction/ryuryo.h"
+#include "valmora/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -55,7 +56,7 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     // A range without its river's name would belong to no river.
     if ((b.start.empty() && b.end.empty()) || riverName_.empty() || mainRiver_.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    const storedvalue::Range river = RiverRange(*state_.gdbMaster, riverName_);
+    const storedvalue::Range river = store::RiverDistanceRange(*state_.gdbMaster, riverName_);
     const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", river);
     if (!start)
         return std::nullopt;

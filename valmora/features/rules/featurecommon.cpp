@@ -34,21 +34,12 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
     return true;
 }
 
-storedvalue::Range RiverRange(jet::Database& work, const std::string& river)
-{
-    auto c = work.openCursor("SELECT MIN(距離標), MAX(距離標) FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ IN (2, 3)",
-                             {river});
-    if (!c.next() || c.value(0).isNull())
-        return storedvalue::Range::Any();
-    return storedvalue::Range::Between(store::WindowAt(c.value(0).toDouble()).low, store::WindowAt(c.value(1).toDouble()).high);
-}
-
 StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river)
 {
     storedvalue::Range range = storedvalue::Range::Any();
     try {
         if (text.find_first_not_of(' ') != std::string::npos)
-            range = RiverRange(work, river);
+            range = store::RiverDistanceRange(work, river);
     } catch (...) {
         // A range that cannot be read leaves the distance to the write, whose failure is reported.
     }

@@ -38,9 +38,6 @@ struct StoredBox {
 // 0) that its column holds and its kind allows; the first that is not is named in the check
 // box ("<field> 数値チェックエラー") and false returned.
 bool CheckBoxes(std::initializer_list<StoredBox> boxes);
-// The river's range: from its lowest to its highest section, within the distance
-// tolerance; any distance for a river without sections.
-storedvalue::Range RiverRange(jet::Database& work, const std::string& river);
 // The distance box of a record of the river, checked on the river's range; a blank box is
 // left to the form's own "距離標が入力されていません。".
 StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river);
