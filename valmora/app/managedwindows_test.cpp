@@ -7,7 +7,9 @@
 #include "valmora/shell/testing/windowmanager.h"
 
 #include "valmora/app/consolewindow.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/cases/forms/caseforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
@@ -25,6 +27,7 @@
 #include <QTextBlock>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -373,6 +376,44 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
 
 INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
                          [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
+
+// The case pickers (情報リスト表示's and the plot's), closed, leave the index map as it was.
+TEST_F(ManagedMainWindow, AClosedCasePickerLeavesNoPictureOnTheMap)
+{
+    testapp::StartedWithReach program("managedpicker2");
+    program.start();
+    fmdiMain& window = program.window;
+    testapp::SaveCase(window, 1);
+    window.raise();
+    window.activateWindow();
+    Settle();
+    QWidget* area = window.mdiArea()->viewport();
+    const QImage before = onScreen(*area);
+    bool shown = false;
+    {
+        testapp::ModalScript script;
+        // Closed once the display has shown it.
+        script.on<fdlgBkupSel>([&](fdlgBkupSel& picker) {
+            shown = picker.isVisible();
+            QTimer::singleShot(800, &picker, [&picker] { picker.Command2->click(); });
+        });
+        window.RunCommand("mnuFutoListOnly");
+    }
+    ASSERT_TRUE(shown);
+    Settle();
+    window.RunCommand("menuPlotJudan");
+    Settle();
+    ASSERT_TRUE(window.FutouPlotPicker() && window.FutouPlotPicker()->isVisible());
+    window.FutouPlotPicker()->Command2->click();
+    Settle();
+    const QImage after = onScreen(*area);
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_EQ(changed, 0);
+    after.save("map_after_picker.png");
+}
 
 TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)
 {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -138,7 +139,7 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
         const auto headingsOverColumns = [&] {
             for (const auto& [heading, value] : columns) {
                 const auto label = std::find_if(box.headings.begin(), box.headings.end(),
-                                                [&](QLabel* l) { return l->text() == heading; });
+                                                [&](QLabel* l) { return l->text().remove('\n') == heading; });
                 ASSERT_NE(label, box.headings.end()) << heading.toStdString();
                 EXPECT_EQ((*label)->font(), list->font());
                 EXPECT_EQ((*label)->mapTo(dialog, QPoint(0, 0)).x(), TextX(*list, *dialog, 2, value))
@@ -148,6 +149,26 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
             }
         };
         headingsOverColumns();
+        // A heading wraps between its words, not before its last letter ("ｹｰｽ番" over "号"),
+        // unless its column holds less than two full-width letters.
+        for (QLabel* label : box.headings) {
+            const QFontMetrics metrics(label->font());
+            if (label->width() < metrics.horizontalAdvance(QString::fromUtf8("番号")))
+                continue;
+            for (const QString& part : label->text().split('\n')) {
+                QTextLayout layout(part, label->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(label->width());
+                    const QString text = part.mid(line.textStart(), line.textLength()).trimmed();
+                    EXPECT_GE(text.size(), 2) << label->text().toStdString() << ": " << text.toStdString();
+                }
+                layout.endLayout();
+            }
+        }
 
         EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());
         const QSize before = list->size();

@@ -26,6 +26,23 @@ int CellsWidth(const QFontMetrics& metrics, int cells)
     return metrics.horizontalAdvance(QString(cells, ' '));
 }
 
+// A heading too wide for its column breaks in two: at its first blank, where its half-width
+// letters meet full-width ones ("ｹｰｽ" over "番号", never "ｹｰｽ番" over "号"), else in the middle
+// ("測量" over "年度"); a part still too wide wraps where it must.
+QString Fitted(const QString& heading, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(heading) <= width)
+        return heading;
+    const auto halfWidth = [](QChar c) { return c.unicode() >= 0xff61 && c.unicode() <= 0xff9f; };
+    for (qsizetype i = 1; i < heading.size(); ++i) {
+        if (heading[i].isSpace())
+            return heading.left(i) + '\n' + heading.mid(i + 1);
+        if (halfWidth(heading[i - 1]) != halfWidth(heading[i]))
+            return heading.left(i) + '\n' + heading.mid(i);
+    }
+    return heading.left((heading.size() + 1) / 2) + '\n' + heading.mid((heading.size() + 1) / 2);
+}
+
 } // namespace
 
 CaseListBox::CaseListBox(QWidget* parent) : QWidget(parent)
@@ -70,9 +87,14 @@ void CaseListBox::placeHeadings()
     int height = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int end = i + 1 < columns.size() ? columns[i + 1].start : Module3::CaseListLineBytes;
-        // One letter short of the next column, so that neighbouring headings never touch.
-        const int width = CellsWidth(metrics, std::max(2, end - columns[i].start - 1));
+        // One letter short of the next column, so that neighbouring headings never touch; a
+        // heading broken in two may take the whole column.
+        const QString text = QString::fromUtf8(columns[i].heading);
+        const QFontMetrics own(headings[i]->font());
+        const int spaced = CellsWidth(metrics, std::max(2, end - columns[i].start - 1));
+        const int width = own.horizontalAdvance(text) <= spaced ? spaced : CellsWidth(metrics, end - columns[i].start);
         headings[i]->setFixedWidth(width);
+        headings[i]->setText(Fitted(text, own, spaced));
         height = std::max(height, headings[i]->heightForWidth(width));
     }
     for (std::size_t i = 0; i < columns.size(); ++i)

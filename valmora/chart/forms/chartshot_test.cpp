@@ -7,6 +7,8 @@
 #include "valmora/shell/testing/screenshot.h"
 #include "valmora/shell/testing/testapp.h"
 
+#include "valmora/ground/surfaceqt/surfacewidget.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -30,4 +32,13 @@ TEST(ChartWindowPicture, IsWrittenAndNotBlank)
     const QImage image = testapp::DisplayPicture(window, 200);
     ASSERT_TRUE(image.save(QString::fromStdString(testsupport::PictureFile("chart_window.png"))));
     EXPECT_TRUE(testapp::ShowsLinesOrText(image, 200)) << "lines and texts of the chart";
+
+    // The axis titles at the right ("河床高変動量 (m)", "距離標 (km)") end inside the picture:
+    // nothing is drawn against its right edge.
+    const QImage picture = window.vsDraw1().grab().toImage();
+    int cut = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() - 3; x < picture.width(); ++x)
+            cut += qGray(picture.pixel(x, y)) < 128;
+    EXPECT_EQ(cut, 0);
 }

@@ -326,7 +326,9 @@ void clsQdChart::Adjust()
         x.LabelFormat = "0.00";
         x.LabelLineLength = 5 * u;
         x.Title.Angle = 0;
-        x.Title.Location = {plot.Right() + 10 * u, plot.Bottom() + 25 * u, 50 * u, 50 * u};
+        // Under the right end of the axis, below its turned labels: beside the plot the title
+        // ran off the chart.
+        x.Title.Location = {plot.Right() - 110 * u, plot.Bottom() + 50 * u, 50 * u, 50 * u};
         x.NumSpacing = 1;
         setAxisLine(x, u);
     }
@@ -347,7 +349,7 @@ void clsQdChart::Adjust()
             y2.DataMin.Value = group2.YMin();
             y2.DataMax.Value = group2.YMax();
         }
-        y2.Title.Location = {plot.Right() - 25 * u, plot.Top - 25 * u, 50 * u, 50 * u};
+        y2.Title.Location = {plot.Right() - 130 * u, plot.Top - 25 * u, 50 * u, 50 * u};
         AdjustAxis(y2);
     }
 

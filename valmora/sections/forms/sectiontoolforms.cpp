@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace sections;
 
 namespace {
@@ -227,8 +229,10 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
         const auto& column = SectionList::Columns()[std::size_t(c)];
         Grid1->setHorizontalHeaderItem(c, new QTableWidgetItem(column.heading));
         Grid1->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
-        Grid1->setColumnWidth(c, TwipsToPixels(column.width));
-        width += TwipsToPixels(column.width);
+        // At least as wide as its heading, which the IPA font sets wider than the twips allow.
+        const int shown = std::max(TwipsToPixels(column.width), Grid1->horizontalHeader()->sectionSizeHint(c));
+        Grid1->setColumnWidth(c, shown);
+        width += shown;
     }
     Grid1->setMinimumSize(std::min(width + 24, 1200), 400);
     layout->addWidget(Grid1);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,6 +215,11 @@ TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
     EXPECT_EQ(list->Grid1->item(1, 2)->text().toStdString(), "-123456.7");
     EXPECT_FALSE(list->Label1->text().isEmpty());
     list->show();
+    // Every heading shows whole over its column.
+    for (int c = 0; c < list->Grid1->columnCount(); ++c)
+        EXPECT_GE(list->Grid1->columnWidth(c), list->Grid1->horizontalHeader()->sectionSizeHint(c))
+            << list->Grid1->horizontalHeaderItem(c)->text().toStdString();
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*list, "section_list.png")));
 
     const std::string pdf = (std::filesystem::path(root) / "list.pdf").string();
     ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,27 @@ TEST_P(ModalOverMain, StaysAboveTheMainWindow)
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     expectStaysAbove(*dialog, window.main, GetParam().kind);
+}
+
+// Closed by its close box or by Esc, the dialog ends its modality: the main window takes
+// input again.
+TEST_P(ModalOverMain, GivesTheMainWindowBackOnCloseBoxAndEsc)
+{
+    MainWindow window(new QWidget);
+    for (const bool escape : {false, true}) {
+        std::unique_ptr<QDialog> dialog(GetParam().make(window.main));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        Settle();
+        ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+        if (escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            dialog->windowHandle()->close();
+        Settle();
+        EXPECT_FALSE(dialog->isVisible()) << GetParam().kind << (escape ? " Esc" : " close box");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << GetParam().kind << (escape ? " Esc" : " close box");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ModalOverMain, ::testing::ValuesIn(kCases),
