@@ -412,7 +412,7 @@ TEST_F(ManagedMainWindow, AClosedCasePickerLeavesNoPictureOnTheMap)
         for (int x = 0; x < after.width(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y);
     EXPECT_EQ(changed, 0);
-    after.save("map_after_picker.png");
+    after.save(QString::fromStdString(testsupport::PictureFile("map_after_picker.png")));
 }
 
 TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)
