@@ -96,7 +96,8 @@ bool PrinterDevice::abortDoc()
 ReferencePrinter::ReferencePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     if (printTarget::HasPrinter()) {
-        printTarget::Configure(*printer_);
+        // With a printer there the target needs no name from the user: it cannot fail.
+        static_cast<void>(printTarget::Configure(*printer_));
     } else {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setPageSize(QPageSize(QPageSize::A4));

@@ -111,7 +111,8 @@ PrintingDialog::PrintingDialog(QWidget* owner) : QDialog(owner)
 bool PrintDialogBox(QWidget* owner, std::unique_ptr<PrinterDevice>& chosen)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printTarget::Configure(*printer);
+    if (!printTarget::Configure(*printer))
+        return false;
     QPrintDialog dialog(printer.get(), owner);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -120,7 +121,7 @@ bool PrintDialogBox(QWidget* owner, std::unique_ptr<PrinterDevice>& chosen)
         return false;
     // The PDF target stands for every printer, whatever the dialog chose.
     if (!printTarget::pdfFile().isEmpty())
-        printTarget::Configure(*printer);
+        static_cast<void>(printTarget::Configure(*printer)); // a named PDF cannot fail
     chosen = std::make_unique<PrinterDevice>(std::move(printer));
     return true;
 }

@@ -89,7 +89,8 @@ std::unique_ptr<PrinterDevice> GetPrinterDC()
     if (!printTarget::HasPrinter())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printTarget::Configure(*printer);
+    // With a printer there the target needs no name from the user: it cannot fail.
+    static_cast<void>(printTarget::Configure(*printer));
     return std::make_unique<PrinterDevice>(std::move(printer));
 }
 

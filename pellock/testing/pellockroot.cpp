@@ -19,7 +19,7 @@ PellockRoot::PellockRoot(bool withRiverSystem) : root(dir.str() + "/root")
     files::makeDirectories(root + "/Bin");
     files::makeDirectories(dir.str() + "/win");
     ::setenv("VALMORA_WINDIR", (dir.str() + "/win").c_str(), 1);
-    settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", root);
+    EXPECT_TRUE(settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", root));
     if (withRiverSystem)
         fixture::createRiverMaster(root + "/Master/Master.mdb");
     else

@@ -17,7 +17,7 @@ public:
     Interpreter(std::istream& in, std::ostream& out, std::ostream& err, std::string binDir);
 
     // Runs a batch file with its arguments (%1 .. %9); false when the file is missing.
-    bool runBatch(const std::string& path, const std::vector<std::string>& arguments);
+    [[nodiscard]] bool runBatch(const std::string& path, const std::vector<std::string>& arguments);
     // Runs one command line as typed at the prompt or read from a batch.
     void runLine(const std::string& line);
     // Runs a batch or program named by a list of words taken as they are: no expansion,

@@ -18,7 +18,7 @@ bool isDirectory(const std::string& path);
 // Deletes a file; true when it is gone afterwards.
 bool remove(const std::string& path);
 // Renames (replacing the target); false on failure.
-bool rename(const std::string& from, const std::string& to);
+[[nodiscard]] bool rename(const std::string& from, const std::string& to);
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 

@@ -62,7 +62,7 @@ enum class CopyMode { OfTarget, OfSource };
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
 // files written in place are whole on the disk before a record says they are. False when the
 // folder cannot be read or a flush fails; a file removed meanwhile is passed over.
-bool flushFolder(const std::string& folder);
+[[nodiscard]] bool flushFolder(const std::string& folder);
 
 // Files that belong together (the two of one result) replaced as one: every new file is
 // written whole beside its target first, then a record naming them, <first target>.replacing,

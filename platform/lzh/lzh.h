@@ -49,14 +49,14 @@ public:
     virtual int GetVersion() const { return kVersion; }
     virtual bool GetRunning() const { return running_; }
     virtual int GetBackGroundMode() const { return backGround_; }
-    virtual bool SetBackGroundMode(int mode);
+    [[nodiscard]] virtual bool SetBackGroundMode(int mode);
     virtual int GetCursorMode() const { return cursor_; }
-    virtual bool SetCursorMode(int mode);
+    [[nodiscard]] virtual bool SetCursorMode(int mode);
 
     // "a -rx": the whole of `folder` into `archive`.
-    virtual int Archive(const std::string& archive, const std::string& folder, std::string& output);
+    [[nodiscard]] virtual int Archive(const std::string& archive, const std::string& folder, std::string& output);
     // "x -rxm": the archive's files and folders into `folder`.
-    virtual int Extract(const std::string& archive, const std::string& folder, std::string& output);
+    [[nodiscard]] virtual int Extract(const std::string& archive, const std::string& folder, std::string& output);
 
 private:
     bool running_ = false;

@@ -15,5 +15,5 @@ bool HasPrinter();
 // else (no printer on this machine) an A4 PDF that the user names in the save dialog of the
 // message service, `document` suggested as its name. False when the user names none:
 // nothing is to be printed.
-bool Configure(QPrinter& printer, const QString& document = {});
+[[nodiscard]] bool Configure(QPrinter& printer, const QString& document = {});
 } // namespace printTarget

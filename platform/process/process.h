@@ -29,7 +29,7 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
     // The started process's identifier, 0 when it could not be started.
-    virtual std::int64_t start(const Command& command) = 0;
+    [[nodiscard]] virtual std::int64_t start(const Command& command) = 0;
 };
 
 // Starts detached processes on this machine.

@@ -35,7 +35,7 @@ std::string readString(const std::string& file, const std::string& section, cons
 // Sets the key, adding the section and key when absent; creates the file. The file is
 // replaced atomically. False when it cannot be written (its folder missing, say); throws
 // BadText, leaving the file as it is, when a line of it is no CP932 text.
-bool writeString(const std::string& file, const std::string& section, const std::string& key,
+[[nodiscard]] bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value);
 
 // The temporary folder: $TMPDIR when set, else /tmp; ends in "/".

@@ -99,9 +99,10 @@ TEST_F(SettingsTest, BytesThatAreNotCp932AreAnErrorNamingFileAndLine)
     const std::string bytes = "[DUZOZ]\r\nROOT_DIR=/home/a/" + cp932::fromUtf8("河") + "\x81\x7f\r\nX=1\r\n";
     spit(root / "win/bad.ini", bytes);
     const std::string where = (root / "win/bad.ini").string() + " line 2, column 20";
+    // Each throws before it has a result.
     for (const auto& action : {std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "ROOT_DIR", "none"); }),
                                std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "X", "none"); }),
-                               std::function<void()>([] { settings::writeString("bad.ini", "DUZOZ", "X", "2"); })}) {
+                               std::function<void()>([] { static_cast<void>(settings::writeString("bad.ini", "DUZOZ", "X", "2")); })}) {
         try {
             action();
             ADD_FAILURE() << "no error";

@@ -111,7 +111,7 @@ TEST_F(SetupTest, ProgramLaysOutARootAndChangesNothingOnASecondRun)
     EXPECT_EQ(settings::readString(davidaz, "RyukaRyuryo", "CaseNumLower", ""), "2");
 
     // A changed value and a used database survive the second run untouched.
-    settings::writeString(ini, "HyoujiKoumoku", "AutoScale", "0");
+    ASSERT_TRUE(settings::writeString(ini, "HyoujiKoumoku", "AutoScale", "0"));
     ASSERT_EQ(std::system(("sqlite3 '" + (root / "河道データ/WorkData/work.MDB").string() +
                            "' \"INSERT INTO 係数テーブル (項目1) VALUES (0.05)\"")
                               .c_str()),

@@ -83,8 +83,9 @@ void Stage::Rollback()
     if (!aside_.empty() && !fs::exists(aside_, ec))
         return;
     fs::remove_all(folder_, ec);
+    // A folder that cannot be put back stays aside under the name the save recorded.
     if (!aside_.empty())
-        files::rename(aside_, folder_);
+        static_cast<void>(files::rename(aside_, folder_));
 }
 
 } // namespace casefolder

@@ -36,9 +36,9 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
 
 // The first identifier from `start` on that the table does not hold, turning from
 // `highest` back to `lowest`; lowest − 1 when all are taken or on any error.
-std::int32_t FreeIdBySeek(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+[[nodiscard]] std::int32_t FreeIdBySeek(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
                           const std::string& table);
-std::int32_t FreeIdBySql(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+[[nodiscard]] std::int32_t FreeIdBySql(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
                          const std::string& table, const std::string& field);
 
 bool TableExists(jet::Database& db, const std::string& table);

@@ -205,13 +205,14 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
     setBusy(true);
     const DrawRequest request = rules_.Printing(iPage);
     quillet::Device& device = printer_->device();
-    library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle);
+    // A library that cannot be bound fails the print below, which says so.
+    static_cast<void>(library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle));
     // The library reports a print that failed in its own box.
     if (library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0, request.scale,
                            request.scale) == 0 &&
         !library_.Error().empty())
         mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.PrintoutPlot", 0, {});
-    library_.hDC_EndDoc(handle(device));
+    static_cast<void>(library_.hDC_EndDoc(handle(device)));
     setBusy(false);
 }
 

@@ -160,8 +160,8 @@ TEST(QuilletWindow, PrintsEveryPageOrTheCurrentOneOnA4Landscape)
     EXPECT_TRUE(messages.shown().empty());
 }
 
-// The screen's zoom and panning never reach the paper: 印刷 at rate 2.0, panned, prints
-// the same whole page as at rate 1.0.
+// The screen's zoom and panning never reach the paper: 印刷 and 全ページ印刷 at rate 2.0,
+// panned, print the same whole page as 印刷 at rate 1.0.
 TEST(QuilletWindow, PrintsTheWholePageWhateverTheZoom)
 {
     testsupport::ScratchDir out{"viewer-print-zoom"};
@@ -183,7 +183,11 @@ TEST(QuilletWindow, PrintsTheWholePageWhateverTheZoom)
         s.form->CommandPrint->click();
         const QImage zoomed = firstPage(pdf, out / "rate2");
         ASSERT_FALSE(zoomed.isNull());
-        EXPECT_TRUE(zoomed == whole) << "the print at rate 2.0 differs from the whole page";
+        EXPECT_TRUE(zoomed == whole) << "印刷 at rate 2.0 differs from the whole page";
+        s.form->CommandPrintAll->click();
+        const QImage allPages = firstPage(pdf, out / "all");
+        ASSERT_FALSE(allPages.isNull());
+        EXPECT_TRUE(allPages == whole) << "全ページ印刷 at rate 2.0 differs from the whole page";
     }
     ::unsetenv("VALMORA_PRINT_TO");
     EXPECT_TRUE(messages.shown().empty());

@@ -26,8 +26,8 @@ public:
                                float offsetX, float offsetY, float scale, float textScale);
     [[nodiscard]] int PrintPlot(void* device, const std::string& path, const std::vector<std::int16_t>& pages, float offsetX,
                                 float offsetY, float scale, float textScale);
-    int hDC_StartDoc(void* device, const std::string& title);
-    int hDC_EndDoc(void* device);
+    [[nodiscard]] int hDC_StartDoc(void* device, const std::string& title);
+    [[nodiscard]] int hDC_EndDoc(void* device);
 
     const std::string& Error() const { return error_; }
 

@@ -27,9 +27,9 @@ public:
     std::vector<std::string> DistanceList(const std::string& river) const;
 
     // The checks of OK, in order, each refusal with its box; true when they pass.
-    bool CheckDispDataForm(const std::string& mainRiver, const std::string& river, const std::string& distance) const;
-    bool CheckDispDataForm2(const std::string& mainRiver, const std::string& river) const;
-    bool CheckDispDataForm3(const std::string& mainRiver, const std::string& river, const std::string& distance,
+    [[nodiscard]] bool CheckDispDataForm(const std::string& mainRiver, const std::string& river, const std::string& distance) const;
+    [[nodiscard]] bool CheckDispDataForm2(const std::string& mainRiver, const std::string& river) const;
+    [[nodiscard]] bool CheckDispDataForm3(const std::string& mainRiver, const std::string& river, const std::string& distance,
                             const std::string& year) const;
 
     // The lines of YearChk for the river, nothing after the refusal box.

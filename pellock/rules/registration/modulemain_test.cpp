@@ -33,7 +33,7 @@ TEST(PellockStartup, RootSettingIsReadWholeOrDefaulted)
 {
     PellockRoot r;
     const std::string longRoot = "/" + std::string(119, 'r');
-    settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", longRoot);
+    ASSERT_TRUE(settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", longRoot));
     EXPECT_EQ(ModuleMain::ReadIni(), longRoot);
     std::filesystem::remove(settings::profilePath("davidaz.ini"));
     EXPECT_EQ(ModuleMain::ReadIni(), std::string(std::getenv("HOME")) + "/Corlenta");
@@ -56,7 +56,7 @@ TEST(PellockStartup, MissingPiecesEndTheProgramWithTheirBox)
         if (*c.remove)
             std::filesystem::remove(r.root + "/" + c.remove);
         else
-            settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", r.root + "/none");
+            ASSERT_TRUE(settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", r.root + "/none"));
         msg::ScriptedMessages boxes;
         pellock::PellockState state;
         EXPECT_EQ(ModuleMain::Main(state), ModuleMain::Started::Ended) << c.message;

@@ -19,7 +19,7 @@ bool Refused(const std::string& text);
 // opened, the opened case's when it holds flow results; 0 when neither.
 std::int16_t FutouListCase(const clsKadoComm& comm);
 // That case for the flow lists and plots, or 0 after the box of the refusal.
-std::int16_t FutouResultCase(const clsKadoComm& comm);
+[[nodiscard]] std::int16_t FutouResultCase(const clsKadoComm& comm);
 // 計算リスト表示 (list 2) and 断面流速リスト表示 (list 3) of that case.
 void menuKekaFutou(clsKadoComm& comm, int list);
 // The run options dialog over `owner` on the document; false when cancelled.

@@ -34,7 +34,7 @@ public:
     // OK: makes sure the selected river has its 支流条件テーブル row and remembers it.
     // The screen to show next (54112 main river, 54111 tributary), or 0 when nothing was
     // selected or a step failed (after its box; nothing is written then).
-    std::int32_t Ok(CondState& state);
+    [[nodiscard]] std::int32_t Ok(CondState& state);
 
     std::vector<std::string> rivers;
     std::string mainRiver;

@@ -213,8 +213,8 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
         if (runfiles::FutouCalcReady(run, work) != 0)
             return 1;
         // A failed start has shown its own box; the run counts as started.
-        mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
-                                host_.RootDir() + "/Simulate");
+        static_cast<void>(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
+                                                  host_.RootDir() + "/Simulate"));
         gintFutoCaseNo = caseNo;
         return 0;
     } catch (const std::exception&) {

@@ -88,7 +88,7 @@ namespace mdlHydro {
 [[nodiscard]] std::int16_t HydroLoad(clsHydro& hydro, jet::Database& db);
 [[nodiscard]] std::int16_t HydroFromRecord(clsHydro& hydro, const jet::Recordset& rs);
 // The largest Order1 over the hydrograph's sections; 0 when none; -1 on failure.
-std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
+[[nodiscard]] std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
 [[nodiscard]] std::int16_t HydroInsert(const clsHydro& hydro, jet::Database& db);
 [[nodiscard]] std::int16_t HydroUpdate(const clsHydro& old, const clsHydro& now, jet::Database& db);
 } // namespace mdlHydro
@@ -96,7 +96,7 @@ std::int32_t HydroMaxOrder(std::int32_t hydroId, jet::Database& db);
 // The hydrograph sections' rows in the river database.
 namespace mdlHydroKukan {
 // The smallest free identifier of ハイドロ区間; lowest - 1 when none or on failure.
-std::int32_t HydroKukanFreeID(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db);
+[[nodiscard]] std::int32_t HydroKukanFreeID(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db);
 [[nodiscard]] std::int16_t HydroKukanInsert(clsHydroKukan& kukan, jet::Database& db);
 [[nodiscard]] std::int16_t HydroKukanUpdate(const clsHydroKukan& kukan, jet::Database& db);
 [[nodiscard]] std::int16_t HydroKukanDelete(const clsHydroKukan& kukan, jet::Database& db);

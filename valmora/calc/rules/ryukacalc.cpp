@@ -184,8 +184,9 @@ Leftovers RestoreLeftovers(const std::string& root)
         for (const AsideFile& f : SetAsideFiles()) {
             const std::string folder = f.inSimulate ? simulate : caseDir;
             const std::string aside = folder + "/" + f.aside;
+            // A file that cannot be put back stays under its aside name.
             if (files::exists(aside) && files::remove(folder + "/" + f.regular))
-                files::rename(files::resolve(aside), folder + "/" + f.regular);
+                static_cast<void>(files::rename(files::resolve(aside), folder + "/" + f.regular));
         }
         for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
             clsSampleCond sample;

@@ -105,7 +105,7 @@ public:
     // After "削除しますか？" answered Yes: the set is deleted and leaves the list.
     [[nodiscard]] bool Delete();
     // The chosen set cloned into `set`; false with the box when none is chosen.
-    bool Ok(clsRyukaMulti& set) const;
+    [[nodiscard]] bool Ok(clsRyukaMulti& set) const;
 
 private:
     std::string root_;
@@ -115,7 +115,7 @@ private:
 // must differ in discharge at every section. False after the warning that names the first
 // section where two or more carry one discharge (and those cases, unless all do), or the
 // case without flow results.
-bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases);
+[[nodiscard]] bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases);
 
 // A title the set file can hold: "" when it can, else the message.
 std::string RyukaTitleCheck(const std::string& root, const std::string& title);

@@ -20,7 +20,7 @@ class Form6 : public QWidget {
 public:
     explicit Form6(Form6Rules& rules, QWidget* parent = nullptr);
     // False when nothing is loaded (the warning was shown).
-    bool Fm6_Disp();
+    [[nodiscard]] bool Fm6_Disp();
 
     QLineEdit* Text1;
     QToolButton* SpinButton1Up;

@@ -33,7 +33,7 @@ public:
     // ＯＫ: true when the case was opened (the dialog hides).
     [[nodiscard]] bool Ok();
     // Restores the chosen case's database over the work database; 0 or 1.
-    int WokRestor();
+    [[nodiscard]] int WokRestor();
 
 private:
     void RebuildRiverInfo(std::int16_t n);

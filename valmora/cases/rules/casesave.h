@@ -39,7 +39,7 @@ public:
     std::function<void(const std::string&)> onStatus;
 
     // Fills the dialog; false after "データが読み込まれていません。" (nothing loaded).
-    bool Fm6_Disp();
+    [[nodiscard]] bool Fm6_Disp();
     void Form_Activate();
     void Text1Changed(const std::string& text);
     void SpinUp();

@@ -337,7 +337,7 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
 
     // Refused to the opened case's own number, before anything is written.
     boxes.answer(msg::Yes).answer(msg::Yes);
-    dialog->Fm6_Disp();
+    ASSERT_TRUE(dialog->Fm6_Disp());
     dialog->Form_Activate();
     EXPECT_TRUE(dialog->f.CalcCheckEnabled);
     dialog->f.CalcCheck = true;

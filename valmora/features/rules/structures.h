@@ -96,7 +96,7 @@ public:
     int Chosen() const { return chosen_; }
     void Option1_Click(int index) { chosen_ = index; }
     // ＯＫ: false after the warning when the chosen kind's record form is visible.
-    bool Ok(const std::function<bool(const std::string& form)>& isVisible) const;
+    [[nodiscard]] bool Ok(const std::function<bool(const std::string& form)>& isVisible) const;
 
 private:
     int& chosen_;
@@ -116,7 +116,7 @@ public:
     std::function<void()> HeiReDraw = [] {};
 
     // 0 when the record of the list's pick is loaded, -1 when missing or of another kind.
-    int Read(const std::string& river, double distance);
+    [[nodiscard]] int Read(const std::string& river, double distance);
     bool Check() const;
     // True when another structure of the kind lies at the distance typed.
     bool ChkDoituKyori() const;

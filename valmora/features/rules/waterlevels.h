@@ -17,7 +17,7 @@
 // 30–99 19xx. Nothing when the text is not a valid date.
 std::optional<std::string> NormalizeDate(const std::string& text);
 // The box rewritten in the standard form: 0, or 1 with the box unchanged.
-int DateConv(std::string& box);
+[[nodiscard]] int DateConv(std::string& box);
 
 // The trace water level screen without widgets.
 class fdlgKonsekiSuiiRules {

@@ -21,7 +21,7 @@ std::string GetCmdShell();
 // normal window runs in a terminal when a display is there, else detached with its output
 // appended to "<batch>.log" beside the batch. Returns the task identifier, 0 after the
 // error box "mdlZvCommon.ShellInDir" when the folder or the program is missing.
-std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowStyle, const std::string& folder);
+[[nodiscard]] std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowStyle, const std::string& folder);
 
 // True when the file can be opened for reading; one trailing "/" is dropped first.
 bool FileExists(const std::string& path);

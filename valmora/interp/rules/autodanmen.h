@@ -17,7 +17,7 @@ bool App_ExistQueryDef(jet::Database& db, const std::string& name);
 // Empties the table through a temporary query of that name; false after the error box.
 [[nodiscard]] bool App_ClearTable(const std::string& table, const std::string& queryName, jet::Database& db);
 // MAX(レコード情報) of the table, -1 when it is empty or on error (after the box).
-std::int32_t App_GetMaxRecCount(const std::string& table, jet::Database& db);
+[[nodiscard]] std::int32_t App_GetMaxRecCount(const std::string& table, jet::Database& db);
 // Removes the temporary queries an interrupted output rebuild may have left.
 void App_DeleteQueryDefs(jet::Database& work);
 

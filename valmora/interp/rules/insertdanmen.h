@@ -34,7 +34,7 @@ public:
     void cmdOK_Click();
     // The preview sections of the chosen interval (c: the check box), all in one
     // transaction; false after its message.
-    bool App_NoInsertDanmen(int c);
+    [[nodiscard]] bool App_NoInsertDanmen(int c);
 
     float gsngKukanMin = 0, gsngKukanMax = 0;
     float gsngInsStart = 0, gsngInsEnd = 0, gsngInsKyori = 0;

@@ -28,7 +28,7 @@ public:
 
     // Loads the result file afresh and builds the list; false (after its message) when the
     // dialog must not open.
-    bool ShowModal();
+    [[nodiscard]] bool ShowModal();
     // The dialog closed: its result tables are dropped.
     void Closed();
 
@@ -48,8 +48,8 @@ public:
     void NaisoExec(int first, int last);
     void NaisoKaijo(int first, int last);
     // 0 done, -1 abort the batch, -2 skip this row.
-    int NaisoDanmen(const Row& row);
-    int NaisoDanmenKaijo(const Row& row);
+    [[nodiscard]] int NaisoDanmen(const Row& row);
+    [[nodiscard]] int NaisoDanmenKaijo(const Row& row);
 
     // a·(1 − c) + b·c in single precision.
     static float NaisoValue(float a, float b, float c);

@@ -93,7 +93,7 @@ public:
 
     // Asks whether to save unsaved changes; false when the command must stop (a failed
     // check or a failed save), the editor then stays on its section with its flags.
-    bool SaveQuestion();
+    [[nodiscard]] bool SaveQuestion();
     // 断面戻す, キャンセル.
     void Revert();
     void Cancel();

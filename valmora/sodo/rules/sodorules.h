@@ -52,7 +52,7 @@ public:
     static std::string HeightNote(); // lblLabels(25)
 
     // 0 when the input is good, -1 after the warning of the first check that fails.
-    int Valid_Input(Mode mode, const Input& input) const;
+    [[nodiscard]] int Valid_Input(Mode mode, const Input& input) const;
 
     // The run over the sections in the range: skipped sections become error rows, the
     // last row says "終了しました。". `progress(position, count)` is told before each
