@@ -1,6 +1,7 @@
 // Sections (data712.dat / data713.dat) and the downstream water level (Tobrin.Wrk).
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
+#include "engines/riverbed/structurefit.h"
 
 #include "platform/text/cp932.h"
 
@@ -31,8 +32,7 @@ std::vector<RawPoint> Compress(const std::vector<RawPoint>& raw, bool keepAll)
         return raw;
     std::vector<RawPoint> kept{raw[0]};
     for (std::size_t j = 1; j < raw.size(); ++j) {
-        bool close = std::fabs(raw[j].y - raw[j - 1].y) < 1.0f && std::fabs(raw[j].z - raw[j - 1].z) < 1.0f;
-        if (!(close && raw[j].code == 0))
+        if (!CloseToThePointBefore({raw[j - 1].code, raw[j - 1].y, raw[j - 1].z}, {raw[j].code, raw[j].y, raw[j].z}))
             kept.push_back(raw[j]);
     }
     return kept;
