@@ -7,6 +7,18 @@
 
 namespace durnel {
 
+namespace {
+
+// A record naming a river other than the one the run computes (that of the first section)
+// belongs to a tributary left out of the run; a record without a name is taken as the run's.
+bool OfAnotherRiver(const Model& m, const eng::FixedRecord& r)
+{
+    const std::string river = r.trimmed(2, 19);
+    return !river.empty() && river != m.RIVNAM(1);
+}
+
+} // namespace
+
 void RRYURYOU(Model& m)
 {
     eng::FixedFile& f = m.io.hydro;
@@ -28,6 +40,11 @@ void RRYURYOU(Model& m)
         const int NDATA = h.integer(64, 10);
         if (IH == 0)
             break;
+        if (OfAnotherRiver(m, h)) {
+            for (int j = 0; j < NDATA; j += 10)
+                f.next();
+            continue;
+        }
         Say(m, std::string(msg::kHydroHead) + Km(KMH) + eng::fmtI(INTV, 5) + eng::fmtI(NDATA, 5));
         if (IH != 2) {
             Say(m, msg::kNotDischarge + Num(IH));
@@ -107,6 +124,9 @@ void KOUZOU(Model& m)
     eng::FixedFile& f = m.io.kouzou;
     while (!f.atEnd()) {
         const eng::FixedRecord& r = f.next();
+        // Another river's structure stands on none of the sections computed.
+        if (OfAnotherRiver(m, r))
+            continue;
         ++m.NSTR;
         CheckLimit(m, m.NSTR, MXSTR, "河川構造物数", r.source() + " " + std::to_string(r.lineNo()) + " 行目");
         m.XKSTR(m.NSTR) = r.real(41, 10);

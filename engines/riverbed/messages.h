@@ -39,6 +39,8 @@ inline constexpr const char* kZeroChannel = " 低水路内河積ゼロ";
 inline constexpr const char* kOneSegment = "      セグメント分割なし";
 inline constexpr const char* kSegments = "      セグメント分割数 =";
 inline constexpr const char* kGaisoStation = " 流量区間判定できず";
+inline constexpr const char* kTributariesLeftOut =
+    " 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=";
 
 // Bed material and hydrograph.
 inline constexpr const char* kGrainHead = "     ＜ 計算粒径 ＞";

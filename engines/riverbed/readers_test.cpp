@@ -1,4 +1,5 @@
 // The readers and the set-up: conditions, sections, bed material, hydrograph, structures.
+#include "engines/riverbed/structurefit.h"
 #include "engines/riverbed/test_support.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
         {"1.0 m across: kept", {{0, 11.0, 100.5, 0.03}}, 5, 5},
         {"1.0 m up: kept", {{0, 10.5, 101.0, 0.03}}, 5, 5},
         {"three 0.6 m apart: both followers dropped", {{0, 10.6, 100, 0.03}, {0, 11.2, 100, 0.03}}, 6, 4},
+        {"the lowest point 0.8 m down: dropped", {{0, 10.5, 99.2, 0.03}}, 5, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +98,17 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
         EXPECT_EQ(run.m->NPT(1), c.inFirst);
         EXPECT_EQ(run.m->NPT(2), c.inSecond);
         EXPECT_EQ(Contains(run.console.str(), " 横断座標の近似点を圧縮しました "), c.inSecond != c.inFirst);
+        // The lowest point a weir crest is held to, as the main program's check finds it from
+        // the raw points: that of the points kept.
+        std::vector<SectionPointYZ> raw;
+        for (const Point& p : section(c.extra))
+            raw.push_back({p.code, static_cast<float>(p.y), static_cast<float>(p.z)});
+        for (int I : {1, 2}) {
+            float lowest = run.m->ZPT(1, I);
+            for (int P = 2; P <= run.m->NPT(I); ++P)
+                lowest = std::min(lowest, run.m->ZPT(P, I));
+            EXPECT_EQ(LowestKeptPoint(raw, I == 1), lowest) << I;
+        }
     }
 }
 

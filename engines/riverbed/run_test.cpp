@@ -310,33 +310,51 @@ TEST(Run, AnIncompleteNetworkWorkFileEndsTheRunKeepingTheMarker)
     }
 }
 
-// A main river and a tributary after it in the section file: the tributary's
-// downstream-most section has no interval of its own (0), as in every river system.
-TEST(Run, ATributaryWhoseDownstreamSectionHasNoIntervalRunsToTheEnd)
+// A main river and a tributary after it in the section file, as the case writer lists them:
+// the tributary is no upstream continuation of the main river, and its structures and its
+// hydrograph station, at distances the main river has too, act on none of the main river's
+// sections (a structure of another river first in the file blocks none after it).
+TEST(Run, ATributaryIsLeftOutOfTheRunWithItsStructuresAndStations)
 {
     RunFolder f;
     for (const char* name : {"data713.dat", "Ostrin.Wrk", "Datahy.Dat"})
         fs::copy_file(enginecase::FixtureDir("riverbed") / "two-rivers" / name, f.dir / name,
                       fs::copy_options::overwrite_existing);
+    const std::string weir = f.Lines("data716.dat")[0];
+    f.Write("data716.dat", {"1" + River("支川") + cp932::padRight("支川落差工", 20) + F(1.0) + I(4) + F(1.0) + F(30.0),
+                            "1" + River("支川") + cp932::padRight("支川堰", 20) + F(1.25) + I(1) + F(-1.0) + F(0) + F(0) +
+                                F(0) + F(-5.0),
+                            weir});
     {
         SetUpRun run(f);
-        RDANMEN(*run.m);
-        // The mean of the five intervals above it, as the downstream end takes them.
-        EXPECT_FLOAT_EQ(run.m->DX(21), 250.0f);
-        EXPECT_FLOAT_EQ(run.m->DX(22), 250.0f);
-        EXPECT_FLOAT_EQ(run.m->DX(1), 200.0f);
+        durnel::SetUp(*run.m);
+        const Model& m = *run.m;
+        ASSERT_EQ(m.NSEC, 20);
+        EXPECT_FLOAT_EQ(m.XKM(20), 3.8f);
+        EXPECT_FLOAT_EQ(m.DX(1), 200.0f);
+        EXPECT_EQ(m.RIVNAM(20), "本川");
+        // Only the main river's weir, first in the table, so that the profile reaches it.
+        ASSERT_EQ(m.NSTR, 1);
+        EXPECT_FLOAT_EQ(m.XKSTR(1), 3.0f);
+        EXPECT_EQ(m.KSEKI(16), 1);
+        EXPECT_EQ(m.KRAKU(6), 0);
+        EXPECT_NEAR(m.ZBINI(6), 101.3f, 1e-4);
+        // The main river's station alone, at its upstream end.
+        ASSERT_EQ(m.NHYD, 1);
+        EXPECT_EQ(m.IHYD(1), 20);
         run.CloseLog();
     }
     int status = -1;
     const std::string console = f.Run(&status);
     EXPECT_EQ(status, eng::kExitNormal) << console;
-    EXPECT_FALSE(f.Has("Durnel.err"));
     EXPECT_TRUE(console.ends_with(" 河床変動計算終了\n")) << console;
+    const std::string leftOut =
+        " 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=本川 河川=支川 断面数=6\n";
+    EXPECT_TRUE(Contains(console, leftOut)) << console;
+    EXPECT_TRUE(Contains(f.Text("Durnel.log"), leftOut));
     const std::vector<Block> blocks = Blocks(f, "Kasyores01.Dat");
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0].num, " Num=          26");
-    const std::string bed = f.Text("Kasyores01.Dat");
-    EXPECT_FALSE(Contains(bed, "*")) << bed;
-    EXPECT_FALSE(Contains(bed, "NaN") || Contains(bed, "nan")) << bed;
-    EXPECT_TRUE(Contains(f.Text("Durnel.log"), " 最大変動地点(km)"));
+    EXPECT_EQ(blocks[0].num, " Num=          20");
+    // The initial bed at 1.0 km is the section's own, not raised by the tributary's drop.
+    EXPECT_EQ(f.Lines("Kasyores01.Dat")[3 + 5].substr(0, 24), "SEG1     1.000   101.300");
 }

@@ -1,6 +1,7 @@
 // Sections (data712.dat / data713.dat) and the downstream water level (Tobrin.Wrk).
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
+#include "engines/riverbed/structurefit.h"
 
 #include "platform/text/cp932.h"
 
@@ -31,8 +32,7 @@ std::vector<RawPoint> Compress(const std::vector<RawPoint>& raw, bool keepAll)
         return raw;
     std::vector<RawPoint> kept{raw[0]};
     for (std::size_t j = 1; j < raw.size(); ++j) {
-        bool close = std::fabs(raw[j].y - raw[j - 1].y) < 1.0f && std::fabs(raw[j].z - raw[j - 1].z) < 1.0f;
-        if (!(close && raw[j].code == 0))
+        if (!CloseToThePointBefore({raw[j - 1].code, raw[j - 1].y, raw[j - 1].z}, {raw[j].code, raw[j].y, raw[j].z}))
             kept.push_back(raw[j]);
     }
     return kept;
@@ -137,8 +137,25 @@ void RDANMEN(Model& m)
     eng::FixedFile& f = m.io.danmen;
     std::vector<std::vector<RawPoint>> kept;
     int N = 0;
+    std::vector<std::pair<std::string, int>> leftOut;   // the other rivers and their section counts
     while (!f.atEnd()) {
         const eng::FixedRecord& l1 = f.next();
+        // The file holds the main river first, then each tributary from its own 0 km. Taken
+        // on as one reach, a tributary would continue the main river upstream of its end and
+        // its structures act on the main river's sections of the same distance: the run
+        // computes the first river alone.
+        if (N > 0 && (l1.trimmed(2, 19) != m.RIVNAM(1) || !leftOut.empty())) {
+            const std::string river = l1.trimmed(2, 19);
+            if (leftOut.empty() || leftOut.back().first != river)
+                leftOut.push_back({river, 0});
+            ++leftOut.back().second;
+            f.next();
+            f.next();
+            const int NP = f.next().integer(61, 10);
+            for (int j = 0; j < NP; j += 4)
+                f.next();
+            continue;
+        }
         ++N;
         CheckLimit(m, N, MXSEC, "断面数", where(l1));
         m.XKM(N) = l1.real(21, 10);
@@ -177,17 +194,22 @@ void RDANMEN(Model& m)
         Say(m, msg::kNoSections);
         Stop(m);
     }
+    if (!leftOut.empty()) {
+        std::string rivers;
+        for (const auto& [river, count] : leftOut)
+            rivers += " 河川=" + river + " 断面数=" + Num(count);
+        Say(m, msg::kTributariesLeftOut + m.RIVNAM(1) + rivers);
+    }
     for (int I = 1; I <= m.NSEC; ++I)
         Shape(m, I, kept[static_cast<std::size_t>(I - 1)]);
     for (int I = 1; I <= m.NSEC; ++I) {
         m.ZBOLD(I) = m.ZBINI(I);
         m.ZBNEW(I) = m.ZBINI(I);
     }
-    // A river's downstream-most section has no interval of its own (its file value is 0)
-    // when the file holds several rivers one after the other. Like the downstream end it
-    // takes the mean of the five intervals above it: the interval is the reach length of
-    // the profile step, the Courant step and the bed and grading balances, several of
-    // which divide by it.
+    // A section without an interval of its own (0 in the file) takes, like the downstream
+    // end, the mean of the five intervals above it: the interval is the reach length of the
+    // profile step, the Courant step and the bed and grading balances, several of which
+    // divide by it.
     for (int I = 2; I <= m.NSEC; ++I) {
         if (m.DX(I) != 0)
             continue;

@@ -2,8 +2,10 @@
 // level rise a structure causes in the profile.
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
+#include "engines/riverbed/structurefit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,39 +37,17 @@ float IterateRise(Model& m, int I, const char* capMessage, float first, Rise ris
     return next;
 }
 
-// The heights and widths of structure J that section I cannot hold: a negative one, a width
-// of 0 that the overflow divides by, or a crest below the section's lowest point. Such a
-// structure turns the profile, and every bed change after it, into numbers of no river.
+// What of structure J section I cannot hold, named; empty when it fits. Such a structure
+// turns the profile, and every bed change after it, into numbers of no river.
 std::string Misfit(const Model& m, int I, int J)
 {
-    struct Parameter {
-        int index;
-        const char* name;
-    };
-    static const std::vector<Parameter> kNonNegative[] = {
-        {},
-        {{5, "堰幅"}},
-        {{2, "ピアの上流側の水路幅"}, {4, "ピア１基の幅"}, {5, "ピア本数"}},
-        {{1, "橋脚１基の投影幅"}, {3, "橋脚の長さ"}, {4, "桁の厚さ"}, {5, "桁の長さ"}, {7, "橋脚本数"}},
-        {{1, "段差"}, {2, "幅"}},
-    };
-    const int kind = m.KSTR(J);
-    if (kind < 1 || kind > 4)
-        return {};
-    for (const Parameter& p : kNonNegative[kind])
-        if (m.PSTR(p.index, J) < 0)
-            return std::string(p.name) + "=" + Num(m.PSTR(p.index, J));
-    const int width = kind == 1 ? 5 : 2;
-    if ((kind == 1 || kind == 4) && m.PSTR(width, J) == 0)
-        return std::string(kind == 1 ? "堰幅" : "幅") + "=" + Num(m.PSTR(width, J));
-    if (kind == 1) {
-        float lowest = m.ZPT(1, I);
-        for (int P = 2; P <= m.NPT(I); ++P)
-            lowest = std::min(lowest, m.ZPT(P, I));
-        if (m.PSTR(1, J) < lowest)
-            return "堰天端高=" + Num(m.PSTR(1, J)) + " 最深河床高=" + Num(lowest);
-    }
-    return {};
+    float lowest = m.ZPT(1, I);
+    for (int P = 2; P <= m.NPT(I); ++P)
+        lowest = std::min(lowest, m.ZPT(P, I));
+    std::array<float, 7> PSTR{};
+    for (int P = 1; P <= 7; ++P)
+        PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
+    return StructureMisfit(m.KSTR(J), PSTR, lowest);
 }
 
 } // namespace

@@ -105,10 +105,11 @@ double field(const std::string& line, std::size_t column, std::size_t width = 10
     return std::stod(line.substr(column, width));
 }
 
-// The last block of Kasyores01.Dat: per section its bed change since the start and the
-// largest friction velocity of its low-water channel, sections in the order of the section file.
+// The last block of Kasyores01.Dat: per section its initial mean bed, its bed change since the
+// start and the largest friction velocity of its low-water channel, sections in the order of
+// the section file.
 struct BedResult {
-    double km, change, frictionVelocity;
+    double km, initial, change, frictionVelocity;
 };
 std::vector<BedResult> lastBedBlock(const std::string& path)
 {
@@ -121,7 +122,7 @@ std::vector<BedResult> lastBedBlock(const std::string& path)
         const std::size_t sections = std::stoul(lines[i + 2].substr(5));
         for (std::size_t s = 0; s < sections && i + 3 + s < lines.size(); ++s) {
             const std::string& l = lines[i + 3 + s];
-            out.push_back({field(l, 4), field(l, 34), field(l, 44)});
+            out.push_back({field(l, 4), field(l, 14), field(l, 34), field(l, 44)});
         }
     }
     return out;
@@ -333,29 +334,51 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
     EXPECT_NE(durnelLog.find(" 最大変動地点(km)"), std::string::npos) << durnelLog;
     EXPECT_EQ(durnelLog.find(" 河床高変動地点なし"), std::string::npos) << durnelLog;
 
+    // The run computes the main river alone, and says so: the tributary is no continuation of
+    // it upstream, and the main river's hydrograph does not reach it.
+    EXPECT_NE(durnelLog.find(" 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=水城川 "
+                             "河川=桜井川 断面数=31"),
+              std::string::npos)
+        << durnelLog;
+    const auto mainBed = lastBedBlock(files::resolve(set.Path_KasyoresDat(1)));
+    ASSERT_EQ(mainBed.size(), profile[0].second.size());
+    EXPECT_TRUE(std::is_sorted(mainBed.begin(), mainBed.end(),
+                               [](const BedResult& a, const BedResult& b) { return a.km < b.km; }));
+
     // What the engineer looks at: the flood moves the bed by centimetres, nowhere by metres,
     // and lowers it below the drop structure (11.0 km) and the weir (14.0 km), which hold it.
-    const auto bed = lastBedBlock(files::resolve(set.Path_KasyoresDat(1)));
-    ASSERT_EQ(bed.size(), sections);
     double largest = 0;
-    for (const auto& b : bed) {
+    for (const auto& b : mainBed) {
         EXPECT_LT(std::abs(b.change), 3.0) << b.km;
         largest = std::max(largest, std::abs(b.change));
     }
     EXPECT_GT(largest, 0.05);
-    // The main river's sections come first in the section file. The hydrograph is the main
-    // river's: the tributary's sections, which follow, carry none of it.
-    const auto mainEnd =
-        std::adjacent_find(bed.begin(), bed.end(), [](const BedResult& a, const BedResult& b) { return b.km < a.km; });
-    ASSERT_NE(mainEnd, bed.end());
-    const std::vector<BedResult> mainBed(bed.begin(), mainEnd + 1);
-    ASSERT_EQ(mainBed.size(), profile[0].second.size());
-    auto changeAt = [&mainBed](double km) {
-        const auto b = std::find_if(mainBed.begin(), mainBed.end(), [km](const BedResult& r) { return std::abs(r.km - km) < 1e-3; });
-        return b == mainBed.end() ? std::nan("") : b->change;
+    const auto at = [&mainBed](double km) {
+        return std::find_if(mainBed.begin(), mainBed.end(), [km](const BedResult& r) { return std::abs(r.km - km) < 1e-3; });
     };
+    auto changeAt = [&](double km) { return at(km) == mainBed.end() ? std::nan("") : at(km)->change; };
     EXPECT_LT(changeAt(10.8), -0.02);
     EXPECT_LT(changeAt(13.8), -0.02);
+    // Where only a tributary structure has its distance mark (桜井潜水橋 1.6 km, 上郷落差工
+    // 3.0 km), the main river's bed shows no structure: its initial bed is no step above its
+    // neighbours', and neither it nor the section below it moves more than the free reach.
+    {
+        std::vector<double> mainMarks, tributaryMarks;
+        for (const std::string& l : fileLines(files::resolve(caseDir + "/data716.dat")))
+            if (!l.empty())
+                (l[0] == '0' ? mainMarks : tributaryMarks).push_back(field(l, 40));
+        ASSERT_EQ(tributaryMarks.size(), 2u);
+        for (double km : tributaryMarks) {
+            if (std::any_of(mainMarks.begin(), mainMarks.end(), [km](double m) { return std::abs(m - km) < 1e-3; }))
+                continue;
+            const auto b = at(km);
+            ASSERT_NE(b, mainBed.end()) << km;
+            ASSERT_TRUE(b != mainBed.begin() && b + 1 != mainBed.end()) << km;
+            EXPECT_NEAR(b->initial, ((b - 1)->initial + (b + 1)->initial) / 2, 0.1) << km;
+            EXPECT_LT(std::abs(b->change), 0.02) << km;
+            EXPECT_LT(std::abs((b - 1)->change), 0.02) << km;
+        }
+    }
     std::string outside;
     for (const auto& b : mainBed)
         if (b.frictionVelocity < 0.05 || b.frictionVelocity > 0.3)
@@ -404,7 +427,7 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
         window.RunCommand("mnuKekkaKasyoKasyodaka");
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
         EXPECT_GT(steps, 0);
-        EXPECT_EQ(rows, int(sections));
+        EXPECT_EQ(rows, int(profile[0].second.size()));
     }
     {
         msg::ScriptedMessages messages;

@@ -13,7 +13,12 @@
 #include "valmora/calc/rules/ryukacalc.h"
 #include "valmora/store/sectionkind.h"
 #include "valmora/calc/rules/zvcommon.h"
+#include "engines/riverbed/structurefit.h"
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -35,25 +40,119 @@ bool isEmpty(jet::Database& db, const std::string& table)
     return rs.isBOF() && rs.isEOF() && rs.RecordCount() == 0;
 }
 
-// "<river> <km>" lines of a recordset's first rows, and how many more there are.
+// The first of the places, a line each, and how many more there are.
+std::string shownPlaces(const std::vector<std::string>& places)
+{
+    constexpr std::size_t kShown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < places.size() && i < kShown; ++i)
+        text += "\r\n" + places[i];
+    if (places.size() > kShown)
+        text += "\r\n他 " + std::to_string(places.size() - kShown) + " 箇所";
+    return text;
+}
+
+// "<river> 距離標 <km>" lines of a recordset's rows.
 std::string placeLines(jet::Recordset& rs, const std::function<std::string(jet::Recordset&)>& extra)
 {
-    constexpr int kShown = 10;
-    std::string text;
-    int count = 0;
-    for (; !rs.isEOF(); rs.MoveNext(), ++count)
-        if (count < kShown)
-            text += "\r\n" + rs["支流名"].toString() + " 距離標 " + numbers::Format(rs["距離標"].toSingle(), "0.000") +
-                    extra(rs);
-    if (count > kShown)
-        text += "\r\n他 " + std::to_string(count - kShown) + " 箇所";
-    return text;
+    std::vector<std::string> places;
+    for (; !rs.isEOF(); rs.MoveNext())
+        places.push_back(rs["支流名"].toString() + " 距離標 " + numbers::Format(rs["距離標"].toSingle(), "0.000") + extra(rs));
+    return shownPlaces(places);
+}
+
+// A number as the case files write it, to `decimals` places, and the engine reads it back.
+float asWritten(const jet::Value& v, int decimals)
+{
+    if (v.isNull())
+        return 0;   // a blank field
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v.toDouble());
+    return std::strtof(text, nullptr);
+}
+
+// The structures of the case's structure file whose heights or widths the riverbed engine
+// stops on at a section of the river it computes (the engine's own rules): "<river> 距離標
+// <km> <structure> <parameter>=<value>" lines.
+std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kind)
+{
+    const bool planned = kind == SectionKind::Planned;
+    const std::string sections = planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
+    const std::string points = planned ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
+    struct Section {
+        std::string river;
+        float km;
+        std::int64_t record;
+        bool first;   // of the section file, which keeps all its points
+    };
+    std::vector<Section> written;
+    for (jet::Recordset rs = caseDb.openRecordset(
+             "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections + ".レコード情報, " +
+                 sections + ".本支流区分 FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
+                 "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " + sections +
+                 ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ? ORDER BY " + sections +
+                 ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
+             jet::RecordsetType::Snapshot, {sectionkind::ToFlag(kind)});
+         !rs.isEOF(); rs.MoveNext()) {
+        // The engine computes the first river of the section file alone; another river's
+        // structures stand on none of its sections.
+        if (!written.empty() && rs["支流名"].toString() != written.front().river)
+            break;
+        written.push_back({rs["支流名"].toString(), asWritten(rs["距離標"], 3), rs["レコード情報"].toLong(), written.empty()});
+    }
+
+    const auto lowest = [&](const Section& s) {
+        std::vector<durnel::SectionPointYZ> kept;
+        for (jet::Recordset rs = caseDb.openRecordset("SELECT 座標コード, 距離, 高さ FROM " + points +
+                                                          " WHERE レコード情報 = ? ORDER BY 順序",
+                                                      jet::RecordsetType::Snapshot, {s.record});
+             !rs.isEOF(); rs.MoveNext())
+            kept.push_back({int(rs["座標コード"].toLong()), asWritten(rs["距離"], 3), asWritten(rs["高さ"], 3)});
+        return durnel::LowestKeptPoint(kept, s.first);
+    };
+
+    // The parameters the structure file writes by kind, as the engine numbers them: the items
+    // in order, and 項目７ fifth for piers (their number), seventh for submerged bridges.
+    static const std::vector<std::vector<const char*>> kParameters = {
+        {"項目１", "項目２", "項目３", "項目４", "項目５"},
+        {"項目１", "項目２", "項目３", "項目４", "項目７"},
+        {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"},
+        {"項目１", "項目２"},
+    };
+    std::vector<std::string> misfits;
+    jet::Recordset rs = caseDb.openRecordset(
+        "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, 河川構造物テーブル.* "
+        "FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
+        "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
+        "WHERE 河川マスターテーブル.情報管理フラグ = 6 AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR "
+        "支流条件テーブル.潜水橋 = 0) AND 河川構造物テーブル.構造物フラグ BETWEEN 1 AND 4 ORDER BY 河川マスターテーブル.距離標, "
+        "河川構造物テーブル.レコード情報",
+        jet::RecordsetType::Snapshot);
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const int structureKind = int(rs["構造物フラグ"].toLong());
+        std::array<float, 7> PSTR{};
+        const std::vector<const char*>& items = kParameters[std::size_t(structureKind - 1)];
+        for (std::size_t p = 0; p < items.size(); ++p)
+            PSTR[p] = asWritten(rs[items[p]], std::string(items[p]) == "項目７" ? 0 : 3);
+        const std::string river = rs["支流名"].toString();
+        const float km = asWritten(rs["距離標"], 3);
+        for (const Section& s : written) {
+            if (s.river != river || std::fabs(s.km - km) > 0.01f)
+                continue;
+            const std::string misfit = durnel::StructureMisfit(structureKind, PSTR, structureKind == 1 ? lowest(s) : 0.0f);
+            if (!misfit.empty())
+                misfits.push_back(river + " 距離標 " + numbers::Format(s.km, "0.000") + " " + rs["構造物名"].toString() + " " +
+                                  misfit);
+        }
+    }
+    return misfits;
 }
 
 // What the riverbed engine would stop on in the saved case's data files, in words: a
 // section of the case without a bed-material record at its river and distance (the engine
 // takes each section's grading from its own record), a structure of a kind it does not
-// take (a bed sill). Empty when there is none.
+// take (a bed sill), a structure whose heights or widths its section cannot hold. Empty
+// when there is none.
 std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind)
 {
     if (kind) {
@@ -87,6 +186,11 @@ std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind
                placeLines(rs, [](jet::Recordset& r) {
                    return " " + r["構造物名"].toString() + " (構造物フラグ " + std::to_string(r["構造物フラグ"].toLong()) + ")";
                });
+    if (kind)
+        if (const std::vector<std::string> misfits = structureMisfits(caseDb, *kind); !misfits.empty())
+            return "河床変動計算で扱えない高さまたは幅の構造物があります。構造物の高さと幅は負にできず、堰と落差工の幅は 0 "
+                   "にできず、堰天端高は断面の最深河床高より低くできません。" +
+                   shownPlaces(misfits);
     return {};
 }
 

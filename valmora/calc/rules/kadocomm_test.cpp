@@ -687,6 +687,50 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
     }
 }
 
+// A structure whose heights or widths its section cannot hold stops Durnel, naming the river
+// and the distance; the check names it first, from the values the structure file will carry
+// (a width of 0.0004 is written 0.000). A tributary's structure is left out of the run with
+// its river, which has sections in the case.
+TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
+{
+    const std::string head = "河床変動計算で扱えない高さまたは幅の構造物があります。構造物の高さと幅は負にできず、"
+                             "堰と落差工の幅は 0 にできず、堰天端高は断面の最深河床高より低くできません。\r\n" +
+                             fixture::kMainRiver;
+    struct Case {
+        const char* structure;
+        const char* item;
+        float value;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {"青葉堰", "項目１", -1.0f, {head + " 距離標 9.000 青葉堰 堰天端高=-1.000 最深河床高=13.800", "河床変動計算を実行できません。"}},
+        {"青葉堰", "項目５", 0.0004f, {head + " 距離標 9.000 青葉堰 堰幅=0.000", "河床変動計算を実行できません。"}},
+        {"上原落差工", "項目２", 0.0f, {head + " 距離標 7.000 上原落差工 幅=0.000", "河床変動計算を実行できません。"}},
+        {"上原落差工", "項目１", -0.5f, {head + " 距離標 7.000 上原落差工 段差=-0.500", "河床変動計算を実行できません。"}},
+        // The number of piers is the fifth parameter the structure file writes for a pier.
+        {"青葉橋", "項目７", -4.0f, {head + " 距離標 3.000 青葉橋 ピア本数=-4.000", "河床変動計算を実行できません。"}},
+        {"沢口潜水橋", "項目１", -1.0f, {}},
+    };
+    std::int16_t caseNo = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.structure) + " " + c.item);
+        readAndSave(caseNo, [&] {
+            riverbedReady(*work);
+            work->execute("UPDATE 河川構造物テーブル SET " + std::string(c.item) + " = ? WHERE 構造物名 = ?",
+                          {c.value, std::string(c.structure)});
+        });
+        auto cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->KasyoCalcValid(caseNo, *comm->gclsDoc) == 0, c.prompts.empty());
+        std::vector<std::string> prompts = boxes.prompts();
+        if (!prompts.empty() && !c.prompts.empty() && prompts[0].size() > c.prompts[0].size())
+            prompts[0].resize(c.prompts[0].size());
+        EXPECT_EQ(prompts, c.prompts);
+        ++caseNo;
+    }
+}
+
 // The check reads what Durnel will read, the case as last saved: bed material completed in
 // the work database but not saved is still missing for the run, and bed material removed
 // since the save is still there for it.
