@@ -1061,9 +1061,10 @@ void Workspace::commitTrans()
 
 void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {
+    // The names SQLite gives its journals: the files' full paths as it resolved them.
     std::vector<std::string> paths;
     for (const auto& db : dbs)
-        paths.push_back(db->path());
+        paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
             ::unlink((*it + kCommitSuffix).c_str());
