@@ -383,10 +383,10 @@ const char* holdingVfs()
         copy.zName = "jet-holding";
         copy.xDelete = holdingDelete;
         copy.pNext = nullptr;
-        sqlite3_vfs_register(&copy, 0);
         return copy;
     }();
-    return vfs.zName;
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    return registered ? vfs.zName : nullptr;
 }
 
 std::string heldJournal(const std::string& file)
@@ -421,10 +421,10 @@ void finishCommit(const std::string& file)
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
-    const std::vector<std::string> files = commitFiles(file);
-    if (!files.empty()) {
-        const bool undo = fs::exists(heldJournal(files.front()), ec);
-        for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    const std::vector<std::string> members = commitFiles(file);
+    if (!members.empty()) {
+        const bool undo = fs::exists(heldJournal(members.front()), ec);
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
             const std::string held = heldJournal(*it);
             if (!fs::exists(held, ec))
                 continue;
@@ -435,7 +435,7 @@ void finishCommit(const std::string& file)
             flushFolderOf(*it);
         }
     }
-    for (auto it = files.rbegin(); it != files.rend(); ++it)
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
         ::unlink((*it + kCommitSuffix).c_str());
     ::unlink((file + kCommitSuffix).c_str());
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
@@ -527,7 +527,13 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (fd < 0)
         throw inUse(file);
     removeStaleTemporaries(file, openedAt);
-    finishCommit(file);
+    // Only a program alone with the file finishes a commit over several: in another one that
+    // holds it open, the commit may still be under way.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        finishCommit(file);
+        if (mode != Mode::Exclusive)
+            ::flock(fd, LOCK_SH);
+    }
     sqlite3* db = nullptr;
     int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, holdingVfs());
@@ -1055,9 +1061,10 @@ void Workspace::commitTrans()
 
 void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {
+    // The names SQLite gives its journals: the files' full paths as it resolved them.
     std::vector<std::string> paths;
     for (const auto& db : dbs)
-        paths.push_back(db->path());
+        paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
             ::unlink((*it + kCommitSuffix).c_str());

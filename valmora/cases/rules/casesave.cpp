@@ -430,10 +430,10 @@ Form6Rules::Outcome Form6Rules::Ok()
     // same, so that no later start registers the case again.
     if (!undo.folder->Commit()) {
         const int cause = errno;
+        const std::filesystem::path caseDir = files::resolve(apppaths::GetCaseDir(db_.rootDir, n));
+        const std::string aside = (caseDir.parent_path() / undo.folder->AsideName()).string();
         msg::box("ケース番号" + std::to_string(n) + "を保存しましたが、前回の保存のフォルダーを片付けられません。\r\n" +
-                     files::notWrittenText((std::filesystem::path(files::resolve(apppaths::GetCaseDir(db_.rootDir, n))).parent_path() /
-                                               undo.folder->AsideName()).string(),
-                                              cause),
+                     files::notWrittenText(aside, cause),
                  msg::Exclamation, std::string("WokBackup"));
     }
     casejournal::Remove(db_.rootDir, n);
