@@ -221,6 +221,7 @@ std::int16_t writeReporting(const clsPrnArea& area, PrintAreaFile file)
         } else {
             mdlMsgBox::MsgWarning(tag);
         }
+        return 1;
     }
     return 0;
 }

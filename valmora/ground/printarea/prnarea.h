@@ -47,8 +47,8 @@ public:
 
     const std::string& Path(PrintAreaFile file) const { return paths_[int(file) - 1]; }
 
-    // Each writes its file, or reports the failure in the warning box and leaves the file as
-    // it was; the result is 0 either way (the plot still starts).
+    // Each writes its file and returns 0, or reports the failure in the warning box, leaves
+    // the file as it was and returns 1 (the plot starters go on with the old file).
     [[nodiscard]] std::int16_t PrnAreaWrite_SuiiJyuudanZu();
     [[nodiscard]] std::int16_t PrnAreaWrite_SuiiOudanZu();
     [[nodiscard]] std::int16_t PrnAreaWrite_DanmenTokuseiZu();

@@ -122,7 +122,7 @@ TEST(PrintArea, Real10FieldsAndValuesTooWideForThem)
     clsPrnArea area(dir.str());
     area.gsngRyuuryouMax = 1e6f;
     msg::ScriptedMessages messages;
-    EXPECT_EQ(area.PrnAreaWrite_RyukaNouryokuZu(), 0);
+    EXPECT_EQ(area.PrnAreaWrite_RyukaNouryokuZu(), 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().title, "警告");
     EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaWrite_RyukaNouryokuZu", 0), 0u);
