@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,6 +41,32 @@ std::string PictureFile(const std::string& name)
     std::error_code ec;
     fs::create_directories(folder, ec);
     return (folder / name).string();
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const fs::path& folder) : folder_(folder)
+{
+    if (::geteuid() != 0) {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec, ec);
+        made_ = !ec;
+        return;
+    }
+    // The namespace keeps the mount from every other process; made once, it serves them all.
+    static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string path = folder_.string();
+    mounted_ = ownNamespace && ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    made_ = mounted_ && ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (mounted_) {
+        ::umount2(folder_.string().c_str(), MNT_DETACH);
+    } else if (made_) {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, ec);
+    }
 }
 
 std::string ReadFile(const fs::path& path)

@@ -63,6 +63,24 @@ private:
 // when missing). Tests write nothing into their working folder, which may be the sources.
 std::string PictureFile(const std::string& name);
 
+// A folder nobody may write into, for the life of the object: by its mode for a user, and
+// for the superuser, whom modes do not stop, by a read-only bind mount of the folder over
+// itself in a mount namespace of this process's own. made() is false when neither works.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::filesystem::path& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+    bool made_ = false;
+};
+
 // The file's bytes, "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

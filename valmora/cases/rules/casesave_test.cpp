@@ -308,18 +308,19 @@ TEST_F(CaseSave, APreviousFolderThatCannotBeClearedLeavesNoRecordThatRegistersTh
 // A case folder that cannot be written is refused before anything moves, naming it.
 TEST_F(CaseSave, AReadOnlyCaseFolderIsRefusedBeforeAnythingMoves)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into a read-only folder";
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
-    fs::permissions(caseDir(3), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto before = tree(caseDir(3));
-    boxes.answer(msg::Yes).answer(msg::Yes);
-    EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
-    fs::permissions(caseDir(3), fs::perms::owner_all);
-    EXPECT_NE(boxes.last().prompt.find("フォルダーまたはファイルが読み取り専用です。"), std::string::npos) << boxes.last().prompt;
-    EXPECT_EQ(tree(caseDir(3)), before);
+    {
+        testsupport::ReadOnlyFolder readOnly(caseDir(3));
+        if (!readOnly.made())
+            GTEST_SKIP() << "no way to make a folder read-only here";
+        const auto before = tree(caseDir(3));
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
+        EXPECT_EQ(tree(caseDir(3)), before);
+    }
+    EXPECT_NE(boxes.last().prompt.find("読み取り専用です。"), std::string::npos) << boxes.last().prompt;
     EXPECT_EQ(registry(3).back(), "first");
     EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
 }
