@@ -122,44 +122,6 @@ TEST_F(FlowImport, AFieldThatIsNotNumericIsLoggedAndNothingIsStored)
     EXPECT_FALSE(dialog->stored());
 }
 
-// A byte that is no CP932 character would have made a river named with '?': the line is
-// a fault, with the byte's columns, and nothing is stored or deleted, wherever it lies.
-TEST_F(FlowImport, ALineThatIsNotCp932IsLoggedAndNothingIsStored)
-{
-    write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.500", "     3.200")});
-    {
-        msg::ScriptedMessages boxes;
-        boxes.answer(msg::Ok);
-        dialog->cmdOK_Click(file, "AOBA");
-    }
-    const std::string before = PellockRoot::dump(*r.state.gdbMaster, "流量配分テーブル") +
-                               PellockRoot::dump(*r.state.gdbMaster, "河川マスターテーブル");
-    const std::string name = cp932::fromUtf8("碧見川");
-    for (std::size_t badLine : {0u, 1u}) {
-        std::string bytes;
-        for (std::size_t i = 0; i < 2; ++i) {
-            std::string l = cp932::fromUtf8(line("", i == 0 ? "     0.000" : "     1.500", i == 0 ? "     1.500" : "     2.000"));
-            l.replace(1, 6, name);
-            if (i == badLine)
-                l[6] = '\x7F'; // no trail byte: 川 becomes a lead byte without its pair
-            bytes += l + "\r\n";
-        }
-        testsupport::WriteFile(file, bytes);
-        msg::ScriptedMessages boxes;
-        boxes.answer(msg::Ok);
-        dialog->cmdOK_Click(file, dialog->GetShisenName(file));
-        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\r"
-                                       "ErrMsg,txt を開きます");
-        EXPECT_NE(log().find(std::to_string(badLine + 1) + "行目 ,6桁目の文字がシフトJIS(CP932)ではありません\r\n1個のエラーを発見しました"),
-                  std::string::npos)
-            << log();
-        EXPECT_FALSE(dialog->stored());
-        EXPECT_EQ(PellockRoot::dump(*r.state.gdbMaster, "流量配分テーブル") +
-                      PellockRoot::dump(*r.state.gdbMaster, "河川マスターテーブル"),
-                  before);
-    }
-}
-
 TEST_F(FlowImport, RefusalsChangeNothingAndShowNeitherLogNorCount)
 {
     write({line("AOBA", "     0.000", "     1.500")});

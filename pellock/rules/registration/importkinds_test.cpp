@@ -1,17 +1,20 @@
-// What every kind's import shares, tried on a small file of each of the nine kinds: empty
-// lines carry no record, a file with any fault stores and deletes nothing, and numbers that
-// fit a Single but no river are faults of their line.
+// What every kind's import and export share, tried on a small file of each of the nine
+// kinds: empty lines carry no record, a file with any fault stores and deletes nothing and
+// logs its faults, a byte that is no CP932 character is such a fault, numbers that fit a
+// Single but no river are faults of their line, and what a writer writes imports back to
+// the same file.
 #include "pellock/rules/registration/importfile.h"
 
-#include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/rules/sections/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 
 namespace {
@@ -24,57 +27,12 @@ const std::string kHead = "0" + riverfile::RiverField(kRiver);
 
 std::string ints(long v) { return riverfile::Int10(v); }
 
-// A file of two records of each kind, without faults; the kind's number of the Read menu.
-struct KindFile {
-    int kind;
-    const char* name;
-    std::vector<std::string> lines;
-};
+using pellocktest::Kind;
 
-void PrintTo(const KindFile& k, std::ostream* os) { *os << k.name; }
-
-std::vector<std::string> sections()
+const Kind& kindNumbered(int number)
 {
-    sectiontest::Sec second;
-    second.km = "2.000";
-    std::vector<std::string> lines = sectiontest::lines(sectiontest::Sec{});
-    for (const auto& l : sectiontest::lines(second))
-        lines.push_back(l);
-    return lines;
-}
-
-std::vector<KindFile> kindFiles()
-{
-    const std::string bank = r10("0.040") + r10("0.035") + r10("12.500") + r10("1.200");
-    std::string grains;
-    for (int i = 1; i <= 10; ++i)
-        grains += r10(std::to_string(i) + ".000");
-    const std::string structureHead = "0" + riverfile::RiverField(kRiver) + cp932::padRight("AOBA-SEKI", 20);
-    return {
-        {1, "Flow", {kHead + r10("0.000") + r10("1.500") + r10("800.000") + r10("9.850"),
-                     kHead + r10("1.500") + r10("3.200") + r10("600.000") + r10("10.100")}},
-        {2, "PlanSections", sections()},
-        {3, "PresentSections", sections()},
-        {4, "Levees", {kHead + r10("0.000") + r10("2.000") + r10("0.030") + r10("0.030"), bank + ints(1) + ints(0),
-                       r10("2.000") + r10("11.000") + r10("3.000"), bank + ints(0) + ints(0),
-                       kHead + r10("2.000") + r10("4.000") + r10("0.030") + r10("0.030"), bank + ints(0) + ints(0),
-                       bank + ints(0) + ints(0)}},
-        {5, "BedMaterial", {kHead + r10("0.100") + ints(0) + r10("40.000") + grains + r10("4.800") + r10("6.000") + r10("2.650"),
-                            kHead + r10("1.100") + ints(1) + r10("12.500") + grains + r10("4.800") + r10("6.000") + r10("2.650")}},
-        {6, "Vegetation", {kHead + r10("2.400") + ints(0) + r10("15.000") + r10("30.000") + r10("200.000") + r10("6.400") +
-                               r10("2.500") + ints(2) + ints(3) + ints(2015),
-                           kHead + r10("6.000") + ints(1) + r10("12.000") + r10("25.000") + r10("400.000") + r10("4.000") +
-                               r10("1.500") + ints(1) + ints(2) + ints(2015)}},
-        {7, "Structures", {structureHead + r10("9.000") + ints(1),
-                           r10("1.500") + r10("4.000") + r10("0.500") + r10("0.200") + r10("60.000") + r10("0.000") + ints(0),
-                           structureHead + r10("3.000") + ints(2),
-                           r10("1.200") + r10("2.000") + r10("12.000") + r10("0.500") + r10("0.000") + r10("0.000") + ints(4)}},
-        {8, "TraceLevels", {kHead + r10("2.000") + r10("11.600") + r10("11.500") + "200410202100",
-                            kHead + r10("5.000") + r10("14.600") + r10("14.400") + "200410202100"}},
-        {9, "ObservedLevels", {kHead + r10("4.000") + "1200410202100" + r10("10.900") + r10("60.000") + ints(0),
-                               kHead + r10("4.000") + "2200410200900" + r10("10.900") + r10("60.000") + ints(3),
-                               r10("7.200") + r10("7.250") + r10("7.300")}},
-    };
+    static const std::vector<Kind> kinds = pellocktest::EveryKind();
+    return *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.number == number; });
 }
 
 // Every table the imports write, rows in stored order.
@@ -122,53 +80,127 @@ Imported import(KindFiles& f, int kind, const std::string& path)
     return out;
 }
 
-class EveryKind : public ::testing::TestWithParam<KindFile> {};
+class EveryKind : public ::testing::TestWithParam<Kind> {};
 
 // Empty lines before, between and after the records (CR LF, and a lone LF at the end) read
 // as the same file without them: the same records, the same log, no record without a river.
 TEST_P(EveryKind, EmptyLinesCarryNoRecord)
 {
-    const KindFile& k = GetParam();
+    const Kind& k = GetParam();
     KindFiles plain(false), blank(false);
-    const Imported want = import(plain, k.kind, write(plain, "plain.txt", joined(k.lines, "\r\n")));
+    const Imported want = import(plain, k.number, write(plain, "plain.txt", joined(k.lines, "\r\n")));
     ASSERT_TRUE(want.stored) << want.log;
-    const Imported got = import(blank, k.kind, write(blank, "blank.txt", "\r\n" + joined(k.lines, "\r\n\r\n", "\r\n\n")));
+    const Imported got = import(blank, k.number, write(blank, "blank.txt", "\r\n" + joined(k.lines, "\r\n\r\n", "\r\n\n")));
     EXPECT_TRUE(got.stored) << got.log;
     EXPECT_EQ(got.tables, want.tables);
     EXPECT_NE(got.log.find("エラーは発見されませんでした"), std::string::npos) << got.log;
     EXPECT_EQ(blank.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 IS NULL OR 支流名 = ''").toLong(), 0);
 }
 
+// The kind's file imported into an empty root, then the faulty file's bytes over it: nothing
+// of the faulty file is stored and nothing is deleted, the log holds each of `logged`, and
+// the last box is `box`.
+void expectKeptOut(int kind, const std::string& faultyBytes, const std::vector<std::string>& logged, const std::string& box)
+{
+    KindFiles f(false);
+    ASSERT_TRUE(import(f, kind, write(f, "good.txt", joined(kindNumbered(kind).lines, "\r\n"))).stored);
+    const std::string before = everyTable(f);
+    const std::string path = f.r.dir.str() + "/faulty.txt";
+    testsupport::WriteFile(path, faultyBytes);
+    const Imported got = import(f, kind, path);
+    EXPECT_FALSE(got.stored);
+    EXPECT_EQ(got.tables, before);
+    for (const std::string& l : logged)
+        EXPECT_NE(got.log.find(l), std::string::npos) << l << "\n" << got.log;
+    ASSERT_FALSE(got.prompts.empty());
+    EXPECT_EQ(got.prompts.back(), box);
+}
+
+std::string faultBox(int faults)
+{
+    return std::to_string(faults) + "個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます";
+}
+
 // A fault that does not stop the reader (a division code of 2 on the first line) still
 // keeps the file out: the river's records stored before stay, none are added.
 TEST_P(EveryKind, AFileWithAFaultStoresAndDeletesNothing)
 {
-    const KindFile& k = GetParam();
-    KindFiles f(false);
-    ASSERT_TRUE(import(f, k.kind, write(f, "good.txt", joined(k.lines, "\r\n"))).stored);
-    const std::string before = everyTable(f);
+    const Kind& k = GetParam();
     std::vector<std::string> faulty = k.lines;
     faulty[0][0] = '2';
-    const Imported got = import(f, k.kind, write(f, "faulty.txt", joined(faulty, "\r\n")));
-    EXPECT_FALSE(got.stored);
-    EXPECT_EQ(got.tables, before);
-    EXPECT_NE(got.log.find("1行目 ,本支川区分が"), std::string::npos) << got.log;
-    ASSERT_FALSE(got.prompts.empty());
-    EXPECT_EQ(got.prompts.back(), "1個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    expectKeptOut(k.number, cp932::fromUtf8(joined(faulty, "\r\n")), {"1行目 ,本支川区分が"}, faultBox(1));
+}
+
+// A byte that is no CP932 character would have made a river named with '?': the line is a
+// fault, with the byte's column, and nothing is stored or deleted, wherever it lies.
+TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
+{
+    const Kind& k = GetParam();
+    const std::string aoba = riverfile::RiverField("AOBA"), kanji = cp932::fromUtf8("碧見川");
+    std::vector<std::size_t> named; // the lines that name the river
+    for (std::size_t i = 0; i < k.lines.size(); ++i)
+        if (k.lines[i].compare(1, aoba.size(), aoba) == 0)
+            named.push_back(i);
+    ASSERT_GE(named.size(), 2u);
+    for (std::size_t bad : {named.front(), named.back()}) {
+        std::string bytes;
+        for (std::size_t i = 0; i < k.lines.size(); ++i) {
+            std::string l = cp932::fromUtf8(k.lines[i]);
+            if (std::find(named.begin(), named.end(), i) != named.end())
+                l.replace(1, kanji.size(), kanji);
+            if (i == bad)
+                l[6] = '\x7F'; // no trail byte: 川 becomes a lead byte without its pair
+            bytes += l + "\r\n";
+        }
+        expectKeptOut(k.number, bytes, {std::to_string(bad + 1) + "行目 ,6桁目の文字がシフトJIS(CP932)ではありません\r\n1個のエラーを発見しました"},
+                      "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    }
+}
+
+// The main river of the shared system (and its levees, which the system lacks) written out,
+// read back in replace mode and written again gives the same bytes, and so does update
+// mode where the key finds each record again (adding none): not for the flow distribution,
+// which has no key, nor for the observed levels, whose two events at 1.0 km the first
+// record takes. No box is shown.
+TEST_P(EveryKind, ExportImportExportIsByteIdentical)
+{
+    const Kind& k = GetParam();
+    const bool keyFindsEachRecord = k.number != 1 && k.number != 9;
+    KindFiles f;
+    if (k.number == 4)
+        pellocktest::AddPlanLevees(f.master());
+    msg::ScriptedMessages boxes;
+    const std::string first = f.ExportBytes(k.write, fixture::kMainRiver);
+    ASSERT_FALSE(first.empty());
+    const std::string path = f.r.dir.str() + "/first.txt";
+    testsupport::WriteFile(path, first);
+    const auto update = [&] {
+        const std::string master = f.Dump("河川マスターテーブル");
+        ASSERT_TRUE(f.Import(*k.make(false), path, "")) << f.Log();
+        EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
+        EXPECT_EQ(f.ExportBytes(k.write, fixture::kMainRiver), first);
+    };
+    if (keyFindsEachRecord)
+        update();
+    ASSERT_TRUE(f.Import(*k.make(true), path, fixture::kMainRiver)) << f.Log();
+    EXPECT_EQ(f.ExportBytes(k.write, fixture::kMainRiver), first);
+    if (keyFindsEachRecord)
+        update();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 // The log names a fault by its line in the file, empty lines counted.
 TEST(EmptyLines, FaultsKeepTheirLineNumbersInTheFile)
 {
     KindFiles f(false);
-    const std::vector<std::string> lines = kindFiles().front().lines;
+    const std::vector<std::string> lines = kindNumbered(1).lines;
     const Imported got =
         import(f, 1, write(f, "flow.txt", "\r\n" + lines[0] + "\r\n\r\n" + "2" + lines[1].substr(1) + "\r\n"));
     EXPECT_FALSE(got.stored);
     EXPECT_NE(got.log.find("\r\n4行目 ,本支川区分が本川、支川に該当しません\r\n"), std::string::npos) << got.log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kindFiles()),
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(pellocktest::EveryKind()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Traps on invalid operations for the scope, as a program built with them would run.
@@ -197,10 +229,7 @@ class FieldOutOfRange : public ::testing::TestWithParam<OutOfRange> {};
 TEST_P(FieldOutOfRange, IsAFaultOfItsLine)
 {
     const OutOfRange& c = GetParam();
-    std::vector<std::string> lines;
-    for (const KindFile& k : kindFiles())
-        if (k.kind == c.kind)
-            lines = k.lines;
+    std::vector<std::string> lines = kindNumbered(c.kind).lines;
     lines[c.line - 1].replace(c.column - 1, 10, r10(c.value));
     KindFiles f(false);
     Imported got;

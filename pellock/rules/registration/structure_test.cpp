@@ -72,23 +72,6 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
     EXPECT_EQ(cp932::fromUtf8(lines[8]).substr(40, 10), "     5.000");
 }
 
-TEST(Structure, ExportImportExportIsByteIdenticalAndUpdateKeepsTheIds)
-{
-    KindFiles f;
-    msg::ScriptedMessages boxes;
-    pellock::StructureImport kind;
-    const std::string first = f.ExportBytes(pellock::WriteKouzou, kRiver);
-    const std::string path = f.Write("kouzou.txt", {});
-    testsupport::WriteFile(path, first);
-    const std::string master = f.Dump("河川マスターテーブル");
-    ASSERT_TRUE(f.Import(kind, path, ""));
-    EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
-    EXPECT_EQ(f.ExportBytes(pellock::WriteKouzou, kRiver), first);
-    ASSERT_TRUE(f.Import(kind, path, kRiver));
-    EXPECT_EQ(f.ExportBytes(pellock::WriteKouzou, kRiver), first);
-    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
-}
-
 TEST(Structure, UpdateRetypesTheStructureAtTheDistanceAndRestoresAMissingRow)
 {
     KindFiles f;
