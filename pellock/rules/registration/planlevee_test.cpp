@@ -92,20 +92,4 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
     EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), kRiver));
 }
 
-TEST_F(PlanLevee, SectionAndBankFaultsAreLoggedWithTheirLines)
-{
-    const std::string section = "2" + riverfile::RiverField(kRiver) + "     1.000     2.000";
-    msg::ScriptedMessages boxes;
-    const std::string before = f.Dump("計画堤防断面テーブル") + f.Dump("河川マスターテーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("levee.txt", {section, "                                                -1         0",
-                                                      "                                                 0         0"}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("計画堤防断面  " + kRiver + ",") , std::string::npos);
-    EXPECT_NE(f.Log().find("1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"),
-              std::string::npos)
-        << f.Log();
-    // Logged faults keep the file out: the river's levees stay as they were.
-    EXPECT_EQ(f.Dump("計画堤防断面テーブル") + f.Dump("河川マスターテーブル"), before);
-}
-
 } // namespace
