@@ -5,6 +5,8 @@
 #include "pellock/testing/pellockroot.h"
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,22 @@ public:
 private:
     int exports_ = 0;
 };
+
+// One of the nine kinds: its number of the Read menu, its import (in replace or update
+// mode) and its writer, and a file of two records of river "AOBA" without faults.
+struct Kind {
+    int number;
+    const char* name;
+    std::function<std::unique_ptr<pellock::ImportKind>(bool replace)> make;
+    KindFiles::Writer write;
+    std::vector<std::string> lines;
+};
+std::vector<Kind> EveryKind();
+inline void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
+// The main river's two plan levees, which the shared river system lacks: 0-2 without
+// berms, 12.4-13.6 with three berms on face 1 and a face 4 whose stored count (3) exceeds
+// its one berm row.
+void AddPlanLevees(jet::Database& master);
 
 } // namespace pellocktest

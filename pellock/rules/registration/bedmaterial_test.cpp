@@ -15,10 +15,9 @@ using pellocktest::KindFiles;
 const std::string kRiver = fixture::kMainRiver;
 
 // A line: division, river, distance, bank, position, then the fifteen reals.
-std::string line(const std::string& distance, const std::string& bank, const std::string& position,
-                 const std::string& d10 = "     0.300", const std::string& division = "0")
+std::string line(const std::string& distance, const std::string& bank, const std::string& position)
 {
-    std::string text = division + riverfile::RiverField(kRiver) + distance + bank + position + d10;
+    std::string text = "0" + riverfile::RiverField(kRiver) + distance + bank + position + "     0.300";
     for (int i = 0; i < 12; ++i)
         text += "     1.000";
     return text + "     2.650";
@@ -65,34 +64,6 @@ TEST(BedMaterial, UpdateIsKeyedByDistanceAloneReplaceStoresEveryLine)
     EXPECT_EQ(positions(f.master()), "2:50 8:50 5:-12 ");
     ASSERT_TRUE(f.Import(kind, path, kRiver));
     EXPECT_EQ(positions(f.master()), "5:12 5:-12 ");
-}
-
-TEST(BedMaterial, CheckingFaultsAndTheirEffect)
-{
-    KindFiles f;
-    msg::ScriptedMessages boxes;
-    pellock::BedMaterialImport kind;
-    // Falling grain sizes pass; bank 2 is logged; a blank distance is reported; a negative
-    // size is logged; with faults logged nothing is stored.
-    const std::string stored = f.Dump("河床材料テーブル");
-    ASSERT_FALSE(f.Import(kind, f.Write("zairyo.txt", {line("     1.000", "         2", "    12.000", "    -1.000"),
-                                                      line("          ", "          ", "          ")}),
-                         kRiver));
-    EXPECT_NE(f.Log().find("1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n"
-                           "2行目 ,距離標が数値ではありません\r\n3個のエラーを発見しました"),
-              std::string::npos)
-        << f.Log();
-    EXPECT_EQ(f.Dump("河床材料テーブル"), stored);
-
-    // A bank or a size that is not a number: logged, and nothing is stored.
-    const std::string before = f.Dump("河床材料テーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("bad.txt", {line("     3.000", "         x", "    12.000"),
-                                                    line("     4.000", "         0", "    12.000", "    1,5   ")}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("1行目 ,左右岸区分が左岸、右岸に該当しません\r\n2行目 ,粒径加積（ｄ１０）が数値ではありません"),
-              std::string::npos)
-        << f.Log();
-    EXPECT_EQ(f.Dump("河床材料テーブル"), before);
 }
 
 } // namespace

@@ -17,10 +17,9 @@ namespace {
 using pellocktest::PellockRoot;
 
 // A line of the file: division, river, then the four reals.
-std::string line(const std::string& river, const std::string& start, const std::string& end, const std::string& flow = "   100.000",
-                 const std::string& level = "    12.000", const std::string& division = "0")
+std::string line(const std::string& river, const std::string& start, const std::string& end, const std::string& flow = "   100.000")
 {
-    return division + riverfile::RiverField(river) + start + end + flow + level;
+    return "0" + riverfile::RiverField(river) + start + end + flow + "    12.000";
 }
 
 class FlowImport : public ::testing::Test {
@@ -84,80 +83,6 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedAndNotStored)
     // A file with a fault replaces nothing: the river keeps its ranges.
     EXPECT_EQ(ranges("AOBA"), "1:0-1.5 2:1.5-3.2 3:3.2-4 ");
     EXPECT_NE(log().find("2行目 ,流量配分の区間データが不正です\r\n1個のエラーを発見しました\r\n"), std::string::npos);
-}
-
-TEST_F(FlowImport, CheckerFaultsAndBlankFields)
-{
-    write({line("AOBA", "     0.000", "     1.500", "     0.000"),            // flow 0: logged
-           line("AOBA", "     1.500", "     3.200", "   100.000", ""),      // no level: 0, no fault
-           line("AOBA", "     4.000", "     3.500", "   100.000", "", "2"), // range, division, chain
-           line("", "     3.500", "     5.000")});                          // no river
-    msg::ScriptedMessages boxes;
-    boxes.answer(msg::Ok);
-    dialog->cmdOK_Click(file, "AOBA");
-    EXPECT_EQ(boxes.last().prompt, "5個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
-    const std::string expected = "1行目 ,流量が０以下です\r\n"
-                                 "3行目 ,本支川区分が本川、支川に該当しません\r\n"
-                                 "3行目 ,区間距離の範囲が不正です\r\n"
-                                 "3行目 ,流量配分の区間データが不正です\r\n"
-                                 "4行目 ,河川名が含まれていません\r\n"
-                                 "5個のエラーを発見しました\r\n";
-    EXPECT_NE(log().find(expected), std::string::npos) << log();
-    // Nothing is stored, not even the line without a river name.
-    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 1").toLong(), 0);
-}
-
-TEST_F(FlowImport, AFieldThatIsNotNumericIsLoggedAndNothingIsStored)
-{
-    pellock::PellockState& s = r.state;
-    const std::string before = PellockRoot::dump(*s.gdbMaster, "流量配分テーブル");
-    write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "   abc    ", "     3.200")});
-    msg::ScriptedMessages boxes;
-    boxes.answer(msg::Ok);
-    dialog->cmdOK_Click(file, "AOBA");
-    EXPECT_EQ(boxes.last().prompt,
-              "1個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます");
-    EXPECT_NE(log().find("2行目 ,区間始点が数値ではありません\r\n"), std::string::npos);
-    EXPECT_EQ(PellockRoot::dump(*s.gdbMaster, "流量配分テーブル"), before);
-    EXPECT_FALSE(dialog->stored());
-}
-
-// A byte that is no CP932 character would have made a river named with '?': the line is
-// a fault, with the byte's columns, and nothing is stored or deleted, wherever it lies.
-TEST_F(FlowImport, ALineThatIsNotCp932IsLoggedAndNothingIsStored)
-{
-    write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.500", "     3.200")});
-    {
-        msg::ScriptedMessages boxes;
-        boxes.answer(msg::Ok);
-        dialog->cmdOK_Click(file, "AOBA");
-    }
-    const std::string before = PellockRoot::dump(*r.state.gdbMaster, "流量配分テーブル") +
-                               PellockRoot::dump(*r.state.gdbMaster, "河川マスターテーブル");
-    const std::string name = cp932::fromUtf8("碧見川");
-    for (std::size_t badLine : {0u, 1u}) {
-        std::string bytes;
-        for (std::size_t i = 0; i < 2; ++i) {
-            std::string l = cp932::fromUtf8(line("", i == 0 ? "     0.000" : "     1.500", i == 0 ? "     1.500" : "     2.000"));
-            l.replace(1, 6, name);
-            if (i == badLine)
-                l[6] = '\x7F'; // no trail byte: 川 becomes a lead byte without its pair
-            bytes += l + "\r\n";
-        }
-        testsupport::WriteFile(file, bytes);
-        msg::ScriptedMessages boxes;
-        boxes.answer(msg::Ok);
-        dialog->cmdOK_Click(file, dialog->GetShisenName(file));
-        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\r"
-                                       "ErrMsg,txt を開きます");
-        EXPECT_NE(log().find(std::to_string(badLine + 1) + "行目 ,6桁目の文字がシフトJIS(CP932)ではありません\r\n1個のエラーを発見しました"),
-                  std::string::npos)
-            << log();
-        EXPECT_FALSE(dialog->stored());
-        EXPECT_EQ(PellockRoot::dump(*r.state.gdbMaster, "流量配分テーブル") +
-                      PellockRoot::dump(*r.state.gdbMaster, "河川マスターテーブル"),
-                  before);
-    }
 }
 
 TEST_F(FlowImport, RefusalsChangeNothingAndShowNeitherLogNorCount)

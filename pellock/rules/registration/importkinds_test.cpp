@@ -1,80 +1,34 @@
-// What every kind's import shares, tried on a small file of each of the nine kinds: empty
-// lines carry no record, a file with any fault stores and deletes nothing, and numbers that
-// fit a Single but no river are faults of their line.
+// What every kind's import and export share, tried on a small file of each of the nine
+// kinds: empty lines carry no record, a file with any fault stores and deletes nothing and
+// logs its faults, a byte that is no CP932 character is such a fault, numbers that fit a
+// Single but no river are faults of their line, and what a writer writes imports back to
+// the same file.
 #include "pellock/rules/registration/importfile.h"
 
-#include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/rules/sections/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
+#include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 
 namespace {
 
+using pellocktest::Kind;
 using pellocktest::KindFiles;
 using sectiontest::r10;
 
 const std::string kRiver = "AOBA";
-const std::string kHead = "0" + riverfile::RiverField(kRiver);
 
-std::string ints(long v) { return riverfile::Int10(v); }
-
-// A file of two records of each kind, without faults; the kind's number of the Read menu.
-struct KindFile {
-    int kind;
-    const char* name;
-    std::vector<std::string> lines;
-};
-
-void PrintTo(const KindFile& k, std::ostream* os) { *os << k.name; }
-
-std::vector<std::string> sections()
+const Kind& kindNumbered(int number)
 {
-    sectiontest::Sec second;
-    second.km = "2.000";
-    std::vector<std::string> lines = sectiontest::lines(sectiontest::Sec{});
-    for (const auto& l : sectiontest::lines(second))
-        lines.push_back(l);
-    return lines;
-}
-
-std::vector<KindFile> kindFiles()
-{
-    const std::string bank = r10("0.040") + r10("0.035") + r10("12.500") + r10("1.200");
-    std::string grains;
-    for (int i = 1; i <= 10; ++i)
-        grains += r10(std::to_string(i) + ".000");
-    const std::string structureHead = "0" + riverfile::RiverField(kRiver) + cp932::padRight("AOBA-SEKI", 20);
-    return {
-        {1, "Flow", {kHead + r10("0.000") + r10("1.500") + r10("800.000") + r10("9.850"),
-                     kHead + r10("1.500") + r10("3.200") + r10("600.000") + r10("10.100")}},
-        {2, "PlanSections", sections()},
-        {3, "PresentSections", sections()},
-        {4, "Levees", {kHead + r10("0.000") + r10("2.000") + r10("0.030") + r10("0.030"), bank + ints(1) + ints(0),
-                       r10("2.000") + r10("11.000") + r10("3.000"), bank + ints(0) + ints(0),
-                       kHead + r10("2.000") + r10("4.000") + r10("0.030") + r10("0.030"), bank + ints(0) + ints(0),
-                       bank + ints(0) + ints(0)}},
-        {5, "BedMaterial", {kHead + r10("0.100") + ints(0) + r10("40.000") + grains + r10("4.800") + r10("6.000") + r10("2.650"),
-                            kHead + r10("1.100") + ints(1) + r10("12.500") + grains + r10("4.800") + r10("6.000") + r10("2.650")}},
-        {6, "Vegetation", {kHead + r10("2.400") + ints(0) + r10("15.000") + r10("30.000") + r10("200.000") + r10("6.400") +
-                               r10("2.500") + ints(2) + ints(3) + ints(2015),
-                           kHead + r10("6.000") + ints(1) + r10("12.000") + r10("25.000") + r10("400.000") + r10("4.000") +
-                               r10("1.500") + ints(1) + ints(2) + ints(2015)}},
-        {7, "Structures", {structureHead + r10("9.000") + ints(1),
-                           r10("1.500") + r10("4.000") + r10("0.500") + r10("0.200") + r10("60.000") + r10("0.000") + ints(0),
-                           structureHead + r10("3.000") + ints(2),
-                           r10("1.200") + r10("2.000") + r10("12.000") + r10("0.500") + r10("0.000") + r10("0.000") + ints(4)}},
-        {8, "TraceLevels", {kHead + r10("2.000") + r10("11.600") + r10("11.500") + "200410202100",
-                            kHead + r10("5.000") + r10("14.600") + r10("14.400") + "200410202100"}},
-        {9, "ObservedLevels", {kHead + r10("4.000") + "1200410202100" + r10("10.900") + r10("60.000") + ints(0),
-                               kHead + r10("4.000") + "2200410200900" + r10("10.900") + r10("60.000") + ints(3),
-                               r10("7.200") + r10("7.250") + r10("7.300")}},
-    };
+    static const std::vector<Kind> kinds = pellocktest::EveryKind();
+    return *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.number == number; });
 }
 
 // Every table the imports write, rows in stored order.
@@ -122,53 +76,292 @@ Imported import(KindFiles& f, int kind, const std::string& path)
     return out;
 }
 
-class EveryKind : public ::testing::TestWithParam<KindFile> {};
+class EveryKind : public ::testing::TestWithParam<Kind> {};
 
 // Empty lines before, between and after the records (CR LF, and a lone LF at the end) read
 // as the same file without them: the same records, the same log, no record without a river.
 TEST_P(EveryKind, EmptyLinesCarryNoRecord)
 {
-    const KindFile& k = GetParam();
+    const Kind& k = GetParam();
     KindFiles plain(false), blank(false);
-    const Imported want = import(plain, k.kind, write(plain, "plain.txt", joined(k.lines, "\r\n")));
+    const Imported want = import(plain, k.number, write(plain, "plain.txt", joined(k.lines, "\r\n")));
     ASSERT_TRUE(want.stored) << want.log;
-    const Imported got = import(blank, k.kind, write(blank, "blank.txt", "\r\n" + joined(k.lines, "\r\n\r\n", "\r\n\n")));
+    const Imported got = import(blank, k.number, write(blank, "blank.txt", "\r\n" + joined(k.lines, "\r\n\r\n", "\r\n\n")));
     EXPECT_TRUE(got.stored) << got.log;
     EXPECT_EQ(got.tables, want.tables);
     EXPECT_NE(got.log.find("エラーは発見されませんでした"), std::string::npos) << got.log;
     EXPECT_EQ(blank.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 IS NULL OR 支流名 = ''").toLong(), 0);
 }
 
+// An empty root holding the kind's file. A faulty file imported over it stores nothing of
+// itself and deletes nothing, its log holds each of `logged`, and its last box is `box`.
+class StoredKind {
+public:
+    explicit StoredKind(int kind) : kind_(kind)
+    {
+        stored_ = import(f_, kind, write(f_, "good.txt", joined(kindNumbered(kind).lines, "\r\n"))).stored;
+        before_ = everyTable(f_);
+    }
+
+    void expectKeptOut(const std::string& faultyBytes, const std::vector<std::string>& logged, const std::string& box)
+    {
+        ASSERT_TRUE(stored_);
+        const std::string path = f_.r.dir.str() + "/faulty.txt";
+        testsupport::WriteFile(path, faultyBytes);
+        const Imported got = import(f_, kind_, path);
+        EXPECT_FALSE(got.stored);
+        EXPECT_EQ(got.tables, before_);
+        for (const std::string& l : logged)
+            EXPECT_NE(got.log.find(l), std::string::npos) << l << "\n" << got.log;
+        ASSERT_FALSE(got.prompts.empty());
+        EXPECT_EQ(got.prompts.back(), box);
+    }
+
+private:
+    KindFiles f_{false};
+    int kind_;
+    bool stored_ = false;
+    std::string before_;
+};
+
+std::string faultBox(int faults)
+{
+    return std::to_string(faults) + "個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます";
+}
+
+// The box when a field could not be converted.
+std::string notNumericBox(int faults)
+{
+    return std::to_string(faults) + "個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます";
+}
+
+// The box of a check that could not go on.
+std::string stoppedBox(const std::string& why)
+{
+    return "実行中にエラー (No.62) が発生しました。readDataFile\r\n" + why + "\r\nデータベースは変更されていません。";
+}
+
 // A fault that does not stop the reader (a division code of 2 on the first line) still
 // keeps the file out: the river's records stored before stay, none are added.
 TEST_P(EveryKind, AFileWithAFaultStoresAndDeletesNothing)
 {
-    const KindFile& k = GetParam();
-    KindFiles f(false);
-    ASSERT_TRUE(import(f, k.kind, write(f, "good.txt", joined(k.lines, "\r\n"))).stored);
-    const std::string before = everyTable(f);
+    const Kind& k = GetParam();
     std::vector<std::string> faulty = k.lines;
     faulty[0][0] = '2';
-    const Imported got = import(f, k.kind, write(f, "faulty.txt", joined(faulty, "\r\n")));
-    EXPECT_FALSE(got.stored);
-    EXPECT_EQ(got.tables, before);
-    EXPECT_NE(got.log.find("1行目 ,本支川区分が"), std::string::npos) << got.log;
-    ASSERT_FALSE(got.prompts.empty());
-    EXPECT_EQ(got.prompts.back(), "1個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    StoredKind(k.number).expectKeptOut(cp932::fromUtf8(joined(faulty, "\r\n")), {"1行目 ,本支川区分が"}, faultBox(1));
+}
+
+// A byte that is no CP932 character would have made a river named with '?': the line is a
+// fault, with the byte's column, and nothing is stored or deleted, wherever it lies.
+TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
+{
+    const Kind& k = GetParam();
+    const std::string aoba = riverfile::RiverField(kRiver), kanji = cp932::fromUtf8("碧見川");
+    std::vector<std::size_t> named; // the lines that name the river
+    for (std::size_t i = 0; i < k.lines.size(); ++i)
+        if (k.lines[i].compare(1, aoba.size(), aoba) == 0)
+            named.push_back(i);
+    ASSERT_GE(named.size(), 2u);
+    StoredKind stored(k.number);
+    for (std::size_t bad : {named.front(), named.back()}) {
+        SCOPED_TRACE("line " + std::to_string(bad + 1));
+        std::string bytes;
+        for (std::size_t i = 0; i < k.lines.size(); ++i) {
+            std::string l = cp932::fromUtf8(k.lines[i]);
+            if (std::find(named.begin(), named.end(), i) != named.end())
+                l.replace(1, kanji.size(), kanji);
+            if (i == bad)
+                l[6] = '\x7F'; // no trail byte: 川 becomes a lead byte without its pair
+            bytes += l + "\r\n";
+        }
+        stored.expectKeptOut(bytes, {std::to_string(bad + 1) + "行目 ,6桁目の文字がシフトJIS(CP932)ではありません\r\n1個のエラーを発見しました"},
+                             "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    }
+}
+
+// The main river of the shared system (and its levees, which the system lacks) written out,
+// read back in replace mode and written again gives the same bytes, and so does update
+// mode where the key finds each record again (adding none): not for the flow distribution,
+// which has no key, nor for the observed levels, whose two events at 1.0 km the first
+// record takes. No box is shown.
+TEST_P(EveryKind, ExportImportExportIsByteIdentical)
+{
+    const Kind& k = GetParam();
+    const bool keyFindsEachRecord = k.number != 1 && k.number != 9;
+    KindFiles f;
+    if (k.number == 4)
+        pellocktest::AddPlanLevees(f.master());
+    msg::ScriptedMessages boxes;
+    const std::string first = f.ExportBytes(k.write, fixture::kMainRiver);
+    ASSERT_FALSE(first.empty());
+    const std::string path = f.r.dir.str() + "/first.txt";
+    testsupport::WriteFile(path, first);
+    const auto update = [&] {
+        const std::string master = f.Dump("河川マスターテーブル");
+        ASSERT_TRUE(f.Import(*k.make(false), path, "")) << f.Log();
+        EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
+        EXPECT_EQ(f.ExportBytes(k.write, fixture::kMainRiver), first);
+    };
+    if (keyFindsEachRecord)
+        update();
+    ASSERT_TRUE(f.Import(*k.make(true), path, fixture::kMainRiver)) << f.Log();
+    EXPECT_EQ(f.ExportBytes(k.write, fixture::kMainRiver), first);
+    if (keyFindsEachRecord)
+        update();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 // The log names a fault by its line in the file, empty lines counted.
 TEST(EmptyLines, FaultsKeepTheirLineNumbersInTheFile)
 {
     KindFiles f(false);
-    const std::vector<std::string> lines = kindFiles().front().lines;
+    const std::vector<std::string> lines = kindNumbered(1).lines;
     const Imported got =
         import(f, 1, write(f, "flow.txt", "\r\n" + lines[0] + "\r\n\r\n" + "2" + lines[1].substr(1) + "\r\n"));
     EXPECT_FALSE(got.stored);
     EXPECT_NE(got.log.find("\r\n4行目 ,本支川区分が本川、支川に該当しません\r\n"), std::string::npos) << got.log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kindFiles()),
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(pellocktest::EveryKind()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lines of the faulty files, field by field as each kind's file has them.
+std::string flowLine(const std::string& river, const std::string& start, const std::string& end,
+                     const std::string& flow = "   100.000", const std::string& level = "    12.000", const std::string& division = "0")
+{
+    return division + riverfile::RiverField(river) + start + end + flow + level;
+}
+
+std::string bedLine(const std::string& distance, const std::string& bank, const std::string& position,
+                    const std::string& d10 = "     0.300")
+{
+    std::string text = "0" + riverfile::RiverField(kRiver) + distance + bank + position + d10;
+    for (int i = 0; i < 12; ++i)
+        text += "     1.000";
+    return text + "     2.650";
+}
+
+std::string vegetationLine(const std::string& distance, const std::string& year, const std::string& bank = "         0",
+                           const std::string& width = "    10.000")
+{
+    return "0" + riverfile::RiverField(kRiver) + distance + bank + "    12.500" + width +
+           "    20.000     5.000     1.000         1         2" + year;
+}
+
+std::string structureLine(const std::string& name, const std::string& distance, const std::string& type,
+                          const std::string& division = "0")
+{
+    return division + riverfile::RiverField(kRiver) + cp932::padRight(name, 20) + distance + type;
+}
+const std::string kSevenItems = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
+
+std::string traceLine(const std::string& distance, const std::string& date, const std::string& left = "    11.500",
+                      const std::string& division = "0", const std::string& river = kRiver)
+{
+    return division + riverfile::RiverField(river) + distance + left + "    11.250" + date;
+}
+
+// An observed event: header line, then its values ten a line.
+std::vector<std::string> observedEvent(const std::string& distance, int count, const std::string& date = "200410200900",
+                                       const std::string& last = "     7.125")
+{
+    std::vector<std::string> lines = {"0" + riverfile::RiverField(kRiver) + distance + "2" + date + "    10.900    60.000" +
+                                      riverfile::Int10(count)};
+    for (int v = 0; v < count; ++v) {
+        if (v % 10 == 0)
+            lines.emplace_back();
+        lines.back() += v == count - 1 ? last : "     7.500";
+    }
+    return lines;
+}
+
+// A file with faults: the kind, the file's lines, what the log holds and the last box.
+struct Faulty {
+    const char* name;
+    int kind;
+    std::vector<std::string> lines;
+    std::vector<std::string> logged;
+    std::string box;
+};
+
+void PrintTo(const Faulty& c, std::ostream* os) { *os << c.name; }
+
+class FaultyFile : public ::testing::TestWithParam<Faulty> {};
+
+// Each kind's checking faults, several to a file: all of them logged with their lines, the
+// count box (the conversion box when a field could not be converted), nothing stored.
+TEST_P(FaultyFile, IsLoggedAndStoresAndDeletesNothing)
+{
+    const Faulty& c = GetParam();
+    StoredKind(c.kind).expectKeptOut(cp932::fromUtf8(joined(c.lines, "\r\n")), c.logged, c.box);
+}
+
+std::vector<Faulty> faultyFiles()
+{
+    std::vector<std::string> observedFaults = observedEvent("     1.000", 12, "200013011530", "     x    ");
+    observedFaults[0].replace(30, 1, "3"); // 水位・ハイドロ, column 31
+    std::vector<std::string> observedCut = observedEvent("     1.000", 12);
+    observedCut.pop_back();
+    return {
+        // A blank level is 0 and no fault; the line without a river is not stored either.
+        {"FlowCheckerFaults", 1,
+         {flowLine(kRiver, "     0.000", "     1.500", "     0.000"), flowLine(kRiver, "     1.500", "     3.200", "   100.000", ""),
+          flowLine(kRiver, "     4.000", "     3.500", "   100.000", "", "2"), flowLine("", "     3.500", "     5.000")},
+         {"1行目 ,流量が０以下です\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です\r\n"
+          "3行目 ,流量配分の区間データが不正です\r\n4行目 ,河川名が含まれていません\r\n5個のエラーを発見しました\r\n"},
+         faultBox(5)},
+        {"FlowStartNotANumber", 1, {flowLine(kRiver, "     0.000", "     1.500"), flowLine(kRiver, "   abc    ", "     3.200")},
+         {"2行目 ,区間始点が数値ではありません\r\n"}, notNumericBox(1)},
+        {"LeveeDivisionAndBermCount", 4,
+         {"2" + riverfile::RiverField(kRiver) + "     1.000     2.000", "                                                -1         0",
+          "                                                 0         0"},
+         {"計画堤防断面  " + kRiver + ",", "1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"},
+         faultBox(2)},
+        // Falling grain sizes pass.
+        {"BedBankSizeAndBlankDistance", 5,
+         {bedLine("     1.000", "         2", "    12.000", "    -1.000"), bedLine("          ", "          ", "          ")},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n2行目 ,距離標が数値ではありません\r\n"
+          "3個のエラーを発見しました"},
+         faultBox(3)},
+        {"BedBankOrSizeNotANumber", 5,
+         {bedLine("     3.000", "         x", "    12.000"), bedLine("     4.000", "         0", "    12.000", "    1,5   ")},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n2行目 ,粒径加積（ｄ１０）が数値ではありません"}, notNumericBox(2)},
+        {"VegetationBankWidthAndYears", 6,
+         {vegetationLine("     1.000", "      1899", "         2", "          "), vegetationLine("     2.000", "")},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n1行目 ,測量年度が有効範囲外です\r\n"
+          "2行目 ,測量年度が有効範囲外です\r\n4個のエラーを発見しました"},
+         faultBox(4)},
+        {"VegetationYearBeyondAnInteger", 6, {vegetationLine("     1.000", "     40000")},
+         {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, notNumericBox(1)},
+        {"StructureWithoutItems", 7, {structureLine("堰", "     1.000", "         1")}, {}, stoppedBox("ファイルにこれ以上データがありません。 2行目")},
+        {"StructureItemNotANumber", 7, {structureLine("堰", "     1.000", "         1"), "     1.000     x"},
+         {"2行目 ,項目２が数値ではありません"}, notNumericBox(1)},
+        {"StructureTypeNotANumber", 7, {structureLine("堰", "     1.000", "         x", "2"), kSevenItems},
+         {"1行目 ,構造物種類が数値ではありません\r\n1行目 ,本支川区分が本川、支川に該当しません\r\n"}, notNumericBox(2)},
+        {"StructureTypeWithoutLayout", 7,
+         {structureLine("堰", "     1.000", "         1"), kSevenItems, structureLine("謎", "     6.000", "         7"), kSevenItems},
+         {"3行目 ,構造物の種類が範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
+        {"TraceDateDistanceDivisionRiver", 8,
+         {traceLine("     3.000", "200013011530"), traceLine("     x    ", "200008011530"),
+          traceLine("     4.000", "200008011530", "    11.500", "2", "")},
+         {"1行目 ,発生日時が日付に変換できません\r\n2行目 ,距離標が数値ではありません\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n"
+          "3行目 ,河川名が定義されていません\r\n4個のエラー"},
+         notNumericBox(4)},
+        // Beyond a Single: not a number.
+        {"TraceBeyondASingle", 8,
+         {traceLine("     3.000", "200008011530"), traceLine("     4.000", "200008011530", "     1E+39"),
+          traceLine("   3.5E+38", "200008011530")},
+         {"2行目 ,左岸痕跡水位が数値ではありません\r\n3行目 ,距離標が数値ではありません\r\n2個のエラー"}, notNumericBox(2)},
+        {"ObservedTypeDateValue", 9, observedFaults,
+         {"1行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません\r\n1行目 ,発生日時が日付に変換できません\r\n3行目 ,水位が数値ではありません\r\n"
+          "3個のエラー"},
+         notNumericBox(3)},
+        // The file ends inside the values of an event.
+        {"ObservedSeriesCutShort", 9, observedCut, {}, stoppedBox("1行目のデータ数だけの水位がありません。")},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FaultyFile, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Traps on invalid operations for the scope, as a program built with them would run.
@@ -197,10 +390,7 @@ class FieldOutOfRange : public ::testing::TestWithParam<OutOfRange> {};
 TEST_P(FieldOutOfRange, IsAFaultOfItsLine)
 {
     const OutOfRange& c = GetParam();
-    std::vector<std::string> lines;
-    for (const KindFile& k : kindFiles())
-        if (k.kind == c.kind)
-            lines = k.lines;
+    std::vector<std::string> lines = kindNumbered(c.kind).lines;
     lines[c.line - 1].replace(c.column - 1, 10, r10(c.value));
     KindFiles f(false);
     Imported got;

@@ -47,10 +47,9 @@ TEST(LevelDates, FileAndTypedForms)
 }
 
 // A trace line: division, river, distance, left, right, date.
-std::string trace(const std::string& distance, const std::string& date, const std::string& left = "    11.500",
-                  const std::string& division = "0", const std::string& river = kRiver)
+std::string trace(const std::string& distance, const std::string& date)
 {
-    return division + riverfile::RiverField(river) + distance + left + "    11.250" + date;
+    return "0" + riverfile::RiverField(kRiver) + distance + "    11.500    11.250" + date;
 }
 
 const char* const kTraceRows =
@@ -80,38 +79,6 @@ TEST(TraceLevels, ExportImportExportAndBlankDates)
     EXPECT_EQ(boxes.last().prompt, "該当するデータがありません。");
 }
 
-TEST(TraceLevels, CheckingFaultsStopTheStore)
-{
-    KindFiles f;
-    msg::ScriptedMessages boxes;
-    pellock::TraceLevelImport kind;
-    const std::string before = f.Dump("その他/痕跡水位テーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("bad.txt", {trace("     3.000", "200013011530"), trace("     x    ", "200008011530"),
-                                                    trace("     4.000", "200008011530", "    11.500", "2", "")}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("1行目 ,発生日時が日付に変換できません\r\n2行目 ,距離標が数値ではありません\r\n"
-                           "3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,河川名が定義されていません\r\n4個のエラー"),
-              std::string::npos)
-        << f.Log();
-    EXPECT_EQ(f.Dump("その他/痕跡水位テーブル"), before);
-}
-
-TEST(TraceLevels, AValueBeyondASingleIsAFaultOfItsLine)
-{
-    KindFiles f;
-    msg::ScriptedMessages boxes;
-    pellock::TraceLevelImport kind;
-    const std::string before = f.Dump("その他/痕跡水位テーブル") + f.Dump("河川マスターテーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("huge.txt", {trace("     3.000", "200008011530"),
-                                                     trace("     4.000", "200008011530", "     1E+39"),
-                                                     trace("   3.5E+38", "200008011530")}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("2行目 ,左岸痕跡水位が数値ではありません\r\n3行目 ,距離標が数値ではありません\r\n2個のエラー"),
-              std::string::npos)
-        << f.Log();
-    EXPECT_EQ(f.Dump("その他/痕跡水位テーブル") + f.Dump("河川マスターテーブル"), before);
-}
-
 TEST(TraceLevels, UpdateByDistanceKeepsTheRecordReplaceDropsTheRiver)
 {
     KindFiles f;
@@ -126,8 +93,7 @@ TEST(TraceLevels, UpdateByDistanceKeepsTheRecordReplaceDropsTheRiver)
 }
 
 // An observed event: header line, then its values ten a line.
-std::vector<std::string> event(const std::string& distance, int count, const std::string& date = "200410200900",
-                               const std::string& value = "     7.125")
+std::vector<std::string> event(const std::string& distance, int count, const std::string& date = "200410200900")
 {
     char n[16];
     std::snprintf(n, sizeof n, "%10d", count);
@@ -135,7 +101,7 @@ std::vector<std::string> event(const std::string& distance, int count, const std
     for (int v = 0; v < count; ++v) {
         if (v % 10 == 0)
             lines.emplace_back();
-        lines.back() += v == count - 1 ? value : "     7.500";
+        lines.back() += v == count - 1 ? "     7.125" : "     7.500";
     }
     return lines;
 }
@@ -200,32 +166,6 @@ TEST(ObservedLevels, UpdateReplacesTheSeriesOfTheRecordAtTheDistance)
     // The first record at 1.0 km (the peak level) takes the event; its reason stays.
     EXPECT_EQ(rows(f.master(), kObservedRows), "1:2:2000/08/01 15:30:00:3:台風23号:3 1:2:2004/10/20 09:00:00:24:台風23号:24 "
                                                "4:2:2004/10/20 09:00:00:1:-:1 ");
-}
-
-TEST(ObservedLevels, FaultsAreLoggedAndNothingIsStored)
-{
-    KindFiles f;
-    pellock::ObservedLevelImport kind;
-    const std::string before = f.Dump("水位時系列テーブル") + f.Dump("その他/観測水位・ハイドロテーブル");
-    {
-        msg::ScriptedMessages boxes;
-        auto file = event("     1.000", 12, "200013011530", "     x    ");
-        file[0].replace(33, 1, "3"); // column 31: the river's three kanji take 9 bytes here
-        EXPECT_FALSE(f.Import(kind, f.Write("bad.txt", file), kRiver));
-        EXPECT_NE(f.Log().find("1行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません\r\n1行目 ,発生日時が日付に変換できません\r\n"
-                               "3行目 ,水位が数値ではありません\r\n3個のエラー"),
-                  std::string::npos)
-            << f.Log();
-    }
-    {
-        // A file that ends inside the values of an event.
-        msg::ScriptedMessages boxes;
-        auto file = event("     1.000", 12);
-        file.pop_back();
-        EXPECT_FALSE(f.Import(kind, f.Write("short.txt", file), kRiver));
-        EXPECT_NE(boxes.last().prompt.find("1行目のデータ数だけの水位がありません。"), std::string::npos) << boxes.last().prompt;
-    }
-    EXPECT_EQ(f.Dump("水位時系列テーブル") + f.Dump("その他/観測水位・ハイドロテーブル"), before);
 }
 
 } // namespace

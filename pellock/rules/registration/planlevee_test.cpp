@@ -1,7 +1,6 @@
 #include "pellock/rules/registration/planlevee.h"
 
 #include "pellock/testing/kindfiles.h"
-#include "pellock/rules/registration/kindsupport.h"
 #include "platform/msg/testing/msg_script.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "fixtures/river/river.h"
@@ -14,30 +13,13 @@ using pellocktest::KindFiles;
 
 const std::string kRiver = fixture::kMainRiver;
 
-// Two records of the main river: one without berms, one with three berms on face 1 and
-// a face 4 whose stored count (3) exceeds its one berm row.
+// The main river's two levees, one with berms (AddPlanLevees).
 class PlanLevee : public ::testing::Test {
 protected:
     KindFiles f;
     pellock::PlanLeveeImport kind;
 
-    void SetUp() override
-    {
-        jet::Database& m = f.master();
-        pellock::LeveeValues plain;
-        plain.start = 0, plain.end = 2, plain.presentLow = 0.03f, plain.plannedLow = 0.03f;
-        plain.crown[0] = 12.5f, plain.crown[1] = 12.4f, plain.freeboard[0] = plain.freeboard[1] = 1.2f;
-        pellock::InsertMasterRow(m, {901, kRiver, "", 9, std::nullopt, std::nullopt});
-        pellock::InsertLeveeRow(m, 901, plain);
-        pellock::LeveeValues bermed = plain;
-        bermed.start = 12.4f, bermed.end = 13.6f;
-        bermed.counts[0] = 3, bermed.counts[3] = 3;
-        pellock::InsertMasterRow(m, {902, kRiver, "", 9, std::nullopt, std::nullopt});
-        pellock::InsertLeveeRow(m, 902, bermed);
-        for (int order = 1; order <= 3; ++order)
-            m.execute("INSERT INTO 堤防横断面図小段テーブル VALUES (902, 1, ?, 2, ?, 3)", {order, float(order)});
-        m.execute("INSERT INTO 堤防横断面図小段テーブル VALUES (902, 4, 1, 2.5, 4, 5)");
-    }
+    void SetUp() override { pellocktest::AddPlanLevees(f.master()); }
 };
 
 TEST_F(PlanLevee, LinesPerRecordAndTheBankLineAnnouncesTheBermsWritten)
@@ -54,22 +36,6 @@ TEST_F(PlanLevee, LinesPerRecordAndTheBankLineAnnouncesTheBermsWritten)
     // Face 4 stored 3 but holds one berm: the file says 1.
     EXPECT_EQ(lines[7].substr(40), "         0         1");
     EXPECT_EQ(lines[8], "     2.500     4.000     5.000");
-}
-
-TEST_F(PlanLevee, ExportImportExportIsByteIdenticalInBothModes)
-{
-    msg::ScriptedMessages boxes;
-    const std::string first = f.ExportBytes(pellock::WritePlanTeibou, kRiver);
-    const std::string path = f.Write("levee.txt", {});
-    testsupport::WriteFile(path, first);
-    ASSERT_TRUE(f.Import(kind, path, kRiver));
-    EXPECT_EQ(f.ExportBytes(pellock::WritePlanTeibou, kRiver), first);
-    // Update mode finds both ranges: no record is added, the master rows stay.
-    const std::string master = f.Dump("河川マスターテーブル");
-    ASSERT_TRUE(f.Import(kind, path, ""));
-    EXPECT_EQ(f.Dump("河川マスターテーブル"), master);
-    EXPECT_EQ(f.ExportBytes(pellock::WritePlanTeibou, kRiver), first);
-    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(PlanLevee, UpdateMatches12400To13600WithTheStoredRangeAndReplacesItsBerms)
@@ -124,22 +90,6 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
     // A slope of 0 on the river-side face of the left bank is stored.
     msg::ScriptedMessages shown;
     EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), kRiver));
-}
-
-TEST_F(PlanLevee, SectionAndBankFaultsAreLoggedWithTheirLines)
-{
-    const std::string section = "2" + riverfile::RiverField(kRiver) + "     1.000     2.000";
-    msg::ScriptedMessages boxes;
-    const std::string before = f.Dump("計画堤防断面テーブル") + f.Dump("河川マスターテーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("levee.txt", {section, "                                                -1         0",
-                                                      "                                                 0         0"}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("計画堤防断面  " + kRiver + ",") , std::string::npos);
-    EXPECT_NE(f.Log().find("1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"),
-              std::string::npos)
-        << f.Log();
-    // Logged faults keep the file out: the river's levees stay as they were.
-    EXPECT_EQ(f.Dump("計画堤防断面テーブル") + f.Dump("河川マスターテーブル"), before);
 }
 
 } // namespace

@@ -14,10 +14,9 @@ using pellocktest::KindFiles;
 
 const std::string kRiver = fixture::kMainRiver;
 
-std::string line(const std::string& distance, const std::string& year, const std::string& bank = "         0",
-                 const std::string& width = "    10.000")
+std::string line(const std::string& distance, const std::string& year)
 {
-    return "0" + riverfile::RiverField(kRiver) + distance + bank + "    12.500" + width +
+    return "0" + riverfile::RiverField(kRiver) + distance + "         0    12.500    10.000" +
            "    20.000     5.000     1.000         1         2" + year;
 }
 
@@ -101,22 +100,6 @@ TEST_F(VegetationFile, Year9999IsAskedOnce)
     }
     EXPECT_EQ(patches(f.master()), "1/9999/12.5 2/9999/12.5 3/9999/12.5 ");
     EXPECT_EQ(asked, 1);
-}
-
-TEST_F(VegetationFile, FaultsAreLoggedAndKeepTheFileOut)
-{
-    msg::ScriptedMessages boxes;
-    const std::string stored = f.Dump("植生テーブル");
-    ASSERT_FALSE(f.Import(kind, f.Write("v.txt", {line("     1.000", "      1899", "         2", "          "),
-                                                  line("     2.000", "")}),
-                          kRiver));
-    EXPECT_NE(f.Log().find("1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n"
-                           "1行目 ,測量年度が有効範囲外です\r\n2行目 ,測量年度が有効範囲外です\r\n4個のエラーを発見しました"),
-              std::string::npos)
-        << f.Log();
-    EXPECT_EQ(f.Dump("植生テーブル"), stored);
-    EXPECT_FALSE(f.Import(kind, f.Write("w.txt", {line("     1.000", "     40000")}), kRiver));
-    EXPECT_EQ(f.Dump("植生テーブル"), stored);
 }
 
 } // namespace
