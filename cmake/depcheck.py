@@ -6,7 +6,8 @@ the folder list, then each target's type, folder and direct links):
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
-- the viewer and Mendrel do not link the main program's calculation library;
+- the viewer and Mendrel do not link the main program's calculation libraries (those under
+  valmora/calc but the case files' fields, which Mendrel writes too);
 - a target's sources, and the headers they include, include only headers of the target's own
   folder and of the folders of the libraries it links, directly or not;
 - no source outside platform/jet includes SQLite's header (so none can call it);
@@ -19,7 +20,8 @@ import re
 import sys
 
 MAIN_WINDOW = "vmainwindow"
-CALCULATION = "vcalc"
+CALCULATION = "valmora/calc"
+CALCULATION_SHARED = "valmora/calc/casefields"
 # Programs that share a few helpers with the main program through the libraries below it.
 WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
@@ -100,6 +102,13 @@ def listed_folder(folder, folders):
     return folder if folder in folders else None
 
 
+def is_calculation(folder):
+    def under(parent):
+        return folder == parent or folder.startswith(parent + "/")
+
+    return under(CALCULATION) and not under(CALCULATION_SHARED)
+
+
 def problems(graph, libraries, folders):
     out = []
     for component in cycles(graph, set(libraries)):
@@ -125,8 +134,11 @@ def problems(graph, libraries, folders):
         if lib != MAIN_WINDOW and MAIN_WINDOW in reachable(graph, lib):
             out.append(f"{lib} links the main window library {MAIN_WINDOW}")
     for program in WITHOUT_CALCULATION:
-        if program in graph and CALCULATION in reachable(graph, program):
-            out.append(f"{program} links the calculation library {CALCULATION}")
+        if program not in graph:
+            continue
+        for lib in sorted(reachable(graph, program)):
+            if lib in libraries and is_calculation(libraries[lib]):
+                out.append(f"{program} links the calculation library {lib}")
     return out
 
 

@@ -1,6 +1,6 @@
 #include "mendrel/rules/export.h"
 
-#include "valmora/calc/rules/casefiles.h"
+#include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
 #include "valmora/store/keisankukan.h"
 #include "platform/msg/testing/msg_script.h"

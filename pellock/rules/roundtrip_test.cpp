@@ -14,7 +14,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/files/files.h"
 #include "valmora/calc/forms/flowcommands.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
 #include "valmora/shell/testing/testapp.h"

@@ -15,7 +15,7 @@
 #include "valmora/app/fmdiMain.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/ground/common/programstart.h"

@@ -3,23 +3,23 @@
 
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/chart/forms/chartcommands.h"
-#include "valmora/calc/rules/doc.h"
+#include "valmora/calc/document/doc.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 #include "valmora/interp/forms/fdlgSyaryu.h"
 #include "platform/files/files.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "valmora/interp/forms/frmInsertDanmen.h"
 #include "valmora/ground/widgets/hourglass.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/forms/kasyocommands.h"
-#include "valmora/calc/rules/kasyocond.h"
+#include "valmora/calc/riverbed/kasyocond.h"
 #include "valmora/ground/common/messages.h"
 #include "platform/process/process.h"
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/calc/forms/ryukacommands.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
-#include "valmora/calc/rules/zvcommon.h"
-#include "valmora/calc/rules/zvquillot.h"
+#include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/plots/zvquillot.h"
 
 
 #include <fstream>

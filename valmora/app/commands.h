@@ -4,9 +4,9 @@
 // Screens of subsystems not built yet answer with a "not available yet" box instead of
 // doing nothing.
 #include "valmora/calc/forms/condforms.h"
-#include "valmora/calc/rules/kasen.h"
+#include "valmora/calc/riverbed/kasen.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
-#include "valmora/calc/rules/plotpicker.h"
+#include "valmora/calc/controller/plotpicker.h"
 #include "valmora/shell/rules/shell.h"
 
 #include <QPointer>

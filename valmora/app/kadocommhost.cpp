@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "platform/msg/errors.h"
-#include "valmora/calc/rules/kasen.h"
+#include "valmora/calc/riverbed/kasen.h"
 #include "valmora/shell/rules/shell.h"
 
 ShellKadoCommHost::ShellKadoCommHost(Shell& shell, QWidget* owner,

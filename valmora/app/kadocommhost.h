@@ -1,7 +1,7 @@
 #pragma once
 // The calculation controller wired to the main program: its host on the shell's databases,
 // state and menus, with the flow result lists over the main window.
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "valmora/shell/rules/menus.h"
 
 #include <functional>

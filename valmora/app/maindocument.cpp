@@ -1,6 +1,6 @@
 #include "valmora/app/maindocument.h"
 
-#include "valmora/calc/rules/doc.h"
+#include "valmora/calc/document/doc.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "valmora/ground/common/apppaths.h"
 #include "platform/files/files.h"

@@ -3,7 +3,7 @@
 // shell, and the reach read, the case save and the case open, which hand their results to
 // the controller.
 #include "valmora/cases/forms/caseforms.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "valmora/shell/rules/shell.h"
 

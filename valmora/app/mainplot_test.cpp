@@ -9,7 +9,7 @@
 
 #include "valmora/ground/common/apppaths.h"
 #include "platform/files/files.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
 #include "valmora/store/schema.h"

@@ -6,7 +6,7 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/positionsearch/forms/form7.h"
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/widgets/ownedwindow.h"
 #include "valmora/interp/forms/planviewform.h"

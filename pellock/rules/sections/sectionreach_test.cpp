@@ -1,6 +1,6 @@
 // The sections of the fixture river system go out through Pellock's writers and back in
 // through its imports; Valmora then reads the same reach and writes the same case files.
-#include "valmora/calc/rules/casefiles.h"
+#include "valmora/calc/document/casefiles.h"
 #include "pellock/rules/registration/exporter.h"
 #include "valmora/store/keisankukan.h"
 #include "pellock/rules/registration/modulemain.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "計算結果データ選択": the flow result case picker, a window of the main frame that stays
 // open while plots of several cases are started. Thin: the rules are in plotpicker.h.
-#include "valmora/calc/rules/plotpicker.h"
+#include "valmora/calc/controller/plotpicker.h"
 
 #include <QWidget>
 

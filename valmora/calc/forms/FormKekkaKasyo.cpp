@@ -3,7 +3,7 @@
 #include "platform/msg/savefile.h"
 #include "valmora/ground/widgets/MSFlexGrid.h"
 #include "valmora/ground/widgets/hourglass.h"
-#include "valmora/calc/rules/kasyocond.h"
+#include "valmora/calc/riverbed/kasyocond.h"
 #include "valmora/ground/common/messages.h"
 
 #include <QFontDatabase>

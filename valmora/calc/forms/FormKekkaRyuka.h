@@ -1,6 +1,6 @@
 #pragma once
 // "流下能力計算結果リスト": the flow-capacity result list, thin over KekkaRyukaList.
-#include "valmora/calc/rules/ryukalist.h"
+#include "valmora/calc/capacity/ryukalist.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The flow condition screens: thin forms over the rules of conditions.h, and
 // ConditionScreens, which makes them for the screen switcher and runs their menu commands.
-#include "valmora/calc/rules/conditions.h"
+#include "valmora/calc/document/conditions.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 
-#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/calc/document/reachshelltest.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The flow options dialog "不等流計算実行": a thin form over FutouParamDialog.
-#include "valmora/calc/rules/runoptions.h"
+#include "valmora/calc/document/runoptions.h"
 
 #include <QDialog>
 

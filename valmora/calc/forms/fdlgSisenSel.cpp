@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/fdlgSisenSel.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "valmora/calc/rules/conditions.h"
+#include "valmora/calc/document/conditions.h"
 #include "valmora/ground/common/messages.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The menu commands of the non-uniform flow calculation (シミュレーション → 不等流計算, and
 // the lists under 結果出力表示).
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // The result lists of a non-uniform flow run on their grids: the rules (futourows.h) read
 // and edit plain rows; these show them.
 #include "valmora/ground/widgets/clsFGrd.h"
-#include "valmora/calc/rules/futourows.h"
+#include "valmora/calc/flow/futourows.h"
 
 #include <string>
 

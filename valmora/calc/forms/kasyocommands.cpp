@@ -3,7 +3,7 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/ground/widgets/hourglass.h"
 #include "valmora/calc/forms/kasyoforms.h"
-#include "valmora/calc/rules/kasyoresult.h"
+#include "valmora/calc/riverbed/kasyoresult.h"
 #include "valmora/shell/rules/menus.h"
 #include "valmora/ground/common/messages.h"
 

@@ -2,9 +2,9 @@
 // The menu commands of the riverbed variation calculation: the condition sets (シミュレーション
 // → 計算条件 → 河床変動計算条件), the run and the result lists (under 河床変動計算 and
 // 結果出力表示).
-#include "valmora/calc/rules/kadocomm.h"
-#include "valmora/calc/rules/kasen.h"
-#include "valmora/calc/rules/kasyodialogs.h"
+#include "valmora/calc/controller/kadocomm.h"
+#include "valmora/calc/riverbed/kasen.h"
+#include "valmora/calc/riverbed/kasyodialogs.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "valmora/calc/rules/editvalues.h"
+#include "valmora/calc/document/editvalues.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The riverbed condition dialogs: thin forms over the rules of kasyodialogs.h.
-#include "valmora/calc/rules/kasyodialogs.h"
+#include "valmora/calc/riverbed/kasyodialogs.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 
 #include "valmora/ground/common/apppaths.h"
-#include "valmora/calc/rules/kasen.h"
-#include "valmora/calc/rules/launchertest.h"
+#include "valmora/calc/riverbed/kasen.h"
+#include "valmora/calc/document/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/store/schema.h"
 #include "platform/testing/scratch.h"

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/printrangeform.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "valmora/calc/rules/prnrange.h"
+#include "valmora/calc/plots/prnrange.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/printrangeform.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/calc/rules/prnrange.h"
+#include "valmora/calc/plots/prnrange.h"
 #include "platform/testing/scratch.h"
 #include "valmora/shell/testing/testapp.h"
 

@@ -6,8 +6,8 @@
 #include "platform/msg/msg.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/store/workmdb.h"
-#include "valmora/calc/rules/zvcommon.h"
-#include "valmora/calc/rules/zvquillot.h"
+#include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/plots/zvquillot.h"
 
 bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {

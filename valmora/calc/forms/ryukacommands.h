@@ -1,7 +1,7 @@
 #pragma once
 // The menu commands of the flow-capacity calculation (シミュレーション → 流下能力計算, the
 // sample settings under 計算条件, and the lists under 結果出力表示).
-#include "valmora/calc/rules/kadocomm.h"
+#include "valmora/calc/controller/kadocomm.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "valmora/ground/common/messages.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/common/numbers.h"
-#include "valmora/calc/rules/runoptions.h"
+#include "valmora/calc/document/runoptions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

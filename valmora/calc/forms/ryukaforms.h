@@ -2,9 +2,9 @@
 // The flow-capacity dialogs: thin forms over the rules of ryukaryuryo.h, runoptions.h and
 // ryukamulti.h.
 #include "valmora/calc/forms/fdlgFutouParam.h"
-#include "valmora/calc/rules/kadocomm.h"
-#include "valmora/calc/rules/ryukamulti.h"
-#include "valmora/calc/rules/ryukaryuryo.h"
+#include "valmora/calc/controller/kadocomm.h"
+#include "valmora/calc/capacity/ryukamulti.h"
+#include "valmora/calc/capacity/ryukaryuryo.h"
 
 #include <QDialog>
 

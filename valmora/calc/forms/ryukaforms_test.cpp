@@ -5,7 +5,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
-#include "valmora/calc/rules/ryukatestfiles.h"
+#include "valmora/calc/capacity/ryukatestfiles.h"
 #include "platform/settings/settings.h"
 #include "valmora/shell/testing/testapp.h"
 

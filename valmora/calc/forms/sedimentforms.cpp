@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "platform/text/cp932.h"
-#include "valmora/calc/rules/editvalues.h"
+#include "valmora/calc/document/editvalues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The sediment-input editors: thin tool dialogs over the rules of sedimenteditors.h. The
 // selector of other data opens them through the Show functions at the end.
-#include "valmora/calc/rules/sedimenteditors.h"
+#include "valmora/calc/riverbed/sedimenteditors.h"
 
 #include <QDialog>
 

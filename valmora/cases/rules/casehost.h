@@ -3,7 +3,7 @@
 // shell holds, the shell state, the case data writers, and the open document and
 // calculation controller. The save and open rules see only these, so tests drive them
 // with a data root and small stand-ins.
-#include "valmora/calc/rules/casefiles.h"
+#include "valmora/calc/document/casefiles.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shellstate.h"
 

@@ -2,10 +2,10 @@
 
 #include "valmora/ground/common/apppaths.h"
 #include "engines/common/fixed.h"
-#include "valmora/calc/rules/filecopy.h"
-#include "valmora/calc/rules/zvcommon.h"
+#include "valmora/calc/document/filecopy.h"
+#include "valmora/calc/document/zvcommon.h"
 #include "platform/files/files.h"
-#include "valmora/calc/rules/kasen.h"
+#include "valmora/calc/riverbed/kasen.h"
 #include "valmora/ground/common/messages.h"
 #include "valmora/ground/common/profile.h"
 #include "valmora/store/workcopy.h"

@@ -4,7 +4,7 @@
 // the open document and controller.
 #include "valmora/ground/common/apppaths.h"
 #include "valmora/cases/rules/casehost.h"
-#include "valmora/calc/rules/kasen.h"
+#include "valmora/calc/riverbed/kasen.h"
 #include "valmora/shell/rules/menus.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"

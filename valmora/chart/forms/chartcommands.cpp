@@ -1,7 +1,7 @@
 #include "valmora/chart/forms/chartcommands.h"
 
 #include "valmora/chart/forms/frmQdChart.h"
-#include "valmora/calc/rules/kasyoresult.h"
+#include "valmora/calc/riverbed/kasyoresult.h"
 #include "valmora/ground/common/messages.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Every form of the main program that stores numbers refuses one that is not finite, does not
 // fit its column or lies outside what its kind allows: the box names the field and nothing
 // is stored. One row a form and field, on the fixture reach.
-#include "valmora/calc/rules/conditions.h"
-#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/calc/document/conditions.h"
+#include "valmora/calc/document/reachshelltest.h"
 #include "valmora/features/rules/bedmaterial.h"
 #include "valmora/features/rules/structures.h"
 #include "valmora/features/rules/vegetation.h"

@@ -1,6 +1,6 @@
 #include "valmora/features/rules/waterlevels.h"
 
-#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/calc/document/reachshelltest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "valmora/calc/rules/casefiles.h"
+#include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/testing/msg_script.h"

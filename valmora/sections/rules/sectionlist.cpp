@@ -6,7 +6,7 @@
 #include "valmora/ground/common/numbers.h"
 #include "valmora/ground/common/filewrite.h"
 #include "valmora/interp/rules/worktables.h"
-#include "valmora/calc/rules/zvcommon.h"
+#include "valmora/calc/document/zvcommon.h"
 
 #include <filesystem>
 #include <ostream>

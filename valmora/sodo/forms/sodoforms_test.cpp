@@ -1,7 +1,7 @@
 #include "valmora/sodo/forms/sodoforms.h"
 
 #include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/calc/document/reachshelltest.h"
 #include "valmora/shell/testing/testapp.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "valmora/sodo/rules/sodorules.h"
 
-#include "valmora/calc/rules/reachshelltest.h"
+#include "valmora/calc/document/reachshelltest.h"
 
 namespace {
 

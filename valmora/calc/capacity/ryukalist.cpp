@@ -1,0 +1,326 @@
+#include "valmora/calc/capacity/ryukalist.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/ground/common/basString2.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/filewrite.h"
+#include "platform/files/lines.h"
+#include "platform/msg/msg.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/calc/capacity/ryukamulti.h"
+#include "platform/text/trim.h"
+#include "valmora/calc/document/zvcommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> rawLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(files::resolve(path), std::ios::binary);
+    for (std::string line; files::ReadLine(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Characters `from` (1-based) to `to` of a CP932 line, trimmed.
+std::string field(const std::string& line, std::size_t from, std::size_t to)
+{
+    if (line.size() < from)
+        return {};
+    return text::Trim(cp932::toUtf8(line.substr(from - 1, to - from + 1)), text::SpacesAndTabs);
+}
+
+// A field's value; text that is not a number counts as 0.
+float number(const std::string& text) { return numbers::IsNumeric(text) ? float(numbers::Val(text)) : 0.0f; }
+
+std::string right10(const std::string& text) { return basString2::AlignRight(text, 10); }
+
+void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
+
+// The H-Q engine's R of a section it fitted no curve to (its levels did not change with the
+// discharge); A is then -99999.0 and B too wide for its field.
+constexpr float NoFitR = 900;
+const char* const CapacityMissing = "-999.";
+
+} // namespace
+
+std::string RyukaCapacityText(float level, float alpha, float a, float b, float r)
+{
+    const float h = level - alpha;
+    float q = -999;
+    if (!(r > NoFitR) && h > 0) {
+        const float sum = h + b;
+        q = std::trunc(a * sum * sum / 10.0f) * 10.0f;
+        if (q >= 100000000.0f)
+            q = 100000000.0f;
+    }
+    return numbers::Format(q, "####.");
+}
+
+KekkaRyukaList::KekkaRyukaList(std::string root, std::string ryukaDatPath)
+    : gstrRyukaDatPath(std::move(ryukaDatPath)), root_(std::move(root))
+{
+}
+
+const std::array<const char*, RyukaCol::Count>& KekkaRyukaList::Headings()
+{
+    static const std::array<const char*, RyukaCol::Count> headings = {
+        "河川名", "距離標(km)", "計算水位左岸(m)", "計算水位右岸(m)", "左岸α(m)", "右岸α(m)", "流下能力左岸(m3/s)",
+        "流下能力右岸(m3/s)", "相関係数Ｒ", "  係数Ａ  ", "  係数Β  ", "備考"};
+    return headings;
+}
+
+const std::vector<std::string>& KekkaRyukaList::Legend()
+{
+    static const std::vector<std::string> legend = {
+        "相関係数Ｒの * : Ｒが 0.9 を超える H-Q 曲線",
+        "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
+        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし（どの流量でも水位が同じ断面。"
+        "下流端の水位を固定した断面など）"};
+    return legend;
+}
+
+std::string KekkaRyukaList::ResultFolder() const { return fs::path(gstrRyukaDatPath).parent_path().string(); }
+
+bool KekkaRyukaList::Load()
+{
+    rows.clear();
+    Label3.clear();
+    const std::string hyouka = ResultFolder() + "/Hyouka";
+    if (!files::exists(hyouka)) {
+        warning("Hyouka が存在しません。");
+        return true;
+    }
+    const auto level = rawLines(hyouka);
+    const std::string code = level.empty() ? std::string() : text::Trim(level.front(), text::SpacesAndTabs);
+    if (code == "0")
+        Label3 = "堤防高－余裕高";
+    else if (code == "1")
+        Label3 = "堤防高";
+    else if (code == "2")
+        Label3 = "Ｈ．Ｗ．Ｌ";
+    else
+        return true;
+    if (!Set_Value())
+        return false;
+    Set_Value2();
+    Calc_Value();
+    return true;
+}
+
+bool KekkaRyukaList::Set_Value()
+{
+    if (!files::exists(gstrRyukaDatPath)) {
+        warning(gstrRyukaDatPath + "が存在しません。");
+        return false;
+    }
+    const auto lines = rawLines(gstrRyukaDatPath);
+    FirstLine = lines.empty() ? std::string() : cp932::toUtf8(lines.front());
+    int counted = -1; // -1 until the heading line is met
+    for (const std::string& line : lines) {
+        if (counted < 0) {
+            const std::string text = cp932::toUtf8(line);
+            std::size_t end = 0;
+            for (int chars = 0; end < text.size() && chars < 4; ++chars)
+                do
+                    ++end;
+                while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+            if (text::Trim(text.substr(0, end), text::SpacesAndTabs) != "距離標")
+                continue;
+            counted = 0;
+        }
+        if (text::Trim(line, text::SpacesAndTabs).empty() || ++counted <= 2)
+            continue;
+        Row row;
+        row[RyukaCol::Km] = field(line, 1, 11);
+        row[RyukaCol::AlphaL] = row[RyukaCol::AlphaR] = "0.00";
+        // The star marks a good fit; a section without a fit has none.
+        const std::string r = field(line, 67, 75);
+        const bool fitted = numbers::IsNumeric(r) && numbers::Val(r) <= NoFitR;
+        row[RyukaCol::R] = fitted && numbers::Val(r) > 0.9 ? r + "*" : r;
+        row[RyukaCol::A] = field(line, 39, 48);
+        row[RyukaCol::B] = field(line, 55, 62);
+        rows.push_back(row);
+    }
+    return true;
+}
+
+void KekkaRyukaList::Set_Value2()
+{
+    intCaseNoTmp = 0;
+    const std::string setFile = ResultFolder() + "/rm";
+    if (files::exists(setFile)) {
+        clsRyukaMulti set(root_);
+        set.gstrDir = ResultFolder();
+        if (set.SerializeIn() != 0)
+            return;
+        for (std::int16_t caseNo : set.gcolCaseSel)
+            if (files::exists(apppaths::GetCaseMdbPath(root_, caseNo))) {
+                intCaseNoTmp = caseNo;
+                break;
+            }
+    } else {
+        intCaseNoTmp = ResultCase();
+        if (intCaseNoTmp != 0 && !files::exists(apppaths::GetCaseMdbPath(root_, intCaseNoTmp)))
+            intCaseNoTmp = 0;
+    }
+    if (intCaseNoTmp == 0)
+        return;
+    const std::string data7311 = mdlZvCommon::Path_Data7311Dat(root_, intCaseNoTmp);
+    if (!files::exists(data7311)) {
+        warning(data7311 + "がありません。");
+        return;
+    }
+    const auto lines = rawLines(data7311);
+    for (std::size_t d = 1; d < lines.size() && d <= rows.size(); ++d) {
+        const std::string& line = lines[d];
+        const float hwl = number(field(line, 15, 24));
+        const float crownL = number(field(line, 25, 34));
+        const float crownR = number(field(line, 35, 44));
+        const float freeboard = number(field(line, 45, 54));
+        const auto level = [&](float crown) {
+            if (Label3 == "堤防高")
+                return crown;
+            if (Label3 == "Ｈ．Ｗ．Ｌ")
+                return hwl;
+            return std::min(hwl, crown - freeboard);
+        };
+        rows[d - 1][RyukaCol::LevelL] = numbers::SingleText(level(crownL));
+        rows[d - 1][RyukaCol::LevelR] = numbers::SingleText(level(crownR));
+    }
+    // data7312.dat lists the same sections, each with its river's name.
+    const auto named = rawLines(mdlZvCommon::Path_Data7312Dat(root_, intCaseNoTmp));
+    for (std::size_t d = 1; d < named.size() && d <= rows.size(); ++d)
+        rows[d - 1][RyukaCol::River] = field(named[d], 1, 19);
+}
+
+void KekkaRyukaList::Calc_Value()
+{
+    for (Row& row : rows) {
+        std::string r = row[RyukaCol::R];
+        if (!r.empty() && r.back() == '*')
+            r.pop_back();
+        const float rv = number(r), a = number(row[RyukaCol::A]), b = number(row[RyukaCol::B]);
+        row[RyukaCol::CapL] = RyukaCapacityText(number(row[RyukaCol::LevelL]), number(row[RyukaCol::AlphaL]), a, b, rv);
+        row[RyukaCol::CapR] = RyukaCapacityText(number(row[RyukaCol::LevelR]), number(row[RyukaCol::AlphaR]), a, b, rv);
+        const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
+        if (rv > NoFitR)
+            row[RyukaCol::Note] = "H-Q 曲線なし（どの流量でも水位が同じ）";
+        else if (left || right)
+            row[RyukaCol::Note] = std::string(left && right ? "両岸" : left ? "左岸" : "右岸") + "：計算水位 － α ≦ 0";
+        else
+            row[RyukaCol::Note].clear();
+    }
+}
+
+void KekkaRyukaList::ResetAlpha()
+{
+    for (Row& row : rows)
+        row[RyukaCol::AlphaL] = row[RyukaCol::AlphaR] = "0.00";
+    Calc_Value();
+}
+
+bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::string& text)
+{
+    if (!numbers::IsNumeric(text))
+        return false;
+    if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
+        return true;
+    for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r)
+        rows[std::size_t(r - 1)][std::size_t(column)] = text::Trim(text, text::SpacesAndTabs);
+    return true;
+}
+
+std::vector<std::string> KekkaRyukaList::CsvLines() const
+{
+    std::vector<std::string> lines(1);
+    for (const char* heading : Headings())
+        lines[0] += (lines[0].empty() ? "" : ",") + std::string(heading);
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += (c ? "," : "") + row[c];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> KekkaRyukaList::PrintPages() const
+{
+    const std::string margin(10, ' ');
+    // Each row's river in the margin, cut to its 10 columns.
+    const std::vector<std::string> heading = {
+        "", "", "", "", margin + FirstLine, std::string(12, ' ') + Label3, "",
+        "河川名    " "    距離標  流下能力   流下能力  計画水位 計画水位    左岸α    右岸α              係数                    相関係数",
+        margin + "      (km) 左岸(m3/s) 右岸(m3/s)  左岸(m)  右岸(m)       (m)       (m)              A             B              R    ",
+        ""};
+    std::vector<std::vector<std::string>> pages(1, heading);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        std::string line = cp932::padRight(row[RyukaCol::River], margin.size());
+        for (int c : {RyukaCol::Km, RyukaCol::CapL, RyukaCol::CapR, RyukaCol::LevelL, RyukaCol::LevelR, RyukaCol::AlphaL,
+                      RyukaCol::AlphaR})
+            line += right10(row[std::size_t(c)]);
+        line += "    Q= " + right10(row[RyukaCol::A]) + "*( H +" + right10(row[RyukaCol::B]) + ")**2 " + right10(row[RyukaCol::R]);
+        pages.back().push_back(line);
+        // A full page is followed by a new one with its heading, even after the last row.
+        if ((i + 1) % RowsPerPage == 0)
+            pages.push_back(heading);
+    }
+    return pages;
+}
+
+std::string KekkaRyukaList::WriteHq2Dsk() const
+{
+    const std::string folder = ResultFolder();
+    const auto hq = rawLines(folder + "/hq.dsk");
+    const std::string path = folder + "/hq2.dsk";
+    filewrite::replace(files::resolve(path), [&](std::ostream& out) {
+        for (std::size_t i = 0; i < hq.size(); ++i) {
+            if (i > 0 && numbers::IsNumeric(hq[i].substr(0, 10)))
+                break;
+            out << hq[i] << "\r\n";
+        }
+        // Data rows only: the plot engine reads a line for every section it counted.
+        for (const Row& row : rows)
+            out << cp932::fromUtf8(right10(row[RyukaCol::Km]) + right10(row[RyukaCol::CapL]) + right10(row[RyukaCol::CapR]))
+                << "\r\n";
+    });
+    return path;
+}
+
+float KekkaRyukaList::RangeBegin() const { return rows.empty() ? 0.0f : number(rows.front()[RyukaCol::Km]); }
+
+float KekkaRyukaList::RangeEnd() const
+{
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (numbers::IsNumeric((*it)[RyukaCol::Km]))
+            return float(numbers::Val((*it)[RyukaCol::Km]));
+    return 0;
+}
+
+std::int16_t KekkaRyukaList::ResultCase() const
+{
+    const std::string name = fs::path(ResultFolder()).filename().string();
+    if (name.size() != 7 || !files::sameIgnoringCase(name.substr(0, 5), "data_"))
+        return 0;
+    const std::string digits = name.substr(5);
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::int16_t(std::stoi(digits));
+}
+
+bool KekkaRyukaList::IsSetFolder() const
+{
+    return files::sameIgnoringCase(fs::path(ResultFolder()).filename().string().substr(0, 2), "rm");
+}

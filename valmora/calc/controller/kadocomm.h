@@ -1,0 +1,121 @@
+#pragma once
+// The calculation controller: which saved case is open and for which case the last flow
+// run was started, the preconditions of the runs, the start of the flow and riverbed
+// batches, the flow result lists, the open document across reach reads and case opens and
+// saves, and the calculation menu groups. Runs are started and never waited for.
+#include "valmora/calc/document/doc.h"
+#include "platform/jet/jet.h"
+#include "valmora/shell/rules/menus.h"
+#include "valmora/calc/capacity/ryukamulti.h"
+#include "valmora/calc/capacity/ryukaryuryo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class clsKasenMasterMdb;
+
+// What the controller needs of the main program.
+class KadoCommHost {
+public:
+    virtual ~KadoCommHost() = default;
+    virtual MenuItems& Menus() = 0;
+    // The main window's caption in its master (reach) or case form.
+    virtual void CaptionSet(bool master, std::int16_t caseNo) = 0;
+    virtual jet::Database& Index() = 0;
+    // The work database of the moment, fetched at each use: the shell owns it, and a case
+    // save or open closes and reopens it.
+    virtual jet::Database& Work() = 0;
+    virtual const std::string& RootDir() const = 0;
+    // The shell state: the open reach or case's number and section kind live there.
+    virtual ShellState& State() = 0;
+    // The river database of sediment inputs of a new open document.
+    virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;
+    // Shows the flow list (2) or the section velocity list (3) of a saved case's document,
+    // modally.
+    virtual void ShowFutouList(int list, clsDoc& doc) = 0;
+};
+
+// The channel (河道) commands the main window shares: runs, plots and menu state.
+class clsKadoComm {
+public:
+    explicit clsKadoComm(KadoCommHost& host);
+    // Closes the open document: no reach or case is open afterwards.
+    ~clsKadoComm();
+    clsKadoComm(const clsKadoComm&) = delete;
+    clsKadoComm& operator=(const clsKadoComm&) = delete;
+
+    // The open case's number, the shell state's: 0 for a reach read or none open.
+    std::int16_t& gintCurCaseNo;
+    std::int16_t gintFutoCaseNo = 0;
+    std::int16_t gintRyukaCaseNo = 0;
+    // The open document: a reach read or a case opened; none before.
+    std::shared_ptr<clsDoc> gclsDoc;
+    // The database a document works on: a saved case's own, or the shell's work database.
+    jet::Database& Database(clsDoc& doc);
+
+    void Init_CaseNo();
+    // "" when valid, else the text to show.
+    std::string Valid_CurCaseNo() const;
+    std::string Valid_FutoCaseNo() const;
+
+    // The range start (begin true) or end of a case; 0 after the error box.
+    float Dist(jet::Database& db, std::int16_t caseNo, bool begin);
+    float CurCaseDistBegin();
+    float CurCaseDistEnd();
+    // The case's kind in the register.
+    std::optional<SectionKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
+    // "K", "G" or "".
+    std::string DanmenKindStr(std::int16_t caseNo);
+    std::string GetCaseData() const;
+    std::string Data721DatFileName(std::int16_t caseNo) const;
+
+    // 0, or 1 after an error. A case without data7311.dat shows the warning and opens
+    // nothing.
+    [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
+    [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
+
+    // The flow run: control files, then the flow batch. 0 started, 1 failed.
+    [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);
+    // 0 when the riverbed run may start (the messages of a refusal are shown).
+    [[nodiscard]] std::int16_t KasyoCalcValid(std::int16_t caseNo, clsDoc& doc);
+    // 0 started, -1 failed.
+    [[nodiscard]] std::int16_t KasyoCalc(std::int16_t caseNo, clsDoc& doc);
+
+    void MasterOpen();
+    void CaseOpen(std::int16_t caseNo);
+    void CaseSave(std::int16_t caseNo);
+    void MenuEnabled_KasyoCond(bool enabled);
+
+    // Flow capacity. The sample settings, made and read on first use.
+    clsRyukaRyuryo& RR();
+    // The set of the last run over several cases (gintRyukaCaseNo -1).
+    std::shared_ptr<clsRyukaMulti> gclsRMCur;
+    std::string Valid_RyukaCaseNo() const;
+    // ryuka.dat of the last run: the current set's, or the case's.
+    std::string RyukaDatOfLastRun() const;
+    // One run over the samples of the case: 0 when its batch was started. Nothing is
+    // written while another batch runs or when there are more samples than the H-Q
+    // engine reads; a failure before the start leaves no sample behind.
+    [[nodiscard]] std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
+    // One sample's condition file; false when the river table is empty or a river has no
+    // distribution rows.
+    [[nodiscard]] bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
+    // The H-Q run over a set of saved cases: 0 when started.
+    [[nodiscard]] std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
+    void SetRyukaMultiCur(const clsRyukaMulti& set);
+
+private:
+    [[nodiscard]] std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples);
+    std::unique_ptr<clsRyukaRyuryo> gclsRR;
+    [[nodiscard]] std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
+    std::shared_ptr<clsDoc> newDocument();
+    // Loads the new open document for the case (0: the reach read).
+    void loadDocument(std::int16_t caseNo);
+    clsKasenMasterMdb* kasenOf(clsDoc& doc) const;
+    void CloseDoc();
+    void CloseMaster();
+    std::string caseDir(std::int16_t caseNo) const;
+
+    KadoCommHost& host_;
+};

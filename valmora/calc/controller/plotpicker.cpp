@@ -1,0 +1,54 @@
+#include "valmora/calc/controller/plotpicker.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/msg.h"
+#include "valmora/calc/plots/zvquillot.h"
+
+FormBkupSelFutouRules::FormBkupSelFutouRules(clsKadoComm& comm, jet::Database& index, std::string rootDir,
+                                             Module3::TextWidth width)
+    : comm_(comm), index_(index), rootDir_(std::move(rootDir)), width_(std::move(width))
+{
+}
+
+void FormBkupSelFutouRules::FormInit()
+{
+    lines.clear();
+    cases_.clear();
+    for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
+        lines.push_back(Module3::CaseListLine(line, apppaths::GetCaseDir(rootDir_, line.caseNo), width_));
+        cases_.push_back(line.caseNo);
+    }
+}
+
+int FormBkupSelFutouRules::Ok(int selected)
+{
+    if (selected < 0 || selected >= int(cases_.size())) {
+        msg::box("データが選択されていません。", msg::Exclamation, std::string("警告"));
+        return 0;
+    }
+    // The start's result is not used: a failed start has shown its own box.
+    return StartFutouPlot(comm_, index_, rootDir_, SyoriKind, cases_[std::size_t(selected)]);
+}
+
+int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
+                   std::int16_t caseNo)
+{
+    const float begin = comm.Dist(index, caseNo, true);
+    const float end = comm.Dist(index, caseNo, false);
+    clsZvQuillot plot(index, rootDir);
+    // A start that failed has shown its own box; the splash follows either way.
+    switch (kind) {
+    case FutouPlot::Profile:
+        static_cast<void>(plot.Plot_Jyudan(caseNo, begin, end));
+        return PlotSplashMs::Profile;
+    case FutouPlot::CrossSections:
+        static_cast<void>(plot.Plot_Oudan(caseNo, begin, end));
+        return PlotSplashMs::Sections;
+    case FutouPlot::Characteristics:
+        static_cast<void>(plot.Plot_Tokusei(caseNo, begin, end));
+        return PlotSplashMs::Sections;
+    case FutouPlot::None:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,366 @@
+// Flow capacity rules on files alone: the sample settings and samples, the run's batch and
+// control file, the restore after a cut-off batch, the result set file and the result list.
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/testing/msg_script.h"
+#include "valmora/calc/controller/ryukacalc.h"
+#include "valmora/calc/capacity/ryukalist.h"
+#include "valmora/calc/capacity/ryukamulti.h"
+#include "valmora/calc/capacity/ryukaryuryo.h"
+#include "valmora/calc/capacity/ryukatestfiles.h"
+#include "platform/testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+class RyukaTest : public ::testing::Test {
+protected:
+    testsupport::ScratchDir scratch{"ryuka"};
+    std::string root = (scratch / "root").string();
+    std::string kado = root + "/河道データ";
+    std::string caseDir = kado + "/data_01";
+    std::string sim = root + "/simulate";
+
+    void SetUp() override
+    {
+        ::setenv("VALMORA_WINDIR", (scratch / "windows").c_str(), 1);
+        fs::create_directories(scratch / "windows");
+        fs::create_directories(caseDir);
+        fs::create_directories(sim);
+    }
+    std::string ini() const { return (scratch / "windows/davidaz.ini").string(); }
+    // The five samples of case 1 that the default settings make.
+    std::vector<clsSampleCond> defaultSamples() const
+    {
+        clsRyukaRyuryo settings;
+        std::vector<clsSampleCond> samples;
+        EXPECT_TRUE(MkRyuryoCol(settings, root, 1, samples));
+        return samples;
+    }
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+TEST_F(RyukaTest, SettingsGiveTheSampleRatiosAndClampWhatTheFileHolds)
+{
+    {
+        msg::ScriptedMessages boxes;
+        clsRyukaRyuryo settings;
+        const auto ratios = settings.Ratios();
+        ASSERT_EQ(ratios.size(), 5u);
+        const float expected[] = {1.1f, 1.2f, 1.0f, 0.9f, 0.8f};
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_FLOAT_EQ(ratios[i], expected[i]) << i;
+        settings.PitchUpper = 100;
+        settings.CaseNumUpper = 10;
+        settings.PitchLower = 12.5f;
+        EXPECT_FLOAT_EQ(settings.Ratios().front(), 2.0f);
+        EXPECT_FLOAT_EQ(settings.Ratios()[9], 11.0f);
+    } // written back at the end
+    const std::string written = ReadFile(ini());
+    EXPECT_NE(written.find("PitchUpper=100\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("PitchLower=12.5\r\n"), std::string::npos) << written;
+
+    // A hand-edited file: no number, out of bounds.
+    WriteFile(ini(), "[RyukaRyuryo]\r\nPitchUpper=abc\r\nCaseNumUpper=40\r\nPitchLower=-3\r\nCaseNumLower=2.6\r\n");
+    clsRyukaRyuryo settings;
+    EXPECT_FLOAT_EQ(settings.PitchUpper, 1);
+    EXPECT_EQ(settings.CaseNumUpper, 10);
+    EXPECT_FLOAT_EQ(settings.PitchLower, 1);
+    EXPECT_EQ(settings.CaseNumLower, 3);
+    const auto ratios = settings.Ratios();
+    EXPECT_FLOAT_EQ(ratios[0], 1.01f);
+    EXPECT_NE(ratios[0], ratios[1]);
+}
+
+TEST(RyukaRyuryoDialog, OkChecksEachFieldWithinItsBounds)
+{
+    const struct {
+        const char *pu, *cu, *pl, *cl, *message;
+    } rows[] = {
+        {"10", "2", "10", "2", ""},
+        {"0.5", "2", "10", "2", "上方 : ピッチ (%)  の値が不正です。"},
+        {"101", "2", "10", "2", "上方 : ピッチ (%)  の値が不正です。"},
+        {"10", "0", "10", "2", "上方 : ケース数 の値が不正です。"},
+        {"10", "2.5", "10", "2", "上方 : ケース数 の値が不正です。"},
+        {"10", "2", "x", "2", "下方 : ピッチ (%)  の値が不正です。"},
+        {"10", "2", "10", "11", "下方 : ケース数 の値が不正です。"},
+        {"10", "2", "20", "5", "下方 : ピッチ (%)  と ケース数の組み合わせが不正です。"},
+        {"10", "2", "20", "4", ""},
+        {"100", "10", "10", "2", ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(RyukaRyuryoCheck(r.pu, r.cu, r.pl, r.cl), r.message) << r.pu << " " << r.cu << " " << r.pl << " " << r.cl;
+    double last = 10;
+    EXPECT_EQ(RyukaRyuryoSpin("100", last, 1, 1, 100), "100");
+    EXPECT_EQ(RyukaRyuryoSpin("abc", last, -1, 1, 100), "99") << "an invalid text steps from the last valid value";
+}
+
+TEST_F(RyukaTest, SamplesTakeTheNextFreeNumbersAndGoWhole)
+{
+    msg::ScriptedMessages boxes;
+    clsRyukaRyuryo settings;
+    std::vector<clsSampleCond> first, second;
+    ASSERT_TRUE(MkRyuryoCol(settings, root, 1, first));
+    EXPECT_EQ(first.front().gstrCondPath, kado + "/data_01/con00001");
+    EXPECT_EQ(first.front().gstrDirResult, kado + "/fto00001");
+    EXPECT_EQ(ReadFile(first.front().gstrCondPath), "\r\n");
+    ASSERT_TRUE(MkRyuryoCol(settings, root, 1, second));
+    EXPECT_EQ(second.front().gstrCondPath, kado + "/data_01/con00006");
+    EXPECT_EQ(second.back().gstrDirResult, kado + "/fto00010");
+
+    WriteFile(first[0].Path_RivJkn(), "x");
+    fs::remove(first[1].gstrCondPath); // gone already: the rest still goes
+    for (const auto* samples : {&first, &second})
+        for (const auto& s : *samples)
+            s.Del();
+    for (const auto& entry : fs::directory_iterator(kado + "/data_01"))
+        ADD_FAILURE() << entry.path();
+    EXPECT_FALSE(fs::exists(kado + "/fto00001"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(RyukaTest, DischargePercentagesOfTarnelIni)
+{
+    const std::string tarnel = root + "/tarnel.ini";
+    const struct {
+        const char* file;
+        std::vector<std::string> list;
+    } rows[] = {
+        {"[DUZOZ]\r\nRYURYO_RATE_NUM=3\r\nRYURYO_RATE=80,90\r\n", {"  80%", "  90%"}},
+        {"[DUZOZ]\r\nRYURYO_RATE_NUM=2\r\nRYURYO_RATE=80,90,100\r\n", {"  80%", "  90%"}},
+        {"[DUZOZ]\r\nRYURYO_RATE_NUM=3\r\nRYURYO_RATE=120,80,100\r\n", {"  80%", " 100%", " 120%"}},
+    };
+    for (const auto& row : rows) {
+        WriteFile(tarnel, row.file);
+        RyukaCaseRates rates(root);
+        rates.SetIniData();
+        EXPECT_EQ(rates.ListLines(), row.list) << row.file;
+    }
+    RyukaCaseRates rates(root);
+    rates.SetIniData();
+    EXPECT_FALSE(rates.Add("80")) << "listed already";
+    EXPECT_FALSE(rates.Add("8.5"));
+    EXPECT_FALSE(rates.Add("abc"));
+    EXPECT_TRUE(rates.Add("85"));
+    rates.Remove(0);
+    rates.WriteIniData();
+    const std::string written = ReadFile(tarnel);
+    EXPECT_NE(written.find("RYURYO_RATE_NUM=3\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("RYURYO_RATE=85,100,120\r\n"), std::string::npos) << written;
+}
+
+TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
+{
+    msg::ScriptedMessages boxes;
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    ASSERT_EQ(samples.size(), 5u);
+
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const auto& s : samples)
+        inputs.emplace_back(s.Path_Data7311Dat(), s.Path_RivJkn());
+    const auto inp = ryuka::VistelInpLines(2, inputs, caseDir + "/hq.dsk", caseDir + "/ryuka.dat");
+    ASSERT_EQ(inp.size(), 14u);
+    EXPECT_EQ(inp[0], "2");
+    EXPECT_EQ(inp[1], "5");
+    EXPECT_EQ(inp[2], kado + "/fto00001/data7311.dat");
+    EXPECT_EQ(inp[3], kado + "/fto00001/riv.jkn");
+    EXPECT_EQ(inp[13], caseDir + "/ryuka.dat");
+
+    const auto bat = lines(ryuka::VistelMBatText(caseDir, sim, samples, sim + "/VistelM.run"));
+    EXPECT_EQ(std::count(bat.begin(), bat.end(), "call flowbat.bat"), 5);
+    // A file the case does not have is not set aside, and no message says so.
+    const std::string ifData721 = "if exist \"" + caseDir + "/data721.dat\" ";
+    EXPECT_EQ(bat[0], ifData721 + "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(bat[1], ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(bat[2], "");
+    EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
+    const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
+    EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
+    const auto hq = std::find(bat.begin(), bat.end(), "call \"" + sim + "/vistel.bat\"");
+    ASSERT_NE(hq, bat.end());
+    EXPECT_EQ(*(hq + 5), "rmdir \"" + samples[0].gstrDirResult + "\"");
+    EXPECT_EQ(*(hq + 6), "del \"" + samples[0].gstrCondPath + "\"") << "the samples go after the H-Q run";
+    // Put back: the last sample's file goes, then the case's own returns where it had one.
+    const auto restore = std::find(hq, bat.end(), ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    ASSERT_NE(restore, bat.end());
+    const std::string ifData721R = "if exist \"" + caseDir + "/data721R.dat\" ";
+    EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(*(restore + 3), "");
+    EXPECT_EQ(bat[bat.size() - 3], "del \"" + sim + "/VistelM.run\"");
+    EXPECT_EQ(bat.back(), "echo 終了 流下能力計算");
+    for (const auto& s : samples)
+        s.Del();
+}
+
+// A batch cut off while the samples ran: the next run or case open puts the case's own
+// files back over what the samples left and removes the samples.
+TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
+{
+    msg::ScriptedMessages boxes;
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    ASSERT_EQ(samples.size(), 5u);
+    EXPECT_EQ(ryuka::RestoreLeftovers(root), ryuka::Leftovers::None);
+    ryuka::WriteMarker(root, caseDir, samples);
+    WriteFile(caseDir + "/data721R.dat", "own 721");
+    WriteFile(caseDir + "/data721.dat", "sample 721");
+    WriteFile(caseDir + "/data7311r.dat", "own 7311");
+    WriteFile(sim + "/selmarr.chk", "own chk");
+    WriteFile(caseDir + "/flow.dsk", "own flow, never set aside");
+    WriteFile(samples[0].Path_Data7311Dat(), "sample result");
+
+    EXPECT_EQ(ryuka::RestoreLeftovers(root), ryuka::Leftovers::Restored);
+    EXPECT_EQ(ReadFile(caseDir + "/data721.dat"), "own 721");
+    EXPECT_EQ(ReadFile(caseDir + "/data7311.dat"), "own 7311");
+    EXPECT_EQ(ReadFile(sim + "/selmar.chk"), "own chk");
+    EXPECT_EQ(ReadFile(caseDir + "/flow.dsk"), "own flow, never set aside");
+    for (const char* gone : {"data721R.dat", "data7311r.dat", "con00001", "con00005"})
+        EXPECT_FALSE(fs::exists(caseDir + "/" + gone)) << gone;
+    EXPECT_FALSE(fs::exists(samples[0].gstrDirResult));
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(RyukaTest, ASetFileHoldsItsCasesTitleAndRange)
+{
+    msg::ScriptedMessages boxes;
+    clsRyukaMulti set(root);
+    for (std::int16_t n : {3, 5, 7})
+        set.AddCase(n);
+    set.gstrTitle = "青葉川 比較";
+    set.SetParam(SectionKind::Present, 2);
+    set.gsngDistBegin = 0.1f;
+    set.gsngDistEnd = 12.3f;
+    set.gstrDir = set.MakeDir();
+    EXPECT_EQ(set.gstrDir, kado + "/rm00001");
+    ASSERT_EQ(set.SerializeOut(), 0);
+    EXPECT_EQ(ReadFile(set.PathSirialize()), "3\r\n3\r\n5\r\n7\r\n\"\x90\xc2\x97\x74\x90\xec \x94\xe4\x8a\x72\"\r\n1\r\n2\r\n0.1\r\n12.3\r\n");
+
+    const auto stored = ListRyukaMulti(root);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].gcolCaseSel, (std::vector<std::int16_t>{3, 5, 7}));
+    EXPECT_EQ(stored[0].gstrTitle, "青葉川 比較");
+    EXPECT_FLOAT_EQ(stored[0].gsngDistEnd, 12.3f);
+    EXPECT_EQ(RyukaTitleCheck(root, "青葉川 比較"), "指定されたタイトルは既に存在します。別のタイトルを指定してください。");
+    EXPECT_EQ(RyukaTitleCheck(root, "a\"b"), "タイトルに \" は使用できません。");
+    EXPECT_EQ(RyukaTitleCheck(root, "ABC"), "");
+
+    // Renamed, then deleted on Yes.
+    RyukaResultSel dialog(root);
+    EXPECT_TRUE(dialog.Rename(0, "abc"));
+    EXPECT_TRUE(ExistsRyukaMultiTitle(root, "abc"));
+    EXPECT_FALSE(ExistsRyukaMultiTitle(root, "ABC")) << "titles differ in letter case";
+    EXPECT_FALSE(dialog.Delete());
+    EXPECT_EQ(boxes.last().prompt, "選択されていません。");
+    dialog.current = 0;
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(dialog.Delete());
+    EXPECT_FALSE(fs::exists(set.gstrDir));
+    EXPECT_TRUE(ListRyukaMulti(root).empty());
+}
+
+TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
+{
+    const struct {
+        float level, alpha, a, b, r;
+        const char* shown;
+    } rows[] = {
+        {10.3f, 0.3f, 2, 0.5f, 0.95f, "220."},
+        {10.3f, 10.3f, 2, 0.5f, 0.95f, "-999."},
+        {10.3f, 0, 2, 0.5f, 999, "-999."},
+        {5, 6, 2, 0.5f, 0.5f, "-999."},
+        {100, 0, 50000, 0, 0.99f, "100000000."},
+        {1, 0, 0.001f, 0, 0.99f, "."},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(RyukaCapacityText(r.level, r.alpha, r.a, r.b, r.r), r.shown) << r.level << " " << r.alpha;
+}
+
+TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
+{
+    msg::ScriptedMessages boxes;
+    WriteFile(caseDir + "/data_01.MDB", "");
+    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, "   abc   "));
+    WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
+    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
+    WriteFile(caseDir + "/hyouka", "1\r\n");
+    WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+
+    KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+    ASSERT_TRUE(list.Load());
+    EXPECT_EQ(list.Label3, "堤防高");
+    EXPECT_EQ(list.intCaseNoTmp, 1);
+    ASSERT_EQ(list.rows.size(), 31u) << "a non-numeric R does not end the list";
+    const auto& row0 = list.rows[0];
+    EXPECT_EQ(row0[RyukaCol::Km], "0.000");
+    EXPECT_EQ(row0[RyukaCol::LevelL], "12");
+    EXPECT_EQ(row0[RyukaCol::LevelR], "10.3");
+    EXPECT_EQ(row0[RyukaCol::R], "0.950*");
+    EXPECT_EQ(row0[RyukaCol::A], "2.0");
+    EXPECT_EQ(row0[RyukaCol::B], "0.50");
+    EXPECT_EQ(row0[RyukaCol::CapL], "310.") << "2 (12 + 0.5)^2 = 312.5";
+    EXPECT_EQ(list.rows[1][RyukaCol::CapL], "-999.") << "R 999";
+    EXPECT_EQ(list.rows[2][RyukaCol::R], "abc");
+
+    // Each row names its river, and a row's markers say what they mean: a section without a
+    // fit carries no star of a good fit and says so; the legend explains every marker.
+    EXPECT_EQ(row0[RyukaCol::River], "青葉川");
+    EXPECT_EQ(list.rows[25][RyukaCol::River], "白沢川");
+    EXPECT_EQ(list.rows[1][RyukaCol::R], "999.000");
+    EXPECT_EQ(list.rows[1][RyukaCol::Note], "H-Q 曲線なし（どの流量でも水位が同じ）");
+    EXPECT_EQ(row0[RyukaCol::Note], "");
+    std::string legend;
+    for (const std::string& line : KekkaRyukaList::Legend())
+        legend += line + "\n";
+    for (const char* marker : {"*", "-999.", "999.000", "-99999.0", "********"})
+        EXPECT_NE(legend.find(marker), std::string::npos) << marker;
+
+    // α 0.3 on the right bank of row 1: 2 (10 + 0.5)^2 = 220.5, listed after 再計算.
+    EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "x"));
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0.3"));
+    list.Calc_Value();
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "220.");
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "20"));
+    list.Calc_Value();
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
+    EXPECT_EQ(list.rows[0][RyukaCol::Note], "右岸：計算水位 － α ≦ 0");
+    list.ResetAlpha();
+    EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
+    EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");
+
+    EXPECT_EQ(list.CsvLines().size(), 32u);
+    EXPECT_EQ(list.CsvLines()[0].rfind("河川名,距離標(km),", 0), 0u);
+    EXPECT_EQ(list.CsvLines()[2].rfind("青葉川,0.200,", 0), 0u) << list.CsvLines()[2];
+    const auto pages = list.PrintPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 10u + 30u);
+    EXPECT_EQ(pages[1].size(), 10u + 1u);
+    EXPECT_EQ(pages[0][4], std::string(10, ' ') + " 青葉川 2010");
+    EXPECT_EQ(pages[0][10].rfind("青葉川         0.000", 0), 0u) << pages[0][10];
+
+    const std::string hq2 = ReadFile(list.WriteHq2Dsk());
+    const auto hqLines = lines(hq2);
+    ASSERT_EQ(hqLines.size(), 2u + 31u) << "the headings, then data rows only";
+    EXPECT_EQ(hqLines[1], "青葉川                 1   31");
+    EXPECT_EQ(hqLines[2], "     0.000      310.      230.");
+    EXPECT_FLOAT_EQ(list.RangeBegin(), 0);
+    EXPECT_FLOAT_EQ(list.RangeEnd(), 6.0f);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "valmora/calc/controller/ryukacalc.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/calc/document/casefiles.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/filewrite.h"
+#include "valmora/calc/controller/kadocomm.h"
+#include "platform/files/lines.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/calc/flow/runfiles.h"
+#include "valmora/calc/document/zvcommon.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace ryuka {
+
+namespace {
+
+const char* const Running = "流下能力計算が実行中です。終了してから実行してください。";
+const char* const BatchName = "VistelM.bat";
+
+// A line of the batch followed by the empty line the batch keeps between its steps.
+std::string step(const std::string& lines) { return lines + "\r\n"; }
+
+// The batch's lines prefixed by a test of the file: a case without a flow run of its own
+// has none of its files, and a missing file is no fault to report.
+std::string ifExists(const std::string& path, const std::string& lines)
+{
+    std::string text;
+    for (std::size_t at = 0, end; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2)
+        text += "if exist \"" + path + "\" " + lines.substr(at, end + 2 - at);
+    return text;
+}
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(files::resolve(path), std::ios::binary);
+    for (std::string line; files::ReadLine(in, line);) {
+        lines.push_back(cp932::toUtf8(line));
+    }
+    return lines;
+}
+
+} // namespace
+
+const std::vector<AsideFile>& SetAsideFiles()
+{
+    static const std::vector<AsideFile> table = {
+        {"data721.dat", "data721R.dat", false}, {"selmar.wrk", "selmarr.wrk", false}, {"selmar.chk", "selmarr.chk", true},
+        {"pavlek.wrk", "pavlekr.wrk", false},   {"table.wrk", "tabler.wrk", false},   {"oudan.wrk", "oudanr.wrk", false},
+        {"riv.jkn", "rivr.jkn", false},         {"flow.dsk", "flowr.dsk", false},     {"data7311.dat", "data7311r.dat", false},
+        {"data7312.dat", "data7312r.dat", false}, {"data7313.dat", "data7313r.dat", false},
+    };
+    return table;
+}
+
+std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<std::string, std::string>>& inputs,
+                                        const std::string& hqDsk, const std::string& ryukaDat)
+{
+    std::vector<std::string> lines{std::to_string(hyouka), std::to_string(inputs.size())};
+    for (const auto& [data7311, rivJkn] : inputs) {
+        lines.push_back(data7311);
+        lines.push_back(rivJkn);
+    }
+    lines.push_back(hqDsk);
+    lines.push_back(ryukaDat);
+    return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    filewrite::replace(files::resolve(path), [&](std::ostream& out) {
+        for (const auto& line : lines)
+            out << cp932::fromUtf8(line) << "\r\n";
+    });
+}
+
+std::string VistelMBatText(const std::string& caseDir, const std::string& simulateDir,
+                           const std::vector<clsSampleCond>& samples, const std::string& marker)
+{
+    using mdlZvCommon::BatCopyLine;
+    using mdlZvCommon::BatDelLine;
+    using mdlZvCommon::BatMoveLine;
+    const auto folderOf = [&](const AsideFile& f) { return f.inSimulate ? simulateDir : caseDir; };
+    std::string text;
+    for (const AsideFile& f : SetAsideFiles()) {
+        const std::string regular = folderOf(f) + "/" + f.regular;
+        text += step(ifExists(regular, BatMoveLine(regular, folderOf(f) + "/" + f.aside)));
+    }
+    for (const clsSampleCond& s : samples) {
+        text += step(BatCopyLine(s.gstrCondPath, caseDir + "/data721.dat"));
+        text += "call flowbat.bat\r\n";
+        for (const char* result : {"riv.jkn", "data7311.dat", "data7312.dat", "data7313.dat"})
+            text += step(BatMoveLine(caseDir + "/" + result, s.gstrDirResult + "/" + result));
+    }
+    text += "call \"" + simulateDir + "/vistel.bat\"\r\n";
+    // The samples go once the H-Q engine has read them, not before.
+    for (const clsSampleCond& s : samples) {
+        for (const std::string& file : {s.Path_RivJkn(), s.Path_Data7311Dat(), s.Path_Data7312Dat(), s.Path_Data7313Dat()})
+            text += BatDelLine(file);
+        text += "rmdir \"" + s.gstrDirResult + "\"\r\n";
+        text += BatDelLine(s.gstrCondPath);
+    }
+    // The last sample's file goes whether or not the case had one of its own to put back.
+    for (const AsideFile& f : SetAsideFiles()) {
+        const std::string regular = folderOf(f) + "/" + f.regular, aside = folderOf(f) + "/" + f.aside;
+        text += step(ifExists(regular, BatDelLine(regular)) + ifExists(aside, BatMoveLine(aside, regular)));
+    }
+    text += BatDelLine(marker);
+    text += "@echo off\r\necho 終了 流下能力計算\r\n";
+    return text;
+}
+
+std::string MarkerPath(const std::string& root)
+{
+    return apppaths::FillFolders(root).gstrSimulateDir + "/VistelM.run";
+}
+
+void WriteMarker(const std::string& root, const std::string& caseDir, const std::vector<clsSampleCond>& samples)
+{
+    std::vector<std::string> lines{caseDir};
+    for (const clsSampleCond& s : samples) {
+        lines.push_back(s.gstrCondPath);
+        lines.push_back(s.gstrDirResult);
+    }
+    WriteLines(MarkerPath(root), lines);
+}
+
+bool BatchRunning(const std::string& batchPath)
+{
+    std::error_code ec;
+    const fs::path batch = fs::weakly_canonical(files::resolve(batchPath), ec);
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code cwdError;
+        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", cwdError);
+        for (std::size_t start = 0; start < args.size();) {
+            std::size_t end = args.find('\0', start);
+            if (end == std::string::npos)
+                end = args.size();
+            const fs::path arg(args.substr(start, end - start));
+            start = end + 1;
+            if (lower(arg.filename().string()) != lower(BatchName))
+                continue;
+            const fs::path full = arg.is_absolute() || cwdError ? arg : cwd / arg;
+            std::error_code same;
+            if (fs::equivalent(files::resolve(full.string()), batch, same))
+                return true;
+        }
+    }
+    return false;
+}
+
+Leftovers RestoreLeftovers(const std::string& root)
+{
+    const std::string marker = MarkerPath(root);
+    if (!files::exists(marker))
+        return Leftovers::None;
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
+    if (BatchRunning(simulate + "/" + BatchName))
+        return Leftovers::Running;
+    const std::vector<std::string> lines = readLines(marker);
+    if (!lines.empty()) {
+        const std::string& caseDir = lines.front();
+        for (const AsideFile& f : SetAsideFiles()) {
+            const std::string folder = f.inSimulate ? simulate : caseDir;
+            const std::string aside = folder + "/" + f.aside;
+            // A file that cannot be put back stays under its aside name.
+            if (files::exists(aside) && files::remove(folder + "/" + f.regular))
+                static_cast<void>(files::rename(files::resolve(aside), folder + "/" + f.regular));
+        }
+        for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
+            clsSampleCond sample;
+            sample.gstrCondPath = lines[i];
+            sample.gstrDirResult = lines[i + 1];
+            sample.Del();
+        }
+    }
+    files::remove(marker);
+    return Leftovers::Restored;
+}
+
+} // namespace ryuka
+
+namespace {
+
+// True when a run may start: a batch that was cut off has its files put back first; none
+// starts while another batch of the data root runs.
+bool ryukaRunMayStart(const std::string& root)
+{
+    if (ryuka::RestoreLeftovers(root) != ryuka::Leftovers::Running)
+        return true;
+    mdlMsgBox::MsgWarning(ryuka::Running, 0, {});
+    return false;
+}
+
+bool refuseCount(std::size_t count, const char* what)
+{
+    if (count <= std::size_t(RyukaMaxRuns))
+        return false;
+    mdlMsgBox::MsgWarning(std::string(what) + "は " + std::to_string(RyukaMaxRuns) + " 以下にしてください。", 0, {});
+    return true;
+}
+
+} // namespace
+
+clsRyukaRyuryo& clsKadoComm::RR()
+{
+    if (!gclsRR)
+        gclsRR = std::make_unique<clsRyukaRyuryo>();
+    return *gclsRR;
+}
+
+std::string clsKadoComm::Valid_RyukaCaseNo() const
+{
+    if (gintRyukaCaseNo == -1 || (gintRyukaCaseNo >= 1 && gintRyukaCaseNo <= 30))
+        return {};
+    return gintRyukaCaseNo == 0 ? "流下能力計算を行っていません。" : "ケース番号が不正です。";
+}
+
+std::string clsKadoComm::RyukaDatOfLastRun() const
+{
+    if (gintRyukaCaseNo == -1)
+        return gclsRMCur ? gclsRMCur->RyukaDatFileName() : std::string();
+    return mdlZvCommon::Path_RyukaDat(host_.RootDir(), gintRyukaCaseNo);
+}
+
+bool clsKadoComm::Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path)
+{
+    jet::Recordset rivers = work.openRecordset("SELECT * FROM 支流条件テーブル", jet::RecordsetType::Snapshot);
+    if (rivers.isEOF()) {
+        ryuka::WriteLines(path, {});
+        return false;
+    }
+    return casefiles::WriteData721(work, path, ratio, "clsKadoComm.Put_RyuryoCond");
+}
+
+std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo)
+{
+    if (!ryukaRunMayStart(host_.RootDir()))
+        return 1;
+    clsRyukaRyuryo& settings = RR();
+    if (refuseCount(settings.Ratios().size(), "流下能力計算の流量ケース数"))
+        return 1;
+    std::vector<clsSampleCond> samples;
+    if (!MkRyuryoCol(settings, host_.RootDir(), caseNo, samples))
+        return 1;
+    const std::int16_t result = RyukaCalc(doc, caseNo, samples);
+    // A run that did not start leaves no samples; a started batch removes its own.
+    if (result != 0)
+        for (const auto& sample : samples)
+            sample.Del();
+    return result;
+}
+
+std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples)
+{
+    const std::string root = host_.RootDir();
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
+    const std::string dir = caseDir(caseNo);
+    try {
+        files::remove(simulate + "/VISTEL.INP");
+        files::remove(simulate + "/VistelM.bat");
+        // The list and the plot must not take an earlier run's results for this run's.
+        files::remove(dir + "/hq.dsk");
+        files::remove(dir + "/ryuka.dat");
+        const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
+        ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (const auto& s : samples)
+            inputs.emplace_back(s.Path_Data7311Dat(), s.Path_RivJkn());
+        ryuka::WriteLines(simulate + "/VISTEL.INP",
+                          ryuka::VistelInpLines(options.HyokaTakasa, inputs, dir + "/hq.dsk", dir + "/ryuka.dat"));
+
+        jet::Database& work = Database(doc);
+        runfiles::FlowRun run;
+        run.caseDir = dir;
+        run.simulateDir = simulate;
+        run.caseLine = mdlZvCommon::BackupDbListStr2(host_.Index(), caseNo);
+        run.adjustQuantity = options.FutouParam.AdjustQuantity;
+        run.plantDeadAreaEnabled = options.FutouParam.PlantDeadAreaEnabled;
+        run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
+        // The case's flow files stay for the batch to set aside and put back.
+        if (runfiles::WriteFlowControlFiles(run, work) != 0)
+            return 1;
+        for (const auto& s : samples)
+            if (!Put_RyuryoCond(work, s.gsngRyuryoRatio, s.gstrCondPath))
+                return 1;
+        const std::string batch = simulate + "/VistelM.bat";
+        const std::string text = ryuka::VistelMBatText(dir, simulate, samples, ryuka::MarkerPath(root));
+        filewrite::replace(files::resolve(batch), [&](std::ostream& out) { out << cp932::fromUtf8(text); });
+        ryuka::WriteMarker(root, dir, samples);
+        if (mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", batch}, mdlZvCommon::WindowNormal,
+                                    root + "/Simulate") == 0) {
+            files::remove(ryuka::MarkerPath(root));
+            return 1;
+        }
+        gintRyukaCaseNo = caseNo;
+        return 0;
+    } catch (...) {
+        files::remove(ryuka::MarkerPath(root));
+        clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalc");
+        return 1;
+    }
+}
+
+std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
+{
+    const std::string root = host_.RootDir();
+    if (!ryukaRunMayStart(root) || refuseCount(set.gcolCaseSel.size(), "流下能力計算のケース数"))
+        return 1;
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
+    try {
+        files::remove(simulate + "/VISTEL.INP");
+        ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (std::int16_t caseNo : set.gcolCaseSel)
+            inputs.emplace_back(mdlZvCommon::Path_Data7311Dat(root, caseNo), caseDir(caseNo) + "/riv.jkn");
+        ryuka::WriteLines(simulate + "/VISTEL.INP",
+                          ryuka::VistelInpLines(set.gintHyouka, inputs, set.HqDskFileName(), set.RyukaDatFileName()));
+        if (mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", simulate + "/vistel.bat"},
+                                    mdlZvCommon::WindowNormal, simulate) == 0)
+            return 1;
+        SetRyukaMultiCur(set);
+        // The run has started: a set file that failed has shown its box, and the set is
+        // left out of the stored sets.
+        static_cast<void>(set.SerializeOut());
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalcMulti");
+        return 1;
+    }
+}
+
+void clsKadoComm::SetRyukaMultiCur(const clsRyukaMulti& set)
+{
+    gintRyukaCaseNo = -1;
+    gclsRMCur = std::make_shared<clsRyukaMulti>(host_.RootDir());
+    set.Clone(*gclsRMCur);
+}

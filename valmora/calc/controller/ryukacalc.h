@@ -1,0 +1,45 @@
+#pragma once
+// The flow-capacity run's files: hyouka, VISTEL.INP, the batch VistelM.bat that runs the
+// flow batch once per sample, and the marker that says a batch of the data root is under
+// way, with the restore of what an interrupted batch left set aside.
+#include "valmora/calc/capacity/ryukaryuryo.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ryuka {
+
+// A regular flow file of the case and its name while a batch has it set aside.
+struct AsideFile {
+    const char* regular;
+    const char* aside;
+    bool inSimulate; // in <root>/simulate, not in the case folder
+};
+const std::vector<AsideFile>& SetAsideFiles();
+
+// Lines of VISTEL.INP: the level, N, per input its data7311.dat and riv.jkn, the outputs.
+std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<std::string, std::string>>& inputs,
+                                        const std::string& hqDsk, const std::string& ryukaDat);
+// Replaces the file with the lines in CP932, each ended by CR LF; errors are thrown.
+void WriteLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The text of VistelM.bat (UTF-8, CR LF): set aside, one flow run per sample, the H-Q
+// batch, the samples removed, the case's files put back, the marker removed.
+std::string VistelMBatText(const std::string& caseDir, const std::string& simulateDir,
+                           const std::vector<clsSampleCond>& samples, const std::string& marker);
+
+// <root>/simulate/VistelM.run: the case folder, then each sample's condition file and
+// result folder.
+std::string MarkerPath(const std::string& root);
+void WriteMarker(const std::string& root, const std::string& caseDir, const std::vector<clsSampleCond>& samples);
+// A process of this machine runs the batch file (a terminal or the interpreter on it).
+bool BatchRunning(const std::string& batchPath);
+
+enum class Leftovers { None, Restored, Running };
+// The marker of a batch that no longer runs: every set-aside file is put back over its
+// regular name, the samples are removed and the marker goes. Running: a batch still runs,
+// nothing is touched.
+Leftovers RestoreLeftovers(const std::string& root);
+
+} // namespace ryuka

@@ -1,0 +1,402 @@
+#include "valmora/calc/document/conditions.h"
+
+#include "valmora/store/dbaccess.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/storedvalue.h"
+#include "valmora/shell/rules/shell.h"
+#include "valmora/store/workmdb.h"
+
+namespace cond {
+
+namespace {
+
+const char* const CrLf = "\r\n";
+
+std::string shown(const jet::Value& v) { return numbers::Format(v.toDouble(), "#####0.000"); }
+
+// A box of the junction checks: an empty box counts as 0.
+bool numericOrEmpty(const std::string& text) { return text.empty() || numbers::IsNumeric(text); }
+double valueOrZero(const std::string& text) { return text.empty() ? 0.0 : numbers::Val(text); }
+
+} // namespace
+
+// ------------------------------------------------------------------ frmCondSelect
+
+int CondSelectRules::Fm27_Read()
+{
+    rivers.clear();
+    mainRiver.clear();
+    gridRows = 10;
+    selected = -1;
+    try {
+        auto rs = shell_.dbIndex->openRecordset("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid",
+                                                jet::RecordsetType::Snapshot);
+        for (; !rs.isEOF(); rs.MoveNext())
+            rivers.push_back(rs["支流河川名"].toString());
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm27_Read", "警告");
+        return -1;
+    }
+    if (rivers.empty())
+        return -1;
+    mainRiver = rivers.front();
+    gridRows = std::max(10, int(rivers.size()));
+    selected = 0;
+    return 0;
+}
+
+void CondSelectRules::Click(int row)
+{
+    if (row >= 0 && row < int(rivers.size()))
+        selected = row;
+}
+
+std::int32_t CondSelectRules::Ok(CondState& state)
+{
+    if (selected < 0 || selected >= int(rivers.size()))
+        return 0;
+    jet::Database& work = *shell_.gdbWork;
+    std::string river;
+    try {
+        Module3::AddPlantField(work);
+        // The row is read again: a reach read since the list was filled may have changed it.
+        auto rs = shell_.dbIndex->openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid",
+                                                jet::RecordsetType::Snapshot);
+        for (int i = 0; i < selected && !rs.isEOF(); ++i)
+            rs.MoveNext();
+        if (rs.isEOF() || rs["支流河川名"].toString() != rivers[selected] || rivers[selected].empty()) {
+            mdlMsgBox::MsgWarning("選択した河川は計算区間にありません。" + std::string(CrLf) +
+                                      "河川条件を開き直してください。",
+                                  0, msg::TrappedError{});
+            return 0;
+        }
+        river = rivers[selected];
+        {
+            jet::Transaction trans(shell_.gwsMain);
+            if (work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {river}).toLong() == 0) {
+                const long distributions = long(
+                    work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
+                                " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 情報管理フラグ = 1",
+                                {river})
+                        .toLong());
+                // The defaults of a new river: every switch but the bend on, no junction.
+                mdlDb::ExecuteNamedQueryAfresh(
+                    work, "Insert 1",
+                    "INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点, 測量年度, ケース番号, 堰, 橋脚, 潜水橋, 湾曲, "
+                    "予備1, 予備2, 水路幅合流後本川, 流量配分数, 合流角度1, 合流角度2, 水路幅合流前本川, 水路幅合流前支川, 植生) "
+                    "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
+                    {river, rs["区間始点"], rs["区間終点"], rs["測量年度"], rs["ケース番号"], distributions});
+            }
+            trans.commit();
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm27 Cmd1", "警告");
+        return 0;
+    }
+    state.gstrCondRiver = river;
+    return river == mainRiver ? 54112 : 54111;
+}
+
+std::vector<std::string> TributaryList(jet::Database& work, const std::string& mainRiver)
+{
+    std::vector<std::string> names;
+    auto rs = work.openRecordset("select distinct [支流名] from [河川マスターテーブル] where [本流名] = ?",
+                                 jet::RecordsetType::Snapshot, {mainRiver});
+    for (; !rs.isEOF(); rs.MoveNext())
+        names.push_back(rs.field(0).toString());
+    return names;
+}
+
+// ------------------------------------------------------------------ distribution forms
+
+bool CondDistributionRules::Read(const std::string& river)
+{
+    const std::string tag = tributary_ ? "Fm28_Read" : "Fm36_Read";
+    try {
+        jet::Database& work = *shell_.gdbWork;
+        auto row = work.openRecordset("SELECT * FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
+                                      {river});
+        if (row.isEOF())
+            return false;
+        river_ = river;
+        auto on = [](const jet::Value& v) { return !v.isNull() && v.toLong() == 0; };
+        plant = on(row["植生"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        structure = on(row["堰"]) || on(row["橋脚"]) || on(row["潜水橋"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        bend = on(row["湾曲"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        if (tributary_) {
+            angle1 = shown(row["合流角度1"]);
+            angle2 = shown(row["合流角度2"]);
+            widthMainBefore = shown(row["水路幅合流前本川"]);
+            widthTributaryBefore = shown(row["水路幅合流前支川"]);
+            widthMainAfter = shown(row["水路幅合流後本川"]);
+            auto info = work.openRecordset("SELECT * From 河川情報テーブル WHERE 支流名 = ?", jet::RecordsetType::Snapshot,
+                                           {river});
+            const bool found = !info.isEOF();
+            downRiver = found ? info["下流端接続河川名"].toString() : "";
+            upRiver = found ? info["上流端接続河川名"].toString() : "";
+            downPoint = shown(found ? info["下流側接続地点"] : jet::Value(0));
+            upPoint = shown(found ? info["上流側接続地点"] : jet::Value(0));
+        }
+        jet::Database& result = *shell_.dbResult;
+        auto rows = work.openRecordset("SELECT 区間始点, 区間終点, 流量, 水位 FROM 支流条件流量配分テーブル WHERE 支流名 = ?"
+                                       " ORDER BY rowid",
+                                       jet::RecordsetType::Snapshot, {river});
+        {
+            jet::Transaction trans(shell_.gwsMain);
+            result.execute("DELETE * FROM 流量水位配分編集テーブル");
+            for (; !rows.isEOF(); rows.MoveNext())
+                result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)",
+                               {rows.field(0), rows.field(1), rows.field(2), rows.field(3)});
+            trans.commit();
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(tag, "警告");
+        return false;
+    }
+    return true;
+}
+
+std::vector<DistributionRow> CondDistributionRules::Rows()
+{
+    std::vector<DistributionRow> rows;
+    auto rs = shell_.dbResult->openRecordset("SELECT rowid, 区間始点, 区間終点, 流量, 水位 FROM 流量水位配分編集テーブル ORDER BY rowid",
+                                             jet::RecordsetType::Snapshot);
+    for (; !rs.isEOF(); rs.MoveNext())
+        rows.push_back({rs.field(0).toLong(), rs.field(1), rs.field(2), rs.field(3), rs.field(4)});
+    return rows;
+}
+
+bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& boxes)
+{
+    for (const auto& box : boxes)
+        if (!numbers::IsNumeric(box)) {
+            msg::box("入力値が数値ではありません。", msg::Exclamation, std::string("警告"));
+            return false;
+        }
+    try {
+        // A row's discharge is not negative.
+        using storedvalue::Column;
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora, {{"区間始点", numbers::Val(boxes[0]), Column::Single},
+                                          {"区間終点", numbers::Val(boxes[1]), Column::Single},
+                                          {"流量", numbers::Val(boxes[2]), Column::Single, storedvalue::Range::FromZero()},
+                                          {"水位", numbers::Val(boxes[3]), Column::Single}});
+        if (!message.empty()) {
+            msg::box(message, msg::Exclamation, std::string("警告"));
+            return false;
+        }
+        jet::Database& result = *shell_.dbResult;
+        const auto rows = Rows();
+        std::vector<jet::Value> values;
+        for (const auto& box : boxes)
+            values.emplace_back(numbers::Val(box));
+        if (current >= 0 && current < int(rows.size())) {
+            values.emplace_back(jet::Value(static_cast<long long>(rows[current].rowid)));
+            result.execute("UPDATE 流量水位配分編集テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?", values);
+        } else {
+            result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)", values);
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Set_Button_Click", "警告");
+        return false;
+    }
+    return true;
+}
+
+bool CondDistributionRules::checkJunction() const
+{
+    auto fail = [](const std::string& text) {
+        msg::box(text, msg::OkOnly, std::string(10, ' '));
+        return false;
+    };
+    if (!numericOrEmpty(downPoint))
+        return fail("下流側接続位置 数値チェックエラー");
+    if (!numericOrEmpty(angle1) || !numericOrEmpty(angle2))
+        return fail("合流角度 数値チェックエラー");
+    const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
+    if (theta1 < 0 || theta1 > 90)
+        return fail("本川合流角度 入力チェックエラー");
+    if (theta2 < 0 || theta2 > 90)
+        return fail("支川合流角度 入力チェックエラー");
+    const std::pair<const std::string*, const char*> widths[] = {{&widthMainBefore, "合流前本川水路幅"},
+                                                                 {&widthTributaryBefore, "合流前支川水路幅"},
+                                                                 {&widthMainAfter, "合流後本川水路幅"}};
+    for (const auto& [text, field] : widths) {
+        if (!numericOrEmpty(*text))
+            return fail(std::string(field) + " 数値チェックエラー");
+        const std::string message =
+            storedvalue::FirstFault(storedvalue::Style::Valmora, {{field, valueOrZero(*text), storedvalue::Column::Single,
+                                                                   storedvalue::Range::FromZero()}});
+        if (!message.empty())
+            return fail(message);
+    }
+    if (!numericOrEmpty(upPoint))
+        return fail("上流接続位置 数値チェックエラー");
+    return true;
+}
+
+bool CondDistributionRules::Ok()
+{
+    if (tributary_ && !checkJunction())
+        return false;
+    try {
+        jet::Database& work = *shell_.gdbWork;
+        const auto rows = Rows();
+        {
+            jet::Transaction trans(shell_.gwsMain);
+            const int off = int(Switch::Hitaisyo);
+            const int plantValue = plant == Switch::Hitaisyo ? off : 0;
+            const int structureValue = structure == Switch::Hitaisyo ? off : 0;
+            const int bendValue = bend == Switch::Hitaisyo ? off : 0;
+            long changed = 0;
+            if (tributary_)
+                changed = work.execute("UPDATE 支流条件テーブル SET 合流角度1 = ?, 合流角度2 = ?, 水路幅合流前本川 = ?, "
+                                       "水路幅合流前支川 = ?, 水路幅合流後本川 = ?, 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, "
+                                       "湾曲 = ? WHERE 支流河川名 = ?",
+                                       {valueOrZero(angle1), valueOrZero(angle2), valueOrZero(widthMainBefore),
+                                        valueOrZero(widthTributaryBefore), valueOrZero(widthMainAfter), plantValue,
+                                        structureValue, structureValue, structureValue, bendValue, river_});
+            else
+                changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
+                                       "WHERE 支流河川名 = ?",
+                                       {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
+            if (changed == 0)
+                throw jet::noCurrentRecord("支流条件テーブル: " + river_);
+            mdlDb::ExecuteNamedQueryAfresh(work, "Delete Grid1", "DELETE * FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {river_});
+            for (const auto& r : rows)
+                work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",
+                             {river_, r.from, r.to, r.discharge, r.level});
+            clearScratch();
+            trans.commit();
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
+        return false;
+    }
+    return true;
+}
+
+void CondDistributionRules::clearScratch()
+{
+    jet::Database& result = *shell_.dbResult;
+    mdlDb::ExecuteNamedQueryAfresh(result, "Clear EditTable", "DELETE * FROM 流量水位配分編集テーブル");
+}
+
+void CondDistributionRules::Cancel()
+{
+    try {
+        clearScratch();
+    } catch (...) {
+        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd2" : "Fm36 Cmd2", "警告");
+    }
+}
+
+// ------------------------------------------------------------------ Form29
+
+namespace Form29Rules {
+
+namespace {
+
+// Display format of each coefficient: rates in percent are whole numbers.
+const char* pictureOf(int i) { return i < 8 ? "#####0.00" : "########0"; }
+
+Coefficients formatted(const std::array<double, 10>& values)
+{
+    Coefficients texts;
+    for (int i = 0; i < 10; ++i)
+        texts[i] = numbers::Format(values[i], pictureOf(i));
+    return texts;
+}
+
+const std::array<double, 10> FormDefaults = {0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30};
+
+std::string columnList()
+{
+    std::string list;
+    for (int i = 1; i <= 10; ++i)
+        list += (i > 1 ? ", 項目" : "項目") + std::to_string(i);
+    return list;
+}
+
+} // namespace
+
+Coefficients Defaults() { return formatted(FormDefaults); }
+
+std::optional<Coefficients> Read(jet::Database& work)
+{
+    try {
+        auto rs = work.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
+        if (rs.isEOF()) {
+            mdlDb::ExecuteNamedQueryAfresh(work, "Insert 1",
+                                           "INSERT INTO 係数テーブル (" + columnList() +
+                                               ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
+            return formatted(FormDefaults);
+        }
+        std::array<double, 10> values{};
+        for (int i = 0; i < 10; ++i)
+            values[i] = rs["項目" + std::to_string(i + 1)].toDouble();
+        return formatted(values);
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm29_Read", "警告");
+        return std::nullopt;
+    }
+}
+
+bool Ok(jet::Database& work, const Coefficients& boxes)
+{
+    try {
+        std::vector<jet::Value> values;
+        std::string assignments;
+        for (int i = 0; i < 10; ++i) {
+            values.emplace_back(numbers::Val(boxes[i]));
+            assignments += (i ? ", 項目" : "項目") + std::to_string(i + 1) + " = ?";
+        }
+        const std::int64_t first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル").toLong();
+        values.emplace_back(jet::Value(static_cast<long long>(first)));
+        // A table emptied since the read gets the row rather than losing what was typed.
+        if (work.execute("UPDATE 係数テーブル SET " + assignments + " WHERE rowid = ?", values) == 0) {
+            values.pop_back();
+            work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+        }
+    } catch (...) {
+        mdlMsgBox::RunErrorBox("Fm29 Cmd1", "警告");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Form29Rules
+
+// ------------------------------------------------------------------ fdlgSonota
+
+void SonotaRules::Fm16_Init()
+{
+    selected_ = 0;
+    Ok = false;
+}
+
+void SonotaRules::Click(int option)
+{
+    if (option >= 0 && option < 5 && Visible(option)) {
+        selected_ = option;
+        Ok = true;
+    }
+}
+
+void SonotaRules::Command1(const std::function<bool(const std::string& form)>& isVisible,
+                           const std::function<void(int option)>& open) const
+{
+    if (selected_ == 0 && isVisible("fdlgKonsekiSuii")) {
+        mdlMsgBox::MsgWarning("痕跡水位画面を閉じてください", 0, msg::TrappedError{});
+        return;
+    }
+    if (selected_ == 1 && isVisible("fdlgKansokuSuii")) {
+        mdlMsgBox::MsgWarning("観測水位画面を閉じてください", 0, msg::TrappedError{});
+        return;
+    }
+    if (selected_ >= 0 && Visible(selected_))
+        open(selected_);
+}
+
+} // namespace cond

@@ -1,0 +1,338 @@
+#include "valmora/calc/document/conditions.h"
+#include "valmora/calc/document/reachshelltest.h"
+
+#include "valmora/calc/document/casefiles.h"
+#include "platform/text/cp932.h"
+#include "platform/testing/scratch.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using fixture::kMainRiver;
+using fixture::kTributary;
+
+class ConditionsTest : public calctest::ReachShellTest {
+protected:
+    std::vector<std::string> conditionRow(const std::string& river)
+    {
+        return dump(work(), "SELECT * FROM 支流条件テーブル WHERE 支流河川名 = ?", {river});
+    }
+    std::vector<std::string> distribution(const std::string& river)
+    {
+        return dump(work(), "SELECT 区間始点, 区間終点, 流量, 水位 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
+                    {river});
+    }
+    // The tributary form opened through the selection form, as a user does.
+    void openTributary(cond::CondDistributionRules& form)
+    {
+        cond::CondSelectRules select(*shell);
+        cond::CondState state;
+        ASSERT_EQ(select.Fm27_Read(), 0);
+        select.Click(1);
+        ASSERT_EQ(select.Ok(state), 54111);
+        ASSERT_TRUE(form.Read(state.gstrCondRiver));
+    }
+};
+
+TEST_F(ConditionsTest, TheSelectionListsTheRiversMainRiverFirstInAtLeastTenRows)
+{
+    cond::CondSelectRules select(*shell);
+    ASSERT_EQ(select.Fm27_Read(), 0);
+    EXPECT_EQ(select.rivers, (std::vector<std::string>{kMainRiver, kTributary}));
+    EXPECT_EQ(select.mainRiver, kMainRiver);
+    EXPECT_EQ(select.gridRows, 10);
+    EXPECT_EQ(select.selected, 0);
+    select.Click(1);
+    select.Click(5); // an empty row below the list keeps the choice
+    EXPECT_EQ(select.selected, 1);
+
+    for (int i = 0; i < 10; ++i)
+        index().execute("INSERT INTO 計算区間測量年度テーブル (支流河川名, 区間始点, 区間終点, 測量年度, ケース番号) "
+                        "VALUES (?, 0, 1, 2010, 0)",
+                        {"支川" + std::to_string(i)});
+    ASSERT_EQ(select.Fm27_Read(), 0);
+    EXPECT_EQ(select.rivers.size(), 12u);
+    EXPECT_EQ(select.gridRows, 12);
+
+    index().execute("DELETE * FROM 計算区間測量年度テーブル");
+    EXPECT_EQ(select.Fm27_Read(), -1);
+}
+
+TEST_F(ConditionsTest, OkGivesARiverWithoutARowTheDefaultsAndLeavesAnExistingRowAlone)
+{
+    // The tributary loses its row; the main river's row carries changed switches.
+    work().execute("DELETE * FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 1, 合流角度1 = 45 WHERE 支流河川名 = ?", {kMainRiver});
+    const auto mainBefore = conditionRow(kMainRiver);
+
+    cond::CondSelectRules select(*shell);
+    cond::CondState state;
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(select.Fm27_Read(), 0);
+    EXPECT_EQ(select.Ok(state), 54112);
+    EXPECT_EQ(state.gstrCondRiver, kMainRiver);
+    EXPECT_EQ(conditionRow(kMainRiver), mainBefore);
+
+    select.Click(1);
+    EXPECT_EQ(select.Ok(state), 54111);
+    EXPECT_EQ(state.gstrCondRiver, kTributary);
+    auto rs = work().openRecordset("SELECT * FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
+                                   {kTributary});
+    ASSERT_FALSE(rs.isEOF());
+    const std::pair<const char*, double> expected[] = {
+        {"区間始点", 0.0}, {"区間終点", 3.0},   {"測量年度", 2010},        {"堰", 0},         {"橋脚", 0},
+        {"潜水橋", 0},     {"湾曲", 1},         {"予備1", 1},              {"予備2", 1},      {"水路幅合流後本川", 1},
+        {"流量配分数", 1}, {"合流角度1", 0},    {"合流角度2", 0},          {"水路幅合流前本川", 0},
+        {"水路幅合流前支川", 0}, {"植生", 1}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(rs[column].toDouble(), value) << column;
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ConditionsTest, OkOnAListThatWentStaleStopsAndWritesNothing)
+{
+    work().execute("DELETE * FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+    cond::CondSelectRules select(*shell);
+    cond::CondState state{"前の河川"};
+    ASSERT_EQ(select.Fm27_Read(), 0);
+    select.Click(1);
+    // Another reach replaced the calculation section meanwhile.
+    index().execute("DELETE * FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {kTributary});
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(select.Ok(state), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().title, "警告");
+    EXPECT_TRUE(conditionRow(kTributary).empty());
+    EXPECT_EQ(state.gstrCondRiver, "前の河川");
+}
+
+TEST_F(ConditionsTest, ReadShowsTheSwitchesJunctionAndConnections)
+{
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1, 植生 = NULL, 湾曲 = 0, 合流角度1 = 60 "
+                   "WHERE 支流河川名 = ?",
+                   {kTributary});
+    cond::CondDistributionRules form(*shell, true);
+    openTributary(form);
+    EXPECT_EQ(form.structure, cond::Switch::Taisyo);
+    EXPECT_EQ(form.plant, cond::Switch::Hitaisyo);
+    EXPECT_EQ(form.bend, cond::Switch::Taisyo);
+    EXPECT_EQ(form.angle1, "60.000");
+    EXPECT_EQ(form.downRiver, kMainRiver);
+    EXPECT_EQ(form.downPoint, "6.000");
+    EXPECT_EQ(form.upRiver, "");
+    ASSERT_EQ(form.Rows().size(), 1u);
+    EXPECT_EQ(form.Rows()[0].discharge.toDouble(), 200.0);
+}
+
+TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
+{
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    ASSERT_EQ(form.Rows().size(), 2u);
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(form.Set(1, {"6", "10", "650", "0"}));
+    EXPECT_TRUE(form.Set(-1, {"10", "12.3", "500", "0"}));
+    EXPECT_TRUE(form.Set(7, {"12.3", "13", "400", "0"}));
+    EXPECT_FALSE(form.Set(0, {"", "1", "1", "1"}));
+    EXPECT_FALSE(form.Set(0, {"a", "1", "1", "1"}));
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>(2, "入力値が数値ではありません。")));
+    const auto rows = form.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
+    EXPECT_EQ(rows[1].discharge.toDouble(), 650.0);
+    EXPECT_EQ(rows[2].to.toSingle(), 12.3f);
+    EXPECT_EQ(rows[3].from.toSingle(), 12.3f);
+}
+
+TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
+{
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* message; // "" passes
+    } cases[] = {
+        {"angle1", "90", ""},
+        {"angle2", "0", ""},
+        {"angle1", "90.5", "本川合流角度 入力チェックエラー"},
+        {"angle1", "-1", "本川合流角度 入力チェックエラー"},
+        {"angle2", "91", "支川合流角度 入力チェックエラー"},
+        {"angle1", "x", "合流角度 数値チェックエラー"},
+        {"downPoint", "x", "下流側接続位置 数値チェックエラー"},
+        {"widthMainBefore", "x", "合流前本川水路幅 数値チェックエラー"},
+        {"widthTributaryBefore", "x", "合流前支川水路幅 数値チェックエラー"},
+        {"widthMainAfter", "x", "合流後本川水路幅 数値チェックエラー"},
+        {"upPoint", "x", "上流接続位置 数値チェックエラー"},
+        {"angle1", "", ""},
+    };
+    for (const auto& c : cases) {
+        cond::CondDistributionRules form(*shell, true);
+        ASSERT_TRUE(form.Read(kTributary));
+        std::map<std::string, std::string*> boxes = {
+            {"angle1", &form.angle1},       {"angle2", &form.angle2},
+            {"downPoint", &form.downPoint}, {"upPoint", &form.upPoint},
+            {"widthMainBefore", &form.widthMainBefore}, {"widthTributaryBefore", &form.widthTributaryBefore},
+            {"widthMainAfter", &form.widthMainAfter}};
+        *boxes.at(c.field) = c.value;
+        const auto before = conditionRow(kTributary);
+        msg::ScriptedMessages shown;
+        const bool written = form.Ok();
+        if (*c.message) {
+            EXPECT_FALSE(written) << c.field << "=" << c.value;
+            ASSERT_EQ(shown.shown().size(), 1u);
+            EXPECT_EQ(shown.last().prompt, c.message);
+            EXPECT_EQ(shown.last().title, std::string(10, ' '));
+            EXPECT_EQ(conditionRow(kTributary), before);
+        } else {
+            EXPECT_TRUE(written) << c.field << "=" << c.value;
+            EXPECT_TRUE(shown.shown().empty());
+        }
+    }
+    // The empty box of the last case stored 0.
+    EXPECT_EQ(work().scalar("SELECT 合流角度1 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toDouble(), 0.0);
+}
+
+TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRiver)
+{
+    cond::CondDistributionRules form(*shell, true);
+    openTributary(form);
+    // The selection form moves on to the main river while this form stays open.
+    cond::CondSelectRules select(*shell);
+    cond::CondState state;
+    ASSERT_EQ(select.Fm27_Read(), 0);
+    ASSERT_EQ(select.Ok(state), 54112);
+    const auto mainBefore = distribution(kMainRiver);
+
+    form.structure = cond::Switch::Taisyo;
+    form.plant = cond::Switch::Hitaisyo;
+    form.bend = cond::Switch::Hitaisyo;
+    form.angle1 = "30";
+    ASSERT_TRUE(form.Set(0, {"0", "1.5", "150", "0"}));
+    ASSERT_TRUE(form.Set(-1, {"1.5", "3", "120", "0"}));
+    ASSERT_TRUE(form.Ok());
+    EXPECT_EQ(distribution(kTributary), (std::vector<std::string>{"0|1.5|150|0|", "1.5|3|120|0|"}));
+    EXPECT_EQ(distribution(kMainRiver), mainBefore);
+    EXPECT_EQ(dump(work(), "SELECT 堰, 橋脚, 潜水橋, 植生, 湾曲, 合流角度1 FROM 支流条件テーブル WHERE 支流河川名 = ?",
+                   {kTributary}),
+              (std::vector<std::string>{"0|0|0|1|1|30|"}));
+    EXPECT_EQ(form.Rows().size(), 0u);
+
+    // A flow run after the change: the next case save's network file holds the new rows.
+    std::filesystem::create_directories(root / "河道データ" / "data_01");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+    const std::string text = cp932::toUtf8(testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat"));
+    EXPECT_NE(text.find("     1.500     3.000   120.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;
+}
+
+TEST_F(ConditionsTest, OkWithAnEmptyGridDeletesTheRiversRows)
+{
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    result().execute("DELETE * FROM 流量水位配分編集テーブル");
+    ASSERT_TRUE(form.Ok());
+    EXPECT_TRUE(distribution(kMainRiver).empty());
+    EXPECT_EQ(distribution(kTributary).size(), 1u);
+}
+
+TEST_F(ConditionsTest, AFailureMidwayLeavesTheRiversRowsAndTheGridAsTheyWere)
+{
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    ASSERT_TRUE(form.Set(-1, {"10", "11", "500", "0"}));
+    form.plant = cond::Switch::Taisyo;
+    const auto rowBefore = conditionRow(kMainRiver);
+    const auto distributionBefore = distribution(kMainRiver);
+    // The third row's write fails, after the row and two rows were written.
+    work().execute("CREATE TRIGGER fail BEFORE INSERT ON 支流条件流量配分テーブル WHEN NEW.区間始点 >= 10 "
+                   "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(form.Ok());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("Fm36 Cmd1"), std::string::npos);
+    EXPECT_EQ(conditionRow(kMainRiver), rowBefore);
+    EXPECT_EQ(distribution(kMainRiver), distributionBefore);
+    EXPECT_EQ(form.Rows().size(), 3u); // the form stays open with its grid
+
+    work().execute("DROP TRIGGER fail");
+    EXPECT_TRUE(form.Ok());
+    EXPECT_EQ(distribution(kMainRiver).size(), 3u);
+}
+
+TEST_F(ConditionsTest, CancelEmptiesTheGridAndWritesNothing)
+{
+    const auto before = distribution(kMainRiver);
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    ASSERT_TRUE(form.Set(0, {"0", "6", "1", "1"}));
+    form.Cancel();
+    EXPECT_TRUE(form.Rows().empty());
+    EXPECT_EQ(distribution(kMainRiver), before);
+    EXPECT_FALSE(form.Read("無い川"));
+}
+
+TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTableAndStoreLeadingNumbers)
+{
+    EXPECT_EQ(work().scalar("SELECT 項目7 FROM 係数テーブル").toSingle(), 0.10f); // seeded by the reach read
+    work().execute("DELETE * FROM 係数テーブル");
+    const auto shown = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(shown);
+    const cond::Coefficients defaults = {"0.05", "0.04", "0.17", "0.07", "0.04", "0.03", "0.01", "1.20", "-15", "-30"};
+    EXPECT_EQ(*shown, defaults);
+    EXPECT_EQ(cond::Form29Rules::Defaults(), defaults);
+    EXPECT_EQ(work().scalar("SELECT 項目7 FROM 係数テーブル").toSingle(), 0.01f);
+
+    cond::Coefficients typed = defaults;
+    typed[0] = "0.1";
+    typed[1] = "abc";   // letters only store 0
+    typed[2] = "0.2xy"; // a number followed by letters stores the number
+    typed[8] = "-20";
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed));
+    const auto again = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0], "0.10");
+    EXPECT_EQ((*again)[1], "0.00");
+    EXPECT_EQ((*again)[2], "0.20");
+    EXPECT_EQ((*again)[8], "-20");
+    EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 係数テーブル").toLong(), 1);
+}
+
+TEST_F(ConditionsTest, TheTributaryPickerListsTheRiversOfTheMainRiver)
+{
+    auto names = cond::TributaryList(work(), kMainRiver);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{kTributary, kMainRiver}));
+    EXPECT_TRUE(cond::TributaryList(work(), "無い川").empty());
+}
+
+TEST(SonotaRules, DisplayModeOffersTheTwoWaterLevelListsAndAnOpenListRefuses)
+{
+    cond::SonotaRules rules;
+    rules.Fm16_Init();
+    rules.EditMode = false;
+    EXPECT_TRUE(rules.Visible(0));
+    EXPECT_TRUE(rules.Visible(1));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(rules.Visible(i));
+    rules.Click(3); // hidden: not selectable
+    EXPECT_EQ(rules.SelectIdx(), 0);
+    EXPECT_FALSE(rules.Ok);
+
+    std::vector<int> opened;
+    msg::ScriptedMessages boxes;
+    rules.Click(1);
+    EXPECT_TRUE(rules.Ok);
+    rules.Command1([](const std::string& form) { return form == "fdlgKansokuSuii"; },
+                   [&](int option) { opened.push_back(option); });
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"観測水位画面を閉じてください"}));
+    rules.Command1([](const std::string&) { return false; }, [&](int option) { opened.push_back(option); });
+    rules.EditMode = true;
+    rules.Click(4);
+    rules.Command1([](const std::string&) { return true; }, [&](int option) { opened.push_back(option); });
+    EXPECT_EQ(opened, (std::vector<int>{1, 4}));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#include "valmora/calc/document/filecopy.h"
+
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/filewrite.h"
+#include "platform/files/replace.h"
+#include "valmora/calc/document/zvcommon.h"
+
+namespace filecopy {
+
+void copyOver(const std::string& from, const std::string& to)
+{
+    const std::string source = files::resolve(from);
+    if (!mdlZvCommon::FileExists(source))
+        throw msg::error(msg::ErrFileNotFound, " " + from);
+    filewrite::replace(to, [&](std::ostream& out) { files::copyInto(out, source); });
+}
+
+} // namespace filecopy

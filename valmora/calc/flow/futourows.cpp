@@ -1,0 +1,250 @@
+#include "valmora/calc/flow/futourows.h"
+
+#include "valmora/ground/common/basString2.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/files/lines.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/calc/document/runoptions.h"
+#include "platform/text/trim.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+// Field widths (bytes) of a section line of each file.
+const std::vector<int> kFields7311 = {4, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+const std::vector<int> kFields7312 = {19, 10, 10, 10, 10};
+const std::vector<int> kFields7313 = {19, 10, 10, 10, 10, 10, 10, 10, 10, 50};
+
+constexpr float kGravity = 9.80665f;
+
+// The lines of a CP932 text file, CR LF or LF.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path) : in_(files::resolve(path), std::ios::binary)
+    {
+        if (!in_)
+            throw msg::error(msg::ErrFileNotFound, " " + path);
+    }
+    bool next(std::string& line)
+    {
+        if (!files::ReadLine(in_, line))
+            return false;
+        ++number;
+        return true;
+    }
+    int number = 0;
+
+private:
+    std::ifstream in_;
+};
+
+std::vector<std::string> splitFields(const std::string& line, const std::vector<int>& widths)
+{
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (int w : widths) {
+        fields.push_back(at < line.size() ? line.substr(at, std::size_t(w)) : std::string());
+        at += std::size_t(w);
+    }
+    return fields;
+}
+
+// A field read as a Single; a field that is no number stops the reader.
+float single(const std::string& field, const std::string& path, int line)
+{
+    const std::string text = cp932::toUtf8(field);
+    if (!numbers::IsNumeric(text))
+        throw msg::error(msg::ErrTypeMismatch, " " + path + " " + std::to_string(line) + " 行 \"" + text + "\"");
+    return float(numbers::Val(text));
+}
+
+std::string shown(const std::string& field, const std::string& path, int line)
+{
+    return basString2::Format10Col3(single(field, path, line));
+}
+
+std::string trimmedText(const std::string& field)
+{
+    return text::Trim(cp932::toUtf8(field));
+}
+
+float value(const std::string& text) { return float(numbers::Val(text)); }
+
+// A result file: a title line, then a line a section, each split into `widths` and handed to
+// `row` with its line number. An error shows the box tagged with `tag`.
+template <class Title, class Row>
+std::int16_t readResultFile(const std::string& path, const std::vector<int>& widths, const char* tag, Title title,
+                            Row row)
+{
+    try {
+        LineReader in(path);
+        std::string line;
+        if (in.next(line))
+            title(line);
+        while (in.next(line))
+            row(splitFields(line, widths), in.number);
+        return 0;
+    } catch (const std::exception&) {
+        clsDebug::Shared().MsgBox_ErrMsg(tag);
+        return -1;
+    }
+}
+
+// data7313.dat is missing from results older than the file.
+bool hasData7313(const std::string& path)
+{
+    if (files::exists(path))
+        return true;
+    mdlMsgBox::MsgWarning("計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
+    return false;
+}
+
+// The index in the rows of a file line that adds to rows already listed.
+std::size_t listedRow(std::size_t rows, const std::string& path, int lineNo)
+{
+    if (std::size_t(lineNo - 1) > rows)
+        throw msg::error(msg::ErrBadRowNumber, " " + path + " " + std::to_string(lineNo) + " 行");
+    return std::size_t(lineNo - 2);
+}
+
+} // namespace
+
+FutouResultPaths FutouResultPathsIn(const std::string& caseDir)
+{
+    return {caseDir + "/Data7311.Dat", caseDir + "/Data7312.Dat", caseDir + "/Data7313.Dat"};
+}
+
+FutouResultPaths FutouResultPathsOf(const clsResult& result)
+{
+    return {result.PathData7311Dat(), result.PathData7312Dat(), result.PathData7313Dat()};
+}
+
+std::int16_t KekkaFutou2Rows::Data7311Dat_Seek(const std::string& path)
+{
+    return readResultFile(
+        path, kFields7311, "ErrorHandler_Data7311Dat_Seek",
+        [&](const std::string& line) {
+            Title = cp932::toUtf8(line);
+            Dat7311 = {{line}};
+        },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            Row cells;
+            cells[FutouCol::Segment] = trimmedText(fields[0]);
+            const int columnOfField[15] = {0,  FutouCol::Km, 2,  3,  4,  5,  6,  7,
+                                           12, 13,           14, 15, 16, 17, 18};
+            for (int f = 1; f <= 14; ++f)
+                cells[std::size_t(columnOfField[f])] = shown(fields[std::size_t(f)], path, lineNo);
+            Rows.push_back(std::move(cells));
+            Dat7311.push_back(std::move(fields));
+        });
+}
+
+std::int16_t KekkaFutou2Rows::Data7312Dat_Seek(const std::string& path)
+{
+    return readResultFile(
+        path, kFields7312, "ErrorHandler_Data7312Dat_Seek",
+        [&](const std::string& line) {
+            Title = cp932::toUtf8(line);
+            Dat7312 = {{line}};
+        },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            Row& cells = Rows[listedRow(Rows.size(), path, lineNo)];
+            single(fields[1], path, lineNo);
+            cells[FutouCol::Width] = shown(fields[2], path, lineNo);
+            cells[FutouCol::Radius] = shown(fields[3], path, lineNo);
+            cells[FutouCol::Froude] = shown(fields[4], path, lineNo);
+            Dat7312.push_back(std::move(fields));
+        });
+}
+
+std::int16_t KekkaFutou2Rows::Data7313Dat_Seek(const std::string& path)
+{
+    if (!hasData7313(path))
+        return -1;
+    return readResultFile(
+        path, kFields7313, "ErrorHandler_Data7313Dat_Seek", [&](const std::string& line) { Dat7313 = {{line}}; },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            Row& cells = Rows[listedRow(Rows.size(), path, lineNo)];
+            cells[FutouCol::MeanBed] = shown(fields[7], path, lineNo);
+            cells[FutouCol::DeepestBed] = shown(fields[8], path, lineNo);
+            Dat7313.push_back(std::move(fields));
+        });
+}
+
+bool KekkaFutou2Rows::Edit(int row, int col, double newValue)
+{
+    try {
+        if (!Editable(col) || row < 1 || row > int(Rows.size()))
+            return false;
+        const std::string text = basString2::Format10Col3(newValue);
+        auto& field = col == FutouCol::Radius ? Dat7312.at(std::size_t(row)).at(3) : Dat7311.at(std::size_t(row)).at(9);
+        Row& cells = Rows[std::size_t(row - 1)];
+        cells[std::size_t(col)] = text;
+        field = text;
+
+        const float width = value(cells[FutouCol::Width]);
+        const float velocity = value(cells[FutouCol::Velocity]);
+        const float radius = value(cells[FutouCol::Radius]);
+        // A straight reach (radius 0) has no superelevation.
+        const float bend = radius == 0.0f ? 0.0f : width * velocity * velocity / (2.0f * kGravity * radius);
+        cells[FutouCol::Bend] = basString2::Format10Col3(bend);
+        Dat7311.at(std::size_t(row)).at(8) = cells[FutouCol::Bend];
+
+        const float sandbar = value(cells[FutouCol::Sandbar]);
+        const float level = value(cells[FutouCol::Level]) + std::max(bend, sandbar);
+        cells[FutouCol::CalcLevel] = basString2::Format10Col3(level);
+        Dat7311.at(std::size_t(row)).at(10) = cells[FutouCol::CalcLevel];
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool KekkaFutou2Rows::FroudeMarked(int row) const
+{
+    return numbers::Val(Rows.at(std::size_t(row - 1))[FutouCol::Froude]) >= FroudeMark;
+}
+
+std::int16_t KekkaFutou2Rows::Save(const FutouResultPaths& paths)
+{
+    const auto lines = [](const DatArray& rows) {
+        return [&rows](std::ostream& out) {
+            for (const auto& row : rows) {
+                for (const auto& field : row)
+                    out << field;
+                out << "\r\n";
+            }
+        };
+    };
+    // The engine reads the two as one result: both are made before either is replaced.
+    if (files::replaceFiles({{paths.data7311, lines(Dat7311)}, {paths.data7312, lines(Dat7312)}}) == files::Replaced::Done)
+        return 0;
+    mdlMsgBox::MsgWarning(files::notWrittenText(paths.data7311, errno));
+    return -1;
+}
+
+void KekkaFutou2Rows::FinishSave(const FutouResultPaths& paths)
+{
+    files::finishReplacing({paths.data7311, paths.data7312});
+}
+
+std::int16_t KekkaFutou3Rows::Data7313Dat_Seek(const std::string& path)
+{
+    if (!hasData7313(path))
+        return -1;
+    return readResultFile(
+        path, kFields7313, "ErrorHandler_Data7313Dat_Seek", [&](const std::string& line) { Title = cp932::toUtf8(line); },
+        [&](std::vector<std::string>&& fields, int lineNo) {
+            Row cells{trimmedText(fields[1])};
+            for (int f = 2; f <= 6; ++f)
+                cells[std::size_t(f - 1)] = shown(fields[std::size_t(f)], path, lineNo);
+            Rows.push_back(std::move(cells));
+        });
+}

@@ -1,0 +1,96 @@
+#include "valmora/calc/flow/futourows.h"
+#include "platform/testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One section whose data7312 line is missing: the list shows what data7311 gave.
+KekkaFutou2Rows withoutData7312()
+{
+    KekkaFutou2Rows list;
+    KekkaFutou2Rows::Row row;
+    row[FutouCol::Level] = "     9.200";
+    row[FutouCol::Velocity] = "     2.000";
+    list.Rows.push_back(row);
+    list.Dat7311 = {{"title"}, std::vector<std::string>(15, "     0.000")};
+    list.Dat7312 = {{"title"}};
+    return list;
+}
+
+} // namespace
+
+TEST(FlowListRows, AnEditThatCannotReachItsFileFieldChangesNothing)
+{
+    KekkaFutou2Rows list = withoutData7312();
+    const auto rows = list.Rows;
+    const auto dat7311 = list.Dat7311;
+    for (const auto& [row, col] : {std::pair{1, FutouCol::Radius}, std::pair{0, FutouCol::Sandbar},
+                                   std::pair{2, FutouCol::Sandbar}, std::pair{1, FutouCol::Level}}) {
+        EXPECT_FALSE(list.Edit(row, col, 250)) << row << "/" << col;
+        EXPECT_EQ(list.Rows, rows) << row << "/" << col;
+        EXPECT_EQ(list.Dat7311, dat7311) << row << "/" << col;
+    }
+    // The sandbar lives in data7311, so it is edited without the missing line.
+    ASSERT_TRUE(list.Edit(1, FutouCol::Sandbar, 0.25));
+    EXPECT_EQ(list.Rows[0][FutouCol::CalcLevel], "     9.450");
+    EXPECT_EQ(list.Dat7311[1][10], "     9.450");
+    EXPECT_EQ(list.Dat7311[1][9], "     0.250");
+}
+
+// 保存 killed at random moments (a child process per save, SIGKILL), each followed by the
+// next reading of the list: data7311 and data7312 are both the old ones or both the new,
+// and nothing else is left beside them.
+TEST(FlowListRows, ASaveKilledAnywhereLeavesThePairOldOrNew)
+{
+    testsupport::ScratchDir dir("futou");
+    const FutouResultPaths paths = FutouResultPathsIn(dir.str());
+    KekkaFutou2Rows list;
+    for (int i = 0; i < 20000; ++i) {
+        list.Dat7311.push_back(std::vector<std::string>(15, "     1.000"));
+        list.Dat7312.push_back({"aoba               ", "     2.000"});
+    }
+    const auto putOld = [&] {
+        testsupport::WriteFile(paths.data7311, "old 7311\r\n");
+        testsupport::WriteFile(paths.data7312, "old 7312\r\n");
+    };
+    putOld();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(list.Save(paths), 0);
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const std::string new7311 = testsupport::ReadFile(paths.data7311);
+    const std::string new7312 = testsupport::ReadFile(paths.data7312);
+    ASSERT_EQ(new7312.substr(0, 31), "aoba                    2.000\r\n");
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> moment(0, long(oneSave.count() * 6 / 5));
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        putOld();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::_exit(list.Save(paths) == 0 ? 0 : 1);
+        }
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        KekkaFutou2Rows::FinishSave(paths);
+        const std::string a = testsupport::ReadFile(paths.data7311);
+        const std::string b = testsupport::ReadFile(paths.data7312);
+        EXPECT_TRUE((a == "old 7311\r\n" && b == "old 7312\r\n") || (a == new7311 && b == new7312)) << attempt;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Data7311.Dat", "Data7312.Dat"})) << attempt;
+    }
+}

@@ -1,0 +1,406 @@
+#include "valmora/calc/forms/kadocommtest.h"
+
+#include "platform/files/files.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/capacity/ryukalist.h"
+#include "valmora/calc/controller/ryukacalc.h"
+#include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/forms/ryukacommands.h"
+#include "valmora/ground/common/apppaths.h"
+#include "valmora/ground/common/numbers.h"
+
+#include <QPushButton>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using kadocommtest::KadoCommTest;
+
+namespace {
+
+// Files of a folder whose names begin with the prefix.
+std::vector<std::string> named(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.size() - (!line.empty() && line.back() == '\r')));
+    return lines;
+}
+
+// The flow capacity of the open case from the menu's point of view, then the batch run as
+// the started window runs it with the real engines, and the list on its results.
+TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
+{
+    installEngines();
+    readAndSave(1);
+    work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 100 WHERE rowid = (SELECT min(rowid) FROM 支流条件流量配分テーブル)");
+    const std::string simulate = root + "/simulate", case1 = caseDir(1);
+    // The case's own flow results first: the capacity run must leave them as they are.
+    ASSERT_EQ(comm->FutouCalc(1, *comm->gclsDoc), 0);
+    const std::string flow = "cd '" + simulate + "' && '" + mdlZvCommon::GetCmdShell() + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(flow.c_str()), 0);
+    // Every file of the case's flow run, the network's included.
+    std::map<std::string, std::string> own;
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "riv.jkn", "flow.dsk", "pavlek.wrk", "oudan.wrk",
+                             "selmar.wrk", "table.wrk"})
+        own[file] = testapp::ReadFile(case1 + "/" + file);
+    ASSERT_FALSE(own["data7311.dat"].empty());
+    own["data721.dat"] = testapp::ReadFile(files::resolve(case1 + "/data721.dat"));
+    const std::string ownCheck = testapp::ReadFile(simulate + "/selmar.chk");
+
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc& doc) {
+            doc.Result.RyukaUnitParam.HyokaTakasa = 0;
+            return true;
+        }));
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    }
+    EXPECT_EQ(comm->gintRyukaCaseNo, 1);
+    EXPECT_EQ(comm->Valid_RyukaCaseNo(), "");
+    ASSERT_EQ(launcher.started().size(), 2u);
+    const process::Command started = launcher.started()[1]; // a copy: the plot starts one more
+    EXPECT_EQ(fs::path(started.program).filename(), "vcmd");
+    EXPECT_EQ(started.arguments, (std::vector<std::string>{"/k", simulate + "/VistelM.bat"}));
+    const auto inp = fileLines(simulate + "/VISTEL.INP");
+    ASSERT_EQ(inp.size(), 14u);
+    EXPECT_EQ(inp[1], "5");
+    EXPECT_EQ(fileLines(case1 + "/hyouka"), std::vector<std::string>{"0"});
+    const std::string bat = testapp::ReadFile(simulate + "/VistelM.bat");
+    std::size_t runs = 0;
+    for (std::size_t at = 0; (at = bat.find("call flowbat.bat\r\n", at)) != std::string::npos; ++at)
+        ++runs;
+    EXPECT_EQ(runs, 5u);
+    // The first sample is 1.1 times the case: 100.0 becomes 110.000.
+    const std::string firstSample = testapp::ReadFile(case1 + "/con00001");
+    EXPECT_NE(firstSample.find("   110.000"), std::string::npos) << firstSample;
+    EXPECT_NE(testapp::ReadFile(case1 + "/con00003").find("   100.000"), std::string::npos);
+
+    const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c VistelM.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const std::string console = testapp::ReadFile(simulate + "/run.txt");
+    EXPECT_NE(console.find("終了 流下能力計算"), std::string::npos) << console;
+    for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err", "vistel.err"})
+        EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker;
+    ASSERT_TRUE(fs::exists(case1 + "/ryuka.dat")) << console;
+    ASSERT_TRUE(fs::exists(case1 + "/hq.dsk")) << console;
+    // Every sample's flow run gave Vistel its levels: one report line per sample, then a
+    // line holding a blank.
+    const auto report = fileLines(case1 + "/ryuka.dat");
+    ASSERT_GT(report.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_GT(report[i].size(), 1u) << i;
+    EXPECT_EQ(report[5], " ");
+    for (const auto& [file, bytes] : own)
+        EXPECT_EQ(testapp::ReadFile(files::resolve(case1 + "/" + file)), bytes) << file << " is the case's own again";
+    EXPECT_EQ(testapp::ReadFile(simulate + "/selmar.chk"), ownCheck);
+    EXPECT_EQ(console.find("見つかりません"), std::string::npos) << console;
+    EXPECT_TRUE(named(case1, "con").empty());
+    EXPECT_TRUE(named(case1, "data7311r").empty());
+    EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+
+    // The list of the last run: each section's capacity from its fitted curve.
+    msg::ScriptedMessages boxes;
+    KekkaRyukaList list(root, comm->RyukaDatOfLastRun());
+    ASSERT_TRUE(list.Load());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    EXPECT_EQ(list.Label3, "堤防高－余裕高");
+    ASSERT_EQ(list.rows.size() + 1, fileLines(case1 + "/data7311.dat").size());
+    int fitted = 0;
+    for (const auto& row : list.rows) {
+        if (numbers::Val(row[RyukaCol::R]) > 900)
+            continue;
+        ++fitted;
+        const float h = float(numbers::Val(row[RyukaCol::LevelL])), a = float(numbers::Val(row[RyukaCol::A])),
+                    b = float(numbers::Val(row[RyukaCol::B]));
+        const double q = h > 0 ? std::trunc(double(a) * (h + b) * (h + b) / 10) * 10 : -999;
+        EXPECT_NEAR(numbers::Val(row[RyukaCol::CapL]), std::min(q, 1e8), 10.0) << row[RyukaCol::Km];
+    }
+    EXPECT_GT(fitted, 0);
+
+    // The menu's list of the last run shows the same rows.
+    RyukaCommands commands;
+    ASSERT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    ASSERT_TRUE(commands.List());
+    EXPECT_EQ(commands.List()->List.rows, list.rows);
+
+    // 流下能力図: the list's capacities into hq2.dsk, then Ryuka and the viewer through
+    // the plot batch.
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    commands.List()->Command1->click();
+    // The only box: a fresh data root has no print area of the plot yet.
+    for (const auto& prompt : boxes.prompts())
+        EXPECT_NE(prompt.find("prnarea3.dat"), std::string::npos) << prompt;
+    ASSERT_EQ(launcher.started().size(), 3u);
+    const process::Command& plot = launcher.started()[2];
+    ASSERT_EQ(plot.arguments.size(), 3u);
+    EXPECT_EQ(fs::path(plot.arguments[1]).filename(), "ryuka.bat");
+    EXPECT_EQ(plot.arguments[2], case1 + "/fig3.plt");
+    const auto ryukaInp = fileLines(simulate + "/RYUKA.INP");
+    ASSERT_GE(ryukaInp.size(), 3u);
+    EXPECT_EQ(ryukaInp[0], cp932::fromUtf8(case1 + "/hq2.dsk"));
+    EXPECT_EQ(fileLines(case1 + "/hq2.dsk").size(), fileLines(case1 + "/hq.dsk").size());
+    fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / "ryuka", fs::path(root) / "Bin/ryuka");
+    const fs::path viewer = fs::path(root) / "Bin/quillet";
+    testsupport::WriteFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > viewer.txt\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const std::string plotRun = "cd '" + simulate + "' && '" + started.program + "' /c ryuka.bat '" + case1 +
+                                "/fig3.plt' < /dev/null > plot.txt 2>&1";
+    ASSERT_EQ(std::system(plotRun.c_str()), 0);
+    EXPECT_GT(fs::file_size(case1 + "/fig3.plt"), 0u) << testapp::ReadFile(simulate + "/plot.txt");
+    EXPECT_EQ(testapp::ReadFile(simulate + "/viewer.txt"), "1\n" + case1 + "/fig3.plt\n");
+}
+
+TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
+{
+    readAndSave(1);
+    RyukaCommands commands;
+    msg::ScriptedMessages boxes;
+    const auto picked = [](std::int16_t& caseNo) { return caseNo = 1, true; };
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, picked));
+    EXPECT_TRUE(commands.Run("mnuRyukaList", *comm, nullptr, *index, root, picked));
+    EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, picked));
+    EXPECT_FALSE(commands.Run("menuCalcFlow", *comm, nullptr, *index, root, picked));
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"流下能力計算を行っていません。",
+                                                         "ファイル " + caseDir(1) + "/ryuka.dat がありません。",
+                                                         "流下能力計算を行っていません。"}));
+    EXPECT_FALSE(commands.List());
+}
+
+// A capacity run removes the case's earlier capacity results before its batch starts: until
+// the batch has written its own, the list of the last run says it has not ended.
+TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
+{
+    readAndSave(1);
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0) << boxes.last().prompt;
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+    RyukaCommands commands;
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                   "コンソールの表示を確認してください。");
+}
+
+TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
+{
+    readAndSave(2);
+    const auto before = tree(root);
+    comm->RR().CaseNumUpper = 9; // 9 + 1 + 2 samples
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 2), 1);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算の流量ケース数は 10 以下にしてください。"});
+    }
+    clsRyukaMulti set(root);
+    for (std::int16_t n = 1; n <= 11; ++n)
+        set.AddCase(n);
+    set.gstrDir = root + "/河道データ/rm00001";
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->RyukaCalcMulti(set), 1);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算のケース数は 10 以下にしてください。"});
+    }
+    RyukaCasePicker picker(*index, root);
+    for (std::int16_t n = 1; n <= 11; ++n)
+        picker.rows.push_back({n, SectionKind::Planned, "case"});
+    picker.selected.assign(11, true);
+    {
+        msg::ScriptedMessages boxes;
+        bool asked = false;
+        EXPECT_EQ(picker.Ok([&] { return asked = true, std::string("t"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+                  RyukaCasePicker::Outcome::Refused);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(boxes.last().prompt, "10 ケース以下で選択してください。");
+    }
+    EXPECT_TRUE(launcher.started().empty());
+    comm->RR().CaseNumUpper = 2;
+    EXPECT_EQ(tree(root), before);
+
+    // A present case clicked while planned ones are selected stays unselected.
+    picker.rows = {{1, SectionKind::Planned, "a"}, {2, SectionKind::Present, "b"}, {3, SectionKind::Planned, "c"}};
+    picker.selected.assign(3, false);
+    for (int line : {0, 1, 2})
+        picker.Click(line);
+    EXPECT_EQ(picker.selected, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
+{
+    readAndSave(2);
+    work->execute("DELETE FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {fixture::kTributary});
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算に失敗しました。");
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_TRUE(named(caseDir(2), "con").empty());
+    EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+    EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+}
+
+// A batch killed while a sample runs: no run starts while it still runs, and the next run
+// puts the case's own files back before it writes anything.
+TEST_F(KadoCommTest, KillingTheBatchMidwayRestoresTheCaseFirst)
+{
+    readAndSave(1);
+    const std::string case1 = caseDir(1), simulate = root + "/simulate";
+    for (const char* file : {"data7311.dat", "riv.jkn", "flow.dsk"})
+        testsupport::WriteFile(case1 + "/" + file, std::string("own ") + file);
+    const fs::path selmar = fs::path(root) / "Bin/selmar";
+    testsupport::WriteFile(selmar, "#!/bin/sh\necho started > selmar.started\nexec sleep 60\n");
+    fs::permissions(selmar, fs::perms::owner_all);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0);
+
+    const std::string start = "cd '" + simulate + "' || exit 1; setsid '" + mdlZvCommon::GetCmdShell() +
+                              "' /c VistelM.bat < /dev/null > run.txt 2>&1 & echo $! > batch.pid";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    for (int i = 0; i < 200 && !fs::exists(simulate + "/selmar.started"); ++i)
+        ::usleep(50000);
+    ASSERT_TRUE(fs::exists(simulate + "/selmar.started")) << testapp::ReadFile(simulate + "/run.txt");
+    EXPECT_FALSE(fs::exists(case1 + "/data7311.dat")) << "set aside while the samples run";
+
+    EXPECT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 1);
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算が実行中です。終了してから実行してください。");
+    EXPECT_TRUE(fs::exists(case1 + "/data7311r.dat"));
+
+    const int pid = std::stoi(testapp::ReadFile(simulate + "/batch.pid"));
+    ::kill(-pid, SIGKILL);
+    for (int i = 0; i < 100 && ryuka::BatchRunning(simulate + "/VistelM.bat"); ++i)
+        ::usleep(50000);
+    fs::remove(selmar);
+    ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0);
+    for (const char* file : {"data7311.dat", "riv.jkn", "flow.dsk"})
+        EXPECT_EQ(testapp::ReadFile(case1 + "/" + file), std::string("own ") + file);
+    EXPECT_TRUE(named(case1, "data7311r").empty());
+    // The new run's samples only.
+    EXPECT_EQ(named(case1, "con").size(), 5u);
+    EXPECT_EQ(launcher.started().size(), 2u);
+}
+
+TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
+{
+    readAndSave(1);
+    const std::string case1 = caseDir(1);
+    ryuka::WriteMarker(root, case1, {});
+    testsupport::WriteFile(case1 + "/data7311r.dat", "own");
+    testsupport::WriteFile(case1 + "/data7311.dat", "a sample's");
+    comm->CaseOpen(1);
+    EXPECT_EQ(testapp::ReadFile(case1 + "/data7311.dat"), "own");
+    EXPECT_FALSE(fs::exists(case1 + "/data7311r.dat"));
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+}
+
+// A case's flow results as the H-Q run reads them: data7311.dat with a distance (columns
+// 5-14) and a discharge (columns 105-114) per section, and riv.jkn naming the rivers: 青葉川
+// at 0.000 and 0.200, 白沢川 at 0.100.
+void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::array<float, 3>& discharges)
+{
+    const float km[3] = {0.0f, 0.2f, 0.1f};
+    std::string text = "title\r\n";
+    for (std::size_t j = 0; j < 3; ++j) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%4d%10.3f", 1, km[j]);
+        text += line;
+        for (int field = 3; field <= 15; ++field) { // the level in field 11, the discharge in 12
+            std::snprintf(line, sizeof line, "%10.3f",
+                          field == 11 ? 12.0f + float(j) : field == 12 ? discharges[j] : 1.0f);
+            text += line;
+        }
+        text += "\r\n";
+    }
+    testsupport::WriteFile(mdlZvCommon::Path_Data7311Dat(root, caseNo), text);
+    const auto river = [](const std::string& name, int first, int last) {
+        char numbers[16];
+        std::snprintf(numbers, sizeof numbers, "%5d%5d", first, last);
+        return cp932::padRight(name, 19) + numbers + "\r\n";
+    };
+    testsupport::WriteFile(apppaths::GetCaseDir(root, caseNo) + "/riv.jkn",
+                           cp932::fromUtf8("    3    2\r\n" + river("青葉川", 1, 2) + river("白沢川", 3, 3)));
+}
+
+TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
+{
+    for (std::int16_t n : {3, 5, 7})
+        readAndSave(n);
+    WriteFlowResults(root, 3, {1000, 900, 300});
+    WriteFlowResults(root, 5, {1200, 1100, 300});
+    WriteFlowResults(root, 7, {1400, 1300, 300});
+    RyukaCasePicker picker(*index, root);
+    picker.FormInit();
+    ASSERT_EQ(picker.rows.size(), 3u);
+    msg::ScriptedMessages boxes;
+    picker.Click(0);
+    picker.Click(1);
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "3 ケース以上選択してください。");
+    picker.Click(2);
+    picker.hyouka = 2;
+    // One discharge in every case at a section gives the engine no curve: refused before the title.
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "選択されたケースの流量が 白沢川 距離標 0.100 で同じです。"
+                                   "すべての区間で流量の異なるケースを選択してください。");
+    fs::remove(mdlZvCommon::Path_Data7311Dat(root, 5));
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
+    // Two of the three cases of one discharge there: the curve would run through two points.
+    WriteFlowResults(root, 5, {1200, 1100, 350});
+    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_EQ(boxes.last().prompt, "ケース 3、7 の流量が 白沢川 距離標 0.100 で同じです。"
+                                   "すべての区間で流量の異なるケースを選択してください。");
+    WriteFlowResults(root, 7, {1400, 1300, 400});
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(root + "/河道データ/rm00001"));
+    const std::size_t shownBefore = boxes.shown().size();
+    boxes.type("a\"b").type("比較");
+    ASSERT_EQ(picker.Ok([] { return msg::inputBox("タイトルを入力してください。"); },
+                        [&](clsRyukaMulti& set) { return comm->RyukaCalcMulti(set); }),
+              RyukaCasePicker::Outcome::Started);
+    EXPECT_EQ(boxes.prompts()[shownBefore + 1], "タイトルに \" は使用できません。");
+    const std::string set = root + "/河道データ/rm00001";
+    const auto rm = fileLines(set + "/rm");
+    ASSERT_EQ(rm.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(rm.begin(), rm.begin() + 4), (std::vector<std::string>{"3", "3", "5", "7"}));
+    EXPECT_EQ(rm[4], "\"" + cp932::fromUtf8("比較") + "\"");
+    EXPECT_EQ(rm[5], "1") << "present sections";
+    EXPECT_EQ(rm[6], "2");
+    EXPECT_FLOAT_EQ(float(numbers::Val(rm[7])), comm->Dist(*index, 7, true));
+    const auto inp = fileLines(root + "/simulate/VISTEL.INP");
+    ASSERT_EQ(inp.size(), 10u);
+    EXPECT_EQ(inp[2], cp932::fromUtf8(caseDir(3) + "/data7311.dat"));
+    EXPECT_EQ(inp[5], cp932::fromUtf8(caseDir(5) + "/riv.jkn"));
+    EXPECT_EQ(inp[6], cp932::fromUtf8(caseDir(7) + "/data7311.dat"));
+    EXPECT_EQ(inp[9], cp932::fromUtf8(set + "/ryuka.dat"));
+    EXPECT_EQ(fileLines(set + "/hyouka"), std::vector<std::string>{"2"});
+    ASSERT_EQ(launcher.started().size(), 1u);
+    EXPECT_EQ(launcher.started()[0].arguments, (std::vector<std::string>{"/k", root + "/simulate/vistel.bat"}));
+    EXPECT_EQ(comm->gintRyukaCaseNo, -1);
+    EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "valmora/calc/forms/kadocommtest.h"
+
+#include "platform/text/cp932.h"
+#include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/interp/rules/insertdanmen.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using kadocommtest::KadoCommTest;
+
+namespace {
+
+TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
+{
+    readAndSave(4);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(comm->DispFutouList(4), 0);
+    EXPECT_EQ(comm->DispFutouDanmenRyusokuList(4), 0);
+    EXPECT_TRUE(listsShown.empty());
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.last().prompt, "ケースに対応する不等流計算結果ファイルが存在しません。");
+    EXPECT_EQ(boxes.last().title, "警告");
+    EXPECT_EQ(boxes.last().style, msg::Exclamation);
+}
+
+// A flow batch whose engines cannot be started leaves no result of an earlier run for the
+// list: the list says the run has not ended instead of showing the earlier results.
+TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierResults)
+{
+    readAndSave(1);
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    ASSERT_EQ(launcher.started().size(), 1u);
+    // Neither the data root's Bin nor the PATH holds the engines.
+    const std::string simulate = simulateDir();
+    const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started()[0].program +
+                            "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
+    static_cast<void>(std::system(run.c_str()));
+    EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'pavlek' は、内部コマンド"), std::string::npos)
+        << testsupport::ReadFile(simulate + "/run.txt");
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_TRUE(listsShown.empty());
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+                                                        "コンソールの表示を確認してください。"});
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
+        EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
+}
+
+TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
+{
+    readAndSave(4);
+    touch(mdlZvCommon::Path_Data7311Dat(root, 4)); // an empty result: the list says so in its own box
+    index->execute("DELETE FROM 計算区間測量年度テーブル");
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(comm->DispFutouList(4), 0);
+    EXPECT_EQ(listsShown, std::vector<int>{2});
+    for (const auto& prompt : boxes.prompts())
+        EXPECT_EQ(prompt.find("ErrorHandler_Honryu"), std::string::npos) << prompt;
+}
+
+TEST_F(KadoCommTest, AFlowRunThatCannotWriteItsControlFilesIsNotStarted)
+{
+    readAndSave(3);
+    comm->gintFutoCaseNo = 7;
+    fs::remove_all(fs::path(root) / "simulate");
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(comm->FutouCalc(3, *comm->gclsDoc), 1);
+    EXPECT_EQ(comm->gintFutoCaseNo, 7);
+    EXPECT_TRUE(launcher.started().empty());
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_NE(boxes.last().prompt.find("clsKadoComm.FutouCalcReady"), std::string::npos);
+}
+
+// The flow run from the menu's point of view: a reach read and saved as case 1, the run
+// started, the batch run as the started interpreter runs it, and the result list read.
+TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
+{
+    installEngines();
+    readAndSave(1);
+    ASSERT_EQ(comm->Valid_CurCaseNo(), "");
+    ASSERT_NO_FATAL_FAILURE(runFlow(1));
+    EXPECT_EQ(comm->gintFutoCaseNo, 1);
+    const process::Command& started = launcher.started()[0];
+    EXPECT_EQ(fs::path(started.program).filename(), "vcmd");
+    EXPECT_EQ(started.arguments, (std::vector<std::string>{"/k", "Flowbat.bat"}));
+    const std::string simulate = simulateDir();
+    EXPECT_EQ(fs::canonical(started.workingDir).string(), simulate);
+    for (const char* file : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP", "Flowbat.bat"})
+        EXPECT_TRUE(fs::exists(fs::path(simulate) / file)) << file;
+    const std::string caseDir1 = caseDir(1);
+
+    FlowCommands::menuKekaFutou(*comm, 2);
+    ASSERT_EQ(listsShown, std::vector<int>{2});
+    ASSERT_EQ(grid.Cols(), 19);
+
+    // The levels as Pavlek wrote them, read here on their own.
+    std::ifstream in(caseDir1 + "/data7311.dat", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    int row = 0;
+    while (std::getline(in, line)) {
+        ++row;
+        ASSERT_LT(row, grid.Rows());
+        const auto field = [&](int col) { return numbers::Val(line.substr(std::size_t(col - 1), 10)); };
+        const auto cell = [&](int c) { return numbers::Val(grid.TextMatrix(row, c)); };
+        EXPECT_NEAR(cell(FutouCol::Level), field(55), 5e-4) << "section " << row;
+        EXPECT_NEAR(cell(FutouCol::CalcLevel), field(95), 5e-4) << "section " << row;
+        EXPECT_NEAR(cell(FutouCol::Discharge), field(105), 0.05) << "section " << row;
+        EXPECT_EQ(grid.CellForeColor(row, FutouCol::Froude) == QColor(255, 0, 0), cell(FutouCol::Froude) >= 0.95);
+    }
+    EXPECT_GT(row, 5);
+    EXPECT_EQ(row, grid.Rows() - 1);
+
+    // The grid exported and printed: one CSV line a row; landscape PDF pages.
+    const std::string csv = caseDir1 + "/list.csv";
+    ASSERT_EQ(list->Grid.SerializeOutCSV(csv), 0);
+    std::ifstream csvIn(csv, std::ios::binary);
+    int csvLines = 0;
+    for (std::string l; std::getline(csvIn, l);)
+        ++csvLines;
+    EXPECT_EQ(csvLines, grid.Rows());
+    const std::string pdf = caseDir1 + "/list.pdf";
+    ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1);
+    list->Grid.PageHeader = ListPageHeader("不等流計算結果リスト", list->Title);
+    list->Grid.ColWidth = 12;
+    list->Grid.Print1();
+    ::unsetenv("VALMORA_PRINT_TO");
+    const std::string pdfBytes = testapp::ReadFile(pdf);
+    EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdfBytes.find("/Type /Page\n"), std::string::npos);
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(pdfBytes, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+))")));
+    EXPECT_GT(std::stod(box[1]), std::stod(box[2])) << "landscape";
+    EXPECT_NE(pdfBytes.find("IPAMincho"), std::string::npos) << "the grid's text in the mapped font";
+
+    // A picture of the list form on these results, when one is asked for.
+    if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
+        FormKekkaFutou2 form(nullptr);
+        form.resize(1900, 560);
+        form.DocToView(nullptr, FutouResultPathsIn(caseDir1));
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(picture));
+    }
+}
+
+// Automatic insertion on the reach reaches the engines: the interval that 内挿実行 registers
+// goes into RUVANE.INP of the next flow run, and the section table Ruvane writes for
+// Pavlek holds interpolated sections where the insertion placed its preview sections.
+TEST_F(KadoCommTest, AutomaticInsertionReachesTheSectionTableOfTheNextFlowRun)
+{
+    installEngines();
+    openReach();
+    // Sections every 0.5 km; a patch 10 m wide, so without a dead-water zone, from 2.65 down
+    // to 2.35 km, taken into account on 青葉川 as the flow conditions screen sets it.
+    const std::int32_t veg = work->scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1;
+    work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, 情報管理フラグ, "
+                  "基本水準面コード, 河口フラグ, 上流側接続地点) VALUES (?, ?, ?, 2.65, 0, 2004, 5, 0, 1, 0)",
+                  {veg, fixture::kMainRiver, fixture::kMainRiver});
+    work->execute("INSERT INTO 植生テーブル VALUES (?, 0, 40, 300, 10, 6, 2, 2, 3)", {veg});
+    work->execute("UPDATE 支流条件テーブル SET 植生 = 0 WHERE 支流河川名 = ?", {fixture::kMainRiver});
+
+    // The menu entry, then the dialog: 青葉川 from 1 to 3 km every 100 m, the check box
+    // left ticked.
+    insertMode = 3;
+    frmInsertDanmenRules dialog({*work, *result}, *index, *danmenKind, insertMode, insertDone);
+    dialog.Show2();
+    dialog.dblstRiver_Click(fixture::kMainRiver);
+    dialog.txtStartKukan = "1";
+    dialog.txtEndKukan = "3";
+    dialog.txtKyori = "100";
+    {
+        msg::ScriptedMessages boxes;
+        dialog.cmdOK_Click();
+        ASSERT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");
+    }
+    std::vector<float> previews;
+    for (auto rs = work->openRecordset("SELECT 距離標 FROM マスター未挿入保存テーブル ORDER BY 距離標", jet::RecordsetType::Snapshot);
+         !rs.isEOF(); rs.MoveNext())
+        previews.push_back(rs.field(0).toSingle());
+    const std::vector<float> expected = {2.35f, 2.4f, 2.6f, 2.65f};
+    ASSERT_EQ(previews.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(previews[i], expected[i], 5e-4) << i;
+
+    saveCase(1);
+    ASSERT_NO_FATAL_FAILURE(runFlow(1));
+
+    const std::string control = testsupport::ReadFile(fs::path(simulateDir()) / "RUVANE.INP");
+    const std::string intervalRows =
+        "\r\n1\r\n" + cp932::fromUtf8(cp932::padRight(fixture::kMainRiver, 19)) + "     1.000     3.000   100.000         1\r\n";
+    EXPECT_TRUE(control.ends_with(intervalRows)) << control;
+
+    // Ruvane's section table: counts, the river list, the coefficients, then a block per
+    // section whose first line holds the mark, the strip count and the interpolated flag.
+    // Its interpolated sections lie where the insertion placed its preview sections.
+    std::istringstream table(testsupport::ReadFile(caseDir(1) + "/pavlek.wrk"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 3u);
+    const int rivers = std::stoi(lines[2].substr(0, 5)), sections = std::stoi(lines[2].substr(5, 5));
+    std::size_t at = 3 + std::size_t(rivers) + 1;
+    std::vector<float> interpolated;
+    for (int i = 0; i < sections; ++i) {
+        ASSERT_LT(at, lines.size());
+        const std::string& head = lines[at];
+        if (std::stoi(head.substr(34, 5)) == 1)
+            interpolated.push_back(std::stof(head.substr(0, 10)));
+        at += 9 + 4 * std::size_t(std::stoi(head.substr(29, 5)));
+    }
+    ASSERT_EQ(interpolated.size(), previews.size());
+    for (std::size_t i = 0; i < previews.size(); ++i)
+        EXPECT_NEAR(interpolated[i], previews[i], 5e-4) << i;
+}
+
+TEST_F(KadoCommTest, FlowMenuCommandsRefuseWithoutACaseOrARun)
+{
+    readReach(2010, SectionKind::Present);
+    comm->MasterOpen();
+    msg::ScriptedMessages boxes;
+    bool asked = false;
+    EXPECT_FALSE(FlowCommands::menuCalcFlow(*comm, [&](clsDoc&) { return asked = true; }));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(FlowCommands::Run("menuKekaFutouDanmenRyusoku", *comm, nullptr));
+    EXPECT_FALSE(FlowCommands::Run("menuRead", *comm, nullptr));
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"バックアップデータベースから読み込まれていません。",
+                                                         "不等流計算を行っていません。"}));
+    EXPECT_EQ(boxes.last().style, msg::Exclamation);
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_TRUE(listsShown.empty());
+}
+
+TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
+{
+    readAndSave(6);
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return false; }));
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(fs::path(root) / "simulate/SELMAR.INP"));
+    EXPECT_EQ(comm->gintFutoCaseNo, 0);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "valmora/calc/plots/prnrange.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/lines.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/printarea/prnarea.h"
+
+#include <fstream>
+#include <optional>
+
+namespace {
+
+// The print area of a kind; the flow capacity keeps its range apart.
+std::optional<PrintAreaFile> areaOf(std::int16_t kind)
+{
+    switch (kind) {
+    case clsPrintRange::Profile: return PrintAreaFile::Profile;
+    case clsPrintRange::CrossSection: return PrintAreaFile::CrossSection;
+    case clsPrintRange::Characteristics: return PrintAreaFile::Characteristics;
+    default: return std::nullopt;
+    }
+}
+
+// The widest distances a range line holds.
+constexpr float Lowest = -99999.0f;
+constexpr float Highest = 999999.0f;
+
+} // namespace
+
+clsPrintRange::clsPrintRange(std::string rootDir) : simulate_(apppaths::FillFolders(rootDir).gstrSimulateDir)
+{
+    for (clsZvSpbSng* spin : {&begin_, &end_}) {
+        spin->psngMin = Lowest;
+        spin->psngMax = Highest;
+    }
+}
+
+std::string clsPrintRange::ItemName(std::int16_t kind)
+{
+    switch (kind) {
+    case Profile: return "水位縦断図";
+    case CrossSection: return "水位横断図";
+    case Characteristics: return "断面特性図";
+    case FlowCapacity: return "流下能力図";
+    default: return "";
+    }
+}
+
+bool clsPrintRange::CanRun() const
+{
+    float value = 0;
+    return begin_.InRange(txtDistBegin, value) && end_.InRange(txtDistEnd, value);
+}
+
+bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(clsPrintRange&)>& ask)
+{
+    if (ItemName(plotKind).empty())
+        return false;
+    kind = plotKind;
+    // The stored range to start from; none yet is 0 to 0.
+    float begin = 0, end = 0;
+    if (const std::optional<PrintAreaFile> file = areaOf(kind)) {
+        clsPrnArea area(simulate_);
+        try {
+            area.Read(*file);
+        } catch (...) {
+        }
+        begin = area.gsngDistBegin;
+        end = area.gsngDistEnd;
+    } else if (files::exists(RyukaRangPath())) {
+        // A stored range that cannot be read has shown its box; the dialog starts from 0 to 0.
+        static_cast<void>(FileIn_Ryuka(begin, end));
+    }
+    txtDistBegin = numbers::SingleText(begin);
+    txtDistEnd = numbers::SingleText(end);
+    if (!ask(*this) || !CanRun())
+        return false;
+    begin = float(numbers::Val(txtDistBegin));
+    end = float(numbers::Val(txtDistEnd));
+    return (kind == FlowCapacity ? FileOut_Ryuka(begin, end) : PrnArea(kind, begin, end)) == 0;
+}
+
+std::int16_t clsPrintRange::PrnArea(std::int16_t plotKind, float begin, float end)
+{
+    try {
+        const std::optional<PrintAreaFile> file = areaOf(plotKind);
+        if (!file)
+            throw msg::error(msg::ErrInvalidCall);
+        // The flags and ranges stored with it stay: the plot engines read the whole file.
+        clsPrnArea area(simulate_);
+        try {
+            area.Read(*file);
+        } catch (...) {
+        }
+        area.gsngDistBegin = begin;
+        area.gsngDistEnd = end;
+        area.Write(*file);
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsPrintRange.PrnArea");
+        return 1;
+    }
+}
+
+std::int16_t clsPrintRange::FileOut_Ryuka(float begin, float end)
+{
+    try {
+        printfiles::ReplaceLines(RyukaRangPath(), {clsPrnArea::RangeLine(begin, end)});
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsPrintRange.FileOut_Ryuka");
+        return 1;
+    }
+}
+
+std::int16_t clsPrintRange::FileIn_Ryuka(float& begin, float& end)
+{
+    try {
+        std::ifstream in(files::resolve(RyukaRangPath()), std::ios::binary);
+        std::string line;
+        if (!in || !files::ReadLine(in, line))
+            throw msg::error(msg::ErrFileNotFound, " " + RyukaRangPath());
+        clsPrnArea::UnformatRange(line, begin, end);
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsPrintRange.FileIn_Ryuka");
+        return 1;
+    }
+}

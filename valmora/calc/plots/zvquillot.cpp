@@ -1,0 +1,372 @@
+#include "valmora/calc/plots/zvquillot.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/document/doc.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "valmora/ground/common/filewrite.h"
+#include "valmora/ground/common/messages.h"
+#include "valmora/ground/common/numbers.h"
+#include "valmora/ground/common/profile.h"
+#include "valmora/store/workmdb.h"
+#include "valmora/calc/document/zvcommon.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char* const IniSection = "HyoujiKoumoku";
+const char* const PrmSection = "Parameter";
+// The user's energy-line setting while a river-data profile has it off, held in Quillet.ini
+// under a section of the main program's own until the next profile of a flow run.
+const char* const HeldSection = "WendarJyudan";
+const char* const EnergyKey = "EnergyKoubai";
+
+// Wendar's profile data and section file, beside the flow run's flow.dsk and oudan.wrk.
+const char* const WendarFlowDsk = "dbflow.dsk";
+const char* const WendarOudanWrk = "dboudan.wrk";
+
+void removeQuietly(const std::string& path)
+{
+    if (files::exists(path))
+        files::remove(path);
+}
+
+// A control file: the old one is deleted first, then the new one is written whole (lines
+// CP932, CR LF, then what `tail` writes), so a failure leaves no file an engine could take
+// for this plot's.
+void writeControlFile(const std::string& path, const std::vector<std::string>& lines,
+                      const std::function<void(std::ostream&)>& tail = {})
+{
+    removeQuietly(path);
+    filewrite::replace(path, [&](std::ostream& out) {
+        for (const std::string& line : lines)
+            out << cp932::fromUtf8(line) << "\r\n";
+        if (tail)
+            tail(out);
+    });
+}
+
+void writeKey(const std::string& file, const char* section, const char* key, const std::string& value)
+{
+    if (!basPrivateProfile::WriteProfile(file, section, key, value))
+        throw msg::error(msg::ErrPathFileAccess, " " + file);
+}
+
+} // namespace
+
+clsZvQuillot::clsZvQuillot(jet::Database& index, std::string rootDir)
+    : index_(index), root_(std::move(rootDir)), simulate_(apppaths::FillFolders(root_).gstrSimulateDir),
+      ini_(root_ + "/Bin/Quillet.ini"), prm_(root_ + "/Bin/Quillet.prm"), prnArea_(simulate_), page_(root_)
+{
+}
+
+std::string clsZvQuillot::InCase(std::int16_t caseNo, const char* name) const
+{
+    return apppaths::GetCaseDir(root_, caseNo) + "/" + name;
+}
+
+std::int16_t clsZvQuillot::Param_Write(float begin, float end)
+{
+    try {
+        const std::pair<const char*, float> keys[] = {{"DistBeginMax", end}, {"DistBeginMin", begin},
+                                                      {"DistEndMax", end},   {"DistEndMin", begin},
+                                                      {"DistBegin", begin},  {"DistEnd", end}};
+        for (const auto& [key, value] : keys)
+            writeKey(prm_, PrmSection, key, numbers::SingleText(value));
+    } catch (...) {
+        const msg::TrappedError err = msg::trappedError();
+        mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + "\r\nclsZvQuillot.Param_Write", 0, {});
+    }
+    return 0;
+}
+
+std::int16_t clsZvQuillot::QuilletIni_WriteAutoScale_True()
+{
+    try {
+        writeKey(ini_, IniSection, "AutoScale", "1");
+        return 0;
+    } catch (...) {
+        mdlMsgBox::MsgWarning("clsSimulator.QuilletIni_WriteAutoScale_True");
+        return 1;
+    }
+}
+
+std::int16_t clsZvQuillot::QuilletIni_Write_WendarJyudan()
+{
+    try {
+        // Held once: a second river-data profile must not hold its own 0 as the user's.
+        if (basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_).empty())
+            writeKey(ini_, HeldSection, EnergyKey, basPrivateProfile::ReadProfile(IniSection, EnergyKey, "1", ini_));
+        writeKey(ini_, IniSection, "KeisanSuii", "0");
+        writeKey(ini_, IniSection, EnergyKey, "0");
+        return 0;
+    } catch (...) {
+        mdlMsgBox::MsgWarning("clsSimulator.QuilletIni_Write_WendarJyudan");
+        return 1;
+    }
+}
+
+std::optional<std::int16_t> clsZvQuillot::TakeHeldEnergyLine()
+{
+    const std::string held = basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_);
+    if (held.empty())
+        return std::nullopt;
+    writeKey(ini_, IniSection, EnergyKey, held);
+    writeKey(ini_, HeldSection, EnergyKey, "");
+    return std::int16_t(numbers::Val(held) != 0 ? 1 : 0);
+}
+
+void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine)
+{
+    // Each writer and reader has shown its warning; the plot starts with what was written.
+    static_cast<void>(Param_Write(begin, end));
+    switch (kind) {
+    case PrintAreaFile::Profile:
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
+        prnArea_.gintAutoScale = 1;
+        prnArea_.gintKeisanSuii = 1;
+        if (energyLine)
+            prnArea_.gintEnergyKoubai = *energyLine;
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
+        break;
+    case PrintAreaFile::CrossSection:
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu());
+        prnArea_.gintAutoScale = 1;
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu());
+        break;
+    case PrintAreaFile::FlowCapacity:
+        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu());
+        prnArea_.gintAutoScale = 1;
+        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu());
+        break;
+    case PrintAreaFile::Characteristics:
+        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu());
+        prnArea_.gintAutoScale = 1;
+        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu());
+        break;
+    }
+    static_cast<void>(QuilletIni_WriteAutoScale_True());
+}
+
+std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
+{
+    try {
+        // Like the other settings, a key that cannot be written is reported and the plot
+        // still starts.
+        const auto reported = [](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (...) {
+                mdlMsgBox::MsgWarning("clsZvQuillot.JyudanReady");
+            }
+        };
+        // A profile of a flow run puts back the energy line a river-data profile turned off.
+        std::optional<std::int16_t> energyLine;
+        if (source == PlotSource::FlowRun)
+            reported([&] { energyLine = TakeHeldEnergyLine(); });
+        PrepareKind(PrintAreaFile::Profile, begin, end, energyLine);
+        reported([&] { writeKey(ini_, IniSection, "KeisanSuii", "1"); });
+        writeControlFile(SimulatePath("JYUDAN.INP"),
+                         {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
+                          InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
+                          InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
+                          prnArea_.Path(PrintAreaFile::Profile)});
+        return page_.FileOut(caseNo);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.JyudanReady");
+        return 1;
+    }
+}
+
+std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
+{
+    try {
+        PrepareKind(PrintAreaFile::CrossSection, begin, end);
+        // The option and the intervals of the saved case, read through a document of its
+        // own so that the open document's river database stays as it is.
+        writeControlFile(SimulatePath("oudan.inp"),
+                         {InCase(caseNo, "data7311.dat"),
+                          InCase(caseNo, source == PlotSource::Wendar ? WendarOudanWrk : "oudan.wrk"),
+                          InCase(caseNo, "fig2.plt"),
+                          InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
+                         [&](std::ostream& out) {
+                             auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
+                             clsDoc doc(index_, root_, nullptr);
+                             doc.db = caseDb;
+                             if (doc.SerializeIn(caseNo) != 0)
+                                 throw msg::error(msg::ErrObjectNotSet);
+                             out << doc.Result.FutouParam.PlantDeadAreaEnabled << "\r\n";
+                             mdlWorkMdb::PutDanmenNaisoKukan(*caseDb, out);
+                         });
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsQuillot.OudanReady");
+        return 1;
+    }
+}
+
+std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
+{
+    try {
+        for (const char* name : {WendarOudanWrk, WendarFlowDsk, "dbinf.dat"})
+            removeQuietly(InCase(caseNo, name));
+        const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
+        // Wendar reads a register code of neither kind as present.
+        const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
+        filewrite::replace(SimulatePath("WENDAR.INP"), [&](std::ostream& out) {
+            for (const std::string& line :
+                 {caseLine, std::to_string(sectionkind::ToCaseCode(kind)), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
+                  InCase(caseNo, WendarOudanWrk), InCase(caseNo, WendarFlowDsk), InCase(caseNo, "dbinf.dat")})
+                out << cp932::fromUtf8(line) << "\r\n";
+        });
+        return 0;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsQuillot.WendarCalcReady");
+        return 1;
+    }
+}
+
+std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
+{
+    return mdlZvCommon::ShellInDir({files::resolve(SimulatePath(batch)), plotFile}, mdlZvCommon::WindowHidden,
+                                   simulate_);
+}
+
+std::int64_t clsZvQuillot::Plot_Jyudan(std::int16_t caseNo, float begin, float end)
+{
+    try {
+        if (JyudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
+            return 0;
+        return StartBatch("Jyudan.bat", InCase(caseNo, "fig1.plt"));
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_Jyudan");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::Plot_Oudan(std::int16_t caseNo, float begin, float end)
+{
+    try {
+        if (OudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
+            return 0;
+        return StartBatch("oudan.bat", InCase(caseNo, "fig2.plt"));
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_Oudan");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::Plot_Tokusei(std::int16_t caseNo, float begin, float end)
+{
+    try {
+        PrepareKind(PrintAreaFile::Characteristics, begin, end);
+        writeControlFile(SimulatePath("YARLOW.INP"), {InCase(caseNo, "pavlek.wrk"), InCase(caseNo, "oudan.wrk"),
+                                                      InCase(caseNo, "fig4.plt"),
+                                                      prnArea_.Path(PrintAreaFile::Characteristics)});
+        return StartBatch("yarlow.bat", InCase(caseNo, "fig4.plt"));
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_Tokusei");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::Plot_Ryuka(const std::string& hqDsk, const std::string& data716,
+                                      const std::string& plotFile, float begin, float end)
+{
+    try {
+        PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
+        // An hq.dsk left in simulate by an earlier run must not be taken for this plot's.
+        removeQuietly(mdlZvCommon::Path_SimHqDsk(root_));
+        writeControlFile(SimulatePath("RYUKA.INP"),
+                         {hqDsk, plotFile, data716, prnArea_.Path(PrintAreaFile::FlowCapacity)});
+        return StartBatch("ryuka.bat", plotFile);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_Ryuka");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, float end)
+{
+    try {
+        // The settings and the print area's writers have shown their warnings; the plot
+        // starts with what was written.
+        static_cast<void>(QuilletIni_Write_WendarJyudan());
+        if (JyudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
+            return 0;
+        // Sections alone: no computed water level and no energy line.
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
+        prnArea_.gintKeisanSuii = 0;
+        prnArea_.gintEnergyKoubai = 0;
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
+        static_cast<void>(QuilletIni_Write_WendarJyudan());
+        if (WendarCalcReady(caseNo) != 0)
+            return 0;
+        return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_WendarJyudan");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::Plot_WendarOudan(std::int16_t caseNo, float begin, float end)
+{
+    try {
+        if (OudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
+            return 0;
+        if (WendarCalcReady(caseNo) != 0)
+            return 0;
+        return StartBatch("DoOudan.bat", InCase(caseNo, "fig2.plt"));
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.Plot_WendarOudan");
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile,
+                                       const char* caller)
+{
+    try {
+        return mdlZvCommon::ShellInDir({root_ + "/Bin/quillet", kind, InCase(caseNo, plotFile)},
+                                       mdlZvCommon::WindowNormal, simulate_);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg(caller);
+        return 0;
+    }
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Jyudan(std::int16_t caseNo)
+{
+    return StartViewer("2", caseNo, "fig1.plt", "clsZvQuillot.PlotOnly_Jyudan");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Oudan(std::int16_t caseNo)
+{
+    return StartViewer("3", caseNo, "fig2.plt", "clsZvQuillot.PlotOnly_Oudan");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Tokusei(std::int16_t caseNo)
+{
+    return StartViewer("4", caseNo, "fig4.plt", "clsZvQuillot.PlotOnly_Tokusei");
+}
+
+std::int64_t clsZvQuillot::PlotOnly_Ryuka(std::int16_t caseNo)
+{
+    return StartViewer("1", caseNo, "fig3.plt", "clsZvQuillot.PlotOnly_Ryuka");
+}
+
+std::int64_t clsZvQuillot::WendarCalc(std::int16_t caseNo)
+{
+    try {
+        if (WendarCalcReady(caseNo) != 0)
+            return 0;
+        return mdlZvCommon::ShellInDir({root_ + "/Bin/wendar"}, mdlZvCommon::WindowNormal, simulate_);
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsZvQuillot.WendarCalc");
+        return 0;
+    }
+}

@@ -1,0 +1,307 @@
+#include "valmora/calc/plots/zvquillot.h"
+
+#include "valmora/ground/common/apppaths.h"
+#include "platform/text/cp932.h"
+#include "platform/files/files.h"
+#include "valmora/calc/document/launchertest.h"
+#include "platform/msg/testing/msg_script.h"
+#include "valmora/store/schema.h"
+#include "platform/testing/scratch.h"
+#include "platform/settings/settings.h"
+#include "valmora/calc/document/zvcommon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+
+namespace {
+
+// A data root with case 3 saved: its index row (range 0 to 12.6 km, present sections), its
+// database with three rivers and two interpolation intervals, and its run options.
+class PlotStart : public ::testing::Test {
+protected:
+    testsupport::ScratchDir scratch{"plot start"};
+    std::string root = scratch.str();
+    std::string simulate = root + "/simulate";
+    std::string caseDir = apppaths::GetCaseDir(root, 3);
+    std::shared_ptr<jet::Database> index;
+    calctest::InstalledLauncher launcher;
+
+    void SetUp() override
+    {
+        for (const std::string& folder : {simulate, root + "/Bin", caseDir, apppaths::FillFolders(root).gstrWorkDataDir})
+            fs::create_directories(folder);
+        const std::string indexPath = apppaths::GetIndexMdbPath(root);
+        store::createDatabase(store::DbKind::Index, indexPath);
+        index = jet::Database::open(indexPath);
+        index->execute("INSERT INTO バックアップテーブル VALUES (3, '2026/12/13', 2010, '青葉川', 0, 12.6, 1, 'メモ')");
+        const std::string caseMdb = apppaths::GetCaseMdbPath(root, 3);
+        store::createDatabase(store::DbKind::Work, caseMdb);
+        {
+            auto db = jet::Database::open(caseMdb);
+            for (const auto& [river, b, e] : {std::tuple{"青葉川", 0.0, 12.6}, {"白沢川", 0.1, 3.2}, {"黒川", 1.0, 2.5}})
+                db->execute("INSERT INTO 支流条件テーブル (支流河川名, 区間始点, 区間終点) VALUES (?, ?, ?)", {river, b, e});
+            db->execute("INSERT INTO 断面内挿区間テーブル VALUES ('青葉川', 1.5, 4.25, 0.2, 1)");
+            db->execute("INSERT INTO 断面内挿区間テーブル VALUES ('白沢川', 0.1, 3.2, 0.5, 0)");
+        }
+        std::ofstream(caseDir + "/Result.prm", std::ios::binary) << "0\r\n1\r\n0\r\n0\r\n0\r\n";
+
+    }
+    std::string inCase(const char* name) const { return caseDir + "/" + name; }
+    std::string ini(const char* key) const { return settingsValue("Quillet.ini", "HyoujiKoumoku", key); }
+    std::string prm(const char* key) const { return settingsValue("Quillet.prm", "Parameter", key); }
+    std::string settingsValue(const char* file, const char* section, const char* key) const
+    {
+        return settings::readString(root + "/Bin/" + file, section, key, "(absent)");
+    }
+    static std::string lines(std::initializer_list<std::string> items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += cp932::fromUtf8(item) + "\r\n";
+        return text;
+    }
+    // Every name in simulate, so that a left temporary shows.
+    std::vector<std::string> simulateNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(simulate))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(PlotStart, ProfileOfCase3WritesRangeSettingsControlFilePageFileAndStartsItsBatchHidden)
+{
+    msg::ScriptedMessages messages;
+    clsZvQuillot plot(*index, root);
+    EXPECT_EQ(plot.Plot_Jyudan(3, 0.0f, 12.6f), 1);
+
+    for (const char* key : {"DistBeginMin", "DistEndMin", "DistBegin"})
+        EXPECT_EQ(prm(key), "0") << key;
+    for (const char* key : {"DistBeginMax", "DistEndMax", "DistEnd"})
+        EXPECT_EQ(prm(key), "12.6") << key;
+    EXPECT_EQ(ini("AutoScale"), "1");
+    EXPECT_EQ(ini("KeisanSuii"), "1");
+
+    EXPECT_EQ(ReadFile(simulate + "/JYUDAN.INP"),
+              lines({inCase("flow.dsk"), inCase("data7311.dat"), inCase("fig1.plt"), inCase("data717.dat"),
+                     inCase("data716.dat"), simulate + "/prnarea1.dat"}));
+    // No print area yet: its read is reported, and it is written with the computed water
+    // level and auto-scale on.
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.last().prompt.find("clsPrnArea.PrnAreaRead_SuiiJyuudanZu"), std::string::npos);
+    EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), "     0.000     0.000\r\n     0.000     0.000\r\n1000000000\r\n1\r\n");
+    EXPECT_EQ(ReadFile(simulate + "/page"), "1,0,12.6\r\n2,0.1,3.2\r\n3,1,2.5\r\n");
+    float b = -1, e = -1;
+    EXPECT_EQ(clsPage(root).Search(4, b, e), 2);
+
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const process::Command& c = launcher.started()[0];
+    EXPECT_EQ(fs::path(c.program).filename(), "vcmd");
+    EXPECT_EQ(c.arguments, (std::vector<std::string>{"/c", simulate + "/Jyudan.bat", inCase("fig1.plt")}));
+    EXPECT_EQ(c.window, process::Window::Hidden);
+    EXPECT_EQ(c.workingDir, simulate);
+}
+
+TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFile)
+{
+    // A print area written by the viewer earlier: every flag on but one, auto-scale off.
+    const std::string viewerProfile = "    -2.500    12.600\r\n   120.000     0.000\r\n1101111111\r\n0\r\n";
+    std::ofstream(simulate + "/hq.dsk") << "left by an earlier run\r\n";
+    struct Row {
+        const char* name;
+        std::function<std::int64_t(clsZvQuillot&)> start;
+        const char* batch;
+        std::string plotFile;
+        const char* controlFile;
+        std::string control;
+    } rows[] = {
+        {"cross-sections", [](clsZvQuillot& q) { return q.Plot_Oudan(3, 0, 12.6f); }, "oudan.bat", inCase("fig2.plt"),
+         "oudan.inp",
+         lines({inCase("data7311.dat"), inCase("oudan.wrk"), inCase("fig2.plt"), inCase("data715.dat"),
+                simulate + "/prnarea2.dat", "1", "2",
+                "青葉川" + std::string(13, ' ') + "     1.500     4.250     0.200         1",
+                "白沢川" + std::string(13, ' ') + "     0.100     3.200     0.500         0"})},
+        {"characteristics", [](clsZvQuillot& q) { return q.Plot_Tokusei(3, 0, 12.6f); }, "yarlow.bat",
+         inCase("fig4.plt"), "YARLOW.INP",
+         lines({inCase("pavlek.wrk"), inCase("oudan.wrk"), inCase("fig4.plt"), simulate + "/prnarea4.dat"})},
+        {"flow capacity",
+         [this](clsZvQuillot& q) { return q.Plot_Ryuka(inCase("hq.dsk"), inCase("data716.dat"), inCase("fig3.plt"), 0, 12.6f); },
+         "ryuka.bat", inCase("fig3.plt"), "RYUKA.INP",
+         lines({inCase("hq.dsk"), inCase("fig3.plt"), inCase("data716.dat"), simulate + "/prnarea3.dat"})},
+        {"river-data cross-sections", [](clsZvQuillot& q) { return q.Plot_WendarOudan(3, 0, 12.6f); }, "DoOudan.bat",
+         inCase("fig2.plt"), "WENDAR.INP", {}},
+        {"river-data profile", [](clsZvQuillot& q) { return q.Plot_WendarJyudan(3, 0, 12.6f); }, "DoJyudan.bat",
+         inCase("fig1.plt"), "WENDAR.INP",
+         lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1",
+                inCase("data712.dat"), inCase("data713.dat"), inCase("dboudan.wrk"), inCase("dbflow.dsk"),
+                inCase("dbinf.dat")})},
+    };
+    std::ofstream(simulate + "/prnarea1.dat", std::ios::binary) << viewerProfile;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
+        msg::ScriptedMessages messages;
+        const std::size_t before = launcher.started().size();
+        clsZvQuillot plot(*index, root);
+        EXPECT_NE(r.start(plot), 0);
+        ASSERT_EQ(launcher.started().size(), before + 1);
+        const process::Command& c = launcher.started().back();
+        EXPECT_EQ(c.arguments, (std::vector<std::string>{"/c", simulate + "/" + r.batch, r.plotFile}));
+        EXPECT_EQ(c.window, process::Window::Hidden);
+        if (!r.control.empty()) {
+            EXPECT_EQ(ReadFile(simulate + "/" + r.controlFile), r.control);
+        }
+        EXPECT_EQ(prm("DistEnd"), "12.6");
+        EXPECT_EQ(ini("AutoScale"), "1");
+    }
+    // The flow-capacity plot never reads an hq.dsk of another run.
+    EXPECT_FALSE(fs::exists(simulate + "/hq.dsk"));
+    // The river-data starts let Wendar write its work files anew.
+    EXPECT_FALSE(fs::exists(inCase("dboudan.wrk")));
+    // After the river-data profile: the viewer's ranges and flags kept, but neither the
+    // computed water level nor the energy line, and auto-scale on.
+    EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), "    -2.500    12.600\r\n   120.000     0.000\r\n0101111101\r\n1\r\n");
+    EXPECT_EQ(ini("KeisanSuii"), "0");
+    EXPECT_EQ(ini("EnergyKoubai"), "0");
+}
+
+TEST_F(PlotStart, PlottingTheSectionsOfACaseLeavesItsFlowResultsAsTheyAre)
+{
+    // The results of a flow run of the case.
+    const std::string flowDsk = "flow run profile\r\n  1.000  2.000\r\n";
+    const std::string oudanWrk = "flow run sections\r\n";
+    std::ofstream(inCase("flow.dsk"), std::ios::binary) << flowDsk;
+    std::ofstream(inCase("oudan.wrk"), std::ios::binary) << oudanWrk;
+
+    msg::ScriptedMessages messages;
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarJyudan(3, 0, 12.6f), 0);
+    // Wendar writes its own profile data, and the profile engine reads that one.
+    const std::string wendarInp = ReadFile(simulate + "/WENDAR.INP");
+    const std::string jyudanInp = ReadFile(simulate + "/JYUDAN.INP");
+    EXPECT_NE(wendarInp.find(cp932::fromUtf8(inCase("dbflow.dsk")) + "\r\n"), std::string::npos);
+    EXPECT_EQ(jyudanInp.substr(0, jyudanInp.find("\r\n")), cp932::fromUtf8(inCase("dbflow.dsk")));
+
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarOudan(3, 0, 12.6f), 0);
+    const std::string oudanInp = ReadFile(simulate + "/oudan.inp");
+    EXPECT_NE(ReadFile(simulate + "/WENDAR.INP").find(cp932::fromUtf8(inCase("dboudan.wrk")) + "\r\n"), std::string::npos);
+    EXPECT_NE(oudanInp.find("\r\n" + cp932::fromUtf8(inCase("dboudan.wrk")) + "\r\n"), std::string::npos);
+    for (const std::string& text : {wendarInp, jyudanInp, oudanInp}) {
+        EXPECT_EQ(text.find(cp932::fromUtf8(inCase("flow.dsk"))), std::string::npos);
+        EXPECT_EQ(text.find(cp932::fromUtf8(inCase("oudan.wrk"))), std::string::npos);
+    }
+
+    EXPECT_EQ(ReadFile(inCase("flow.dsk")), flowDsk);
+    EXPECT_EQ(ReadFile(inCase("oudan.wrk")), oudanWrk);
+    // The flow run's plots read the flow run's files again.
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_Oudan(3, 0, 12.6f), 0);
+    EXPECT_NE(ReadFile(simulate + "/oudan.inp").find("\r\n" + cp932::fromUtf8(inCase("oudan.wrk")) + "\r\n"),
+              std::string::npos);
+}
+
+// The river-data profile turns the energy line off for its own plot only: the next profile
+// of a flow run shows it as the user had set it, on or off, even after two river-data plots.
+TEST_F(PlotStart, TheRiverDataProfileLeavesTheUsersEnergyLineAsItWas)
+{
+    for (const char* flag : {"1", "0"}) {
+        SCOPED_TRACE(std::string("energy line ") + flag);
+        const std::string flags = std::string("11011111") + flag + "1";
+        std::ofstream(simulate + "/prnarea1.dat", std::ios::binary)
+            << "     0.000    12.600\r\n   120.000     0.000\r\n" + flags + "\r\n1\r\n";
+        ASSERT_TRUE(settings::writeString(root + "/Bin/Quillet.ini", "HyoujiKoumoku", "EnergyKoubai", flag));
+        msg::ScriptedMessages messages;
+        for (int plot = 0; plot < 2; ++plot)
+            EXPECT_NE(clsZvQuillot(*index, root).Plot_WendarJyudan(3, 0, 12.6f), 0);
+        EXPECT_EQ(ini("EnergyKoubai"), "0");
+        EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), "0101111101");
+        for (int plot = 0; plot < 2; ++plot) {
+            EXPECT_NE(clsZvQuillot(*index, root).Plot_Jyudan(3, 0, 12.6f), 0);
+            EXPECT_EQ(ini("EnergyKoubai"), flag);
+            EXPECT_EQ(ini("KeisanSuii"), "1");
+            EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), flags);
+        }
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+}
+
+TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNothing)
+{
+    std::ofstream(simulate + "/oudan.inp") << "from the previous plot\r\n";
+    fs::remove(apppaths::GetCaseMdbPath(root, 3));
+    for (int wendar = 0; wendar < 2; ++wendar) {
+        msg::ScriptedMessages messages;
+        clsZvQuillot plot(*index, root);
+        EXPECT_EQ(wendar ? plot.Plot_WendarOudan(3, 0, 12.6f) : plot.Plot_Oudan(3, 0, 12.6f), 0);
+        EXPECT_NE(messages.last().prompt.find("clsQuillot.OudanReady"), std::string::npos) << messages.last().prompt;
+        EXPECT_FALSE(fs::exists(simulate + "/oudan.inp"));
+        EXPECT_FALSE(fs::exists(simulate + "/WENDAR.INP"));
+    }
+    EXPECT_EQ(simulateNames(), (std::vector<std::string>{"prnarea2.dat"}));
+    EXPECT_TRUE(launcher.started().empty());
+}
+
+TEST_F(PlotStart, AControlFileThatCannotBeWrittenStartsNothing)
+{
+    // A folder in the way of the control file.
+    fs::create_directories(simulate + "/YARLOW.INP/x");
+    msg::ScriptedMessages messages;
+    clsZvQuillot plot(*index, root);
+    EXPECT_EQ(plot.Plot_Tokusei(3, 0, 12.6f), 0);
+    EXPECT_NE(messages.last().prompt.find("clsZvQuillot.Plot_Tokusei"), std::string::npos) << messages.last().prompt;
+    EXPECT_TRUE(launcher.started().empty());
+}
+
+TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWendarAlone)
+{
+    msg::ScriptedMessages messages;
+    clsZvQuillot plot(*index, root);
+    const struct {
+        std::int64_t (clsZvQuillot::*start)(std::int16_t);
+        const char* kind;
+        const char* plotFile;
+    } rows[] = {{&clsZvQuillot::PlotOnly_Jyudan, "2", "fig1.plt"},
+                {&clsZvQuillot::PlotOnly_Oudan, "3", "fig2.plt"},
+                {&clsZvQuillot::PlotOnly_Tokusei, "4", "fig4.plt"},
+                {&clsZvQuillot::PlotOnly_Ryuka, "1", "fig3.plt"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.plotFile);
+        EXPECT_NE((plot.*r.start)(3), 0);
+        const process::Command& c = launcher.started().back();
+        EXPECT_EQ(c.program, root + "/Bin/quillet");
+        EXPECT_EQ(c.arguments, (std::vector<std::string>{r.kind, inCase(r.plotFile)}));
+        EXPECT_EQ(c.window, process::Window::Normal);
+        EXPECT_EQ(c.workingDir, simulate);
+    }
+    EXPECT_TRUE(simulateNames().empty()) << "no engine runs, so nothing is prepared for one";
+
+    std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
+    EXPECT_NE(plot.WendarCalc(3), 0);
+    EXPECT_EQ(ReadFile(simulate + "/WENDAR.INP"),
+              lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1", inCase("data712.dat"), inCase("data713.dat"),
+                     inCase("dboudan.wrk"), inCase("dbflow.dsk"), inCase("dbinf.dat")}));
+    EXPECT_FALSE(fs::exists(inCase("dboudan.wrk")));
+    const process::Command& wendar = launcher.started().back();
+    EXPECT_EQ(wendar.program, root + "/Bin/wendar");
+    EXPECT_TRUE(wendar.arguments.empty());
+    EXPECT_EQ(wendar.window, process::Window::Normal);
+    EXPECT_EQ(wendar.workingDir, simulate);
+    EXPECT_EQ(launcher.started().size(), 5u);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // A control file that cannot be written: its box, and Wendar is not started.
+    fs::remove(simulate + "/WENDAR.INP");
+    fs::create_directories(simulate + "/WENDAR.INP/x");
+    EXPECT_EQ(plot.WendarCalc(3), 0);
+    EXPECT_NE(messages.last().prompt.find("clsQuillot.WendarCalcReady"), std::string::npos) << messages.last().prompt;
+    EXPECT_EQ(launcher.started().size(), 5u);
+}
