@@ -7,9 +7,12 @@ the folder list, then each target's type, folder and direct links):
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
 - the viewer and Mendrel do not link the main program's calculation libraries (those under
-  valmora/calc but the case files' fields, which Mendrel writes too);
+  valmora/calc);
 - a target's sources, and the headers they include, include only headers of the target's own
   folder and of the folders of the libraries it links, directly or not;
+- nothing outside valmora/ includes a header of the main program's folder, but a test, a
+  benchmark or test support, which may drive the main program: what programs share lives in
+  shared/;
 - no source outside platform/jet includes SQLite's header (so none can call it);
 - no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
   every path out of a user action ends it.
@@ -21,7 +24,6 @@ import sys
 
 MAIN_WINDOW = "vmainwindow"
 CALCULATION = "valmora/calc"
-CALCULATION_SHARED = "valmora/calc/casefields"
 # Programs that share a few helpers with the main program through the libraries below it.
 WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
@@ -103,10 +105,7 @@ def listed_folder(folder, folders):
 
 
 def is_calculation(folder):
-    def under(parent):
-        return folder == parent or folder.startswith(parent + "/")
-
-    return under(CALCULATION) and not under(CALCULATION_SHARED)
+    return folder == CALCULATION or folder.startswith(CALCULATION + "/")
 
 
 def problems(graph, libraries, folders):
@@ -140,6 +139,18 @@ def problems(graph, libraries, folders):
             if lib in libraries and is_calculation(libraries[lib]):
                 out.append(f"{program} links the calculation library {lib}")
     return out
+
+
+MAIN_PROGRAM_FOLDER = "valmora"
+
+
+def is_test(target, folder):
+    """Test programs (test_*), benchmarks (*bench*) and test support (a testing/ folder)."""
+    return target.startswith("test_") or "bench" in target or "testing" in folder.split("/")
+
+
+def in_main_program(folder):
+    return folder.split("/")[0] == MAIN_PROGRAM_FOLDER
 
 
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -183,6 +194,9 @@ def includes_outside_links(g, source):
                 if theirs is not None and theirs not in allowed:
                     out.add(f"{os.path.relpath(path, source)}:{line} includes "
                             f"{os.path.relpath(header, source)}, of {theirs}, which {target} does not link")
+                if theirs and in_main_program(theirs) and not in_main_program(folder) and not is_test(target, folder):
+                    out.add(f"{os.path.relpath(path, source)}:{line} includes "
+                            f"{os.path.relpath(header, source)} of the main program into {target}")
                 if header not in seen:
                     seen.add(header)
                     todo.append(header)

@@ -11,7 +11,7 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 
 #include <filesystem>
 #include <fstream>

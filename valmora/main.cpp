@@ -1,6 +1,6 @@
 // Valmora: start-up, then the main window's event loop until the user quits.
 #include "valmora/app/fmdiMain.h"
-#include "valmora/ground/widgets/japanese.h"
+#include "shared/widgets/japanese.h"
 #include "platform/msg/qt/msg_qt.h"
 
 #include <QApplication>

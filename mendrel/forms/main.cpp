@@ -4,7 +4,7 @@
 #include "mendrel/forms/CMendrelDlg.h"
 #include "mendrel/rules/export.h"
 #include "platform/msg/qt/msg_qt.h"
-#include "valmora/ground/widgets/japanese.h"
+#include "shared/widgets/japanese.h"
 #include "mendrel/rules/stderrmessages.h"
 
 #include <QApplication>

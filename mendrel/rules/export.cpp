@@ -1,6 +1,6 @@
 #include "mendrel/rules/export.h"
 
-#include "valmora/calc/casefields/sectionlines.h"
+#include "shared/casefields/sectionlines.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/msg.h"
 #include "platform/files/replace.h"

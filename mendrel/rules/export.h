@@ -3,7 +3,7 @@
 // reading only, and the planned and present section files written whole or not at all.
 // Every message goes through the message service; the run's result is the exit status.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <optional>
 #include <string>

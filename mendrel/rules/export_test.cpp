@@ -2,11 +2,11 @@
 
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/testdb.h"
+#include "shared/store/testdb.h"
 
 #include <cmath>
 #include <fstream>

@@ -7,8 +7,8 @@
 #include "pellock/forms/sectionforms.h"
 #include "pellock/forms/structureforms.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/shell/testing/screenshot.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/testing/screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>

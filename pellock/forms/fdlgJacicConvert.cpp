@@ -1,8 +1,8 @@
 #include "pellock/forms/fdlgJacicConvert.h"
 #include "platform/msg/savefile.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/widgets/clsFGrd.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/widgets/clsFGrd.h"
 #include "pellock/forms/formsupport.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "pellock/forms/MdiDuzozMain.h"
 #include "pellock/testing/pellockroot.h"
 #include "fixtures/river/river.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QListWidget>
 

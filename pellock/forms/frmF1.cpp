@@ -1,7 +1,7 @@
 #include "pellock/forms/frmF1.h"
 
 #include "pellock/forms/formsupport.h"
-#include "valmora/ground/widgets/logviewer.h"
+#include "shared/widgets/logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

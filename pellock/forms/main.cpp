@@ -1,7 +1,7 @@
 // Pellock: start-up on the data root of davidaz.ini, then the main window until the exit.
 #include "pellock/forms/MdiDuzozMain.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/widgets/japanese.h"
+#include "shared/widgets/japanese.h"
 #include "platform/msg/qt/msg_qt.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
-#include "valmora/ground/widgets/logviewer.h"
+#include "shared/widgets/logviewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

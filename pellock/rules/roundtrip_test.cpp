@@ -17,7 +17,7 @@
 #include "valmora/calc/controller/kadocomm.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/files/files.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/settings/settings.h"
 
 #include <gtest/gtest.h>

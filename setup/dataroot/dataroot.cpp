@@ -2,13 +2,13 @@
 
 #include "setup/dataroot/batchfiles.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/jet/jet.h"
-#include "valmora/store/pellockqueries.h"
-#include "valmora/ground/printarea/prnarea.h"
-#include "valmora/store/schema.h"
+#include "shared/store/pellockqueries.h"
+#include "shared/printarea/prnarea.h"
+#include "shared/store/schema.h"
 #include "platform/settings/settings.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "setup/dataroot/dataroot.h"
-#include "valmora/store/pellockqueries.h"
-#include "valmora/store/schema.h"
+#include "shared/store/pellockqueries.h"
+#include "shared/store/schema.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/scratch.h"
 

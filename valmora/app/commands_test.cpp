@@ -1,12 +1,12 @@
 #include "valmora/app/commands.h"
-#include "valmora/ground/widgets/logviewer.h"
+#include "shared/widgets/logviewer.h"
 #include "platform/text/cp932.h"
-#include "valmora/shell/testing/testroot.h"
+#include "shared/testing/testroot.h"
 
 #include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

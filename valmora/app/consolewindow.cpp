@@ -1,7 +1,7 @@
 #include "valmora/app/consolewindow.h"
 
 #include "platform/text/cp932.h"
-#include "valmora/ground/widgets/ownedwindow.h"
+#include "shared/widgets/ownedwindow.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

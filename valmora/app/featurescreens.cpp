@@ -2,7 +2,7 @@
 
 #include "valmora/features/forms/featureforms.h"
 #include "valmora/app/fmdiMain.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 #include "valmora/features/forms/levelforms.h"
 #include "valmora/features/forms/structureforms.h"
 

@@ -2,11 +2,11 @@
 
 #include "valmora/calc/document/doc.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/files/files.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/app/kadocommhost.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 
 namespace {
 

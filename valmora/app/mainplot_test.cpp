@@ -3,16 +3,16 @@
 // writes the plot and starts the viewer on it; the result-output item opens the case picker.
 #include "valmora/app/fmdiMain.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
-#include "valmora/shell/testing/mainprogram.h"
-#include "valmora/shell/testing/modalscript.h"
-#include "valmora/shell/testing/testroot.h"
+#include "valmora/app/testing/mainprogram.h"
+#include "shared/testing/modalscript.h"
+#include "shared/testing/testroot.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/files/files.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 
 #include <QApplication>
 #include <QCheckBox>

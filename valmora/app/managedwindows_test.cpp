@@ -2,9 +2,9 @@
 // children of the client area that nobody can lose or resize, and a background that keeps no
 // picture of a closed dialog. Only a managed display shows these; a private one keeps the
 // manager away from the other tests.
-#include "valmora/shell/testing/mainreach.h"
+#include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
-#include "valmora/shell/testing/windowmanager.h"
+#include "shared/testing/windowmanager.h"
 
 #include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
@@ -14,7 +14,7 @@
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/ground/common/twips.h"
+#include "shared/common/twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>

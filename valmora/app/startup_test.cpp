@@ -1,4 +1,4 @@
-#include "valmora/shell/testing/testroot.h"
+#include "shared/testing/testroot.h"
 #include "valmora/shell/rules/shell.h"
 
 #include "platform/files/files.h"

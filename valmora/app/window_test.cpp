@@ -1,6 +1,6 @@
 #include "valmora/app/fmdiMain.h"
 #include "platform/testing/scratch.h"
-#include "valmora/shell/testing/testroot.h"
+#include "shared/testing/testroot.h"
 
 #include "valmora/archive/forms/FormBkupDb.h"
 #include "valmora/app/consolewindow.h"

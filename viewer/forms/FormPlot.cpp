@@ -1,8 +1,8 @@
 #include "viewer/forms/FormPlot.h"
 
 #include "viewer/forms/fdlgPrintRange.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/widgets/forms.h"
+#include "shared/common/messages.h"
+#include "shared/widgets/forms.h"
 #include "platform/print/printtarget.h"
 #include "render/quillet.h"
 #include "viewer/rules/renderlib.h"

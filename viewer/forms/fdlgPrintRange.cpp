@@ -1,6 +1,6 @@
 #include "viewer/forms/fdlgPrintRange.h"
 
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "viewer/rules/plotwindow.h"
 
 #include <QCheckBox>

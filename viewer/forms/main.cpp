@@ -1,11 +1,11 @@
 // quillet <plot kind> <plot file>: shows one plot file; started by the plot batches.
 #include "viewer/forms/FormPlot.h"
-#include "valmora/ground/widgets/japanese.h"
+#include "shared/widgets/japanese.h"
 #include "platform/msg/qt/msg_qt.h"
 #include "render/quillet.h"
 #include "viewer/rules/renderlib.h"
 #include "viewer/rules/simulator.h"
-#include "valmora/ground/common/programstart.h"
+#include "shared/common/programstart.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
-#include "valmora/shell/testing/screenshot.h"
+#include "shared/testing/screenshot.h"
 #include "platform/settings/settings.h"
-#include "valmora/shell/testing/testapp.h"
-#include "valmora/ground/common/programstart.h"
+#include "shared/testing/testapp.h"
+#include "shared/common/programstart.h"
 
 #include <QApplication>
 #include <QCheckBox>

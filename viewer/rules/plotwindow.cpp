@@ -1,8 +1,8 @@
 #include "viewer/rules/plotwindow.h"
 
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/printarea/page.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/printarea/page.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The rules of the plot window: the page and rate boxes, the spin, the scroll ranges, the
 // page's distance range of a profile, and the arguments of drawing and printing.
 #include "viewer/rules/settingsfiles.h"
-#include "valmora/ground/common/twips.h"
+#include "shared/common/twips.h"
 
 #include <cstdint>
 #include <optional>

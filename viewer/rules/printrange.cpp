@@ -1,6 +1,6 @@
 #include "viewer/rules/printrange.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the display settings dialog: which fields a plot kind offers, the spin
 // buttons of the two distances, and the checks of OK, which store the choice.
-#include "valmora/ground/common/spinners.h"
+#include "shared/common/spinners.h"
 #include "viewer/rules/settingsfiles.h"
 
 #include <array>

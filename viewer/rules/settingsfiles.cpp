@@ -1,9 +1,9 @@
 #include "viewer/rules/settingsfiles.h"
 
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/common/profile.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Quillet.ini [HyoujiKoumoku] (items, value range, range mode) and Quillet.prm [Parameter]
 // (distance range and its limits). The main program writes some of the same keys before a
 // plot, so that a new viewer shows the new plot's range.
-#include "valmora/ground/printarea/prnarea.h"
+#include "shared/printarea/prnarea.h"
 
 #include <cstdint>
 #include <string>

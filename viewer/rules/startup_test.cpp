@@ -4,7 +4,7 @@
 #include "platform/process/process.h"
 #include "platform/testing/scratch.h"
 #include "platform/settings/settings.h"
-#include "valmora/ground/common/programstart.h"
+#include "shared/common/programstart.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "platform/text/cp932.h"
 #include "pellock/rules/registration/flowdistribution.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/msg/unattended.h"
 
 #include <chrono>

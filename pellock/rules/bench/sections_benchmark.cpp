@@ -9,7 +9,7 @@
 #include "platform/jet/jet.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "pellock/rules/sections/sectionimport.h"
 #include "platform/msg/unattended.h"
 

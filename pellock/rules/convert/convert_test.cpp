@@ -5,7 +5,7 @@
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "pellock/rules/registration/riverfile.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "pellock/rules/sections/sectionimport.h"
 #include "pellock/rules/registration/structure.h"
 

@@ -1,9 +1,9 @@
 #include "pellock/rules/convert/convertoutput.h"
 
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // that is not a date is an error row, and then the file is not written.
 #include "pellock/rules/convert/convertreport.h"
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "pellock/rules/convert/jacicconvert.h"
 
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/messages.h"
+#include "shared/common/profile.h"
 #include "pellock/rules/convert/surveyread.h"
 
 #include <filesystem>

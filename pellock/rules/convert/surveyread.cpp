@@ -1,9 +1,9 @@
 #include "pellock/rules/convert/surveyread.h"
 
 #include "platform/text/cp932.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/riverfile.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "pellock/rules/correction/boxchecks.h"
 
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/distance.h"
+#include "shared/common/numbers.h"
+#include "shared/store/distance.h"
 
 namespace pellock {
 

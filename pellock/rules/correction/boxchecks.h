@@ -2,7 +2,7 @@
 // What the levee, bed material, structure and vegetation editors share when they test
 // their boxes and ask before deleting.
 #include "platform/jet/jet.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/storedvalue.h"
 
 #include <initializer_list>
 #include <optional>

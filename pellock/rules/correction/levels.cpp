@@ -4,7 +4,7 @@
 #include "pellock/rules/registration/commandtrap.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 namespace pellock {
 

@@ -1,11 +1,11 @@
 #include "pellock/rules/correction/recordeditor.h"
-#include "valmora/store/distance.h"
+#include "shared/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/store/recordids.h"
+#include "shared/store/recordids.h"
 
 namespace pellock {
 

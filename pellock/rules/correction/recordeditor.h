@@ -4,7 +4,7 @@
 // and 一括削除. A kind gives its checks, its key and its writes.
 #include "pellock/rules/correction/editormodel.h"
 #include "pellock/rules/registration/kindsupport.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/storedvalue.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "pellock/testing/kindfiles.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/recordids.h"
+#include "shared/store/recordids.h"
 #include "fixtures/river/river.h"
 #include "pellock/rules/registration/riverfile.h"
 

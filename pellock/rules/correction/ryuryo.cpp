@@ -1,13 +1,13 @@
 #include "pellock/rules/correction/ryuryo.h"
-#include "valmora/store/distance.h"
+#include "shared/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
 #include "pellock/rules/registration/flowdistribution.h"
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/recordids.h"
+#include "shared/common/numbers.h"
+#include "shared/store/recordids.h"
 
 namespace pellock {
 

@@ -1,7 +1,7 @@
 #include "pellock/rules/correction/selectors.h"
 
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/surveyyear.h"
 
 #include <algorithm>

@@ -263,9 +263,11 @@ TEST(StoredValues, NewRecordsTakeTheirRiversCode)
 
     const auto lines = f.Export(pellock::sections::WritePlanDuzoz, kTributary, "2004");
     ASSERT_FALSE(lines.empty());
-    for (const std::string& line : lines)
-        if (line.find(kTributary) != std::string::npos)
+    for (const std::string& line : lines) {
+        if (line.find(kTributary) != std::string::npos) {
             EXPECT_EQ(line.substr(0, 1), "1") << line;
+        }
+    }
 }
 
 } // namespace

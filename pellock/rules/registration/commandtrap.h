@@ -1,7 +1,7 @@
 #pragma once
 // An editor or settings command under its error trap: a failure has rolled back and is
 // shown with the command's handler.
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 namespace pellock {
 

@@ -7,9 +7,9 @@
 #include "pellock/rules/registration/vegetation.h"
 #include "pellock/rules/registration/tracelevel.h"
 #include "pellock/rules/registration/observedlevel.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/rules/sections/sectionfile.h"
 

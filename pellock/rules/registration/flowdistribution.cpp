@@ -1,7 +1,7 @@
 #include "pellock/rules/registration/flowdistribution.h"
 
 #include "pellock/rules/registration/exporter.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 namespace pellock {

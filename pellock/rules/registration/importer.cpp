@@ -2,12 +2,12 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/recordids.h"
+#include "shared/common/numbers.h"
+#include "shared/store/recordids.h"
 
 #include <algorithm>
 

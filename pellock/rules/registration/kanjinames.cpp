@@ -2,7 +2,7 @@
 
 #include "pellock/rules/registration/commandtrap.h"
 #include "platform/text/cp932.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
 

@@ -1,7 +1,7 @@
 #include "pellock/rules/registration/kindsupport.h"
 
 #include "pellock/rules/registration/exporter.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <algorithm>
 #include <cctype>

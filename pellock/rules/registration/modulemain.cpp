@@ -1,11 +1,11 @@
 #include "pellock/rules/registration/modulemain.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/messages.h"
+#include "shared/common/profile.h"
 #include "platform/settings/settings.h"
-#include "valmora/store/recordids.h"
+#include "shared/store/recordids.h"
 
 #include <filesystem>
 

@@ -3,8 +3,8 @@
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 namespace pellock {

@@ -3,9 +3,9 @@
 #include "platform/msg/errors.h"
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <optional>
 

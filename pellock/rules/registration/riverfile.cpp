@@ -2,9 +2,9 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/filewrite.h"
+#include "shared/common/filewrite.h"
 
 #include <algorithm>
 #include <charconv>

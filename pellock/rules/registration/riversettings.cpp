@@ -1,9 +1,9 @@
 #include "pellock/rules/registration/riversettings.h"
 
 #include "platform/text/cp932.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "platform/msg/errors.h"
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 namespace pellock {

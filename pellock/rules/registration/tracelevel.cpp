@@ -2,7 +2,7 @@
 
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
 
 namespace pellock {

@@ -2,7 +2,7 @@
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "pellock/rules/sections/sectiontables.h"
 
 namespace pellock::sections {

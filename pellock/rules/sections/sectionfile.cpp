@@ -2,12 +2,12 @@
 
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // checking pass and the writer, so that the two directions cannot drift apart.
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/riverfile.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,14 +2,14 @@
 // through its imports; Valmora then reads the same reach and writes the same case files.
 #include "valmora/calc/document/casefiles.h"
 #include "pellock/rules/registration/exporter.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "pellock/testing/pellockroot.h"
 #include "fixtures/river/river.h"
 #include "pellock/rules/registration/riversettings.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "pellock/rules/sections/sectionimport.h"
 
 #include <gtest/gtest.h>

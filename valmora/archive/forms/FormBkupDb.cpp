@@ -1,7 +1,7 @@
 #include "valmora/archive/forms/FormBkupDb.h"
 
 #include "valmora/cases/forms/caselist.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/savefile.h"
 

@@ -1,7 +1,7 @@
 #include "valmora/archive/forms/FormBkupDb.h"
 #include "valmora/archive/rules/bkupdbtest.h"
 
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 // folder is swapped, so a bad archive leaves the case as it was; a delete stays inside
 // the case's own folder and drops the registry row only once the folder is gone.
 #include "valmora/shell/rules/shellstate.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
 

@@ -1,6 +1,6 @@
 #include "valmora/archive/rules/bkupdbtest.h"
 
-#include "valmora/store/casejournal.h"
+#include "shared/store/casejournal.h"
 #include "platform/text/cp932.h"
 
 #include <chrono>

@@ -1,11 +1,11 @@
 #pragma once
 // A data root with an index database and saved cases, for the case archive tests.
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/archive/rules/bkupdb.h"
 #include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 
 #include <gtest/gtest.h>
 

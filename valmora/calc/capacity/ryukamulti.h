@@ -2,7 +2,7 @@
 // Flow capacity over several saved cases: the result set (folder rm<NNNNN> with its set
 // file "rm"), the stored sets, and the rules of the case picker and of the set dialog.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,13 +1,13 @@
 #include "valmora/calc/capacity/ryukaryuryo.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/filewrite.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/filewrite.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/numbers.h"
+#include "shared/common/profile.h"
 #include "platform/settings/settings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "valmora/calc/controller/plotpicker.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/msg.h"
 #include "valmora/calc/plots/zvquillot.h"
 

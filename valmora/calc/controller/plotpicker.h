@@ -2,7 +2,7 @@
 // The flow result case picker's rules: the saved cases one line each, and ＯＫ, which starts
 // the chosen plot of the picked case over its range. The picker stays open, so several
 // cases can be plotted one after another.
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "valmora/calc/controller/kadocomm.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Flow capacity rules on files alone: the sample settings and samples, the run's batch and
 // control file, the restore after a cut-off batch, the result set file and the result list.
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/controller/ryukacalc.h"
 #include "valmora/calc/capacity/ryukalist.h"

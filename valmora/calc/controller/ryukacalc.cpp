@@ -1,13 +1,13 @@
 #include "valmora/calc/controller/ryukacalc.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/filewrite.h"
+#include "shared/common/filewrite.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "valmora/calc/flow/runfiles.h"
 #include "valmora/calc/document/zvcommon.h"
 

@@ -1,16 +1,16 @@
 #include "valmora/calc/document/casefiles.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/interp/rules/autodanmen.h"
-#include "valmora/ground/common/basString2.h"
-#include "valmora/calc/casefields/casefields.h"
+#include "shared/common/basString2.h"
+#include "shared/casefields/casefields.h"
 #include "platform/msg/errors.h"
 #include "engines/common/fixed.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/numbers.h"
+#include "shared/store/workmdb.h"
 
 #include <cmath>
 #include <optional>

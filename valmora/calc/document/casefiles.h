@@ -3,8 +3,8 @@
 // reach: fixed-column CP932 text with CR LF, written into a case folder at a case save.
 // A failing writer reports in its box, removes what it had written and returns false.
 #include "platform/jet/jet.h"
-#include "valmora/calc/casefields/sectionlines.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/casefields/sectionlines.h"
+#include "shared/store/sectionkind.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "valmora/calc/document/casefiles.h"
 
-#include "valmora/calc/casefields/casefields.h"
+#include "shared/casefields/casefields.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/testdb.h"
+#include "shared/store/testdb.h"
 
 #include <cmath>
 #include <cstdlib>

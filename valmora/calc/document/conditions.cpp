@@ -1,11 +1,11 @@
 #include "valmora/calc/document/conditions.h"
 
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "valmora/shell/rules/shell.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 
 namespace cond {
 

@@ -1,9 +1,9 @@
 #include "valmora/calc/document/doc.h"
 
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/common/apppaths.h"
+#include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "valmora/calc/document/zvcommon.h"
 
 #include <fstream>

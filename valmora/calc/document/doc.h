@@ -5,7 +5,7 @@
 #include "platform/jet/jet.h"
 #include "valmora/calc/document/runoptions.h"
 #include "valmora/shell/rules/shellstate.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "valmora/calc/document/editvalues.h"
 
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 
 #include <charconv>
 #include <cmath>

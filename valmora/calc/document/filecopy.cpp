@@ -2,7 +2,7 @@
 
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/filewrite.h"
+#include "shared/common/filewrite.h"
 #include "platform/files/replace.h"
 #include "valmora/calc/document/zvcommon.h"
 

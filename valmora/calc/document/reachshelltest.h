@@ -2,12 +2,12 @@
 // A test's shell on the fixture reach: the master, work, index and result databases of a
 // scratch data root opened through the shell's workspace, and 青葉川 with its tributary
 // read as present sections of 2010.
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/common/apppaths.h"
+#include "shared/store/keisankukan.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
 #include "valmora/shell/rules/shell.h"
 

@@ -1,10 +1,10 @@
 #include "valmora/calc/document/runoptions.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/filewrite.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/filewrite.h"
+#include "shared/common/messages.h"
 #include "platform/msg/trapped.h"
 
 #include <cerrno>

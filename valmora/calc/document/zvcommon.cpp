@@ -1,11 +1,11 @@
 #include "valmora/calc/document/zvcommon.h"
 
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/common/apppaths.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,8 +2,8 @@
 // The case line of the engine control files and the paths of the data files of a case
 // folder; the program starts of programstart.h come with it.
 #include "platform/jet/jet.h"
-#include "valmora/ground/common/programstart.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/common/programstart.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

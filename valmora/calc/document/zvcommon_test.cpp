@@ -2,7 +2,7 @@
 
 #include "valmora/calc/document/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/testdb.h"
+#include "shared/store/testdb.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,13 +1,13 @@
 #include "valmora/calc/flow/futourows.h"
 
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "valmora/calc/document/runoptions.h"
 #include "platform/text/trim.h"
 

@@ -1,14 +1,14 @@
 #include "valmora/calc/flow/runfiles.h"
 
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/riverbed/kasyocond.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/messages.h"
+#include "shared/store/workmdb.h"
 
 #include <fstream>
 #include <initializer_list>

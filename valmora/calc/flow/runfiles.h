@@ -2,7 +2,7 @@
 // The control files of the engines and the riverbed condition files, written before a
 // flow or riverbed run. CP932, one record a line, CR LF; every path written is full.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

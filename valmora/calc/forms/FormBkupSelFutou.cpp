@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/cases/forms/caselist.h"
-#include "valmora/ground/widgets/forms.h"
+#include "shared/widgets/forms.h"
 
 #include <QCheckBox>
 #include <QLabel>

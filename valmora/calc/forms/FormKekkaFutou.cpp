@@ -1,11 +1,11 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 
 #include "platform/msg/savefile.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "valmora/shell/forms/dialogs.h"
-#include "valmora/ground/widgets/hourglass.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 
 #include <QApplication>
 #include <QDir>

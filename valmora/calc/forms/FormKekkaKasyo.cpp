@@ -1,10 +1,10 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 
 #include "platform/msg/savefile.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/widgets/hourglass.h"
 #include "valmora/calc/riverbed/kasyocond.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The riverbed variation result list: the output steps of one result file of a condition
 // set, the chosen step's table, its print and CSV. Thin: the rules are in kasyoresult.h.
-#include "valmora/ground/widgets/clsFGrd.h"
+#include "shared/widgets/clsFGrd.h"
 #include "valmora/calc/riverbed/kasyoresult.h"
 
 #include <QDialog>

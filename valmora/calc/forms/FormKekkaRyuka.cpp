@@ -1,12 +1,12 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "platform/msg/savefile.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
 #include "valmora/shell/forms/dialogs.h"
-#include "valmora/ground/common/filewrite.h"
-#include "valmora/ground/widgets/listprint.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/filewrite.h"
+#include "shared/widgets/listprint.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/ryukacommands.h"
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/apppaths.h"
+#include "shared/common/numbers.h"
 
 #include <QPushButton>
 

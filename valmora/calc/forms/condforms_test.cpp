@@ -2,7 +2,7 @@
 #include "valmora/calc/forms/fdlgSisenSel.h"
 
 #include "valmora/calc/document/reachshelltest.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QComboBox>
 #include <QLabel>

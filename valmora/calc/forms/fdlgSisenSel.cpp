@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/calc/document/conditions.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 #include <QGridLayout>
 #include <QLabel>

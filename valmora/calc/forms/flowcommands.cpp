@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "platform/msg/msg.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 #include "valmora/calc/document/zvcommon.h"
 
 namespace FlowCommands {

@@ -3,7 +3,7 @@
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/interp/rules/insertdanmen.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/futoulist.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/common/messages.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The result lists of a non-uniform flow run on their grids: the rules (futourows.h) read
 // and edit plain rows; these show them.
-#include "valmora/ground/widgets/clsFGrd.h"
+#include "shared/widgets/clsFGrd.h"
 #include "valmora/calc/flow/futourows.h"
 
 #include <string>

@@ -2,12 +2,12 @@
 
 #include "valmora/calc/forms/FormKekkaFutou.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/common/basString2.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"
 
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 #include "platform/testing/scratch.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "valmora/calc/forms/futoulist.h"
 #include "valmora/cases/rules/casesave.h"
 #include "valmora/cases/testing/casestest.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 #include "valmora/calc/forms/kasyocommands.h"
 
 #include "valmora/calc/forms/FormKekkaKasyo.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 #include "valmora/calc/forms/kasyoforms.h"
 #include "valmora/calc/riverbed/kasyoresult.h"
 #include "valmora/shell/rules/menus.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 
 namespace {

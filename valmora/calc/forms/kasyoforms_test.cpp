@@ -1,12 +1,12 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "valmora/calc/riverbed/calctest.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/forms/kasyoforms.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/sedimentforms.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QComboBox>

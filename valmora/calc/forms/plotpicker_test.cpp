@@ -1,13 +1,13 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/document/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
 #include "platform/settings/settings.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/plots/prnrange.h"
 #include "platform/testing/scratch.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QLabel>
 #include <QLineEdit>

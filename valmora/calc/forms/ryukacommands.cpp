@@ -2,10 +2,10 @@
 
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/flowcommands.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "valmora/calc/forms/ryukaforms.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/plots/zvquillot.h"
 

@@ -1,10 +1,10 @@
 #include "valmora/calc/forms/ryukaforms.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/calc/document/runoptions.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The flow-capacity forms under the offscreen platform: the dialogs' checks and states,
 // and the result list's edit, CSV, print and hq2.dsk.
 #include "valmora/calc/forms/FormKekkaRyuka.h"
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/capacity/ryukatestfiles.h"
 #include "platform/settings/settings.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QCheckBox>

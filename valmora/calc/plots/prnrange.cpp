@@ -1,12 +1,12 @@
 #include "valmora/calc/plots/prnrange.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/printarea/prnarea.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/printarea/prnarea.h"
 
 #include <fstream>
 #include <optional>

@@ -1,15 +1,15 @@
 #include "valmora/calc/plots/zvquillot.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/filewrite.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/profile.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/filewrite.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/common/profile.h"
+#include "shared/store/workmdb.h"
 #include "valmora/calc/document/zvcommon.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 // the simulate folder with the plot file as its argument. The batch runs the plot engine
 // and then the viewer; nothing here waits for either.
 #include "platform/jet/jet.h"
-#include "valmora/ground/printarea/page.h"
-#include "valmora/ground/printarea/prnarea.h"
+#include "shared/printarea/page.h"
+#include "shared/printarea/prnarea.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "valmora/calc/plots/zvquillot.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "valmora/calc/document/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
 #include "platform/settings/settings.h"
 #include "valmora/calc/document/zvcommon.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A data root per test: Master with the Kasen.mdb and ZvC.mdb templates, WorkData with an
 // installed work database, and the program environment on it.
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

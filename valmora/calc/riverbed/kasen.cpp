@@ -2,13 +2,13 @@
 
 #include "valmora/calc/riverbed/calcstatus.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The river database of sediment inputs (Kasen.mdb): hydrographs with their sections and
 // discharge series, exchange-layer thickness and porosity by distance range. One working
 // copy in WorkData serves the open document; a case keeps its own copy in its folder.
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/jet/jet.h"
 

@@ -2,13 +2,13 @@
 
 #include "valmora/calc/riverbed/calcstatus.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/document/filecopy.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/common/profile.h"
 #include "valmora/calc/document/zvcommon.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "valmora/calc/document/editvalues.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/text/trim.h"
 #include "valmora/calc/document/zvcommon.h"
 

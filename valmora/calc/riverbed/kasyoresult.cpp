@@ -5,8 +5,8 @@
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/text/trim.h"
 
 #include <cmath>

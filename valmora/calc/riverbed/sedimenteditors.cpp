@@ -2,7 +2,7 @@
 
 #include "valmora/calc/document/editvalues.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 #include <limits>
 #include <stdexcept>

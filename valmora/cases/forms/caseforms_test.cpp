@@ -4,8 +4,8 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "valmora/cases/forms/caselist.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "valmora/cases/rules/caseopen.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "engines/common/fixed.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/profile.h"
-#include "valmora/store/workcopy.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/messages.h"
+#include "shared/common/profile.h"
+#include "shared/store/workcopy.h"
+#include "shared/store/workmdb.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // case's database replaces the work database and the index database's calculation ranges
 // follow it; when that cannot be done the previous work database and state stay.
 #include "valmora/cases/rules/casehost.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 
 #include <array>
 #include <cstdint>

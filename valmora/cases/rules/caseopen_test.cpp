@@ -4,7 +4,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/workcopy.h"
+#include "shared/store/workcopy.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "valmora/cases/rules/casesave.h"
 
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/store/casejournal.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/common/apppaths.h"
+#include "shared/store/casejournal.h"
+#include "shared/store/dbaccess.h"
 #include "valmora/calc/document/doc.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
@@ -11,9 +11,9 @@
 #include "platform/jet/jet.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/riverbed/kasen.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/store/workmdb.h"
 
 #include <cerrno>
 #include <cmath>

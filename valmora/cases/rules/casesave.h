@@ -5,7 +5,7 @@
 // sediment inputs. A save either completes or leaves the registry and the previously
 // saved case as they were, also when the program is killed midway (casejournal).
 #include "valmora/cases/rules/casehost.h"
-#include "valmora/store/casejournal.h"
+#include "shared/store/casejournal.h"
 
 #include <cstdint>
 #include <functional>

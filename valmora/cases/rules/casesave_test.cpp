@@ -1,5 +1,5 @@
 #include "valmora/cases/rules/casesave.h"
-#include "valmora/store/casejournal.h"
+#include "shared/store/casejournal.h"
 #include "platform/files/files.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/jet/jet.h"

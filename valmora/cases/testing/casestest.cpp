@@ -1,9 +1,9 @@
 #include "valmora/cases/testing/casestest.h"
 
 #include "setup/testing/templateroot.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 #include "fixtures/river/river.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // A data root laid out as installed, the fixture river system in its master database and
 // a reach of it read into the work database; stand-ins for the case data writers and for
 // the open document and controller.
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/cases/rules/casehost.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/shell/rules/menus.h"

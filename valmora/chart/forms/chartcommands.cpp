@@ -2,7 +2,7 @@
 
 #include "valmora/chart/forms/frmQdChart.h"
 #include "valmora/calc/riverbed/kasyoresult.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 #include <QApplication>
 

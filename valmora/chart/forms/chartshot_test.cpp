@@ -4,8 +4,8 @@
 #include "platform/testing/scratch.h"
 #include "valmora/chart/rules/mdlQdChartMain.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 

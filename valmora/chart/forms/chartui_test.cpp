@@ -4,7 +4,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "valmora/chart/forms/frmQdChart.h"
 
 #include "valmora/chart/forms/fdlgQdScale.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "platform/print/printtarget.h"
 #include "valmora/chart/rules/qddraw.h"
 #include "valmora/ground/surfaceqt/surfacepainter.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/ground/widgets/ownedwindow.h"
+#include "shared/widgets/ownedwindow.h"
 
 #include <QMenuBar>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "valmora/chart/rules/mdlMath.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <cmath>
 #include <string>

@@ -3,8 +3,8 @@
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/text/trim.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "valmora/chart/rules/qddraw.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "valmora/chart/rules/qdscale.h"
 
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "valmora/features/forms/structureforms.h"
 
 #include "valmora/calc/document/reachshelltest.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "valmora/features/rules/bedmaterial.h"
 
 #include "valmora/features/rules/featurecommon.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "valmora/features/rules/featurecommon.h"
 
-#include "valmora/store/distance.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/distance.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/recordids.h"
+#include "shared/common/numbers.h"
+#include "shared/store/recordids.h"
 
 namespace features {
 

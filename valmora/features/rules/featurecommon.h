@@ -3,7 +3,7 @@
 // distance search, and one transaction per user action.
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shell.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/storedvalue.h"
 
 #include <cstdint>
 #include <functional>

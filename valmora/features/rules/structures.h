@@ -2,7 +2,7 @@
 // The structure and water-level list "一覧表表示" (Form17, built in 一覧表テーブル of the
 // index database) and the structure record forms (Form20 weir, Form21 pier, Form22 drop
 // structure, Form23 submerged bridge) without their windows.
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/storedvalue.h"
 #include "valmora/features/rules/featurecommon.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shellstate.h"

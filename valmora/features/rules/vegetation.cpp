@@ -1,9 +1,9 @@
 #include "valmora/features/rules/vegetation.h"
 
-#include "valmora/store/distance.h"
+#include "shared/store/distance.h"
 #include "valmora/features/rules/featurecommon.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 
 #include <algorithm>

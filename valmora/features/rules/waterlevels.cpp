@@ -1,10 +1,10 @@
 #include "valmora/features/rules/waterlevels.h"
 
 #include "valmora/features/rules/featurecommon.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <cctype>
 #include <cstdio>

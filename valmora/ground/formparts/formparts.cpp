@@ -1,6 +1,6 @@
 #include "valmora/ground/formparts/formparts.h"
 
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QGridLayout>
 

@@ -1,6 +1,6 @@
 #include "valmora/ground/surface/displaylist.h"
 #include "valmora/ground/surfaceqt/surfacepainter.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "valmora/interp/forms/fdlgSyaryu.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "valmora/interp/forms/frmInsertDanmen.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "platform/print/fontmap.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

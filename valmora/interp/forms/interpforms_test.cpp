@@ -3,13 +3,13 @@
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

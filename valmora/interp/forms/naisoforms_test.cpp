@@ -5,8 +5,8 @@
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QGroupBox>
 #include <QListWidget>

@@ -1,9 +1,9 @@
 #include "valmora/interp/rules/autodanmen.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/trapped.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // writers; the work tables in result.MDB, into which an insertion places its sections; the
 // vegetation ranges. The table helpers here are shared with the reach copy.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "valmora/interp/rules/checkview.h"
 
-#include "valmora/store/distance.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/distance.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <cmath>

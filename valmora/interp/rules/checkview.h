@@ -5,7 +5,7 @@
 // frmGenSyokuHeimen), drawn from the insertion work tables.
 #include "valmora/interp/rules/autodanmen.h"
 #include "valmora/interp/rules/plan.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include "platform/jet/jet.h"
 

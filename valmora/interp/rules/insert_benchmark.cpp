@@ -4,7 +4,7 @@
 // the rows the run copies into the work tables.
 #include "valmora/interp/rules/insertdanmen.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/msg/unattended.h"
 
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "valmora/interp/rules/insertdanmen.h"
 
-#include "valmora/store/dbaccess.h"
-#include "valmora/store/distance.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/dbaccess.h"
+#include "shared/store/distance.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/store/workmdb.h"
 
 #include <algorithm>
 #include <cmath>

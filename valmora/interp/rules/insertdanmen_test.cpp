@@ -1,7 +1,7 @@
 #include "valmora/interp/rules/insertdanmen.h"
 #include "valmora/interp/rules/interptest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 
 #include <sstream>
 

@@ -1,10 +1,10 @@
 // Placing one interpolated, point-less section between two.
 #include "valmora/interp/rules/autodanmen.h"
 
-#include "valmora/store/distance.h"
+#include "shared/store/distance.h"
 #include "platform/msg/msg.h"
-#include "valmora/store/recordids.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/recordids.h"
+#include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "valmora/interp/rules/naisotool.h"
 
 #include "valmora/interp/rules/autodanmen.h"
-#include "valmora/store/distance.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/store/distance.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "valmora/interp/rules/planread.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // vegetation, and its ＯＫ, which creates one section by hand between the two listed
 // sections that bracket the distance entered.
 #include "valmora/interp/rules/plan.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include "platform/jet/jet.h"
 

@@ -1,8 +1,8 @@
 #include "valmora/interp/rules/plan.h"
 
 #include "platform/text/cp932.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/twips.h"
+#include "shared/common/numbers.h"
+#include "shared/common/twips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "valmora/interp/rules/planread.h"
 
-#include "valmora/store/distance.h"
+#include "shared/store/distance.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "valmora/interp/rules/planviewer.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/interp/rules/planread.h"
 #include "valmora/interp/rules/shisui.h"
-#include "valmora/store/distance.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/distance.h"
+#include "shared/store/workmdb.h"
 
 #include <cmath>
 

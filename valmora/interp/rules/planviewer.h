@@ -3,7 +3,7 @@
 // windows: the read of a stretch around a distance, the drawing with the labels' texts,
 // the steps up and down the river, and the refresh of the open views after an edit.
 #include "valmora/interp/rules/plan.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include "platform/jet/jet.h"
 

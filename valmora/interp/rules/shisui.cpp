@@ -1,10 +1,10 @@
 #include "valmora/interp/rules/shisui.h"
 
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/basString2.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/twips.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/basString2.h"
+#include "shared/common/numbers.h"
+#include "shared/common/twips.h"
+#include "shared/store/workmdb.h"
 
 #include <cmath>
 

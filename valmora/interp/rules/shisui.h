@@ -3,7 +3,7 @@
 // bend grading of the bank lines, the point search into 急拡急縮地点テーブル, the switch of
 // a zone's bit in the section row, and the zone geometry the plan views draw.
 #include "valmora/interp/rules/plan.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include "platform/jet/jet.h"
 

@@ -1,7 +1,7 @@
 #include "valmora/interp/rules/shisuiset.h"
 
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/twips.h"
+#include "shared/common/numbers.h"
+#include "shared/common/twips.h"
 
 #include <algorithm>
 #include <cmath>

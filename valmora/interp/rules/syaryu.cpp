@@ -1,16 +1,16 @@
 #include "valmora/interp/rules/syaryu.h"
 
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/store/distance.h"
+#include "shared/store/dbaccess.h"
+#include "shared/store/distance.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/recordids.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/store/recordids.h"
 #include "platform/text/trim.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 
 #include <cmath>
 #include <fstream>

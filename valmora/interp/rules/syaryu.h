@@ -3,7 +3,7 @@
 // built from the flow result Data7312.Dat, and the batches that add four interpolated
 // sections upstream of a listed section or remove them, each in one transaction.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <array>
 #include <cstdint>

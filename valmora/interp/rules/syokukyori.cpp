@@ -1,7 +1,7 @@
 // Vegetation stretches and the dead-water zones below them, as distance ranges.
 #include "valmora/interp/rules/autodanmen.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/msg.h"
 #include "valmora/interp/rules/worktables.h"
 

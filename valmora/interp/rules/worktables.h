@@ -2,7 +2,7 @@
 // Names and column lists of the interpolation's tables, shared by the procedures of the
 // AutoDanmen module.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QComboBox>
 #include <QGridLayout>

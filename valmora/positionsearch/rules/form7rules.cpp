@@ -1,8 +1,8 @@
 #include "valmora/positionsearch/rules/form7rules.h"
 
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/shell/rules/screens.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
 
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/rangetest.h"
+#include "shared/store/rangetest.h"
 
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QLineEdit>

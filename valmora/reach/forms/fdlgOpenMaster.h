@@ -1,6 +1,6 @@
 #pragma once
 // The reach dialog "河道データベースより読み込み": a thin form over reach::OpenMaster.
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 #include "valmora/reach/rules/openmaster.h"
 
 #include <QDialog>

@@ -3,9 +3,9 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/testdb.h"
+#include "shared/store/testdb.h"
 
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QCheckBox>

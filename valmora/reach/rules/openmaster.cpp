@@ -1,11 +1,11 @@
 #include "valmora/reach/rules/openmaster.h"
 
 #include "valmora/interp/rules/autodanmen.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/numbers.h"
+#include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "valmora/reach/rules/openmaster.h"
 
-#include "valmora/store/keisankukan.h"
+#include "shared/store/keisankukan.h"
 
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "valmora/store/testdb.h"
+#include "shared/store/testdb.h"
 #include "platform/testing/scratch.h"
 
 namespace {

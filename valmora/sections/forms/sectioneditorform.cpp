@@ -2,11 +2,11 @@
 
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/shell/rules/menus.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/ground/widgets/ownedwindow.h"
+#include "shared/widgets/ownedwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

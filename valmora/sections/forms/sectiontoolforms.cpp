@@ -1,12 +1,12 @@
 #include "valmora/sections/forms/sectiontoolforms.h"
 
-#include "valmora/ground/widgets/ownedwindow.h"
+#include "shared/widgets/ownedwindow.h"
 
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/shell/rules/formrules.h"
-#include "valmora/ground/widgets/hourglass.h"
-#include "valmora/ground/widgets/listprint.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/widgets/listprint.h"
+#include "shared/common/messages.h"
 #include "platform/msg/savefile.h"
 
 #include <QCloseEvent>

@@ -4,13 +4,13 @@
 #include "valmora/sections/rules/sectionedits_testing.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "valmora/shell/rules/formrules.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "valmora/shell/testing/screenshot.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/screenshot.h"
+#include "shared/testing/testapp.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "valmora/sections/forms/sectionvegetationform.h"
 
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QComboBox>
 #include <QEvent>

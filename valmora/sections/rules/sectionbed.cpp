@@ -1,7 +1,7 @@
 #include "valmora/sections/rules/sectionbed.h"
 
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
 
 #include <cmath>

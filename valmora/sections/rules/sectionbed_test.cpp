@@ -4,7 +4,7 @@
 #include "valmora/sections/rules/sectionedits_testing.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <gtest/gtest.h>
 

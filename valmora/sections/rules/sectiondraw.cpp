@@ -1,6 +1,6 @@
 #include "valmora/sections/rules/sectiondraw.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <algorithm>
 #include <cmath>

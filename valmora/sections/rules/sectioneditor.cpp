@@ -1,12 +1,12 @@
 #include "valmora/sections/rules/sectioneditor.h"
 
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectionarea.h"
 #include "valmora/sections/rules/sectionload.h"
 #include "valmora/sections/rules/sectionvegetation.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workmdb.h"
 
 #include <cmath>
 #include <optional>

@@ -5,8 +5,8 @@
 #include "valmora/sections/rules/sectionviewer.h"
 
 #include "valmora/cases/testing/casestest.h"
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/numbers.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 

@@ -1,9 +1,9 @@
 #include "valmora/sections/rules/sectiongrid.h"
 
-#include "valmora/ground/common/basString2.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/basString2.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "platform/text/trim.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "valmora/sections/rules/sectiongrid.h"
 #include "valmora/sections/rules/sectionedits_testing.h"
 
-#include "valmora/ground/common/basString2.h"
+#include "shared/common/basString2.h"
 #include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>

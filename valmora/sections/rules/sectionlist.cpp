@@ -3,8 +3,8 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/filewrite.h"
+#include "shared/common/numbers.h"
+#include "shared/common/filewrite.h"
 #include "valmora/interp/rules/worktables.h"
 #include "valmora/calc/document/zvcommon.h"
 

@@ -2,11 +2,11 @@
 // its printed pages.
 #include "valmora/sections/rules/sectionlist.h"
 
-#include "valmora/ground/common/apppaths.h"
+#include "shared/common/apppaths.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

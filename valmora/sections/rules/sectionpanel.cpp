@@ -1,7 +1,7 @@
 #include "valmora/sections/rules/sectionpanel.h"
 
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 namespace sections {
 

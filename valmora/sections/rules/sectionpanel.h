@@ -2,7 +2,7 @@
 // The attribute panel of a section editor: which text box shows which column, in what
 // format, which fields the numeric check tests, and the bank structure codes.
 #include "valmora/sections/rules/sectionstate.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/storedvalue.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "valmora/sections/rules/sectionroughness.h"
 
-#include "valmora/ground/common/basString2.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/basString2.h"
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "platform/text/trim.h"
 

@@ -3,7 +3,7 @@
 // transform, record id and change flags. The editor of a kind and its tools share one set;
 // the program holds both kinds in one SectionsState and passes it by reference.
 #include "valmora/ground/surface/displaylist.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <array>
 #include <cstdint>

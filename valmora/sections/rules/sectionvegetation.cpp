@@ -1,7 +1,7 @@
 #include "valmora/sections/rules/sectionvegetation.h"
 
-#include "valmora/ground/common/numbers.h"
-#include "valmora/ground/common/storedvalue.h"
+#include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/rules/sectionpointer.h"
 

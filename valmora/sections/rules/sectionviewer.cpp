@@ -1,8 +1,8 @@
 #include "valmora/sections/rules/sectionviewer.h"
 
-#include "valmora/store/dbaccess.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/rules/sectionload.h"
 

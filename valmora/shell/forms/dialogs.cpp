@@ -1,7 +1,7 @@
 #include "valmora/shell/forms/dialogs.h"
 
 #include "valmora/shell/rules/formrules.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/profile.h"
 #include "valmora/shell/rules/screens.h"
 
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "valmora/shell/forms/dialogs.h"
-#include "valmora/shell/testing/testroot.h"
+#include "shared/testing/testroot.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/profile.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "platform/files/files.h"
 #include "valmora/shell/rules/formrules.h"
-#include "valmora/ground/common/messages.h"
+#include "shared/common/messages.h"
 
 #include <QApplication>
 #include <QImage>

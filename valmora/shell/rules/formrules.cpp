@@ -1,7 +1,7 @@
 #include "valmora/shell/rules/formrules.h"
 
-#include "valmora/ground/common/basString2.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/basString2.h"
+#include "shared/common/numbers.h"
 #include "platform/text/trim.h"
 
 #include <algorithm>

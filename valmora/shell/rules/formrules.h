@@ -2,8 +2,8 @@
 // The rules of the small shared dialogs and form helpers, without widgets: the hard copy's
 // page fit and the main window's placement.
 #include "platform/jet/jet.h"
-#include "valmora/ground/common/spinners.h"
-#include "valmora/ground/common/twips.h"
+#include "shared/common/spinners.h"
+#include "shared/common/twips.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "valmora/shell/rules/indexmap.h"
 
 #include "platform/msg/errors.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/ground/common/twips.h"
-#include "valmora/store/workmdb.h"
+#include "shared/common/messages.h"
+#include "shared/common/twips.h"
+#include "shared/store/workmdb.h"
 
 #include <algorithm>
 #include <cmath>

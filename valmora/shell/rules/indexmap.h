@@ -4,7 +4,7 @@
 // list in the picture's twips; Form3's surface paints it.
 #include "valmora/ground/surface/displaylist.h"
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "valmora/shell/rules/indexmap.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/store/schema.h"
+#include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "valmora/shell/rules/menus.h"
 
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "valmora/shell/rules/neighbours.h"
 
-#include "valmora/store/dbaccess.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/store/dbaccess.h"
+#include "shared/common/numbers.h"
 #include "valmora/shell/rules/shell.h"
 
 namespace {

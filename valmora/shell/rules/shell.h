@@ -2,12 +2,12 @@
 // The main program's shared state for the whole run: data root and folders, the open
 // databases, the shell's flags, the menus, and the fixed choices of the forms that the
 // start-up prepares. One instance, owned by main().
-#include "valmora/ground/common/apppaths.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/common/apppaths.h"
+#include "shared/store/dbaccess.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/menus.h"
 #include "valmora/shell/rules/neighbours.h"
-#include "valmora/ground/common/profile.h"
+#include "shared/common/profile.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The main program's state that the shell, its menus, the reach and case dialogs and the
 // calculation controller read and set: one instance inside Shell, passed by reference.
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "valmora/store/casejournal.h"
-#include "valmora/store/dbaccess.h"
+#include "shared/store/casejournal.h"
+#include "shared/store/dbaccess.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
-#include "valmora/ground/common/messages.h"
-#include "valmora/store/recordids.h"
+#include "shared/common/messages.h"
+#include "shared/store/recordids.h"
 #include "platform/settings/settings.h"
 #include "valmora/shell/rules/shell.h"
-#include "valmora/store/workcopy.h"
-#include "valmora/store/workmdb.h"
+#include "shared/store/workcopy.h"
+#include "shared/store/workmdb.h"
 
 #include <cstdint>
 #include <cstdio>

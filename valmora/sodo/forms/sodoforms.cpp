@@ -1,10 +1,10 @@
 #include "valmora/sodo/forms/sodoforms.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
-#include "valmora/ground/widgets/clsFGrd.h"
+#include "shared/widgets/MSFlexGrid.h"
+#include "shared/widgets/clsFGrd.h"
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/ground/formparts/formparts.h"
-#include "valmora/ground/widgets/hourglass.h"
+#include "shared/widgets/hourglass.h"
 #include "platform/msg/msg.h"
 
 #include <QApplication>

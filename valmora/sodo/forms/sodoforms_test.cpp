@@ -1,8 +1,8 @@
 #include "valmora/sodo/forms/sodoforms.h"
 
-#include "valmora/ground/widgets/MSFlexGrid.h"
+#include "shared/widgets/MSFlexGrid.h"
 #include "valmora/calc/document/reachshelltest.h"
-#include "valmora/shell/testing/testapp.h"
+#include "shared/testing/testapp.h"
 
 #include <QCheckBox>
 #include <QLabel>

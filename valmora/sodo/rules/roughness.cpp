@@ -1,7 +1,7 @@
 #include "valmora/sodo/rules/roughness.h"
 
 #include "platform/msg/msg.h"
-#include "valmora/ground/common/numbers.h"
+#include "shared/common/numbers.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // three zones of every section of one river over a range of distance marks, or their
 // heights raised or lowered by an offset. One run is one transaction.
 #include "platform/jet/jet.h"
-#include "valmora/store/sectionkind.h"
+#include "shared/store/sectionkind.h"
 
 #include <array>
 #include <cstdint>

@@ -1,0 +1,249 @@
+#include "shared/casefields/casefields.h"
+
+#include "shared/common/basString2.h"
+#include "platform/text/cp932.h"
+#include "platform/msg/errors.h"
+#include "shared/common/numbers.h"
+#include "platform/msg/trapped.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+namespace casefiles {
+
+const jet::Value& required(const jet::Value& v, const char* field)
+{
+    if (v.isNull())
+        throw msg::error(msg::ErrInvalidUseOfNull, field);
+    return v;
+}
+
+void LineFields::setRow(std::string river, double distance)
+{
+    river_ = std::move(river);
+    distance_ = distance;
+    distanceText_.clear();
+    record_.reset();
+    stored_ = {};
+}
+
+void LineFields::setRecord(std::string river, const jet::Value& distance, std::int64_t record, StoredText stored)
+{
+    river_ = std::move(river);
+    distance_ = distance.toDouble();
+    // A distance that is no number is shown as it stands, not as the 0 it would read as.
+    distanceText_ = distance.isText() || distance.isNull() ? "\"" + distance.toString() + "\"" : "";
+    record_ = record;
+    stored_ = std::move(stored);
+}
+
+std::string LineFields::take()
+{
+    std::string out = line_;
+    line_.clear(); // keeps its room for the next line
+    return out;
+}
+
+std::string LineFields::place() const
+{
+    return "。河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
+           (record_ ? " レコード情報 " + std::to_string(*record_) : "");
+}
+
+double LineFields::number(const jet::Value& v, const char* field) const
+{
+    // A numeric column of a database written elsewhere may hold text; it is no number.
+    if (v.isText() && !numbers::IsNumeric(v.toString()))
+        NotNumeric(field);
+    return v.isText() ? numbers::Val(v.toString()) : v.toDouble();
+}
+
+void LineFields::NotNumeric(const char* field) const
+{
+    throw msg::NumberedError(msg::ErrTypeMismatch, std::string(field) + " が数値ではありません" + place());
+}
+
+void LineFields::Fail(int number, const std::string& text) const { throw msg::NumberedError(number, text + place()); }
+
+void LineFields::TooWide(const char* field, const std::string& shown, int width) const
+{
+    Fail(FieldOverflowError, std::string(field) + " の値 " + shown + " が " + std::to_string(width) + " 桁に収まりません");
+}
+
+void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
+{
+    if (std::isfinite(value) && int(text.size()) <= width)
+        return;
+    // A value that is not finite has no text of its own: the database's is shown.
+    if (!std::isfinite(value) && stored_)
+        TooWide(field, stored_(field), width);
+    TooWide(field, text.substr(std::min(text.find_first_not_of(' '), text.size())), width);
+}
+
+LineFields& LineFields::fitted(double value, const std::string& text, int width, const char* field)
+{
+    checkFits(value, text, width, field);
+    line_ += std::string(std::size_t(width) - text.size(), ' ') + text;
+    return *this;
+}
+
+LineFields& LineFields::F(const jet::Value& v, const char* field)
+{
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "#####0.000"), 10, field);
+}
+
+LineFields& LineFields::N(const jet::Value& v, const char* field)
+{
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "#########0"), 10, field);
+}
+
+LineFields& LineFields::D(const jet::Value& v, const char* field)
+{
+    const double x = number(v, field);
+    return fitted(x, numbers::Format(x, "0"), 1, field);
+}
+
+namespace {
+
+// Format10Col3 and Format10Col5 of a single's value well inside the range where they give a
+// fixed number of decimals: rounded half away from zero at `decimals` places, right-aligned
+// in 10. The text goes to `out` (room for 19); 0 outside that range. A single times 10^3 or
+// 10^5 is exact in a double, so the rounding is that of the value itself.
+std::size_t formatFixed(char* out, float v, int decimals, float limit)
+{
+    if (!(std::fabs(v) < limit))
+        return 0;
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000};
+    const bool negative = v < 0; // -0 is written as 0
+    const std::uint64_t units = std::uint64_t(std::llround(std::fabs(double(v)) * double(kPow10[decimals])));
+    char text[24];
+    char* t = text;
+    if (negative)
+        *t++ = '-';
+    t = std::to_chars(t, text + sizeof text, units / kPow10[decimals]).ptr;
+    *t++ = '.';
+    const std::uint64_t fraction = units % kPow10[decimals];
+    for (int i = decimals - 1; i >= 0; --i)
+        *t++ = char('0' + fraction / kPow10[i] % 10);
+    const std::size_t size = std::size_t(t - text);
+    const std::size_t pad = size < 10 ? 10 - size : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, text, size);
+    return pad + size;
+}
+
+} // namespace
+
+void LineFields::appendFormatted(int rule, float v, const char* field)
+{
+    std::vector<Formatted>& cache = cache_[rule == 3 ? 0 : 1];
+    if (cache.empty())
+        cache.resize(std::size_t(1) << 14);
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Formatted& slot = cache[(bits * 2654435761u) >> 18];
+    if (slot.size == 0 || slot.bits != bits) {
+        // Offsets and levels are formatted directly; larger values take the general rules.
+        std::size_t size = rule == 3 ? formatFixed(slot.text, v, 3, 90000.0f) : formatFixed(slot.text, v, 5, 900.0f);
+        if (size == 0) {
+            const std::string text = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+            checkFits(v, text, 10, field);
+            std::memcpy(slot.text, text.data(), text.size());
+            size = text.size();
+        }
+        slot.bits = bits;
+        slot.size = std::uint8_t(size);
+    }
+    line_.append(slot.text, slot.size);
+}
+
+LineFields& LineFields::C3(float v, const char* field)
+{
+    appendFormatted(3, v, field);
+    return *this;
+}
+
+LineFields& LineFields::C5(float v, const char* field)
+{
+    appendFormatted(5, v, field);
+    return *this;
+}
+
+LineFields& LineFields::C3(const jet::Value& v, const char* field)
+{
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col3(x), 10, field);
+}
+
+LineFields& LineFields::C5(const jet::Value& v, const char* field)
+{
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col5(x), 10, field);
+}
+
+LineFields& LineFields::C8(const jet::Value& v, const char* field)
+{
+    const double x = number(required(v, field), field);
+    return fitted(x, basString2::Format10Col8(x), 10, field);
+}
+
+LineFields& LineFields::R(const jet::Value& v, int width, const char* field)
+{
+    line_ += basString2::AlignRight(required(v, field).toString(), width);
+    return *this;
+}
+
+LineFields& LineFields::P19(const jet::Value& v, const char* field)
+{
+    line_ += basString2::PadLeftAnsi(required(v, field).toString(), 19);
+    return *this;
+}
+
+LineFields& LineFields::P19Fitted(const jet::Value& v, const char* field)
+{
+    const std::string text = required(v, field).toString();
+    if (basString2::LenAnsi(text) > 19)
+        TooWide(field, text, 19);
+    return P19(v, field);
+}
+
+LineFields& LineFields::K(const jet::Value& v, int bytes)
+{
+    line_ += cp932::padRight(v.isNull() ? std::string(" ") : v.toString(), std::size_t(bytes));
+    return *this;
+}
+
+LineFields& LineFields::T12(const jet::Value& v)
+{
+    if (v.isNull())
+        return Blank(12);
+    // Stored as "yyyy/mm/dd hh:nn:ss": its digits up to the minutes.
+    std::string digits;
+    for (char c : v.toString())
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (digits.size() == 8)
+        digits += "0000"; // a date without a time is midnight
+    line_ += cp932::padRight(digits.substr(0, 12), 12);
+    return *this;
+}
+
+LineFields& LineFields::Blank(int width)
+{
+    line_ += std::string(std::size_t(width), ' ');
+    return *this;
+}
+
+LineFields& LineFields::Text(const std::string& text)
+{
+    line_ += text;
+    return *this;
+}
+
+} // namespace casefiles

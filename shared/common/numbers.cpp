@@ -1,0 +1,195 @@
+#include "shared/common/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+namespace numbers {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits of |value| rounded half away from zero at `decimals` places, taken from
+// its 15 significant digits. Returns the integer digits ("" for 0) and exactly `decimals`
+// fraction digits.
+std::pair<std::string, std::string> roundedDigits(double value, int decimals)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde[+-]XX
+    std::string mantissa;
+    mantissa += buf[0];
+    mantissa.append(buf + 2, 14);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    // Digits as integer part / fraction around the point at exponent + 1.
+    const int pointAt = exponent + 1;
+    std::string digits = mantissa;
+    int point = pointAt;
+    if (point < 0) {
+        digits.insert(0, static_cast<std::size_t>(-point), '0');
+        point = 0;
+    }
+    if (static_cast<int>(digits.size()) < point + decimals + 1)
+        digits.append(static_cast<std::size_t>(point + decimals + 1 - static_cast<int>(digits.size())), '0');
+    const bool roundUp = digits[static_cast<std::size_t>(point + decimals)] >= '5';
+    digits.resize(static_cast<std::size_t>(point + decimals));
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0)
+            ++digits[static_cast<std::size_t>(i)];
+        else {
+            digits.insert(0, "1");
+            ++point;
+        }
+    }
+    std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+    const auto firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? std::string() : whole.substr(firstNonZero);
+    return {whole, digits.substr(static_cast<std::size_t>(point))};
+}
+
+std::vector<std::string_view> sections(std::string_view picture)
+{
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto semi = picture.find(';', start);
+        out.push_back(picture.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+        if (semi == std::string_view::npos)
+            return out;
+        start = semi + 1;
+    }
+}
+
+} // namespace
+
+double Val(std::string_view text)
+{
+    std::string s;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            s += c;
+    std::size_t i = 0;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        number += s[i++];
+    bool point = false;
+    for (; i < s.size() && (isDigit(s[i]) || (s[i] == '.' && !point)); ++i) {
+        point = point || s[i] == '.';
+        number += s[i];
+    }
+    if (i + 1 < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (s[j] == '+' || s[j] == '-')
+            exponent += s[j++];
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                exponent += s[j++];
+            number += exponent;
+        }
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+bool IsNumeric(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    const auto last = text.find_last_not_of(" \t");
+    const std::string_view s = text.substr(first, last - first + 1);
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+    int digits = 0;
+    for (; i < s.size() && (isDigit(s[i]) || (s[i] == ',' && digits > 0)); ++i)
+        digits += isDigit(s[i]) ? 1 : 0;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (i == s.size() || !isDigit(s[i]))
+            return false;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+    }
+    return i == s.size();
+}
+
+std::string Format(double value, std::string_view picture)
+{
+    if (!std::isfinite(value))
+        return Text(value);
+    const std::vector<std::string_view> parts = sections(picture);
+    std::string_view section = parts[0];
+    std::string sign;
+    if (value < 0) {
+        if (parts.size() > 1 && !parts[1].empty())
+            section = parts[1];
+        else
+            sign = "-";
+    }
+    const auto body = section.find_first_of("0#.");
+    if (body == std::string_view::npos)
+        return sign + std::string(section);
+    auto bodyEnd = section.find_first_not_of("0#.", body);
+    if (bodyEnd == std::string_view::npos)
+        bodyEnd = section.size();
+    const std::string_view digitsPart = section.substr(body, bodyEnd - body);
+    const auto point = digitsPart.find('.');
+    const std::string_view intPart = digitsPart.substr(0, point);
+    const std::string_view fracPart =
+        point == std::string_view::npos ? std::string_view() : digitsPart.substr(point + 1);
+    const std::size_t intMin = static_cast<std::size_t>(std::count(intPart.begin(), intPart.end(), '0'));
+    const int decimals = static_cast<int>(fracPart.size() - std::count(fracPart.begin(), fracPart.end(), '.'));
+    const std::size_t fracMin = fracPart.find_last_of('0') == std::string_view::npos ? 0 : fracPart.find_last_of('0') + 1;
+
+    auto [whole, fraction] = roundedDigits(value, decimals);
+    if (whole.size() < intMin)
+        whole.insert(0, intMin - whole.size(), '0');
+    while (fraction.size() > fracMin && fraction.back() == '0')
+        fraction.pop_back();
+    std::string out = sign + std::string(section.substr(0, body)) + whole;
+    if (point != std::string_view::npos)
+        out += "." + fraction;
+    return out + std::string(section.substr(bodyEnd));
+}
+
+std::string Text(double value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    return buf;
+}
+
+std::string SingleText(float value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.7G", double(value));
+    return buf;
+}
+
+std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
+
+std::optional<double> Convert(std::string_view text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    std::string plain;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != ','; });
+    return Val(plain);
+}
+
+} // namespace numbers

@@ -1,0 +1,71 @@
+#include "shared/common/storedvalue.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace storedvalue {
+
+namespace {
+
+// The largest magnitude the column holds; a value is compared before any conversion, so
+// that no out-of-range conversion (undefined, and a trap where traps are on) ever runs.
+bool FitsColumn(double value, Column column)
+{
+    switch (column) {
+    case Column::Byte:
+        return value > -0.5 && value < 255.5;
+    case Column::Integer:
+        return value > double(INT16_MIN) - 0.5 && value < double(INT16_MAX) + 0.5;
+    case Column::Long:
+        return value > double(INT32_MIN) - 0.5 && value < double(INT32_MAX) + 0.5;
+    case Column::Single:
+        return std::fabs(value) <= double(FLT_MAX);
+    case Column::Double:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Fault Check(double value, Column column, const Range& range)
+{
+    if (!std::isfinite(value) || !FitsColumn(value, column))
+        return Fault::NotNumber;
+    const bool belowLow = range.aboveLow ? !(value > range.low) : value < range.low;
+    if (belowLow)
+        return range.low == 0.0 && value < 0.0 ? Fault::Negative : Fault::OutOfRange;
+    if (value > range.high)
+        return Fault::OutOfRange;
+    return Fault::None;
+}
+
+std::string Message(Style style, const std::string& field, Fault fault)
+{
+    if (fault == Fault::None)
+        return {};
+    if (style == Style::Valmora)
+        return field + (fault == Fault::NotNumber ? " 数値チェックエラー" : " 数値有効範囲エラー");
+    switch (fault) {
+    case Fault::NotNumber:
+        return field + "が数値ではありません";
+    case Fault::Negative:
+        return field + "が負の値です";
+    default:
+        return field + "が有効範囲外です";
+    }
+}
+
+std::string FirstFault(Style style, std::initializer_list<Field> fields)
+{
+    for (const Field& f : fields) {
+        const Fault fault = Check(f.value, f.column, f.range);
+        if (fault != Fault::None)
+            return Message(style, f.name, fault);
+    }
+    return {};
+}
+
+} // namespace storedvalue

@@ -1,0 +1,91 @@
+#include "shared/store/casefolder.h"
+
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/msg/trapped.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace casefolder {
+
+Stage::Stage(std::string folder) : folder_(files::resolve(folder))
+{
+    if (!files::isDirectory(folder_))
+        return;
+    for (int i = 1;; ++i) {
+        aside_ = folder_ + ".save" + std::to_string(i);
+        if (!fs::exists(aside_))
+            break;
+    }
+}
+
+Stage::Stage(std::string folder, const std::string& asideName) : folder_(files::resolve(folder))
+{
+    if (!asideName.empty())
+        aside_ = (fs::path(folder_).parent_path() / asideName).string();
+}
+
+std::string Stage::AsideName() const
+{
+    return aside_.empty() ? std::string() : fs::path(aside_).filename().string();
+}
+
+void Stage::Begin()
+{
+    // A folder that cannot be written could be set aside but never cleared: the save is
+    // refused before anything moves.
+    if (!aside_.empty() && ::access(folder_.c_str(), W_OK) != 0)
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
+    if (!aside_.empty() && !files::rename(folder_, aside_))
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
+    if (!files::makeDirectories(folder_))
+        throw msg::error(msg::ErrPathNotFound, " " + folder_);
+}
+
+bool Stage::Commit()
+{
+    std::error_code ec;
+    if (aside_.empty() || !fs::exists(aside_, ec))
+        return true;
+    bool complete = true;
+    for (const auto& entry : fs::directory_iterator(aside_, ec)) {
+        if (!entry.is_directory())
+            continue;
+        const fs::path target = fs::path(folder_) / entry.path().filename();
+        if (fs::exists(target)) {
+            errno = EEXIST;
+            complete = false;
+        } else if (!files::rename(entry.path().string(), target.string())) {
+            complete = false;
+        }
+    }
+    if (complete && fs::remove_all(aside_, ec) == static_cast<std::uintmax_t>(-1)) {
+        errno = ec.value();
+        complete = false;
+    }
+    return complete;
+}
+
+bool Stage::DropAside()
+{
+    std::error_code ec;
+    return aside_.empty() || (fs::remove_all(aside_, ec), !ec);
+}
+
+void Stage::Rollback()
+{
+    std::error_code ec;
+    if (!aside_.empty() && !fs::exists(aside_, ec))
+        return;
+    fs::remove_all(folder_, ec);
+    // A folder that cannot be put back stays aside under the name the save recorded.
+    if (!aside_.empty())
+        static_cast<void>(files::rename(aside_, folder_));
+}
+
+} // namespace casefolder

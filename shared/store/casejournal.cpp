@@ -1,0 +1,195 @@
+#include "shared/store/casejournal.h"
+
+#include "shared/common/apppaths.h"
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/jet/jet.h"
+#include "platform/files/replace.h"
+#include "platform/msg/trapped.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace casejournal {
+
+namespace {
+
+const char* const kSuffix = ".saving";
+
+// One value a line: a memo may hold anything a text box takes.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& line)
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char c = line[++i];
+        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+// The shortest text that reads back as the same float.
+std::string floatText(float v)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+template <typename T> bool parsed(const std::string& text, T& value)
+{
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool read(const std::string& path, Entry& entry)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(unescaped(line));
+    // A save's record has no eleventh line.
+    if (lines.size() < 10 || lines.size() > 11 || (lines[0] != "building" && lines[0] != "written") ||
+        (lines.size() == 11 && lines[10] != "import"))
+        return false;
+    entry.phase = lines[0] == "written" ? Entry::Phase::Written : Entry::Phase::Building;
+    entry.kind = lines.size() == 11 ? Entry::Kind::Import : Entry::Kind::Save;
+    entry.asideName = lines[1];
+    RegistryRow& row = entry.row;
+    row.date = lines[3];
+    row.river = lines[5];
+    row.memo = lines[9];
+    return parsed(lines[2], row.caseNo) && parsed(lines[4], row.surveyYear) && parsed(lines[6], row.begin) &&
+           parsed(lines[7], row.end) && parsed(lines[8], row.kind);
+}
+
+} // namespace
+
+std::string PathOf(const std::string& rootDir, std::int16_t caseNo)
+{
+    return files::resolve(apppaths::GetCaseDir(rootDir, caseNo)) + kSuffix;
+}
+
+void Write(const std::string& rootDir, const Entry& entry)
+{
+    const RegistryRow& row = entry.row;
+    const auto result = files::replaceFile(PathOf(rootDir, row.caseNo), [&](std::ostream& out) {
+        out << (entry.phase == Entry::Phase::Written ? "written" : "building") << '\n'
+            << escaped(entry.asideName) << '\n'
+            << row.caseNo << '\n'
+            << escaped(row.date) << '\n'
+            << row.surveyYear << '\n'
+            << escaped(row.river) << '\n'
+            << floatText(row.begin) << '\n'
+            << floatText(row.end) << '\n'
+            << row.kind << '\n'
+            << escaped(row.memo) << '\n';
+        if (entry.kind == Entry::Kind::Import)
+            out << "import\n";
+    });
+    if (result != files::Replaced::Done)
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(PathOf(rootDir, row.caseNo), errno));
+}
+
+void Remove(const std::string& rootDir, std::int16_t caseNo)
+{
+    std::error_code ec;
+    fs::remove(PathOf(rootDir, caseNo), ec);
+}
+
+void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
+{
+    jet::Transaction trans(index);
+    const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
+    const std::vector<jet::Value> values = {row.date, row.surveyYear, row.river, row.begin, row.end, row.kind, row.memo, row.caseNo};
+    if (exists)
+        index.execute("UPDATE バックアップテーブル SET 作成日付 = ?, 測量年度 = ?, 本流河川名 = ?, 区間始点 = ?, 区間終点 = ?, "
+                      "断面種類 = ?, メモ = ? WHERE ケース番号 = ?",
+                      values);
+    else
+        index.execute("INSERT INTO バックアップテーブル (作成日付, 測量年度, 本流河川名, 区間始点, 区間終点, 断面種類, メモ, "
+                      "ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      values);
+    if (kind == Entry::Kind::Save)
+        index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
+    trans.commit();
+}
+
+std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
+{
+    std::vector<std::int16_t> found;
+    const fs::path folder = fs::path(files::resolve(apppaths::GetCaseDirPrefix(rootDir))).parent_path();
+    static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
+    // A record whose writing a kill cut short: the record before it still stands.
+    static const std::regex unfinished(R"(data_\d+\.saving\.replacing-\w{6})", std::regex::icase);
+    // What an import builds or sets aside beside the case folder, and its archive copy
+    // while it is being made.
+    static const std::regex importLeftover(R"(data_\d+\.(import\d+(\.lzh(\.replacing-\w{6})?)?|old\d+))", std::regex::icase);
+    std::error_code ec;
+    std::vector<fs::path> records;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, importLeftover))
+            leftovers.push_back(entry.path());
+        if (!entry.is_regular_file())
+            continue;
+        if (std::regex_match(file, name))
+            records.push_back(entry.path());
+        else if (std::regex_match(file, unfinished))
+            fs::remove(entry.path(), ec);
+    }
+    std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
+    for (const fs::path& path : records) {
+        Entry entry;
+        if (!read(path.string(), entry) || PathOf(rootDir, entry.row.caseNo) != path.string())
+            continue;
+        found.push_back(entry.row.caseNo);
+        try {
+            casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
+            bool done = true;
+            if (entry.phase == Entry::Phase::Written) {
+                Register(index, entry.row, entry.kind);
+                done = entry.kind == Entry::Kind::Save ? stage.Commit() : stage.DropAside();
+            } else {
+                stage.Rollback();
+            }
+            if (done)
+                fs::remove(path, ec);
+            else
+                stillNamed.push_back(entry.asideName);
+        } catch (...) {
+            // Left for the next start: nothing of the record has been lost.
+            stillNamed.push_back(entry.asideName);
+        }
+    }
+    for (const fs::path& path : leftovers)
+        if (std::find(stillNamed.begin(), stillNamed.end(), path.filename().string()) == stillNamed.end())
+            fs::remove_all(path, ec);
+    return found;
+}
+
+} // namespace casejournal

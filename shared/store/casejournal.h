@@ -1,0 +1,60 @@
+#pragma once
+// The record of a case save or archive import in progress, kept beside the case folders as
+// "data_NN.saving". A save writes it before it sets the previous case aside, marks it
+// written once the new folder is complete, then registers the case; a save that a kill
+// cut short is finished or undone at the next start from this record, so that the case
+// list and the case folders always agree and no saved case is lost. An import does the
+// same with the folder it extracted in place of the new folder.
+#include "shared/store/casefolder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jet {
+class Database;
+}
+
+namespace casejournal {
+
+// The registry row of バックアップテーブル that the save writes.
+struct RegistryRow {
+    std::int16_t caseNo = 0;
+    std::string date;
+    std::int64_t surveyYear = 0;
+    std::string river;
+    float begin = 0;
+    float end = 0;
+    std::int64_t kind = 0;
+    std::string memo;
+};
+
+struct Entry {
+    enum class Phase { Building, Written };
+    // A save registers the case in the calculation ranges as well and keeps the previous
+    // folder's condition sets; an import registers the row alone and drops the previous
+    // folder whole.
+    enum class Kind { Save, Import };
+    Phase phase = Phase::Building;
+    std::string asideName; // the previous save's folder while set aside; empty when none
+    RegistryRow row;
+    Kind kind = Kind::Save;
+};
+
+// "<case folder>.saving".
+std::string PathOf(const std::string& rootDir, std::int16_t caseNo);
+// Replaces the record whole; throws when it cannot be written.
+void Write(const std::string& rootDir, const Entry& entry);
+void Remove(const std::string& rootDir, std::int16_t caseNo);
+
+// Registers a saved case in one transaction: its registry row, and (for a save) its number
+// in the main river's calculation ranges. Applying it twice changes nothing more.
+void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = Entry::Kind::Save);
+
+// Finishes every save and import recorded as written and undoes every other one, then
+// removes what killed imports left beside the case folders (their extraction folders and
+// archive copies, previous folders set aside that no record names). Returns the case
+// numbers it found; a record it cannot act on stays for the next start.
+std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir);
+
+} // namespace casejournal

@@ -1,0 +1,123 @@
+#pragma once
+// The shared ways the screens reach the databases: named temporary queries, the
+// free-identifier search, table tests, one user action's writes, compaction, small readers
+// of the index database and the case list line of the case pickers.
+#include "platform/jet/jet.h"
+#include "shared/store/sectionkind.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Action statements and tables of the databases.
+namespace mdlDb {
+
+// Runs one action statement as a named temporary query under the step's fixed name. A
+// query of that name already there fails it; a failing statement leaves the query behind,
+// as an interrupted step did; callers that may meet one delete it first.
+long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::string& sql,
+                       const std::vector<jet::Value>& params = {});
+// Deletes a leftover saved query of that name; true when there was one.
+bool DeleteQueryIfExists(jet::Database& db, const std::string& name);
+// The same step after deleting what an interrupted one left behind under its name.
+long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const std::string& sql,
+                             const std::vector<jet::Value>& params = {});
+
+// Runs the writes of one user action as one transaction over every open database: a
+// failure rolls all of them back and shows the procedure's error box with `tag`.
+[[nodiscard]] bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
+
+// Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
+[[nodiscard]] bool DB_Compact(const std::string& path);
+
+// The first identifier from `start` on that the table does not hold, turning from
+// `highest` back to `lowest`; lowest − 1 when all are taken or on any error.
+[[nodiscard]] std::int32_t FreeIdBySeek(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                          const std::string& table);
+[[nodiscard]] std::int32_t FreeIdBySql(std::int32_t start, std::int32_t lowest, std::int32_t highest, jet::Database& db,
+                         const std::string& table, const std::string& field);
+
+bool TableExists(jet::Database& db, const std::string& table);
+void DropTableIfExists(jet::Database& db, const std::string& table);
+long RecordCount(jet::Recordset& rs);
+// Names or values of the fields, each followed by a tab.
+std::string FieldNames(const jet::Recordset& rs);
+std::string FieldValues(const jet::Recordset& rs);
+
+} // namespace mdlDb
+
+// The index database's register of saved cases.
+namespace mdlIndexMdb {
+
+// The case's section kind in the register; none for a code of neither kind. A case missing
+// from the register reads as planned after its warning.
+std::optional<SectionKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
+bool CaseExists(jet::Database& index, std::int16_t caseNo);
+float IdxDistBegin(jet::Database& index, const std::string& river);
+float IdxDistEnd(jet::Database& index, const std::string& river);
+
+} // namespace mdlIndexMdb
+
+namespace store {
+
+// A section of a river: its record id and distance mark.
+struct SectionRef {
+    std::int32_t id = -1;
+    float km = 0;
+    bool found() const { return id >= 0; }
+};
+// The nearest section of the kind (情報管理フラグ 2 or 3) at or below km + 0.001 within
+// one kilometre, as the screens look a section up by distance.
+SectionRef SectionAtDistance(jet::Database& db, const std::string& river, int flag, float km);
+// The section within ±0.0001 km of the distance.
+SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int flag, float km);
+
+} // namespace store
+
+// The case list line of the case pickers.
+namespace Module3 {
+
+// Width of a text as the case picture box shows it; the default counts CP932 bytes, as
+// a fixed-pitch font does.
+using TextWidth = std::function<int(const std::string&)>;
+
+struct CaseLine {
+    std::int16_t caseNo = 0;
+    std::string created;   // 'yyyy/mm/dd'
+    std::string surveyYear;
+    std::string mainRiver;
+    float start = 0;
+    float end = 0;
+    SectionKind kind = SectionKind::Planned;
+    std::string memo;
+};
+
+// The saved cases of the index database's バックアップテーブル, in stored order.
+std::vector<CaseLine> CaseLines(jet::Database& index);
+
+// `caseFolder` is the case's data_NN folder, looked into for Data7311.dat and hq.dsk.
+std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});
+
+// Where each column's text starts in a case list line, in CP932 bytes as the default width
+// lays it out (the kind is right-aligned in four letters, so it takes six bytes); the
+// screens place their headings by it.
+struct CaseListColumn {
+    const char* heading;
+    int start;
+};
+inline constexpr std::array<CaseListColumn, 9> CaseListColumns = {{{"ｹｰｽ番号", 0},
+                                                                   {"作成日付", 6},
+                                                                   {"測量年度", 16},
+                                                                   {"本川河川名", 24},
+                                                                   {"本川計算区間", 48},
+                                                                   {"種類", 65},
+                                                                   {"不 等流", 73},
+                                                                   {"流下能力", 76},
+                                                                   {"メモ", 80}}};
+inline constexpr int CaseListLineBytes = 103;
+
+} // namespace Module3

@@ -1,0 +1,155 @@
+#include "shared/store/dbaccess.h"
+#include "platform/msg/testing/msg_script.h"
+#include "shared/store/testdb.h"
+#include "platform/testing/scratch.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace store;
+using storetest::DbTest;
+
+TEST_F(DbTest, FreeIdentifierSearch)
+{
+    auto kasen = make(DbKind::Kasen, "Kasen.mdb");
+    auto work = make(DbKind::Work, "work.mdb");
+    struct Case {
+        std::vector<int> taken;
+        int start, lowest, highest, expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1, 1, 2147483647, 1},        // empty table: the start value
+        {{1, 2, 4}, 1, 1, 2147483647, 3}, // the smallest free value, not the largest + 1
+        {{1, 2, 3}, 1, 1, 3, 0},          // all taken: lowest − 1 after one full turn
+        {{2, 3}, 3, 1, 3, 1},             // turns from highest back to lowest
+        {{5}, 7, 1, 2147483647, 7},
+    };
+    for (const auto& c : cases) {
+        kasen->execute("DELETE FROM ハイドロ");
+        work->execute("DELETE FROM 河川マスターテーブル");
+        for (int id : c.taken) {
+            kasen->execute("INSERT INTO ハイドロ (ID) VALUES (?)", {id});
+            work->execute("INSERT INTO 河川マスターテーブル (レコード情報) VALUES (?)", {id});
+        }
+        EXPECT_EQ(mdlDb::FreeIdBySeek(c.start, c.lowest, c.highest, *kasen, "ハイドロ"), c.expected) << c.start;
+        EXPECT_EQ(mdlDb::FreeIdBySql(c.start, c.lowest, c.highest, *work, "[河川マスターテーブル]", "[レコード情報]"),
+                  c.expected)
+            << c.start;
+    }
+    EXPECT_EQ(mdlDb::FreeIdBySeek(1, 1, 9, *kasen, "無いテーブル"), 0);
+    EXPECT_EQ(mdlDb::FreeIdBySql(1, 1, 9, *work, "無いテーブル", "ID"), 0);
+}
+
+TEST_F(DbTest, CompactionOfAFileOpenElsewhereFailsWithTheBox)
+{
+    auto index = make(DbKind::Index, "index.mdb");
+    std::ifstream in(file("index.mdb"), std::ios::binary);
+    std::stringstream before;
+    before << in.rdbuf();
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(mdlDb::DB_Compact(file("index.mdb")));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().title, "警告");
+    EXPECT_EQ(boxes.last().prompt.rfind("mdlDb.DB_Compact\r\n3045 : ", 0), 0u) << boxes.last().prompt;
+    std::ifstream again(file("index.mdb"), std::ios::binary);
+    std::stringstream after;
+    after << again.rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    index->close();
+    EXPECT_TRUE(mdlDb::DB_Compact(file("index.mdb")));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(DbTest, NamedQueriesTablesAndTransactions)
+{
+    auto work = make(DbKind::Work, "work.mdb");
+    work->execute("INSERT INTO 係数テーブル (項目1) VALUES (1)");
+    EXPECT_EQ(mdlDb::ExecuteNamedQuery(*work, "Delete Tbl1", "DELETE * FROM 係数テーブル"), 1);
+    EXPECT_FALSE(work->queryDefExists("Delete Tbl1"));
+    // A failing step leaves its query behind; the next append of that name fails.
+    EXPECT_THROW(mdlDb::ExecuteNamedQuery(*work, "Delete Tbl1", "DELETE * FROM 無いテーブル"), jet::Error);
+    EXPECT_THROW(mdlDb::ExecuteNamedQuery(*work, "Delete Tbl1", "DELETE * FROM 係数テーブル"), jet::Error);
+    EXPECT_TRUE(mdlDb::DeleteQueryIfExists(*work, "Delete Tbl1"));
+    EXPECT_FALSE(mdlDb::DeleteQueryIfExists(*work, "Delete Tbl1"));
+    // A named copy into another file leaves the database it runs in as it was: appending and
+    // deleting the query around it would write that file too, and make a commit of two files.
+    make(DbKind::Work, "other.mdb")->close();
+    work->execute("INSERT INTO 係数テーブル (項目1) VALUES (2)");
+    const std::string workBytes = testsupport::ReadFile(file("work.mdb"));
+    EXPECT_EQ(mdlDb::ExecuteNamedQuery(*work, "Insert Tbl1",
+                                       "INSERT INTO 係数テーブル IN " + jet::quoteFile(file("other.mdb")) + " SELECT * FROM 係数テーブル"),
+              1);
+    EXPECT_EQ(testsupport::ReadFile(file("work.mdb")), workBytes);
+
+    EXPECT_TRUE(mdlDb::TableExists(*work, "係数テーブル"));
+    mdlDb::DropTableIfExists(*work, "係数テーブル");
+    mdlDb::DropTableIfExists(*work, "係数テーブル");
+    EXPECT_FALSE(mdlDb::TableExists(*work, "係数テーブル"));
+
+    work->execute("INSERT INTO 属性テーブル VALUES ('a', 'b')");
+    jet::Recordset rs = work->openRecordset("SELECT * FROM 属性テーブル WHERE Key = 'a'");
+    EXPECT_EQ(mdlDb::FieldNames(rs), "Key\tValue\t");
+    EXPECT_EQ(mdlDb::FieldValues(rs), "a\tb\t");
+    EXPECT_EQ(mdlDb::RecordCount(rs), 1);
+    jet::Recordset none = work->openRecordset("SELECT * FROM 属性テーブル WHERE Key = 'z'");
+    EXPECT_EQ(mdlDb::RecordCount(none), 0);
+
+    work->close();
+    jet::Workspace ws;
+    auto db = ws.openDatabase(file("work.mdb"));
+    {
+        jet::Transaction outer(ws);
+        db->execute("DELETE FROM 属性テーブル");
+        jet::Transaction inner(ws);
+        EXPECT_EQ(ws.depth(), 2);
+        inner.commit();
+    }
+    EXPECT_EQ(ws.depth(), 0);
+    EXPECT_EQ(count(*db, "属性テーブル"), 4);
+}
+
+TEST_F(DbTest, IndexDatabaseReaders)
+{
+    auto index = make(DbKind::Index, "index.mdb");
+    index->execute("INSERT INTO バックアップテーブル (ケース番号, 断面種類) VALUES (3, 1)");
+    index->execute("INSERT INTO 計算区間測量年度テーブル VALUES (?, 1.5, 9.25, 2004, 0, 0)", {"本川"});
+    index->execute("INSERT INTO 計算区間測量年度テーブル VALUES (?, 2.5, 3.5, 2004, 0, 0)", {"本川"});
+    EXPECT_EQ(mdlIndexMdb::IdxDistBegin(*index, "本川"), 1.5f);
+    EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "本川"), 9.25f);
+    EXPECT_EQ(mdlIndexMdb::IdxDistBegin(*index, "無い川"), 0.0f);
+    EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "無い川"), 0.0f);
+    EXPECT_TRUE(mdlIndexMdb::CaseExists(*index, 3));
+    EXPECT_FALSE(mdlIndexMdb::CaseExists(*index, 4));
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 3), SectionKind::Present);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 4), SectionKind::Planned);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "IdxDanmenKindInt.IdxDanmenKindInt\r\n3021 : カレント レコードがありません。");
+}
+
+TEST_F(DbTest, CaseListLine)
+{
+    std::filesystem::create_directories(dir / "data_03");
+    std::ofstream(dir / "data_03" / "Data7311.dat") << "x";
+    Module3::CaseLine line{3, "2004/07/18", "2004", "本川", 0.0f, 12.25f, SectionKind::Planned, "メモ"};
+    std::string expected = "   3  2004/07/18  2004  " + std::string(12, ' ') + "本川" + std::string(8, ' ') + "  0.0  " +
+                           " 12.3   " + "  計画    " + "○ " + "    " + "メモ" + std::string(21, ' ');
+    EXPECT_EQ(Module3::CaseListLine(line, (dir / "data_03").string()), expected);
+    // A name of 16 bytes or more gets no blanks by byte count, only those by width.
+    line.mainRiver = "あいうえおかきくけこ";
+    line.kind = SectionKind::Present;
+    std::string wide = Module3::CaseListLine(line, (dir / "data_09").string());
+    EXPECT_NE(wide.find("2004  あいうえおかきくけこ        "), std::string::npos) << wide;
+    EXPECT_NE(wide.find("  現況       "), std::string::npos);
+    // A proportional font: blanks are added until name + blank is wider than the sample.
+    auto width = [](const std::string& s) {
+        int w = 0;
+        for (unsigned char c : s)
+            w += c == ' ' ? 1 : (c & 0xC0) != 0x80 ? 3 : 0;
+        return w;
+    };
+    line.mainRiver = "本川";
+    std::string proportional = Module3::CaseListLine(line, (dir / "data_09").string(), width);
+    EXPECT_NE(proportional.find("2004  " + std::string(18, ' ') + "本川        "), std::string::npos) << proportional;
+}

@@ -1,0 +1,167 @@
+#include "shared/store/keisankukan.h"
+
+#include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
+#include "shared/common/numbers.h"
+
+clsKeisanKukan::clsKeisanKukan(Databases db) : db_(std::move(db)), grid_(kMinRows) {}
+
+void clsKeisanKukan::park()
+{
+    gridEvents_ = false;
+    selection_ = {0, kParkColumn, kParkColumn};
+    gridEvents_ = true;
+}
+
+void clsKeisanKukan::DBList1_Click(const std::string& river)
+{
+    if (river.empty())
+        return;
+    // Each step reports its own failure and the filling goes on.
+    auto step = [](auto&& run) {
+        try {
+            run();
+        } catch (...) {
+            mdlMsgBox::RunErrorBox("DBlist_Click", "警告");
+        }
+    };
+    // Nothing here fills the result database's range table; emptying it when it is empty
+    // would still commit the file.
+    step([&] {
+        if (db_.result->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル").toLong() > 0)
+            mdlDb::ExecuteNamedQuery(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル ");
+    });
+    // The range table is emptied and filled, every row chosen, in one commit of the index
+    // database: through the master's connection, which reads the sections. The emptying's
+    // statement is run afresh, as the dialog's start runs it, since a failure leaves it in
+    // the master database, where nothing else would remove it.
+    const std::string index = " IN " + jet::quoteFile(db_.indexPath);
+    step([&] {
+        jet::Transaction fill(*db_.master);
+        step([&] { mdlDb::ExecuteNamedQueryAfresh(*db_.master, "Delete Grid1", "DELETE * FROM 計算区間テーブル" + index); });
+        step([&] {
+            mdlDb::ExecuteNamedQuery(*db_.master, "Insert Grid1",
+                                     "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点, 選択)" + index +
+                                         " SELECT 支流名 ,Max(距離標), Min(距離標), 1   FROM 河川マスターテーブル   WHERE (本流名 = ?"
+                                         "      OR 支流名 = ?)   AND 情報管理フラグ = 3   GROUP BY 支流名   ORDER BY 支流名",
+                                     {river, river});
+        });
+        fill.commit();
+    });
+
+    gridEvents_ = false;
+    for (auto& row : grid_)
+        row = {};
+    rowsInUse_ = 0;
+    gridEvents_ = true;
+    step([&] {
+        jet::Recordset rs = db_.index->openRecordset("計算区間テーブル");
+        if (rs.isEOF()) {
+            mdlMsgBox::MsgWarning(river + "の現況河道断面データを\r河道データベースに登録してください。", 0, {});
+            return;
+        }
+        grid_.assign(std::max<long>(kMinRows, rs.RecordCount()), {});
+        int i = 0;
+        for (; !rs.isEOF(); rs.MoveNext(), ++i)
+            grid_[i] = {rs["支流河川名"].toString(), rs["区間始点"].toString(), rs["区間終点"].toString()};
+        rowsInUse_ = i;
+        park();
+    });
+}
+
+bool clsKeisanKukan::Grid1_SelChange(int row)
+{
+    if (!gridEvents_)
+        return false;
+    gridEvents_ = false;
+    if (row >= rowsInUse_) {
+        selection_ = {selectedRow_, 0, 2};
+        gridEvents_ = true;
+        return false;
+    }
+    selectedRow_ = row;
+    from_ = float(numbers::Val(grid_[row][1]));
+    to_ = float(numbers::Val(grid_[row][2]));
+    river_ = grid_[row][0];
+    selection_ = {row, 0, 2};
+    gridEnabled_ = false;
+    showFrom();
+    showTo();
+    dialogVisible = true;
+    return true;
+}
+
+void clsKeisanKukan::RangeDialogClosed()
+{
+    gridEnabled_ = true;
+    gridEvents_ = true;
+}
+
+void clsKeisanKukan::showFrom()
+{
+    Text2 = numbers::Format(from_, "####0.0");
+}
+
+void clsKeisanKukan::showTo()
+{
+    Text1 = numbers::Format(to_, "####0.0");
+}
+
+void clsKeisanKukan::SpinButton2_SpinUp()
+{
+    from_ += 1.0f;
+    showFrom();
+}
+
+void clsKeisanKukan::SpinButton2_SpinDown()
+{
+    from_ -= 1.0f;
+    showFrom();
+}
+
+void clsKeisanKukan::SpinButton1_SpinUp()
+{
+    to_ += 1.0f;
+    showTo();
+}
+
+void clsKeisanKukan::SpinButton1_SpinDown()
+{
+    to_ -= 1.0f;
+    showTo();
+}
+
+void clsKeisanKukan::Command1_Click()
+{
+    from_ = float(numbers::Val(Text2));
+    to_ = float(numbers::Val(Text1));
+    dialogVisible = false;
+    if (!numbers::IsNumeric(Text2.empty() ? "0" : Text2)) {
+        mdlMsgBox::NumericCheckError("支流始点距離", "警告");
+        return;
+    }
+    if (!numbers::IsNumeric(Text1.empty() ? "0" : Text1)) {
+        mdlMsgBox::NumericCheckError("支流終点距離", "警告");
+        return;
+    }
+    jet::Recordset rs = db_.index->openRecordset("計算区間テーブル");
+    for (; !rs.isEOF(); rs.MoveNext())
+        if (rs["支流河川名"].toString() == river_) {
+            rs.Edit();
+            rs.set("区間始点", from_);
+            rs.set("区間終点", to_);
+            rs.set("選択", from_ != to_ ? 1 : 0);
+            rs.Update();
+            break;
+        }
+    gridEvents_ = false;
+    grid_[selectedRow_][1] = Text2;
+    grid_[selectedRow_][2] = Text1;
+    park();
+}
+
+void clsKeisanKukan::Command2_Click()
+{
+    dialogVisible = false;
+    park();
+}

@@ -1,0 +1,130 @@
+#include "shared/store/dbaccess.h"
+#include "platform/msg/testing/msg_script.h"
+#include "shared/store/rangetest.h"
+
+using storetest::RangeTest;
+
+namespace {
+
+std::vector<std::string> row(const clsKeisanKukan& k, int r)
+{
+    return {k.cell(r, 0), k.cell(r, 1), k.cell(r, 2)};
+}
+
+} // namespace
+
+TEST_F(RangeTest, ChoosingARiverSystemListsItsPresentSectionRanges)
+{
+    msg::ScriptedMessages boxes;
+    result->execute("INSERT INTO 本川計算区間テーブル VALUES ('x', 0, 1)");
+    index->execute("INSERT INTO 計算区間テーブル VALUES ('old', 0, 1, 0)");
+    // A statement left by an earlier failure does not stop the emptying.
+    master->createQueryDef("Delete Grid1", "DELETE * FROM 計算区間テーブル");
+    ranges->DBList1_Click(fixture::kMainRiver);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(count(*result, "本川計算区間テーブル"), 0);
+    // Lowest to highest present section over all survey years, by river name; 選択 1
+    // everywhere.
+    EXPECT_EQ(ranges->rowCount(), 8);
+    EXPECT_EQ(ranges->rowsInUse(), 2);
+    EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{fixture::kTributary, "0", "3"}));
+    EXPECT_EQ(row(*ranges, 1), (std::vector<std::string>{fixture::kMainRiver, "0", "10.5"}));
+    EXPECT_EQ(row(*ranges, 2), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM 計算区間テーブル WHERE 選択 = 1").toInt(), 2);
+    EXPECT_EQ(ranges->selection().first, clsKeisanKukan::kParkColumn);
+    // Choosing from the tributary's name finds only its own rows.
+    ranges->DBList1_Click(fixture::kTributary);
+    EXPECT_EQ(ranges->rowsInUse(), 1);
+    EXPECT_EQ(row(*ranges, 1), (std::vector<std::string>{"", "", ""}));
+    ranges->DBList1_Click("");
+    EXPECT_EQ(ranges->rowsInUse(), 1);
+}
+
+TEST_F(RangeTest, GridGrowsPastEightRowsAndWarnsWithoutPresentSections)
+{
+    msg::ScriptedMessages boxes;
+    for (int i = 0; i < 12; ++i)
+        master->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 測量年度, 情報管理フラグ) "
+                        "VALUES (?, ?, '大川', ?, 2004, 3)",
+                        {1000 + i, "支川" + std::to_string(10 + i), 0.5 * i});
+    ranges->DBList1_Click("大川");
+    EXPECT_EQ(ranges->rowCount(), 12);
+    EXPECT_EQ(ranges->rowsInUse(), 12);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    master->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 測量年度, 情報管理フラグ) "
+                    "VALUES (2000, '計画川', '計画川', 1, 2004, 2)");
+    ranges->DBList1_Click("計画川");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "計画川の現況河道断面データを\r河道データベースに登録してください。");
+    EXPECT_EQ(boxes.last().title, "警告");
+    EXPECT_EQ(ranges->rowsInUse(), 0);
+    EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(RangeTest, EditingARange)
+{
+    msg::ScriptedMessages boxes;
+    ranges->DBList1_Click(fixture::kMainRiver);
+    EXPECT_FALSE(ranges->Grid1_SelChange(4)); // beyond the filled rows: nothing opens
+    EXPECT_FALSE(ranges->dialogVisible);
+
+    ASSERT_TRUE(ranges->Grid1_SelChange(0));
+    EXPECT_EQ(ranges->Text2, "0.0");
+    EXPECT_EQ(ranges->Text1, "3.0");
+    EXPECT_FALSE(ranges->gridEnabled());
+    // Spinning works on the value the dialog opened with, not on what was typed.
+    ranges->Text2 = "1.7";
+    ranges->SpinButton2_SpinUp();
+    EXPECT_EQ(ranges->Text2, "1.0");
+    ranges->Text2 = "2.0";
+    ranges->Text1 = "2.0";
+    ranges->Command1_Click();
+    ranges->RangeDialogClosed();
+    jet::Recordset rs = index->openRecordset("SELECT * FROM 計算区間テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
+                                             {fixture::kTributary});
+    EXPECT_EQ(rs["区間始点"].toDouble(), 2.0);
+    EXPECT_EQ(rs["選択"].toInt(), 0); // FROM equal to TO leaves the tributary out
+    EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{fixture::kTributary, "2.0", "2.0"}));
+
+    // An empty TO stores 0 without a message; a text that is no number is refused.
+    ASSERT_TRUE(ranges->Grid1_SelChange(1));
+    ranges->Text1 = "";
+    ranges->Command1_Click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(index->scalar("SELECT 区間終点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 0.0);
+    ASSERT_TRUE(ranges->Grid1_SelChange(1));
+    ranges->Text2 = "1.5km";
+    ranges->Command1_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "支流始点距離 数値チェックエラー");
+    ranges->Text2 = "1";
+    ranges->Text1 = "x";
+    ranges->Command1_Click();
+    EXPECT_EQ(boxes.last().prompt, "支流終点距離 数値チェックエラー");
+    EXPECT_EQ(index->scalar("SELECT 区間始点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 0.0);
+    EXPECT_EQ(row(*ranges, 1)[1], "0.0");
+
+    ranges->Grid1_SelChange(1);
+    ranges->Command2_Click();
+    EXPECT_FALSE(ranges->dialogVisible);
+    EXPECT_EQ(ranges->selection().first, clsKeisanKukan::kParkColumn);
+}
+
+TEST_F(RangeTest, SectionAtADistance)
+{
+    struct Case {
+        int flag;
+        float km;
+        float found; // -1: none
+    };
+    for (const Case& c : {Case{2, 2.3f, 2.0f}, Case{2, 2.0f, 2.0f}, Case{2, 1.9995f, 2.0f}, Case{2, 10.9f, 10.0f},
+                          Case{2, 11.5f, -1.0f}, Case{3, 10.6f, 10.5f}, Case{2, -0.5f, -1.0f}}) {
+        store::SectionRef s = store::SectionAtDistance(*master, fixture::kMainRiver, c.flag, c.km);
+        EXPECT_EQ(s.found() ? s.km : -1.0f, c.found) << c.km;
+    }
+    EXPECT_TRUE(store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.5f).found());
+    EXPECT_FALSE(store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.501f).found());
+    store::SectionRef s = store::SectionExactlyAt(*master, fixture::kTributary, 2, 1.49995f);
+    EXPECT_EQ(master->scalar("SELECT 距離標 FROM 河川マスターテーブル WHERE レコード情報 = ?", {s.id}).toSingle(), 1.5f);
+}

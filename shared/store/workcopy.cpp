@@ -1,0 +1,41 @@
+#include "shared/store/workcopy.h"
+
+#include "platform/msg/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/msg/trapped.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace workcopy {
+
+namespace {
+
+const char* const kSuffix = ".opening-";
+
+} // namespace
+
+std::string Keep(const std::string& workPath)
+{
+    const std::string from = files::resolve(workPath);
+    const std::string kept = files::reservePrivate(from + kSuffix);
+    if (kept.empty())
+        throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
+    if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
+        std::error_code ec;
+        fs::remove(kept, ec);
+        throw msg::error(msg::ErrDeviceIO, " " + kept);
+    }
+    return kept;
+}
+
+void RemoveLeftovers(const std::string& workPath)
+{
+    std::error_code ec;
+    for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
+        fs::remove(left, ec);
+}
+
+} // namespace workcopy

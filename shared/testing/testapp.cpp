@@ -1,0 +1,38 @@
+#include "shared/testing/testapp.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace testapp {
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "valmora_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        auto* app = new QApplication(argc, argv);
+        app->setFont(QFont("IPAPGothic", 10));
+    }
+    return *qApp;
+}
+
+QApplication& OnScreenApplication()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+    return Application();
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace testapp

@@ -1,0 +1,144 @@
+#include "shared/testing/windowmanager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace testapp {
+namespace {
+
+pid_t start(const std::vector<std::string>& args, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd)
+                close(fd);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        throw std::runtime_error("cannot start " + args[0]);
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace
+
+ManagedDisplay::ManagedDisplay()
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("no pipe for Xvfb");
+    server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp"},
+                    pipeFds[1]);
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty()) {
+        stop(server_);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    manager_ = start({"openbox", "--sm-disable"});
+    // The manager is ready once it names itself on the root window.
+    for (int i = 0; i < 100; ++i) {
+        if (output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+            return;
+        int status = 0;
+        if (waitpid(manager_, &status, WNOHANG) == manager_) {
+            manager_ = 0;
+            stop(server_);
+            throw std::runtime_error("openbox did not start (is it installed? setup/install-deps.sh)");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stop(manager_);
+    stop(server_);
+    throw std::runtime_error("openbox did not take the display");
+}
+
+ManagedDisplay::~ManagedDisplay()
+{
+    stop(manager_);
+    stop(server_);
+}
+
+std::vector<unsigned long> ManagedDisplay::Stacking() const
+{
+    const std::string text = output("DISPLAY=" + display_ + " xprop -root _NET_CLIENT_LIST_STACKING");
+    std::vector<unsigned long> windows;
+    const auto hash = text.find('#');
+    if (hash == std::string::npos)
+        return windows;
+    std::istringstream in(text.substr(hash + 1));
+    std::string id;
+    while (in >> id) {
+        if (id.back() == ',')
+            id.pop_back();
+        windows.push_back(std::stoul(id, nullptr, 16));
+    }
+    return windows;
+}
+
+ManagedDisplay& Display()
+{
+    static ManagedDisplay display;
+    return display;
+}
+
+void Settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+} // namespace testapp

@@ -1,0 +1,92 @@
+#pragma once
+// The main program started on a root holding the fixture river system with a reach read, for
+// the window tests that need sections on screen. Inline, for the tests that link the main
+// window and the fixture.
+#include "valmora/app/fmdiMain.h"
+#include "valmora/app/testing/mainprogram.h"
+#include "shared/testing/modalscript.h"
+#include "shared/testing/testroot.h"
+
+#include "fixtures/river/river.h"
+#include "platform/files/files.h"
+#include "platform/msg/testing/msg_script.h"
+#include "shared/common/apppaths.h"
+#include "valmora/positionsearch/forms/form7.h"
+#include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/shell/forms/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testapp {
+
+inline void chooseOpen(ModalScript& script, int choice)
+{
+    script.on<fdlgOpenSelect>([choice](fdlgOpenSelect& d) {
+        d.Option1[choice]->setChecked(true);
+        d.cmdOK->click();
+    });
+}
+
+// The main river alone, present (or planned) sections, surveys up to the year given.
+inline void readMainRiver(ModalScript& script, const char* year = "2010", bool planned = false)
+{
+    chooseOpen(script, 0);
+    script.on<fdlgOpenMaster>([year, planned](fdlgOpenMaster& d) {
+        QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+        d.DBList1->setCurrentItem(river);
+        emit d.DBList1->itemClicked(river);
+        d.Text3->setText(year);
+        (planned ? d.Option1 : d.Option2)->setChecked(true);
+        d.Command3->click();
+    });
+}
+
+// The program started on a root holding the fixture system, with the main river's present
+// sections of 2010 read (planned ones when asked).
+struct StartedWithReach {
+    explicit StartedWithReach(const char* name) : root(name)
+    {
+        auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
+        fixture::buildRiverSystem(*master);
+    }
+    void start(bool planned = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartQuietly(shell, window));
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        readMainRiver(script, "2010", planned);
+        window.RunCommand("menuRead");
+        ASSERT_EQ(shell.state.gintDataLoaded, 1);
+    }
+    // 編集 › 現況河道断面 and ＯＫ in the position search at the distance typed.
+    SectionEditorForm* openPresent(const std::string& distance)
+    {
+        window.RunCommand("menuGenkyo");
+        auto* search = dynamic_cast<Form7*>(window.Screen(525));
+        EXPECT_TRUE(search && search->isVisible());
+        if (!search)
+            return nullptr;
+        EXPECT_EQ(search->Label4->text().toStdString(), "現況河道断面");
+        search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+        search->Combo1->setEditText(QString::fromStdString(distance));
+        search->Command1->click();
+        QApplication::processEvents();
+        return dynamic_cast<SectionEditorForm*>(window.Screen(5262));
+    }
+    TestRoot root;
+    Shell shell;
+    fmdiMain window{shell};
+};
+
+} // namespace testapp
