@@ -23,12 +23,7 @@ Outcome setup(const testsupport::ScratchDir& dir, const std::string& args)
     const std::string command = "cd '" + (dir / "cwd").string() + "' && VALMORA_WINDIR='" + (dir / "win").string() +
                                 "' '" VALMORA_SETUP "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
-    const auto read = [](const std::filesystem::path& p) {
-        std::stringstream text;
-        text << std::ifstream(p).rdbuf();
-        return text.str();
-    };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(out), testsupport::ReadFile(err)};
 }
 
 struct OptionCase {

@@ -38,15 +38,6 @@ private:
     std::string name_;
 };
 
-bool flushToDisk(const std::string& name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
 // The process's file creation mask, read where the system tells it without setting it:
 // umask() sets the mask to read it, and a file another thread made meanwhile would miss it.
 mode_t creationMask()
@@ -150,6 +141,15 @@ Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
 Replaced putInPlace(const std::string& made, const std::string& target)
 {
     return placeTakingMode(made, target, {});
+}
+
+bool flushToDisk(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 bool flushFolder(const std::string& folder)

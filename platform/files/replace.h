@@ -59,6 +59,10 @@ enum class CopyMode { OfTarget, OfSource };
 // failure `made` stays for its maker to remove and errno tells why.
 [[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target);
 
+// Flushes one file, or a folder's own entries (what was created, renamed or removed in it),
+// to the disk. False when it cannot be opened or the flush fails.
+[[nodiscard]] bool flushToDisk(const std::string& name);
+
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
 // files written in place are whole on the disk before a record says they are. False when the
 // folder cannot be read or a flush fails; a file removed meanwhile is passed over.

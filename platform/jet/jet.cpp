@@ -367,9 +367,7 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
     {
         std::lock_guard<std::mutex> lock(heldMutex);
         if (heldJournals.count(path)) {
-            if (std::rename(path, (std::string(path) + ".held").c_str()) != 0)
-                return SQLITE_IOERR_DELETE;
-            return SQLITE_OK;
+            return files::rename(path, std::string(path) + ".held") ? SQLITE_OK : SQLITE_IOERR_DELETE;
         }
     }
     return baseVfs()->xDelete(baseVfs(), path, syncDir);
@@ -394,13 +392,11 @@ std::string heldJournal(const std::string& file)
     return file + kHeldSuffix;
 }
 
+// A journal made, renamed or removed is on the disk only once its folder's entries are: a
+// failed flush leaves the decision to the next open, as a kill would.
 void flushFolderOf(const std::string& file)
 {
-    const int fd = ::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    static_cast<void>(files::flushToDisk(fs::path(file).parent_path().string()));
 }
 
 std::vector<std::string> commitFiles(const std::string& file)
@@ -428,8 +424,9 @@ void finishCommit(const std::string& file)
             const std::string held = heldJournal(*it);
             if (!fs::exists(held, ec))
                 continue;
+            // A rename or unlink that fails leaves the held journal for the next open to decide on.
             if (undo)
-                std::rename(held.c_str(), (*it + "-journal").c_str());
+                static_cast<void>(files::rename(held, *it + "-journal"));
             else
                 ::unlink(held.c_str());
             flushFolderOf(*it);

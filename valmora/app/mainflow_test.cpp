@@ -377,7 +377,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
     ASSERT_EQ(runner.started.size(), 1u);
     const std::string data7311 = files::resolve(caseDir + "/data7311.dat");
-    ASSERT_TRUE(fs::exists(data7311)) << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+    ASSERT_TRUE(fs::exists(data7311)) << testsupport::ReadFile(runner.started[0].workingDir + "/run.txt");
 
     // The list's levels against the file as the engine wrote it.
     std::vector<double> levels;
@@ -773,7 +773,7 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
     ASSERT_EQ(runner.started.size(), 1u);
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1));
     ASSERT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))
-        << std::ifstream(runner.started[0].workingDir + "/run.txt").rdbuf();
+        << testsupport::ReadFile(runner.started[0].workingDir + "/run.txt");
 
     // The structure file the run's control file names: the weir's line with the new crest.
     std::ifstream control(fs::path(runner.started[0].workingDir) / "PAVLEK.INP", std::ios::binary);

@@ -2,6 +2,7 @@
 // The calculation controller on a data root with the fixture system, for the tests of the
 // open case and of the runs started from the menus.
 #include "valmora/calc/controller/kadocomm.h"
+#include "platform/testing/scratch.h"
 
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/document/launchertest.h"
@@ -109,7 +110,7 @@ protected:
         const std::string run =
             "cd '" + simulate + "' && '" + launcher.started()[0].program + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
         ASSERT_EQ(std::system(run.c_str()), 0);
-        ASSERT_TRUE(fs::exists(caseDir(caseNo) + "/data7311.dat")) << std::ifstream(simulate + "/run.txt").rdbuf();
+        ASSERT_TRUE(fs::exists(caseDir(caseNo) + "/data7311.dat")) << testsupport::ReadFile(simulate + "/run.txt");
         for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
             EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker;
     }

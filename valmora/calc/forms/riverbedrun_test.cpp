@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/kadocommtest.h"
+#include "platform/testing/scratch.h"
 
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
@@ -116,7 +117,7 @@ TEST_F(KadoCommTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
     const std::string simulate = root + "/simulate";
     const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
-    EXPECT_EQ(cond->ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+    EXPECT_EQ(cond->ResultExist(), 31) << testsupport::ReadFile(simulate + "/run.txt");
 }
 
 // What the riverbed engine would stop on is named, with its river and distance, before the
@@ -367,7 +368,7 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
     const std::string simulate = root + "/simulate";
     const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
-    ASSERT_EQ(set.ResultExist(), 31) << std::ifstream(simulate + "/run.txt").rdbuf();
+    ASSERT_EQ(set.ResultExist(), 31) << testsupport::ReadFile(simulate + "/run.txt");
     for (const char* marker : {"Tobrin.err", "Ostrin.err", "Durnel.err"})
         EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker;
 
