@@ -61,6 +61,29 @@ std::string placeLines(jet::Recordset& rs, const std::function<std::string(jet::
     return shownPlaces(places);
 }
 
+// The case's sections of the kind, as the section file writes them (river by river, main
+// river first): the select list and a condition are the caller's.
+std::string caseSectionsSql(SectionKind kind, const std::string& columns, const std::string& condition)
+{
+    const std::string sections = kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
+    return "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections + ".本支流区分" + columns +
+           " FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
+           "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " + sections +
+           ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ?" + condition + " ORDER BY " + sections +
+           ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標";
+}
+
+// The case's structures of the rivers whose conditions take one, as the structure file
+// writes them: the columns, a condition on 構造物フラグ and the order are the caller's.
+std::string caseStructuresSql(const std::string& columns, const std::string& kindCondition, const std::string& order)
+{
+    return "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, " + columns +
+           " FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
+           "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
+           "WHERE 河川マスターテーブル.情報管理フラグ = 6 AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR "
+           "支流条件テーブル.潜水橋 = 0) AND 河川構造物テーブル.構造物フラグ " + kindCondition + " ORDER BY " + order;
+}
+
 // A number as the case files write it, to `decimals` places, and the engine reads it back.
 float asWritten(const jet::Value& v, int decimals)
 {
@@ -86,13 +109,8 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         bool first;   // of the section file, which keeps all its points
     };
     std::vector<Section> written;
-    for (jet::Recordset rs = caseDb.openRecordset(
-             "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections + ".レコード情報, " +
-                 sections + ".本支流区分 FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
-                 "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " + sections +
-                 ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ? ORDER BY " + sections +
-                 ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
-             jet::RecordsetType::Snapshot, {sectionkind::ToFlag(kind)});
+    for (jet::Recordset rs = caseDb.openRecordset(caseSectionsSql(kind, ", " + sections + ".レコード情報", ""),
+                                                  jet::RecordsetType::Snapshot, {sectionkind::ToFlag(kind)});
          !rs.isEOF(); rs.MoveNext()) {
         // The engine computes the first river of the section file alone; another river's
         // structures stand on none of its sections.
@@ -121,12 +139,7 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
     };
     std::vector<std::string> misfits;
     jet::Recordset rs = caseDb.openRecordset(
-        "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, 河川構造物テーブル.* "
-        "FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
-        "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
-        "WHERE 河川マスターテーブル.情報管理フラグ = 6 AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR "
-        "支流条件テーブル.潜水橋 = 0) AND 河川構造物テーブル.構造物フラグ BETWEEN 1 AND 4 ORDER BY 河川マスターテーブル.距離標, "
-        "河川構造物テーブル.レコード情報",
+        caseStructuresSql("河川構造物テーブル.*", "BETWEEN 1 AND 4", "河川マスターテーブル.距離標, 河川構造物テーブル.レコード情報"),
         jet::RecordsetType::Snapshot);
     for (; !rs.isEOF(); rs.MoveNext()) {
         const int structureKind = int(rs["構造物フラグ"].toLong());
@@ -156,16 +169,12 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
 std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind)
 {
     if (kind) {
-        const std::string sections = *kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
         jet::Recordset rs = caseDb.openRecordset(
-            "SELECT DISTINCT 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標, " + sections +
-                ".本支流区分 FROM (河川マスター出力テーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = "
-                "河川マスター出力テーブル.支流名) INNER JOIN " + sections + " ON 河川マスター出力テーブル.レコード情報 = " +
-                sections + ".レコード情報 WHERE 河川マスター出力テーブル.情報管理フラグ = ? AND NOT EXISTS (SELECT * FROM "
-                "河川マスターテーブル INNER JOIN 河床材料テーブル ON 河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報 "
-                "WHERE 河川マスターテーブル.情報管理フラグ = 4 AND 河川マスターテーブル.支流名 = 河川マスター出力テーブル.支流名 AND " +
-                store::SameDistanceSql("河川マスターテーブル.距離標", "河川マスター出力テーブル.距離標") + ") ORDER BY " + sections +
-                ".本支流区分, 河川マスター出力テーブル.支流名, 河川マスター出力テーブル.距離標",
+            caseSectionsSql(*kind, "",
+                            " AND NOT EXISTS (SELECT * FROM 河川マスターテーブル INNER JOIN 河床材料テーブル ON "
+                            "河川マスターテーブル.レコード情報 = 河床材料テーブル.レコード情報 WHERE 河川マスターテーブル.情報管理フラグ = 4 "
+                            "AND 河川マスターテーブル.支流名 = 河川マスター出力テーブル.支流名 AND " +
+                                store::SameDistanceSql("河川マスターテーブル.距離標", "河川マスター出力テーブル.距離標") + ")"),
             jet::RecordsetType::Snapshot, {sectionkind::ToFlag(*kind)});
         if (!rs.isEOF())
             return "河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。" +
@@ -173,12 +182,8 @@ std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind
     }
     // The structures of the case's structure file: those of the rivers that take one.
     jet::Recordset rs = caseDb.openRecordset(
-        "SELECT 河川マスターテーブル.支流名, 河川マスターテーブル.距離標, 河川構造物テーブル.構造物名, 河川構造物テーブル.構造物フラグ "
-        "FROM (河川マスターテーブル INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名) "
-        "INNER JOIN 河川構造物テーブル ON 河川マスターテーブル.レコード情報 = 河川構造物テーブル.レコード情報 "
-        "WHERE 河川マスターテーブル.情報管理フラグ = 6 AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR "
-        "支流条件テーブル.潜水橋 = 0) AND 河川構造物テーブル.構造物フラグ > 4 ORDER BY 河川マスターテーブル.支流名, "
-        "河川マスターテーブル.距離標",
+        caseStructuresSql("河川構造物テーブル.構造物名, 河川構造物テーブル.構造物フラグ", "> 4",
+                          "河川マスターテーブル.支流名, 河川マスターテーブル.距離標"),
         jet::RecordsetType::Snapshot);
     if (!rs.isEOF())
         return "河床変動計算で扱えない構造物があります。河床変動計算が扱う構造物は堰、橋脚、潜水橋、落差工です"
