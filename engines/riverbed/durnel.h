@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engines/common/runframe.h"
 
@@ -26,6 +27,14 @@ void RSUIRI(Model& m);
 void FRUBEY(Model& m);
 void RRYURYOU(Model& m);
 void KOUZOU(Model& m);
+// A river other than the run's and what of it the input files hold, all left out of the run.
+struct LeftOutRiver {
+    std::string river;
+    int sections = 0, structures = 0, hydrographs = 0;
+};
+// Adds to `rivers` the records of the structure and hydrograph files that their readers skip
+// as another river's (both files are read whole before the set-up).
+void CountLeftOutRecords(const Model& m, std::vector<LeftOutRiver>& rivers);
 
 // Section set-up.
 void KADOSETTEI(Model& m);

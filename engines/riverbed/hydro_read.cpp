@@ -17,6 +17,20 @@ bool OfAnotherRiver(const Model& m, const eng::FixedRecord& r)
     return !river.empty() && river != m.RIVNAM(1);
 }
 
+// The lines of values after a hydrograph header of NDATA values, ten to a line.
+int ValueLines(int NDATA)
+{
+    return NDATA > 0 ? (NDATA + 9) / 10 : 0;
+}
+
+LeftOutRiver& Tally(std::vector<LeftOutRiver>& rivers, const std::string& river)
+{
+    for (LeftOutRiver& r : rivers)
+        if (r.river == river)
+            return r;
+    return rivers.emplace_back(LeftOutRiver{river});
+}
+
 } // namespace
 
 void RRYURYOU(Model& m)
@@ -41,7 +55,7 @@ void RRYURYOU(Model& m)
         if (IH == 0)
             break;
         if (OfAnotherRiver(m, h)) {
-            for (int j = 0; j < NDATA; j += 10)
+            for (int j = 0; j < ValueLines(NDATA); ++j)
                 f.next();
             continue;
         }
@@ -134,6 +148,18 @@ void KOUZOU(Model& m)
         for (int P = 1; P <= 7; ++P)
             m.PSTR(P, m.NSTR) = r.real(61 + 10 * (P - 1), 10);
     }
+}
+
+void CountLeftOutRecords(const Model& m, std::vector<LeftOutRiver>& rivers)
+{
+    for (const eng::FixedRecord& r : m.io.kouzou.records())
+        if (OfAnotherRiver(m, r))
+            ++Tally(rivers, r.trimmed(2, 19)).structures;
+    const std::vector<eng::FixedRecord>& hydro = m.io.hydro.records();
+    for (std::size_t i = 0; i < hydro.size() && hydro[i].integer(31, 1) != 0;
+         i += 1 + static_cast<std::size_t>(ValueLines(hydro[i].integer(64, 10))))
+        if (OfAnotherRiver(m, hydro[i]))
+            ++Tally(rivers, hydro[i].trimmed(2, 19)).hydrographs;
 }
 
 } // namespace durnel

@@ -2,6 +2,8 @@
 
 #include "engines/common/runframe.h"
 
+#include <cmath>
+
 namespace durnel {
 
 void SayLog(Model& m, const std::string& line)
@@ -47,7 +49,8 @@ std::string Num(int v)
 
 std::string Num(float v)
 {
-    std::string s = eng::fmtF(v, 20, 3);
+    // A value too wide for the fixed form (read from a file, it is finite) is named all the same.
+    std::string s = std::fabs(v) < 1.0e15f ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5);
     return s.substr(s.find_first_not_of(' '));
 }
 

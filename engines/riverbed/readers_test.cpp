@@ -98,16 +98,20 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
         EXPECT_EQ(run.m->NPT(1), c.inFirst);
         EXPECT_EQ(run.m->NPT(2), c.inSecond);
         EXPECT_EQ(Contains(run.console.str(), " 横断座標の近似点を圧縮しました "), c.inSecond != c.inFirst);
-        // The lowest point a weir crest is held to, as the main program's check finds it from
-        // the raw points: that of the points kept.
+        // The heights a structure is held to, as the main program's check finds them from the
+        // raw points: those of the points kept.
         std::vector<SectionPointYZ> raw;
         for (const Point& p : section(c.extra))
             raw.push_back({p.code, static_cast<float>(p.y), static_cast<float>(p.z)});
         for (int I : {1, 2}) {
-            float lowest = run.m->ZPT(1, I);
-            for (int P = 2; P <= run.m->NPT(I); ++P)
+            float lowest = run.m->ZPT(1, I), highest = run.m->ZPT(1, I);
+            for (int P = 2; P <= run.m->NPT(I); ++P) {
                 lowest = std::min(lowest, run.m->ZPT(P, I));
-            EXPECT_EQ(LowestKeptPoint(raw, I == 1), lowest) << I;
+                highest = std::max(highest, run.m->ZPT(P, I));
+            }
+            const SectionHeights heights = KeptHeights(raw, I == 1);
+            EXPECT_EQ(heights.lowest, lowest) << I;
+            EXPECT_EQ(heights.highest, highest) << I;
         }
     }
 }

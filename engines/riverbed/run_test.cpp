@@ -126,15 +126,22 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
                           fs::copy_options::overwrite_existing);
         };
     };
-    // The bytes of line `line` of the grain-class file from column `from` on replaced by `field`.
-    const auto grainField = [](std::size_t line, std::size_t from, const std::string& field) {
+    // The bytes of line `line` of a file from column `from` on replaced by `field`.
+    const auto fileField = [](const char* file, std::size_t line, std::size_t from, const std::string& field) {
         return [=](const RunFolder& f) {
-            std::vector<std::string> lines = f.Lines("Ostrin.Wrk");
+            std::vector<std::string> lines = f.Lines(file);
             std::string bytes = cp932::fromUtf8(lines[line - 1]);   // columns count CP932 bytes
             bytes.replace(from - 1, field.size(), field);
             lines[line - 1] = cp932::toUtf8(bytes);
-            f.Write("Ostrin.Wrk", lines);
+            f.Write(file, lines);
         };
+    };
+    const auto grainField = [&](std::size_t line, std::size_t from, const std::string& field) {
+        return fileField("Ostrin.Wrk", line, from, field);
+    };
+    // The fixture's one structure is a weir at 3.0 km.
+    const auto structureField = [&](std::size_t from, const std::string& field) {
+        return fileField("data716.dat", 1, from, field);
     };
 
     auto pointsLine = [](int n) {
@@ -200,25 +207,20 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         {"a missing input file", [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },
          "Datahy.Dat: ファイルを開けません SUB:DURNEL", true},
         // A weir crest of -1 where 104.5 belongs would lower the bed by some 90 m a year.
-        {"a weir crest below the section",
-         [](const RunFolder& f) {
-             std::vector<std::string> lines = f.Lines("data716.dat");
-             std::string bytes = cp932::fromUtf8(lines[0]);
-             bytes.replace(60, 10, F(-1.0));
-             lines[0] = cp932::toUtf8(bytes);
-             f.Write("data716.dat", lines);
-         },
+        {"a weir crest below the section", structureField(61, F(-1.0)),
          " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰天端高=-1.000 最深河床高=",
          true},
-        {"a negative weir width",
-         [](const RunFolder& f) {
-             std::vector<std::string> lines = f.Lines("data716.dat");
-             std::string bytes = cp932::fromUtf8(lines[0]);
-             bytes.replace(100, 10, F(-60.0));
-             lines[0] = cp932::toUtf8(bytes);
-             f.Write("data716.dat", lines);
-         },
+        {"a negative weir width", structureField(101, F(-60.0)),
          " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰幅=-60.000",
+         true},
+        // Read as it stands, a crest of 1E+9 m rounds the bed change at the weir into metres.
+        {"a weir crest far above the section", structureField(61, "   1.0E+09"),
+         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 "
+         "堰天端高=1000000000.000 上限=209.000",
+         true},
+        {"a drop structure's step far above the section", structureField(51, I(4) + F(1.0e7, 10, 0) + F(30.0)),
+         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=4 "
+         "段差=10000000.000 上限=106.000",
          true},
         {"a negative number of years",
          [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 3600, -1, 1)}); },
@@ -349,7 +351,8 @@ TEST(Run, ATributaryIsLeftOutOfTheRunWithItsStructuresAndStations)
     EXPECT_EQ(status, eng::kExitNormal) << console;
     EXPECT_TRUE(console.ends_with(" 河床変動計算終了\n")) << console;
     const std::string leftOut =
-        " 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=本川 河川=支川 断面数=6\n";
+        " 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=本川 河川=支川 断面数=6 "
+        "河川構造物数=2 流量ハイドロ数=1\n";
     EXPECT_TRUE(Contains(console, leftOut)) << console;
     EXPECT_TRUE(Contains(f.Text("Durnel.log"), leftOut));
     const std::vector<Block> blocks = Blocks(f, "Kasyores01.Dat");

@@ -137,7 +137,7 @@ void RDANMEN(Model& m)
     eng::FixedFile& f = m.io.danmen;
     std::vector<std::vector<RawPoint>> kept;
     int N = 0;
-    std::vector<std::pair<std::string, int>> leftOut;   // the other rivers and their section counts
+    std::vector<LeftOutRiver> leftOut;
     while (!f.atEnd()) {
         const eng::FixedRecord& l1 = f.next();
         // The file holds the main river first, then each tributary from its own 0 km. Taken
@@ -146,9 +146,9 @@ void RDANMEN(Model& m)
         // computes the first river alone.
         if (N > 0 && (l1.trimmed(2, 19) != m.RIVNAM(1) || !leftOut.empty())) {
             const std::string river = l1.trimmed(2, 19);
-            if (leftOut.empty() || leftOut.back().first != river)
-                leftOut.push_back({river, 0});
-            ++leftOut.back().second;
+            if (leftOut.empty() || leftOut.back().river != river)
+                leftOut.push_back({river});
+            ++leftOut.back().sections;
             f.next();
             f.next();
             const int NP = f.next().integer(61, 10);
@@ -194,10 +194,12 @@ void RDANMEN(Model& m)
         Say(m, msg::kNoSections);
         Stop(m);
     }
+    CountLeftOutRecords(m, leftOut);
     if (!leftOut.empty()) {
         std::string rivers;
-        for (const auto& [river, count] : leftOut)
-            rivers += " 河川=" + river + " 断面数=" + Num(count);
+        for (const LeftOutRiver& r : leftOut)
+            rivers += " 河川=" + r.river + " 断面数=" + Num(r.sections) + " 河川構造物数=" + Num(r.structures) +
+                      " 流量ハイドロ数=" + Num(r.hydrographs);
         Say(m, msg::kTributariesLeftOut + m.RIVNAM(1) + rivers);
     }
     for (int I = 1; I <= m.NSEC; ++I)

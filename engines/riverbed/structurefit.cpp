@@ -12,18 +12,20 @@ bool CloseToThePointBefore(const SectionPointYZ& before, const SectionPointYZ& p
     return std::fabs(point.y - before.y) < 1.0f && std::fabs(point.z - before.z) < 1.0f && point.code == 0;
 }
 
-float LowestKeptPoint(const std::vector<SectionPointYZ>& points, bool keepAll)
+SectionHeights KeptHeights(const std::vector<SectionPointYZ>& points, bool keepAll)
 {
     if (points.empty())
-        return 0;
-    float lowest = points[0].z;
+        return {};
+    SectionHeights heights{points[0].z, points[0].z};
     for (std::size_t j = 1; j < points.size(); ++j)
-        if (keepAll || !CloseToThePointBefore(points[j - 1], points[j]))
-            lowest = std::min(lowest, points[j].z);
-    return lowest;
+        if (keepAll || !CloseToThePointBefore(points[j - 1], points[j])) {
+            heights.lowest = std::min(heights.lowest, points[j].z);
+            heights.highest = std::max(heights.highest, points[j].z);
+        }
+    return heights;
 }
 
-std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, float lowest)
+std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
 {
     struct Parameter {
         int index;
@@ -46,8 +48,17 @@ std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, float lo
         return "堰幅=" + Num(P(5));
     if (kind == 4 && P(2) == 0)
         return "幅=" + Num(P(2));
-    if (kind == 1 && P(1) < lowest)
-        return "堰天端高=" + Num(P(1)) + " 最深河床高=" + Num(lowest);
+    if (kind == 1 && P(1) < section.lowest)
+        return "堰天端高=" + Num(P(1)) + " 最深河床高=" + Num(section.lowest);
+    const float top = section.highest + kRiseOverSection;
+    if (kind == 1 && !(P(1) <= top))
+        return "堰天端高=" + Num(P(1)) + " 上限=" + Num(top);
+    // A step or a girder stood on the lowest point reaches no higher than a crest may.
+    if (kind == 3 || kind == 4) {
+        const Parameter height = kind == 4 ? Parameter{1, "段差"} : Parameter{4, "桁の厚さ"};
+        if (!(P(height.index) <= top - section.lowest))
+            return std::string(height.name) + "=" + Num(P(height.index)) + " 上限=" + Num(top - section.lowest);
+    }
     return {};
 }
 

@@ -41,13 +41,15 @@ float IterateRise(Model& m, int I, const char* capMessage, float first, Rise ris
 // turns the profile, and every bed change after it, into numbers of no river.
 std::string Misfit(const Model& m, int I, int J)
 {
-    float lowest = m.ZPT(1, I);
-    for (int P = 2; P <= m.NPT(I); ++P)
-        lowest = std::min(lowest, m.ZPT(P, I));
+    SectionHeights heights{m.ZPT(1, I), m.ZPT(1, I)};
+    for (int P = 2; P <= m.NPT(I); ++P) {
+        heights.lowest = std::min(heights.lowest, m.ZPT(P, I));
+        heights.highest = std::max(heights.highest, m.ZPT(P, I));
+    }
     std::array<float, 7> PSTR{};
     for (int P = 1; P <= 7; ++P)
         PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
-    return StructureMisfit(m.KSTR(J), PSTR, lowest);
+    return StructureMisfit(m.KSTR(J), PSTR, heights);
 }
 
 } // namespace

@@ -119,14 +119,14 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         written.push_back({rs["支流名"].toString(), asWritten(rs["距離標"], 3), rs["レコード情報"].toLong(), written.empty()});
     }
 
-    const auto lowest = [&](const Section& s) {
+    const auto heights = [&](const Section& s) {
         std::vector<durnel::SectionPointYZ> kept;
         for (jet::Recordset rs = caseDb.openRecordset("SELECT 座標コード, 距離, 高さ FROM " + points +
                                                           " WHERE レコード情報 = ? ORDER BY 順序",
                                                       jet::RecordsetType::Snapshot, {s.record});
              !rs.isEOF(); rs.MoveNext())
             kept.push_back({int(rs["座標コード"].toLong()), asWritten(rs["距離"], 3), asWritten(rs["高さ"], 3)});
-        return durnel::LowestKeptPoint(kept, s.first);
+        return durnel::KeptHeights(kept, s.first);
     };
 
     // The parameters the structure file writes by kind, as the engine numbers them: the items
@@ -152,7 +152,7 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         for (const Section& s : written) {
             if (s.river != river || std::fabs(s.km - km) > 0.01f)
                 continue;
-            const std::string misfit = durnel::StructureMisfit(structureKind, PSTR, structureKind == 1 ? lowest(s) : 0.0f);
+            const std::string misfit = durnel::StructureMisfit(structureKind, PSTR, heights(s));
             if (!misfit.empty())
                 misfits.push_back(river + " 距離標 " + numbers::Format(s.km, "0.000") + " " + rs["構造物名"].toString() + " " +
                                   misfit);

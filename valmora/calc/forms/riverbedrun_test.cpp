@@ -178,6 +178,11 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
         {"青葉堰", "項目５", 0.0004f, {head + " 距離標 9.000 青葉堰 堰幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目２", 0.0f, {head + " 距離標 7.000 上原落差工 幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目１", -0.5f, {head + " 距離標 7.000 上原落差工 段差=-0.500", "河床変動計算を実行できません。"}},
+        // Above the section's highest point by more than any river rises.
+        {"青葉堰", "項目１", 1.0e9f,
+         {head + " 距離標 9.000 青葉堰 堰天端高=1000000000.000 上限=HIGHEST", "河床変動計算を実行できません。"}},
+        {"上原落差工", "項目１", 1.0e7f,
+         {head + " 距離標 7.000 上原落差工 段差=10000000.000 上限=TALLEST", "河床変動計算を実行できません。"}},
         // The number of piers is the fifth parameter the structure file writes for a pier.
         {"青葉橋", "項目７", -4.0f, {head + " 距離標 3.000 青葉橋 ピア本数=-4.000", "河床変動計算を実行できません。"}},
         {"沢口潜水橋", "項目１", -1.0f, {}},
