@@ -1,6 +1,7 @@
 // Bed change of a step from suspended exchange and bed-load continuity, and the grading
 // of the exchange layer.
 #include "engines/riverbed/durnel.h"
+#include "engines/riverbed/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -151,6 +152,12 @@ void KHEND(Model& m)
             const float QKI = flux(K, I);
             const float Fstar = fromLayer ? m.FOLD(K, I) : m.FSUB(K, I);
             const float f = m.FOLD(K, I) + m.DT * ((m.DEPK(K, I) * A + (QKU - QKI)) - Fstar * net) / layer;
+            // max() would take a NaN for 0, and the grading of no river would run on.
+            if (!std::isfinite(f)) {
+                Say(m, msg::kLayerOverflow + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)) + " 交換層厚=" + Num(m.EM(I)) +
+                           " 空隙率=" + Num(m.POR(I)) + " 低水路幅=" + Num(m.BMOV(I)));
+                Stop(m);
+            }
             m.FNEW(K, I) = std::max(0.0f, f);
         }
     }

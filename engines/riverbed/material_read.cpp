@@ -69,6 +69,9 @@ void RSUIRI(Model& m)
         if (!(s.por >= 0 && s.por < 1))
             throw eng::InputError(b.where(31, 10) + msg::kBadPorosity);
         s.em = b.real(41, 10);
+        // The grading of the exchange layer divides by its thickness.
+        if (!(s.em > 0))
+            throw eng::InputError(b.where(41, 10) + msg::kBadLayer);
         samples.push_back(std::move(s));
     }
     for (int I = 1; I <= m.NSEC; ++I) {

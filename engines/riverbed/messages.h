@@ -104,6 +104,7 @@ inline constexpr const char* kNoGrainClasses = ": 粒径階数が空白か 0 で
 inline constexpr const char* kBadDiameter = ": 粒径は 0 mm より大きくなければなりません";
 inline constexpr const char* kNoGrading = ": 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります";
 inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 1 未満でなければなりません";
+inline constexpr const char* kBadLayer = ": 交換層厚は 0 より大きくなければなりません";
 inline constexpr const char* kZeroRoughness = ": 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0 で断面の通水能を求められません";
 // Work files cut short by their writer.
 inline constexpr const char* kShortNetwork1 = ": 1 行目の河川区間数 ";
@@ -113,6 +114,9 @@ inline constexpr const char* kNoStartLevel = ": 出発水位の前でレコー�
 // Set-ups that compute nothing, or nothing that could be right.
 inline constexpr const char* kNoYears = " 計算年数が負で計算するものがありません SUB:RJYOKEN NYEAR=";
 inline constexpr const char* kStructureMisfit = " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=";
+// Values past the reals, named by the section and the inputs they came from.
+inline constexpr const char* kGeometryOverflow = " 水位と流量から断面の水理量が有限の値になりません SUB:CALHAR2 河川=";
+inline constexpr const char* kLayerOverflow = " 交換層の粒度構成が有限の値になりません SUB:KHEND 河川=";
 
 } // namespace durnel::msg
 

@@ -202,6 +202,14 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません SUB:RSUIRI", true},
         {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
          "data713.dat 11 行目 119-128 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0", true},
+        // The grading of the exchange layer divides by its thickness.
+        {"an exchange layer of no thickness", grainField(3, 41, "     0.000"),
+         "Ostrin.Wrk 3 行目 41-50 桁: 交換層厚は 0 より大きくなければなりません SUB:RSUIRI", true},
+        // The section's sums overflow at the first level, before any check of the profile.
+        {"a starting level past the reals", fileField("Tobrin.Wrk", 2, 19, "  1.0E30"),
+         " 水位と流量から断面の水理量が有限の値になりません SUB:CALHAR2 河川=本川 距離標=     0.000 水位=.10000E+31 "
+         "流量=100.000",
+         true},
         {"a letter in a number", grainField(3, 31, "     0.4x0"),
          "Ostrin.Wrk 3 行目 31-40 桁: \"     0.4x0\" は数値ではありません SUB:RSUIRI", true},
         {"a missing input file", [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },
