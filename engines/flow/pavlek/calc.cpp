@@ -113,6 +113,7 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
             float Hd = below.SectionLevel;
             DANMEN(m, i, d, Qr, H, Hd);
             LossTerms cur = TERM(m, i, N, H);
+            stopUnlessFinite(m, i, Qr, H, {cur.velocityHead, cur.frictionSlope, cur.treeSlope});
             const float Ec = H + cur.velocityHead - (cur.frictionSlope + cur.treeSlope) * s.IntervalDistance * 0.5f;
             if (std::fabs(Ec - Eref) < bestResidual) {
                 bestResidual = std::fabs(Ec - Eref);
@@ -156,6 +157,7 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         }
         WANKYK(m, i, x.ReachFirstSection, x.ReachLastSection, f.V, x.BendSwitch);
     }
+    stopUnlessFinite(m, i, Qr, H, {H, f.A, f.D, f.V, f.Fr});
     latest = f;
     s.SectionLevel = H;
     s.SectionDepth = f.D;

@@ -145,6 +145,23 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
     }
 }
 
+// A discharge past what the fixed forms write (read as it stands, 1E+30) overflows the first
+// section's loss terms: the run stops there, naming the section and the discharge, instead of
+// running on to a result file it cannot write.
+TEST(Run, AValuePastTheRealsStopsAtItsSection)
+{
+    Case c("not_finite");
+    RunResult r = c.run(channel(), {}, {}, [](const Case& k) {
+        std::vector<std::string> table = k.lines("table.wrk");
+        table[2].replace(48, 8, "  1.0E30");   // the reach's discharge, columns 49-56
+        k.write("table.wrk", table);
+    });
+    EXPECT_EQ(r.exitCode, eng::kExitStopped) << r.console;
+    EXPECT_TRUE(c.exists("Pavlek.err"));
+    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.100(km) 流量=1E+30 水位="), std::string::npos) << r.console;
+    EXPECT_FALSE(c.exists("flow.dsk"));
+}
+
 // The log gets the console's line and nothing more.
 TEST(Run, TheDischargeStopWritesOneLineToConsoleAndLog)
 {

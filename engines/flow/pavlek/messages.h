@@ -14,6 +14,7 @@ inline constexpr const char* kStructureLimitRule = "============================
 inline constexpr const char* kStructureLimit = " 構造物データ数が制限を越えた MAX=";
 inline constexpr const char* kWeirWidth = " 堰幅が有効ではありません。";
 inline constexpr const char* kDropData = " 落差工データ Err !!!!";
+inline constexpr const char* kNotFinite = " 計算値が有限の値になりません: 距離標 ";
 
 // Progress and notices.
 inline constexpr const char* kDischarge = " 設定流量";

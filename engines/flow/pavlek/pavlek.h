@@ -6,6 +6,7 @@
 #include "engines/common/runframe.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,9 @@ void logLine(PavlekModel& m, const std::string& line);
 [[noreturn]] void stopAfter(PavlekModel& m, const std::vector<std::string>& lines);
 // A real among free-format items.
 std::string freeReal(float v);
+// Stops at a value of section i that is not finite, naming the section, its discharge and the
+// level tried: a discharge or a table no river has would otherwise run on to a later symptom.
+void stopUnlessFinite(PavlekModel& m, int i, float Q, float H, std::initializer_list<double> values);
 
 // Driver and inputs.
 void FILSET(PavlekModel& m);

@@ -2,6 +2,7 @@
 #include "engines/flow/pavlek/messages.h"
 #include "engines/flow/pavlek/pavlek.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace pavlek {
@@ -30,6 +31,17 @@ std::string freeReal(float v)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.5f", static_cast<double>(v));
     return buf;
+}
+
+void stopUnlessFinite(PavlekModel& m, int i, float Q, float H, std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v)) {
+            // The inputs may be past the fixed forms: named in full all the same.
+            char inputs[64];
+            std::snprintf(inputs, sizeof inputs, " 流量=%.6G 水位=%.6G", static_cast<double>(Q), static_cast<double>(H));
+            stopAfter(m, {text::kNotFinite + m.sec(i).KmLabel + "(km)" + inputs});
+        }
 }
 
 void Section::resizeStrips(int strips)

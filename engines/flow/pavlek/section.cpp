@@ -177,12 +177,15 @@ void DANMEN(PavlekModel& m, int i, int d, float Q, float& H, float Hd)
             A = 0.00001f;
         const float vu = Q / A, vd = m.DownstreamDischarge / Ad;
         m.DrivingSlope = ((Ht - Hd) + (vu * vu - vd * vd) / (2.0f * g)) / s.IntervalDistance;
+        stopUnlessFinite(m, i, Q, Ht, {m.DrivingSlope});
         if (m.DrivingSlope > 0.0f) {
             PARAM(m, i, Hs, n);
             SETU0(m, i, Q, Hs);
             if (n != 1) {
                 for (int t = 1; t <= 200; ++t) {
                     JACOBI(m, i, matrix, residual);
+                    for (int k = 1; k <= n; ++k)
+                        stopUnlessFinite(m, i, Q, Ht, {residual[static_cast<std::size_t>(k)]});
                     SWEEP(n, matrix, residual, X);
                     if (UCHK(m, i, n, X) == 1)
                         break;
