@@ -114,7 +114,8 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);
         m.CurveB[j] = -c[0];
-        stopUnlessFinite(m, j, {c[0], c[1], m.CurveA[j]}, frame);
+        // A slope whose square is past the reals would give a curve of a = 0.
+        stopUnlessFinite(m, j, {c[0], c[1], c[1] * c[1], m.CurveA[j]}, frame);
     }
 
     for (std::size_t j = 0; j < sections; ++j) {
@@ -135,6 +136,8 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
             sqq += dq * dq;
             shq += dh * dq;
         }
+        // Squares past the reals would give a coefficient of 0 or none.
+        stopUnlessFinite(m, j, {hm, qm, shh, sqq, shq * shq, sqq * shh}, frame);
         if (sqq * shh == 0.0f)
             stopUnsuitable(frame);
         m.CurveR[j] = std::sqrt(shq * shq / (sqq * shh));
