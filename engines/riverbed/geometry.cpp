@@ -89,10 +89,8 @@ void CALHAR2(Model& m, float H, int J, int IOPT)
     }
     // A level or a discharge no river has overflows the sums; the profile and every bed
     // change after it would be numbers of no river.
-    if (T2 > 0 && !(std::isfinite(T1) && std::isfinite(T2) && std::isfinite(hmean))) {
-        Say(m, msg::kGeometryOverflow + m.RIVNAM(J) + " 距離標=" + Km(m.XKM(J)) + " 水位=" + Num(H) + " 流量=" + Num(m.QS(J)));
-        Stop(m);
-    }
+    if (T2 > 0)
+        StopUnlessFinite(m, "CALHAR2", J, H, {T1, T2, hmean});
     m.HMEAN(J) = hmean;
     m.BMOV(J) = BTOT;
     m.REQ(J) = PowThreeHalves((1 / T2) * T1);

@@ -42,6 +42,16 @@ void CheckLimit(Model& m, int count, int limit, const std::string& what, const s
     Stop(m);
 }
 
+void StopUnlessFinite(Model& m, const char* procedure, int I, float H, std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v)) {
+            Say(m, msg::kHydraulicsOverflow + std::string(procedure) + " 河川=" + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)) +
+                       " 水位=" + Num(H) + " 流量=" + Num(m.QS(I)));
+            Stop(m);
+        }
+}
+
 std::string Num(int v)
 {
     return std::to_string(v);
@@ -49,7 +59,9 @@ std::string Num(int v)
 
 std::string Num(float v)
 {
-    // A value too wide for the fixed form (read from a file, it is finite) is named all the same.
+    // A value too wide for the fixed form, or past the reals, is named all the same.
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
     std::string s = std::fabs(v) < 1.0e15f ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5);
     return s.substr(s.find_first_not_of(' '));
 }

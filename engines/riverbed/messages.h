@@ -2,6 +2,7 @@
 // Messages and stops of the riverbed engine: every text it writes lives here.
 #include "engines/riverbed/model.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace durnel::msg {
@@ -115,7 +116,8 @@ inline constexpr const char* kNoStartLevel = ": 出発水位の前でレコー�
 inline constexpr const char* kNoYears = " 計算年数が負で計算するものがありません SUB:RJYOKEN NYEAR=";
 inline constexpr const char* kStructureMisfit = " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=";
 // Values past the reals, named by the section and the inputs they came from.
-inline constexpr const char* kGeometryOverflow = " 水位と流量から断面の水理量が有限の値になりません SUB:CALHAR2 河川=";
+inline constexpr const char* kHydraulicsOverflow = " 水位と流量から断面の水理量が有限の値になりません SUB:";
+inline constexpr const char* kStructureOverflow = " 河川構造物による水位上昇が有限の値になりません SUB:STRACT 河川=";
 inline constexpr const char* kLayerOverflow = " 交換層の粒度構成が有限の値になりません SUB:KHEND 河川=";
 
 } // namespace durnel::msg
@@ -128,6 +130,10 @@ void SayLog(Model& m, const std::string& line);
 void SayConsole(Model& m, const std::string& line);
 // Ends the run at once, the error marker kept; `text` is the last console line when given.
 [[noreturn]] void Stop(Model& m, const std::string& text = {});
+// Stops in `procedure` on a quantity of section I at level H that is not finite, naming the
+// section, the level and its discharge: the first value a level or discharge no river has
+// carries past the reals.
+void StopUnlessFinite(Model& m, const char* procedure, int I, float H, std::initializer_list<float> values);
 // Stops when `count` passes `limit`: names the table, the limit and where the input is.
 void CheckLimit(Model& m, int count, int limit, const std::string& what, const std::string& where);
 

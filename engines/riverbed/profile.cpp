@@ -125,6 +125,7 @@ void SHARYU_NEW(Model& m, float& H, int S)
     m.IFIX(S) = 0;
     const float H0 = H;
     float F = ChannelFroude(m, H, S);
+    StopUnlessFinite(m, "SHARYU_NEW", S, H, {H, F});
     if (F < 0.95f)
         return;
     m.IFIX(S) = 1;
@@ -143,7 +144,7 @@ void SHARYU_NEW(Model& m, float& H, int S)
         if (n > kBracketPasses) {
             // No level of the section gives the channel its Froude number: the profile, and
             // every quantity taken from it, cannot go on.
-            Say(m, msg::kBracketCap + m.RIVNAM(S) + " 距離標=" + Km(m.XKM(S)) + " H=" + Num(H));
+            Say(m, msg::kBracketCap + m.RIVNAM(S) + " 距離標=" + Km(m.XKM(S)) + " H=" + Num(H) + " 流量=" + Num(m.QS(S)));
             Stop(m);
         }
         if (D > 0) {
@@ -154,6 +155,8 @@ void SHARYU_NEW(Model& m, float& H, int S)
             H = ZB + (H - ZB) * 0.98f;
         }
         F = ChannelFroude(m, H, S);
+        // The search's own level may run off past the reals below the bed; its cap names that.
+        StopUnlessFinite(m, "SHARYU_NEW", S, H, {F});
         Dprev = D;
     }
     for (int n = 1;; ++n) {
@@ -191,6 +194,7 @@ void SubsectionFriction(Model& m, int I)
             m.IEJ(K, I) = v * v * m.RNJ(K, I) * m.RNJ(K, I) / std::pow(m.RJT(K, I), 1.33333f);
         }
         m.USTJ(K, I) = m.IFIX(I) == 1 ? 0.0f : std::sqrt(m.IEJ(K, I) * m.RJT(K, I) * m.GRAV);
+        StopUnlessFinite(m, "FUTORU", I, m.HWL(I), {m.IEJ(K, I), m.USTJ(K, I)});
     }
 }
 

@@ -210,6 +210,14 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          " 水位と流量から断面の水理量が有限の値になりません SUB:CALHAR2 河川=本川 距離標=     0.000 水位=.10000E+31 "
          "流量=100.000",
          true},
+        // The first hydrograph value; the subsections' friction slopes overflow at the first step.
+        {"a discharge past the reals", fileField("Datahy.Dat", 2, 1, "      1E30"),
+         " 水位と流量から断面の水理量が有限の値になりません SUB:FUTORU 河川=本川 距離標=     0.000 水位=102.600 "
+         "流量=.10000E+31",
+         true},
+        {"a weir of next to no width", structureField(101, "     1E-30"),
+         " 河川構造物による水位上昇が有限の値になりません SUB:STRACT 河川=本川 距離標=     3.000 構造物種=1 流量=100.000",
+         true},
         {"a letter in a number", grainField(3, 31, "     0.4x0"),
          "Ostrin.Wrk 3 行目 31-40 桁: \"     0.4x0\" は数値ではありません SUB:RSUIRI", true},
         {"a missing input file", [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },

@@ -112,6 +112,11 @@ void STRACT(Model& m, int I, float& DHS)
     } else if (kind == 3 && FS < 0.6f) {
         BRIDGE(m, I, J, AC, DHS);
     }
+    if (!std::isfinite(DHS)) {
+        Say(m, msg::kStructureOverflow + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)) + " 構造物種=" + Num(kind) + " 流量=" +
+                   Num(m.QS(I)));
+        Stop(m);
+    }
 }
 
 void SEKI1(Model& m, int I, int J, float HD, float& HU)
