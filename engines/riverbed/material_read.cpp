@@ -45,6 +45,10 @@ void RSUIRI(Model& m)
         m.DK(K) = head.real(3 + 10 * (K - 1), 10) / 1000;
         if (!(m.DK(K) > 0))
             throw eng::InputError(head.where(3 + 10 * (K - 1), 10) + msg::kBadDiameter);
+        // The fall velocity divides by the cube of the diameter.
+        const float cube = m.DK(K) * m.DK(K) * m.DK(K);
+        if (!(std::isfinite(cube) && cube > 0))
+            throw eng::InputError(head.where(3 + 10 * (K - 1), 10) + msg::kDiameterPastReals);
     }
 
     // One record pair per bed-material sample, in any order.

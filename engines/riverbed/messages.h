@@ -103,6 +103,7 @@ inline constexpr const char* kNoBedWidth = " 低水路幅がゼロで河床変�
 // the procedure).
 inline constexpr const char* kNoGrainClasses = ": 粒径階数が空白か 0 で平均粒径が 0 になります";
 inline constexpr const char* kBadDiameter = ": 粒径は 0 mm より大きくなければなりません";
+inline constexpr const char* kDiameterPastReals = ": 粒径の 3 乗が実数の範囲を越え沈降速度を求められません";
 inline constexpr const char* kNoGrading = ": 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります";
 inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 1 未満でなければなりません";
 inline constexpr const char* kBadLayer = ": 交換層厚は 0 より大きくなければなりません";

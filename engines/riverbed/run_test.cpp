@@ -196,6 +196,8 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          "Ostrin.Wrk 1 行目 1-2 桁: 粒径階数が空白か 0 で平均粒径が 0 になります SUB:RSUIRI", true},
         {"class of no size", grainField(1, 3, "0.0000E+00"),
          "Ostrin.Wrk 1 行目 3-12 桁: 粒径は 0 mm より大きくなければなりません SUB:RSUIRI", true},
+        {"class past the reals", grainField(1, 3, "1.0000E+30"),
+         "Ostrin.Wrk 1 行目 3-12 桁: 粒径の 3 乗が実数の範囲を越え沈降速度を求められません SUB:RSUIRI", true},
         {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
          "Ostrin.Wrk 2 行目 31-60 桁: 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります SUB:RSUIRI", true},
         {"porosity 1", grainField(3, 31, "     1.000"),
