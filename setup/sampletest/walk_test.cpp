@@ -337,7 +337,7 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
     // The run computes the main river alone, and says so: the tributary is no continuation of
     // it upstream, and the main river's hydrograph does not reach it.
     EXPECT_NE(durnelLog.find(" 支川の断面・河川構造物・流量ハイドロは計算しません (本川のみ計算) SUB:RDANMEN 本川=水城川 "
-                             "河川=桜井川 断面数=31"),
+                             "河川=桜井川 断面数=31 河川構造物数=2 流量ハイドロ数=0"),
               std::string::npos)
         << durnelLog;
     const auto mainBed = lastBedBlock(files::resolve(set.Path_KasyoresDat(1)));
