@@ -288,6 +288,16 @@ TEST(ExchangeLayer, FractionsAreToppedUpOrScaledToOne)
     }
 }
 
+// A layer of no thickness (the reader refuses one) makes the balance 0 / 0: the run stops
+// there rather than take the NaN for a fraction of 0.
+TEST(ExchangeLayer, AFractionPastTheRealsStopsTheRun)
+{
+    auto m = TwoSections();
+    m->EM(1) = 0;
+    KHENDS(*m);
+    EXPECT_THROW(KHEND(*m), eng::RunEnd);
+}
+
 TEST(BedStepping, WeirHoldsTheBedOnceBuried)
 {
     auto m = TwoSections();
