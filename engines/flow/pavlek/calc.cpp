@@ -98,6 +98,7 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         m.DownstreamDischarge = Qd;
         const Section& below = m.sec(d);
         LossTerms ref = TERM(m, d, below.StripCount, below.SectionLevel);
+        stopUnlessFinite(m, d, Qd, below.SectionLevel, {ref.velocityHead, ref.frictionSlope, ref.treeSlope});
         const float Eref = below.SectionLevel + ref.velocityHead +
                            (ref.frictionSlope + ref.treeSlope) * m.sec(d + 1).IntervalDistance * 0.5f;
 
