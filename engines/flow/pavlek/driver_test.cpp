@@ -145,9 +145,10 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
     }
 }
 
-// A discharge past what the fixed forms write (read as it stands, 1E+30) overflows the first
-// section's loss terms: the run stops there, naming the section and the discharge, instead of
-// running on to a result file it cannot write.
+// A discharge past what the fixed forms write (read as it stands, 1E+30) overflows the loss
+// terms of the first section once the next takes them for its energy balance: the run stops
+// there, naming the section and the discharge, instead of running on to a result file it
+// cannot write.
 TEST(Run, AValuePastTheRealsStopsAtItsSection)
 {
     Case c("not_finite");
@@ -158,7 +159,7 @@ TEST(Run, AValuePastTheRealsStopsAtItsSection)
     });
     EXPECT_EQ(r.exitCode, eng::kExitStopped) << r.console;
     EXPECT_TRUE(c.exists("Pavlek.err"));
-    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.100(km) 流量=1E+30 水位="), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.000(km) 流量=1E+30 水位="), std::string::npos) << r.console;
     EXPECT_FALSE(c.exists("flow.dsk"));
 }
 
