@@ -64,13 +64,16 @@ int MendrelExport::Run()
     if (!current)
         return 1;
     db.reset();
+    // A file that cannot be written keeps neither from the other: each is written on its own.
+    int result = 0;
     for (const auto& [name, bytes] : {std::pair{"data712.dat", &*plan}, std::pair{"data713.dat", &*current}}) {
         const std::string path = *folder + "/" + name;
         if (files::replaceFile(path, [&](std::ostream& out) { out << *bytes; }) != files::Replaced::Done)
-            return fail(kWriteFailed, path);
+            result = fail(kWriteFailed, path);
     }
-    msg::box("ファイル保存が終了しました", msg::OkOnly, kDoneTitle);
-    return 0;
+    if (result == 0)
+        msg::box("ファイル保存が終了しました", msg::OkOnly, kDoneTitle);
+    return result;
 }
 
 std::optional<std::string> MendrelExport::WritePlanSections(jet::Database& db, const std::string& folder)

@@ -302,4 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "ﾃﾞｰﾀﾍﾞｰｽ名の取得に失敗しました", "mendrel.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file that cannot be written is named, and the other is written all the same.
+TEST_F(MendrelTest, EachFileIsWrittenWhenTheOtherCannotBe)
+{
+    saveCase(SectionKind::Present, "2010");
+    fs::create_directory(out / "data712.dat"); // no file can replace a folder
+    msg::ScriptedMessages boxes;
+    EXPECT_NE(run(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "ファイルの書き出しに失敗しました\r\n" + (out / "data712.dat").string());
+    ASSERT_TRUE(fs::is_regular_file(out / "data713.dat"));
+    EXPECT_FALSE(testsupport::ReadFile(out / "data713.dat").empty());
+}
+
 } // namespace

@@ -1,9 +1,9 @@
 #include "pellock/rules/correction/boxchecks.h"
 
 #include "shared/common/messages.h"
+#include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
-#include "shared/store/distance.h"
 
 namespace pellock {
 
@@ -36,11 +36,31 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return std::nullopt;
 }
 
-int RiverCode(jet::Database& master, const std::string& river, const std::string& chosenMainRiver)
+std::optional<int> RiverCode(const PellockState& state, const std::string& river)
 {
+    auto named = [](const jet::Value& v) { return !v.isNull() && !v.toString().empty(); };
+    jet::Database& master = *state.gdbMaster;
     const jet::Value settings = master.scalar("SELECT 本流名 FROM 河川情報テーブル WHERE 支流名 = ? ORDER BY rowid", {river});
-    const std::string main = settings.isNull() || settings.toString().empty() ? chosenMainRiver : settings.toString();
-    return main == river ? 0 : 1;
+    if (named(settings))
+        return settings.toString() == river ? 0 : 1;
+    // The river's records, whichever kind: the import stores the code its file gives.
+    for (const char* table : {"流量配分テーブル", "計画河道断面テーブル", "現況河道断面テーブル", "河床材料テーブル", "植生テーブル",
+                              "河川構造物テーブル", "その他/痕跡水位テーブル", "その他/観測水位・ハイドロテーブル"}) {
+        const std::string t = jet::quoteName(table);
+        const jet::Value code = master.scalar("SELECT " + t + ".本支流区分 FROM 河川マスターテーブル, " + t +
+                                                  " WHERE 河川マスターテーブル.レコード情報 = " + t +
+                                                  ".レコード情報 AND 河川マスターテーブル.支流名 = ? AND " + t +
+                                                  ".本支流区分 IN (0, 1) ORDER BY 河川マスターテーブル.レコード情報",
+                                              {river});
+        if (!code.isNull())
+            return int(code.toLong());
+    }
+    const jet::Value main =
+        state.gdbExchange->scalar("SELECT 本流名 FROM 漢字河川名テーブル WHERE 漢字 = ? AND 本流名 <> '' ORDER BY rowid", {river});
+    if (named(main))
+        return main.toString() == river ? 0 : 1;
+    ModuleMain::Refuse(river + "が本川か支川か分かりません。河川設定で本流名を設定してください。");
+    return std::nullopt;
 }
 
 bool ConfirmDelete()

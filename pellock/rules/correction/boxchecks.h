@@ -1,6 +1,7 @@
 #pragma once
 // What the levee, bed material, structure and vegetation editors share when they test
 // their boxes and ask before deleting.
+#include "pellock/rules/registration/pellockstate.h"
 #include "platform/jet/jet.h"
 #include "shared/common/storedvalue.h"
 
@@ -18,10 +19,10 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const storedvalue::Range& range = storedvalue::Range::Any(),
                                      storedvalue::Column column = storedvalue::Column::Single);
-// The river's 本支流区分: 0 when it is its own main river, 1 otherwise; its main river comes
-// from its settings (河川情報テーブル) and, until 河川設定 has been run for it, is the main
-// river chosen in the selector.
-int RiverCode(jet::Database& master, const std::string& river, const std::string& chosenMainRiver);
+// The river's 本支流区分 as the root knows it: from the main river of its settings
+// (河川情報テーブル), else from its stored records of any kind, else from its main river in
+// the kanji name table; when nothing says, nothing after the refusal naming the river.
+std::optional<int> RiverCode(const PellockState& state, const std::string& river);
 // "このデータを削除しますか？"; true for Yes.
 bool ConfirmDelete();
 // "<river>のデータを一括削除しますか？"; true for Yes.

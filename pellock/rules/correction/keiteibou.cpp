@@ -58,7 +58,7 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) 
     const char* const names[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
                                  "左岸現況高水敷粗度係数", "右岸現況高水敷粗度係数", "左岸計画高水敷粗度係数",
                                  "右岸計画高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
-    const storedvalue::Range river = riverRange();
+    const storedvalue::Range river = DistanceRange();
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません",
                                     i < 2 ? river : storedvalue::Range::Any());

@@ -99,11 +99,14 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command) const
     b.items.resize(type_.items.size());
     for (std::string& item : b.items)
         ZeroIfEmpty({&item});
-    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", riverRange());
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     KouzouValues c{float(*distance), {}};
-    c.row.division = riverCode();
+    const std::optional<int> division = riverCode();
+    if (!division)
+        return std::nullopt;
+    c.row.division = *division;
     c.row.type = type_.type;
     c.row.name = b.name;
     for (std::size_t i = 0; i < type_.items.size(); ++i) {

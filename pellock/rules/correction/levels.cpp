@@ -53,7 +53,7 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     ZeroIfEmpty({&b.left, &b.right});
-    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", riverRange());
+    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     const auto left = NumberOrRefuse(b.left, "左岸痕跡水位が数値ではありません");
@@ -65,7 +65,10 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    return AtDistance<TraceLevel>{float(*distance), TraceLevel{riverCode(), float(*left), float(*right), *date, b.reason}};
+    const std::optional<int> division = riverCode();
+    if (!division)
+        return std::nullopt;
+    return AtDistance<TraceLevel>{float(*distance), TraceLevel{*division, float(*left), float(*right), *date, b.reason}};
 }
 
 KansokuEditor::KansokuEditor(PellockState& state, std::string river, std::string mainRiver)
@@ -102,7 +105,7 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     ZeroIfEmpty({&b.peak, &b.interval});
-    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", riverRange());
+    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -116,8 +119,11 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
         return std::nullopt;
     if (*interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
+    const std::optional<int> division = riverCode();
+    if (!division)
+        return std::nullopt;
     ObservedLevel o;
-    o.division = riverCode();
+    o.division = *division;
     o.kind = b.kind;
     o.happened = *date;
     o.peak = float(*peak);

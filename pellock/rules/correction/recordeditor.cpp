@@ -51,9 +51,8 @@ MasterRow RecordEditor::masterRow(std::int32_t id, std::optional<float> distance
     return {id, riverName_, mainRiver_, recordKind_.flag, distance, year};
 }
 
-int RecordEditor::riverCode() const { return RiverCode(*state_.gdbMaster, riverName_, mainRiver_); }
+std::optional<int> RecordEditor::riverCode() const { return RiverCode(state_, riverName_); }
 
-storedvalue::Range RecordEditor::riverRange() const { return store::RiverDistanceRange(*state_.gdbMaster, riverName_); }
 
 bool RecordEditor::distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year) const
 {

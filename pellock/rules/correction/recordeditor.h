@@ -63,12 +63,8 @@ protected:
 
     // A new record's master row: the header's river, the main river and the kind's flag.
     MasterRow masterRow(std::int32_t id, std::optional<float> distance, std::optional<int> year = std::nullopt) const;
-    // The river's 本支流区分: 0 when the river is its own main river, 1 otherwise, its main
-    // river taken from its settings (河川情報テーブル) and, until 河川設定 has been run for it,
-    // from the main river chosen in the selector.
-    int riverCode() const;
-    // Where the river's distances lie: its sections' range in the master database.
-    storedvalue::Range riverRange() const;
+    // The river's 本支流区分 (RiverCode); nothing after the refusal.
+    std::optional<int> riverCode() const;
     // Whether a record of the river (of the year, when given) other than `except` stands at
     // the distance.
     bool distanceTaken(float distance, std::optional<std::int32_t> except, std::optional<int> year = std::nullopt) const;

@@ -1,5 +1,4 @@
 #include "pellock/rules/correction/ryuryo.h"
-#include "shared/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -56,11 +55,10 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     // A range without its river's name would belong to no river.
     if ((b.start.empty() && b.end.empty()) || riverName_.empty() || mainRiver_.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    const storedvalue::Range river = store::RiverDistanceRange(*state_.gdbMaster, riverName_);
-    const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", river);
+    const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", DistanceRange());
     if (!start)
         return std::nullopt;
-    const auto end = NumberOrRefuse(b.end, "区間終点が数値ではありません", river);
+    const auto end = NumberOrRefuse(b.end, "区間終点が数値ではありません", DistanceRange());
     if (!end)
         return std::nullopt;
     const auto flow = NumberOrRefuse(b.flow, "流量が数値ではありません");
@@ -93,11 +91,14 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
             return ModuleMain::Refuse("距離の入力範囲が不正です。");
         if (RangeTaken(*state_.gdbMaster, "Q_流量配分", riverName_, range->start, range->end, std::nullopt))
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は追加できません。");
+        const std::optional<int> division = RiverCode(state_, riverName_);
+        if (!division)
+            return false;
         {
             jet::Transaction trans(state_.gwsMain);
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
-                            {RiverCode(*state_.gdbMaster, riverName_, mainRiver_), range->start, range->end, range->flow,
+                            {*division, range->start, range->end, range->flow,
                              range->level});
             RefreshResultCopy(state_, riverName_);
             trans.commit();

@@ -11,8 +11,8 @@ namespace {
 
 using pellocktest::PellockRoot;
 
-// The fixture master with a third river whose ranges 0-1.5, 1.5-3.2 and 3.2-4.0 were
-// stored in chain order.
+// The fixture master with a third river, a tributary, whose ranges 0-1.5, 1.5-3.2 and
+// 3.2-4.0 were stored in chain order.
 class RyuryoEditorTest : public ::testing::Test {
 protected:
     PellockRoot r{true};
@@ -23,7 +23,7 @@ protected:
         auto& m = *r.state.gdbMaster;
         std::int32_t id = 100;
         for (auto [a, b] : {std::pair{0.0f, 1.5f}, {1.5f, 3.2f}, {3.2f, 4.0f}})
-            pellock::InsertFlowRange(m, ++id, river, fixture::kMainRiver, {0, a, b, 100, 12.3f});
+            pellock::InsertFlowRange(m, ++id, river, fixture::kMainRiver, {1, a, b, 100, 12.3f});
     }
     std::string ranges(jet::Database& db, const std::string& table = "流量配分テーブル")
     {
@@ -87,6 +87,8 @@ TEST_F(RyuryoEditorTest, NewKeepsTheChainAndChecksInOrder)
 
 TEST_F(RyuryoEditorTest, ARiverWithoutRangesTakesAnyFirstRange)
 {
+    // A main river by the kanji name table.
+    r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル (ローマ字, 漢字, 本流名) VALUES ('AKA', '赤川', '赤川')");
     pellock::RyuryoEditor e(r.state, "赤川", "赤川");
     e.Open();
     EXPECT_EQ(shown(e), "赤川 -  ");

@@ -9,6 +9,7 @@
 #include "pellock/rules/sections/sectioneditor.h"
 #include "pellock/rules/sections/sectionfile.h"
 
+#include "pellock/rules/registration/importfile.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
@@ -76,6 +77,12 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
         };
     };
     const Row rows[] = {
+        {"計画断面 距離標", "距離標が有効範囲外です",
+         [&] {
+             pellock::sections::SectionEditor e(state, SectionKind::Planned, river, river, "2004");
+             e.Open("5");
+             return e.New(section("1001"));
+         }},
         {"計画断面 計画河床勾配", "計画河床勾配が数値ではありません", planned(6, "1e99")},
         {"計画断面 計画幅", "計画川幅が負の値です", planned(3, "-5")},
         {"流量配分 流量", "流量が数値ではありません",
@@ -88,14 +95,14 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
          [&] {
              pellock::RyuryoEditor e(state, river, river);
              e.Open();
-             return e.New({"10", "99", "500", "0"});
+             return e.New({"10", "1001", "500", "0"});
          }},
         {"計画堤防 区間終点", "区間終点が有効範囲外です",
          [&] {
              pellock::KeiTeibouEditor e(state, river, river);
              e.Open();
              pellock::KeiTeibouBoxes b;
-             b.start = "9", b.end = "99";
+             b.start = "9", b.end = "1001";
              return e.New(b);
          }},
         {"計画堤防 左岸天端高", "左岸天端高が数値ではありません",
@@ -110,7 +117,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
          [&] {
              pellock::ZairyoEditor e(state, river, river);
              e.Open(0);
-             return e.New(bedSample("99"));
+             return e.New(bedSample("1001"));
          }},
         {"河床材料 密度", "密度が数値ではありません",
          [&] {
@@ -132,13 +139,13 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
          [&] {
              pellock::SyokuseiEditor e(state, river, river, 2004);
              e.Open(0);
-             return e.New(patch("-40"));
+             return e.New(patch("-1001"));
          }},
         {"堰 距離標", "距離標が有効範囲外です",
          [&] {
              pellock::KouzouEditor e(state, 1, river, river);
              e.Open(0);
-             return e.New({"99", "新堰", {}});
+             return e.New({"1001", "新堰", {}});
          }},
         {"堰 堰幅", "堰幅が数値ではありません",
          [&] {
@@ -267,6 +274,132 @@ TEST(StoredValues, NewRecordsTakeTheirRiversCode)
         if (line.find(kTributary) != std::string::npos) {
             EXPECT_EQ(line.substr(0, 1), "1") << line;
         }
+    }
+}
+
+// A river whose sections span 1 to 2 km, with a file of the kind imported beside them.
+class Imported {
+public:
+    explicit Imported(int kind)
+    {
+        for (int k : {2, kind}) {
+            std::vector<std::string> lines = pellocktest::EveryKind()[std::size_t(k - 1)].lines;
+            // The observed levels' editor keeps one record a distance: the first event moves.
+            if (k == 9)
+                lines[0].replace(20, 10, "     5.000");
+            EXPECT_TRUE(pellock::ImportRiverFile(f.state(), k, f.Write("kind.txt", lines), [](const std::string&) {})) << k;
+        }
+    }
+    KindFiles f{false};
+};
+
+// Every editor opens a record the import stored, away from the river's sections (or, for
+// the sections, at their ends), and saves it as it stands: an editor checks the distances
+// the import checks.
+TEST(StoredValues, EveryEditorSavesWhatTheImportStored)
+{
+    const std::string river = "AOBA";
+    struct Row {
+        const char* editor;
+        int kind;
+        std::function<bool(pellock::PellockState&)> save;
+    };
+    const Row rows[] = {
+        {"流量配分", 1,
+         [&](pellock::PellockState& s) {
+             pellock::RyuryoEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"計画断面", 2,
+         [&](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Planned, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"現況断面", 3,
+         [&](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Present, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"計画堤防", 4,
+         [&](pellock::PellockState& s) {
+             pellock::KeiTeibouEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"河床材料", 5,
+         [&](pellock::PellockState& s) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             return e.Modify(e.Boxes());
+         }},
+        {"植生", 6,
+         [&](pellock::PellockState& s) {
+             pellock::SyokuseiEditor e(s, river, river, 2015);
+             e.Open(6.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"堰", 7,
+         [&](pellock::PellockState& s) {
+             pellock::KouzouEditor e(s, 1, river, river);
+             e.Open(9.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"痕跡水位", 8,
+         [&](pellock::PellockState& s) {
+             pellock::KonsekiEditor e(s, river, river);
+             e.Open(5.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"観測水位", 9,
+         [&](pellock::PellockState& s) {
+             pellock::KansokuEditor e(s, river, river);
+             e.Open(4.0f);
+             return e.Modify(e.Boxes());
+         }},
+    };
+    for (const Row& row : rows) {
+        Imported root(row.kind);
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+    }
+}
+
+// A new record takes the code of its river as the root knows it: from the river's records
+// of any kind before 河川設定 has run (the selector offers every river as its own main
+// river then), else from the kanji name table's main river; where nothing says, the editor
+// refuses naming the river.
+TEST(StoredValues, ANewRecordTakesTheCodeTheRootKnowsOfItsRiver)
+{
+    KindFiles f(false);
+    auto& state = f.state();
+    std::vector<std::string> tributary = pellocktest::EveryKind()[5].lines;
+    for (std::string& line : tributary)
+        line[0] = '1';
+    ASSERT_TRUE(pellock::ImportRiverFile(state, 6, f.Write("tributary.txt", tributary), [](const std::string&) {}));
+    state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル (ローマ字, 漢字, 本流名) VALUES ('KITA', '北川', 'AOBA')");
+    msg::ScriptedMessages boxes;
+    {
+        pellock::SyokuseiEditor e(state, "AOBA", "AOBA", 2015);
+        e.Open(2.4f);
+        ASSERT_TRUE(e.New(patch("3.0")));
+        EXPECT_EQ(f.master().scalar("SELECT 本支流区分 FROM 植生テーブル WHERE レコード情報 = ?", {e.Model().CurrentId()}).toLong(), 1);
+    }
+    {
+        pellock::ZairyoEditor e(state, "北川", "北川");
+        e.Open(0);
+        ASSERT_TRUE(e.New(bedSample("0.6")));
+        EXPECT_EQ(f.master().scalar("SELECT 本支流区分 FROM 河床材料テーブル WHERE レコード情報 = ?", {e.Model().CurrentId()}).toLong(), 1);
+    }
+    {
+        const std::string before = stored(f);
+        pellock::ZairyoEditor e(state, "南川", "南川");
+        e.Open(0);
+        EXPECT_FALSE(e.New(bedSample("0.6")));
+        EXPECT_EQ(boxes.last().prompt, "南川が本川か支川か分かりません。河川設定で本流名を設定してください。");
+        EXPECT_EQ(stored(f), before);
     }
 }
 

@@ -49,7 +49,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
         {&b.distance, "距離標"}, {&b.position, "繁茂範囲"}, {&b.year, "測量年度"}, {&b.width, "植生幅"},
         {&b.length, "植生長さ"}, {&b.height, "植生高さ"}, {&b.branches, "枝下長さ"}};
     // The year and the branches' height keep their own checks below; no value may be negative.
-    const storedvalue::Range ranges[] = {riverRange(), storedvalue::Range::Any(), storedvalue::Range::Any(),
+    const storedvalue::Range ranges[] = {DistanceRange(), storedvalue::Range::Any(), storedvalue::Range::Any(),
                                          storedvalue::Range::Any(), storedvalue::Range::Any(), storedvalue::Range::Any(),
                                          storedvalue::Range::FromZero()};
     double v[7];
@@ -72,6 +72,8 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
     c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
     c.patch.density = b.density, c.patch.tree = b.tree;
     c.patch.division = riverCode();
+    if (!c.patch.division)
+        return std::nullopt;
     return c;
 }
 

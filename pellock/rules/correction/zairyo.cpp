@@ -47,7 +47,7 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     fields.push_back({&b.density, "密度"});
     for (auto& [box, name] : fields)
         ZeroIfEmpty({box});
-    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", riverRange());
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     const bool numbersFirst = command == Command::Modify;
@@ -65,6 +65,8 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
             return ModuleMain::Refuse(fields[i].second + "が負の値です"), std::nullopt;
     BedSample s;
     s.division = riverCode();
+    if (!s.division)
+        return std::nullopt;
     s.position = SignedPosition(b.bank, float(values[0]));
     for (std::size_t i = 0; i < 10; ++i)
         s.grains[i] = float(values[1 + i]);

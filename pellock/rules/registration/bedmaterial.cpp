@@ -83,7 +83,7 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
         const bool blankDistance =
             text.size() < bedcolumn::Distance || text.compare(bedcolumn::Distance - 1, 10, std::string(10, ' ')) == 0;
         if (blankDistance)
-            log.Fault(n, "行目 ,距離標が数値ではありません");
+            convertible = CheckNumeric(log, n, {false, 0}, "距離標");
         else
             convertible = CheckNumeric(log, n, line.Number(bedcolumn::Distance), "距離標");
         for (const auto& [field, name, kind] : fields)

@@ -42,10 +42,10 @@ bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, I
                                           std::pair{level, "水位"}})
             convertible = CheckNumeric(log, lineNo, field, name) && convertible;
         if (start.numeric && end.numeric && start.single() > end.single())
-            log.Fault(lineNo, "行目 ,区間距離の範囲が不正です");
+            log.Warn(lineNo, "行目 ,区間距離の範囲が不正です");
         CheckRange(log, lineNo, flow, FieldKind::Discharge, "流量");
         if (start.numeric && previousEnd && start.single() != *previousEnd)
-            log.Fault(lineNo, "行目 ,流量配分の区間データが不正です");
+            log.Warn(lineNo, "行目 ,流量配分の区間データが不正です");
         CheckRange(log, lineNo, start, FieldKind::Distance, "区間始点");
         CheckRange(log, lineNo, end, FieldKind::Distance, "区間終点");
         CheckRange(log, lineNo, level, FieldKind::Level, "水位");

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedAndNotStored)
+TEST_F(FlowImport, ChainImportsCleanAndAGapIsStoredWithItsWarning)
 {
     write({line("AOBA", "     0.000", "     1.500"), line("AOBA", "     1.500", "     3.200"), line("AOBA", "     3.200", "     4.000")});
     {
@@ -76,12 +76,12 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsLoggedAndNotStored)
         boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rErrMsg,txt を開きます");
         EXPECT_EQ(boxes.last().title, "Tervane");
     }
     EXPECT_EQ(opened, std::vector<std::string>{r.root + "/Bin/ErrMsg.txt"});
-    // A file with a fault replaces nothing: the river keeps its ranges.
-    EXPECT_EQ(ranges("AOBA"), "1:0-1.5 2:1.5-3.2 3:3.2-4 ");
+    // A gap is a warning: the ranges are stored as the file has them.
+    EXPECT_EQ(ranges("AOBA"), "4:0-1.5 5:1.6-3.2 6:3.2-4 ");
     EXPECT_NE(log().find("2行目 ,流量配分の区間データが不正です\r\n1個のエラーを発見しました\r\n"), std::string::npos);
 }
 
@@ -97,15 +97,15 @@ TEST_F(FlowImport, RefusalsChangeNothingAndShowNeitherLogNorCount)
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"ファイル名が入力されていません。", "河川名が入力されていません。",
                                                          "実行しますか？", "実行しますか？",
                                                          "入力した河川名はファイルの河川名と異なります。"}));
-    // An empty file has no line 1 to compare: the failure box when it is chosen and when
-    // it is imported, and still no log.
+    // An empty file has no line 1 to compare: the failure box when it is chosen, the box
+    // that says so when it is imported, and still no log.
     write({});
     EXPECT_EQ(dialog->GetShisenName(file), "");
     EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.62) が発生しました。GetShisenName\r\n", 0), 0u) << boxes.last().prompt;
     EXPECT_EQ(boxes.last().title, "警告");
     boxes.answer(msg::Ok);
     dialog->cmdOK_Click(file, "AOBA");
-    EXPECT_NE(boxes.last().prompt.find("(No.62) が発生しました。readDataFile"), std::string::npos);
+    EXPECT_EQ(boxes.last().prompt, "ファイルにデータがありません。\r\n" + file);
     EXPECT_FALSE(std::filesystem::exists(r.root + "/Bin/ErrMsg.txt"));
     EXPECT_EQ(ranges("AOBA"), "");
     EXPECT_TRUE(opened.empty());

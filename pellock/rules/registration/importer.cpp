@@ -24,9 +24,24 @@ void ImportLog::Header(const std::string& kindText, const std::string& river, co
 
 void ImportLog::Fault(long lineNo, const std::string& message)
 {
-    const bool known = lineNo >= 1 && std::size_t(lineNo) <= fileLineNos_.size();
-    lines_.push_back(std::to_string(known ? fileLineNos_[std::size_t(lineNo) - 1] : lineNo) + message);
+    Warn(lineNo, message);
+    ++refusals_;
+}
+
+void ImportLog::Warn(long lineNo, const std::string& message)
+{
+    lines_.push_back(std::to_string(FileLineNo(lineNo)) + message);
     ++errCount_;
+}
+
+long ImportLog::FileLineNo(long lineNo) const
+{
+    if (lineNo < 1)
+        return lineNo;
+    const std::size_t given = fileLineNos_.size();
+    if (std::size_t(lineNo) > given)
+        return given == 0 ? lineNo : fileLines_ + lineNo - long(given);
+    return fileLineNos_[std::size_t(lineNo) - 1];
 }
 
 void ImportLog::Closing()
@@ -46,20 +61,35 @@ void ImportLog::AppendTo(const std::string& path) const
 
 namespace {
 
-// A line whose bytes are no CP932 text would store '?' in a river's name: each is a fault
-// of its line, with the byte columns where the text fails. False when any line fails.
+std::string Columns(const std::vector<std::size_t>& columns)
+{
+    std::string where;
+    for (std::size_t column : columns)
+        where += (where.empty() ? "" : ",") + std::to_string(column);
+    return where;
+}
+
+// A line whose bytes are no CP932 text would store '?' in a river's name, and a control
+// character (a NUL in a name's blanks) would make a river that looks like another: each is
+// a fault of its line, with the byte columns where the text fails. False when any line fails.
 bool CheckDecodes(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool decodes = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::size_t> columns = cp932::undecodable(lines[i]);
-        if (columns.empty())
-            continue;
-        std::string where;
-        for (std::size_t column : columns)
-            where += (where.empty() ? "" : ",") + std::to_string(column);
-        log.Fault(long(i) + 1, "行目 ," + where + "桁目の文字がシフトJIS(CP932)ではありません");
-        decodes = false;
+        if (!columns.empty()) {
+            log.Fault(long(i) + 1, "行目 ," + Columns(columns) + "桁目の文字がシフトJIS(CP932)ではありません");
+            decodes = false;
+        }
+        // No trail byte of CP932 lies below 0x40, so a byte below 0x20 is a character.
+        std::vector<std::size_t> controls;
+        for (std::size_t at = 0; at < lines[i].size(); ++at)
+            if ((unsigned char)lines[i][at] < 0x20)
+                controls.push_back(at + 1);
+        if (!controls.empty()) {
+            log.Fault(long(i) + 1, "行目 ," + Columns(controls) + "桁目に制御文字があります");
+            decodes = false;
+        }
     }
     return decodes;
 }
@@ -83,7 +113,7 @@ std::string ImportDialogRules::GetShisenName(const std::string& path) const
     try {
         auto lines = riverfile::WithoutEmptyLines(riverfile::ReadLines(path)).lines;
         // Line 1 of an empty file cannot be read.
-        if (lines.empty())
+        if (riverfile::RecordsEnd(lines) == 0)
             throw msg::error(msg::ErrInputPastEnd, " " + path);
         return ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
     } catch (...) {
@@ -133,12 +163,15 @@ void ImportDialogRules::RunImport(const std::string& path, const std::string& ri
     static_cast<void>(readDataFile(path, river));
     if (checked_ && log_.ErrFound()) {
         std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
-        if (!convertible_)
-            text += "数値ではない項目があるため、データは登録されていません。\r";
-        if (!decodes_)
-            text += "文字として読めないバイトがあるため、データは登録されていません。\r";
-        if (convertible_ && decodes_)
-            text += "エラーがあるため、データは登録されていません。\r";
+        // Warnings alone: the file is stored and the log shows them.
+        if (!stored_) {
+            if (!convertible_)
+                text += "数値ではない項目があるため、データは登録されていません。\r";
+            if (!decodes_)
+                text += "文字として読めないバイトがあるため、データは登録されていません。\r";
+            if (convertible_ && decodes_)
+                text += "エラーがあるため、データは登録されていません。\r";
+        }
         msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);
         openLog_(ModuleMain::ErrMsgPath(state_));
     }
@@ -157,14 +190,16 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         std::vector<std::string>& lines = file.lines;
         // The dialog's mode, unless the kind reads in update mode of its own.
         const bool replace = replace_ && kind_.ReplaceMode();
-        if (replace && lines.empty())
-            throw msg::error(msg::ErrInputPastEnd, " " + path);
+        if (riverfile::RecordsEnd(lines) == 0) {
+            ModuleMain::Refuse("ファイルにデータがありません。\r\n" + path);
+            return false;
+        }
         if (replace && riverfile::FieldCutter(lines[0]).RiverName() != river) {
             ModuleMain::Refuse("入力した河川名はファイルの河川名と異なります。");
             return false;
         }
         log_.Header(kind_.LogKindText(), replace ? river : "", path);
-        log_.SetFileLineNos(std::move(file.lineNos));
+        log_.SetFileLineNos(std::move(file.lineNos), file.fileLines);
         try {
             decodes_ = CheckDecodes(lines, log_);
             convertible_ = kind_.CheckLines(lines, log_);
@@ -184,8 +219,9 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         log_.Closing();
         log_.AppendTo(ModuleMain::ErrMsgPath(state_));
         // A fault of any line leaves the database as it was: a file is stored whole or not
-        // at all, and a replacing import deletes nothing it does not replace.
-        if (log_.ErrFound())
+        // at all, and a replacing import deletes nothing it does not replace. Warnings are
+        // about values stored as they stand.
+        if (log_.Refused())
             return true;
         // A section file's lines run to tens of megabytes: given back here, their memory
         // takes the store pass's pages instead of fresh memory the system has to clear.

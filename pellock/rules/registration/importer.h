@@ -16,10 +16,18 @@ public:
     // The empty line and "<kind text><river>,<path>".
     void Header(const std::string& kindText, const std::string& river, const std::string& path);
     // "<line>" + message; the message begins "行目 ,". The line is counted among the lines
-    // the kind was given; the log names its number in the file.
+    // the kind was given; the log names its number in the file. A fault keeps the file out.
     void Fault(long lineNo, const std::string& message);
-    // The file's number of each line the kind is given (empty lines are left out).
-    void SetFileLineNos(std::vector<long> lineNos) { fileLineNos_ = std::move(lineNos); }
+    // A fault line for a value that can be stored as it stands: the file is stored all the
+    // same, and the warning is counted and shown with the faults.
+    void Warn(long lineNo, const std::string& message);
+    // The file's number of each line the kind is given (empty lines are left out), and the
+    // number of the file's lines.
+    void SetFileLineNos(std::vector<long> lineNos, long fileLines)
+    {
+        fileLineNos_ = std::move(lineNos);
+        fileLines_ = fileLines;
+    }
     // "<n>個のエラーを発見しました" or "エラーは発見されませんでした".
     void Closing();
     // A check that cannot go on ends the import: the log keeps its header and faults and
@@ -28,13 +36,20 @@ public:
     bool Stopped() const { return stopped_; }
     long ErrCount() const { return errCount_; }
     bool ErrFound() const { return errCount_ > 0; }
+    // Whether a fault (not a warning) keeps the file out.
+    bool Refused() const { return refusals_ > 0; }
     // Appends the lines (CP932, CR LF) to the log, creating it when missing.
     void AppendTo(const std::string& path) const;
+
+    // The file's number of a line the kind was given; one past them lies past the file's end.
+    long FileLineNo(long lineNo) const;
 
 private:
     std::vector<std::string> lines_;
     std::vector<long> fileLineNos_;
+    long fileLines_ = 0;
     long errCount_ = 0;
+    long refusals_ = 0;
     bool stopped_ = false;
 };
 
@@ -49,9 +64,9 @@ public:
     virtual std::string LogKindText() const = 0;
     // False in update mode: line 1's river is not compared and nothing is deleted.
     virtual bool ReplaceMode() const { return true; }
-    // The checking pass over the lines that carry records: logs every fault; false when a
-    // field cannot be converted. A file with any fault logged is not stored. A check that
-    // cannot go on also calls log.Stop().
+    // The checking pass over the lines that carry records: logs every fault and warning;
+    // false when a field cannot be converted. A file with any fault logged is not stored; one
+    // with warnings alone is. A check that cannot go on also calls log.Stop().
     [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Whether the store pass reads the lines again. A kind whose checking pass keeps what
     // it read says no, and the frame lets the lines go before the store pass.
@@ -98,7 +113,7 @@ public:
     void RunImport(const std::string& path, const std::string& river);
     // Both passes; false when the import stopped early (the box has been shown). Empty
     // lines carry no record and are left out; a file whose checking pass logs any fault
-    // is neither stored nor deletes anything.
+    // is neither stored nor deletes anything, one with warnings alone is stored.
     [[nodiscard]] bool readDataFile(const std::string& path, const std::string& river);
 
     // Whether the last import stored the file.

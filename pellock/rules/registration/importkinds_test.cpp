@@ -179,6 +179,62 @@ TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
     }
 }
 
+// A control character in the blanks of a river name would make a river that looks like the
+// named one in every list: the line is a fault, with the byte's column, wherever it lies.
+TEST_P(EveryKind, AControlCharacterInARiverNameKeepsTheFileOut)
+{
+    const Kind& k = GetParam();
+    const std::string aoba = riverfile::RiverField(kRiver);
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < k.lines.size(); ++i)
+        if (k.lines[i].compare(1, aoba.size(), aoba) == 0)
+            named.push_back(i);
+    ASSERT_GE(named.size(), 2u);
+    StoredKind stored(k.number);
+    for (std::size_t bad : {named.front(), named.back()}) {
+        SCOPED_TRACE("line " + std::to_string(bad + 1));
+        std::vector<std::string> lines = k.lines;
+        lines[bad][10] = '\0';
+        stored.expectKeptOut(cp932::fromUtf8(joined(lines, "\r\n")),
+                             {std::to_string(bad + 1) + "行目 ,11桁目に制御文字があります\r\n1個のエラーを発見しました"},
+                             "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    }
+}
+
+// A file without data says so, in update mode as in replace mode, and changes nothing: not
+// the database, not the log.
+TEST_P(EveryKind, AFileWithoutDataSaysSoInBothModes)
+{
+    const Kind& k = GetParam();
+    KindFiles f(false);
+    for (const std::string& bytes : {std::string(), std::string("\r\n   \r\n")})
+        for (const bool replace : {true, false}) {
+            SCOPED_TRACE(replace ? "replace" : "update");
+            const std::string path = f.r.dir.str() + "/empty.txt";
+            testsupport::WriteFile(path, bytes);
+            msg::ScriptedMessages boxes;
+            EXPECT_FALSE(f.Import(*k.make(replace), path, replace ? kRiver : ""));
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.last().prompt, "ファイルにデータがありません。\r\n" + path);
+            EXPECT_EQ(f.Log(), "");
+            EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+        }
+}
+
+// A line of blanks that an editor leaves after the last record reads as the empty line it
+// stands for: the file stores as without it, and the log finds no fault.
+TEST_P(EveryKind, ATrailingLineOfBlanksIsAnEmptyLine)
+{
+    const Kind& k = GetParam();
+    KindFiles plain(false), blanks(false);
+    const Imported want = import(plain, k.number, write(plain, "plain.txt", joined(k.lines, "\r\n")));
+    ASSERT_TRUE(want.stored) << want.log;
+    const Imported got = import(blanks, k.number, write(blanks, "blanks.txt", joined(k.lines, "\r\n", std::string(12, ' ') + "\r\n")));
+    EXPECT_TRUE(got.stored) << got.log;
+    EXPECT_EQ(got.tables, want.tables);
+    EXPECT_NE(got.log.find("エラーは発見されませんでした"), std::string::npos) << got.log;
+}
+
 // The main river of the shared system (and its levees, which the system lacks) written out,
 // read back in replace mode and written again gives the same bytes, and so does update
 // mode where the key finds each record again (adding none): not for the flow distribution,
@@ -322,7 +378,7 @@ std::vector<Faulty> faultyFiles()
          {bedLine("     1.000", "         2", "    12.000", "    -1.000"), bedLine("          ", "          ", "          ")},
          {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n2行目 ,距離標が数値ではありません\r\n"
           "3個のエラーを発見しました"},
-         faultBox(3)},
+         notNumericBox(3)},
         {"BedBankOrSizeNotANumber", 5,
          {bedLine("     3.000", "         x", "    12.000"), bedLine("     4.000", "         0", "    12.000", "    1,5   ")},
          {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n2行目 ,粒径加積（ｄ１０）が数値ではありません"}, notNumericBox(2)},
@@ -332,7 +388,7 @@ std::vector<Faulty> faultyFiles()
           "2行目 ,測量年度が有効範囲外です\r\n4個のエラーを発見しました"},
          faultBox(4)},
         {"VegetationYearBeyondAnInteger", 6, {vegetationLine("     1.000", "     40000")},
-         {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, notNumericBox(1)},
+         {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
         {"StructureWithoutItems", 7, {structureLine("堰", "     1.000", "         1")}, {}, stoppedBox("ファイルにこれ以上データがありません。 2行目")},
         {"StructureItemNotANumber", 7, {structureLine("堰", "     1.000", "         1"), "     1.000     x"},
          {"2行目 ,項目２が数値ではありません"}, notNumericBox(1)},
@@ -340,7 +396,7 @@ std::vector<Faulty> faultyFiles()
          {"1行目 ,構造物種類が数値ではありません\r\n1行目 ,本支川区分が本川、支川に該当しません\r\n"}, notNumericBox(2)},
         {"StructureTypeWithoutLayout", 7,
          {structureLine("堰", "     1.000", "         1"), kSevenItems, structureLine("謎", "     6.000", "         7"), kSevenItems},
-         {"3行目 ,構造物の種類が範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
+         {"3行目 ,構造物の種類が有効範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
         {"TraceDateDistanceDivisionRiver", 8,
          {traceLine("     3.000", "200013011530"), traceLine("     x    ", "200008011530"),
           traceLine("     4.000", "200008011530", "    11.500", "2", "")},
@@ -363,6 +419,104 @@ std::vector<Faulty> faultyFiles()
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FaultyFile, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the checks find, kind by kind, as the file is stored or refused. A value its column
+// holds as it stands (a gap in a flow chain, a discharge of 0, an early survey year, a
+// section roughness beyond 0.2, a blank vegetation width, a negative grain size, an
+// interval of 0) is a warning: the file is stored and the log shows the warning with its
+// line. What cannot be stored as meant (an unknown code, a field that is not a number or
+// not one of its column, a value no river has, a record without a river) keeps the file out.
+struct Check {
+    const char* name;
+    int kind;
+    std::size_t line, column; // the 10 columns replaced
+    std::string value;
+    const char* logged;
+    bool stored;
+};
+
+void PrintTo(const Check& c, std::ostream* os) { *os << c.name; }
+
+class CheckOutcome : public ::testing::TestWithParam<Check> {};
+
+TEST_P(CheckOutcome, StoresWithAWarningOrKeepsTheFileOut)
+{
+    const Check& c = GetParam();
+    std::vector<std::string> lines = kindNumbered(c.kind).lines;
+    lines[c.line - 1].replace(c.column - 1, 10, c.value);
+    KindFiles f(false);
+    const Imported got = import(f, c.kind, write(f, "checked.txt", joined(lines, "\r\n")));
+    EXPECT_EQ(got.stored, c.stored);
+    EXPECT_NE(got.log.find("\r\n" + std::to_string(c.line) + "行目 ," + c.logged + "\r\n1個のエラーを発見しました"),
+              std::string::npos)
+        << got.log;
+    ASSERT_FALSE(got.prompts.empty());
+    EXPECT_EQ(got.prompts.back(), c.stored ? "1個のエラーを発見しました\rErrMsg,txt を開きます" : faultBox(1));
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() > 0, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CheckOutcome,
+    ::testing::Values(Check{"FlowChainGap", 1, 2, 21, r10("1.600"), "流量配分の区間データが不正です", true},
+                      Check{"FlowRangeReversed", 1, 2, 31, r10("1.000"), "区間距離の範囲が不正です", true},
+                      Check{"FlowDischargeZero", 1, 1, 41, r10("0.000"), "流量が０以下です", true},
+                      Check{"FlowDischargeNoRiverHas", 1, 1, 41, r10("-1E+30"), "流量が有効範囲外です", false},
+                      Check{"PlanYear1800", 2, 1, 81, r10("1800"), "計画年度が有効範囲外です", true},
+                      Check{"PlanRoughnessAboveTheCheck", 2, 5, 23, r10("0.500"), "計画断面座標：粗度係数が有効範囲外です", true},
+                      Check{"PlanIntervalNegative", 2, 1, 31, r10("-5.000"), "区間距離が負の値です", true},
+                      Check{"PresentYear1800", 3, 1, 81, r10("1800"), "測量年度が有効範囲外です", true},
+                      Check{"PresentYearBeyondAnInteger", 3, 1, 81, r10("40000"), "測量年度が有効範囲外です", false},
+                      Check{"LeveeCountNegative", 4, 2, 41, r10("-1"), "左岸川表段数が負の値です", false},
+                      Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", true},
+                      Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
+                      Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
+                      Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
+                      Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
+                      Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
+                      Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The messages of a reader that runs past the end name the file's line, empty lines
+// counted, as every fault line of the log does.
+TEST(EmptyLines, PastTheEndNamesTheFilesLine)
+{
+    struct Case {
+        int kind;
+        std::vector<std::string> lines; // the file cut short
+        std::string box;
+    };
+    const std::vector<std::string> levee = kindNumbered(4).lines, sections = kindNumbered(2).lines,
+                                   observed = kindNumbered(9).lines;
+    const Case cases[] = {
+        {7, {kindNumbered(7).lines[0]}, stoppedBox("ファイルにこれ以上データがありません。 4行目")},
+        {4, {levee[0], levee[1]}, stoppedBox("ファイルにこれ以上データがありません。 5行目")},
+        {2, {sections[0], sections[1]}, stoppedBox("ファイルの終わりを越えて読み込もうとしました。 5行目")},
+        {9, {observed[1]}, stoppedBox("3行目のデータ数だけの水位がありません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        KindFiles f(false);
+        const Imported got = import(f, c.kind, write(f, "cut.txt", "\r\n\r\n" + joined(c.lines, "\r\n")));
+        EXPECT_FALSE(got.stored);
+        ASSERT_FALSE(got.prompts.empty());
+        EXPECT_EQ(got.prompts.back(), c.box);
+    }
+}
+
+// A present section whose point roughness is no number stops the check at its record: the
+// log keeps its faults without a closing line, and nothing is stored.
+TEST(PresentSections, AStoppedCheckWritesNoClosingLine)
+{
+    std::vector<std::string> lines = kindNumbered(3).lines;
+    lines[4].replace(22, 10, r10("abc"));
+    KindFiles f(false);
+    const Imported got = import(f, 3, write(f, "stopped.txt", joined(lines, "\r\n")));
+    EXPECT_FALSE(got.stored);
+    EXPECT_NE(got.log.find("\r\n5行目 ,現況断面座標：粗度係数が数値ではありません\r\n"), std::string::npos) << got.log;
+    EXPECT_EQ(got.log.find("個のエラーを発見しました"), std::string::npos) << got.log;
+    EXPECT_EQ(got.log.find("エラーは発見されませんでした"), std::string::npos) << got.log;
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+}
 
 // Traps on invalid operations for the scope, as a program built with them would run.
 class InvalidTraps {
@@ -415,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfRange{"TraceLevel", 8, 1, 31, "1E+30", "左岸痕跡水位が有効範囲外です"},
                       OutOfRange{"StructureItem", 7, 4, 1, "1E+38", "項目１が有効範囲外です"},
                       OutOfRange{"StructureCount", 7, 4, 61, "40000", "項目７が有効範囲外です"},
-                      OutOfRange{"StructureType", 7, 1, 51, "1E+38", "構造物の種類が範囲外です"},
+                      OutOfRange{"StructureType", 7, 1, 51, "1E+38", "構造物の種類が有効範囲外です"},
                       OutOfRange{"Bank", 5, 1, 31, "1E+38", "左右岸区分が左岸、右岸に該当しません"},
                       OutOfRange{"Grain", 5, 2, 61, "1E+30", "粒径加積（ｄ２０）が有効範囲外です"},
                       OutOfRange{"FlowEnd", 1, 2, 31, "1E+30", "区間終点が有効範囲外です"},

@@ -43,8 +43,8 @@ bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bo
 {
     bool storable = true;
     long n = 0;
-    for (const auto& text : lines)
-        storable = check(++n, text) && storable;
+    for (std::size_t i = 0, end = riverfile::RecordsEnd(lines); i < end; ++i)
+        storable = check(++n, lines[i]) && storable;
     return storable;
 }
 
@@ -64,20 +64,28 @@ const FieldRange& RangeOf(FieldKind kind)
 {
     // Wide enough for every river, narrow enough that no value a Single can hold by
     // accident (1E+30, 1E+38) passes.
+    // A low end that warns is a check of a value its column holds: below it, down to the
+    // high end's negative, the value is stored as it stands and the log shows it.
     static const FieldRange ranges[] = {
-        /* Distance  */ {-1000, 1000, false, false},
-        /* Level     */ {-1000, 10000, false, false},
-        /* Size      */ {0, 100000, true, false},
-        /* Offset    */ {0, 100000, false, false},
-        /* Grain     */ {0, 10000, false, false},
-        /* Density   */ {0, 100000, false, false},
-        /* Discharge */ {0, 1000000, true, false},
-        /* Roughness */ {0, 1, false, false},
-        /* Interval  */ {0, 1000000, true, false},
-        /* Measure   */ {-1000000, 1000000, false, false},
-        /* Count     */ {0, 32767, false, true},
+        /* Distance  */ {-1000, 1000, false, false, false},
+        /* Level     */ {-1000, 10000, false, false, false},
+        /* Size      */ {0, 100000, true, false, true},
+        /* Offset    */ {0, 100000, false, false, true},
+        /* Grain     */ {0, 10000, false, false, true},
+        /* Density   */ {0, 100000, false, false, true},
+        /* Discharge */ {0, 1000000, true, false, true},
+        /* Roughness */ {0, 1, false, false, false},
+        /* Interval  */ {0, 1000000, true, false, true},
+        /* Measure   */ {-1000000, 1000000, false, false, false},
+        /* Count     */ {0, 32767, false, true, false},
     };
     return ranges[std::size_t(kind)];
+}
+
+storedvalue::Range DistanceRange()
+{
+    const FieldRange& km = RangeOf(FieldKind::Distance);
+    return storedvalue::Range::Between(km.low, km.high);
 }
 
 namespace {
@@ -103,9 +111,13 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     if (WithinRange(field, kind))
         return true;
     const FieldRange& range = RangeOf(kind);
-    const bool low = BelowLow(StoredValue(field, range), range);
+    const double value = StoredValue(field, range);
+    const bool low = BelowLow(value, range);
     const char* fault = !low || range.low != 0 ? "が有効範囲外です" : range.lowExcluded ? "が０以下です" : "が負の値です";
-    log.Fault(lineNo, "行目 ," + name + fault);
+    if (low && range.lowWarns && value >= -range.high)
+        log.Warn(lineNo, "行目 ," + name + fault);
+    else
+        log.Fault(lineNo, "行目 ," + name + (low && range.lowWarns ? "が有効範囲外です" : fault));
     return false;
 }
 

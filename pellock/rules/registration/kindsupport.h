@@ -4,6 +4,7 @@
 // of a new record, the kind's tables, and the river's records through a kind's saved query.
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/riverfile.h"
+#include "shared/common/storedvalue.h"
 
 #include <cstdint>
 #include <optional>
@@ -143,7 +144,7 @@ public:
 protected:
     std::vector<riverfile::FieldCutter> Records(const std::vector<std::string>& lines) override
     {
-        return {lines.begin(), lines.end()};
+        return {lines.begin(), lines.begin() + std::ptrdiff_t(riverfile::RecordsEnd(lines))};
     }
     RecordPlace Where(const riverfile::FieldCutter& line) const override
     {
@@ -186,17 +187,22 @@ struct FieldRange {
     double low, high;
     bool lowExcluded; // the low end itself is outside
     bool whole;       // rounded to a whole number when stored
+    bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };
 const FieldRange& RangeOf(FieldKind kind);
+// The distances a form takes: those the import takes, whatever the river's records span.
+storedvalue::Range DistanceRange();
 // True when the field is not numeric (logged elsewhere) or lies in its kind's range.
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
 // Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
-// "...が負の値です" below a low end of 0, "...が有効範囲外です" otherwise. Reals are
-// compared as the Single stored, whole numbers as the number stored. True when within.
+// "...が負の値です" below a low end of 0, "...が有効範囲外です" otherwise; below a low
+// end that warns, the line is a warning. Reals are compared as the Single stored, whole
+// numbers as the number stored. True when within.
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
 
-// The checking pass of a file of one record per line: `check` logs the faults of a line
-// (numbered from 1) and says whether it can be stored; false when any line cannot.
+// The checking pass of a file of one record per line, up to riverfile::RecordsEnd: `check`
+// logs the faults of a line (numbered from 1) and says whether it can be stored; false when
+// any line cannot.
 [[nodiscard]] bool CheckEachLine(const std::vector<std::string>& lines, const std::function<bool(long lineNo, const std::string& text)>& check);
 // An integer field's value: to the nearest integer, halves to the even one; a value
 // beyond a long gives the long's end on its side, so that a range check refuses it.

@@ -36,7 +36,7 @@ std::string kindCode(const FieldCutter& line)
 std::vector<Event> events(const std::vector<std::string>& lines)
 {
     std::vector<Event> found;
-    for (std::size_t i = 0; i < lines.size();) {
+    for (std::size_t i = 0, end = riverfile::RecordsEnd(lines); i < end;) {
         const long n = RoundedInt(FieldCutter(lines[i]).Number(observedcolumn::Count).value);
         found.push_back({i, n});
         i += 1 + std::size_t((n + 9) / 10);
@@ -72,7 +72,7 @@ ObservedLevelImport::ObservedLevelImport() : RecordImport(kObservedTables) {}
 bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool convertible = true;
-    for (std::size_t i = 0; i < lines.size();) {
+    for (std::size_t i = 0, end = riverfile::RecordsEnd(lines); i < end;) {
         const FieldCutter line(lines[i]);
         const long n = long(++i);
         convertible = CheckDivision(log, n, line.Division()) && convertible;
@@ -101,7 +101,7 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
         for (long v = 0; v < values; ++v) {
             if (v % 10 == 0 && i++ == lines.size())
                 throw msg::NumberedError(msg::ErrInputPastEnd,
-                                         std::to_string(n) + "行目のデータ数だけの水位がありません。");
+                                         std::to_string(log.FileLineNo(n)) + "行目のデータ数だけの水位がありません。");
             const auto value = FieldCutter(lines[i - 1]).Number(1 + std::size_t(v % 10) * 10);
             if (!value.numeric) {
                 log.Fault(long(i), "行目 ,水位が数値ではありません");

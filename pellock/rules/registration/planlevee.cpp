@@ -31,14 +31,14 @@ long announced(const NumberField& count) { return announcedOrNone(count).value_o
 // Cuts the records off the lines; a file that ends inside a record cannot be read. A count
 // that announces no number of berms leaves the next record's start unknown: the reading
 // ends with its record.
-std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
+// `log`, when given, names the file's lines.
+std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines, const ImportLog* log = nullptr)
 {
     std::vector<LeveeFileRecord> records;
     std::size_t at = 0;
     auto next = [&](long& lineNo) -> FieldCutter {
         if (at >= lines.size())
-            throw msg::error(msg::ErrInputPastEnd, " " +
-                                                               std::to_string(at + 1) + "行目");
+            throw msg::error(msg::ErrInputPastEnd, " " + std::to_string(log ? log->FileLineNo(long(at) + 1) : long(at) + 1) + "行目");
         lineNo = long(at) + 1;
         return FieldCutter(lines[at++]);
     };
@@ -53,7 +53,8 @@ std::vector<LeveeFileRecord> readRecords(const std::vector<std::string>& lines)
             }
         }
     };
-    for (bool readable = true; readable && at < lines.size();) {
+    const std::size_t end = riverfile::RecordsEnd(lines);
+    for (bool readable = true; readable && at < end;) {
         LeveeFileRecord r;
         FieldCutter section = next(r.lineNo);
         r.division = section.Division();
@@ -126,7 +127,7 @@ PlanLeveeImport::PlanLeveeImport() : RecordImport(kLeveeTables) {}
 bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool convertible = true;
-    for (const LeveeFileRecord& r : readRecords(lines)) {
+    for (const LeveeFileRecord& r : readRecords(lines, &log)) {
         const long n = r.lineNo;
         for (const auto& [field, name] : {std::pair{&r.start, "区間始点"}, std::pair{&r.end, "区間終点"},
                                           std::pair{&r.presentLow, "現況低水路粗度係数"},

@@ -84,6 +84,7 @@ std::vector<std::string> ReadLines(const std::string& path)
 RecordLines WithoutEmptyLines(std::vector<std::string> lines)
 {
     RecordLines kept;
+    kept.fileLines = long(lines.size());
     kept.lineNos.reserve(lines.size());
     std::size_t to = 0;
     for (std::size_t at = 0; at < lines.size(); ++at) {
@@ -97,6 +98,14 @@ RecordLines WithoutEmptyLines(std::vector<std::string> lines)
     lines.resize(to);
     kept.lines = std::move(lines);
     return kept;
+}
+
+std::size_t RecordsEnd(const std::vector<std::string>& lines)
+{
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].find_first_not_of(' ') == std::string::npos)
+        --end;
+    return end;
 }
 
 std::optional<std::string> FieldCutter::text(std::size_t firstColumn, std::size_t width) const

@@ -29,8 +29,14 @@ std::vector<std::string> ReadLines(const std::string& path);
 struct RecordLines {
     std::vector<std::string> lines;
     std::vector<long> lineNos;
+    long fileLines = 0; // the file's lines, empty ones counted
 };
 RecordLines WithoutEmptyLines(std::vector<std::string> lines);
+
+// Where the lines that can start a record end: lines of blanks alone after the last line
+// with anything else start none (an editor leaves such a line at the end of a file). A
+// record begun before that place may still take them as its own lines.
+std::size_t RecordsEnd(const std::vector<std::string>& lines);
 
 // A 10-column number as read: blank (reads as zero), a number, or not numeric.
 struct NumberField {

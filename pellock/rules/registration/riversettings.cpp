@@ -4,6 +4,7 @@
 #include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
+#include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/riverfile.h"
 
 #include <cmath>
@@ -90,6 +91,13 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     const double code = std::nearbyint(numbers::Val(b.code));
     if (code < -32768 || code > 32767)
         return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
+    // Junctions are distances along the river they join, stored as Singles.
+    const std::string fault = storedvalue::FirstFault(
+        storedvalue::Style::Pellock,
+        {{"下流端接続地点", numbers::Val(b.downPoint), storedvalue::Column::Single, DistanceRange()},
+         {"上流端接続地点", numbers::Val(b.upPoint), storedvalue::Column::Single, DistanceRange()}});
+    if (!fault.empty())
+        return ModuleMain::Refuse(fault);
     jet::Database& master = *state_.gdbMaster;
     if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() == 0)
         return ModuleMain::Refuse("該当するマスターデータがありません。");

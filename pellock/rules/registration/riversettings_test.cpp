@@ -64,6 +64,9 @@ TEST_F(RiverSettings, RefusalsChangeNothing)
         {{"黒川", "青葉川", "32768", "", "", "", ""}, "基本水準面コードが有効範囲から外れています"},
         {{"黒川", "一二三四五六七八九十", "", "", "", "", ""}, "本川河川名は19バイト以内で入力してください。"},
         {{"黒川", "青葉川", "", "", "", "ABCDEFGHIJKLMNOPQRST", ""}, "上流端接続河川名は19バイト以内で入力してください。"},
+        // A junction is a distance: no Single holds 1e99, and no river runs 1001 km.
+        {{"黒川", "青葉川", "", "", "1e99", "", ""}, "下流端接続地点が数値ではありません"},
+        {{"黒川", "青葉川", "", "", "", "", "1001"}, "上流端接続地点が有効範囲外です"},
     };
     for (const auto& [input, message] : cases) {
         EXPECT_FALSE(form.cmdOk_Click(input));

@@ -21,12 +21,13 @@ namespace structurecolumn {
 constexpr std::size_t Name = 21, NameBytes = 20, Distance = 41, Type = 51;
 } // namespace structurecolumn
 
-std::vector<StructurePair> readPairs(const std::vector<std::string>& lines)
+// `log`, when given, names the file's lines.
+std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, const ImportLog* log = nullptr)
 {
     std::vector<StructurePair> pairs;
-    for (std::size_t at = 0; at < lines.size(); at += 2) {
+    for (std::size_t at = 0, end = riverfile::RecordsEnd(lines); at < end; at += 2) {
         if (at + 1 >= lines.size())
-            throw msg::error(msg::ErrInputPastEnd, " " + std::to_string(at + 2) + "行目");
+            throw msg::error(msg::ErrInputPastEnd, " " + std::to_string(log ? log->FileLineNo(long(at) + 2) : long(at) + 2) + "行目");
         FieldCutter first(lines[at]), second(lines[at + 1]);
         StructurePair p;
         p.lineNo = long(at) + 1;
@@ -90,7 +91,7 @@ std::array<bool, 7> ItemsOfType(long type)
 bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool convertible = true;
-    for (const StructurePair& p : readPairs(lines)) {
+    for (const StructurePair& p : readPairs(lines, &log)) {
         const long n = p.lineNo;
         convertible = CheckNumeric(log, n, p.distance, "距離標") && convertible;
         if (!p.type.numeric)
@@ -100,7 +101,7 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         if (p.type.numeric && p.type.value < 0)
             log.Fault(n, "行目 ,構造物の種類が負の値です");
         else if (p.type.numeric && !p.typeStored())
-            log.Fault(n, "行目 ,構造物の種類が範囲外です");
+            log.Fault(n, "行目 ,構造物の種類が有効範囲外です");
         for (std::size_t i = 0; i < 7; ++i)
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
         CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");

@@ -86,15 +86,17 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             CheckRange(log, n, field, FieldKind::Size, name);
-        // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-        if (year.numeric && (year.value < 1900 || year.value > LastSurveyYear))
+        // An early year is stored as it stands; one beyond 16 bits cannot be.
+        if (year.numeric && year.value > LastSurveyYear)
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
+        else if (year.numeric && year.value < 1900)
+            log.Warn(n, "行目 ,測量年度が有効範囲外です");
         CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
         CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Offset, "横断位置");
         CheckRange(log, n, line.Number(vegetationcolumn::Branch), FieldKind::Offset, "枝下長さ");
         CheckRange(log, n, line.Number(vegetationcolumn::Density), FieldKind::Count, "繁茂タイプ");
         CheckRange(log, n, line.Number(vegetationcolumn::Tree), FieldKind::Count, "樹タイプ");
-        return !(year.numeric && year.value > LastSurveyYear) && convertible;
+        return convertible;
     });
 }
 
@@ -108,8 +110,8 @@ std::vector<PatchLine> VegetationImport::Records(const std::vector<std::string>&
 {
     SurveyYearChoice choice("選択", showNendoForm_);
     std::vector<PatchLine> patches;
-    for (const auto& text : lines) {
-        FieldCutter line(text);
+    for (std::size_t i = 0, end = riverfile::RecordsEnd(lines); i < end; ++i) {
+        FieldCutter line(lines[i]);
         const int year = yearOf(line, choice);
         patches.push_back({std::move(line), year});
     }

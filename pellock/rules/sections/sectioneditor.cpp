@@ -93,15 +93,15 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
             value = "0";
 
     SectionEdit c{};
-    auto distance = SingleValue(b.distance);
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
-        return ModuleMain::Refuse("距離標が数値ではありません"), std::nullopt;
+        return std::nullopt;
     auto interval = SingleValue(b.interval);
     if (!interval || (present && *interval < 0))
         return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
     if (*interval < 0)
         return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
-    c.distance = *distance;
+    c.distance = float(*distance);
     c.interval = *interval;
     c.year = std::int16_t(*year_);
     if (present) {
@@ -123,6 +123,10 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
             return std::nullopt;
         c.values.push_back(float(*value));
     }
+    const std::optional<int> division = riverCode();
+    if (!division)
+        return std::nullopt;
+    c.division = *division;
     c.segment = b.segment;
     if (present)
         c.leftBank = b.leftBank, c.rightBank = b.rightBank;
@@ -142,7 +146,7 @@ SectionValues SectionEditor::sectionValues(const SectionEdit& edit) const
     for (std::size_t i = 0; i < boxes.size(); ++i)
         values[boxes[i].column] = edit.values[i];
     values[Layout(kind_).segmentColumn] = edit.segment;
-    values["本支流区分"] = riverCode();
+    values["本支流区分"] = edit.division;
     if (kind_ == SectionKind::Present) {
         values["現況左岸構造区分"] = edit.leftBank;
         values["現況右岸構造区分"] = edit.rightBank;

@@ -31,6 +31,7 @@ struct SectionEdit {
     std::vector<float> values; // in the order of the boxes
     std::string segment;
     int leftBank, rightBank;
+    int division; // the river's 本支流区分
 };
 
 class SectionEditor : public KindEditor<SectionBoxes, SectionEdit> {

@@ -78,11 +78,13 @@ const SectionLayout& presentLayout()
 }
 
 // Reads one record from `at`; advances `at` past it. Returns false when some field of it
-// cannot be stored; sets `stop` when the reader cannot go on.
+// cannot be stored; sets `stop` when the reader cannot go on. With `stopsUnconverted`, a
+// value the range checks convert (区間距離, the year, a point's 距離 and 粗度係数) that is not
+// numeric stops the check at its record.
 class RecordReader {
 public:
-    RecordReader(const SectionLayout& layout, const std::vector<std::string>& lines, ImportLog& log)
-        : layout_(layout), lines_(lines), log_(log)
+    RecordReader(const SectionLayout& layout, const std::vector<std::string>& lines, ImportLog& log, bool stopsUnconverted)
+        : layout_(layout), lines_(lines), log_(log), stopsUnconverted_(stopsUnconverted)
     {
     }
 
@@ -111,16 +113,18 @@ public:
         auto year = riverfile::NumberAt(line1, 81);
         if (!year.numeric)
             notNumeric(layout_.yearName);
+        unconverted_ = stopsUnconverted_ && (!interval.numeric || !year.numeric);
         record.distance = distance.single();
         record.interval = interval.single();
         CheckRange(log_, lineNo_, distance, FieldKind::Distance, "距離標");
         CheckRange(log_, lineNo_, interval, FieldKind::Offset, "区間距離");
         if (year.numeric) {
             // 9999 passes: the store pass asks for the year.
-            if (year.value < 1900 || !Integer16(year.value)) {
+            // An early year is stored as it stands; one beyond 16 bits cannot be.
+            if (!Integer16(year.value))
                 fault(std::string(layout_.yearName) + "が有効範囲外です");
-                storable_ = storable_ && Integer16(year.value).has_value();
-            }
+            else if (year.value < 1900)
+                warn(std::string(layout_.yearName) + "が有効範囲外です");
             record.yearText = year.value == 0 ? "0" : ModuleMain::Trimmed(cp932::toUtf8(lineText(line1, 81, 10)));
         }
 
@@ -142,7 +146,7 @@ public:
         }
         record.count = *count;
         if (*count < 1)
-            fault("断面座標数が０以下です");
+            warn("断面座標数が０以下です");
         record.points.clear();
         record.points.reserve(std::size_t(std::max<int>(*count, 0)));
         for (int i = 0; i < *count; ++i) {
@@ -150,6 +154,8 @@ public:
                 pointLine_ = &next(at);
             record.points.push_back(point(*pointLine_, 1 + (i % PointsPerLine) * PointWidth));
         }
+        if (unconverted_)
+            stop = true;
         return storable_;
     }
 
@@ -158,7 +164,7 @@ private:
     {
         if (at >= lines_.size())
             throw msg::NumberedError(msg::ErrInputPastEnd, "ファイルの終わりを越えて読み込もうとしました。 " +
-                                                               std::to_string(at + 1) + "行目");
+                                                               std::to_string(log_.FileLineNo(long(at) + 1)) + "行目");
         lineNo_ = long(at) + 1; // every line read counts, a point line once
         return lines_[at++];
     }
@@ -167,6 +173,7 @@ private:
         return line.size() < column ? "" : line.substr(column - 1, width);
     }
     void fault(const std::string& message) { log_.Fault(lineNo_, "行目 ," + message); }
+    void warn(const std::string& message) { log_.Warn(lineNo_, "行目 ," + message); }
     // The names are put together only for a fault: the pass reads millions of fields.
     void notNumeric(const char* name, const char* prefix = "")
     {
@@ -215,16 +222,19 @@ private:
         }
         auto roughness = number(line, at + 22, "粗度係数", prefix);
         p.roughness = roughness.single();
+        unconverted_ = unconverted_ || (stopsUnconverted_ && (!distance.numeric || !roughness.numeric));
         if (roughness.numeric && (p.roughness < 0 || p.roughness > 0.2f))
-            fault(std::string(prefix) + "粗度係数が有効範囲外です");
+            warn(std::string(prefix) + "粗度係数が有効範囲外です");
         return p;
     }
 
     const SectionLayout& layout_;
     const std::vector<std::string>& lines_;
     ImportLog& log_;
+    const bool stopsUnconverted_;
     long lineNo_ = 0;
     bool storable_ = true;
+    bool unconverted_ = false;
     const std::string* pointLine_ = nullptr;
 };
 
@@ -363,10 +373,11 @@ std::vector<const char*> AttributeColumns(SectionKind kind)
 std::optional<std::vector<SectionRecord>> ReadSections(SectionKind kind, const std::vector<std::string>& lines,
                                                        ImportLog& log)
 {
-    RecordReader reader(Layout(kind), lines, log);
+    // The present sections' check cannot go on past a value its range checks convert.
+    RecordReader reader(Layout(kind), lines, log, kind == SectionKind::Present);
     std::vector<SectionRecord> records;
     bool storable = true;
-    for (std::size_t at = 0; at < lines.size();) {
+    for (std::size_t at = 0, end = riverfile::RecordsEnd(lines); at < end;) {
         SectionRecord record;
         bool stop = false;
         storable = reader.read(at, record, stop) && storable;
