@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <utility>
 
@@ -280,7 +281,26 @@ double parseFixedReal(std::string_view field, int implied, const std::string& wh
     return negative ? -v : v;
 }
 
+std::string notCp932(const FixedRecord& record)
+{
+    const std::vector<std::size_t> columns = cp932::undecodable(record.bytes());
+    if (columns.empty())
+        return {};
+    return record.source() + " " + std::to_string(record.lineNo()) + " 行目 " + std::to_string(columns.front()) +
+           " 桁目: CP932 の文字でないバイトがあります";
+}
+
 FixedFile FixedFile::read(const std::string& path)
+{
+    FixedFile f = readBytes(path);
+    // Bytes that are no CP932 text would be read as '?' in a name: the input is bad.
+    for (const FixedRecord& r : f.records_)
+        if (std::string bad = notCp932(r); !bad.empty())
+            throw InputError(bad);
+    return f;
+}
+
+FixedFile FixedFile::readBytes(const std::string& path)
 {
     std::string resolved = files::resolve(path);
     // A folder opens as a stream whose size reads as the largest offset: it is no input.
@@ -314,13 +334,6 @@ FixedFile FixedFile::read(const std::string& path)
     // A final line ended by an end-of-file character (0x1A) is not a record.
     if (!f.records_.empty() && f.records_.back().bytes() == "\x1a")
         f.records_.pop_back();
-    // Bytes that are no CP932 text would be read as '?' in a name: the input is bad.
-    for (const FixedRecord& r : f.records_) {
-        const std::vector<std::size_t> columns = cp932::undecodable(r.bytes());
-        if (!columns.empty())
-            throw InputError(path + " " + std::to_string(r.lineNo()) + " 行目 " + std::to_string(columns.front()) +
-                             " 桁目: CP932 の文字でないバイトがあります");
-    }
     return f;
 }
 
@@ -331,23 +344,43 @@ const FixedRecord& FixedFile::next()
     return records_[next_++];
 }
 
-// Fields filled with asterisks since a line was last written or shown. The asterisks are the
-// layout's sign of a value too wide for its field, never a result: a file line that carries
-// one stops the run (LineWriter::line).
-struct OverflowedField {
-    int width;
-    std::string value;
-};
+Formatted Formatted::asterisks(int width, std::string value)
+{
+    Formatted f(std::string(static_cast<std::size_t>(width), '*'));
+    f.overflows_.push_back({0, static_cast<std::size_t>(width), std::move(value)});
+    return f;
+}
+
+Formatted Formatted::substr(std::size_t pos, std::size_t n) const
+{
+    Formatted part(text_.substr(pos, n));
+    const std::size_t end = pos + part.size();
+    for (const Overflow& o : overflows_) {
+        const std::size_t from = std::max(o.at, pos), to = std::min(o.at + o.width, end);
+        if (from < to)
+            part.overflows_.push_back({from - pos, to - from, o.value});
+    }
+    return part;
+}
+
+Formatted& Formatted::operator+=(const Formatted& more)
+{
+    for (const Overflow& o : more.overflows_)
+        overflows_.push_back({o.at + text_.size(), o.width, o.value});
+    text_ += more.text_;
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Formatted& text)
+{
+    return out << text.text();
+}
 
 namespace {
 
-thread_local std::vector<OverflowedField> overflowedFields;
-
-std::string asterisks(int width, std::string value)
+Formatted asterisks(int width, std::string value)
 {
-    if (overflowedFields.size() < 64)
-        overflowedFields.push_back({width, std::move(value)});
-    return std::string(static_cast<std::size_t>(width), '*');
+    return Formatted::asterisks(width, std::move(value));
 }
 
 std::string valueText(double value)
@@ -359,12 +392,7 @@ std::string valueText(double value)
 
 } // namespace
 
-void forgetOverflowedFields()
-{
-    overflowedFields.clear();
-}
-
-std::string fmtI(long long value, int width)
+Formatted fmtI(long long value, int width)
 {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width)
@@ -396,7 +424,7 @@ bool roundedScaled(double magnitude, int decimals, unsigned long long& n)
 
 // Fw.d written straight into its field when roundedScaled gives the digits; the rules are those
 // of fmtF below.
-bool fixedFieldFast(double value, int width, int decimals, std::string& out)
+bool fixedFieldFast(double value, int width, int decimals, Formatted& out)
 {
     unsigned long long n = 0;
     if (!roundedScaled(std::fabs(value), decimals, n))
@@ -415,8 +443,8 @@ bool fixedFieldFast(double value, int width, int decimals, std::string& out)
         out = asterisks(width, valueText(value));
         return true;
     }
-    out.assign(static_cast<std::size_t>(width), ' ');
-    char* p = out.data() + (static_cast<std::size_t>(width) - needed);
+    std::string field(static_cast<std::size_t>(width), ' ');
+    char* p = field.data() + (static_cast<std::size_t>(width) - needed);
     if (negative)
         *p++ = '-';
     if (!dropZero)
@@ -427,6 +455,7 @@ bool fixedFieldFast(double value, int width, int decimals, std::string& out)
         p[k] = static_cast<char>('0' + frac % 10);
         frac /= 10;
     }
+    out = Formatted(std::move(field));
     return true;
 }
 
@@ -465,9 +494,9 @@ std::string roundedFixed(double magnitude, int decimals)
 
 } // namespace
 
-std::string fmtF(double value, int width, int decimals)
+Formatted fmtF(double value, int width, int decimals)
 {
-    std::string field;
+    Formatted field;
     if (std::isfinite(value) && fixedFieldFast(value, width, decimals, field))
         return field;
     if (!std::isfinite(value))
@@ -487,7 +516,7 @@ std::string fmtF(double value, int width, int decimals)
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
-std::string fmtE(double value, int width, int decimals)
+Formatted fmtE(double value, int width, int decimals)
 {
     if (!std::isfinite(value))
         return asterisks(width, valueText(value));
@@ -618,16 +647,18 @@ bool isAscii(char c)
 
 // CP932 keeps ASCII as it is, so only the runs of other characters go through the converter,
 // and the few different ones a file carries (labels, names) are converted once.
-void LineWriter::line(std::string_view utf8)
+void LineWriter::line(const Formatted& formatted)
 {
-    if (!overflowedFields.empty()) {
-        const std::vector<OverflowedField> fields = std::exchange(overflowedFields, {});
-        if (file_ && overflow_ == Overflow::Stops)
-            stopOnOverflow(utf8, fields);
-    }
     if (!file_)
         return;
     ++lines_;
+    putLine(formatted.text());
+    if (formatted.overflowed() && overflow_ == Overflow::Stops)
+        stopOnOverflow(formatted);
+}
+
+void LineWriter::putLine(std::string_view utf8)
+{
     // Most lines are all ASCII (numbers): written as they are.
     if (std::all_of(utf8.begin(), utf8.end(), isAscii)) {
         put(utf8);
@@ -664,33 +695,19 @@ void LineWriter::line(std::string_view utf8)
     put(bytes);
 }
 
-// The first overflowed field the line carries stops the run, naming the line and columns it
-// would have filled; the file, cut short, is removed so that no later engine reads it.
-void LineWriter::stopOnOverflow(std::string_view utf8, const std::vector<OverflowedField>& fields)
+// The line, written as it stands, stops the run naming its first field of asterisks and every
+// value of the line that did not fit.
+void LineWriter::stopOnOverflow(const Formatted& line)
 {
-    std::size_t from = 0, first = std::string_view::npos;
-    int width = 0;
+    const Formatted::Overflow& first = line.overflows().front();
     std::string values;
-    for (const OverflowedField& f : fields) {
-        const std::size_t at = utf8.find(std::string(static_cast<std::size_t>(f.width), '*'), from);
-        if (at == std::string_view::npos)
-            continue;
-        // Fields of one line may be formatted in any order: every value is named, with the first field.
-        if (first == std::string_view::npos || at < first) {
-            first = at;
-            width = f.width;
-        }
-        values += (values.empty() ? "" : ", ") + f.value;
-        from = at + static_cast<std::size_t>(f.width);
-    }
-    if (values.empty())
-        return;
-    const std::size_t column = cp932::fromUtf8(utf8.substr(0, first)).size() + 1; // columns count CP932 bytes
+    for (const Formatted::Overflow& o : line.overflows())
+        values += (values.empty() ? "" : ", ") + o.value;
+    const std::size_t column = cp932::fromUtf8(std::string_view(line.text()).substr(0, first.at)).size() + 1;
     abandon();
-    files::remove(path_);
-    throw InputError(path_ + " " + std::to_string(lines_ + 1) + " 行目 " + std::to_string(column) + "-" +
-                     std::to_string(column + static_cast<std::size_t>(width) - 1) + " 桁: 値 " + values + " が " +
-                     std::to_string(width) + " 桁の欄に収まりません");
+    throw InputError(path_ + " " + std::to_string(lines_) + " 行目 " + std::to_string(column) + "-" +
+                     std::to_string(column + first.width - 1) + " 桁: 値 " + values + " が " +
+                     std::to_string(first.width) + " 桁の欄に収まりません");
 }
 
 // A file cut short (a full disk) must not pass for a whole one: the writer fails, naming it.

@@ -2,6 +2,7 @@
 // Fixed-column records as the engines read and write them (Fortran edit rules).
 // Files are CP932; text handed to and from these functions is UTF-8.
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,11 +69,17 @@ long long parseFixedInt(std::string_view field, const std::string& where);
 int parseFixedInt32(std::string_view field, const std::string& where);
 double parseFixedReal(std::string_view field, int implied, const std::string& where);
 
+// The message naming the line's first byte that is no CP932 text; empty when there is none.
+std::string notCp932(const FixedRecord& record);
+
 // A whole input file read at once.
 class FixedFile {
 public:
-    // Throws InputError naming the file when it cannot be opened.
+    // Throws InputError naming the file when it cannot be opened, and naming the line and column
+    // of the first byte that is no CP932 text.
     static FixedFile read(const std::string& path);
+    // The same with the bytes as they stand, for a reader that checks its lines itself.
+    static FixedFile readBytes(const std::string& path);
 
     const std::string& path() const { return path_; }
     std::size_t size() const { return records_.size(); }
@@ -89,28 +96,71 @@ private:
     std::size_t next_ = 0;
 };
 
+// Text made by the edit descriptors below: a field, or a line joined from fields and plain
+// text. It keeps the fields that were filled with asterisks because their value did not fit,
+// wherever the text is cut, joined or kept before it is written, so that the writer of the
+// line stops the run (see LineWriter). Plain text converts to it.
+class Formatted {
+public:
+    // A field of asterisks: its place in the text, its width and the value that did not fit.
+    struct Overflow {
+        std::size_t at;
+        std::size_t width;
+        std::string value;
+    };
+
+    Formatted() = default;
+    Formatted(std::string text) : text_(std::move(text)) {}
+    Formatted(const char* text) : text_(text) {}
+    Formatted(std::string_view text) : text_(text) {}
+
+    const std::string& text() const { return text_; }
+    std::size_t size() const { return text_.size(); }
+    bool overflowed() const { return !overflows_.empty(); }
+    const std::vector<Overflow>& overflows() const { return overflows_; }
+    // `n` bytes from `pos`; a field of asterisks cut by it is still one.
+    Formatted substr(std::size_t pos, std::size_t n = std::string::npos) const;
+
+    // The same characters, whether or not a field of them did not fit.
+    friend bool operator==(const Formatted& a, std::string_view b) { return a.text_ == b; }
+
+    Formatted& operator+=(const Formatted& more);
+    friend Formatted operator+(Formatted a, const Formatted& b)
+    {
+        a += b;
+        return a;
+    }
+
+    // `width` asterisks standing for `value`.
+    static Formatted asterisks(int width, std::string value);
+
+private:
+    std::string text_;
+    std::vector<Overflow> overflows_;
+};
+
+// The text as it shows (test inputs, messages); a file of results is written by a LineWriter.
+std::ostream& operator<<(std::ostream& out, const Formatted& text);
+
 // Output edit descriptors. A value too wide for its field (or not finite) gives `width`
-// asterisks, and a LineWriter that writes them stops the run (see LineWriter).
-std::string fmtI(long long value, int width);
+// asterisks, marked in the result as a field that did not fit.
+Formatted fmtI(long long value, int width);
 // Fw.d; rounds half away from zero on the value's exact decimal expansion. With d = 0
 // the number ends with its decimal point ("620.").
-std::string fmtF(double value, int width, int decimals);
+Formatted fmtF(double value, int width, int decimals);
 // Ew.d: ".36000E+04" right-aligned, a minus sign when negative.
-std::string fmtE(double value, int width, int decimals);
+Formatted fmtE(double value, int width, int decimals);
 // Aw: the text blank-padded on the right (cut, never inside a character) to `width` CP932 bytes.
 std::string fmtA(std::string_view utf8, int width);
 // Aw as Fortran writes a shorter variable: right-aligned after blanks.
 std::string fmtAR(std::string_view utf8, int width);
 inline std::string fmtX(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-// Forgets the asterisk fields formatted so far (a run starts, a line goes to the console).
-void forgetOverflowedFields();
-
-struct OverflowedField;
 
 // Writes UTF-8 lines as CP932, each ended by CR LF; the file is created or replaced.
-// A line that carries a field an edit descriptor filled with asterisks throws InputError
-// naming the line and columns, and removes the file: results with a value too wide for its
-// field are not results. A log keeps such lines (its messages show what went wrong).
+// A line that carries a field of asterisks for a value too wide for it is written, and then
+// the writer throws InputError naming the line, the columns and the value: results with such
+// a value are not results, and the run stops (its frame removes its outputs). A log keeps such
+// lines and goes on (its messages show what went wrong).
 class LineWriter {
 public:
     enum class Overflow { Stops, Written };
@@ -124,13 +174,14 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
     // Both throw InputError when the bytes cannot be written.
-    void line(std::string_view utf8);
+    void line(const Formatted& utf8);
     void close();
 
 private:
+    void putLine(std::string_view utf8);
     void put(std::string_view bytes);
     void abandon() noexcept;
-    void stopOnOverflow(std::string_view utf8, const std::vector<OverflowedField>& fields);
+    [[noreturn]] void stopOnOverflow(const Formatted& line);
 
     std::FILE* file_ = nullptr;
     std::string path_;

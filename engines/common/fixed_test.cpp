@@ -113,14 +113,14 @@ TEST(FixedWrite, RoundsTheExactBinaryValue)
         for (double v : {k * 0.0005, static_cast<double>(static_cast<float>(k * 0.001f)), k * 0.125, k * 123.4567,
                          k * 1.0e7 + 0.5})
             for (int d : {0, 1, 2, 3}) {
-                std::string got = eng::fmtF(v, 30, d);
+                const std::string got = eng::fmtF(v, 30, d).text();
                 EXPECT_EQ(got.substr(got.find_first_not_of(' ')), exact(v, d)) << v << " " << d;
             }
 }
 
 TEST(FixedWrite, EditDescriptors)
 {
-    struct Case { std::string got, want; } cases[] = {
+    struct Case { eng::Formatted got; std::string want; } cases[] = {
         {eng::fmtF(12.3456, 10, 3), "    12.346"},
         {eng::fmtF(-0.5, 10, 3), "    -0.500"},
         {eng::fmtF(0.0625, 6, 3), " 0.063"},          // tie rounds away from zero
@@ -146,7 +146,7 @@ TEST(FixedWrite, EditDescriptors)
         {eng::fmtAR("ab", 4), "  ab"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.got, c.want);
+        EXPECT_EQ(c.got.text(), c.want);
 }
 
 TEST(FixedRead, RecordsOutliveTheirFile)
@@ -222,45 +222,49 @@ TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
 }
 
 // Asterisks are the layout's sign of a value too wide for its field: a result line that
-// carries them stops the run naming the line and the columns and leaves no file, while a log
-// keeps them and lines of asterisks that are text stay as they are.
+// carries them is written and then stops the run naming the line, the columns and the values,
+// whatever was formatted or written between; a log keeps them, and asterisks that are text stay.
 TEST(FixedWrite, AFieldTooWideForItsWidthStopsTheWriter)
 {
     testsupport::ScratchDir dir("fixed");
     const std::string path = (dir / "r.dat").string();
-    struct Case {
-        std::function<std::string()> line;
-        std::string message;   // empty: the line is written
-    } cases[] = {
-        {[] { return " 河川" + eng::fmtF(12.5, 10, 3) + eng::fmtF(1.0e9, 10, 3); },
-         " 2 行目 16-25 桁: 値 1E+09 が 10 桁の欄に収まりません"},
-        {[] { return eng::fmtI(123456, 5); }, " 2 行目 1-5 桁: 値 123456 が 5 桁の欄に収まりません"},
-        {[] { return "  " + eng::fmtE(1.0e120, 12, 5); }, " 2 行目 3-14 桁: 値 1E+120 が 12 桁の欄に収まりません"},
-        {[] { return eng::fmtF(std::nan(""), 8, 2); }, " 2 行目 1-8 桁: 値 NAN が 8 桁の欄に収まりません"},
-        {[] { return " **********" + eng::fmtF(1.0, 10, 3); }, ""},
+    // Lines formatted first and written later, as writers that build a file's lines before
+    // writing them do: each keeps its own fields of asterisks.
+    const eng::Formatted lines[] = {
+        " 河川" + eng::fmtF(12.5, 10, 3) + eng::fmtF(1.0e9, 10, 3),
+        eng::fmtI(123456, 5),
+        "  " + eng::fmtE(1.0e120, 12, 5),
+        eng::fmtF(std::nan(""), 8, 2),
+        (eng::fmtF(1.0, 6, 2) + eng::fmtF(-1.0e7, 8, 1) + eng::fmtI(1234, 3)).substr(3, 12),
+        eng::fmtF(1.0e8, 14, 6).substr(0, 8),
+        " **********" + eng::fmtF(1.0, 10, 3),
     };
-    for (const Case& c : cases) {
+    const std::string messages[] = {
+        " 2 行目 16-25 桁: 値 1E+09 が 10 桁の欄に収まりません",
+        " 2 行目 1-5 桁: 値 123456 が 5 桁の欄に収まりません",
+        " 2 行目 3-14 桁: 値 1E+120 が 12 桁の欄に収まりません",
+        " 2 行目 1-8 桁: 値 NAN が 8 桁の欄に収まりません",
+        " 2 行目 4-11 桁: 値 -1E+07, 1234 が 8 桁の欄に収まりません", // cut to its last field's first column
+        " 2 行目 1-8 桁: 値 1E+08 が 8 桁の欄に収まりません",
+        "",
+    };
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
         eng::LineWriter w(path);
         w.line("first");
         try {
-            w.line(c.line());
+            w.line(lines[k]);
             w.close();
-            EXPECT_EQ(c.message, "") << "written";
-            EXPECT_TRUE(std::filesystem::exists(path));
+            EXPECT_EQ(messages[k], "") << k << " written";
         } catch (const eng::InputError& e) {
-            EXPECT_EQ(std::string(e.what()), path + c.message);
-            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_EQ(std::string(e.what()), path + messages[k]);
+            EXPECT_FALSE(w.isOpen());
         }
+        // The line stands in the file as the layout has it; whether the file stays is the run's rule.
+        EXPECT_EQ(testsupport::ReadFile(path), "first\r\n" + cp932::fromUtf8(lines[k].text()) + "\r\n") << k;
     }
-    // A value formatted for a message shown elsewhere stops no later line.
-    eng::fmtF(1.0e9, 10, 3);
-    eng::forgetOverflowedFields();
     eng::LineWriter log((dir / "r.log").string(), eng::LineWriter::Overflow::Written);
     log.line(" 値" + eng::fmtF(1.0e9, 10, 3));
-    eng::LineWriter after(path);
-    after.line(" **********");
     log.close();
-    after.close();
     EXPECT_EQ(testsupport::ReadFile(dir / "r.log"), " \x92\x6c**********\r\n");
 }
 

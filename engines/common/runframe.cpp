@@ -2,9 +2,11 @@
 
 #include "platform/files/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace eng {
 
@@ -14,7 +16,6 @@ const char* const kPausePrompt = "Pause - Please enter a blank line (to continue
 RunFrame::RunFrame(EngineTraits traits, std::ostream& console, std::istream& input, std::string dir)
     : traits_(std::move(traits)), console_(console), input_(input), dir_(std::move(dir))
 {
-    forgetOverflowedFields();
 }
 
 RunFrame::~RunFrame() = default;
@@ -40,21 +41,53 @@ void RunFrame::OpenRunFiles()
 
 FixedFile RunFrame::ReadControlFile()
 {
-    return FixedFile::read(inDir(traits_.controlFile));
+    return FixedFile::readBytes(inDir(traits_.controlFile));
 }
 
-std::vector<FixedRecord> RunFrame::ReadControlLines(int count, int width)
+namespace {
+
+// Why a control line cannot be taken: a NUL would cut a path short, and a byte that is no CP932
+// text would be read as another character.
+std::string badControlLine(const FixedRecord& line)
 {
-    FixedFile file = ReadControlFile();
-    if (static_cast<int>(file.size()) < count)
-        throw InputError(traits_.controlFile + ": " + std::to_string(count) + " 行必要ですが " +
-                         std::to_string(file.size()) + " 行しかありません");
+    const std::size_t nul = line.bytes().find('\0');
+    if (nul != std::string_view::npos)
+        return line.source() + " " + std::to_string(line.lineNo()) + " 行目 " + std::to_string(nul + 1) +
+               " 桁目: NUL 文字があります";
+    return notCp932(line);
+}
+
+} // namespace
+
+std::vector<FixedRecord> RunFrame::ControlLines(const FixedFile& control, int count, int width,
+                                                std::initializer_list<int> outputs)
+{
     std::vector<FixedRecord> lines;
-    for (int i = 0; i < count; ++i) {
-        const FixedRecord& r = file[static_cast<std::size_t>(i)];
+    const int present = std::min(count, static_cast<int>(control.size()));
+    for (int i = 0; i < present; ++i) {
+        const FixedRecord& r = control[static_cast<std::size_t>(i)];
         lines.emplace_back(r.raw(1, width), r.source(), r.lineNo());
     }
+    // The outputs that can be named go first, whatever else is wrong with the file.
+    for (int n : outputs) {
+        if (n > present || !badControlLine(control[static_cast<std::size_t>(n - 1)]).empty())
+            continue;
+        const std::string path = PathOf(lines[static_cast<std::size_t>(n - 1)]);
+        clearOutput(path);
+        outputs_.push_back(path);
+    }
+    if (present < count)
+        throw InputError(traits_.controlFile + ": " + std::to_string(count) + " 行必要ですが " +
+                         std::to_string(control.size()) + " 行しかありません");
+    for (int i = 0; i < count; ++i)
+        if (std::string bad = badControlLine(control[static_cast<std::size_t>(i)]); !bad.empty())
+            throw InputError(bad);
     return lines;
+}
+
+std::vector<FixedRecord> RunFrame::ReadControlLines(int count, int width, std::initializer_list<int> outputs)
+{
+    return ControlLines(ReadControlFile(), count, width, outputs);
 }
 
 int RunFrame::ReadFixedInt(const FixedRecord& line, int width)
@@ -70,11 +103,9 @@ std::string RunFrame::PathOf(const FixedRecord& line) const
     return inDir(path);
 }
 
-std::string RunFrame::OutputOf(const FixedRecord& line)
+void RunFrame::KeepReport(const std::string& path)
 {
-    std::string path = PathOf(line);
-    clearOutput(path);
-    return path;
+    std::erase(outputs_, path);
 }
 
 void RunFrame::clearOutput(const std::string& path)
@@ -86,16 +117,15 @@ void RunFrame::clearOutput(const std::string& path)
         Abort(path + ": 前回の計算結果を削除できません");
 }
 
-void RunFrame::WriteLog(const std::string& line)
+void RunFrame::WriteLog(const Formatted& line)
 {
     log_.line(line);
 }
 
-void RunFrame::WriteConsole(const std::string& line)
+void RunFrame::WriteConsole(const Formatted& line)
 {
     // The console of this platform shows UTF-8.
-    forgetOverflowedFields();
-    console_ << line << '\n';
+    console_ << line.text() << '\n';
     console_.flush();
 }
 
@@ -137,7 +167,7 @@ void RunFrame::FatalBox(const std::vector<std::string>& lines, Order order)
     for (const auto& l : lines)
         logLines.push_back(" " + l); // box lines reach the log one column further right
     writeGroup(logLines, lines, order);
-    closeLog();
+    endStopped();
     Pause();
     WriteConsole(kStopLine);
     throw RunEnd{kExitStopped};
@@ -145,21 +175,21 @@ void RunFrame::FatalBox(const std::vector<std::string>& lines, Order order)
 
 void RunFrame::StopAfterLines()
 {
-    closeLog();
+    endStopped();
     WriteConsole(kStopLine);
     throw RunEnd{kExitStopped};
 }
 
 void RunFrame::StopWithText(const std::string& text)
 {
-    closeLog();
+    endStopped();
     WriteConsole(text);
     throw RunEnd{kExitStopped};
 }
 
 void RunFrame::EndKeepingMarker(int exitCode)
 {
-    closeLog();
+    endStopped();
     throw RunEnd{exitCode};
 }
 
@@ -179,7 +209,10 @@ void RunFrame::Abort(const std::string& message)
     try {
         if (log_.isOpen())
             WriteLog(" " + message);
-        closeLog();
+    } catch (const InputError&) {
+    }
+    try {
+        endStopped();
     } catch (const InputError&) {
     }
     WriteConsole(" " + message);
@@ -189,6 +222,17 @@ void RunFrame::Abort(const std::string& message)
 void RunFrame::closeLog()
 {
     log_.close();
+}
+
+// What the run wrote is cut short or carries values that did not fit: no later engine may take
+// it for a result, nor an earlier run's file of the same name (those went at the start).
+void RunFrame::endStopped()
+{
+    const std::vector<std::string> outputs = std::exchange(outputs_, {});
+    for (const std::string& path : outputs)
+        if (files::exists(path) && !files::isDirectory(path) && !files::remove(path))
+            WriteConsole(" " + path + ": 途中までの計算結果を削除できません");
+    closeLog();
 }
 
 int runEngine(const EngineTraits& traits, const std::function<void(RunFrame&)>& body, std::ostream& console,

@@ -3,6 +3,7 @@
 #include "engines/common/fixed.h"
 
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,25 +47,33 @@ public:
 
     // Creates or replaces the empty marker and the log.
     void OpenRunFiles();
-    // Reads `count` lines of the control file, each blank-padded (or cut) to `width` bytes.
-    // A missing control file or a file with fewer lines throws InputError naming it.
-    std::vector<FixedRecord> ReadControlLines(int count, int width);
-    // The control file's whole content, for engines that read an optional tail (Ruvane).
+    // The control file's lines with their bytes as they stand (ControlLines checks them).
     FixedFile ReadControlFile();
+    // `count` lines of the control file, each blank-padded (or cut) to `width` bytes. The lines
+    // numbered in `outputs` (from 1) name the run's outputs: the file of an earlier run under
+    // each name is removed at once, and a run that stops removes what it wrote there (see
+    // KeepReport). An output line that is missing or not whole names nothing; then a control
+    // file of fewer lines, or a line that holds a NUL or a byte that is no CP932 text, throws
+    // InputError naming it. So every engine takes its outputs here, before the first step that
+    // can stop, and a stopped run leaves nothing a later engine, list or plot could read as its own.
+    std::vector<FixedRecord> ControlLines(const FixedFile& control, int count, int width,
+                                          std::initializer_list<int> outputs = {});
+    std::vector<FixedRecord> ReadControlLines(int count, int width, std::initializer_list<int> outputs = {});
     // The integer in the first `width` columns, blanks counting as nothing.
     static int ReadFixedInt(const FixedRecord& line, int width);
     // A path line: the whole line without trailing blanks, relative to the working directory.
     std::string PathOf(const FixedRecord& line) const;
-    // An output's path line: a file of an earlier run under that name is removed at once.
-    // Every engine takes its outputs this way before the first step that can stop, so that a
-    // stopped run leaves nothing a later engine, list or plot could read as its own.
-    std::string OutputOf(const FixedRecord& line);
+    // An output that a stop keeps, as it keeps the log: a report of what the run read (the network
+    // engines' check file). An earlier run's file of that name is still removed at the start.
+    void KeepReport(const std::string& path);
 
     void WriteLogAndConsole(const std::vector<std::string>& lines, Order order);
-    void WriteLog(const std::string& line);
-    void WriteConsole(const std::string& line);
+    // A value that did not fit its field is shown as its asterisks.
+    void WriteLog(const Formatted& line);
+    void WriteConsole(const Formatted& line);
 
-    // Box lines to log and console, the pause, then the stop line; the marker stays.
+    // Every end but the normal one removes the run's outputs and keeps its log and marker.
+    // Box lines to log and console, the pause, then the stop line.
     [[noreturn]] void FatalBox(const std::vector<std::string>& lines, Order order = Order::LogFirst);
     // Message lines already written by the engine: the stop line without a pause.
     [[noreturn]] void StopAfterLines();
@@ -84,6 +93,8 @@ public:
 
 private:
     void clearOutput(const std::string& path);
+    // The log closed and the outputs removed: the start of every end but the normal one.
+    void endStopped();
     void writeGroup(const std::vector<std::string>& logLines, const std::vector<std::string>& consoleLines,
                     Order order);
     void closeLog();
@@ -93,6 +104,7 @@ private:
     std::istream& input_;
     std::string dir_;
     LineWriter log_;
+    std::vector<std::string> outputs_;
 };
 
 // Runs the engine's body in a frame on the process's console, in the current directory,

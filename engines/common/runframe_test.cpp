@@ -54,16 +54,67 @@ protected:
 
 TEST_F(ProbeTest, NormalEndKeepsTheLogAndDeletesTheMarker)
 {
-    ProbeRun r = run("0\r\ninput.dat   \r\n"); // the path's trailing blanks are not part of it
+    ProbeRun r = run("0\r\nresult.dat\r\ninput.dat   \r\n"); // the path's trailing blanks are not part of it
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.console, " 入力 2 行\nStop - Program terminated.\n");
     EXPECT_FALSE(fs::exists(dir / "Probe.err"));
     EXPECT_EQ(slurp(dir / "Probe.log"), cp932::fromUtf8(" 入力 2 行") + "\r\n");
+    EXPECT_EQ(slurp(dir / "result.dat"), cp932::fromUtf8(" 結果") + "\r\n");
+}
+
+// Whatever ends a run early, it leaves neither an earlier run's output nor what it wrote itself
+// before the stop; its log and marker stay.
+TEST_F(ProbeTest, EveryStopRemovesTheOutputsAndKeepsLogAndMarker)
+{
+    std::ofstream(dir / "bad.dat", std::ios::binary) << "\x81\x7f\r\n";
+    const struct {
+        std::string control, console;
+    } stops[] = {
+        {"1\r\nresult.dat\r\ninput.dat\r\n", " 河川名が不正です"},
+        {"2\r\nresult.dat\r\ninput.dat\r\n", " SUB:INPUT "},
+        {"3\r\nresult.dat\r\ninput.dat\r\n", "result.dat 2 行目 1-10 桁: 値 1E+09 が 10 桁の欄に収まりません"},
+        {"0\r\nresult.dat\r\nnone.dat\r\n", "none.dat: ファイルを開けません"},
+        {"0\r\nresult.dat\r\nbad.dat\r\n", "bad.dat 1 行目 1 桁目: CP932 の文字でないバイトがあります"},
+    };
+    for (const auto& stop : stops) {
+        std::ofstream(dir / "result.dat") << "earlier";
+        ProbeRun r = run(stop.control, "\n");
+        EXPECT_NE(r.status, 0) << stop.control;
+        EXPECT_NE(r.console.find(stop.console), std::string::npos) << r.console;
+        EXPECT_FALSE(fs::exists(dir / "result.dat")) << stop.control;
+        EXPECT_TRUE(fs::exists(dir / "Probe.err")) << stop.control;
+        EXPECT_TRUE(fs::exists(dir / "Probe.log")) << stop.control;
+    }
+}
+
+// A control file that cannot be taken as it stands stops the run naming the line, once the
+// outputs its whole lines name are gone: a NUL would cut a path short, a byte that is no CP932
+// would be read as another character.
+TEST_F(ProbeTest, ABadControlLineStopsTheRunNamingItAfterTheNamedOutputsAreGone)
+{
+    const struct {
+        std::string control, console;
+        bool earlierLeft;
+    } cases[] = {
+        {std::string("0\r\nresult.dat\r\ninput.dat\0x\r\n", 29), "PROBE.INP 3 行目 10 桁目: NUL 文字があります", false},
+        {"0\x81\x7f\r\nresult.dat\r\ninput.dat\r\n", "PROBE.INP 1 行目 2 桁目: CP932 の文字でないバイトがあります", false},
+        {"0\r\nresult.dat\r\n", "PROBE.INP: 3 行必要ですが 2 行しかありません", false},
+        // The output line itself names no file safely: the main program clears the run's outputs.
+        {std::string("0\r\nresult.dat\0\r\ninput.dat\r\n", 27), "PROBE.INP 2 行目 11 桁目: NUL 文字があります", true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "result.dat") << "earlier";
+        ProbeRun r = run(c.control);
+        EXPECT_EQ(r.status, eng::kExitAbnormal);
+        EXPECT_NE(r.console.find(c.console), std::string::npos) << r.console;
+        EXPECT_EQ(fs::exists(dir / "result.dat"), c.earlierLeft) << c.console;
+        EXPECT_FALSE(fs::exists(dir / "result.da")) << c.console;
+    }
 }
 
 TEST_F(ProbeTest, FatalBoxPausesThenStopsKeepingMarkerAndLog)
 {
-    ProbeRun r = run("1\r\ninput.dat\r\n", "\n");
+    ProbeRun r = run("1\r\nresult.dat\r\ninput.dat\r\n", "\n");
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.console, " 入力 2 行\n*****\n 河川名が不正です\n*****\n"
                          "Pause - Please enter a blank line (to continue) or a DOS command.\n"
@@ -76,20 +127,20 @@ TEST_F(ProbeTest, FatalBoxPausesThenStopsKeepingMarkerAndLog)
 
 TEST_F(ProbeTest, PauseNeverRunsWhatIsTypedAndEndOfInputCountsAsBlank)
 {
-    ProbeRun typed = run("1\r\ninput.dat\r\n", "touch ran.txt\n");
+    ProbeRun typed = run("1\r\nresult.dat\r\ninput.dat\r\n", "touch ran.txt\n");
     EXPECT_FALSE(fs::exists(dir / "ran.txt"));
     EXPECT_NE(typed.console.find("Stop - Program terminated."), std::string::npos);
-    ProbeRun eof = run("1\r\ninput.dat\r\n", "");
+    ProbeRun eof = run("1\r\nresult.dat\r\ninput.dat\r\n", "");
     EXPECT_NE(eof.console.find("Stop - Program terminated."), std::string::npos);
 }
 
 TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
 {
-    ProbeRun text = run("2\r\ninput.dat\r\n");
+    ProbeRun text = run("2\r\nresult.dat\r\ninput.dat\r\n");
     EXPECT_EQ(text.console, " 入力 2 行\n SUB:INPUT \n");
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
 
-    ProbeRun missing = run("0\r\nnone.dat\r\n");
+    ProbeRun missing = run("0\r\nresult.dat\r\nnone.dat\r\n");
     EXPECT_EQ(missing.status, eng::kExitAbnormal);
     EXPECT_NE(missing.console.find("none.dat: ファイルを開けません"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
@@ -97,13 +148,13 @@ TEST_F(ProbeTest, StopWithTextAndAbnormalEndsKeepTheMarker)
 
     // A byte that is no CP932 text stops the run naming file, line and column.
     std::ofstream(dir / "bad.dat", std::ios::binary) << "a\r\nb\x81\x7f\r\n";
-    ProbeRun badByte = run("0\r\nbad.dat\r\n");
+    ProbeRun badByte = run("0\r\nresult.dat\r\nbad.dat\r\n");
     EXPECT_EQ(badByte.status, eng::kExitAbnormal);
     EXPECT_NE(badByte.console.find("bad.dat 2 行目 2 桁目: CP932 の文字でないバイトがあります"), std::string::npos)
         << badByte.console;
     EXPECT_TRUE(fs::exists(dir / "Probe.err"));
 
-    ProbeRun badNumber = run("x\r\ninput.dat\r\n");
+    ProbeRun badNumber = run("x\r\nresult.dat\r\ninput.dat\r\n");
     EXPECT_EQ(badNumber.status, eng::kExitAbnormal);
     EXPECT_NE(badNumber.console.find("PROBE.INP 1 行目 1-1 桁"), std::string::npos);
 }
@@ -138,14 +189,14 @@ TEST(RunFrame, OutputsOfAnEarlierRunAreRemovedWhenNamed)
     testsupport::ScratchDir scratch("frame_outputs");
     const fs::path dir = scratch.path();
     std::ofstream(dir / "Result.Dat") << "earlier";
+    std::ofstream(dir / "X.INP") << "result.dat\r\nempty\r\n\r\n";
     fs::create_directory(dir / "empty");
     std::ostringstream console;
     std::istringstream input;
     eng::RunFrame f({"X.INP", "", "", false}, console, input, dir.string());
-    EXPECT_EQ(f.OutputOf(eng::FixedRecord("result.dat")), (dir / "result.dat").string());
+    const auto lines = f.ReadControlLines(3, 255, {1, 2, 3});
+    EXPECT_EQ(f.PathOf(lines[0]), (dir / "result.dat").string());
     EXPECT_FALSE(fs::exists(dir / "Result.Dat"));
-    f.OutputOf(eng::FixedRecord("empty"));
-    f.OutputOf(eng::FixedRecord(""));
     EXPECT_TRUE(fs::is_directory(dir / "empty"));
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_EQ(console.str(), "");

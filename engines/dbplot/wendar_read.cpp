@@ -14,24 +14,26 @@ namespace msg {
 std::vector<std::string> sectionLimit(int reading)
 {
     const std::string stars(35, '*');
-    return {"  " + stars, std::string(" ") + sect::msg::kHeader, "  断面数の制限は" + eng::fmtI(kMaxSections, 5) + "です。",
-            "  読み込み断面数" + eng::fmtI(reading, 5), "  " + stars};
+    return {"  " + stars, std::string(" ") + sect::msg::kHeader,
+            ("  断面数の制限は" + eng::fmtI(kMaxSections, 5) + "です。").text(),
+            ("  読み込み断面数" + eng::fmtI(reading, 5)).text(), "  " + stars};
 }
 
 std::vector<std::string> pointLimit(const std::string& river, const std::string& km, int points)
 {
-    return sect::msg::limitBox(" 横断座標数が制限を越えています。MAX=" + eng::fmtI(kMaxPoints, 4) + " " +
-                               eng::fmtA(river, 19) + km + eng::fmtI(points, 5));
+    return sect::msg::limitBox((" 横断座標数が制限を越えています。MAX=" + eng::fmtI(kMaxPoints, 4) + " " +
+                                eng::fmtA(river, 19) + km + eng::fmtI(points, 5))
+                                   .text());
 }
 
 } // namespace msg
 
 void FILSET(WendarModel& m, eng::RunFrame& frame)
 {
-    std::vector<eng::FixedRecord> lines = frame.ReadControlLines(7, 255);
-    m.OudanPath = frame.OutputOf(lines[4]);
-    m.FlowPath = frame.OutputOf(lines[5]);
-    m.ListPath = frame.OutputOf(lines[6]);
+    std::vector<eng::FixedRecord> lines = frame.ReadControlLines(7, 255, {5, 6, 7});
+    m.OudanPath = frame.PathOf(lines[4]);
+    m.FlowPath = frame.PathOf(lines[5]);
+    m.ListPath = frame.PathOf(lines[6]);
     m.CaseLine = lines[0].text(1, 101);
     m.SectionKind = eng::RunFrame::ReadFixedInt(lines[1], 1) == 0 ? 'K' : 'G';
     m.SectionPath = frame.PathOf(lines[m.SectionKind == 'K' ? 2 : 3]);

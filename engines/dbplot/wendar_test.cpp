@@ -72,8 +72,9 @@ TEST_F(WendarRun, SectionLimitBox)
                        "  ***********************************\n"
                        "Pause - Please enter a blank line (to continue) or a DOS command.\n"
                        "Stop - Program terminated.\n");
-    // The result files of an earlier run do not survive a stopped one.
-    EXPECT_EQ(fs::file_size(dir / "oudan.wrk"), 0u);
+    // The result files of an earlier run do not survive a stopped one, nor what it wrote itself.
+    for (const char* output : {"oudan.wrk", "flow.dsk", "dbinf.dat"})
+        EXPECT_FALSE(fs::exists(dir / output)) << output;
 }
 
 TEST_F(WendarRun, PointLimit)
@@ -101,13 +102,13 @@ TEST_F(WendarRun, ChannelWidthFromPilesInMetresOrKilometres)
 {
     for (std::array<double, 4> piles : {std::array<double, 4>{0, 100, 100, 100}, std::array<double, 4>{0, 0.1, 0.1, 0.1}}) {
         SCOPED_TRACE(piles[2]);
-        std::string text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3) + eng::fmtF(0.0, 10, 3);
+        std::string text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3).text() + eng::fmtF(0.0, 10, 3).text();
         for (double p : piles)
-            text += eng::fmtF(p, 10, 3);
-        text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3) + "\r\n\r\n" + std::string(60, ' ') +
-                eng::fmtI(2, 10) + "\r\n";
+            text += eng::fmtF(p, 10, 3).text();
+        text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3).text() + "\r\n\r\n" + std::string(60, ' ') +
+                eng::fmtI(2, 10).text() + "\r\n";
         for (double x : {0.0, 100.0})
-            text += " 0" + eng::fmtF(x, 10, 3) + eng::fmtF(10.0, 10, 3) + eng::fmtF(0.03, 10, 3);
+            text += " 0" + eng::fmtF(x, 10, 3).text() + eng::fmtF(10.0, 10, 3).text() + eng::fmtF(0.03, 10, 3).text();
         testsupport::WriteFile(dir / "data712.dat", text + "\r\n");
         std::string console;
         ASSERT_EQ(run(console), eng::kExitNormal) << console;

@@ -39,7 +39,7 @@ void LIST(const WendarModel& m, eng::LineWriter& out)
     out.line(eng::fmtA(m.CaseLine, 101));
     for (std::size_t i = 0; i < m.data.sections.size(); ++i) {
         const sect::Section& s = m.data.sections[i];
-        std::string line = eng::fmtA(s.KmLabel, 10);
+        eng::Formatted line = eng::fmtA(s.KmLabel, 10);
         for (float v : {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1], s.HighWaterLevel, s.Freeboard,
                         s.CrownHeight[0], s.CrownHeight[1], s.ChannelWidth, s.LowWaterChannelWidth, s.BedHeight})
             line += eng::fmtF(v, 10, 3);

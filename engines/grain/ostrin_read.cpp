@@ -88,7 +88,7 @@ std::vector<float> sampleSetting(const OstrinModel& m, int mode, float uniform, 
 
 std::string SampleName(const OstrinModel& m, int s)
 {
-    std::string km = eng::fmtF(m.SampleKm[static_cast<std::size_t>(s)], 10, 3);
+    const std::string km = eng::fmtF(m.SampleKm[static_cast<std::size_t>(s)], 10, 3).text();
     return " 河川名 " + rtrim(m.SampleRiver[static_cast<std::size_t>(s)]) + " 距離標 " +
            km.substr(std::min(km.find_first_not_of(' '), km.size()));
 }

@@ -6,8 +6,8 @@ const eng::EngineTraits kTraits{"OSTRIN.INP", "Ostrin.err", "Ostrin.log", false}
 
 void RunOstrin(eng::RunFrame& frame)
 {
-    std::vector<eng::FixedRecord> control = frame.ReadControlLines(5, 256);
-    const std::string workPath = frame.OutputOf(control[4]);
+    std::vector<eng::FixedRecord> control = frame.ReadControlLines(5, 256, {5});
+    const std::string workPath = frame.PathOf(control[4]);
     frame.OpenRunFiles();
     OstrinInputs in{eng::FixedFile::read(frame.PathOf(control[0])), eng::FixedFile::read(frame.PathOf(control[1])),
                     eng::FixedFile::read(frame.PathOf(control[2])), eng::FixedFile::read(frame.PathOf(control[3]))};

@@ -88,7 +88,7 @@ protected:
     {
         std::string curve;
         for (int k = 1; k <= 10; ++k)
-            curve += eng::fmtF(0.2 * k, 10, 3);
+            curve += eng::fmtF(0.2 * k, 10, 3).text();
         return "0" + eng::fmtA(river, 19) + km + std::string(20, ' ') + curve;
     }
     static std::string place(const std::string& river, const std::string& km, const std::string& value)
@@ -144,7 +144,7 @@ TEST_F(OstrinRun, TwentyClassesAndNoSamples)
 {
     std::string boundaries;
     for (int j = 1; j <= 21; ++j)
-        boundaries += eng::fmtF(0.1 * j, 10, 3);
+        boundaries += eng::fmtF(0.1 * j, 10, 3).text();
     write("Kasyojou01.Dat", {"1     0.4001     0.500", "20" + boundaries});
     write("data714.dat", {});
     write("Dataku.Dat", {});

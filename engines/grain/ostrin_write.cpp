@@ -4,12 +4,12 @@ namespace ostrin {
 
 void OUTPUT(const OstrinModel& m, eng::LineWriter& out)
 {
-    std::string classes = eng::fmtI(m.GrainClassCount, 2);
+    eng::Formatted classes = eng::fmtI(m.GrainClassCount, 2);
     for (float d : m.ClassDiameter)
         classes += eng::fmtE(d, 10, 4);
     out.line(classes);
     for (std::size_t s = 0; s < static_cast<std::size_t>(m.SampleCount); ++s) {
-        std::string fractions =
+        eng::Formatted fractions =
             eng::fmtI(m.SampleCode[s], 1) + eng::fmtA(m.SampleRiver[s], 19) + eng::fmtF(m.SampleKm[s], 10, 3);
         for (float f : m.ClassFraction[s])
             fractions += eng::fmtF(f, 10, 3);

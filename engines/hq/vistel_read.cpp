@@ -23,24 +23,18 @@ int freeInt(const eng::FixedRecord& line)
 // INP_VISTEL: the control lines, each cut to 255 columns.
 void INP_VISTEL(VistelModel& m, eng::RunFrame& frame)
 {
-    eng::FixedFile control = frame.ReadControlFile();
-    auto lineAt = [&](std::size_t k) {
-        if (k >= control.size())
-            frame.Abort(control.path() + ": " + std::to_string(k + 1) + " 行目がありません");
-        const eng::FixedRecord& r = control[k];
-        return eng::FixedRecord(r.raw(1, 255), r.source(), r.lineNo());
-    };
-    m.ControlLine = {lineAt(0), lineAt(1)};
+    const eng::FixedFile control = frame.ReadControlFile();
+    m.ControlLine = frame.ControlLines(control, 2, 255);
     m.EvaluationKind = freeInt(m.ControlLine[0]);
     m.CaseCount = freeInt(m.ControlLine[1]);
     if (m.CaseCount < 1 || m.CaseCount > kMaxCases)
         frame.Abort(control.path() + " 2 行目: ケース数は 1 から " + std::to_string(kMaxCases) + " でなければなりません (" +
                     std::to_string(m.CaseCount) + ")");
-    for (std::size_t k = 2; k < static_cast<std::size_t>(2 * m.CaseCount + 4); ++k)
-        m.ControlLine.push_back(lineAt(k));
-    const std::size_t outputs = static_cast<std::size_t>(2 + 2 * m.CaseCount);
-    m.HqPath = frame.OutputOf(m.ControlLine[outputs]);
-    m.RyukaPath = frame.OutputOf(m.ControlLine[outputs + 1]);
+    // The two lines after the cases name the outputs.
+    const int outputs = 2 * m.CaseCount + 2;
+    m.ControlLine = frame.ControlLines(control, outputs + 2, 255, {outputs + 1, outputs + 2});
+    m.HqPath = frame.PathOf(m.ControlLine[static_cast<std::size_t>(outputs)]);
+    m.RyukaPath = frame.PathOf(m.ControlLine[static_cast<std::size_t>(outputs + 1)]);
 }
 
 void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)

@@ -223,7 +223,7 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     VistelModel m;
     m.SectionCount = 45;
     for (int j = 0; j < 45; ++j) {
-        m.KmLabel.push_back(eng::fmtF(j * 0.2, 10, 3));
+        m.KmLabel.push_back(eng::fmtF(j * 0.2, 10, 3).text());
         m.CapacityLeft.push_back(100.0f);
         m.CapacityRight.push_back(100.0f);
         m.CurveA.push_back(25.0f);

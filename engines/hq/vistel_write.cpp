@@ -5,9 +5,9 @@ namespace vistel {
 namespace {
 
 // A section without a curve shows its B as asterisks, the mark the list has always had.
-std::string curveB(float b)
+eng::Formatted curveB(float b)
 {
-    return b == kNoFit ? std::string(8, '*') : eng::fmtF(b, 8, 2);
+    return b == kNoFit ? eng::Formatted(std::string(8, '*')) : eng::fmtF(b, 8, 2);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ struct NetworkModel {
     std::vector<int> ComputationOrder; // 0-based section numbers, lowest rank first
 
     // Receives every line meant for the check file (Selmar mirrors it to its log).
-    std::function<void(const std::string&)> report;
+    std::function<void(const eng::Formatted&)> report;
 };
 
 bool isBlankName(const std::string& name);
@@ -106,11 +106,11 @@ void RNKSET(NetworkModel& m, int mode, const std::string& river, const std::stri
 void RSORT(std::vector<int>& keys, std::vector<int>& index);
 
 // File lines (UTF-8, written as CP932 by the line writers).
-std::string rowLine(const DistributionRow& r);
-std::vector<std::string> echoHead(const TributaryCondition& c, int riverNumber);
-std::string sectionRecord(const RiverSection& s);
+eng::Formatted rowLine(const DistributionRow& r);
+std::vector<eng::Formatted> echoHead(const TributaryCondition& c, int riverNumber);
+eng::Formatted sectionRecord(const RiverSection& s);
 // The work file: count line and one record per position of the computation order.
-std::vector<std::string> NETOUT(const NetworkModel& m);
+std::vector<eng::Formatted> NETOUT(const NetworkModel& m);
 
 // The whole run of one build on the frame.
 void RunNetwork(eng::RunFrame& frame, Build build);

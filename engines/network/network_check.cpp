@@ -8,7 +8,7 @@ namespace network {
 
 namespace {
 
-std::string km10(float v)
+eng::Formatted km10(float v)
 {
     return eng::fmtF(v, 10, 3);
 }

@@ -39,7 +39,7 @@ DistributionRow readRow(const eng::FixedRecord& r)
     return {r.real(1, 10, 3), r.real(11, 10, 3), r.real(21, 10, 3), r.real(31, 10, 3)};
 }
 
-std::string limitLine(const char* head, int limit, int width)
+eng::Formatted limitLine(const char* head, int limit, int width)
 {
     return head + eng::fmtI(limit, width) + text::kLimitTail;
 }
@@ -82,7 +82,7 @@ int RED721(NetworkModel& m, eng::FixedFile& in)
         c.UpstreamRiver = tidyConnection(up.raw(1, kNameBytes));
         c.UpstreamKm = up.real(20, 10, 3);
 
-        for (const std::string& line : echoHead(c, number))
+        for (const eng::Formatted& line : echoHead(c, number))
             m.report(line);
         if (c.RowCount > kMaxRows) {
             m.report(limitLine(text::kRowLimitHead, kMaxRows, 2));

@@ -2,7 +2,6 @@
 #include "engines/network/network.h"
 #include "engines/network/network_texts.h"
 
-#include "platform/files/files.h"
 #include "engines/common/runframe.h"
 
 namespace network {
@@ -26,30 +25,26 @@ std::vector<std::string> failureNotice(Build build, const eng::FixedRecord& chec
     return {text::kNoticeFrame, text::kNoticeError, pointer, text::kNoticeAdvice, text::kNoticeFrame};
 }
 
-void closeDeleting(eng::LineWriter& file)
-{
-    file.close();
-    files::remove(file.path());
-}
-
 } // namespace
 
 void RunNetwork(eng::RunFrame& frame, Build build)
 {
     const bool selmar = build == Build::Selmar;
-    const std::vector<eng::FixedRecord> control = frame.ReadControlLines(3, kControlWidth);
-    const std::string workPath = frame.OutputOf(control[1]);
-    const std::string checkPath = frame.OutputOf(control[2]);
+    const std::vector<eng::FixedRecord> control = frame.ReadControlLines(3, kControlWidth, {2, 3});
+    const std::string workPath = frame.PathOf(control[1]);
+    const std::string checkPath = frame.PathOf(control[2]);
+    // The check file shows what was read, also when the run stops; the work file does not stay.
+    frame.KeepReport(checkPath);
     frame.OpenRunFiles();
     eng::FixedFile conditions = eng::FixedFile::read(frame.PathOf(control[0]));
     eng::LineWriter work(workPath);
     eng::LineWriter check(checkPath);
 
     NetworkModel m;
-    m.report = [&](const std::string& line) {
-        check.line(line);
+    m.report = [&](const eng::Formatted& line) {
         if (selmar)
             frame.WriteLog(line);
+        check.line(line); // a value too wide for its field stops the run once the line is there
     };
 
     int inputFlag = 0;
@@ -59,7 +54,6 @@ void RunNetwork(eng::RunFrame& frame, Build build)
         // The check file keeps the echo up to the unreadable line and says why it ends there.
         check.line(std::string(" ") + e.what());
         check.close();
-        closeDeleting(work);
         frame.Abort(e.what());
     }
     const int checkFlag = CHK721(m);
@@ -67,7 +61,7 @@ void RunNetwork(eng::RunFrame& frame, Build build)
     if (inputFlag == 0 && checkFlag == 0) {
         networkFlag = NETSET(m);
         if (networkFlag == 0)
-            for (const std::string& line : NETOUT(m))
+            for (const eng::Formatted& line : NETOUT(m))
                 work.line(line);
     }
     if (inputFlag + checkFlag + networkFlag == 0) {
@@ -77,17 +71,16 @@ void RunNetwork(eng::RunFrame& frame, Build build)
     }
 
     const std::vector<std::string> notice = failureNotice(build, control[2]);
+    work.close();
+    check.close();
     if (selmar) {
         for (const std::string& line : notice)
             frame.WriteConsole(line);
-        closeDeleting(work);
-        check.close();
     } else {
-        closeDeleting(work);
-        check.close();
         frame.WriteLogAndConsole(notice, eng::Order::LogFirst);
     }
-    // A failed check ends the process normally so that the batch goes on; the marker stays.
+    // A failed check ends the process normally so that the batch goes on; the marker stays and
+    // the work file goes.
     if (frame.traits().stopLineAtNormalEnd)
         frame.WriteConsole(eng::kStopLine);
     frame.EndKeepingMarker(eng::kExitNormal);

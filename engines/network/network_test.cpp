@@ -43,7 +43,7 @@ struct Model {
     {
         m.Conditions = std::move(rivers);
         m.ConditionCount = static_cast<int>(m.Conditions.size());
-        m.report = [this](const std::string& l) { lines.push_back(l); };
+        m.report = [this](const eng::Formatted& l) { lines.push_back(l.text()); };
     }
     std::vector<int> ranks() const
     {
@@ -302,7 +302,7 @@ TEST(WorkFile, RecordColumns)
     s.FromKm = 1;
     s.ToKm = 2;
     s.BendSwitch = 1;
-    const std::string rec = cp932::fromUtf8(sectionRecord(s));
+    const std::string rec = cp932::fromUtf8(sectionRecord(s).text());
     ASSERT_EQ(rec.size(), 158u);
     EXPECT_EQ(rec.substr(0, 5), " -888");
     EXPECT_EQ(rec.substr(10, 8), "  1234.5");
@@ -318,7 +318,9 @@ TEST(WorkFile, NoRiverGivesTheCountLineAlone)
 {
     Model none({});
     EXPECT_EQ(NETSET(none.m), 0);
-    EXPECT_EQ(NETOUT(none.m), (std::vector<std::string>{"    0"}));
+    const std::vector<eng::Formatted> lines = NETOUT(none.m);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "    0");
 }
 
 class ReadConditions : public ::testing::Test {
@@ -331,7 +333,7 @@ protected:
             out << cp932::fromUtf8(l) << "\r\n";
         out.close();
         eng::FixedFile in = eng::FixedFile::read(path);
-        t.m.report = [this](const std::string& l) { t.lines.push_back(l); };
+        t.m.report = [this](const eng::Formatted& l) { t.lines.push_back(l.text()); };
         return RED721(t.m, in);
     }
     testsupport::ScratchDir scratch{"data721"};
@@ -370,10 +372,10 @@ TEST_F(ReadConditions, EchoTidiesNamesAndReadsImpliedDecimals)
 TEST_F(ReadConditions, TwentyRiversOfFiftyRowsPassAndOneMoreOfEitherStops)
 {
     auto block = [](int rows) {
-        std::vector<std::string> b{"R" + std::string(18, ' ') + std::string(24, ' ') + eng::fmtI(rows, 10),
+        std::vector<std::string> b{"R" + std::string(18, ' ') + std::string(24, ' ') + eng::fmtI(rows, 10).text(),
                                    blankConnection(), blankConnection()};
         for (int j = 0; j < rows; ++j)
-            b.push_back(eng::fmtF(j, 10, 3) + eng::fmtF(j + 1, 10, 3) + "     1.000     1.000");
+            b.push_back(eng::fmtF(j, 10, 3).text() + eng::fmtF(j + 1, 10, 3).text() + "     1.000     1.000");
         return b;
     };
     std::vector<std::string> twenty;
@@ -401,7 +403,7 @@ TEST_F(ReadConditions, TwentyRiversOfFiftyRowsPassAndOneMoreOfEitherStops)
 TEST_F(ReadConditions, NegativeRowCountNamesItsLine)
 {
     try {
-        read({"R" + std::string(42, ' ') + eng::fmtI(-1, 10), blankConnection(), blankConnection()});
+        read({"R" + std::string(42, ' ') + eng::fmtI(-1, 10).text(), blankConnection(), blankConnection()});
         FAIL() << "no error";
     } catch (const eng::InputError& e) {
         EXPECT_NE(std::string(e.what()).find("1 行目 44-53 桁"), std::string::npos) << e.what();

@@ -6,12 +6,12 @@ namespace network {
 using eng::fmtF;
 using eng::fmtI;
 
-std::string rowLine(const DistributionRow& r)
+eng::Formatted rowLine(const DistributionRow& r)
 {
     return fmtF(r.FromKm, 10, 3) + fmtF(r.ToKm, 10, 3) + fmtF(r.Discharge, 10, 3) + fmtF(r.WaterLevel, 10, 3);
 }
 
-std::vector<std::string> echoHead(const TributaryCondition& c, int riverNumber)
+std::vector<eng::Formatted> echoHead(const TributaryCondition& c, int riverNumber)
 {
     return {
         "  KASEN" + fmtI(riverNumber, 3),
@@ -24,7 +24,7 @@ std::vector<std::string> echoHead(const TributaryCondition& c, int riverNumber)
     };
 }
 
-std::string sectionRecord(const RiverSection& s)
+eng::Formatted sectionRecord(const RiverSection& s)
 {
     return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + fmtF(s.Discharge, 8, 1) + fmtF(s.StartLevel, 8, 3) +
            nameText(s.River) + fmtF(s.FromKm, 8, 3) + fmtF(s.ToKm, 8, 3) + nameText(s.DownstreamRiver) +
@@ -34,9 +34,9 @@ std::string sectionRecord(const RiverSection& s)
            fmtI(s.SubmergedBridgeSwitch, 2) + fmtI(s.BendSwitch, 2);
 }
 
-std::vector<std::string> NETOUT(const NetworkModel& m)
+std::vector<eng::Formatted> NETOUT(const NetworkModel& m)
 {
-    std::vector<std::string> lines{fmtI(m.RiverSectionCount, 5)};
+    std::vector<eng::Formatted> lines{fmtI(m.RiverSectionCount, 5)};
     for (int p : m.ComputationOrder)
         lines.push_back(sectionRecord(m.Sections[static_cast<std::size_t>(p)]));
     return lines;

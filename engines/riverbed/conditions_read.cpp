@@ -26,7 +26,7 @@ void RJYOKEN(Model& m)
     SayConsole(m, msg::kJoukenHead);
 
     // Each field in turn: its words, and a stop after them when the code is unknown.
-    auto say = [&](const std::string& line, bool stop) {
+    auto say = [&](const eng::Formatted& line, bool stop) {
         Say(m, line);
         if (stop)
             Stop(m);

@@ -33,12 +33,12 @@ namespace {
 
 void Run(eng::RunFrame& frame, Model& m)
 {
-    const std::vector<eng::FixedRecord> lines = frame.ReadControlLines(13, 256);
-    const auto line = [&](int n) -> const eng::FixedRecord& { return lines[static_cast<std::size_t>(n - 1)]; };
     // The results of an earlier run go first: nothing of it may pass for this run's.
+    const std::vector<eng::FixedRecord> lines = frame.ReadControlLines(13, 256, {9, 10, 11, 12, 13});
+    const auto line = [&](int n) -> const eng::FixedRecord& { return lines[static_cast<std::size_t>(n - 1)]; };
     std::array<std::string, 5> results;
     for (int k = 0; k < 5; ++k)
-        results[static_cast<std::size_t>(k)] = frame.OutputOf(line(9 + k));
+        results[static_cast<std::size_t>(k)] = frame.PathOf(line(9 + k));
     frame.WriteConsole("");
     frame.WriteConsole(" CASE COMMENT1    : " + line(1).text(1, 256));
 

@@ -6,19 +6,19 @@
 
 namespace durnel {
 
-void SayLog(Model& m, const std::string& line)
+void SayLog(Model& m, const eng::Formatted& line)
 {
     if (m.io.frame)
         m.io.frame->WriteLog(line);
 }
 
-void SayConsole(Model& m, const std::string& line)
+void SayConsole(Model& m, const eng::Formatted& line)
 {
     if (m.io.frame)
         m.io.frame->WriteConsole(line);
 }
 
-void Say(Model& m, const std::string& line)
+void Say(Model& m, const eng::Formatted& line)
 {
     SayLog(m, line);
     SayConsole(m, line);
@@ -62,13 +62,13 @@ std::string Num(float v)
     // A value too wide for the fixed form, or past the reals, is named all the same.
     if (!std::isfinite(v))
         return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
-    std::string s = std::fabs(v) < 1.0e15f ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5);
+    const std::string s = (std::fabs(v) < 1.0e15f ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5)).text();
     return s.substr(s.find_first_not_of(' '));
 }
 
 std::string Km(float km)
 {
-    return eng::fmtF(km, 10, 3);
+    return eng::fmtF(km, 10, 3).text();
 }
 
 } // namespace durnel

@@ -126,9 +126,9 @@ inline constexpr const char* kLayerOverflow = " 交換層の粒度構成が有�
 namespace durnel {
 
 // A message to the log and then the console.
-void Say(Model& m, const std::string& line);
-void SayLog(Model& m, const std::string& line);
-void SayConsole(Model& m, const std::string& line);
+void Say(Model& m, const eng::Formatted& line);
+void SayLog(Model& m, const eng::Formatted& line);
+void SayConsole(Model& m, const eng::Formatted& line);
 // Ends the run at once, the error marker kept; `text` is the last console line when given.
 [[noreturn]] void Stop(Model& m, const std::string& text = {});
 // Stops in `procedure` on a quantity of section I at level H that is not finite, naming the

@@ -34,14 +34,14 @@ void ClassBlock(Model& m, File f, const R2<MXK>& values, bool fixed)
 {
     Header(m, f, " Num=", m.NSEC);
     for (int I = 1; I <= m.NSEC; ++I) {
-        std::string line = Label(m, I) + fmtF(m.XKM(I), 10, 3);
+        eng::Formatted line = Label(m, I) + fmtF(m.XKM(I), 10, 3);
         for (int K = 1; K <= m.NK; ++K)
             line += fixed ? fmtF(values(K, I), 10, 3) : fmtE(values(K, I), 10, 5);
         m.io.res[f].line(line);
     }
 }
 
-std::string BudgetLine(const std::string& label, float bi, float bo, float si, float so, float dv, float in,
+eng::Formatted BudgetLine(const std::string& label, float bi, float bo, float si, float so, float dv, float in,
                        float out, float net)
 {
     const float err = in - out - net;

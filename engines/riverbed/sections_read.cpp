@@ -181,8 +181,8 @@ void RDANMEN(Model& m)
         kept.push_back(Compress(raw, N == 1));
         m.NPT(N) = static_cast<int>(kept.back().size());
         if (m.NPT(N) != NP) {
-            const std::string line = msg::kCompressed + Km(m.XKM(N)) + eng::fmtI(NP, 5) + " ==> " +
-                                     eng::fmtI(m.NPT(N), 5);
+            const std::string line =
+                (msg::kCompressed + Km(m.XKM(N)) + eng::fmtI(NP, 5) + " ==> " + eng::fmtI(m.NPT(N), 5)).text();
             for (const std::string& l : {std::string(msg::kStars), line, std::string(msg::kStars)})
                 SayLog(m, l);
             for (const std::string& l : {std::string(msg::kStars), line, std::string(msg::kStars)})

@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 
 inline std::string F(double v, int w = 10, int d = 3)
 {
-    return eng::fmtF(v, w, d);
+    return eng::fmtF(v, w, d).text();
 }
 inline std::string I(long long v, int w = 10)
 {
-    return eng::fmtI(v, w);
+    return eng::fmtI(v, w).text();
 }
 inline std::string River(const std::string& name = "本川")
 {

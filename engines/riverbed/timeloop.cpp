@@ -22,7 +22,7 @@ void ZeroTotals(Model& m)
         m.DZB(I) = m.DZS(I) = m.DZ(I) = m.DZSUM(I) = m.DEPNET(I) = m.DEPRT(I) = 0;
 }
 
-std::string Progress(const Model& m, int JJ, int IED)
+eng::Formatted Progress(const Model& m, int JJ, int IED)
 {
     using eng::fmtI;
     return " 計算ステップ " + fmtI(m.LOOP, 5) + "(YEAR)" + eng::fmtAR("  STEP=", 8) + fmtI(JJ, 8) +

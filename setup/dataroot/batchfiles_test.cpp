@@ -114,10 +114,10 @@ TEST_F(BatchTest, RiverbedBatchRunsWithATributarySample)
             bytes += cp932::fromUtf8(l) + "\r\n";
         testsupport::WriteFile(simulate / name, bytes);
     };
-    auto F = [](double v) { return eng::fmtF(v, 10, 3); };
+    auto F = [](double v) { return eng::fmtF(v, 10, 3).text(); };
     const std::string main = eng::fmtA("本川", 19);
     write("TOBRIN.INP", {"data721.dat", "Tobrin.Wrk", "Tobrin.Chk"});
-    write("data721.dat", {main + F(0) + F(0) + "0000" + eng::fmtI(1, 10) + F(0) + F(0) + F(0), std::string(19, ' ') + F(0),
+    write("data721.dat", {main + F(0) + F(0) + "0000" + eng::fmtI(1, 10).text() + F(0) + F(0) + F(0), std::string(19, ' ') + F(0),
                           std::string(19, ' ') + F(0), F(0) + F(3.8) + F(200) + F(102.6)});
     write("OSTRIN.INP", {"Kasyojou01.Dat", "data714.dat", "Dataku.Dat", "Datakok.Dat", "Ostrin.Wrk"});
     // Classes around 0.5, 5 and 50 mm, porosity and exchange layer from the files.

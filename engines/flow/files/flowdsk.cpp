@@ -6,7 +6,7 @@ using eng::fmtA;
 using eng::fmtF;
 using eng::fmtI;
 
-std::string flowDskCountLine(int riverCount, int sectionCount)
+eng::Formatted flowDskCountLine(int riverCount, int sectionCount)
 {
     return fmtI(riverCount, 5) + fmtI(sectionCount, 5);
 }
@@ -16,12 +16,12 @@ std::string flowDskRiverLine(const std::string& riverName, const std::string& se
     return fmtA(riverName, 19) + fmtA(sectionKind, 1);
 }
 
-std::string flowDskSectionCountLine(int sectionCount)
+eng::Formatted flowDskSectionCountLine(int sectionCount)
 {
     return fmtI(sectionCount, 5);
 }
 
-std::string flowDskSectionLine(const FlowDskSection& s)
+eng::Formatted flowDskSectionLine(const FlowDskSection& s)
 {
     return fmtA(s.kmLabel, 10) + fmtF(s.level, 10, 3) + fmtF(s.highWaterLevel, 10, 3) + fmtF(s.crownLeft, 10, 3) +
            fmtF(s.crownRight, 10, 3) + fmtF(s.freeboard, 10, 3) + fmtF(s.computedLevel, 10, 3) +

@@ -27,12 +27,12 @@ struct FlowDskRiver {
 };
 
 // Line 2: river count in columns 1-5, section count in columns 6-10.
-std::string flowDskCountLine(int riverCount, int sectionCount);
+eng::Formatted flowDskCountLine(int riverCount, int sectionCount);
 // River name in columns 1-19, section kind ("K" or "G") in column 20.
 std::string flowDskRiverLine(const std::string& riverName, const std::string& sectionKind);
 // The river's section count in columns 1-5.
-std::string flowDskSectionCountLine(int sectionCount);
-std::string flowDskSectionLine(const FlowDskSection& s);
+eng::Formatted flowDskSectionCountLine(int sectionCount);
+eng::Formatted flowDskSectionLine(const FlowDskSection& s);
 
 // The whole file: case line, counts, then each river's block. `sectionCount` is the count of
 // line 2 (the section count of the run's section list).

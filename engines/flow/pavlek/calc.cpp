@@ -54,9 +54,9 @@ void startMessages(PavlekModel& m, int r)
 {
     const Reach& x = m.reach(r);
     m.frame->WriteConsole("");
-    std::string discharge = std::string(text::kDischarge) + eng::fmtF(x.ReachDischarge, 10, 3) + " (m3/s)";
+    std::string discharge = (text::kDischarge + eng::fmtF(x.ReachDischarge, 10, 3) + " (m3/s)").text();
     if (x.StartLevel != 0.0f)
-        say(m, {discharge, std::string(text::kDownstreamLevel) + eng::fmtF(x.StartLevel, 10, 3) + " (m)"});
+        say(m, {discharge, (text::kDownstreamLevel + eng::fmtF(x.StartLevel, 10, 3) + " (m)").text()});
     else
         say(m, {discharge, text::kLevelFromBelow});
 }

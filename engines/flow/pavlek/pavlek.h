@@ -178,7 +178,7 @@ struct PavlekModel {
 
 // Messages: console first, then the log, as all of Pavlek's messages.
 void say(PavlekModel& m, const std::vector<std::string>& lines);
-void logLine(PavlekModel& m, const std::string& line);
+void logLine(PavlekModel& m, const eng::Formatted& line);
 // The lines on console and log, then the stop line; the marker stays.
 [[noreturn]] void stopAfter(PavlekModel& m, const std::vector<std::string>& lines);
 // A real among free-format items.

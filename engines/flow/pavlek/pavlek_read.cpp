@@ -15,7 +15,7 @@ void say(PavlekModel& m, const std::vector<std::string>& lines)
     m.frame->WriteLogAndConsole(lines, eng::Order::ConsoleFirst);
 }
 
-void logLine(PavlekModel& m, const std::string& line)
+void logLine(PavlekModel& m, const eng::Formatted& line)
 {
     m.frame->WriteLog(line);
 }
@@ -67,15 +67,15 @@ void overLimit(PavlekModel& m, const std::string& what, int value, int limit)
 
 void FILSET(PavlekModel& m)
 {
-    std::vector<FixedRecord> lines = m.frame->ReadControlLines(9, 255);
+    std::vector<FixedRecord> lines = m.frame->ReadControlLines(9, 255, {4, 5, 6, 7});
     ControlPaths& p = m.paths;
     p.table = m.frame->PathOf(lines[0]);
     p.structures = m.frame->PathOf(lines[1]);
     p.sections = m.frame->PathOf(lines[2]);
-    p.results = m.frame->OutputOf(lines[3]);
-    p.flowDsk = m.frame->OutputOf(lines[4]);
-    p.bends = m.frame->OutputOf(lines[5]);
-    p.bankVelocities = m.frame->OutputOf(lines[6]);
+    p.results = m.frame->PathOf(lines[3]);
+    p.flowDsk = m.frame->PathOf(lines[4]);
+    p.bends = m.frame->PathOf(lines[5]);
+    p.bankVelocities = m.frame->PathOf(lines[6]);
     p.supercritical = m.frame->PathOf(lines[7]);
     eng::RunFrame::ReadFixedInt(lines[8], 10); // the dead-water switch: read, not used
 }
@@ -230,7 +230,7 @@ void REDSTR(PavlekModel& m, FixedFile& in)
     m.structures.clear();
     while (!in.atEnd()) {
         if (static_cast<int>(m.structures.size()) == kMaxStructures)
-            m.frame->FatalBox({text::kStructureLimitRule, text::kStructureLimit + eng::fmtI(kMaxStructures, 5),
+            m.frame->FatalBox({text::kStructureLimitRule, (text::kStructureLimit + eng::fmtI(kMaxStructures, 5)).text(),
                                text::kStructureLimitRule});
         const FixedRecord& l = in.next();
         Structure s;

@@ -86,7 +86,7 @@ void PRINT3(const PavlekModel& m, eng::LineWriter& out)
 {
     out.line(fmtA(m.CaseLine, 101));
     eachRiverSection(m, [&](const River& river, const Section& s) {
-        std::string line = fmtA(river.RiverName, 19) + eng::fmtX(6) + fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10);
+        eng::Formatted line = fmtA(river.RiverName, 19) + eng::fmtX(6) + fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10);
         for (int k = 1; k <= 4; ++k)
             line += fmtF(s.StripVelocity[static_cast<std::size_t>(s.StripIndexOfCode[static_cast<std::size_t>(k)])],
                          10, 3);

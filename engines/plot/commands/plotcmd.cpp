@@ -13,12 +13,12 @@ constexpr float kRadiansPerDegree = 3.141592f / 180.0f;
 constexpr int kMaxSymbolBytes = 198;
 constexpr int kMaxKanjiChars = 49;
 
-std::string real(float v)
+eng::Formatted real(float v)
 {
     return eng::fmtF(v, 8, 2);
 }
 
-void write(PlotWriterState& s, const std::string& line)
+void write(PlotWriterState& s, const eng::Formatted& line)
 {
     s.output.line(line);
 }
@@ -35,11 +35,22 @@ float plotY(const PlotWriterState& s, float y)
 
 // A text record (SY or KA) at the user point, continuing the previous text at 999.0.
 void textRecord(PlotWriterState& s, const char* code, float x, float y, float height, float angle,
-                const std::string& text)
+                const eng::Formatted& text)
 {
     float px = plotX(s, x == 999.0f ? s.textEndX : x);
     float py = plotY(s, y == 999.0f ? s.textEndY : y);
-    write(s, std::string(code) + real(px) + real(py) + real(height * s.factor) + real(angle) + " \"" + text + "\"");
+    write(s, code + real(px) + real(py) + real(height * s.factor) + real(angle) + " \"" + text + "\"");
+}
+
+// The text cut or blank-padded to `bytes` CP932 bytes; a label's field of asterisks stays one
+// as far as it is kept.
+eng::Formatted padded(const eng::Formatted& text, int bytes)
+{
+    const std::string kept = cp932::padRight(text.text(), static_cast<std::size_t>(bytes));
+    std::size_t same = 0;
+    while (same < kept.size() && same < text.size() && kept[same] == text.text()[same])
+        ++same;
+    return text.substr(0, same) + kept.substr(same);
 }
 
 void advanceTextEnd(PlotWriterState& s, float x, float y, float height, float angle, int count)
@@ -171,13 +182,12 @@ void NEWPEN(PlotWriterState& s, int pen)
     s.currentPen = pen;
 }
 
-void SYMBOL(PlotWriterState& s, float x, float y, float height, std::string_view text, float angle, int count)
+void SYMBOL(PlotWriterState& s, float x, float y, float height, const eng::Formatted& text, float angle, int count)
 {
     if (count < 0) {
         MARK(s, x, y, height, count);
     } else {
-        int written = count < kMaxSymbolBytes ? count : kMaxSymbolBytes;
-        textRecord(s, "SY", x, y, height, angle, cp932::padRight(text, static_cast<std::size_t>(written)));
+        textRecord(s, "SY", x, y, height, angle, padded(text, count < kMaxSymbolBytes ? count : kMaxSymbolBytes));
     }
     advanceTextEnd(s, x, y, height, angle, count);
 }
@@ -219,11 +229,14 @@ void MARK(PlotWriterState& s, float x, float y, float h, int code)
     }
 }
 
-std::string numberText(float value, int decimals)
+eng::Formatted numberText(float value, int decimals)
 {
     if (decimals > 6 || decimals < -7)
         throw std::out_of_range("NUMBER: " + std::to_string(decimals) + " decimals are out of range");
-    std::string t = eng::fmtF(value, 14, 6).substr(0, static_cast<std::size_t>(decimals + 8));
+    const eng::Formatted field = eng::fmtF(value, 14, 6).substr(0, static_cast<std::size_t>(decimals + 8));
+    if (field.overflowed())
+        return field; // a value too wide for the field stays its asterisks, and stops the plot
+    std::string t = field.text();
     if (t.size() >= 8 && t.compare(6, 2, " .") == 0)
         t.replace(6, 2, "0.");
     else if (t.size() >= 8 && t.compare(6, 2, "-.") == 0)
@@ -234,7 +247,7 @@ std::string numberText(float value, int decimals)
 
 void NUMBER(PlotWriterState& s, float x, float y, float height, float value, float angle, int decimals)
 {
-    std::string text = numberText(value, decimals);
+    const eng::Formatted text = numberText(value, decimals);
     SYMBOL(s, x, y, height, text, angle, static_cast<int>(text.size()));
 }
 

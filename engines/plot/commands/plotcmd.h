@@ -55,7 +55,7 @@ void OXOY(PlotWriterState& s, float x, float y);
 void PLOT(PlotWriterState& s, float x, float y, int penCode);
 void NEWPEN(PlotWriterState& s, int pen);
 // x or y of 999.0 continues where the previous text ended. A negative count draws MARK(count).
-void SYMBOL(PlotWriterState& s, float x, float y, float height, std::string_view text, float angle, int count);
+void SYMBOL(PlotWriterState& s, float x, float y, float height, const eng::Formatted& text, float angle, int count);
 void MARK(PlotWriterState& s, float x, float y, float halfSize, int code);
 // Throws std::out_of_range for decimals outside -7..6.
 void NUMBER(PlotWriterState& s, float x, float y, float height, float value, float angle, int decimals);
@@ -78,7 +78,7 @@ void DASHP2(PlotWriterState& s, float x, float y, int penCode, float dashLength)
 void ARRW(PlotWriterState& s, float x, float y, float dx, float dy, float length);
 
 // The text NUMBER writes for a value.
-std::string numberText(float value, int decimals);
+eng::Formatted numberText(float value, int decimals);
 // Double-byte characters of a text (its CP932 bytes / 2, rounded up): the count the KANJI
 // routines take to write the whole text.
 int kanjiCount(std::string_view text);

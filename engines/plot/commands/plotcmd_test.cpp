@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -93,7 +94,7 @@ TEST_F(Writer, NegativePenCodeShiftsTheOriginAfterThePoint)
 }
 
 // The asterisks of a coordinate too wide for its field would draw nowhere: the record stops
-// the run, naming the file, the record and the field, and no plot is left.
+// the run, naming the file, the record and the field (the run's frame then removes the plot).
 TEST_F(Writer, OutOfRangeCoordinatesStopTheRun)
 {
     try {
@@ -105,7 +106,26 @@ TEST_F(Writer, OutOfRangeCoordinatesStopTheRun)
         EXPECT_NE(message.find("100000"), std::string::npos) << message;
         EXPECT_NE(message.find("-10000"), std::string::npos) << message;
     }
-    EXPECT_FALSE(fs::exists(path));
+}
+
+// A label of a value too wide for NUMBER's field, or for a label's own field, is asterisks cut to
+// the label's length: the text record still stops the run.
+TEST_F(Writer, LabelsTooWideForTheirFieldStopTheRun)
+{
+    const std::function<void()> labels[] = {
+        [&] { NUMBER(s, 1.0f, 1.0f, 2.5f, 99999999.0f, 0.0f, 2); },
+        [&] { NUMBER(s, 1.0f, 1.0f, 2.5f, -1.0e9f, 0.0f, -1); },
+        [&] { SYMBOL(s, 1.0f, 1.0f, 2.5f, "H=" + eng::fmtF(12345.0, 6, 2) + "m", 0.0f, 5); },
+    };
+    for (const auto& label : labels) {
+        PLOTS(s, path.string(), 1, 1, 1, 0);
+        try {
+            label();
+            FAIL() << "the label was written";
+        } catch (const eng::InputError& e) {
+            EXPECT_EQ(std::string(e.what()).find(path.string() + " 1 行目 "), 0u) << e.what();
+        }
+    }
 }
 
 TEST_F(Writer, NumberTexts)
@@ -121,6 +141,7 @@ TEST_F(Writer, NumberTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(numberText(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
+    EXPECT_TRUE(numberText(99999999.0f, 2).overflowed());
     EXPECT_THROW(numberText(1.0f, 7), std::out_of_range);
     EXPECT_THROW(numberText(1.0f, -8), std::out_of_range);
 

@@ -66,9 +66,9 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
 
 void readControlPaths(eng::RunFrame& frame, std::span<std::string> paths, std::size_t plotLine)
 {
-    const auto lines = frame.ReadControlLines(static_cast<int>(paths.size()), 255);
+    const auto lines = frame.ReadControlLines(static_cast<int>(paths.size()), 255, {static_cast<int>(plotLine) + 1});
     for (std::size_t i = 0; i < paths.size(); ++i)
-        paths[i] = i == plotLine ? frame.OutputOf(lines[i]) : frame.PathOf(lines[i]);
+        paths[i] = frame.PathOf(lines[i]);
 }
 
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what)

@@ -99,8 +99,8 @@ void CENTER(JyudanModel& m, float x, float y, float d, int kind);
 void RunJyudan(eng::RunFrame& frame);
 
 // Label texts.
-std::string distanceLabel(float distance); // F6.2 with a zero before the point
-std::string levelLabel(float level);       // F6.2, "-.50" for minus one half
-std::string gridLabel(float level);        // whole metres in 3 columns and a blank
+eng::Formatted distanceLabel(float distance); // F6.2 with a zero before the point
+eng::Formatted levelLabel(float level);       // F6.2, "-.50" for minus one half
+eng::Formatted gridLabel(float level);        // whole metres in 3 columns and a blank
 
 } // namespace jyudan

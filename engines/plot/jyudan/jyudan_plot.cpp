@@ -59,7 +59,7 @@ float spanOf(double range, double step, double extra)
 
 std::string metres(float v)
 {
-    std::string s = eng::fmtF(v, 20, 3);
+    const std::string s = eng::fmtF(v, 20, 3).text();
     return s.substr(s.find_first_not_of(' '));
 }
 
@@ -83,21 +83,22 @@ std::vector<float> seriesOf(const River& river, Item item)
 
 } // namespace
 
-std::string distanceLabel(float distance)
+eng::Formatted distanceLabel(float distance)
 {
     return eng::fmtF(distance, 6, 2);
 }
 
-std::string levelLabel(float level)
+eng::Formatted levelLabel(float level)
 {
-    std::string s = eng::fmtF(level, 6, 2);
+    const eng::Formatted field = eng::fmtF(level, 6, 2);
+    const std::string& s = field.text();
     std::size_t minusZero = s.find("-0.");
-    if (minusZero != std::string::npos)
-        s = " " + s.substr(0, minusZero) + "-" + s.substr(minusZero + 2);
-    return s;
+    if (minusZero == std::string::npos)
+        return field;
+    return " " + s.substr(0, minusZero) + "-" + s.substr(minusZero + 2);
 }
 
-std::string gridLabel(float level)
+eng::Formatted gridLabel(float level)
 {
     int whole = level < 0.0f ? truncInt(level - 0.01f) : truncInt(level + 0.01f);
     return eng::fmtI(whole, 3) + " ";

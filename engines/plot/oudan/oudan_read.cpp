@@ -6,8 +6,8 @@ namespace oudan {
 
 void readControl(OudanModel& m, eng::RunFrame& frame)
 {
-    auto lines = frame.ReadControlLines(5, 255);
-    m.paths = {frame.PathOf(lines[0]), frame.PathOf(lines[1]), frame.OutputOf(lines[2]), frame.PathOf(lines[4])};
+    auto lines = frame.ReadControlLines(5, 255, {3});
+    m.paths = {frame.PathOf(lines[0]), frame.PathOf(lines[1]), frame.PathOf(lines[2]), frame.PathOf(lines[4])};
 }
 
 void readPrintArea(OudanModel& m)

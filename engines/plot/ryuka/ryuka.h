@@ -71,6 +71,6 @@ void STRACT(RyukaModel& m, const River& river);
 // The whole run on a frame, in ryuka_run.cpp.
 void RunRyuka(eng::RunFrame& frame);
 
-std::string distanceLabel(float distance); // "12/345"
+eng::Formatted distanceLabel(float distance); // "12/345"
 
 } // namespace ryuka

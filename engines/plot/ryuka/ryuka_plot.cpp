@@ -21,9 +21,12 @@ bool inWindow(const RyukaModel& m, float distance)
 
 } // namespace
 
-std::string distanceLabel(float distance)
+eng::Formatted distanceLabel(float distance)
 {
-    std::string s = eng::fmtF(distance, 7, 3);
+    const eng::Formatted field = eng::fmtF(distance, 7, 3);
+    if (field.overflowed())
+        return field;
+    std::string s = field.text();
     s[3] = '/';
     return s;
 }

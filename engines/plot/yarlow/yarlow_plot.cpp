@@ -146,7 +146,7 @@ void DANMEN(YarlowModel& m, const Section& sec)
         float x = (along - firstX) / length * kBoxWidth;
         PLOT(s, x, -1, kPenUp);
         PLOT(s, x, 0, kPenDown);
-        std::string label = eng::fmtI(truncInt(along + 0.001f), 4) + (k == ticks ? "m" : " ");
+        const eng::Formatted label = eng::fmtI(truncInt(along + 0.001f), 4) + (k == ticks ? "m" : " ");
         SYMBOL(s, x - 2.0f, -3.0f, 2.0f, label, 0.0f, 5);
     }
 
@@ -197,7 +197,7 @@ void HARPLT(YarlowModel& m, const Section& sec)
         float x = along / span * kBoxWidth;
         PLOT(s, x, 1, kPenUp);
         PLOT(s, x, 2, kPenDown);
-        std::string label = eng::fmtI(truncInt(along + 0.001f), 5) + (j == ticks ? "m2" : "  ");
+        const eng::Formatted label = eng::fmtI(truncInt(along + 0.001f), 5) + (j == ticks ? "m2" : "  ");
         SYMBOL(s, x - 2.0f, 2.5f, 2.0f, label, 0.0f, 7);
     }
 

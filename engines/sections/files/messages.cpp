@@ -13,10 +13,11 @@ std::string stars(int n)
     return std::string(static_cast<std::size_t>(n), '*');
 }
 
-// Free-form output starts every line with one blank column.
-std::string ff(const std::string& text)
+// Free-form output starts every line with one blank column; a value too wide for its field
+// shows as its asterisks.
+std::string ff(const eng::Formatted& text)
 {
-    return " " + text;
+    return " " + text.text();
 }
 
 } // namespace
@@ -30,7 +31,7 @@ Lines sectionLimit()
 Lines compressionNote(const std::string& km, int raw, int kept)
 {
     return {" " + stars(40), " 横断座標の近似点を圧縮しました。 " + km,
-            eng::fmtI(raw, 5) + " ==> " + eng::fmtI(kept, 5), " " + stars(40)};
+            (eng::fmtI(raw, 5) + " ==> " + eng::fmtI(kept, 5)).text(), " " + stars(40)};
 }
 
 Lines pointLimit(const std::string& river, const std::string& km, int kept)
@@ -75,7 +76,7 @@ std::string cross1Log()
 
 std::string cross1Console(int count)
 {
-    return cross1Log() + eng::fmtI(count, 3);
+    return (cross1Log() + eng::fmtI(count, 3)).text();
 }
 
 std::string progress(const std::string& river, const std::string& firstKm, const std::string& lastKm)

@@ -17,13 +17,13 @@ void writeOudanSection(eng::LineWriter& out, const Section& s)
              eng::fmtF(s.CrownHeight[1], 8, 3) + eng::fmtF(s.Freeboard, 8, 3) + eng::fmtF(s.BedHeight, 8, 3));
     out.line(eng::fmtF(s.DeadWaterWidth[0], 8, 3) + eng::fmtF(s.DeadWaterWidth[1], 8, 3) +
              eng::fmtF(s.ChannelWidth, 8, 3));
-    std::string line;
+    eng::Formatted line;
     for (int j = 0; j < n; ++j) {
         line += eng::fmtF(s.PointDistance[static_cast<std::size_t>(j)], 7, 2);
         line += eng::fmtF(s.PointHeight[static_cast<std::size_t>(j)], 7, 2);
         if ((j + 1) % 6 == 0) {
             out.line(line);
-            line.clear();
+            line = {};
         }
     }
     if (n == 0 || n % 6 != 0)

@@ -152,7 +152,12 @@ void XY_HKN(sect::SectionData& data, int lower, float ratio, float position, int
     ns.InterpolatedFlag = 1;
     ns.DeadWaterSetting = {0, 0};
     ns.SegmentClass = lo.SegmentClass;
-    ns.KmLabel = eng::fmtF(position, 10, 3);
+    // The label goes into the work files as text: a distance too wide for it is no label.
+    const eng::Formatted label = eng::fmtF(position, 10, 3);
+    if (label.overflowed())
+        throw eng::InputError(lo.KmLabel + " の上流に内挿する断面の距離標 " + label.overflows().front().value +
+                              " が 10 桁の欄に収まりません");
+    ns.KmLabel = label.text();
 
     data.sections.insert(data.sections.begin() + lower + 1, std::move(ns));
     float xu = sect::kmOf(data.sections[z(lower + 2)].KmLabel);

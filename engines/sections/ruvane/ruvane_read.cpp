@@ -5,15 +5,14 @@ namespace ruvane {
 
 void FILSET(eng::RunFrame& frame, Model& m)
 {
-    eng::FixedFile ctl = frame.ReadControlFile();
-    if (ctl.size() < 13)
-        frame.Abort(frame.traits().controlFile + ": 13 行必要ですが " + std::to_string(ctl.size()) + " 行しかありません");
-    auto line = [&](int n) { return eng::FixedRecord(ctl[static_cast<std::size_t>(n - 1)].raw(1, 255), ctl.path(), n); };
+    const eng::FixedFile ctl = frame.ReadControlFile();
+    const std::vector<eng::FixedRecord> lines = frame.ControlLines(ctl, 13, 255, {9, 10, 11, 12});
+    auto line = [&](int n) -> const eng::FixedRecord& { return lines[static_cast<std::size_t>(n - 1)]; };
 
-    m.PavlekPath = frame.OutputOf(line(9));
-    m.TablePath = frame.OutputOf(line(10));
-    m.OudanPath = frame.OutputOf(line(11));
-    m.RivJknPath = frame.OutputOf(line(12));
+    m.PavlekPath = frame.PathOf(line(9));
+    m.TablePath = frame.PathOf(line(10));
+    m.OudanPath = frame.PathOf(line(11));
+    m.RivJknPath = frame.PathOf(line(12));
     m.CaseLine = line(1).text(1, 101);
     m.SelmarPath = frame.PathOf(line(2));
     m.AdjustQuantity = line(3).integer(1, 1);
@@ -27,7 +26,7 @@ void FILSET(eng::RunFrame& frame, Model& m)
     if (ctl.size() < 14)
         return;
     // The count is what stands before the first blank of its line.
-    eng::FixedRecord countLine = line(14);
+    const eng::FixedRecord countLine = frame.ControlLines(ctl, 14, 255).back();
     std::string count(countLine.bytes().substr(0, countLine.bytes().find(' ')));
     int rows = count.empty() ? 0 : eng::parseFixedInt32(count, countLine.where(1, static_cast<int>(count.size())));
     if (rows > kMaxRangeRows)
@@ -36,8 +35,9 @@ void FILSET(eng::RunFrame& frame, Model& m)
     if (static_cast<int>(ctl.size()) < 14 + rows)
         frame.Abort(frame.traits().controlFile + ": 断面内挿区間が " + std::to_string(rows) + " 行必要ですが " +
                     std::to_string(ctl.size() - 14) + " 行しかありません");
+    const std::vector<eng::FixedRecord> rangeLines = frame.ControlLines(ctl, 14 + rows, 255);
     for (int k = 1; k <= rows; ++k) {
-        eng::FixedRecord row = line(14 + k);
+        const eng::FixedRecord& row = rangeLines[static_cast<std::size_t>(13 + k)];
         m.ranges.push_back(InterpolationRange{row.text(1, 19), row.real(20, 10), row.real(30, 10), row.real(40, 10),
                                               row.integer(50, 10)});
     }

@@ -424,7 +424,7 @@ TEST(ControlFile, RangeRows)
     testsupport::ScratchDir scratch("ruvane_ctl");
     const fs::path& dir = scratch.path();
     std::string head = "case\nselmar.wrk\n1\n1\na\nb\nc\nd\ne\nf\ng\nh\n         1\n";
-    std::string row = "本川               " + eng::fmtF(1.0, 10, 3) + eng::fmtF(3.5, 10, 3) + eng::fmtF(50, 10, 3) + eng::fmtI(1, 10);
+    std::string row = ("本川               " + eng::fmtF(1.0, 10, 3) + eng::fmtF(3.5, 10, 3) + eng::fmtF(50, 10, 3) + eng::fmtI(1, 10)).text();
     std::string wholeRow = "本川               " + std::string("         1       3.5        50         1");
     struct Case {
         std::string tail;
@@ -491,9 +491,10 @@ std::string selmarRecord(const std::string& river, float from, float to, float l
     using eng::fmtA;
     using eng::fmtF;
     using eng::fmtI;
-    return fmtI(1, 5) + fmtI(0, 5) + fmtF(100, 8, 1) + fmtF(level, 8, 3) + fmtA(river, 19) + fmtF(from, 8, 3) +
-           fmtF(to, 8, 3) + fmtA(down, 19) + fmtF(downKm, 8, 3) + fmtA("", 19) + fmtF(0, 8, 3) + fmtF(width, 7, 1) +
-           fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + " 0 0 0 0\n";
+    return (fmtI(1, 5) + fmtI(0, 5) + fmtF(100, 8, 1) + fmtF(level, 8, 3) + fmtA(river, 19) + fmtF(from, 8, 3) +
+            fmtF(to, 8, 3) + fmtA(down, 19) + fmtF(downKm, 8, 3) + fmtA("", 19) + fmtF(0, 8, 3) + fmtF(width, 7, 1) +
+            fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + fmtF(0, 7, 1) + " 0 0 0 0\n")
+        .text();
 }
 
 } // namespace

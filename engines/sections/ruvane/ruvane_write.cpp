@@ -12,9 +12,9 @@ using eng::fmtF;
 using eng::fmtI;
 
 template <typename Range>
-std::string row(const std::string& label, const Range& values, int w, int d)
+eng::Formatted row(const std::string& label, const Range& values, int w, int d)
 {
-    std::string s = label;
+    eng::Formatted s = label;
     for (float v : values)
         s += fmtF(v, w, d);
     return s;
@@ -31,7 +31,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     out.line(fmtF(s.HighWaterLevel, 7, 2) + fmtF(s.CrownHeight[0], 7, 2) + fmtF(s.CrownHeight[1], 7, 2) +
              fmtF(s.Freeboard, 7, 2) + fmtF(s.LowWaterChannelWidth, 7, 2) + fmtI(flag(s.DeadWaterWidth[0]), 10) +
              fmtI(flag(s.DeadWaterWidth[1]), 10) + fmtF(s.BedHeight, 8, 3));
-    std::string attr = "属性";
+    eng::Formatted attr = "属性";
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
@@ -44,7 +44,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
         out.line(row("潤辺", st.StripWettedPerimeter, 8, 3));
     for (const StripTable& st : t.strips)
         out.line(row("川幅", st.StripWidth, 8, 3));
-    std::string left = "左潤", right = "右潤", tree = "樹高", rough = "粗度";
+    eng::Formatted left = "左潤", right = "右潤", tree = "樹高", rough = "粗度";
     for (const StripTable& st : t.strips) {
         left += fmtF(st.StripLeftEdgeHeight, 8, 3);
         right += fmtF(st.StripRightEdgeHeight, 8, 3);
@@ -65,7 +65,7 @@ void TBLOUT(const Model& m)
     out.line(fmtI(m.AdjustQuantity, 5));
     out.line(fmtI(static_cast<long long>(m.calc.size()), 5));
     for (const CalcSection& c : m.calc) {
-        std::string s = fmtI(c.Rank, 4) + fmtI(c.UpstreamLinked, 4);
+        eng::Formatted s = fmtI(c.Rank, 4) + fmtI(c.UpstreamLinked, 4);
         for (const auto& pair : {c.FromSectionRef, c.ToSectionRef, c.DownstreamLink, c.JunctionLink, c.UpstreamEndRef})
             s += fmtI(pair[0], 4) + fmtI(pair[1], 4);
         s += fmtF(c.Discharge, 8, 1) + fmtF(c.StartLevel, 8, 3) + fmtF(c.OwnWidthBefore, 7, 1) +

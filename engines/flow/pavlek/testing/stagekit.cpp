@@ -99,11 +99,11 @@ namespace {
 class Out {
 public:
     explicit Out(const std::string& path) : w_(path) {}
-    void line(const std::string& s) { w_.line(s); }
+    void line(const eng::Formatted& s) { w_.line(s); }
     template <class T>
     void row(const std::string& label, const T& values, int from, int to, int width, int decimals)
     {
-        std::string s = label;
+        eng::Formatted s = label;
         for (int k = from; k <= to; ++k)
             s += eng::fmtF(values[static_cast<std::size_t>(k)], width, decimals);
         line(s);
@@ -128,7 +128,7 @@ void writePavlekWrk(const PavlekModel& m, const std::string& path)
         out.line(eng::fmtA(v.RiverName, 19) + fmtI(v.RiverFirstSection, 5) + fmtI(v.RiverLastSection, 5));
     }
     const Coefficients& c = m.coefficients;
-    std::string k = fmtF(c.SubmergedTopRoughness, 8, 3);
+    eng::Formatted k = fmtF(c.SubmergedTopRoughness, 8, 3);
     for (int j = 1; j <= 4; ++j)
         k += fmtF(c.MixingCoefficient[static_cast<std::size_t>(j)], 8, 3);
     for (int j = 1; j <= 3; ++j)
@@ -146,7 +146,7 @@ void writePavlekWrk(const PavlekModel& m, const std::string& path)
         out.line(fmtF(s.HighWaterLevel, 7, 2) + fmtF(s.CrownHeight[1], 7, 2) + fmtF(s.CrownHeight[2], 7, 2) +
                  fmtF(s.Freeboard, 7, 2) + fmtF(0, 7, 2) + fmtI(s.DeadWaterFlag[1], 10) +
                  fmtI(s.DeadWaterFlag[2], 10) + fmtF(s.BedHeight, 8, 3));
-        std::string codes = "属性";
+        eng::Formatted codes = "属性";
         for (int j = 1; j <= 4; ++j)
             codes += fmtI(s.StripIndexOfCode[static_cast<std::size_t>(j)], 5);
         out.line(codes);
@@ -161,7 +161,7 @@ void writePavlekWrk(const PavlekModel& m, const std::string& path)
             out.row("川幅", s.StripWidth[static_cast<std::size_t>(j)], 1, 60, 8, 3);
         out.row("左潤", s.StripLeftEdgeHeight, 1, S, 8, 3);
         out.row("右潤", s.StripRightEdgeHeight, 1, S, 8, 3);
-        std::string trees = "樹高";
+        eng::Formatted trees = "樹高";
         for (int j = 1; j <= S; ++j)
             trees += fmtI(s.StripGrowthType[static_cast<std::size_t>(j)], 1) +
                      fmtF(s.StripTreeLevel[static_cast<std::size_t>(j)], 8, 3);
