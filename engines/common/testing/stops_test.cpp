@@ -1,6 +1,9 @@
 // Each engine stopped by input it cannot read, in a folder that holds an earlier run's
 // outputs: the stop, its message, its exit status, and no output of the earlier run left
-// (fixtures/stops/<engine>/expected/absent.txt, or the stopped run's own file in its place).
+// (fixtures/stops/<engine>/expected/absent.txt). And engines stopped by a value too wide for a
+// field of a file they write (fixtures/overflows/<engine>-<case>): none of the outputs left,
+// neither an earlier run's nor what the run wrote before the stop; the reports that show what
+// was read kept.
 #include "engines/common/testing/enginecase.h"
 
 #include <gtest/gtest.h>
@@ -30,5 +33,16 @@ TEST_P(EngineStop, LeavesNoOutputOfAnEarlierRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineStop, ::testing::ValuesIn(enginecase::Cases("stops")), enginecase::CaseName);
+
+class ValueTooWide : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(ValueTooWide, StopsTheRunAndLeavesNoOutput)
+{
+    const std::string name = GetParam().filename().string();
+    enginecase::RunCase(GetParam(), enginecase::Program(ProgramOf(name.substr(0, name.find('-')))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ValueTooWide, ::testing::ValuesIn(enginecase::Cases("overflows")),
+                         enginecase::CaseName);
 
 } // namespace
