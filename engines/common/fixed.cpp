@@ -378,11 +378,6 @@ std::ostream& operator<<(std::ostream& out, const Formatted& text)
 
 namespace {
 
-Formatted asterisks(int width, std::string value)
-{
-    return Formatted::asterisks(width, std::move(value));
-}
-
 std::string valueText(double value)
 {
     char buf[32];
@@ -396,7 +391,7 @@ Formatted fmtI(long long value, int width)
 {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) > width)
-        return asterisks(width, s);
+        return Formatted::asterisks(width, s);
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -440,7 +435,7 @@ bool fixedFieldFast(double value, int width, int decimals, Formatted& out)
     if (dropZero)
         --needed;
     if (needed > static_cast<std::size_t>(width)) {
-        out = asterisks(width, valueText(value));
+        out = Formatted::asterisks(width, valueText(value));
         return true;
     }
     std::string field(static_cast<std::size_t>(width), ' ');
@@ -500,7 +495,7 @@ Formatted fmtF(double value, int width, int decimals)
     if (std::isfinite(value) && fixedFieldFast(value, width, decimals, field))
         return field;
     if (!std::isfinite(value))
-        return asterisks(width, valueText(value));
+        return Formatted::asterisks(width, valueText(value));
     std::string s = roundedFixed(std::fabs(value), decimals);
     bool zero = s.find_first_not_of("0.") == std::string::npos;
     bool negative = value < 0 && !zero;
@@ -510,7 +505,7 @@ Formatted fmtF(double value, int width, int decimals)
         needed -= 1;
     }
     if (needed > width)
-        return asterisks(width, valueText(value));
+        return Formatted::asterisks(width, valueText(value));
     if (negative)
         s.insert(s.begin(), '-');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
@@ -519,7 +514,7 @@ Formatted fmtF(double value, int width, int decimals)
 Formatted fmtE(double value, int width, int decimals)
 {
     if (!std::isfinite(value))
-        return asterisks(width, valueText(value));
+        return Formatted::asterisks(width, valueText(value));
     double magnitude = std::fabs(value);
     std::string mantissa(static_cast<std::size_t>(decimals), '0');
     int exponent = 0;
@@ -549,12 +544,12 @@ Formatted fmtE(double value, int width, int decimals)
         exponent = exp10;
     }
     if (std::abs(exponent) > 99)
-        return asterisks(width, valueText(value));
+        return Formatted::asterisks(width, valueText(value));
     char exp[8];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     std::string s = (value < 0 ? "-." : ".") + mantissa + exp;
     if (static_cast<int>(s.size()) > width)
-        return asterisks(width, valueText(value));
+        return Formatted::asterisks(width, valueText(value));
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
