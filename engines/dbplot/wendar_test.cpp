@@ -102,14 +102,14 @@ TEST_F(WendarRun, ChannelWidthFromPilesInMetresOrKilometres)
 {
     for (std::array<double, 4> piles : {std::array<double, 4>{0, 100, 100, 100}, std::array<double, 4>{0, 0.1, 0.1, 0.1}}) {
         SCOPED_TRACE(piles[2]);
-        std::string text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3).text() + eng::fmtF(0.0, 10, 3).text();
+        eng::Formatted text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3) + eng::fmtF(0.0, 10, 3);
         for (double p : piles)
-            text += eng::fmtF(p, 10, 3).text();
-        text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3).text() + "\r\n\r\n" + std::string(60, ' ') +
-                eng::fmtI(2, 10).text() + "\r\n";
+            text += eng::fmtF(p, 10, 3);
+        text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3) + "\r\n\r\n" + std::string(60, ' ') +
+                eng::fmtI(2, 10) + "\r\n";
         for (double x : {0.0, 100.0})
-            text += " 0" + eng::fmtF(x, 10, 3).text() + eng::fmtF(10.0, 10, 3).text() + eng::fmtF(0.03, 10, 3).text();
-        testsupport::WriteFile(dir / "data712.dat", text + "\r\n");
+            text += " 0" + eng::fmtF(x, 10, 3) + eng::fmtF(10.0, 10, 3) + eng::fmtF(0.03, 10, 3);
+        testsupport::WriteFile(dir / "data712.dat", text.text() + "\r\n");
         std::string console;
         ASSERT_EQ(run(console), eng::kExitNormal) << console;
         std::string list = testsupport::ReadFile(dir / "dbinf.dat");

@@ -211,10 +211,10 @@ TEST(Run, WeirRaisesTheLevelAtItsSection)
     Case c("weir");
     PavlekModel m = channel(4);
     // A weir at km 0.200 with its crest 3 m above the bed, 60 m wide.
-    std::string weir = " " + eng::fmtA("試験川", 19) + eng::fmtA("堰", 20) + eng::fmtF(0.2, 10, 3).text() + eng::fmtI(1, 10).text() +
-                       eng::fmtF(3.2, 10, 3).text() + eng::fmtF(2, 10, 3).text() + eng::fmtF(0, 10, 3).text() + eng::fmtF(0, 10, 3).text() +
-                       eng::fmtF(60, 10, 3).text();
-    RunResult r = c.run(m, {weir});
+    const eng::Formatted weir = " " + eng::fmtA("試験川", 19) + eng::fmtA("堰", 20) + eng::fmtF(0.2, 10, 3) +
+                                eng::fmtI(1, 10) + eng::fmtF(3.2, 10, 3) + eng::fmtF(2, 10, 3) + eng::fmtF(0, 10, 3) +
+                                eng::fmtF(0, 10, 3) + eng::fmtF(60, 10, 3);
+    RunResult r = c.run(m, {weir.text()});
     ASSERT_EQ(r.exitCode, eng::kExitNormal) << r.console;
     auto results = c.lines("data7311.dat");
     const float level = std::stof(results[3].substr(54, 10));

@@ -26,24 +26,24 @@ struct Pt {
 std::string record(const std::string& river, const std::string& km, float interval, std::array<float, 4> piles,
                    const std::vector<Pt>& pts, float width = 0.0f, int dead = 0)
 {
-    std::string s = "1" + fmtA(river, 19) + km + fmtF(interval, 10, 3).text();
+    eng::Formatted s = "1" + fmtA(river, 19) + km + fmtF(interval, 10, 3);
     for (float p : piles)
-        s += fmtF(p, 10, 3).text();
-    s += "\n" + fmtX(10) + fmtF(20.0, 10, 3).text() + fmtF(1.5, 10, 3).text() + fmtF(22.0, 10, 3).text() + fmtF(22.5, 10, 3).text() + "\n";
-    s += fmtF(width, 10, 3).text() + fmtF(40.0, 10, 3).text() + fmtF(10.0, 10, 3).text() + fmtX(10) + fmtA("SEG2abcdef", 10) + "\n";
-    s += fmtX(40) + fmtF(123.4, 10, 1).text() + fmtX(10) + fmtI(static_cast<int>(pts.size()), 10).text() +
+        s += fmtF(p, 10, 3);
+    s += "\n" + fmtX(10) + fmtF(20.0, 10, 3) + fmtF(1.5, 10, 3) + fmtF(22.0, 10, 3) + fmtF(22.5, 10, 3) + "\n";
+    s += fmtF(width, 10, 3) + fmtF(40.0, 10, 3) + fmtF(10.0, 10, 3) + fmtX(10) + fmtA("SEG2abcdef", 10) + "\n";
+    s += fmtX(40) + fmtF(123.4, 10, 1) + fmtX(10) + fmtI(static_cast<int>(pts.size()), 10) +
          std::to_string(dead % 10) + std::to_string(dead / 10) + "  1\n";
-    std::string line;
+    eng::Formatted line;
     for (std::size_t j = 0; j < pts.size(); ++j) {
-        line += fmtI(pts[j].code, 2).text() + fmtF(pts[j].x, 10, 4).text() + fmtF(pts[j].y, 10, 3).text() + fmtF(pts[j].n, 10, 3).text();
+        line += fmtI(pts[j].code, 2) + fmtF(pts[j].x, 10, 4) + fmtF(pts[j].y, 10, 3) + fmtF(pts[j].n, 10, 3);
         if (j % 4 == 3) {
             s += line + "\n";
-            line.clear();
+            line = {};
         }
     }
     if (pts.size() % 4 != 0)
         s += line + "\n";
-    return s;
+    return s.text();
 }
 
 std::vector<Pt> vee(float width)
@@ -269,7 +269,7 @@ TEST(Oudan, WritesPointsSixToALine)
     std::string all = testsupport::ReadFile(p);
     std::string pair = "   5.00", row;
     for (int j = 0; j < 6; ++j)
-        row += fmtF(10.0 * j, 7, 2).text() + pair;
+        row += (fmtF(10.0 * j, 7, 2) + pair).text();
     std::string want = "    2    1\r\n" + std::string("\x96\x7b\x90\xec", 4) + std::string(15, ' ') + "    1    2\r\n" +
                        "     1.0002-1     7\r\n" + "  -1.250   0.000   0.000   0.000   0.000\r\n" +
                        "   3.250   0.000 100.000\r\n" + row + "\r\n" + "  60.00   5.00\r\n" +

@@ -424,7 +424,9 @@ TEST(ControlFile, RangeRows)
     testsupport::ScratchDir scratch("ruvane_ctl");
     const fs::path& dir = scratch.path();
     std::string head = "case\nselmar.wrk\n1\n1\na\nb\nc\nd\ne\nf\ng\nh\n         1\n";
-    std::string row = ("本川               " + eng::fmtF(1.0, 10, 3) + eng::fmtF(3.5, 10, 3) + eng::fmtF(50, 10, 3) + eng::fmtI(1, 10)).text();
+    std::string row =
+        ("本川               " + eng::fmtF(1.0, 10, 3) + eng::fmtF(3.5, 10, 3) + eng::fmtF(50, 10, 3) + eng::fmtI(1, 10))
+            .text();
     std::string wholeRow = "本川               " + std::string("         1       3.5        50         1");
     struct Case {
         std::string tail;
