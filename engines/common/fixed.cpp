@@ -695,9 +695,13 @@ void LineWriter::putLine(std::string_view utf8)
 void LineWriter::stopOnOverflow(const Formatted& line)
 {
     const Formatted::Overflow& first = line.overflows().front();
+    // A line of many such fields names its first few, and how many more there are.
+    constexpr std::size_t kNamed = 5;
     std::string values;
-    for (const Formatted::Overflow& o : line.overflows())
-        values += (values.empty() ? "" : ", ") + o.value;
+    for (std::size_t k = 0; k < line.overflows().size() && k < kNamed; ++k)
+        values += (k == 0 ? "" : ", ") + line.overflows()[k].value;
+    if (line.overflows().size() > kNamed)
+        values += " ほか " + std::to_string(line.overflows().size() - kNamed) + " 個";
     const std::size_t column = cp932::fromUtf8(std::string_view(line.text()).substr(0, first.at)).size() + 1;
     abandon();
     throw InputError(path_ + " " + std::to_string(lines_) + " 行目 " + std::to_string(column) + "-" +

@@ -158,7 +158,7 @@ inline std::string fmtX(int n) { return std::string(static_cast<std::size_t>(n),
 
 // Writes UTF-8 lines as CP932, each ended by CR LF; the file is created or replaced.
 // A line that carries a field of asterisks for a value too wide for it is written, and then
-// the writer throws InputError naming the line, the columns and the value: results with such
+// the writer throws InputError naming the line, the columns and the values: results with such
 // a value are not results, and the run stops (its frame removes its outputs). A log keeps such
 // lines and goes on (its messages show what went wrong).
 class LineWriter {
