@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,6 +360,56 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
+}
+
+// A read killed at any moment leaves the work and the index database with the reach before
+// or the new one, never a mix: the kills fall over the whole of the read.
+TEST_F(ReachRead, AReadKilledAnywhereLeavesTheOldReachOrTheNew)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
+    const long oldSections = rows("SELECT COUNT(*) FROM 現況河道断面テーブル");
+    const auto whole = [&] {
+        const long planned = rows("SELECT COUNT(*) FROM 計画河道断面テーブル");
+        const long present = rows("SELECT COUNT(*) FROM 現況河道断面テーブル");
+        const long code = long(index->scalar("SELECT MIN(断面種類) FROM 計算区間測量年度テーブル").toLong());
+        const long conditions = rows("SELECT COUNT(*) FROM 支流条件テーブル");
+        if (planned == 28 && present == 0 && code == 0 && conditions == 2)
+            return std::string("new");
+        if (planned == 0 && present == oldSections && code == 1 && conditions == 2)
+            return std::string("old");
+        return "a mix: " + std::to_string(planned) + " planned, " + std::to_string(present) + " present, kind code " +
+               std::to_string(code);
+    };
+    std::set<std::string> seen;
+    for (int delayUs = 0; delayUs <= 2000000 && !seen.count("new"); delayUs += 4000) {
+        choose(kMainRiver, 2010, SectionKind::Planned);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                auto m = jet::Database::open(file("Master.MDB"));
+                auto w = jet::Database::open(file("work.MDB"));
+                auto i = jet::Database::open(file("index.MDB"));
+                ShellState own;
+                reach::OpenMaster reading({*m, *w, *i}, own, 2026);
+                reading.river = kMainRiver;
+                reading.YearTextChanged("2010");
+                reading.kindOption = SectionKind::Planned;
+                ::_exit(reading.Ok() ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::usleep(useconds_t(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string found = whole();
+        ASSERT_TRUE(found == "old" || found == "new") << found << " after " << delayUs << " µs";
+        seen.insert(found);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << "the kills fell before and after the read's commit";
 }
 
 // Another program writing the master (Pellock storing an import) holds the read until it has
