@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,7 +21,11 @@
 #include <mutex>
 #include <set>
 #include <strings.h>
+#include <cstdio>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -93,22 +98,106 @@ bool isSingleType(const char* declared)
     return declared && strncasecmp(declared, "SINGLE", 6) == 0;
 }
 
+namespace {
+
+// What a statement meets once the engine has rolled back the transaction it belonged to (a
+// full disk, say): it runs no more, since outside the transaction it would stay whatever the
+// transaction's end.
+const char* const kLostTransaction = "先のエラーで処理全体が取り消されたため、実行できません。データベースは変更されていません。";
+
+// The file behind a schema of the connection; empty for a temporary or an in-memory one.
+std::string schemaFile(sqlite3* db, const std::string& schema)
+{
+    const char* file = db ? sqlite3_db_filename(db, schema.c_str()) : nullptr;
+    return file ? file : "";
+}
+
+// The files of the connection: main first, then the attached ones.
+std::vector<std::string> connectionFiles(sqlite3* db)
+{
+    std::vector<std::string> files;
+    sqlite3_stmt* list = nullptr;
+    if (db && sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr) == SQLITE_OK)
+        while (sqlite3_step(list) == SQLITE_ROW)
+            if (const unsigned char* file = sqlite3_column_text(list, 2); file && *file)
+                files.emplace_back(reinterpret_cast<const char*>(file));
+    sqlite3_finalize(list);
+    return files;
+}
+
+// Another process holding a lock on the database file, from the system's table of locks
+// (SQLite locks byte ranges of the file; this process's own locks never stop it).
+std::optional<std::pair<long, std::string>> lockHolder(const std::string& file)
+{
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 1073741824 1073741824"; "->" marks a waiter
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long pid = 0;
+        if (!(fields >> number >> kind >> mode >> access >> pid >> device) || kind != "POSIX" || pid == long(::getpid()))
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 || inode != st.st_ino ||
+            major != ::major(st.st_dev) || minor != ::minor(st.st_dev))
+            continue;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return std::make_pair(pid, name);
+    }
+    return std::nullopt;
+}
+
+// Which file another program holds and who holds it: of the file the statement writes and
+// then the connection's other files, the first one that another process has locked.
+std::string lockedText(sqlite3* db, const std::string& written)
+{
+    std::vector<std::string> candidates{written};
+    for (const std::string& file : connectionFiles(db))
+        candidates.push_back(file);
+    std::string named = written.empty() ? schemaFile(db, "main") : written;
+    std::string holder;
+    for (const std::string& file : candidates)
+        if (auto found = lockHolder(file)) {
+            named = file;
+            holder = "ロックしているプログラム： " + (found->second.empty() ? std::string("?") : found->second) +
+                     " (PID " + std::to_string(found->first) + ")。";
+            break;
+        }
+    return "ファイル '" + named + "' は別のプログラムがロックしています。" + holder +
+           "そのプログラムの処理が終わってから、もう一度実行してください。";
+}
+
+} // namespace
+
 Error engineError(sqlite3* db, int rc, const std::string& context)
 {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db)
         rc = sqlite3_extended_errcode(db);
     int primary = rc & 0xff;
+    // The file a statement writes: the attached one its target names, else the connection's own.
+    const std::string written = schemaFile(db, writtenSchema(context));
+    const std::string file = written.empty() ? schemaFile(db, "main") : written;
     int number = ErrEngine;
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
         number = ErrDuplicateKey;
-    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        number = ErrLocked;
-        // Which database another program holds: the user has to find that program.
-        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        if (file && *file)
-            message = "ファイル '" + std::string(file) + "' は別のプログラムがロックしています。(" + message + ")";
-    }
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        // The user has to find the other program, and may try again once it is done; the
+        // engine's text and the statement tell nothing.
+        return Error(ErrLocked, lockedText(db, written));
+    else if (primary == SQLITE_FULL && !file.empty())
+        return Error(ErrEngine, files::notWrittenText(file, ENOSPC));
+    else if ((rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE ||
+              rc == SQLITE_IOERR_DIR_FSYNC) && !file.empty())
+        return Error(ErrEngine, files::notWrittenText(file, db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EIO));
+    else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
+        return Error(ErrEngine, kLostTransaction);
     else if (primary == SQLITE_READONLY)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)
@@ -499,6 +588,8 @@ struct Database::Attached {
 
 Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd)
 {
+    sqlite3_commit_hook(db_, &Database::refuseOutsideTransaction, this);
+    sqlite3_rollback_hook(db_, &Database::noteRollback, this);
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
@@ -575,6 +666,7 @@ void Database::close()
     db_ = nullptr;
     // Closing ends every open transaction (SQLite rolls it back).
     depth_ = 0;
+    lost_ = false;
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
@@ -988,17 +1080,38 @@ void Database::addColumn(const std::string& table, const std::string& column, co
     execute("ALTER TABLE " + quoteName(table) + " ADD COLUMN " + quoteName(column) + " " + jetType);
 }
 
-void Database::beginTrans()
+int Database::refuseOutsideTransaction(void* self)
 {
+    // Called at every commit: the guard's own commit has a transaction open and never gets here lost.
+    auto* db = static_cast<Database*>(self);
+    return db->depth_ > 0 && db->lost_ ? 1 : 0;
+}
+
+void Database::noteRollback(void* self)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->depth_ > 0 && !db->rollingBack_)
+        db->lost_ = true;
+}
+
+void Database::beginTrans(bool takeWriteLock)
+{
+    if (depth_ > 0 && lost_)
+        throw Error(ErrEngine, detail::kLostTransaction);
+    if (depth_ == 0)
+        execute(takeWriteLock && !sqlite3_db_readonly(db_, "main") ? "BEGIN IMMEDIATE" : "BEGIN");
+    else
+        execute("SAVEPOINT jet_trans" + std::to_string(depth_ + 1));
     ++depth_;
-    execute("SAVEPOINT jet_trans" + std::to_string(depth_));
 }
 
 void Database::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
-    execute("RELEASE jet_trans" + std::to_string(depth_));
+    if (lost_)
+        throw Error(ErrEngine, detail::kLostTransaction);
+    execute(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
     --depth_;
     detachIdle();
 }
@@ -1007,16 +1120,26 @@ void Database::rollback()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
-    std::string name = "jet_trans" + std::to_string(depth_);
-    if (depth_ > 1) {
-        execute("ROLLBACK TO " + name);
-        execute("RELEASE " + name);
-    } else if (!sqlite3_get_autocommit(db_)) {
-        // The outermost level ends the transaction without a commit, so that the file is
-        // left byte for byte as it was (a release after ROLLBACK TO still writes it).
-        execute("ROLLBACK");
+    rollingBack_ = true;
+    try {
+        if (lost_) {
+            // Nothing of the transaction is left to undo.
+        } else if (depth_ > 1) {
+            const std::string name = "jet_trans" + std::to_string(depth_);
+            execute("ROLLBACK TO " + name);
+            execute("RELEASE " + name);
+        } else if (!sqlite3_get_autocommit(db_)) {
+            // The outermost level ends the transaction without a commit, so that the file is
+            // left byte for byte as it was.
+            execute("ROLLBACK");
+        }
+    } catch (...) {
+        rollingBack_ = false;
+        throw;
     }
-    --depth_;
+    rollingBack_ = false;
+    if (--depth_ == 0)
+        lost_ = false;
     detachIdle();
 }
 
@@ -1031,9 +1154,21 @@ std::shared_ptr<Database> Workspace::openDatabase(const std::string& path, Datab
 
 void Workspace::beginTrans()
 {
-    for (auto& weak : databases_)
-        if (auto db = weak.lock(); db && db->isOpen())
-            db->beginTrans();
+    std::vector<std::shared_ptr<Database>> begun;
+    try {
+        for (auto& weak : databases_)
+            if (auto db = weak.lock(); db && db->isOpen()) {
+                db->beginTrans(false);
+                begun.push_back(db);
+            }
+    } catch (...) {
+        for (auto& db : begun)
+            try {
+                db->rollback();
+            } catch (...) {
+            }
+        throw;
+    }
     ++depth_;
 }
 
@@ -1131,7 +1266,7 @@ void Workspace::rollback()
 
 Transaction::Transaction(Database& db) : db_(&db)
 {
-    db.beginTrans();
+    db.beginTrans(true);
     open_ = true;
 }
 
@@ -1232,7 +1367,14 @@ void vacuumInto(const std::string& source, const std::string& target, int lockFd
             s.bind(std::vector<Value>{Value(temp)});
             s.step();
         } catch (...) {
+            // The copy is what could not be written: the box names the file it stands for.
+            const int rc = sqlite3_extended_errcode(db);
+            const int err = sqlite3_system_errno(db);
             sqlite3_close(db);
+            if ((rc & 0xff) == SQLITE_FULL)
+                throw Error(ErrEngine, files::notWrittenText(target, ENOSPC));
+            if ((rc & 0xff) == SQLITE_IOERR)
+                throw Error(ErrEngine, files::notWrittenText(target, err ? err : EIO));
             throw;
         }
         sqlite3_close(db);

@@ -6,7 +6,8 @@
 //   DELETE * FROM t            -> DELETE FROM t
 //   SELECT [DISTINCTROW] TOP n -> SELECT ... LIMIT n
 //   INSERT INTO t IN "<file>"  -> the file is attached and the statement targets it
-//   DELETE FROM t IN "<file>"  -> likewise
+//   DELETE FROM t IN "<file>", UPDATE t IN "<file>" SET -> likewise
+//   FROM t IN "<file>", u      -> the file is attached and t read from it
 //   UPDATE a INNER JOIN b ON c SET b.x = v WHERE w -> UPDATE b SET x = v FROM a WHERE c AND w
 //   INSERT INTO t [IN ..] SELECT * | s.* FROM ...  -> columns named on both sides and
 //                                 matched by name, as Jet matched them
@@ -312,11 +313,19 @@ public:
 
 private:
     // Transactions of this database alone, opened only by the guard (jet::Transaction), so
-    // that none is left open; a Workspace spans its databases.
+    // that none is left open; a Workspace spans its databases. The outermost one of the guard
+    // takes the file's write lock as it begins, waiting while another program holds it, so that
+    // what it reads stays so until it commits; a workspace's take it at their first write.
     friend class Transaction;
-    void beginTrans();
+    void beginTrans(bool takeWriteLock);
     void commitTrans();
     void rollback();
+    // Once the engine has rolled back the transaction itself (a full disk, say), no statement
+    // runs until the guard ends it: outside the transaction it would be kept.
+    static int refuseOutsideTransaction(void* self);
+    static void noteRollback(void* self);
+    bool lost_ = false;
+    bool rollingBack_ = false;
     // The engine's connection, for the layer's own sources only.
     sqlite3* handle() const { return db_; }
     friend class Recordset;

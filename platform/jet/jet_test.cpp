@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
@@ -451,6 +452,21 @@ TEST_F(JetTest, CopiesIntoAnotherFileMatchColumnsByName)
     fs::copy_file(work, odd);
     EXPECT_EQ(source->execute("DELETE * FROM 河川 IN " + quoteFile(odd) + " WHERE レコード情報 = 1"), 1);
     EXPECT_EQ(count(*check, "河川"), 2);
+
+    // Read from the other file, copied from it by name, updated in it: the connection of the
+    // work file takes the master's rows in.
+    EXPECT_EQ(check->scalar("SELECT COUNT(*) FROM 河川 IN \"" + file("master.mdb") + "\" WHERE 支流名 = ?", {"支川"}).toLong(), 1);
+    check->execute("DELETE FROM 河川");
+    EXPECT_EQ(check->execute("INSERT INTO 河川 SELECT * FROM 河川 IN \"" + file("master.mdb") + "\" WHERE レコード情報 = 2"), 1);
+    EXPECT_EQ(check->execute("INSERT INTO 河川 SELECT 河川.* FROM 河川 IN \"" + file("master.mdb") + "\", 河川 IN \"" +
+                             file("master.mdb") + "\" AS m WHERE 河川.レコード情報 = m.レコード情報 AND m.レコード情報 = 1"),
+              1);
+    Recordset copied = check->openRecordset("SELECT * FROM 河川 ORDER BY レコード情報", RecordsetType::Snapshot);
+    EXPECT_EQ(copied["支流名"].toString(), "本川");
+    EXPECT_EQ(copied["距離標"].toDouble(), 1.25);
+    EXPECT_EQ(check->execute("UPDATE 河川 IN \"" + file("master.mdb") + "\" SET 支流名 = 'x' WHERE レコード情報 = (SELECT MIN(レコード情報) FROM 河川 IN \"" + file("master.mdb") + "\")"), 1);
+    EXPECT_EQ(source->scalar("SELECT 支流名 FROM 河川 WHERE レコード情報 = 1").toString(), "x");
+    EXPECT_EQ(check->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = 'x'").toLong(), 0) << "the work file's own table is left";
 }
 
 TEST_F(JetTest, NamesHoldingClosingBracketsAndQuotesAreEscaped)
@@ -594,8 +610,9 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
 
     // The second file cannot commit (a reader holds it): the first is put back.
     {
-        auto reader = Database::open(file("result.MDB"));
-        Transaction reading(*reader);
+        Workspace readers;
+        auto reader = readers.openDatabase(file("result.MDB"));
+        Transaction reading(readers);
         EXPECT_EQ(count(*reader, "河川"), 0);
         Workspace ws;
         EXPECT_THROW(change(ws, 2), Error);
@@ -608,6 +625,106 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
     EXPECT_EQ(rows("Master.MDB"), 1);
     EXPECT_EQ(rows("result.MDB"), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"}));
+}
+
+// A disk that fills up inside a transaction: the engine rolls the whole transaction back,
+// and nothing the program does after the error is kept outside it; the error names the file
+// and the cause.
+TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
+{
+    auto db = riverDb("work.mdb");
+    addRiver(*db, 1, "kept", 0);
+    const long pages = long(db->scalar("PRAGMA page_count").toLong());
+    db->execute("PRAGMA max_page_count = " + std::to_string(pages + 2));
+    {
+        Transaction trans(*db);
+        try {
+            for (int id = 2; id < 100000; ++id)
+                addRiver(*db, id, std::string(200, 'x'), id);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル '" + file("work.mdb") + "' に書き込めません。ディスクの空き領域が不足しています。");
+        }
+        EXPECT_THROW(addRiver(*db, 200000, "after", 0), Error);
+        EXPECT_THROW(db->execute("DELETE FROM 河川"), Error);
+        EXPECT_THROW(trans.commit(), Error);
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(count(*db, "河川"), 1);
+    addRiver(*db, 2, "next", 0);
+    EXPECT_EQ(count(*db, "河川"), 2) << "the next transaction works as ever";
+}
+
+namespace {
+
+// Another program (named `name`) writing the database: it has written row `id` when this
+// returns, and commits `heldMs` later.
+pid_t writeInAnotherProgram(const std::string& path, const char* name, int id, int heldMs)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        ::prctl(PR_SET_NAME, name);
+        try {
+            auto db = Database::open(path);
+            Transaction trans(*db);
+            db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (?, 'other')", {id});
+            const char one = 1;
+            static_cast<void>(::write(ready[1], &one, 1));
+            ::usleep(useconds_t(heldMs) * 1000);
+            trans.commit();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char one = 0;
+    static_cast<void>(::read(ready[0], &one, 1));
+    ::close(ready[0]);
+    return child;
+}
+
+} // namespace
+
+// A write transaction begun while another program writes the file waits for it, so that what
+// it reads first (the highest record id, say) is what it writes after; when the wait runs out,
+// one error names the file, the program and that the user may try again.
+TEST_F(JetTest, AWriteTransactionWaitsForAnotherProgramsAndNamesItWhenTheWaitRunsOut)
+{
+    riverDb("Master.MDB")->close();
+    auto master = Database::open(file("Master.MDB"));
+    pid_t other = writeInAnotherProgram(file("Master.MDB"), "pellock", 100, 300);
+    ASSERT_GT(other, 0);
+    {
+        Transaction trans(*master);
+        const int highest = int(master->scalar("SELECT MAX(レコード情報) FROM 河川").toLong());
+        EXPECT_EQ(highest, 100);
+        addRiver(*master, highest + 1, "after", 0);
+        trans.commit();
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(count(*master, "河川"), 2);
+
+    other = writeInAnotherProgram(file("Master.MDB"), "pellock", 200, 10000);
+    ASSERT_GT(other, 0);
+    try {
+        Transaction trans(*master);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrLocked);
+        EXPECT_EQ(std::string(e.what()), "ファイル '" + file("Master.MDB") +
+                                             "' は別のプログラムがロックしています。ロックしているプログラム： pellock (PID " +
+                                             std::to_string(other) + ")。そのプログラムの処理が終わってから、もう一度実行してください。");
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(master->transactionDepth(), 0);
+    EXPECT_EQ(count(*master, "河川"), 2);
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could
@@ -715,7 +832,12 @@ TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
     const std::string before = ReadFile(path);
     {
         testsupport::FileSizeLimit nearlyFull(64 * 1024);
-        EXPECT_THROW(compact(path), Error);
+        try {
+            compact(path);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル '" + path + "' に書き込めません。ディスクの空き領域が不足しています。");
+        }
     }
     EXPECT_EQ(ReadFile(path), before);
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))

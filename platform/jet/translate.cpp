@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 
 namespace jet::detail {
@@ -254,20 +255,26 @@ struct Target {
     std::string schema = "main";
 };
 
-// Finds the target of INSERT INTO / DELETE FROM; an IN "<file>" after it (past an optional
+// Finds the target of INSERT INTO / DELETE FROM / UPDATE; an IN "<file>" after it (past an optional
 // column list) becomes an attached schema, and the target is written schema-qualified.
 std::optional<Target> redirectTarget(std::vector<Token>& t, std::size_t first, const TranslateContext& context)
 {
     std::size_t at = t.size();
+    const bool update = isWord(t[first], "UPDATE");
     const char* keyword = isWord(t[first], "INSERT") ? "INTO" : isWord(t[first], "DELETE") ? "FROM" : nullptr;
     if (keyword) {
         std::size_t k = nextSolid(t, first + 1);
         if (k < t.size() && isWord(t[k], keyword))
             at = nextSolid(t, k + 1);
+    } else if (update) {
+        at = nextSolid(t, first + 1);
     }
     if (at >= t.size())
         return std::nullopt;
     Target target{at, nameEnd(t, at), {}, "main"};
+    // UPDATE t IN "<file>" SET ...; any other UPDATE is left to its own rewriting.
+    if (update && (nextSolid(t, target.end) >= t.size() || !isWord(t[nextSolid(t, target.end)], "IN")))
+        return std::nullopt;
     target.table = unquote(joined(t, target.at, target.end));
     std::size_t k = nextSolid(t, target.end);
     if (k < t.size() && t[k].text == "(") {
@@ -292,7 +299,8 @@ std::optional<Target> redirectTarget(std::vector<Token>& t, std::size_t first, c
 
 // INSERT INTO t SELECT * | s.* FROM ...: the columns named, matched by name, since SQLite
 // matches them by position.
-void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target& target, const TranslateContext& context)
+void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target& target, const TranslateContext& context,
+                         const std::map<std::string, std::string>& sourceSchemas)
 {
     std::size_t s = nextSolid(t, target.end);
     if (!isWord(t[first], "INSERT") || s >= t.size() || !isWord(t[s], "SELECT"))
@@ -319,11 +327,17 @@ void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target&
         std::size_t n = nextSolid(t, from + 1);
         std::size_t e = nameEnd(t, n);
         std::size_t after = nextSolid(t, e);
-        if (after >= t.size() || t[after].text != ",")
+        if (after >= t.size() || t[after].text != ",") {
             source = unquote(joined(t, n, e));
+            for (const auto& [table, schema] : sourceSchemas)
+                if (joined(t, n, e) == schema + "." + quoteName(table))
+                    source = table;
+        }
     }
+    const auto sourceSchema = sourceSchemas.find(source);
     std::vector<std::string> targetColumns = context.columns(target.schema, target.table);
-    std::vector<std::string> sourceColumns = context.columns("main", source);
+    std::vector<std::string> sourceColumns =
+        context.columns(sourceSchema == sourceSchemas.end() ? "main" : sourceSchema->second, source);
     // The same columns in the same order match by position as they are: kept as *, a copy
     // into an empty table goes record for record.
     if (source.empty() || targetColumns.empty() || sourceColumns.empty() || targetColumns == sourceColumns)
@@ -346,6 +360,54 @@ void nameInsertedColumns(std::vector<Token>& t, std::size_t first, const Target&
     t[target.at].text += " " + into;
 }
 
+// FROM a IN "<file>", b IN "<file>", JOIN c IN "<file>": Jet's tables of another file. Each file
+// is attached and its table written schema-qualified; returns the schema of each such table.
+std::map<std::string, std::string> redirectSources(std::vector<Token>& t, const TranslateContext& context)
+{
+    std::map<std::string, std::string> schemas;
+    std::vector<bool> inFrom{false}; // per depth of parentheses
+    std::size_t previous = t.size();   // the last solid token
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind == Kind::Space || t[i].text.empty())
+            continue;
+        const std::size_t before = previous;
+        previous = i;
+        if (t[i].text == "(" || t[i].text == ")") {
+            if (t[i].text == "(")
+                inFrom.push_back(false);
+            else if (inFrom.size() > 1)
+                inFrom.pop_back();
+            continue;
+        }
+        if (isWord(t[i], "FROM") || isWord(t[i], "JOIN")) {
+            inFrom.back() = true;
+            continue;
+        }
+        for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "SELECT", "SET", "VALUES", "ON", "LIMIT"})
+            if (isWord(t[i], end))
+                inFrom.back() = false;
+        if (!inFrom.back() || (t[i].kind != Kind::Word && t[i].kind != Kind::Name) || before >= t.size() ||
+            !(isWord(t[before], "FROM") || isWord(t[before], "JOIN") || t[before].text == ","))
+            continue;
+        const std::size_t e = nameEnd(t, i);
+        const std::size_t k = nextSolid(t, e);
+        if (k >= t.size() || !isWord(t[k], "IN"))
+            continue;
+        const std::size_t f = nextSolid(t, k + 1);
+        if (f >= t.size() || (t[f].kind != Kind::Name && t[f].kind != Kind::String) || t[f].text.front() == '[')
+            continue;
+        const std::string table = unquote(joined(t, i, e));
+        const std::string schema = context.attach(stripLiteral(t[f].text));
+        for (std::size_t z = i; z <= f; ++z)
+            t[z].text.clear();
+        t[i].text = schema + "." + quoteName(table);
+        schemas[table] = schema;
+        previous = f;
+        i = f;
+    }
+    return schemas;
+}
+
 } // namespace
 
 std::string translate(const std::string& sql, const TranslateContext& context)
@@ -357,8 +419,10 @@ std::string translate(const std::string& sql, const TranslateContext& context)
     dropDistinctRow(t);
     const std::optional<std::string> limit = takeTop(t);
     dropDeleteStar(t, first);
-    if (const auto target = redirectTarget(t, first, context))
-        nameInsertedColumns(t, first, *target, context);
+    const auto target = redirectTarget(t, first, context);
+    const std::map<std::string, std::string> sourceSchemas = redirectSources(t, context);
+    if (target)
+        nameInsertedColumns(t, first, *target, context, sourceSchemas);
     if (isWord(t[first], "UPDATE"))
         rewriteUpdateJoin(t, first);
 
@@ -368,6 +432,28 @@ std::string translate(const std::string& sql, const TranslateContext& context)
         out = out.substr(0, end + 1) + " LIMIT " + *limit;
     }
     return out;
+}
+
+std::string writtenSchema(const std::string& sql)
+{
+    const std::vector<Token> t = tokenize(sql);
+    std::size_t k = nextSolid(t, 0);
+    if (k >= t.size())
+        return "main";
+    const char* keyword = isWord(t[k], "INSERT") ? "INTO" : isWord(t[k], "DELETE") ? "FROM" : nullptr;
+    if (keyword) {
+        k = nextSolid(t, k + 1);
+        if (k >= t.size() || !isWord(t[k], keyword))
+            return "main";
+    } else if (!isWord(t[k], "UPDATE")) {
+        return "main";
+    }
+    k = nextSolid(t, k + 1);
+    // schema."table" as the translation writes an attached target
+    if (k + 1 < t.size() && t[k].kind == Kind::Word && t[k].text.size() > 1 && t[k].text.back() == '.' &&
+        t[k + 1].kind == Kind::Name)
+        return t[k].text.substr(0, t[k].text.size() - 1);
+    return "main";
 }
 
 ParameterTargets parameterTargets(const std::string& sql)

@@ -26,6 +26,10 @@ RowidSelect withRowid(const std::string& sql);
 
 std::string unquote(const std::string& name);
 
+// The schema that a translated INSERT INTO, DELETE FROM or UPDATE writes ("main" when its
+// target names none, and for any other statement).
+std::string writtenSchema(const std::string& translatedSql);
+
 // The columns that the parameters of an INSERT ... VALUES or UPDATE ... SET are written
 // into: per `?` in order (empty where a parameter is not a whole value of a column), and
 // per `:name`. The table's schema is "main" or an alias.

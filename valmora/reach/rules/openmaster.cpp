@@ -25,11 +25,9 @@ const char* const kLatestSurvey =
     " AND (((距離標 BETWEEN ? AND ?) AND (情報管理フラグ <> 1)) OR (情報管理フラグ = 1))"
     " GROUP BY 情報管理フラグ, 距離標";
 // The records of the chosen (kind, distance, year), an empty distance or year matching an
-// empty one (IS). The choice is one row per kind and distance, read as a set of its own so
+// empty one (IS). The choice is read as a set of its own, one row per kind and distance, so
 // that each record finds its row through an index: scanned for every record, it made the
 // read of a long reach quadratic.
-const char* const kChosenRecords =
-    " FROM (SELECT DISTINCT 情報管理フラグ, 距離標, 測量年度 FROM [距離標/測量年度テーブル]) AS 選択, 河川マスターテーブル";
 const char* const kMatchSurvey =
     " AND 選択.距離標 IS 河川マスターテーブル.距離標 AND 選択.測量年度 IS 河川マスターテーブル.測量年度"
     " AND 選択.情報管理フラグ = 河川マスターテーブル.情報管理フラグ";
@@ -63,40 +61,9 @@ const char* const kWorkTablesEmptied[] = {
 } // namespace
 
 OpenMaster::OpenMaster(Databases dbs, ShellState& state, int currentYear)
-    : db_(dbs), state_(state), currentYear_(currentYear)
+    : db_(dbs), state_(state), currentYear_(currentYear), masterIn_(" IN " + jet::quoteFile(dbs.master.path())),
+      indexIn_(" IN " + jet::quoteFile(dbs.index.path()))
 {
-}
-
-void OpenMaster::Use(jet::Database& db)
-{
-    if (open_ == &db)
-        return;
-    CommitOpen();
-    trans_.emplace(db);
-    open_ = &db;
-}
-
-void OpenMaster::CommitOpen()
-{
-    if (!trans_)
-        return;
-    open_ = nullptr;
-    try {
-        trans_->commit();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Command1_Click", "警告");
-    }
-    trans_.reset();
-}
-
-template <class F> void OpenMaster::Step(jet::Database& db, F&& f)
-{
-    try {
-        Use(db);
-        f();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Command1_Click", "警告");
-    }
 }
 
 void OpenMaster::Fm1_Init()
@@ -169,7 +136,7 @@ bool OpenMaster::MainRiverOnly()
     return Ok();
 }
 
-bool OpenMaster::Checks(bool& tributary)
+bool OpenMaster::CheckChoices()
 {
     std::string trimmed = yearText;
     trimmed.erase(0, trimmed.find_first_not_of(' '));
@@ -198,52 +165,62 @@ bool OpenMaster::Checks(bool& tributary)
         warn("河川計算区間が誤っています。");
         return false;
     }
-    // Only the tributaries stay in the range table. The deletion opens the index database's
-    // first group of steps, which the read's emptying of its own range table joins; a check
-    // that stops the read commits it.
-    Use(db_.index);
-    mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Honsen", "DELETE * FROM 計算区間テーブル WHERE 支流河川名 = ?", {river});
-    for (const auto& r : Ranges()) {
-        if (r.selected != 1)
-            continue;
+    return true;
+}
+
+std::optional<std::string> OpenMaster::CheckReach(bool& tributary)
+{
+    // Only the tributaries stay in the range table; a check that stops the read keeps that.
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Honsen", "DELETE * FROM 計算区間テーブル" + indexIn_ + " WHERE 支流河川名 = ?",
+                                   {river});
+    for (const auto& r : TributaryRanges(false))
         if (r.river.empty() || r.start > r.end) {
-            warn(r.river.empty() ? "支流名がありません。" : "支流計算区間が誤っています。");
             river.clear();
-            return false;
+            return std::string(r.river.empty() ? "支流名がありません。" : "支流計算区間が誤っています。");
         }
-    }
     auto rs = db_.master.openRecordset("SELECT 本流名, 支流名 FROM 河川マスターテーブル WHERE 支流名 = ? GROUP BY 支流名, 本流名",
                                        jet::RecordsetType::Snapshot, {river});
     std::string mainName = rs.isEOF() ? std::string() : rs["本流名"].toString();
-    if (mainName.empty()) {
-        warn("本流名を設定してください。");
-        return false;
-    }
+    if (mainName.empty())
+        return std::string("本流名を設定してください。");
     // A tributary of another system is read as a main river of its own.
     tributary = mainName != river;
-    return true;
+    return std::nullopt;
 }
 
 bool OpenMaster::Ok()
 {
-    bool tributary = false;
+    const ShellState before = state_;
+    if (!CheckChoices())
+        return false;
+    // The read is one transaction of the work database's connection, with the master and the
+    // index database taken in through it: the reach comes whole or not at all, and the master
+    // is read as it stands at one moment. Until the work database is free (another program
+    // writing it) the read waits; a failure rolls it back and leaves the previous reach loaded.
+    std::optional<std::string> refused;
     try {
-        if (!Checks(tributary)) {
-            CommitOpen();
+        jet::Transaction trans(db_.work);
+        bool tributary = false;
+        refused = CheckReach(tributary);
+        if (!refused && !Copy(tributary)) {
+            state_ = before;
             return false;
         }
+        trans.commit();
     } catch (...) {
+        state_ = before;
         mdlMsgBox::RunErrorBox("Command1_Click", "警告");
-        CommitOpen();
         return false;
     }
-    return Copy(tributary);
+    if (refused) {
+        warn(*refused);
+        return false;
+    }
+    return true;
 }
 
 bool OpenMaster::Copy(bool tributary)
 {
-    // Every step reports its own failure and the read goes on with the next, as the dialog's
-    // other database handlers do; only a failed clearing of the interpolation's tables stops it.
     // The open case keeps its kind until the read is past its checks.
     state_.DanmenKind = kindOption;
     state_.gintCaseOpened = 0;
@@ -256,28 +233,21 @@ bool OpenMaster::Copy(bool tributary)
     const std::vector<RangeRow> tributaries = RecordReachRanges();
     SelectMainRiver(tributary);
     SelectTributaries(tributaries);
-    // The selection and the copy commit apart: together they would be one commit of two
-    // files, which waits for the disk more often than two commits of one file each.
-    CommitOpen();
     CopySelectionToWork(tributary);
     SeedConditions();
     UpdateWorkLayout();
-    CommitOpen();
     return true;
 }
 
 // The ranges and the work database's reach tables of the previous reach. The master's
-// selection tables are emptied where the selection begins: only the read uses them, and
-// there the emptying shares the selection's commit.
+// selection tables are emptied where the selection begins.
 void OpenMaster::EmptyForNewReach()
 {
-    Step(db_.index, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル"); });
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル" + indexIn_);
     const char* names = "3456789ABCDEFGH";
     int n = 0;
-    for (const char* table : kWorkTablesEmptied) {
-        Step(db_.work, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.work, std::string("Delete Tbl") + names[n], "DELETE * FROM " + jet::quoteName(table)); });
-        ++n;
-    }
+    for (const char* table : kWorkTablesEmptied)
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, std::string("Delete Tbl") + names[n++], "DELETE * FROM " + jet::quoteName(table));
 }
 
 // The interpolation's save tables go with the old reach.
@@ -286,11 +256,9 @@ bool OpenMaster::ClearInterpolationTables()
     const SectionKind kind = *state_.DanmenKind;
     // A statement of the name left by an earlier failure goes first.
     auto clear = [&](const std::string& table, const std::string& query) {
-        Use(db_.work);
         mdlDb::DeleteQueryIfExists(db_.work, query);
         if (AutoDanmen::App_ClearTable(table, query, db_.work))
             return true;
-        CommitOpen();
         msg::box(table + "のクリアに失敗しました", msg::Exclamation, "エラー");
         return false;
     };
@@ -304,57 +272,62 @@ bool OpenMaster::ClearInterpolationTables()
 }
 
 // The main river's latest sections not after the year into the selection, and its range.
+// The selection's emptying is the read's first touch of the master: a write, so that the
+// read waits for a program writing the master rather than fail on it.
 void OpenMaster::SelectMainRiver(bool tributary)
 {
     const SectionKind kind = *state_.DanmenKind;
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
-    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM 選択後河川マスター"); });
-    Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
-    Step(db_.master, [&] {
-        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl1",
-              "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標, MAX(測量年度)"
-              " FROM 河川マスターテーブル WHERE 支流名 = ?" + std::string(kLatestSurvey),
-              {river, year, state_.reachBegin, state_.reachEnd});
-    });
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM 選択後河川マスター" + masterIn_);
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]" + masterIn_);
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl1",
+          "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)" + masterIn_ +
+          " SELECT 情報管理フラグ, 距離標, MAX(測量年度) FROM 河川マスターテーブル" + masterIn_ + " WHERE 支流名 = ?" + kLatestSurvey,
+          {river, year, state_.reachBegin, state_.reachEnd});
     // A record without a year belongs to every year, so only one with a year says that the
     // main river has data of the year (a year before every survey stays unsaveable).
-    Step(db_.master, [&] {
-        state_.gintDataLoaded =
-            db_.master.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル] WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
-    });
-    Step(db_.master, [&] {
-        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl2",
-              "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + std::string(kChosenRecords) +
-              " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + std::string(kMatchSurvey),
-              {river, otherFlag});
-    });
+    state_.gintDataLoaded =
+        db_.work.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]" + masterIn_ + " WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl2",
+          "INSERT INTO 選択後河川マスター" + masterIn_ + " SELECT 河川マスターテーブル.*" + ChosenRecords() +
+          " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + kMatchSurvey,
+          {river, otherFlag});
     if (tributary)
-        Step(db_.master, [&] {
-            db_.master.execute("UPDATE 選択後河川マスター SET 本流名 = 支流名, 下流端接続河川名 = NULL, 上流端接続河川名 = NULL,"
-                               " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
-        });
+        db_.work.execute("UPDATE 選択後河川マスター" + masterIn_ +
+                         " SET 本流名 = 支流名, 下流端接続河川名 = NULL, 上流端接続河川名 = NULL,"
+                         " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
 }
 
-// The reach's rivers with their ranges, the year and the kind, the main river first, in
-// one group of the index database's steps; returns the chosen tributaries.
+// The chosen records of the master: the choice of (kind, distance, year) joined to the
+// master's table.
+std::string OpenMaster::ChosenRecords() const
+{
+    return " FROM (SELECT DISTINCT 情報管理フラグ, 距離標, 測量年度 FROM [距離標/測量年度テーブル]" + masterIn_ +
+           ") AS 選択, 河川マスターテーブル" + masterIn_;
+}
+
+// The rows of the range table as this read sees them: the tributaries once the main river's
+// row is gone; `chosenOnly`, those with 選択 = 1.
+std::vector<RangeRow> OpenMaster::TributaryRanges(bool chosenOnly)
+{
+    std::vector<RangeRow> rows;
+    auto rs = db_.work.openCursor("SELECT 支流河川名, 区間始点, 区間終点, 選択 FROM 計算区間テーブル" + indexIn_ + " ORDER BY rowid");
+    while (rs.next())
+        if (!chosenOnly || rs.toLong(3) == 1)
+            rows.push_back({rs.value(0).toString(), rs.value(1).toSingle(), rs.value(2).toSingle(), int(rs.toLong(3))});
+    return rows;
+}
+
+// The reach's rivers with their ranges, the year and the kind, the main river first; returns
+// the chosen tributaries.
 std::vector<RangeRow> OpenMaster::RecordReachRanges()
 {
     const int caseCode = sectionkind::ToCaseCode(*state_.DanmenKind);
-    std::vector<RangeRow> tributaries;
-    Step(db_.index, [&] {
-        mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 1", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-              {river, state_.reachBegin, state_.reachEnd, year, caseCode});
-    });
-    Step(db_.index, [&] {
-        for (const auto& r : Ranges())
-            if (r.selected == 1)
-                tributaries.push_back(r);
-    });
+    const std::string insert = "INSERT INTO 計算区間測量年度テーブル" + indexIn_ + " VALUES (?, ?, ?, ?, 0, ?)";
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1", insert, {river, state_.reachBegin, state_.reachEnd, year, caseCode});
+    const std::vector<RangeRow> tributaries = TributaryRanges(true);
     for (const auto& t : tributaries)
-        Step(db_.index, [&] {
-            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert 2", "INSERT INTO 計算区間測量年度テーブル VALUES (?, ?, ?, ?, 0, ?)",
-                  {t.river, t.start, t.end, year, caseCode});
-        });
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 2", insert, {t.river, t.start, t.end, year, caseCode});
     return tributaries;
 }
 
@@ -363,19 +336,16 @@ std::vector<RangeRow> OpenMaster::RecordReachRanges()
 void OpenMaster::SelectTributaries(const std::vector<RangeRow>& tributaries)
 {
     for (const auto& t : tributaries) {
-        Step(db_.master, [&] { mdlDb::ExecuteNamedQueryAfresh(db_.master, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]"); });
-        Step(db_.master, [&] {
-            mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl3",
-                  "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度) SELECT 情報管理フラグ, 距離標,"
-                  " MAX(測量年度) FROM 河川マスターテーブル WHERE 本流名 = ? AND 支流名 = ?" + std::string(kLatestSurvey),
-                  {river, t.river, year, t.start, t.end});
-        });
-        Step(db_.master, [&] {
-            mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl4",
-                  "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + std::string(kChosenRecords) +
-                  " WHERE 本流名 = ? AND 支流名 = ?" + std::string(kMatchSurvey),
-                  {river, t.river});
-        });
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]" + masterIn_);
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl3",
+              "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)" + masterIn_ +
+              " SELECT 情報管理フラグ, 距離標, MAX(測量年度) FROM 河川マスターテーブル" + masterIn_ +
+              " WHERE 本流名 = ? AND 支流名 = ?" + kLatestSurvey,
+              {river, t.river, year, t.start, t.end});
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl4",
+              "INSERT INTO 選択後河川マスター" + masterIn_ + " SELECT 河川マスターテーブル.*" + ChosenRecords() +
+              " WHERE 本流名 = ? AND 支流名 = ?" + kMatchSurvey,
+              {river, t.river});
     }
 }
 
@@ -384,100 +354,83 @@ void OpenMaster::CopySelectionToWork(bool tributary)
 {
     const SectionKind kind = *state_.DanmenKind;
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
-    const std::string work = jet::quoteFile(db_.work.path());
-    std::vector<std::string> sided; // the tables whose 本支流区分 becomes 0
-    Step(db_.master, [&] {
-        mdlDb::ExecuteNamedQueryAfresh(db_.master, "Insert Tbl5",
-              "INSERT INTO 河川マスターテーブル IN " + work + " SELECT * FROM 選択後河川マスター WHERE 選択後河川マスター.情報管理フラグ <> ?",
-              {otherFlag});
-    });
+    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl5",
+          "INSERT INTO 河川マスターテーブル SELECT * FROM 選択後河川マスター" + masterIn_ +
+          " WHERE 選択後河川マスター.情報管理フラグ <> ?",
+          {otherFlag});
     for (const auto& t : kKindTables) {
         if (t.onlyForKind && t.onlyForKind != kind)
             continue;
         const std::string table = jet::quoteName(t.name);
-        Step(db_.master, [&] {
-            mdlDb::ExecuteNamedQueryAfresh(db_.master, t.query,
-                  "INSERT INTO " + table + " IN " + work + " SELECT " + table + ".* FROM 選択後河川マスター, " + table +
-                      " WHERE 選択後河川マスター.レコード情報 = " + table + ".レコード情報 AND 情報管理フラグ = ?",
-                  {t.flag});
-        });
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, t.query,
+              "INSERT INTO " + table + " SELECT " + table + ".* FROM 選択後河川マスター" + masterIn_ + ", " + table + masterIn_ +
+                  " WHERE 選択後河川マスター.レコード情報 = " + table + ".レコード情報 AND 情報管理フラグ = ?",
+              {t.flag});
         if (tributary && t.hasSide)
-            sided.push_back(table);
+            db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0");
     }
-    Step(db_.master, [&] {
-        db_.master.execute("INSERT INTO 河川情報テーブル IN " + work +
-                               " SELECT DISTINCTROW * FROM 河川情報テーブル WHERE [本流名] = ? OR [支流名] = ?",
-                           {river, river});
-    });
-    // After all the copies, not after each: every switch between the databases is a commit.
-    for (const std::string& table : sided)
-        Step(db_.work, [&] { db_.work.execute("UPDATE " + table + " SET 本支流区分 = 0"); });
+    db_.work.execute("INSERT INTO 河川情報テーブル SELECT DISTINCTROW * FROM 河川情報テーブル" + masterIn_ +
+                         " WHERE [本流名] = ? OR [支流名] = ?",
+                     {river, river});
 }
 
 // Conditions of each river of the reach, where the work database has none yet.
 void OpenMaster::SeedConditions()
 {
-    std::vector<RangeRow> reachRivers;
-    std::vector<std::pair<int, int>> yearsAndCases;
-    Step(db_.index, [&] {
-        auto rs = db_.index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            reachRivers.push_back({rs["支流河川名"].toString(), rs["区間始点"].toSingle(), rs["区間終点"].toSingle(), 0});
-            yearsAndCases.emplace_back(rs["測量年度"].toInt(), rs["ケース番号"].toInt());
-        }
-    });
+    struct ReachRiver {
+        std::string river;
+        float start, end;
+        int year, caseNo;
+    };
+    std::vector<ReachRiver> reachRivers;
+    auto rs = db_.work.openCursor("SELECT 支流河川名, 区間始点, 区間終点, 測量年度, ケース番号 FROM 計算区間測量年度テーブル" + indexIn_ +
+                                  " ORDER BY rowid");
+    while (rs.next())
+        reachRivers.push_back({rs.value(0).toString(), rs.value(1).toSingle(), rs.value(2).toSingle(), int(rs.toLong(3)),
+                               int(rs.toLong(4))});
     const std::string distributionJoin =
         " FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
         " AND 河川マスターテーブル.レコード情報 = 流量配分テーブル.レコード情報 AND 情報管理フラグ = 1";
-    for (std::size_t i = 0; i < reachRivers.size(); ++i) {
-        const auto& r = reachRivers[i];
-        long distributions = 0;
+    for (const auto& r : reachRivers) {
+        long distributions = 0; // 0 also when it cannot be counted
         try {
-            Use(db_.work);
             distributions = long(db_.work.scalar("SELECT COUNT(*)" + distributionJoin, {r.river}).toLong());
         } catch (...) {
-            distributions = 0;
         }
-        Step(db_.work, [&] {
-            if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {r.river}).toLong() == 0)
-                mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
-                      "INSERT INTO 支流条件テーブル VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
-                      {r.river, r.start, r.end, yearsAndCases[i].first, yearsAndCases[i].second, distributions});
-        });
-        Step(db_.work, [&] {
-            if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {r.river}).toLong() == 0)
-                mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
-                      "INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) SELECT 河川マスターテーブル.支流名,"
-                      " 流量配分テーブル.区間始点, 流量配分テーブル.区間終点, 流量配分テーブル.流量, 流量配分テーブル.水位" +
-                          distributionJoin + " ORDER BY 流量配分テーブル.rowid",
-                      {r.river});
-        });
-    }
-    Step(db_.work, [&] {
-        if (db_.work.scalar("SELECT COUNT(*) FROM 係数テーブル").toLong() == 0)
+        if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {r.river}).toLong() == 0)
             mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
-                  "INSERT INTO 係数テーブル VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.10, 1.2, -15, -30)");
-    });
+                  "INSERT INTO 支流条件テーブル VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
+                  {r.river, r.start, r.end, r.year, r.caseNo, distributions});
+        if (db_.work.scalar("SELECT COUNT(*) FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {r.river}).toLong() == 0)
+            mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
+                  "INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) SELECT 河川マスターテーブル.支流名,"
+                  " 流量配分テーブル.区間始点, 流量配分テーブル.区間終点, 流量配分テーブル.流量, 流量配分テーブル.水位" +
+                      distributionJoin + " ORDER BY 流量配分テーブル.rowid",
+                  {r.river});
+    }
+    if (db_.work.scalar("SELECT COUNT(*) FROM 係数テーブル").toLong() == 0)
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1",
+              "INSERT INTO 係数テーブル VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.10, 1.2, -15, -30)");
 }
 
 // The work database's river information table, there and empty; the reach's rows are copied
 // into it with the reach.
 void OpenMaster::EmptyRiverInformation()
 {
-    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work); });
-    Step(db_.work, [&] { db_.work.execute("DELETE * FROM 河川情報テーブル"); });
+    mdlWorkMdb::WKCreateTableKasenJohoTbl(db_.work);
+    db_.work.execute("DELETE * FROM 河川情報テーブル");
 }
 
 // The rest of the work database's layout and its version.
 void OpenMaster::UpdateWorkLayout()
 {
     const SectionKind kind = *state_.DanmenKind;
-    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work); });
-    Step(db_.work, [&] { mdlWorkMdb::WKZokuseiVersion(db_.work, -1); });
-    Step(db_.work, [&] { mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work); });
-    Step(db_.work, [&] { db_.work.execute("UPDATE 断面内挿区間テーブル SET 死水域を考慮する = 1"); });
-    Step(db_.work, [&] { mdlDb::DropTableIfExists(db_.work, "射流内挿テーブル"); });
-    Step(db_.work, [&] { mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(db_.work, kind); });
+    mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work);
+    mdlWorkMdb::WKZokuseiVersion(db_.work, -1);
+    mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work);
+    db_.work.execute("UPDATE 断面内挿区間テーブル SET 死水域を考慮する = 1");
+    mdlDb::DropTableIfExists(db_.work, "射流内挿テーブル");
+    mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(db_.work, kind);
 }
 
 } // namespace reach

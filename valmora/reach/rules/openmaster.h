@@ -52,7 +52,8 @@ public:
     std::vector<RangeRow> Ranges() const;
 
     // ＯＫ: the checks, then the copy. True when the reach was read (the dialog hides and the
-    // shell announces the new reach); false leaves the dialog open.
+    // shell announces the new reach); false leaves the dialog open, and after a failure of the
+    // copy, one box, the databases and the shell state as they were.
     [[nodiscard]] bool Ok();
     // 本川のみ: every other river leaves the reach, then ＯＫ.
     bool MainRiverOnly();
@@ -60,10 +61,14 @@ public:
 private:
     // The river and the section kind are chosen; otherwise the warning that says which is not.
     bool RiverAndKindChosen() const;
-    [[nodiscard]] bool Checks(bool& tributary);
+    // The checks up to the main river's range, which change nothing in the databases.
+    [[nodiscard]] bool CheckChoices();
+    // The checks from the removal of the main river's row on, inside the read's transaction:
+    // the warning that stops the read, none when it goes on.
+    [[nodiscard]] std::optional<std::string> CheckReach(bool& tributary);
+    // The copy's steps, in their order, each throwing on failure; false after a failed
+    // clearing of the interpolation's tables, which has shown its own boxes.
     [[nodiscard]] bool Copy(bool tributary);
-    // The steps of Copy, in their order. They keep the steps of each database together
-    // where the order does not matter, so that the read commits as few times as it can.
     void EmptyForNewReach();
     [[nodiscard]] bool ClearInterpolationTables();
     void EmptyRiverInformation();
@@ -73,18 +78,15 @@ private:
     void CopySelectionToWork(bool tributary);
     void SeedConditions();
     void UpdateWorkLayout();
-    // Each step runs on one database; consecutive steps on the same database share a
-    // transaction, committed before another database is used (and at the end), so that a
-    // reach of thousands of sections is not written one commit per statement.
-    template <class F> void Step(jet::Database& db, F&& f);
-    void Use(jet::Database& db);
-    void CommitOpen();
-    jet::Database* open_ = nullptr;
-    std::optional<jet::Transaction> trans_; // open_'s
+    [[nodiscard]] std::string ChosenRecords() const;
+    [[nodiscard]] std::vector<RangeRow> TributaryRanges(bool chosenOnly);
 
     Databases db_;
     ShellState& state_;
     int currentYear_;
+    // IN "<file>" of the master and the index database, read and written through the work
+    // database's connection.
+    std::string masterIn_, indexIn_;
 };
 
 } // namespace reach

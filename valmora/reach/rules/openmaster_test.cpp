@@ -7,6 +7,14 @@
 #include "shared/store/testdb.h"
 #include "platform/testing/scratch.h"
 
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using fixture::kMainRiver;
@@ -38,13 +46,17 @@ protected:
         dialog->Fm1_Init();
     }
     // Chooses the river and the values the way a person does in the dialog.
-    bool read(const std::string& river, int year, SectionKind kind)
+    void choose(const std::string& river, int year, SectionKind kind)
     {
         dialog->BeforeShow();
         dialog->river = river;
         ranges->DBList1_Click(river);
         dialog->YearTextChanged(std::to_string(year));
         dialog->kindOption = kind;
+    }
+    bool read(const std::string& river, int year, SectionKind kind)
+    {
+        choose(river, year, kind);
         return dialog->Ok();
     }
     // The range dialog's OK for one river of the grid.
@@ -258,12 +270,10 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
 }
 
-// Every commit of a file waits for the disk several times over, so the read keeps each
-// database's steps together: the work database is committed once emptied, once by the copy
-// and once seeded; the master once by the selection of every river; the index once by the
-// filling of the range table when the river is chosen, once emptied with the checks and
-// once by the reach's rivers. A commit bumps the file's change counter (bytes 24 to 27).
-TEST_F(ReachRead, TheReadCommitsEachDatabaseOnlyBetweenItsGroupsOfSteps)
+// The read is one commit of each file it writes: the work database, the master's selection
+// and the index's ranges together (the index once more by the filling of the range table
+// when the river is chosen). A commit bumps the file's change counter (bytes 24 to 27).
+TEST_F(ReachRead, TheReadCommitsEachDatabaseOnce)
 {
     auto commits = [](const std::string& path) {
         const std::string bytes = testsupport::ReadFile(path);
@@ -279,9 +289,9 @@ TEST_F(ReachRead, TheReadCommitsEachDatabaseOnlyBetweenItsGroupsOfSteps)
     dialog->kindOption = SectionKind::Present;
     ASSERT_TRUE(dialog->Ok());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
-    EXPECT_EQ(commits(file("work.MDB")) - before[0], 3u);
+    EXPECT_EQ(commits(file("work.MDB")) - before[0], 1u);
     EXPECT_EQ(commits(file("Master.MDB")) - before[1], 1u) << "the main river and the tributary together";
-    EXPECT_EQ(commits(file("index.MDB")) - before[2], 3u);
+    EXPECT_EQ(commits(file("index.MDB")) - before[2], 2u);
 }
 
 // Statements left by an earlier failure do not stop the emptying of the save tables.
@@ -298,19 +308,163 @@ TEST_F(ReachRead, LeftoverStatementsDoNotStopEmptyingTheSaveTables)
         EXPECT_FALSE(work->queryDefExists(name)) << name;
 }
 
-TEST_F(ReachRead, AFailingStepIsReportedAndTheCopyGoesOn)
+// A read that fails anywhere is undone whole: one box with the cause, the files byte for byte
+// as they were, and the previous reach (or none) still the loaded one, so that a save saves
+// that one or is not offered.
+TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
 {
-    work->execute("DROP TABLE 植生テーブル");
+    struct Files {
+        std::string work, index, master;
+        bool operator==(const Files&) const = default;
+    };
+    const auto files = [&] {
+        return Files{testsupport::ReadFile(file("work.MDB")), testsupport::ReadFile(file("index.MDB")),
+                     testsupport::ReadFile(file("Master.MDB"))};
+    };
+    // The planned sections of 2010 chosen, the OK on a full disk or as it is.
+    const auto failingRead = [&](bool diskFull, const std::string& cause) {
+        choose(kMainRiver, 2010, SectionKind::Planned);
+        const ShellState stateBefore = state;
+        const Files filesBefore = files();
+        msg::ScriptedMessages boxes;
+        {
+            std::optional<testsupport::FileSizeLimit> nearlyFull;
+            if (diskFull)
+                nearlyFull.emplace(64 * 1024);
+            EXPECT_FALSE(dialog->Ok()) << cause;
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u) << cause;
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("Command1_Click\r\n" + cause), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(state.DanmenKind, stateBefore.DanmenKind) << cause;
+        EXPECT_EQ(state.gintDataLoaded, stateBefore.gintDataLoaded) << cause;
+        EXPECT_EQ(state.gintCaseOpened, stateBefore.gintCaseOpened) << cause;
+        EXPECT_EQ(state.reachEnd, stateBefore.reachEnd) << cause;
+        EXPECT_TRUE(files() == filesBefore) << cause;
+    };
+    const std::string full = "ファイル '" + file("work.MDB") + "' に書き込めません。ディスクの空き領域が不足しています。";
+
+    // No reach before: none after, and nothing to save.
+    failingRead(true, full);
+    EXPECT_EQ(state.gintDataLoaded, 0);
+    EXPECT_FALSE(state.DanmenKind);
+
     msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
+    state.gintCaseOpened = 1;
+    failingRead(true, full);
+    // A table of the master gone: the copy fails after most of its steps.
+    master->execute("DROP TABLE 水位時系列テーブル");
+    failingRead(false, "no such table");
+    EXPECT_EQ(state.DanmenKind, SectionKind::Present);
+    EXPECT_EQ(state.gintDataLoaded, 1);
+    EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
+}
+
+// A read killed at any moment leaves the work and the index database with the reach before
+// or the new one, never a mix: the kills fall over the whole of the read.
+TEST_F(ReachRead, AReadKilledAnywhereLeavesTheOldReachOrTheNew)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
+    const long oldSections = rows("SELECT COUNT(*) FROM 現況河道断面テーブル");
+    const auto whole = [&] {
+        const long planned = rows("SELECT COUNT(*) FROM 計画河道断面テーブル");
+        const long present = rows("SELECT COUNT(*) FROM 現況河道断面テーブル");
+        const long code = long(index->scalar("SELECT MIN(断面種類) FROM 計算区間測量年度テーブル").toLong());
+        const long conditions = rows("SELECT COUNT(*) FROM 支流条件テーブル");
+        if (planned == 28 && present == 0 && code == 0 && conditions == 2)
+            return std::string("new");
+        if (planned == 0 && present == oldSections && code == 1 && conditions == 2)
+            return std::string("old");
+        return "a mix: " + std::to_string(planned) + " planned, " + std::to_string(present) + " present, kind code " +
+               std::to_string(code);
+    };
+    std::set<std::string> seen;
+    for (int delayUs = 0; delayUs <= 2000000 && !seen.count("new"); delayUs += 4000) {
+        choose(kMainRiver, 2010, SectionKind::Planned);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                auto m = jet::Database::open(file("Master.MDB"));
+                auto w = jet::Database::open(file("work.MDB"));
+                auto i = jet::Database::open(file("index.MDB"));
+                ShellState own;
+                reach::OpenMaster reading({*m, *w, *i}, own, 2026);
+                reading.river = kMainRiver;
+                reading.YearTextChanged("2010");
+                reading.kindOption = SectionKind::Planned;
+                ::_exit(reading.Ok() ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::usleep(useconds_t(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string found = whole();
+        ASSERT_TRUE(found == "old" || found == "new") << found << " after " << delayUs << " µs";
+        seen.insert(found);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << "the kills fell before and after the read's commit";
+}
+
+// Another program writing the master (Pellock storing an import) holds the read until it has
+// committed, and the read then takes what it stored; one that holds it longer than the wait
+// gets one box naming the master and the program, and the previous state stays.
+TEST_F(ReachRead, AReadWaitsForAnotherProgramWritingTheMaster)
+{
+    const auto writeInPellock = [&](int heldMs) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return pid_t(-1);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::prctl(PR_SET_NAME, "pellock");
+            try {
+                auto db = jet::Database::open(file("Master.MDB"));
+                jet::Transaction trans(*db);
+                db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
+                const char one = 1;
+                static_cast<void>(::write(ready[1], &one, 1));
+                ::usleep(useconds_t(heldMs) * 1000);
+                trans.commit();
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char one = 0;
+        static_cast<void>(::read(ready[0], &one, 1));
+        ::close(ready[0]);
+        return child;
+    };
+    msg::ScriptedMessages boxes;
+    pid_t pellock = writeInPellock(300);
+    ASSERT_GT(pellock, 0);
     ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
-    ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_EQ(boxes.shown().front().prompt.rfind("実行中にエラー (No.", 0), 0u);
-    EXPECT_NE(boxes.shown().front().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos);
-    EXPECT_EQ(boxes.shown().front().title, "警告");
-    // The steps before and after the failing ones stand.
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 29);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川構造物テーブル"), 5);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM 支流条件テーブル"), 2);
+    int status = 0;
+    ::waitpid(pellock, &status, 0);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(), "新青葉堰");
+
+    pellock = writeInPellock(10000);
+    ASSERT_GT(pellock, 0);
+    EXPECT_FALSE(read(kMainRiver, 2004, SectionKind::Present));
+    ::kill(pellock, SIGKILL);
+    ::waitpid(pellock, &status, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ファイル '" + file("Master.MDB") +
+                                       "' は別のプログラムがロックしています。ロックしているプログラム： pellock (PID " +
+                                       std::to_string(pellock) + ")。そのプログラムの処理が終わってから、もう一度実行してください。"),
+              std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 2010) << "the reach read before stays";
 }
 
 TEST_F(ReachRead, ChecksStopWithTheirMessage)
