@@ -28,6 +28,19 @@ namespace {
 // is undone without another.
 struct CaseFileNotWritten {};
 
+// The program's version in the work database, which the case's database copies. A row that
+// cannot be written (the file locked by another program) has shown its box: a save that
+// reported an error is undone and registers nothing.
+void WriteVersion(jet::Database& work)
+{
+    const mdlWorkMdb::Version version;
+    const std::pair<const char*, int> rows[] = {
+        {"VersionMajor", version.major}, {"VersionMinor", version.minor}, {"VersionRevision", version.revision}};
+    for (const auto& [key, value] : rows)
+        if (mdlWorkMdb::WKZokuseiUpdate(work, key, std::to_string(value)))
+            throw CaseFileNotWritten{};
+}
+
 // The case folder's files on the disk; throws naming the folder when a flush fails.
 void FlushCaseFolder(const std::string& rootDir, std::int16_t n)
 {
@@ -389,7 +402,7 @@ Form6Rules::Outcome Form6Rules::Ok()
     };
     try {
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
-        mdlWorkMdb::WKZokuseiVersion(*db_.work, -1);
+        WriteVersion(*db_.work);
         state_.gintSelCaseNo = n;
         undo.rangesChanged = true;
         CopyRanges(n);
