@@ -26,8 +26,8 @@ std::optional<Refusal> Check(const std::string& rootDir)
     if (!files::isDirectory(root))
         return Refusal{"指定ディレクトリ：" + rootDir + " が存在しません",
                        "データディレクトリは次のコマンドで作成できます： valmora-setup " + quotedForShell(rootDir)};
-    // What a program stored into a root that set-up had not finished would be lost to the
-    // set-up's next run.
+    // A root that set-up has not finished is not whole, and its next run sets it aside with
+    // whatever a program stored into it.
     if (files::exists(root + "/" + apppaths::kUnfinishedRootMark))
         return Refusal{"データディレクトリ：" + rootDir + " は作成の途中です",
                        "次のコマンドで作成を終えられます： valmora-setup --sample " + quotedForShell(rootDir)};

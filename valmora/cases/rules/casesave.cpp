@@ -438,6 +438,9 @@ Form6Rules::Outcome Form6Rules::Ok()
     // Registered: the save stands whatever the clearing of the previous folder meets.
     if (f.CalcCheck && f.CalcCheckEnabled)
         doc_.SetCaseNumber(n);
+    // The work database is case n's now: a later conditions-only save copies n's files, the
+    // case the archive screen keeps from deletion, not those of a case opened before.
+    state_.gintOpenedCaseNo = n;
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
     // same, so that no later start registers the case again.

@@ -404,6 +404,31 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(registry(5).back(), "conditions");
 }
 
+// Case 3 opened and saved as case 5: the open case is 5 for the conditions-only save as for
+// the archive screen, so that case 3, deleted there, is not the one the save copies.
+TEST_F(CaseSave, AfterASaveUnderAnotherNumberConditionsAreCopiedFromTheNewCase)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    caseOpened = -1;
+    openedCaseNo = 3;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(doc->document->CaseNumber(), 5);
+    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
+    fs::remove_all(caseDir(3));
+
+    boxes.answer(msg::Yes);
+    const auto shown = boxes.shown().size();
+    ASSERT_EQ(save("7", "conditions", true), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.shown().size(), shown + 1u) << boxes.last().prompt;
+    const auto source = tree(caseDir(5));
+    const auto target = tree(caseDir(7));
+    for (const char* name : {"Data711.dat", "data712.dat", "Data718.dat", "data71.dat", "Kasen.mdb"})
+        EXPECT_EQ(target.at(name), source.at(name)) << name;
+}
+
 // Conditions saved over an existing case from an opened case that lacks files, or with a
 // writer that stops: one box, and the case and its registry row stay as they were.
 TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
