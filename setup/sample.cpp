@@ -13,6 +13,7 @@
 #include "platform/files/replace.h"
 #include "shared/common/apppaths.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,28 @@ const char* const kUnfinished = apppaths::kUnfinishedRootMark;
 // <root>.making-XXXXXX: the new root before it takes its name.
 const char* const kMaking = ".making-";
 
+// Moves a root aside to <root>.unfinished<n>, the first such name free; returns that name.
+std::string setAside(const std::string& root)
+{
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const std::string aside = root + ".unfinished" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(aside, ec)))
+            continue;
+        if (!files::rename(root, aside))
+            throw std::runtime_error(files::notWrittenText(root, errno));
+        return aside;
+    }
+}
+
+// A report line about the root laid out under its making name, as the root's own.
+std::string underRoot(std::string line, const std::string& making, const std::string& root)
+{
+    for (std::size_t at = 0; (at = line.find(making, at)) != std::string::npos; at += root.size())
+        line.replace(at, making.size(), root);
+    return line;
+}
+
 } // namespace
 
 void importSample(const std::string& root, const std::string& sampleDir, std::vector<std::string>& report)
@@ -134,46 +157,48 @@ void importSample(const std::string& root, const std::string& sampleDir, std::ve
 std::vector<std::string> layOutWithSample(const Options& options, const std::string& sampleDir)
 {
     const fs::path root(options.root);
-    const fs::path mark = root / kUnfinished;
     std::vector<std::string> report;
     std::error_code ec;
     fs::create_directories(root.parent_path(), ec);
-    // New roots a kill stopped before they took their name.
+    // New roots a kill stopped before they took their name: no program was given them.
     for (const std::string& made : files::reservedWith(options.root + kMaking, true))
         fs::remove_all(made, ec);
-    // A run that was cut short left its mark: what it laid out is not kept.
-    if (fs::exists(mark, ec)) {
-        fs::remove_all(root, ec);
-        report.push_back(options.root + " was not finished: it is laid out again");
+    // A root that an earlier set-up left with its mark in place may hold what a program
+    // stored into it since: it is kept under another name, never removed.
+    if (fs::exists(root / kUnfinished, ec)) {
+        const std::string aside = setAside(options.root);
+        report.push_back(options.root + " was not finished: it is kept as " + aside + " and laid out again");
     }
     if (fs::exists(fs::symlink_status(root, ec))) {
         std::vector<std::string> kept = layOut(options);
         kept.push_back(options.root + " exists: its data is kept and the sample is not imported");
         return kept;
     }
-    // The root comes into being with its mark inside, renamed into place whole; the mark
-    // goes once the sample is in, so a root without it is finished.
+    // The root is laid out and the sample imported under a name of its own, with the mark
+    // inside; it takes the root's name only once whole, so no program ever opens a root the
+    // set-up has not finished, and a run cut short leaves nothing under the root's name.
     std::string making = options.root + kMaking + "XXXXXX";
     if (!::mkdtemp(making.data()))
         throw std::runtime_error("cannot make " + making);
-    if (files::writeWhole((fs::path(making) / kUnfinished).string(), [](std::ostream&) {}) != files::Replaced::Done ||
-        !files::rename(making, options.root)) {
-        fs::remove_all(making, ec);
-        throw std::runtime_error("cannot make " + options.root);
-    }
+    const fs::path mark = fs::path(making) / kUnfinished;
     try {
+        if (files::writeWhole(mark.string(), [](std::ostream&) {}) != files::Replaced::Done)
+            throw std::runtime_error("cannot make " + mark.string());
         Options inParts = options;
+        inParts.root = making;
         inParts.whole = false;
         for (std::string& line : layOut(inParts))
-            report.push_back(std::move(line));
-        importSample(options.root, sampleDir, report);
+            report.push_back(underRoot(line, making, options.root));
+        importSample(making, sampleDir, report);
         if (!fs::remove(mark))
             throw std::runtime_error("cannot remove " + mark.string());
-        nameInSettings(options, report);
+        if (!files::rename(making, options.root))
+            throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
-        fs::remove_all(root, ec);
+        fs::remove_all(making, ec);
         throw;
     }
+    nameInSettings(options, report);
     return report;
 }
 

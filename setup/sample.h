@@ -10,8 +10,9 @@
 namespace setup {
 
 // Lays out the root; when it did not exist before, imports the sample into it as well. A
-// root that exists keeps its data, unless a run that was killed left it unfinished: then it
-// is laid out again. When the import fails, the new root is removed again and
+// root that exists keeps its data; one that an earlier run left unfinished is set aside
+// under <root>.unfinished<n> (the report says where) and laid out again. The new root takes
+// its name only once whole: when the import fails, nothing is left of it and
 // std::runtime_error names the file and what was wrong.
 std::vector<std::string> layOutWithSample(const Options& options, const std::string& sampleDir);
 

@@ -529,15 +529,19 @@ void finishCommit(const std::string& file)
 }
 
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
-// builds, <file>.compact~) beside the database. Called with the file locked, so no compaction of
-// it is running: a temporary of that exact name written before this open belongs to none.
+// builds, <file>.compact~) beside the database, and the journal of that copy. Called with the
+// file locked, so no compaction of it is running: a temporary of that exact name written
+// before this open belongs to none.
 void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt)
 {
     const fs::path path(file);
     const std::string base = path.filename().string() + files::kReplacingSuffix;
-    auto isTemporary = [&](const std::string& name) {
+    auto isTemporary = [&](std::string name) {
         if (name == path.filename().string() + ".compact~")
             return true;
+        static const std::string journal = "-journal";
+        if (name.size() > journal.size() && name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+            name.resize(name.size() - journal.size());
         return name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0 &&
                std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isalnum(c); });
     };
@@ -1411,6 +1415,11 @@ void compactCopy(const std::string& from, const std::string& to)
     if (fd < 0)
         throw inUse(source);
     vacuumInto(source, files::resolve(to), fd);
+}
+
+void removeLeftovers(const std::string& file)
+{
+    removeStaleTemporaries(files::resolve(file), fs::file_time_type::clock::now());
 }
 
 } // namespace jet

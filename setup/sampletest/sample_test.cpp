@@ -188,6 +188,30 @@ TEST_F(SampleRoot, ARunKilledAnywhereIsLaidOutWholeByTheNextRun)
     }
 }
 
+// A root that an earlier set-up left with its mark, into which a program stored data since:
+// the next run keeps it whole under another name, says where, and lays the root out anew.
+TEST_F(SampleRoot, ARootLeftUnfinishedIsSetAsideNeverRemoved)
+{
+    const fs::path root = dir / "r";
+    ASSERT_EQ(setup(root), 0);
+    const std::string sample = testsupport::ReadFile((root / "Master/Master.MDB").string());
+    testsupport::WriteFile(root / ".sample-unfinished", "");
+    {
+        auto master = jet::Database::open((root / "Master/Master.MDB").string());
+        master->execute("UPDATE 流量配分テーブル SET 流量 = 1234");
+    }
+    const std::string changed = testsupport::ReadFile((root / "Master/Master.MDB").string());
+    const fs::path out = dir / "out.txt";
+    ASSERT_EQ(setup(root, out.string()), 0) << testsupport::ReadFile(out.string());
+    const fs::path aside = dir / "r.unfinished1";
+    EXPECT_EQ(testsupport::ReadFile((aside / "Master/Master.MDB").string()), changed);
+    EXPECT_TRUE(fs::exists(aside / ".sample-unfinished"));
+    EXPECT_NE(testsupport::ReadFile(out.string()).find("it is kept as " + aside.string()), std::string::npos)
+        << testsupport::ReadFile(out.string());
+    EXPECT_EQ(testsupport::ReadFile((root / "Master/Master.MDB").string()), sample);
+    EXPECT_FALSE(fs::exists(root / ".sample-unfinished"));
+}
+
 TEST_F(SampleRoot, AFaultySampleLeavesNoRootAndNamesTheFile)
 {
     // The sample with its flow distribution of the main river cut short in the discharge.

@@ -33,7 +33,7 @@ std::string CaseNumberText(std::int16_t n);
 
 std::string GetMasterMdbPath(const std::string& rootDir);
 // The mark inside a data root while valmora-setup --sample lays it out: a root holding it is
-// not whole, and nothing of it is opened.
+// not whole, and no program opens it (rootcheck::Check).
 inline constexpr const char* kUnfinishedRootMark = ".sample-unfinished";
 std::string GetWorkMdbPath(const std::string& rootDir);
 std::string GetIndexMdbPath(const std::string& rootDir);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,10 +38,19 @@ std::string Stage::AsideName() const
 
 void Stage::Begin()
 {
-    // A folder that cannot be written could be set aside but never cleared: the save is
-    // refused before anything moves.
-    if (!aside_.empty() && ::access(folder_.c_str(), W_OK) != 0)
-        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
+    // A folder that cannot be written could be set aside but never cleared, nor could a
+    // condition set's folder that cannot be written be moved into the new folder: the save
+    // is refused before anything moves.
+    if (!aside_.empty()) {
+        std::vector<std::string> folders{folder_};
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder_, ec))
+            if (entry.is_directory(ec))
+                folders.push_back(entry.path().string());
+        for (const std::string& folder : folders)
+            if (::access(folder.c_str(), W_OK) != 0)
+                throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder, errno));
+    }
     if (!aside_.empty() && !files::rename(folder_, aside_))
         throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
     if (!files::makeDirectories(folder_))

@@ -148,13 +148,18 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     // What an import builds or sets aside beside the case folder, and its archive copy
     // while it is being made.
     static const std::regex importLeftover(R"(data_\d+\.(import\d+(\.lzh(\.replacing-\w{6})?)?|old\d+))", std::regex::icase);
+    // A save's previous folder, set aside.
+    static const std::regex saveAside(R"(data_\d+\.save\d+)", std::regex::icase);
     std::error_code ec;
     std::vector<fs::path> records;
     std::vector<fs::path> leftovers;
+    std::vector<fs::path> asides;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         if (std::regex_match(file, importLeftover))
             leftovers.push_back(entry.path());
+        if (std::regex_match(file, saveAside))
+            asides.push_back(entry.path());
         if (!entry.is_regular_file())
             continue;
         if (std::regex_match(file, name))
@@ -186,9 +191,25 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
             stillNamed.push_back(entry.asideName);
         }
     }
+    const auto named = [&](const fs::path& path) {
+        return std::find(stillNamed.begin(), stillNamed.end(), path.filename().string()) != stillNamed.end();
+    };
     for (const fs::path& path : leftovers)
-        if (std::find(stillNamed.begin(), stillNamed.end(), path.filename().string()) == stillNamed.end())
+        if (!named(path))
             fs::remove_all(path, ec);
+    // A previous folder that no record names any more (its save was registered while it
+    // could not be cleared) is cleared as that save would have: its condition sets join
+    // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
+    // be moved stays for the next start.
+    for (const fs::path& path : asides) {
+        const fs::path caseFolder = path.parent_path() / path.stem();
+        if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
+            continue;
+        if (!fs::is_directory(caseFolder, ec))
+            fs::remove_all(path, ec);
+        else
+            static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit());
+    }
     return found;
 }
 

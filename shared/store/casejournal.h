@@ -53,8 +53,9 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = E
 
 // Finishes every save and import recorded as written and undoes every other one, then
 // removes what killed imports left beside the case folders (their extraction folders and
-// archive copies, previous folders set aside that no record names). Returns the case
-// numbers it found; a record it cannot act on stays for the next start.
+// archive copies, previous folders set aside that no record names) and clears a save's
+// previous folder that no record names as the save would have. Returns the case numbers it
+// found; a record it cannot act on stays for the next start.
 std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir);
 
 } // namespace casejournal

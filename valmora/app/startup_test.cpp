@@ -3,12 +3,17 @@
 
 #include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +165,36 @@ TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
     EXPECT_EQ(after, before);
 }
 
+// What killed runs left beside the databases and the case folders goes at the next start:
+// a compaction's copy and its journal, a copy of the riverbed inputs cut short, and a case's
+// previous folder that no record names (its condition set joins the case).
+TEST(Startup, LeftoversOfKilledRunsAreRemoved)
+{
+    TestRoot root("leftovers");
+    const std::string work = files::resolve(root.path("河道データ/WorkData"));
+    const std::string caseDir = files::resolve(root.path("河道データ")) + "/data_03";
+    const std::string leftovers[] = {work + "/index.MDB.replacing-a1B2c3-journal", work + "/result.MDB.replacing-x9Y8z7",
+                                     work + "/result.MDB.replacing-x9Y8z7-journal", work + "/Kasen.mdb.replacing-Q1w2E3"};
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : leftovers) {
+        testsupport::WriteFile(path, "left");
+        std::filesystem::last_write_time(path, earlier);
+    }
+    testsupport::WriteFile(caseDir + "/Data711.dat", "case");
+    testsupport::WriteFile(caseDir + ".save1/Data711.dat", "previous");
+    testsupport::WriteFile(caseDir + ".save1/ZvC00002/ZvC.mdb", "set");
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    EXPECT_TRUE(messages.shown().empty());
+    for (const std::string& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(caseDir + ".save1"));
+    EXPECT_EQ(testsupport::ReadFile(caseDir + "/ZvC00002/ZvC.mdb"), "set");
+    EXPECT_EQ(testsupport::ReadFile(caseDir + "/Data711.dat"), "case");
+}
+
 // A database another program holds ends start-up with a box naming it and saying why, and
 // nothing else: no statement of the program's own.
 TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
@@ -197,7 +232,9 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
     }
 }
 
-TEST(Startup, ASecondProgramOnTheSameRootIsRefusedUntilTheFirstEnds)
+// The lock is the root's own: another spelling of the root, or another user's runtime
+// folder (another user, another machine), is refused all the same, naming who holds it.
+TEST(Startup, ASecondProgramOnTheSameRootIsRefusedNamingTheHolderUntilTheFirstEnds)
 {
     TestRoot root("twice");
     auto first = std::make_unique<Shell>();
@@ -206,19 +243,37 @@ TEST(Startup, ASecondProgramOnTheSameRootIsRefusedUntilTheFirstEnds)
         msg::ScriptedMessages messages;
         ASSERT_EQ(mdlKadoMain::Main(*first, host), mdlKadoMain::Started::Running);
     }
-    // The same root spelt with a trailing separator is the same root.
-    for (const std::string& spelling : {root.root.string(), root.root.string() + "/"}) {
+    char hostName[256] = {};
+    ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+    const std::string holder = "別のValmora（ユーザー " + std::string(::getpwuid(::geteuid())->pw_name) + "、ホスト " +
+                               hostName + "、プロセス " + std::to_string(::getpid()) + "）";
+    const std::filesystem::path otherRuntime = root.root.parent_path() / "runtime-of-another-user";
+    std::filesystem::create_directories(otherRuntime);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string ownRuntime = runtime ? runtime : "";
+    const std::pair<std::string, std::string> starts[] = {
+        {root.root.string(), ownRuntime},
+        {root.root.string() + "/", ownRuntime},
+        {root.root.string(), otherRuntime.string()},
+    };
+    for (const auto& [spelling, runtimeDir] : starts) {
+        SCOPED_TRACE(spelling + " " + runtimeDir);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
         std::ofstream(root.windir / "davidaz.ini") << "[DUZOZ]\r\nROOT_DIR=" << spelling << "\r\n";
         msg::ScriptedMessages messages;
         Shell second;
         RecordingHost secondHost;
-        EXPECT_EQ(mdlKadoMain::Main(second, secondHost), mdlKadoMain::Started::Ended) << spelling;
+        EXPECT_EQ(mdlKadoMain::Main(second, secondHost), mdlKadoMain::Started::Ended);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.last().prompt, "データディレクトリ：" + spelling +
-                                              " は、起動中の別のValmoraが使用しています\r\n\r\nValmoraを終了します");
+        EXPECT_EQ(messages.last().prompt,
+                  "データディレクトリ：" + spelling + " は、起動中の" + holder + "が使用しています\r\n\r\nValmoraを終了します");
         EXPECT_TRUE(secondHost.calls.empty());
         EXPECT_FALSE(second.dbIndex);
     }
+    if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
     first.reset();
     msg::ScriptedMessages messages;
     Shell again;

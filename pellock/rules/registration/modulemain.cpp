@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
 #include "shared/common/profile.h"
+#include "shared/common/rootcheck.h"
 #include "platform/settings/settings.h"
 #include "shared/store/recordids.h"
 
@@ -18,9 +19,11 @@ namespace {
 
 const char* const CrLf = "\r\n";
 
-void endingBox(const std::string& first)
+// `hint`, when given, follows on a line of its own: what the user can do about it.
+void endingBox(const std::string& first, const std::string& hint = {})
 {
-    msg::box(first + CrLf + CrLf + kProgramTitle + "を終了します", msg::Exclamation | msg::OkOnly, std::string("警告"));
+    msg::box(first + CrLf + CrLf + kProgramTitle + "を終了します" + (hint.empty() ? "" : CrLf + hint),
+             msg::Exclamation | msg::OkOnly, std::string("警告"));
 }
 
 void closeAll(PellockState& state)
@@ -63,15 +66,11 @@ Started Main(PellockState& state)
         return Started::Ended;
     }
     SetDbPaths(state);
-    if (!files::isDirectory(state.gstrRootDir)) {
-        endingBox("指定ディレクトリ：" + state.gstrRootDir + " が存在しません");
+    if (const auto refusal = rootcheck::Check(state.gstrRootDir)) {
+        endingBox(refusal->reason, refusal->hint);
         return Started::Ended;
     }
-    if (!files::exists(state.gstrMasterDb)) {
-        endingBox("マスターＤ／Ｂが存在しません");
-        return Started::Ended;
-    }
-    // The checks above cover the root and Master.mdb; the other two are needed as much.
+    // The check above covers the root and Master.mdb; the other two are needed as much.
     for (const std::string* path : {&state.gstrResultDb, &state.gstrExchangeDb})
         if (!files::exists(*path)) {
             endingBox("ファイル：" + *path + " が存在しません");

@@ -44,16 +44,22 @@ TEST(PellockStartup, MissingPiecesEndTheProgramWithTheirBox)
     struct Case {
         const char* remove;
         std::string message;
+        bool unfinished = false; // the mark of a set-up cut short
     };
     const Case cases[] = {
         {"", "指定ディレクトリ："},
         {"Master/Master.mdb", "マスターＤ／Ｂが存在しません\r\n\r\nTervaneを終了します"},
         {"河道データ/WorkData/Result.mdb", "河道データ/Workdata/Result.mdb が存在しません"},
         {"Master/Exchange.mdb", "Master/Exchange.mdb が存在しません"},
+        // What it would store there, the set-up's next run would not keep.
+        {nullptr, " は作成の途中です\r\n\r\nTervaneを終了します\r\n次のコマンドで作成を終えられます： valmora-setup --sample ",
+         true},
     };
     for (const Case& c : cases) {
         PellockRoot r;
-        if (*c.remove)
+        if (c.unfinished)
+            testsupport::WriteFile(r.root + "/.sample-unfinished", "");
+        else if (*c.remove)
             std::filesystem::remove(r.root + "/" + c.remove);
         else
             ASSERT_TRUE(settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", r.root + "/none"));

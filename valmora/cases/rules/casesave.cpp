@@ -28,6 +28,19 @@ namespace {
 // is undone without another.
 struct CaseFileNotWritten {};
 
+// The program's version in the work database, which the case's database copies. A row that
+// cannot be written (the file locked by another program) has shown its box: a save that
+// reported an error is undone and registers nothing.
+void WriteVersion(jet::Database& work)
+{
+    const mdlWorkMdb::Version version;
+    const std::pair<const char*, int> rows[] = {
+        {"VersionMajor", version.major}, {"VersionMinor", version.minor}, {"VersionRevision", version.revision}};
+    for (const auto& [key, value] : rows)
+        if (mdlWorkMdb::WKZokuseiUpdate(work, key, std::to_string(value)))
+            throw CaseFileNotWritten{};
+}
+
 // The case folder's files on the disk; throws naming the folder when a flush fails.
 void FlushCaseFolder(const std::string& rootDir, std::int16_t n)
 {
@@ -389,7 +402,7 @@ Form6Rules::Outcome Form6Rules::Ok()
     };
     try {
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
-        mdlWorkMdb::WKZokuseiVersion(*db_.work, -1);
+        WriteVersion(*db_.work);
         state_.gintSelCaseNo = n;
         undo.rangesChanged = true;
         CopyRanges(n);
@@ -425,6 +438,9 @@ Form6Rules::Outcome Form6Rules::Ok()
     // Registered: the save stands whatever the clearing of the previous folder meets.
     if (f.CalcCheck && f.CalcCheckEnabled)
         doc_.SetCaseNumber(n);
+    // The work database is case n's now: a later conditions-only save copies n's files, the
+    // case the archive screen keeps from deletion, not those of a case opened before.
+    state_.gintOpenedCaseNo = n;
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
     // same, so that no later start registers the case again.

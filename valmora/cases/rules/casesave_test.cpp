@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -298,30 +299,71 @@ TEST_F(CaseSave, APreviousFolderThatCannotBeClearedLeavesNoRecordThatRegistersTh
     EXPECT_EQ(registry(3).back(), "second");
     EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
 
-    // The user deletes the case; the next start leaves it deleted.
+    // The user deletes the case; the next start leaves it deleted, and its previous folder goes.
     index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
     fs::remove_all(caseDir(3));
     casejournal::Recover(*index, root);
     EXPECT_TRUE(registry(3).empty());
+    EXPECT_FALSE(fs::exists(caseDir(3) + ".save1"));
 }
 
-// A case folder that cannot be written is refused before anything moves, naming it.
+// A case folder that cannot be written, or a condition set's folder inside it, is refused
+// before anything moves, naming it.
 TEST_F(CaseSave, AReadOnlyCaseFolderIsRefusedBeforeAnythingMoves)
 {
-    msg::ScriptedMessages boxes;
+    const std::pair<std::int16_t, std::string> folders[] = {{3, ""}, {4, "/ZvC00001"}};
+    for (const auto& [n, inside] : folders) {
+        SCOPED_TRACE(n);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        ASSERT_EQ(save(std::to_string(n), "first"), Form6Rules::Outcome::Saved);
+        testsupport::WriteFile(caseDir(n) + "/ZvC00001/Kasyo.dat", "set");
+        {
+            testsupport::ReadOnlyFolder readOnly(caseDir(n) + inside);
+            if (!readOnly.made())
+                GTEST_SKIP() << "no way to make a folder read-only here";
+            const auto before = tree(caseDir(n));
+            boxes.answer(msg::Yes).answer(msg::Yes);
+            EXPECT_EQ(save(std::to_string(n), "second"), Form6Rules::Outcome::StaysOpen);
+            EXPECT_EQ(tree(caseDir(n)), before);
+        }
+        EXPECT_NE(boxes.last().prompt.find(caseDir(n) + inside + "' "), std::string::npos) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("読み取り専用です。"), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(registry(n).back(), "first");
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, n)));
+        EXPECT_FALSE(fs::exists(caseDir(n) + ".save1"));
+    }
+}
+
+// A save that reported an error registers nothing: with the work database held by another
+// program when the save writes to it, the save shows the box and is undone, even when the
+// other program lets go while the box is up.
+TEST_F(CaseSave, ASaveThatReportsAnErrorRegistersNothing)
+{
+    struct LettingGoAtTheFirstError : msg::ScriptedMessages {
+        std::function<void()> letGo;
+        msg::Answer box(const msg::Box& shown) override
+        {
+            if (letGo && msg::buttonsFor(shown.style).size() == 1)
+                std::exchange(letGo, nullptr)();
+            return ScriptedMessages::box(shown);
+        }
+    } boxes;
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
-    {
-        testsupport::ReadOnlyFolder readOnly(caseDir(3));
-        if (!readOnly.made())
-            GTEST_SKIP() << "no way to make a folder read-only here";
-        const auto before = tree(caseDir(3));
-        boxes.answer(msg::Yes).answer(msg::Yes);
-        EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
-        EXPECT_EQ(tree(caseDir(3)), before);
-    }
-    EXPECT_NE(boxes.last().prompt.find("読み取り専用です。"), std::string::npos) << boxes.last().prompt;
-    EXPECT_EQ(registry(3).back(), "first");
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+
+    auto other = jet::Database::open(work->path());
+    other->execute("SAVEPOINT held");
+    other->execute("DELETE FROM 属性テーブル");
+    boxes.letGo = [&] { other->execute("ROLLBACK TO held"), other->execute("RELEASE held"); };
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
+    ASSERT_GE(boxes.shown().size(), 4u);
+    EXPECT_EQ(boxes.shown().size(), 4u) << boxes.last().prompt;
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_EQ(tree(caseDir(3)), before);
     EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
 }
 
@@ -360,6 +402,31 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(doc->calls.back(), "CaseSave 5");
     EXPECT_EQ(doc->document->CaseNumber(), 5);
     EXPECT_EQ(registry(5).back(), "conditions");
+}
+
+// Case 3 opened and saved as case 5: the open case is 5 for the conditions-only save as for
+// the archive screen, so that case 3, deleted there, is not the one the save copies.
+TEST_F(CaseSave, AfterASaveUnderAnotherNumberConditionsAreCopiedFromTheNewCase)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    caseOpened = -1;
+    openedCaseNo = 3;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(doc->document->CaseNumber(), 5);
+    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
+    fs::remove_all(caseDir(3));
+
+    boxes.answer(msg::Yes);
+    const auto shown = boxes.shown().size();
+    ASSERT_EQ(save("7", "conditions", true), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(boxes.shown().size(), shown + 1u) << boxes.last().prompt;
+    const auto source = tree(caseDir(5));
+    const auto target = tree(caseDir(7));
+    for (const char* name : {"Data711.dat", "data712.dat", "Data718.dat", "data71.dat", "Kasen.mdb"})
+        EXPECT_EQ(target.at(name), source.at(name)) << name;
 }
 
 // Conditions saved over an existing case from an opened case that lacks files, or with a

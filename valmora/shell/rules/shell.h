@@ -14,19 +14,22 @@
 
 class clsKadoComm;
 
-// One program per data root: an exclusive lock on a file of the user's runtime folder
-// named after the root, held for the run and freed by the system when the program ends.
+// One Valmora per data root, from any user or machine: an exclusive lock on a file inside the
+// root, held for the run and freed by the system when the program ends. The file names its
+// holder (user, host, process), so that the next start can say who has the root.
 class InstanceLock {
 public:
-    // Null when another program holds the root's lock.
-    static std::unique_ptr<InstanceLock> Acquire(const std::string& root);
-    // The lock file of a root: <runtime folder>/valmora-<hash of the root's full path>.lock.
+    // Null when the root's lock cannot be had; `refusal` then says why: who holds it, or
+    // why the file cannot be made.
+    static std::unique_ptr<InstanceLock> Acquire(const std::string& root, std::string& refusal);
+    // <root>/.valmora-lock.
     static std::string PathFor(const std::string& root);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
 private:
+    static constexpr const char* kFileName = ".valmora-lock";
     explicit InstanceLock(int fd) : fd_(fd) {}
     int fd_;
 };

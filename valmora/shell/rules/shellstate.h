@@ -21,9 +21,9 @@ struct ShellState {
     std::int16_t DanmenInsertMode = 0;
     std::int16_t gintCurrentYear = 0;
     // The case chosen in a case dialog (-1 none); -1 after a saved case was opened, 0 after
-    // a reach read; the case opened last. These are the dialogs' memory, not the open case:
-    // after a save under another number the open case (CurCaseNo) is the new one, while
-    // gintOpenedCaseNo still names the case whose folder a conditions-only save copies.
+    // a reach read; the case opened or saved last, whose folder holds what the work database
+    // holds and which a conditions-only save copies (after a save under another number, the
+    // new one, as CurCaseNo).
     std::int16_t gintSelCaseNo = -1;
     std::int16_t gintCaseOpened = 0;
     std::int16_t gintOpenedCaseNo = 0;

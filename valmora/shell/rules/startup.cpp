@@ -2,22 +2,24 @@
 #include "shared/store/dbaccess.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "shared/common/messages.h"
+#include "shared/common/rootcheck.h"
 #include "shared/store/recordids.h"
 #include "platform/settings/settings.h"
 #include "valmora/shell/rules/shell.h"
 #include "shared/store/workcopy.h"
 #include "shared/store/workmdb.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,45 +78,66 @@ bool guarded(Step step)
     return true;
 }
 
-// The command as a user would type it in a shell.
-std::string quotedForShell(const std::string& path)
+// What the root's lock file holds: user, host and process, a line each.
+const std::string& holderText()
 {
-    if (path.find_first_of(" \t'\"$`\\") == std::string::npos)
-        return path;
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    static const std::string text = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            host[0] = '\0';
+        const passwd* user = ::getpwuid(::geteuid());
+        return (user ? std::string(user->pw_name) : std::to_string(::geteuid())) + "\n" + host + "\n" +
+               std::to_string(::getpid()) + "\n";
+    }();
+    return text;
+}
+
+// The program that holds the lock file open at `fd`, as its text names it.
+std::string holderOf(int fd)
+{
+    char bytes[512] = {};
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes - 1, 0);
+    std::vector<std::string> lines(1);
+    for (ssize_t i = 0; i < got; ++i)
+        if (bytes[i] == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += bytes[i];
+    if (lines.size() != 4 || !lines.back().empty())
+        return "別のValmora";
+    return "別のValmora（ユーザー " + lines[0] + "、ホスト " + lines[1] + "、プロセス " + lines[2] + "）";
 }
 
 } // namespace
 
-std::string InstanceLock::PathFor(const std::string& root)
-{
-    std::error_code ec;
-    std::string full = std::filesystem::weakly_canonical(files::resolve(root), ec).string();
-    if (ec)
-        full = root;
-    // FNV-1a: the same name from every build of the program.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : full)
-        hash = (hash ^ c) * 1099511628211ull;
-    char name[40];
-    std::snprintf(name, sizeof name, "valmora-%016llx.lock", static_cast<unsigned long long>(hash));
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && *runtime && std::filesystem::is_directory(runtime, ec) ? runtime : "/tmp";
-    return folder + "/" + name;
-}
+std::string InstanceLock::PathFor(const std::string& root) { return files::resolve(root) + "/" + kFileName; }
 
-std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root)
+std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std::string& refusal)
 {
-    const int fd = ::open(PathFor(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const std::string path = PathFor(root);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        refusal = files::notWrittenText(path, errno);
         return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    }
+    // Every user who works on the root takes the same file.
+    static_cast<void>(::fchmod(fd, 0666));
+    // A lock of the open file description: refused to another open of the file in this
+    // process as in any other, and over a network file system to another machine.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        refusal = errno == EAGAIN || errno == EACCES
+                      ? "データディレクトリ：" + root + " は、起動中の" + holderOf(fd) + "が使用しています"
+                      : files::notWrittenText(path, errno);
         ::close(fd);
         return nullptr;
     }
+    const bool named = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, holderText().data(), holderText().size(), 0) ==
+                                                      ssize_t(holderText().size());
+    // Unnamed, the lock holds all the same: the next start is refused without a name.
+    static_cast<void>(named);
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }
 
@@ -152,24 +175,16 @@ Started Main(Shell& shell, StartupHost& host)
             shell.gclsView = clsView();
         }))
         return Started::Ended;
-    if (!files::isDirectory(files::resolve(root))) {
-        endingBox("指定ディレクトリ：" + root + " が存在しません",
-                  "データディレクトリは次のコマンドで作成できます： valmora-setup " + quotedForShell(root));
+    if (const auto refusal = rootcheck::Check(root)) {
+        endingBox(refusal->reason, refusal->hint);
         return Started::Ended;
     }
-    if (files::exists(files::resolve(root) + "/" + apppaths::kUnfinishedRootMark)) {
-        endingBox("データディレクトリ：" + root + " は作成の途中です",
-                  "次のコマンドで作成を終えられます： valmora-setup --sample " + quotedForShell(root));
-        return Started::Ended;
-    }
-    if (!files::exists(files::resolve(apppaths::GetMasterMdbPath(root)))) {
-        endingBox("マスターＤ／Ｂが存在しません", files::resolve(apppaths::GetMasterMdbPath(root)));
-        return Started::Ended;
-    }
-    // A second program on the root would fight the first over its databases.
-    shell.instanceLock = InstanceLock::Acquire(root);
+    // A second program on the root, from any user or machine, would fight the first over
+    // its databases.
+    std::string refusal;
+    shell.instanceLock = InstanceLock::Acquire(root, refusal);
     if (!shell.instanceLock) {
-        endingBox("データディレクトリ：" + root + " は、起動中の別のValmoraが使用しています");
+        endingBox(refusal);
         return Started::Ended;
     }
 
@@ -189,6 +204,8 @@ Started Main(Shell& shell, StartupHost& host)
         // A case save that a kill cut short is finished or undone before anything lists cases.
         [&] { casejournal::Recover(index(), root); },
         [&] { workcopy::RemoveLeftovers(apppaths::GetWorkMdbPath(root)); },
+        // The riverbed inputs' working copy is opened only by the riverbed screens.
+        [&] { jet::removeLeftovers(shell.gclsApp->Path_Kasen()); },
         [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
