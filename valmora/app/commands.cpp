@@ -13,6 +13,7 @@
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 #include "shared/common/messages.h"
 #include "platform/process/process.h"
 #include "valmora/sodo/forms/sodoforms.h"
@@ -347,6 +348,11 @@ void MainCommands::KasyoChart(int menuIndex, bool pickSet)
             set = doc->KasyoCond;
         }
         if (set) {
+            // The chart of a run that did not end would show an earlier run's bed, or a part.
+            if (const std::string refusal = riverbedrun::Refusal(shell_.folders.gstrSimulateDir, *set); !refusal.empty()) {
+                mdlMsgBox::MsgWarning(refusal, 0, {});
+                return;
+            }
             results = files::resolve(set->Path_Kasyores01Dat());
             title = set->Title();
         }

@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/kadocommtest.h"
 
+#include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"
@@ -330,7 +331,7 @@ void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::a
         }
         text += "\r\n";
     }
-    testsupport::WriteFile(mdlZvCommon::Path_Data7311Dat(root, caseNo), text);
+    testsupport::WriteFile(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, caseNo)), text);
     const auto river = [](const std::string& name, int first, int last) {
         char numbers[16];
         std::snprintf(numbers, sizeof numbers, "%5d%5d", first, last);
@@ -363,7 +364,7 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "選択されたケースの流量が 白沢川 距離標 0.100 で同じです。"
                                    "すべての区間で流量の異なるケースを選択してください。");
-    fs::remove(mdlZvCommon::Path_Data7311Dat(root, 5));
+    fs::remove(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 5)));
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");

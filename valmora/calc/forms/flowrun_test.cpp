@@ -1,5 +1,7 @@
 #include "valmora/calc/forms/kadocommtest.h"
 
+#include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
@@ -50,7 +52,9 @@ TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierRes
     msg::ScriptedMessages boxes;
     FlowCommands::menuKekaFutou(*comm, 2);
     EXPECT_TRUE(listsShown.empty());
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+    // The first engine of the batch that did not run is named.
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。Selmar が正常に終了していません "
+                                                        "(止まったか、起動できなかったか、まだ実行中です)。"
                                                         "コンソールの表示を確認してください。"});
     for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
         EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
@@ -59,7 +63,7 @@ TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierRes
 TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
 {
     readAndSave(4);
-    touch(mdlZvCommon::Path_Data7311Dat(root, 4)); // an empty result: the list says so in its own box
+    touch(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 4))); // an empty result: the list says so in its own box
     index->execute("DELETE FROM 計算区間測量年度テーブル");
     msg::ScriptedMessages boxes;
     EXPECT_EQ(comm->DispFutouList(4), 0);

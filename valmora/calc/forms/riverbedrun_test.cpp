@@ -394,8 +394,8 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
 
 } // namespace
 
-// A result file that is missing, or that a stopped run left empty, is said in one plain
-// message naming it; no list opens.
+// A result file of the set that is missing, or that a stopped run left empty, is said in one
+// plain message naming it, whichever list is asked for; no list opens.
 TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
 {
     readAndSave(5);
@@ -409,12 +409,9 @@ TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
         SCOPED_TRACE(kind);
         msg::ScriptedMessages boxes;
         commands.ShowKasyoList(kind, set);
-        const std::string path = set.Path_KasyoresDat(kind);
         EXPECT_EQ(boxes.prompts(),
-                  std::vector<std::string>{(kind == 1 ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n"
-                                                        "止まった理由は simulate フォルダの Durnel.log にあります。\r\n"
-                                                      : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n") +
-                                           path});
+                  std::vector<std::string>{"河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n" +
+                                           set.Path_Kasyores01Dat()});
     }
     EXPECT_TRUE(dialogs.listsShown.empty());
 }

@@ -1,5 +1,6 @@
 #include "valmora/calc/plots/zvquillot.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
@@ -172,7 +173,7 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
         reported([&] { writeKey(ini_, IniSection, "KeisanSuii", "1"); });
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
-                          InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
+                          runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)), InCase(caseNo, "fig1.plt"),
                           InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
                           prnArea_.Path(PrintAreaFile::Profile)});
         return page_.FileOut(caseNo);
@@ -189,7 +190,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
         // The option and the intervals of the saved case, read through a document of its
         // own so that the open document's river database stays as it is.
         writeControlFile(SimulatePath("oudan.inp"),
-                         {InCase(caseNo, "data7311.dat"),
+                         {runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)),
                           InCase(caseNo, source == PlotSource::Wendar ? WendarOudanWrk : "oudan.wrk"),
                           InCase(caseNo, "fig2.plt"),
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
