@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -405,3 +406,53 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 }
 
 } // namespace
+
+// A capacity run that did not end shows no capacities: with the H-Q engine missing the batch
+// ends with its status and says so, the list and the plot name the engine and start nothing;
+// a sample whose flow run stopped is named with the engine.
+TEST_F(KadoCommTest, ACapacityRunThatDidNotEndShowsNoCapacitiesInListOrPlot)
+{
+    installEngines();
+    fs::remove(fs::path(root) / "Bin/vistel");
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0) << boxes.last().prompt;
+    }
+    const std::string simulate = root + "/simulate";
+    // Neither the data root's Bin nor the PATH holds Vistel.
+    const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started().back().program +
+                            "' /c VistelM.bat < /dev/null > run.txt 2>&1";
+    const int status = std::system(run.c_str());
+    const std::string console = testapp::ReadFile(simulate + "/run.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << console;
+    EXPECT_EQ(WEXITSTATUS(status), 49) << console;
+    EXPECT_TRUE(console.ends_with("流下能力計算は終了していません。止まったエンジンは上の表示にあります。\n")) << console;
+    EXPECT_EQ(console.find("終了 流下能力計算"), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(caseDir(1) + "/ryuka.dat"));
+
+    const std::size_t starts = launcher.started().size();
+    RyukaCommands commands;
+    const auto none = [](std::int16_t&) { return false; };
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, none));
+        EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
+        const std::string notEnded = "流下能力計算が終了していません。Vistel が正常に終了していません "
+                                     "(止まったか、起動できなかったか、まだ実行中です)。コンソールの表示を確認してください。";
+        EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{notEnded, notEnded}));
+    }
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(launcher.started().size(), starts) << "no plot starts";
+
+    // The samples stay with what their flow runs left: one whose Ruvane stopped is named.
+    const auto inp = fileLines(simulate + "/VISTEL.INP");
+    ASSERT_EQ(inp.size(), 14u);
+    const std::string sample = fs::path(cp932::toUtf8(inp[4])).parent_path().string();
+    testsupport::WriteFile(sample + "/Ruvane.err", "");
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算が終了していません。" + sample +
+                                                        " の不等流計算で Ruvane が止まりました。コンソールの表示を確認してください。"});
+    EXPECT_EQ(launcher.started().size(), starts);
+}
