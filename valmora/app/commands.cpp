@@ -87,6 +87,10 @@ void MainCommands::NotAvailable(const std::string& itemId)
 
 void MainCommands::Run(const std::string& itemId)
 {
+    // The runs compute with the stored conditions, never with a screen's unsaved changes.
+    if ((itemId == "menuCalcFlow" || itemId == "menuCalcRKUnit" || itemId == "mnuCalcKasyo") &&
+        conditions_.RefusedForUnsavedChanges())
+        return;
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
         return;
     if (conditions_.Run(itemId))
