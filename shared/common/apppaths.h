@@ -75,7 +75,6 @@ public:
     std::string FileName_TobrinLog = "Tobrin.Log";
     std::string FileName_OstrinLog = "Ostrin.Log";
     std::string FileName_DurnelLog = "Durnel.Log";
-    std::string FileName_Data7311Dat = "Data7311.Dat";
     std::string FileName_Data7312Dat = "Data7312.Dat";
     std::string FileName_Data7313Dat = "Data7313.Dat";
 

@@ -1,12 +1,12 @@
 #include "shared/store/dbaccess.h"
 
 #include "shared/common/basString2.h"
+#include "shared/common/runoutcome.h"
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
 #include "platform/text/cp932.h"
-#include "platform/files/files.h"
 
 namespace mdlDb {
 
@@ -286,8 +286,9 @@ std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, co
     s += AlignRight(numbers::Format(line.start, "0.0"), 5) + "  ";
     s += AlignRight(numbers::Format(line.end, "0.0"), 5) + "   ";
     s += AlignRight(sectionkind::ToText(line.kind), 4) + "    ";
-    s += files::exists(caseFolder + "/Data7311.dat") ? "○ " : "   ";
-    s += files::exists(caseFolder + "/hq.dsk") ? "○  " : "    ";
+    const std::string simulate = runoutcome::SimulateOfCase(caseFolder);
+    s += runoutcome::Flow(simulate, caseFolder).ended ? "○ " : "   ";
+    s += runoutcome::Capacity(simulate, caseFolder).ended ? "○  " : "    ";
     s += alignLeft(line.memo, 23);
     return s;
 }

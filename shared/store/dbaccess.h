@@ -99,7 +99,8 @@ struct CaseLine {
 // The saved cases of the index database's バックアップテーブル, in stored order.
 std::vector<CaseLine> CaseLines(jet::Database& index);
 
-// `caseFolder` is the case's data_NN folder, looked into for Data7311.dat and hq.dsk.
+// `caseFolder` is the case's data_NN folder (below the data root's 河道データ): the flow and
+// flow-capacity columns are marked when the case's last run of each ended.
 std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});
 
 // Where each column's text starts in a case list line, in CP932 bytes as the default width

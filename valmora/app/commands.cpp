@@ -13,6 +13,7 @@
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 #include "shared/common/messages.h"
 #include "platform/process/process.h"
 #include "valmora/sodo/forms/sodoforms.h"
@@ -86,6 +87,10 @@ void MainCommands::NotAvailable(const std::string& itemId)
 
 void MainCommands::Run(const std::string& itemId)
 {
+    // The runs compute with the stored conditions, never with a screen's unsaved changes.
+    if ((itemId == "menuCalcFlow" || itemId == "menuCalcRKUnit" || itemId == "mnuCalcKasyo") &&
+        conditions_.RefusedForUnsavedChanges())
+        return;
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
         return;
     if (conditions_.Run(itemId))
@@ -347,6 +352,11 @@ void MainCommands::KasyoChart(int menuIndex, bool pickSet)
             set = doc->KasyoCond;
         }
         if (set) {
+            // The chart of a run that did not end would show an earlier run's bed, or a part.
+            if (const std::string refusal = riverbedrun::Refusal(shell_.folders.gstrSimulateDir, *set); !refusal.empty()) {
+                mdlMsgBox::MsgWarning(refusal, 0, {});
+                return;
+            }
             results = files::resolve(set->Path_Kasyores01Dat());
             title = set->Title();
         }

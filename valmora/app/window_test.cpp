@@ -427,7 +427,9 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     }
 
     const std::string fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/riverbed/main20/";
-    std::filesystem::copy_file(fixture + "expected/Kasyores01.Dat", files::resolve(set->Path_Kasyores01Dat()));
+    for (int kind = 1; kind <= 5; ++kind)
+        std::filesystem::copy_file(fixture + "expected/Kasyores0" + std::to_string(kind) + ".Dat",
+                                   files::resolve(set->Path_KasyoresDat(kind)));
     std::filesystem::copy_file(fixture + "data716.dat", mdlZvCommon::Path_Data716Dat(r, 1));
     msg::ScriptedMessages messages;
     ModalCatcher catcher("試験条件");

@@ -1,5 +1,6 @@
 #include "valmora/calc/capacity/ryukalist.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
@@ -176,9 +177,11 @@ void KekkaRyukaList::Set_Value2()
     }
     if (intCaseNoTmp == 0)
         return;
-    const std::string data7311 = mdlZvCommon::Path_Data7311Dat(root_, intCaseNoTmp);
-    if (!files::exists(data7311)) {
-        warning(data7311 + "がありません。");
+    const std::string caseDir = apppaths::GetCaseDir(root_, intCaseNoTmp);
+    const std::string data7311 = runoutcome::Data7311Dat(caseDir);
+    // The levels are the case's flow run's: only of a run that ended, as its list shows it.
+    if (const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir); !flow.ended) {
+        warning(flow.lastRun ? runoutcome::Refusal(runoutcome::Batch::Flow, flow) : data7311 + "がありません。");
         return;
     }
     const auto lines = rawLines(data7311);

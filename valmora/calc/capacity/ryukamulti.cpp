@@ -1,5 +1,6 @@
 #include "valmora/calc/capacity/ryukamulti.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "shared/store/dbaccess.h"
@@ -215,7 +216,7 @@ bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16
     constexpr std::size_t Km = 1, Discharge = 11; // fields of a data7311.dat section line
     std::vector<DatArray> results;
     for (std::int16_t caseNo : cases) {
-        const std::string path = mdlZvCommon::Path_Data7311Dat(root, caseNo);
+        const std::string path = runoutcome::Data7311Dat(apppaths::GetCaseDir(root, caseNo));
         if (!mdlZvCommon::FileExists(path)) {
             mdlMsgBox::MsgWarning("ケース " + std::to_string(caseNo) +
                                       " に対応する不等流計算結果ファイルが存在しません。",

@@ -3,6 +3,8 @@
 // checks of their dialog, the samples built from them (each a ratio with its condition
 // file con<NNNNN> in the case folder and its result folder fto<NNNNN>), and the separate
 // list of discharge percentages kept in tarnel.ini.
+#include "shared/common/runoutcome.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +52,7 @@ public:
     std::string MakeDir(const std::string& root);
 
     std::string Path_RivJkn() const { return gstrDirResult + "/riv.jkn"; }
-    std::string Path_Data7311Dat() const { return gstrDirResult + "/data7311.dat"; }
+    std::string Path_Data7311Dat() const { return runoutcome::Data7311Dat(gstrDirResult); }
     std::string Path_Data7312Dat() const { return gstrDirResult + "/data7312.dat"; }
     std::string Path_Data7313Dat() const { return gstrDirResult + "/data7313.dat"; }
 

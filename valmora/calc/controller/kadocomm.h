@@ -8,6 +8,7 @@
 #include "valmora/shell/rules/menus.h"
 #include "valmora/calc/capacity/ryukamulti.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
+#include "shared/common/runoutcome.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,8 +71,14 @@ public:
     std::string GetCaseData() const;
     std::string Data721DatFileName(std::int16_t caseNo) const;
 
-    // 0, or 1 after an error. A case without data7311.dat shows the warning and opens
-    // nothing.
+    // The case's last flow run, as every flow list and plot asks for it.
+    runoutcome::Outcome FlowOutcome(std::int16_t caseNo) const;
+    // "" when the case's last flow run ended, else what its lists and plots say instead.
+    std::string FlowRefusal(std::int16_t caseNo) const;
+    // The refusal in the warning box titled "警告"; false when the run ended.
+    [[nodiscard]] bool RefusedFlowResult(std::int16_t caseNo) const;
+    // 0, or 1 after an error. A case whose last flow run has not ended shows the warning and
+    // opens nothing.
     [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
     [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
 
@@ -94,6 +101,11 @@ public:
     std::string Valid_RyukaCaseNo() const;
     // ryuka.dat of the last run: the current set's, or the case's.
     std::string RyukaDatOfLastRun() const;
+    // "" when the flow-capacity run whose results are in the folder (a case's or a set's)
+    // ended, else what its list and plot say instead; shown in the warning box when asked
+    // through RefusedCapacityResult, which is false when the run ended.
+    std::string CapacityRefusal(const std::string& resultDir) const;
+    [[nodiscard]] bool RefusedCapacityResult(const std::string& resultDir) const;
     // One run over the samples of the case: 0 when its batch was started. Nothing is
     // written while another batch runs or when there are more samples than the H-Q
     // engine reads; a failure before the start leaves no sample behind.
@@ -112,7 +124,6 @@ private:
     std::shared_ptr<clsDoc> newDocument();
     // Loads the new open document for the case (0: the reach read).
     void loadDocument(std::int16_t caseNo);
-    clsKasenMasterMdb* kasenOf(clsDoc& doc) const;
     void CloseDoc();
     void CloseMaster();
     std::string caseDir(std::int16_t caseNo) const;

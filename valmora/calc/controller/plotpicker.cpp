@@ -33,6 +33,9 @@ int FormBkupSelFutouRules::Ok(int selected)
 int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
                    std::int16_t caseNo)
 {
+    // A plot of a run that did not end would show an earlier run's, or nothing.
+    if (comm.RefusedFlowResult(caseNo))
+        return 0;
     const float begin = comm.Dist(index, caseNo, true);
     const float end = comm.Dist(index, caseNo, false);
     clsZvQuillot plot(index, rootDir);

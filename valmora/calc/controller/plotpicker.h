@@ -19,6 +19,7 @@ enum class FutouPlot : std::int16_t {
 
 // Starts that plot of a saved case over its range in the index database (a range that
 // cannot be read is reported and taken as 0); returns how long the drawing splash shows.
+// A case whose last flow run has not ended is refused as its lists refuse it (0).
 int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& rootDir, FutouPlot kind,
                    std::int16_t caseNo);
 

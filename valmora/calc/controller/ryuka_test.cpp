@@ -191,19 +191,34 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
     EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
     const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
     EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
+    // A sample whose flow run stopped keeps the engine's marker and no result.
+    const std::string marker = samples[0].gstrDirResult + "/Ruvane.err";
+    EXPECT_NE(std::find(firstRun, bat.end(),
+                        "if exist \"" + sim + "/Ruvane.err\" copy \"" + sim + "/Ruvane.err\" \"" + marker + "\""),
+              bat.end());
+    EXPECT_NE(std::find(firstRun, bat.end(),
+                        "if exist \"" + marker + "\" if exist \"" + samples[0].Path_Data7311Dat() + "\" del \"" +
+                            samples[0].Path_Data7311Dat() + "\""),
+              bat.end());
+    // Put back: the last sample's file goes, then the case's own returns where it had one.
     const auto hq = std::find(bat.begin(), bat.end(), "call \"" + sim + "/vistel.bat\"");
     ASSERT_NE(hq, bat.end());
-    EXPECT_EQ(*(hq + 5), "rmdir \"" + samples[0].gstrDirResult + "\"");
-    EXPECT_EQ(*(hq + 6), "del \"" + samples[0].gstrCondPath + "\"") << "the samples go after the H-Q run";
-    // Put back: the last sample's file goes, then the case's own returns where it had one.
-    const auto restore = std::find(hq, bat.end(), ifData721 + "del \"" + caseDir + "/data721.dat\"");
-    ASSERT_NE(restore, bat.end());
+    const auto restore = std::find(firstRun, hq, ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    ASSERT_NE(restore, hq);
     const std::string ifData721R = "if exist \"" + caseDir + "/data721R.dat\" ";
     EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
     EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
     EXPECT_EQ(*(restore + 3), "");
-    EXPECT_EQ(bat[bat.size() - 3], "del \"" + sim + "/VistelM.run\"");
-    EXPECT_EQ(bat.back(), "echo 終了 流下能力計算");
+    EXPECT_EQ(*(hq - 2), "del \"" + samples[4].gstrCondPath + "\"");
+    EXPECT_EQ(*(hq - 1), "del \"" + sim + "/VistelM.run\"");
+    // The H-Q engine runs last: the batch ends with its status, and the samples go only once
+    // it has written its results.
+    const std::string ifRyuka = "if exist \"" + caseDir + "/ryuka.dat\" ";
+    EXPECT_EQ(*(hq + 1), ifRyuka + "rmdir /s \"" + samples[0].gstrDirResult + "\"");
+    EXPECT_EQ(bat.end() - hq, 9);
+    EXPECT_EQ(bat[bat.size() - 2], ifRyuka + "echo 終了 流下能力計算");
+    EXPECT_EQ(bat.back(), "if not exist \"" + caseDir + "/ryuka.dat\" echo 流下能力計算は終了していません。"
+                          "止まったエンジンは上の表示にあります。");
     for (const auto& s : samples)
         s.Del();
 }

@@ -10,6 +10,7 @@
 #include "shared/common/messages.h"
 #include "valmora/calc/flow/runfiles.h"
 #include "valmora/calc/document/zvcommon.h"
+#include "shared/common/runoutcome.h"
 
 #include <cctype>
 #include <filesystem>
@@ -65,8 +66,26 @@ const std::vector<AsideFile>& SetAsideFiles()
         {"pavlek.wrk", "pavlekr.wrk", false},   {"table.wrk", "tabler.wrk", false},   {"oudan.wrk", "oudanr.wrk", false},
         {"riv.jkn", "rivr.jkn", false},         {"flow.dsk", "flowr.dsk", false},     {"data7311.dat", "data7311r.dat", false},
         {"data7312.dat", "data7312r.dat", false}, {"data7313.dat", "data7313r.dat", false},
+        // The last flow run's control files, logs and markers: what its case's lists ask.
+        {"SELMAR.INP", "SELMARR.INP", true, true}, {"RUVANE.INP", "RUVANER.INP", true, true},
+        {"PAVLEK.INP", "PAVLEKR.INP", true, true}, {"Selmar.log", "Selmarr.log", true, true},
+        {"Selmar.err", "Selmarr.err", true, true}, {"Ruvane.log", "Ruvaner.log", true, true},
+        {"Ruvane.err", "Ruvaner.err", true, true}, {"Pavlek.log", "Pavlekr.log", true, true},
+        {"Pavlek.err", "Pavlekr.err", true, true},
     };
     return table;
+}
+
+void SetAsideBeforeBatch(const std::string& simulateDir)
+{
+    for (const AsideFile& f : SetAsideFiles()) {
+        const std::string regular = simulateDir + "/" + f.regular;
+        if (!f.beforeBatch || !files::exists(regular))
+            continue;
+        files::remove(simulateDir + "/" + f.aside);
+        if (!files::rename(files::resolve(regular), simulateDir + "/" + f.aside))
+            throw msg::error(msg::ErrPathFileAccess, " " + regular);
+    }
 }
 
 std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<std::string, std::string>>& inputs,
@@ -97,32 +116,45 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     using mdlZvCommon::BatDelLine;
     using mdlZvCommon::BatMoveLine;
     const auto folderOf = [&](const AsideFile& f) { return f.inSimulate ? simulateDir : caseDir; };
+    const auto quoted = [](const std::string& path) { return "\"" + path + "\""; };
     std::string text;
     for (const AsideFile& f : SetAsideFiles()) {
         const std::string regular = folderOf(f) + "/" + f.regular;
-        text += step(ifExists(regular, BatMoveLine(regular, folderOf(f) + "/" + f.aside)));
+        if (!f.beforeBatch)
+            text += step(ifExists(regular, BatMoveLine(regular, folderOf(f) + "/" + f.aside)));
     }
+    const std::vector<std::string>& engines = runoutcome::Engines(runoutcome::Batch::Capacity);
     for (const clsSampleCond& s : samples) {
         text += step(BatCopyLine(s.gstrCondPath, caseDir + "/data721.dat"));
         text += "call flowbat.bat\r\n";
         for (const char* result : {"riv.jkn", "data7311.dat", "data7312.dat", "data7313.dat"})
             text += step(BatMoveLine(caseDir + "/" + result, s.gstrDirResult + "/" + result));
-    }
-    text += "call \"" + simulateDir + "/vistel.bat\"\r\n";
-    // The samples go once the H-Q engine has read them, not before.
-    for (const clsSampleCond& s : samples) {
-        for (const std::string& file : {s.Path_RivJkn(), s.Path_Data7311Dat(), s.Path_Data7312Dat(), s.Path_Data7313Dat()})
-            text += BatDelLine(file);
-        text += "rmdir \"" + s.gstrDirResult + "\"\r\n";
-        text += BatDelLine(s.gstrCondPath);
+        // A flow engine that stopped leaves its marker with the sample, and the sample no
+        // result for the H-Q engine to take: the next sample's engines replace the markers.
+        for (const std::string& engine : engines) {
+            const std::string kept = s.gstrDirResult + "/" + engine + ".err";
+            text += ifExists(simulateDir + "/" + engine + ".err", BatCopyLine(simulateDir + "/" + engine + ".err", kept));
+            text += "if exist " + quoted(kept) + " " + ifExists(s.Path_Data7311Dat(), BatDelLine(s.Path_Data7311Dat()));
+        }
+        text += "\r\n";
     }
     // The last sample's file goes whether or not the case had one of its own to put back.
     for (const AsideFile& f : SetAsideFiles()) {
         const std::string regular = folderOf(f) + "/" + f.regular, aside = folderOf(f) + "/" + f.aside;
         text += step(ifExists(regular, BatDelLine(regular)) + ifExists(aside, BatMoveLine(aside, regular)));
     }
+    for (const clsSampleCond& s : samples)
+        text += BatDelLine(s.gstrCondPath);
     text += BatDelLine(marker);
-    text += "@echo off\r\necho 終了 流下能力計算\r\n";
+    // The H-Q engine runs last, so that the batch ends with its status; its inputs go once it
+    // has read them, and stay, with the markers, where it wrote no result.
+    const std::string ryukaDat = quoted(caseDir + "/ryuka.dat");
+    text += "call " + quoted(simulateDir + "/vistel.bat") + "\r\n";
+    for (const clsSampleCond& s : samples)
+        text += "if exist " + ryukaDat + " rmdir /s " + quoted(s.gstrDirResult) + "\r\n";
+    text += "@echo off\r\n";
+    text += "if exist " + ryukaDat + " echo 終了 流下能力計算\r\n";
+    text += "if not exist " + ryukaDat + " echo 流下能力計算は終了していません。止まったエンジンは上の表示にあります。\r\n";
     return text;
 }
 
@@ -244,6 +276,20 @@ std::string clsKadoComm::RyukaDatOfLastRun() const
     return mdlZvCommon::Path_RyukaDat(host_.RootDir(), gintRyukaCaseNo);
 }
 
+std::string clsKadoComm::CapacityRefusal(const std::string& resultDir) const
+{
+    return runoutcome::Refusal(runoutcome::Batch::Capacity,
+                               runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir));
+}
+
+bool clsKadoComm::RefusedCapacityResult(const std::string& resultDir) const
+{
+    const std::string refusal = CapacityRefusal(resultDir);
+    if (!refusal.empty())
+        mdlMsgBox::MsgWarning(refusal, 0, {});
+    return !refusal.empty();
+}
+
 bool clsKadoComm::Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path)
 {
     jet::Recordset rivers = work.openRecordset("SELECT * FROM 支流条件テーブル", jet::RecordsetType::Snapshot);
@@ -277,6 +323,11 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
     const std::string root = host_.RootDir();
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     const std::string dir = caseDir(caseNo);
+    // Until the batch has started, a failure puts back what was set aside for it.
+    const auto notStarted = [&root] {
+        static_cast<void>(ryuka::RestoreLeftovers(root));
+        return std::int16_t(1);
+    };
     try {
         files::remove(simulate + "/VISTEL.INP");
         files::remove(simulate + "/VistelM.bat");
@@ -291,6 +342,9 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         ryuka::WriteLines(simulate + "/VISTEL.INP",
                           ryuka::VistelInpLines(options.HyokaTakasa, inputs, dir + "/hq.dsk", dir + "/ryuka.dat"));
 
+        ryuka::WriteMarker(root, dir, samples);
+        // The sample runs must not be taken for the case's flow run, nor its files for theirs.
+        ryuka::SetAsideBeforeBatch(simulate);
         jet::Database& work = Database(doc);
         runfiles::FlowRun run;
         run.caseDir = dir;
@@ -301,25 +355,21 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
         // The case's flow files stay for the batch to set aside and put back.
         if (runfiles::WriteFlowControlFiles(run, work) != 0)
-            return 1;
+            return notStarted();
         for (const auto& s : samples)
             if (!Put_RyuryoCond(work, s.gsngRyuryoRatio, s.gstrCondPath))
-                return 1;
+                return notStarted();
         const std::string batch = simulate + "/VistelM.bat";
         const std::string text = ryuka::VistelMBatText(dir, simulate, samples, ryuka::MarkerPath(root));
         filewrite::replace(files::resolve(batch), [&](std::ostream& out) { out << cp932::fromUtf8(text); });
-        ryuka::WriteMarker(root, dir, samples);
         if (mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", batch}, mdlZvCommon::WindowNormal,
-                                    root + "/Simulate") == 0) {
-            files::remove(ryuka::MarkerPath(root));
-            return 1;
-        }
+                                    root + "/Simulate") == 0)
+            return notStarted();
         gintRyukaCaseNo = caseNo;
         return 0;
     } catch (...) {
-        files::remove(ryuka::MarkerPath(root));
         clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalc");
-        return 1;
+        return notStarted();
     }
 }
 
@@ -331,10 +381,13 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
         files::remove(simulate + "/VISTEL.INP");
+        // The list and the plot must not take an earlier run's results for this run's.
+        files::remove(set.HqDskFileName());
+        files::remove(set.RyukaDatFileName());
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
         std::vector<std::pair<std::string, std::string>> inputs;
         for (std::int16_t caseNo : set.gcolCaseSel)
-            inputs.emplace_back(mdlZvCommon::Path_Data7311Dat(root, caseNo), caseDir(caseNo) + "/riv.jkn");
+            inputs.emplace_back(runoutcome::Data7311Dat(caseDir(caseNo)), caseDir(caseNo) + "/riv.jkn");
         ryuka::WriteLines(simulate + "/VISTEL.INP",
                           ryuka::VistelInpLines(set.gintHyouka, inputs, set.HqDskFileName(), set.RyukaDatFileName()));
         if (mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", simulate + "/vistel.bat"},

@@ -15,8 +15,13 @@ struct AsideFile {
     const char* regular;
     const char* aside;
     bool inSimulate; // in <root>/simulate, not in the case folder
+    // Set aside by the program before it writes the sample runs' control files, not by the
+    // batch: the last flow run's control files and its engines' logs and markers.
+    bool beforeBatch = false;
 };
 const std::vector<AsideFile>& SetAsideFiles();
+// Sets aside the files set aside before the batch; errors are thrown.
+void SetAsideBeforeBatch(const std::string& simulateDir);
 
 // Lines of VISTEL.INP: the level, N, per input its data7311.dat and riv.jkn, the outputs.
 std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<std::string, std::string>>& inputs,
@@ -24,8 +29,10 @@ std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<
 // Replaces the file with the lines in CP932, each ended by CR LF; errors are thrown.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
-// The text of VistelM.bat (UTF-8, CR LF): set aside, one flow run per sample, the H-Q
-// batch, the samples removed, the case's files put back, the marker removed.
+// The text of VistelM.bat (UTF-8, CR LF): set aside, one flow run per sample (a sample
+// whose flow run stopped keeps its engine's marker and no result), the case's files put
+// back, the marker removed, then the H-Q batch, whose status the batch ends with, the
+// samples removed when it wrote its results, and the end line saying whether it did.
 std::string VistelMBatText(const std::string& caseDir, const std::string& simulateDir,
                            const std::vector<clsSampleCond>& samples, const std::string& marker);
 

@@ -112,6 +112,7 @@ std::vector<std::string> TributaryList(jet::Database& work, const std::string& m
 
 bool CondDistributionRules::Read(const std::string& river)
 {
+    unsaved_ = false;
     const std::string tag = tributary_ ? "Fm28_Read" : "Fm36_Read";
     try {
         jet::Database& work = *shell_.gdbWork;
@@ -201,6 +202,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         mdlMsgBox::RunErrorBox("Set_Button_Click", "警告");
         return false;
     }
+    unsaved_ = true;
     return true;
 }
 
@@ -274,6 +276,7 @@ bool CondDistributionRules::Ok()
         mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
         return false;
     }
+    unsaved_ = false;
     return true;
 }
 
@@ -285,6 +288,7 @@ void CondDistributionRules::clearScratch()
 
 void CondDistributionRules::Cancel()
 {
+    unsaved_ = false;
     try {
         clearScratch();
     } catch (...) {
@@ -397,6 +401,15 @@ void SonotaRules::Command1(const std::function<bool(const std::string& form)>& i
     }
     if (selected_ >= 0 && Visible(selected_))
         open(selected_);
+}
+
+std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open)
+{
+    for (const CondDistributionRules* rules : open)
+        if (rules && rules->Unsaved())
+            return "河川条件 (" + rules->River() + ") に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
+                   "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
+    return {};
 }
 
 } // namespace cond

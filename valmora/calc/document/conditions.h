@@ -81,6 +81,10 @@ public:
     [[nodiscard]] bool Ok();
     // キャンセル: empties the scratch table.
     void Cancel();
+    // The screen holds changes that OK has not stored: a row set, a box or a switch changed
+    // since the river was read.
+    bool Unsaved() const { return unsaved_; }
+    void MarkUnsaved() { unsaved_ = true; }
 
     Switch plant = Switch::Hitaisyo, structure = Switch::Hitaisyo, bend = Switch::Hitaisyo;
     // Tributary form: the junction boxes and the read-only connections.
@@ -94,7 +98,12 @@ private:
     Shell& shell_;
     bool tributary_;
     std::string river_;
+    bool unsaved_ = false;
 };
+
+// A run would compute with the stored conditions, not with a screen's unsaved changes: the
+// text refusing it while any of the open screens holds some, "" when none does.
+std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open);
 
 // Form29: the ten coefficients of 係数テーブル as box texts.
 using Coefficients = std::array<std::string, 10>;

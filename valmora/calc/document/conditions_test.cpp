@@ -336,3 +336,24 @@ TEST(SonotaRules, DisplayModeOffersTheTwoWaterLevelListsAndAnOpenListRefuses)
 }
 
 } // namespace
+
+// A run started while a river's screen holds a discharge set but not stored would compute
+// with the stored one: it is refused until the screen's OK stores it or its cancel drops it.
+TEST_F(ConditionsTest, ARunIsRefusedWhileAScreenHoldsUnsavedConditions)
+{
+    cond::CondDistributionRules main(*shell, false), tributary(*shell, true);
+    ASSERT_TRUE(main.Read(kMainRiver));
+    openTributary(tributary);
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    ASSERT_TRUE(main.Set(0, {"0", "6", "1200", "0"}));
+    const std::string refusal = "河川条件 (" + std::string(kMainRiver) + ") に保存されていない変更があります。"
+                                "計算は保存された条件で行われます。\r\n"
+                                "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
+    EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}), refusal);
+    ASSERT_TRUE(main.Ok());
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    tributary.MarkUnsaved(); // a switch chosen on the screen
+    EXPECT_NE(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    tributary.Cancel();
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+}

@@ -98,7 +98,6 @@ public:
     std::string MemoFileName() const { return in("memo.jkn"); }
     std::string KGFileName() const { return in("kg.jkn"); }
     std::string TyoseiFileName() const { return in("tyosei.jkn"); }
-    std::string Data7311DatFileName() const { return in("data7311.dat"); }
     std::string Data7311RDatFileName() const { return in("data7311r.dat"); }
     std::string FlowDskFileName() const { return in("flow.dsk"); }
     std::string FlowRDskFileName() const { return in("flowr.dsk"); }

@@ -1,5 +1,6 @@
 #include "valmora/calc/document/runoptions.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
@@ -84,7 +85,10 @@ std::string clsResult::inCase(const std::string& name) const
 }
 
 std::string clsResult::Path() const { return inCase("Result.prm"); }
-std::string clsResult::PathData7311Dat() const { return inCase("Data7311.Dat"); }
+std::string clsResult::PathData7311Dat() const
+{
+    return runoutcome::Data7311Dat(apppaths::GetCaseDir(Parent->RootDir(), Parent->CaseNumber()));
+}
 std::string clsResult::PathData7312Dat() const { return inCase("Data7312.Dat"); }
 std::string clsResult::PathData7313Dat() const { return inCase("Data7313.Dat"); }
 

@@ -105,7 +105,6 @@ std::string Path_Data714Dat(const std::string& r, std::int16_t n) { return inCas
 std::string Path_Data715Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data715.dat"); }
 std::string Path_Data716Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data716.dat"); }
 std::string Path_Data717Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data717.dat"); }
-std::string Path_Data7311Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data7311.dat"); }
 std::string Path_Data7312Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data7312.dat"); }
 std::string Path_Data7313Dat(const std::string& r, std::int16_t n) { return inCase(r, n, "data7313.dat"); }
 std::string Path_OudanWrk(const std::string& r, std::int16_t n) { return inCase(r, n, "oudan.wrk"); }

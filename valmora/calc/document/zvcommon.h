@@ -33,7 +33,6 @@ std::string Path_Data714Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_Data715Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_Data716Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_Data717Dat(const std::string& root, std::int16_t caseNo);
-std::string Path_Data7311Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_Data7312Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_Data7313Dat(const std::string& root, std::int16_t caseNo);
 std::string Path_OudanWrk(const std::string& root, std::int16_t caseNo);

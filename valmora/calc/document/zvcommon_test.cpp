@@ -15,7 +15,6 @@ TEST_F(ZvCommon, CaseFilePaths)
 {
     const std::string root = "/r";
     EXPECT_EQ(mdlZvCommon::Path_Data71Dat(root, 9), "/r/河道データ/data_09/data71.dat");
-    EXPECT_EQ(mdlZvCommon::Path_Data7311Dat(root, 10), "/r/河道データ/data_10/data7311.dat");
     EXPECT_EQ(mdlZvCommon::Path_Fig2Plt(root, 30), "/r/河道データ/data_30/fig2.plt");
     EXPECT_EQ(mdlZvCommon::Path_HqDsk(root, 3), "/r/河道データ/data_03/hq.dsk");
     EXPECT_EQ(mdlZvCommon::Path_HqDsk(root, -1, "/r/河道データ/rm001/hq.dsk"), "/r/河道データ/rm001/hq.dsk");

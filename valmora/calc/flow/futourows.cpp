@@ -1,5 +1,6 @@
 #include "valmora/calc/flow/futourows.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
@@ -118,7 +119,7 @@ std::size_t listedRow(std::size_t rows, const std::string& path, int lineNo)
 
 FutouResultPaths FutouResultPathsIn(const std::string& caseDir)
 {
-    return {caseDir + "/Data7311.Dat", caseDir + "/Data7312.Dat", caseDir + "/Data7313.Dat"};
+    return {runoutcome::Data7311Dat(caseDir), caseDir + "/Data7312.Dat", caseDir + "/Data7313.Dat"};
 }
 
 FutouResultPaths FutouResultPathsOf(const clsResult& result)

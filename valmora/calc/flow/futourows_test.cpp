@@ -91,6 +91,6 @@ TEST(FlowListRows, ASaveKilledAnywhereLeavesThePairOldOrNew)
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"Data7311.Dat", "Data7312.Dat"})) << attempt;
+        EXPECT_EQ(names, (std::vector<std::string>{"Data7312.Dat", "data7311.dat"})) << attempt;
     }
 }

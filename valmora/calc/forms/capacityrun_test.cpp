@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/kadocommtest.h"
 
+#include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -330,7 +332,7 @@ void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::a
         }
         text += "\r\n";
     }
-    testsupport::WriteFile(mdlZvCommon::Path_Data7311Dat(root, caseNo), text);
+    testsupport::WriteFile(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, caseNo)), text);
     const auto river = [](const std::string& name, int first, int last) {
         char numbers[16];
         std::snprintf(numbers, sizeof numbers, "%5d%5d", first, last);
@@ -363,7 +365,7 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "選択されたケースの流量が 白沢川 距離標 0.100 で同じです。"
                                    "すべての区間で流量の異なるケースを選択してください。");
-    fs::remove(mdlZvCommon::Path_Data7311Dat(root, 5));
+    fs::remove(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 5)));
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
@@ -404,3 +406,53 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 }
 
 } // namespace
+
+// A capacity run that did not end shows no capacities: with the H-Q engine missing the batch
+// ends with its status and says so, the list and the plot name the engine and start nothing;
+// a sample whose flow run stopped is named with the engine.
+TEST_F(KadoCommTest, ACapacityRunThatDidNotEndShowsNoCapacitiesInListOrPlot)
+{
+    installEngines();
+    fs::remove(fs::path(root) / "Bin/vistel");
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0) << boxes.last().prompt;
+    }
+    const std::string simulate = root + "/simulate";
+    // Neither the data root's Bin nor the PATH holds Vistel.
+    const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started().back().program +
+                            "' /c VistelM.bat < /dev/null > run.txt 2>&1";
+    const int status = std::system(run.c_str());
+    const std::string console = testapp::ReadFile(simulate + "/run.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << console;
+    EXPECT_EQ(WEXITSTATUS(status), 49) << console;
+    EXPECT_TRUE(console.ends_with("流下能力計算は終了していません。止まったエンジンは上の表示にあります。\n")) << console;
+    EXPECT_EQ(console.find("終了 流下能力計算"), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(caseDir(1) + "/ryuka.dat"));
+
+    const std::size_t starts = launcher.started().size();
+    RyukaCommands commands;
+    const auto none = [](std::int16_t&) { return false; };
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, none));
+        EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
+        const std::string notEnded = "流下能力計算が終了していません。Vistel が正常に終了していません "
+                                     "(止まったか、起動できなかったか、まだ実行中です)。コンソールの表示を確認してください。";
+        EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{notEnded, notEnded}));
+    }
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(launcher.started().size(), starts) << "no plot starts";
+
+    // The samples stay with what their flow runs left: one whose Ruvane stopped is named.
+    const auto inp = fileLines(simulate + "/VISTEL.INP");
+    ASSERT_EQ(inp.size(), 14u);
+    const std::string sample = fs::path(cp932::toUtf8(inp[4])).parent_path().string();
+    testsupport::WriteFile(sample + "/Ruvane.err", "");
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算が終了していません。" + sample +
+                                                        " の不等流計算で Ruvane が止まりました。コンソールの表示を確認してください。"});
+    EXPECT_EQ(launcher.started().size(), starts);
+}

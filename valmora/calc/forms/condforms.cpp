@@ -211,6 +211,15 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     layout->addLayout(ButtonRow({Command1, Command2}));
 
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    // What is typed or chosen is on the screen only until OK stores it.
+    const auto changed = [this] { rules_.MarkUnsaved(); };
+    for (QLineEdit* box : Text1)
+        connect(box, &QLineEdit::textEdited, this, changed);
+    for (QLineEdit* box : Junction)
+        if (box)
+            connect(box, &QLineEdit::textEdited, this, changed);
+    for (QComboBox* box : {cboPlant, cboStructure, cboBend})
+        connect(box, &QComboBox::activated, this, changed);
     connect(Set_Button, &QPushButton::clicked, this, [this] {
         const int current = DBGrid1->currentRow();
         std::array<std::string, 4> boxes;
@@ -411,9 +420,9 @@ QWidget* ConditionScreens::Make(std::int32_t code)
                 host_.openLevelList(option + 5);
         });
     case 54111:
-        return new frmCondSisen(shell_, back);
+        return distributionForms_.emplace_back(new frmCondSisen(shell_, back));
     case 54112:
-        return new frmCondHonsen(shell_, back);
+        return distributionForms_.emplace_back(new frmCondHonsen(shell_, back));
     default:
         return nullptr;
     }
@@ -445,6 +454,18 @@ void ConditionScreens::openSedimentEditor(int option)
     }
     SedimentForms::ShowRanges(owner, option == 3 ? sediment::RangeTable::Kokansoatu : sediment::RangeTable::Kugekiritu,
                               *kasen, dbPath, min, max);
+}
+
+bool ConditionScreens::RefusedForUnsavedChanges() const
+{
+    std::vector<const cond::CondDistributionRules*> open;
+    for (const QPointer<CondDistributionForm>& form : distributionForms_)
+        if (form && form->isVisible())
+            open.push_back(&form->Rules());
+    const std::string refusal = cond::UnsavedRunRefusal(open);
+    if (!refusal.empty())
+        mdlMsgBox::MsgWarning(refusal, 0, {});
+    return !refusal.empty();
 }
 
 void ConditionScreens::opened(std::int32_t code)

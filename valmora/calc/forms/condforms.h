@@ -3,12 +3,14 @@
 // ConditionScreens, which makes them for the screen switcher and runs their menu commands.
 #include "valmora/calc/document/conditions.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -132,6 +134,9 @@ public:
     QWidget* Make(std::int32_t code);
     // "mnuCondKasen", "mnuKeisuSettei", "menuSonotaDisp", "menuSonota"; false for others.
     [[nodiscard]] bool Run(const std::string& itemId);
+    // A run started while a river's conditions screen shows changes its OK has not stored
+    // would compute with the stored ones: refused with the warning that says so.
+    [[nodiscard]] bool RefusedForUnsavedChanges() const;
 
 private:
     void opened(std::int32_t code);
@@ -143,4 +148,5 @@ private:
     cond::CondState state_;
     cond::CondSelectRules select_;
     cond::SonotaRules sonota_;
+    std::vector<QPointer<CondDistributionForm>> distributionForms_;
 };

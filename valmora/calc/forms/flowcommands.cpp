@@ -3,7 +3,6 @@
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "platform/msg/msg.h"
 #include "shared/store/workmdb.h"
-#include "valmora/calc/document/zvcommon.h"
 
 namespace FlowCommands {
 
@@ -26,10 +25,13 @@ bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOpti
 
 std::int16_t FutouListCase(const clsKadoComm& comm)
 {
-    // Opening a case forgets the last run; the case's own results stand in for it.
-    if (comm.gintFutoCaseNo == 0 && comm.gintCurCaseNo != 0 && comm.gclsDoc &&
-        mdlZvCommon::FileExists(mdlZvCommon::Path_Data7311Dat(comm.gclsDoc->RootDir(), comm.gintCurCaseNo)))
-        return comm.gintCurCaseNo;
+    // Opening a case forgets the last run; the case's own run stands in for it, whether it
+    // ended or the list is to say where it stopped.
+    if (comm.gintFutoCaseNo == 0 && comm.gintCurCaseNo != 0 && comm.gclsDoc) {
+        const runoutcome::Outcome own = comm.FlowOutcome(comm.gintCurCaseNo);
+        if (own.ended || own.lastRun)
+            return comm.gintCurCaseNo;
+    }
     return comm.gintFutoCaseNo;
 }
 

@@ -1,8 +1,12 @@
 #include "valmora/calc/forms/kadocommtest.h"
 
+#include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/calc/controller/plotpicker.h"
+#include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
 #include "valmora/interp/rules/insertdanmen.h"
 
@@ -50,7 +54,9 @@ TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierRes
     msg::ScriptedMessages boxes;
     FlowCommands::menuKekaFutou(*comm, 2);
     EXPECT_TRUE(listsShown.empty());
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+    // The first engine of the batch that did not run is named.
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。Selmar が正常に終了していません "
+                                                        "(止まったか、起動できなかったか、まだ実行中です)。"
                                                         "コンソールの表示を確認してください。"});
     for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
         EXPECT_FALSE(fs::exists(caseDir(1) + "/" + file)) << file;
@@ -59,7 +65,7 @@ TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierRes
 TEST_F(KadoCommTest, AListOpensOnAFreshRootWhoseReachTableIsEmpty)
 {
     readAndSave(4);
-    touch(mdlZvCommon::Path_Data7311Dat(root, 4)); // an empty result: the list says so in its own box
+    touch(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 4))); // an empty result: the list says so in its own box
     index->execute("DELETE FROM 計算区間測量年度テーブル");
     msg::ScriptedMessages boxes;
     EXPECT_EQ(comm->DispFutouList(4), 0);
@@ -252,3 +258,38 @@ TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
 }
 
 } // namespace
+
+// A flow run in which an engine stopped shows none of its results, not even those a later
+// engine wrote from what the stopped one left: the list and the plots name the engine and
+// start nothing, and the case list marks no result.
+TEST_F(KadoCommTest, AFlowRunWhoseEngineStoppedShowsNoResultInListsOrPlots)
+{
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    // What the batch leaves when Ruvane stops and Pavlek then runs on the work files it left.
+    const std::string simulate = simulateDir();
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, "levels of stale work files");
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Ruvane.err", "Pavlek.log"})
+        testsupport::WriteFile(simulate + "/" + file, "");
+    const std::size_t starts = launcher.started().size();
+    Module3::CaseLine line;
+    line.caseNo = 1;
+    {
+        msg::ScriptedMessages boxes;
+        FlowCommands::menuKekaFutou(*comm, 2);
+        EXPECT_EQ(StartFutouPlot(*comm, *index, root, FutouPlot::Profile, 1), 0);
+        const std::string stopped = "不等流計算が終了していません。Ruvane が途中で止まりました。"
+                                    "止まった理由は simulate フォルダの Ruvane.log にあります。";
+        EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{stopped, stopped}));
+        EXPECT_EQ(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+    }
+    EXPECT_TRUE(listsShown.empty());
+    EXPECT_EQ(launcher.started().size(), starts) << "no plot starts";
+    // Every engine ended: the same files are the run's results.
+    fs::remove(simulate + "/Ruvane.err");
+    EXPECT_NE(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+}

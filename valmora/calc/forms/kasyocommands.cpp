@@ -3,7 +3,7 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "shared/widgets/hourglass.h"
 #include "valmora/calc/forms/kasyoforms.h"
-#include "valmora/calc/riverbed/kasyoresult.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 #include "valmora/shell/rules/menus.h"
 #include "shared/common/messages.h"
 
@@ -155,11 +155,9 @@ std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()
 
 void KasyoCommands::ShowKasyoList(int kind, clsKasyoCond& set)
 {
-    if (set.Valid_KasyoResult() == -1)
-        return;
-    // A missing kind, or a file that a stopped run left empty, is said in words naming it.
-    if (const std::string absent = KasyoResultList::ResultFileAbsence(set.Path_KasyoresDat(kind)); !absent.empty())
-        mdlMsgBox::MsgWarning(absent, 0, {});
+    // Only the results of a run that ended are listed: a run that stopped is named instead.
+    if (const std::string refusal = riverbedrun::Refusal(env_.folders.gstrSimulateDir, set); !refusal.empty())
+        mdlMsgBox::MsgWarning(refusal, 0, {});
     else
         dialogs_.ResultList(kind, set);
 }

@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 
 #include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/document/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
@@ -86,6 +87,17 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
     }
     EXPECT_TRUE(launcher.started().empty());
     EXPECT_TRUE(splashes.empty());
+
+    // A case whose flow run has not ended is refused as its lists refuse it; once it has
+    // results of a run that ended, its plots start.
+    form.List1->setCurrentRow(1);
+    {
+        msg::ScriptedMessages messages;
+        form.Command1->click();
+        EXPECT_EQ(messages.prompts(), std::vector<std::string>{"ケースに対応する不等流計算結果ファイルが存在しません。"});
+        EXPECT_TRUE(launcher.started().empty());
+    }
+    testsupport::WriteFile(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 3)), "results\r\n");
 
     // One picker for the three plots: the kind set by the opening command decides.
     struct Row {

@@ -394,8 +394,8 @@ TEST_F(KadoCommTest, RiverbedConditionsFromTheMenusRunTheEnginesAndListTheResult
 
 } // namespace
 
-// A result file that is missing, or that a stopped run left empty, is said in one plain
-// message naming it; no list opens.
+// A result file of the set that is missing, or that a stopped run left empty, is said in one
+// plain message naming it, whichever list is asked for; no list opens.
 TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
 {
     readAndSave(5);
@@ -409,12 +409,65 @@ TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
         SCOPED_TRACE(kind);
         msg::ScriptedMessages boxes;
         commands.ShowKasyoList(kind, set);
-        const std::string path = set.Path_KasyoresDat(kind);
         EXPECT_EQ(boxes.prompts(),
-                  std::vector<std::string>{(kind == 1 ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n"
-                                                        "止まった理由は simulate フォルダの Durnel.log にあります。\r\n"
-                                                      : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n") +
-                                           path});
+                  std::vector<std::string>{"河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n" +
+                                           set.Path_Kasyores01Dat()});
     }
     EXPECT_TRUE(dialogs.listsShown.empty());
+}
+
+// A riverbed run that does not end leaves none of the set's earlier results to be listed:
+// with Durnel missing the results are gone and the list names Durnel; a Durnel that stopped
+// mid-run is named with its log, whatever it wrote.
+TEST_F(KadoCommTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
+{
+    readAndSave(2, [this] { riverbedReady(*work); });
+    auto cond = std::make_shared<clsKasyoCond>(env());
+    ASSERT_EQ(cond->DBNew(), 0);
+    ASSERT_EQ(cond->DBSaveNew(2), 0);
+    comm->gclsDoc->KasyoCond = cond;
+    comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    const std::string simulate = root + "/simulate";
+    const auto runWith = [&](std::vector<const char*> engines) {
+        msg::ScriptedMessages boxes;
+        ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+        for (const char* engine : {"tobrin", "ostrin", "durnel"})
+            fs::remove(fs::path(root) / "Bin" / engine);
+        for (const char* engine : engines)
+            fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / engine, fs::path(root) / "Bin" / engine);
+        const std::string run = "cd '" + simulate + "' && PATH=/usr/bin:/bin '" + launcher.started().back().program +
+                                "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
+        static_cast<void>(std::system(run.c_str()));
+    };
+    ScriptedKasyoDialogs dialogs;
+    KasyoCommands commands(*comm, env(), dialogs);
+    runWith({"tobrin", "ostrin", "durnel"});
+    ASSERT_EQ(cond->ResultExist(), 31) << testsupport::ReadFile(simulate + "/run.txt");
+    {
+        msg::ScriptedMessages boxes;
+        commands.ShowKasyoList(1, *cond);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+        EXPECT_EQ(dialogs.listsShown, std::vector<int>{1});
+    }
+    // Durnel's marker stays when it stops mid-run, beside what it had written.
+    testsupport::WriteFile(simulate + "/Durnel.err", "");
+    {
+        msg::ScriptedMessages boxes;
+        commands.ShowKasyoList(1, *cond);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"河床変動計算が終了していません。Durnel が途中で止まりました。"
+                                                            "止まった理由は simulate フォルダの Durnel.log にあります。"});
+    }
+
+    runWith({"tobrin", "ostrin"});
+    EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'durnel' は"), std::string::npos);
+    EXPECT_EQ(cond->ResultExist(), 0);
+    EXPECT_FALSE(fs::exists(simulate + "/Durnel.log")) << "the log view shows no earlier run's log";
+    for (const int kind : {1, 5}) {
+        msg::ScriptedMessages boxes;
+        commands.ShowKasyoList(kind, *cond);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"河床変動計算が終了していません。Durnel が正常に終了していません "
+                                                            "(止まったか、起動できなかったか、まだ実行中です)。"
+                                                            "コンソールの表示を確認してください。"});
+    }
+    EXPECT_EQ(dialogs.listsShown, std::vector<int>{1});
 }

@@ -9,6 +9,8 @@
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/plots/zvquillot.h"
 
+#include <filesystem>
+
 bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {
     if (FlowCommands::Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
@@ -26,10 +28,8 @@ FormKekkaRyuka* RyukaCommands::List() const { return list_; }
 FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root, const std::string& path)
 {
-    if (!mdlZvCommon::FileExists(path)) {
-        mdlMsgBox::MsgWarning("ファイル " + path + " がありません。", 0, {});
+    if (comm.RefusedCapacityResult(std::filesystem::path(path).parent_path().string()))
         return nullptr;
-    }
     if (!list_) {
         list_ = new FormKekkaRyuka(owner, root);
         list_->setAttribute(Qt::WA_DeleteOnClose);
@@ -59,19 +59,15 @@ FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, 
         mdlMsgBox::MsgWarning(refusal, 0, {});
         return nullptr;
     }
-    // The run removed the earlier results before it started: without results it has not ended.
-    if (!mdlZvCommon::FileExists(comm.RyukaDatOfLastRun())) {
-        mdlMsgBox::MsgWarning("流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
-                              "コンソールの表示を確認してください。",
-                              0, {});
-        return nullptr;
-    }
     return DispRyukaList(owner, comm, index, root, comm.RyukaDatOfLastRun());
 }
 
 std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, const std::string& root,
                                      std::int16_t caseNo, const std::string& hqDsk)
 {
+    // The plot asks what the list asks: a run that did not end has no capacities to draw.
+    if (comm.RefusedCapacityResult(std::filesystem::path(hqDsk).parent_path().string()))
+        return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
         plot.Plot_Ryuka(hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
@@ -81,8 +77,11 @@ std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, co
     return started;
 }
 
-std::int64_t RyukaCommands::PlotSet(jet::Database& index, const std::string& root, const clsRyukaMulti& set)
+std::int64_t RyukaCommands::PlotSet(clsKadoComm& comm, jet::Database& index, const std::string& root,
+                                    const clsRyukaMulti& set)
 {
+    if (comm.RefusedCapacityResult(set.gstrDir))
+        return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
         plot.Plot_Ryuka(set.HqDskFileName(), set.Path_Data716Dat(), set.Path_Fig3Plt(), set.gsngDistBegin, set.gsngDistEnd);
@@ -131,7 +130,7 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
             return true;
         if (comm.gintRyukaCaseNo == -1) {
             if (comm.gclsRMCur)
-                PlotSet(index, root, *comm.gclsRMCur);
+                PlotSet(comm, index, root, *comm.gclsRMCur);
         } else {
             PlotCase(comm, index, root, comm.gintRyukaCaseNo, mdlZvCommon::Path_HqDsk(root, comm.gintRyukaCaseNo));
         }
@@ -142,7 +141,7 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
     } else if (itemId == "menuPlotRyukaMulti") {
         clsRyukaMulti set(root);
         if (fdlgRyukaResultSel::ShowModal(owner, root, index, set) && set.SerializeIn() == 0)
-            PlotSet(index, root, set);
+            PlotSet(comm, index, root, set);
     } else {
         return false;
     }

@@ -19,19 +19,19 @@ public:
     // 現在のケースに対して計算: a case must be open; `askOptions` shows the options dialog
     // (false when cancelled); a run that does not start says "流下能力計算に失敗しました。".
     [[nodiscard]] static bool menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
-    // The list of a ryuka.dat, after the test that it can be opened; its 流下能力図 plots
-    // the edited capacities.
+    // The list of a ryuka.dat, when the run that wrote its folder's results ended (else the
+    // box that says where it stopped); its 流下能力図 plots the edited capacities.
     FormKekkaRyuka* DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root,
                                   const std::string& path);
     // 計算リスト表示 of the last run.
     FormKekkaRyuka* menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root);
 
     // The capacity plot of a case's H-Q file (its hq.dsk, or the list's hq2.dsk) over the
-    // case's range, and of a set over its range. The started batch's identifier, 0 when
-    // none started.
+    // case's range, and of a set over its range, when the run ended as for the list. The
+    // started batch's identifier, 0 when none started.
     std::int64_t PlotCase(clsKadoComm& comm, jet::Database& index, const std::string& root, std::int16_t caseNo,
                           const std::string& hqDsk);
-    std::int64_t PlotSet(jet::Database& index, const std::string& root, const clsRyukaMulti& set);
+    std::int64_t PlotSet(clsKadoComm& comm, jet::Database& index, const std::string& root, const clsRyukaMulti& set);
     // Shown for `ms` after a plot started (the main window's drawing splash).
     std::function<void(int ms)> DrawingSplash;
     // Places a form in the main window as its child, centred and shown; closing it unloads it.

@@ -1,5 +1,6 @@
 #include "valmora/calc/plots/zvquillot.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
@@ -10,6 +11,7 @@
 #include "shared/common/numbers.h"
 #include "shared/common/profile.h"
 #include "shared/store/workmdb.h"
+#include "valmora/calc/document/runfile.h"
 #include "valmora/calc/document/zvcommon.h"
 
 #include <functional>
@@ -29,19 +31,13 @@ const char* const EnergyKey = "EnergyKoubai";
 const char* const WendarFlowDsk = "dbflow.dsk";
 const char* const WendarOudanWrk = "dboudan.wrk";
 
-void removeQuietly(const std::string& path)
-{
-    if (files::exists(path))
-        files::remove(path);
-}
-
 // A control file: the old one is deleted first, then the new one is written whole (lines
 // CP932, CR LF, then what `tail` writes), so a failure leaves no file an engine could take
 // for this plot's.
 void writeControlFile(const std::string& path, const std::vector<std::string>& lines,
                       const std::function<void(std::ostream&)>& tail = {})
 {
-    removeQuietly(path);
+    runfile::RemoveIfExists(path);
     filewrite::replace(path, [&](std::ostream& out) {
         for (const std::string& line : lines)
             out << cp932::fromUtf8(line) << "\r\n";
@@ -172,7 +168,7 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
         reported([&] { writeKey(ini_, IniSection, "KeisanSuii", "1"); });
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
-                          InCase(caseNo, "data7311.dat"), InCase(caseNo, "fig1.plt"),
+                          runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)), InCase(caseNo, "fig1.plt"),
                           InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
                           prnArea_.Path(PrintAreaFile::Profile)});
         return page_.FileOut(caseNo);
@@ -189,7 +185,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
         // The option and the intervals of the saved case, read through a document of its
         // own so that the open document's river database stays as it is.
         writeControlFile(SimulatePath("oudan.inp"),
-                         {InCase(caseNo, "data7311.dat"),
+                         {runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)),
                           InCase(caseNo, source == PlotSource::Wendar ? WendarOudanWrk : "oudan.wrk"),
                           InCase(caseNo, "fig2.plt"),
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
@@ -213,7 +209,7 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 {
     try {
         for (const char* name : {WendarOudanWrk, WendarFlowDsk, "dbinf.dat"})
-            removeQuietly(InCase(caseNo, name));
+            runfile::RemoveIfExists(InCase(caseNo, name));
         const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
         // Wendar reads a register code of neither kind as present.
         const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
@@ -232,6 +228,8 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 
 std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
 {
+    // The viewer shows what the batch's plot engine writes, or nothing: never an earlier plot.
+    runfile::RemoveIfExists(plotFile);
     return mdlZvCommon::ShellInDir({files::resolve(SimulatePath(batch)), plotFile}, mdlZvCommon::WindowHidden,
                                    simulate_);
 }
@@ -280,7 +278,7 @@ std::int64_t clsZvQuillot::Plot_Ryuka(const std::string& hqDsk, const std::strin
     try {
         PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
         // An hq.dsk left in simulate by an earlier run must not be taken for this plot's.
-        removeQuietly(mdlZvCommon::Path_SimHqDsk(root_));
+        runfile::RemoveIfExists(mdlZvCommon::Path_SimHqDsk(root_));
         writeControlFile(SimulatePath("RYUKA.INP"),
                          {hqDsk, plotFile, data716, prnArea_.Path(PrintAreaFile::FlowCapacity)});
         return StartBatch("ryuka.bat", plotFile);

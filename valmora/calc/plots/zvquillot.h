@@ -1,8 +1,8 @@
 #pragma once
 // The plot starts: for each plot the engine's control file, the print area of the plot
 // kind and the viewer's settings are written, then the plot batch is started hidden in
-// the simulate folder with the plot file as its argument. The batch runs the plot engine
-// and then the viewer; nothing here waits for either.
+// the simulate folder with the plot file as its argument, an earlier plot file removed. The
+// batch runs the plot engine and then the viewer; nothing here waits for either.
 #include "platform/jet/jet.h"
 #include "shared/printarea/page.h"
 #include "shared/printarea/prnarea.h"

@@ -151,6 +151,7 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
+        std::ofstream(r.plotFile) << "an earlier plot\r\n";
         msg::ScriptedMessages messages;
         const std::size_t before = launcher.started().size();
         clsZvQuillot plot(*index, root);
@@ -159,6 +160,7 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
         const process::Command& c = launcher.started().back();
         EXPECT_EQ(c.arguments, (std::vector<std::string>{"/c", simulate + "/" + r.batch, r.plotFile}));
         EXPECT_EQ(c.window, process::Window::Hidden);
+        EXPECT_FALSE(fs::exists(r.plotFile)) << "the viewer shows this plot or none";
         if (!r.control.empty()) {
             EXPECT_EQ(ReadFile(simulate + "/" + r.controlFile), r.control);
         }

@@ -292,12 +292,3 @@ std::int16_t clsKasyoCond::ResultExist()
             mask |= std::int16_t(1 << (i - 1));
     return mask;
 }
-
-std::int16_t clsKasyoCond::Valid_KasyoResult()
-{
-    const std::int16_t mask = ResultExist();
-    if (mask != 0)
-        return mask;
-    mdlMsgBox::MsgWarning("河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。");
-    return -1;
-}

@@ -86,8 +86,6 @@ public:
 
     // Bit 2^(i-1) set when Kasyores0i.Dat exists.
     std::int16_t ResultExist();
-    // ResultExist, or -1 after the warning when there is no result at all.
-    [[nodiscard]] std::int16_t Valid_KasyoResult();
 
 private:
     [[nodiscard]] std::int16_t AttrGet(const std::string& name, std::string& text);

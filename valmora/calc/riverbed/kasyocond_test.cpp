@@ -124,12 +124,8 @@ TEST_F(KasyoCondTest, ResultsAndDeletion)
     auto set = newSet("T1");
     msg::ScriptedMessages boxes;
     EXPECT_EQ(set->ResultExist(), 0);
-    EXPECT_EQ(set->Valid_KasyoResult(), -1);
-    EXPECT_EQ(boxes.last().prompt, "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。");
-    EXPECT_EQ(boxes.last().title, "警告");
     touch(set->DirSrc() + "Kasyores03.Dat");
     EXPECT_EQ(set->ResultExist(), 4);
-    EXPECT_EQ(set->Valid_KasyoResult(), 4);
     for (const char* f : {"Kasyores01.Dat", "Kasyores05.Dat", "Kasyojou01.Dat", "Tobrin.Wrk", "Ostrin.Wrk"})
         touch(set->DirSrc() + f);
     EXPECT_EQ(set->ResultExist(), 1 + 4 + 16);

@@ -8,6 +8,7 @@
 #include "valmora/calc/riverbed/kasen.h"
 #include "shared/common/messages.h"
 #include "shared/common/profile.h"
+#include "shared/common/runoutcome.h"
 #include "shared/store/workcopy.h"
 #include "shared/store/workmdb.h"
 
@@ -84,8 +85,10 @@ void fdlgOpenBkupRules::Fm5_GDisp()
             row[5] = SingleText(rs["区間終点"].toSingle());
             row[6] = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
             row[7] = rs["メモ"].toString();
-            row[8] = mdlZvCommon::FileExists(folder + "/Data7311.dat") ? "○" : "";
-            row[9] = mdlZvCommon::FileExists(folder + "/hq.dsk") ? "○" : "";
+            // Marked when the case's last run ended, as its lists would show it.
+            const std::string simulate = runoutcome::SimulateOfCase(folder);
+            row[8] = runoutcome::Flow(simulate, folder).ended ? "○" : "";
+            row[9] = runoutcome::Capacity(simulate, folder).ended ? "○" : "";
             filled.push_back(row);
         }
         listed = int(filled.size());

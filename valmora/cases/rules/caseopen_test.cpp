@@ -202,7 +202,9 @@ TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
     saveCase(2);
     saveCase(5);
     touch(caseDir(5) + "/data7311.dat");
-    touch(caseDir(2) + "/hq.dsk");
+    // A capacity run that ended leaves both its results.
+    testsupport::WriteFile(caseDir(2) + "/hq.dsk", "hq");
+    testsupport::WriteFile(caseDir(2) + "/ryuka.dat", "ryuka");
     dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
     dialog->Fm5_GDisp();
     ASSERT_EQ(dialog->rows.size(), 10u);

@@ -1,0 +1,182 @@
+#include "shared/common/runoutcome.h"
+
+#include "platform/files/files.h"
+#include "platform/files/lines.h"
+#include "platform/text/cp932.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace runoutcome {
+
+namespace {
+
+std::string in(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::string markerOf(const std::string& simulateDir, const std::string& engine) { return in(simulateDir, engine + ".err"); }
+std::string logOf(const std::string& simulateDir, const std::string& engine) { return in(simulateDir, engine + ".log"); }
+
+// The lines of a control file the main program wrote (CP932), in UTF-8; none when it is missing.
+std::vector<std::string> controlLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(files::resolve(path), std::ios::binary);
+    for (std::string line; files::ReadLine(file, line);)
+        lines.push_back(cp932::toUtf8(line));
+    return lines;
+}
+
+// Two names of one file: the same folder and the same name without regard to case.
+bool samePlace(const std::string& a, const std::string& b)
+{
+    const fs::path pa(files::resolve(a)), pb(files::resolve(b));
+    if (!files::sameIgnoringCase(pa.filename().string(), pb.filename().string()))
+        return false;
+    std::error_code ec;
+    return fs::equivalent(pa.parent_path(), pb.parent_path(), ec) && !ec;
+}
+
+bool names(const std::vector<std::string>& lines, const std::string& path)
+{
+    for (const std::string& line : lines)
+        if (samePlace(line.substr(0, line.find_last_not_of(' ') + 1), path))
+            return true;
+    return false;
+}
+
+// The first of the results that is missing or empty; all there leaves `missing` empty.
+void findMissing(const std::vector<std::string>& results, Outcome& o)
+{
+    for (const std::string& path : results) {
+        const std::string found = files::resolve(path);
+        std::error_code ec;
+        if (!files::exists(found) || files::isDirectory(found)) {
+            o.missing = path;
+            return;
+        }
+        if (fs::file_size(found, ec) == 0 && !ec) {
+            o.missing = path;
+            o.empty = true;
+            return;
+        }
+    }
+}
+
+// The engines' markers and logs in the folder, of a batch that was the last for the results.
+void findStop(const std::string& folder, const std::vector<std::string>& engines, bool logs, Outcome& o)
+{
+    for (const std::string& engine : engines) {
+        if (files::exists(markerOf(folder, engine))) {
+            o.engine = engine;
+            return;
+        }
+        if (logs && !files::exists(logOf(folder, engine))) {
+            o.engine = engine;
+            o.started = false;
+            return;
+        }
+    }
+}
+
+Outcome outcomeOf(const std::string& simulateDir, const std::vector<std::string>& engines, const std::string& control,
+                  const std::string& own, const std::vector<std::string>& results)
+{
+    Outcome o;
+    o.lastRun = names(controlLines(in(simulateDir, control)), own);
+    if (o.lastRun)
+        findStop(simulateDir, engines, true, o);
+    findMissing(results, o);
+    o.ended = o.engine.empty() && o.missing.empty();
+    return o;
+}
+
+} // namespace
+
+std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }
+
+std::string SimulateOfCase(const std::string& caseDir)
+{
+    return (fs::path(caseDir).parent_path().parent_path() / "simulate").string();
+}
+
+const std::vector<std::string>& Engines(Batch batch)
+{
+    static const std::vector<std::string> flow = {"Selmar", "Ruvane", "Pavlek"};
+    static const std::vector<std::string> riverbed = {"Tobrin", "Ostrin", "Durnel"};
+    return batch == Batch::Riverbed ? riverbed : flow;
+}
+
+void ForgetEngineFiles(const std::string& simulateDir, Batch batch)
+{
+    for (const std::string& engine : Engines(batch))
+        for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
+            if (files::exists(path))
+                files::remove(path);
+}
+
+Outcome Flow(const std::string& simulateDir, const std::string& caseDir)
+{
+    return outcomeOf(simulateDir, Engines(Batch::Flow), "SELMAR.INP", in(caseDir, "data721.dat"), {Data7311Dat(caseDir)});
+}
+
+Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>& results)
+{
+    return outcomeOf(simulateDir, Engines(Batch::Riverbed), "DURNEL.INP", results.empty() ? std::string() : results.front(),
+                     results);
+}
+
+Outcome Capacity(const std::string& simulateDir, const std::string& resultDir)
+{
+    // The sample runs' markers were moved into the samples' folders, the H-Q engine keeps none:
+    // VISTEL.INP names the inputs, each a data7311.dat and a riv.jkn, then the two results.
+    const std::vector<std::string> lines = controlLines(in(simulateDir, "VISTEL.INP"));
+    const std::string ryukaDat = in(resultDir, "ryuka.dat");
+    Outcome o = outcomeOf(simulateDir, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
+    if (o.ended || !o.lastRun)
+        return o;
+    bool inputsThere = true;
+    for (std::size_t i = 2; i + 3 < lines.size() && o.engine.empty(); i += 2) {
+        const std::string input = fs::path(lines[i]).parent_path().string();
+        findStop(input, Engines(Batch::Capacity), false, o);
+        if (!o.engine.empty())
+            o.input = input;
+        inputsThere = inputsThere && files::exists(lines[i]);
+    }
+    // With every input there and no flow engine stopped, the H-Q engine did not end.
+    if (o.engine.empty() && inputsThere) {
+        o.engine = "Vistel";
+        o.started = false;
+    }
+    return o;
+}
+
+std::string Refusal(Batch batch, const Outcome& o)
+{
+    if (o.ended)
+        return {};
+    if (!o.lastRun) {
+        switch (batch) {
+        case Batch::Flow:
+            return "ケースに対応する不等流計算結果ファイルが存在しません。";
+        case Batch::Capacity:
+            return "ファイル " + o.missing + " がありません。";
+        case Batch::Riverbed:
+            return o.empty ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n" + o.missing
+                           : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
+        }
+    }
+    const std::string run = batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+    const std::string text = run + "が終了していません。";
+    const std::string console = "コンソールの表示を確認してください。";
+    if (o.engine.empty())
+        return text + "計算が途中で止まったか、まだ実行中です。" + console;
+    if (!o.started)
+        return text + o.engine + " が正常に終了していません (止まったか、起動できなかったか、まだ実行中です)。" + console;
+    if (!o.input.empty())
+        return text + o.input + " の不等流計算で " + o.engine + " が止まりました。" + console;
+    return text + o.engine + " が途中で止まりました。止まった理由は simulate フォルダの " + o.engine + ".log にあります。";
+}
+
+} // namespace runoutcome

@@ -1,0 +1,26 @@
+#pragma once
+// The files the main program writes for an engine run: control and condition files, written
+// whole before the batch starts, and the earlier files a run removes first.
+#include <fstream>
+#include <string>
+
+namespace runfile {
+
+// A text file written whole: lines in UTF-8 become CP932 lines ended by CR LF. Errors are
+// thrown as the numbered errors of the writers' boxes.
+class TextFile {
+public:
+    explicit TextFile(const std::string& path);
+    TextFile& line(const std::string& utf8);
+    std::ostream& raw() { return out_; }
+    void close();
+
+private:
+    std::string path_;
+    std::ofstream out_;
+};
+
+// Deletes the file when there is one: a missing file is no error.
+void RemoveIfExists(const std::string& path);
+
+} // namespace runfile

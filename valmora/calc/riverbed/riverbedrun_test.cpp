@@ -1,0 +1,201 @@
+#include "valmora/calc/riverbed/riverbedrun.h"
+
+#include "platform/msg/testing/msg_script.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/riverbed/calctest.h"
+#include "valmora/calc/riverbed/kasyocond.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using calctest::RootTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(cp932::toUtf8(all.substr(at, end - at)));
+    return lines;
+}
+
+class RiverbedFilesTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        fs::create_directories(folders.gstrSimulateDir);
+        fs::create_directories(caseDir(3));
+        // Planned sections of the main river at 10.0, 12.4 and 14.0 km (12.4 twice: one
+        // line per distinct mark), a present section and a tributary section.
+        int id = 1;
+        for (auto [river, km, flag] : std::vector<std::tuple<const char*, float, int>>{
+                 {"鳴瀬川", 10.0f, 2}, {"鳴瀬川", 12.4f, 2}, {"鳴瀬川", 12.4f, 2}, {"鳴瀬川", 14.0f, 2},
+                 {"鳴瀬川", 11.0f, 3}, {"吉田川", 1.0f, 2}})
+            work->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 情報管理フラグ) VALUES (?, ?, ?, ?, ?)",
+                          {id++, river, "鳴瀬川", km, flag});
+        work->execute("INSERT INTO 支流条件テーブル (支流河川名) VALUES ('鳴瀬川')");
+        kasen = std::make_unique<clsKasenMasterMdb>(env());
+        kasen->HonryuName = "鳴瀬川";
+        ASSERT_EQ(kasen->DBLoad(0), 0);
+        cond = std::make_unique<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        ASSERT_EQ(cond->DBSaveNew(3), 0);
+    }
+    void TearDown() override
+    {
+        cond.reset();
+        kasen.reset();
+        RootTest::TearDown();
+    }
+    riverbedrun::RiverbedRun run(std::optional<SectionKind> kind = SectionKind::Planned)
+    {
+        return {caseDir(3), folders.gstrSimulateDir, 3, kind};
+    }
+    void addRange(const char* table, float from, float to, float value)
+    {
+        kasen->DBOpen().execute(std::string("INSERT INTO ") + table + " (河川ID, [From(km)], [To(km)], " + table +
+                                    ") VALUES (1, ?, ?, ?)",
+                                {from, to, value});
+        kasen->DBClose();
+    }
+
+    std::unique_ptr<clsKasenMasterMdb> kasen;
+    std::unique_ptr<clsKasyoCond> cond;
+};
+
+TEST_F(RiverbedFilesTest, ControlAndConditionFiles)
+{
+    ASSERT_EQ(cond->Title("河床変動 試算"), 0);
+    const float diameters[] = {0.25f, 0.5f, 1, 2, 5, 10};
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_EQ(cond->Ryukei(i, diameters[i - 1]), 0);
+    ASSERT_EQ(cond->Ryukei(7, -1.0f), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(3600), 0);
+    ASSERT_EQ(cond->KeisanNen(10), 0);
+    ASSERT_EQ(cond->KekkaSyuturyokuStep(24), 0);
+
+    riverbedrun::WriteRiverbedControlFiles(run(SectionKind::Present), *cond, *kasen);
+    const std::string s = folders.gstrSimulateDir + "/";
+    const std::string c = caseDir(3) + "/";
+    const std::string z = cond->DirSrc();
+    EXPECT_EQ(linesOf(s + "TOBRIN.INP"), (std::vector<std::string>{c + "data721.dat", z + "Tobrin.Wrk", z + "Tobrin.Chk"}));
+    EXPECT_EQ(linesOf(s + "OSTRIN.INP"), (std::vector<std::string>{z + "Kasyojou01.Dat", c + "data714.dat",
+                                                                   c + "Dataku.Dat", c + "Datakok.Dat", z + "Ostrin.Wrk"}));
+    EXPECT_EQ(linesOf(s + "DURNEL.INP"),
+              (std::vector<std::string>{"河床変動 試算", z + "Tobrin.Wrk", z + "Ostrin.Wrk", z + "Kasyojou02.Dat",
+                                        c + "data713.dat", c + "data722.dat", c + "data716.dat", c + "Datahy.Dat",
+                                        z + "Kasyores01.Dat", z + "Kasyores02.Dat", z + "Kasyores03.Dat",
+                                        z + "Kasyores04.Dat", z + "Kasyores05.Dat"}));
+    EXPECT_EQ(linesOf(z + "Kasyojou01.Dat"),
+              (std::vector<std::string>{"1     0.4001     0.100",
+                                        " 5      0.25       0.5         1         2         5        10"}));
+    EXPECT_EQ(linesOf(z + "Kasyojou02.Dat"),
+              (std::vector<std::string>{"110       1      3600                 10        24         2         0"}));
+
+    riverbedrun::WriteRiverbedControlFiles(run(SectionKind::Planned), *cond, *kasen);
+    EXPECT_EQ(linesOf(s + "DURNEL.INP")[4], c + "data712.dat");
+    riverbedrun::WriteRiverbedControlFiles(run(std::nullopt), *cond, *kasen);
+    EXPECT_EQ(linesOf(s + "DURNEL.INP").size(), 12u);
+}
+
+TEST_F(RiverbedFilesTest, PorosityAndExchangeLayerBySection)
+{
+    // Porosity 1: the constant whatever the ranges hold. Exchange layer 2: by range, the
+    // range that begins lower holding a mark on a common boundary.
+    ASSERT_EQ(cond->Kugekiritu(1), 0);
+    ASSERT_EQ(cond->Kugekiritu_ramda(0.4f), 0);
+    ASSERT_EQ(cond->Kokansoatu(2), 0);
+    addRange("空隙率", 0, 20, 0.9f);
+    addRange("交換層厚", 12.4f, 15, 0.5f);
+    addRange("交換層厚", 10, 12.4f, 0.3f);
+    ASSERT_EQ(riverbedrun::KasyoCalcReady_Layer(run(), *cond, *kasen, *work, 0, kasen->Path_DatakuDat(3)), 0);
+    ASSERT_EQ(riverbedrun::KasyoCalcReady_Layer(run(), *cond, *kasen, *work, 1, kasen->Path_DatakokDat(3)), 0);
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::string name = " 鳴瀬川             ";
+    EXPECT_EQ(sorted(linesOf(caseDir(3) + "/Dataku.Dat")),
+              (std::vector<std::string>{name + "    10.000     0.400", name + "    12.400     0.400",
+                                        name + "    14.000     0.400"}));
+    EXPECT_EQ(sorted(linesOf(caseDir(3) + "/Datakok.Dat")),
+              (std::vector<std::string>{name + "    10.000     0.300", name + "    12.400     0.300",
+                                        name + "    14.000     0.500"}));
+}
+
+TEST_F(RiverbedFilesTest, ASectionOutsideEveryRangeStopsTheRun)
+{
+    ASSERT_EQ(cond->Kugekiritu(2), 0);
+    addRange("空隙率", 0, 12.4f, 0.3f);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt, "距離表 14 (km) の空隙率が設定されていません。");
+    EXPECT_NE(boxes.shown()[1].prompt.find("ErrorHandler_KasyoCalcReady_"), std::string::npos);
+    EXPECT_FALSE(fs::exists(caseDir(3) + "/Datakok.Dat")) << "later steps do not run";
+    EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
+}
+
+TEST_F(RiverbedFilesTest, AMainRiverWithoutHydrographFailsWithTheErrorBox)
+{
+    kasen->HonryuName = "江合川";
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3)));
+    EXPECT_THROW(kasen->SeekKasenID("鳴瀬川"), jet::Error) << "the river database is closed";
+}
+
+// A step count that cannot be read (the values' table is gone) is no count: the run fails
+// with the box, and no Datahy.Dat, the earlier run's or one carrying the -1, is left.
+TEST_F(RiverbedFilesTest, AStepCountThatCannotBeReadWritesNoHydrograph)
+{
+    jet::Database& db = kasen->DBOpen();
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
+    db.execute("DROP TABLE ハイドロ流量");
+    kasen->DBClose();
+    touch(kasen->Path_DatahyDat(3));
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoCalcReady_Hydro"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3))) << testsupport::ReadFile(kasen->Path_DatahyDat(3));
+}
+
+TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
+{
+    jet::Database& db = kasen->DBOpen();
+    const std::int32_t hydro = kasen->HydroID("鳴瀬川");
+    db.execute("UPDATE ハイドロ SET 発生日時 = '2004/10/20 21:00:00', インターバル = 30 WHERE ID = ?", {hydro});
+    const struct {
+        int id;
+        float from, to;
+        int flows;
+    } sections[] = {{2, 12.4f, 14.0f, 20}, {1, 10.0f, 12.4f, 25}};
+    for (const auto& s : sections) {
+        db.execute("INSERT INTO ハイドロ区間 VALUES (?, ?, ?, ?)", {s.id, hydro, s.from, s.to});
+        for (int t = 1; t <= s.flows; ++t)
+            db.execute("INSERT INTO ハイドロ流量 VALUES (?, ?, ?)", {t, s.id, float(100 * s.id + t)});
+    }
+    kasen->DBClose();
+    ASSERT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), 0);
+    const auto lines = linesOf(kasen->Path_DatahyDat(3));
+    ASSERT_EQ(lines.size(), 7u); // header and three lines, header and two lines
+    EXPECT_EQ(lines[0], "1鳴瀬川                 12.4002200410202100   125.000        30        25");
+    EXPECT_EQ(cp932::byteWidth(lines[0]), 73u);
+    EXPECT_EQ(cp932::byteWidth(lines[1]), 100u);
+    EXPECT_EQ(lines[1].substr(0, 20), "   101.000   102.000");
+    EXPECT_EQ(lines[3], "   121.000   122.000   123.000   124.000   125.000");
+    EXPECT_EQ(cp932::fromUtf8(lines[4]).substr(20, 10), "    14.000");
+    EXPECT_EQ(lines[6].substr(90), "   220.000");
+}
+
+} // namespace
