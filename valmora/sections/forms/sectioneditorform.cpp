@@ -375,14 +375,15 @@ bool SectionEditorForm::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate) {
         rules_.ActivateEditor();
         // Another window may have changed the shown section's rows meanwhile.
-        if (isVisible()) {
-            try {
-                rules_.Refresh();
-            } catch (...) {
-                // The editor keeps what it shows; 保存 writes only the user's own changes.
-            }
-            Disp();
+        // A pick mode's marks stay drawn: the picture is drawn anew only when the row changed.
+        bool changed = false;
+        try {
+            changed = isVisible() && rules_.Refresh();
+        } catch (...) {
+            // The editor keeps what it shows; 保存 writes only the user's own changes.
         }
+        if (changed)
+            Disp();
     }
     return QWidget::event(e);
 }

@@ -212,15 +212,15 @@ SaveResult SectionEditor::Save()
     return SaveResult::Saved;
 }
 
-void SectionEditor::Refresh()
+bool SectionEditor::Refresh()
 {
     OpenSection& s = Section();
     if (s.recordId < 0 || shell_.SectionEditMode != -1)
-        return;
+        return false;
     jet::Database& work = db_.work();
     auto row = SectionRow(work, kind_, s.recordId);
     if (!row)
-        return;
+        return false;
     const Panel fresh = PanelFromRow(kind_, *row, stored_);
     const double waterLine = (*row)["計画高水位"].toDouble();
     OpenSection now = s;
@@ -239,7 +239,7 @@ void SectionEditor::Refresh()
     // Nothing changed underneath: the section is not loaded again (a load may show a box,
     // and the box's closing activates the editor anew).
     if (samePanel && samePoints && samePatches)
-        return;
+        return false;
     const std::string area = panel.area;
     const Panel before = stored_;
     // Edited points live in the scratch copy only: a fresh copy would drop them.
@@ -260,6 +260,7 @@ void SectionEditor::Refresh()
     panel.distance = fresh.distance;
     panel.area = area;
     stored_ = fresh;
+    return true;
 }
 
 bool SectionEditor::SaveQuestion()

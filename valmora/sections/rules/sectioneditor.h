@@ -109,8 +109,9 @@ public:
     // Another window may have changed the stored row (an interpolated section splits its
     // spacing, a batch change moves its points): the panel fields and, when unedited, the
     // points show the stored row again; what the user changed stays. Not while a pick
-    // mode runs, whose state points into the loaded section.
-    void Refresh();
+    // mode runs, whose state points into the loaded section. True when it changed what the
+    // editor shows.
+    bool Refresh();
 
 private:
     void load(std::int32_t id, ReadFlag flag);

@@ -74,7 +74,7 @@ TEST_F(UnderneathTest, AnInterpolatedSectionsSplitOfTheShownSpacingSurvivesTheEd
     ASSERT_EQ(present->panel.text2, "1000.000");
     interpolateBelow("1");
     ASSERT_NEAR(span(), 1, 1e-3);
-    present->Refresh();
+    EXPECT_TRUE(present->Refresh());
     EXPECT_EQ(present->panel.text2, "1.000");
     editAndSave();
     EXPECT_NEAR(span(), 1, 1e-3);
@@ -114,7 +114,7 @@ TEST_F(UnderneathTest, ABatchChangesHeightsShowInTheEditorAndSurviveItsSave)
     const std::vector<double> lowered = storedHeights();
     ASSERT_EQ(lowered.size(), before.size());
     ASSERT_NEAR(lowered[3], before[3] - 0.5, 1e-4);
-    present->Refresh();
+    EXPECT_TRUE(present->Refresh());
     EXPECT_NEAR(present->Section().points[3].height, lowered[3], 1e-4);
     editAndSave();
     const std::vector<double> after = storedHeights();
@@ -157,7 +157,7 @@ TEST_F(UnderneathTest, AnInterpolatedSectionLeavesTheEditorsUnsavedExcavation)
     ASSERT_TRUE(bed.ExcavateOk("1", "1"));
     const double excavated = present->Section().points[3].height;
     interpolateBelow("250");
-    present->Refresh();
+    EXPECT_TRUE(present->Refresh());
     EXPECT_EQ(present->panel.text2, "250.000");
     EXPECT_NEAR(present->Section().points[3].height, excavated, 1e-4);
     ASSERT_EQ(present->Save(), SaveResult::Saved);
