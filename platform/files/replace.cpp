@@ -262,9 +262,14 @@ std::string notWrittenText(const std::string& path, int err)
         why = "同じ名前のフォルダーがあります。";
         break;
     case ENOENT:
-    case ENOTDIR:
-        why = "フォルダーが見つかりません。";
+    case ENOTDIR: {
+        // Some file systems answer so for a folder that is there but takes no new file.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        const bool folderThere = std::filesystem::is_directory(folder.empty() ? "." : folder, ec);
+        why = folderThere ? "このフォルダーにはファイルを作成できません。" : "フォルダーが見つかりません。";
         break;
+    }
     case EIO:
         why = "デバイス I/O エラーです。";
         break;

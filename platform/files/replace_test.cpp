@@ -193,6 +193,16 @@ TEST(ReplaceFile, AFailureNamesTheFileAndItsCause)
         EXPECT_EQ(files::notWrittenText("a.dat", errno), "ファイル 'a.dat' に書き込めません。フォルダーまたはファイルが読み取り専用です。");
     }
     fs::permissions(dir / "locked", fs::perms::owner_all);
+    // A folder that is not there, and one that is there but takes no file (the process
+    // table answers "no such file" even to its owner).
+    const std::string gone = (dir / "gone" / "a.csv").string();
+    EXPECT_EQ(write(gone), files::Replaced::NotCreated);
+    EXPECT_EQ(files::notWrittenText(gone, errno), "ファイル '" + gone + "' に書き込めません。フォルダーが見つかりません。");
+    if (fs::is_directory("/proc/self")) {
+        EXPECT_EQ(write("/proc/a.csv"), files::Replaced::NotCreated);
+        EXPECT_EQ(files::notWrittenText("/proc/a.csv", errno),
+                  "ファイル '/proc/a.csv' に書き込めません。このフォルダーにはファイルを作成できません。");
+    }
 }
 
 // A pair whose second rename fails (a folder in its place) keeps its record: the next read

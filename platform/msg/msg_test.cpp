@@ -1,6 +1,9 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/msg/trapped.h"
 #include "platform/msg/unattended.h"
+#include "platform/testing/scratch.h"
+
+#include <fstream>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -117,4 +120,41 @@ TEST(Messages, AnUnattendedRunGoesOnAtQuestionsAndKeepsEveryOtherBox)
     }
     msg::box("after");
     EXPECT_EQ(outer.prompts(), std::vector<std::string>{"after"}) << "the previous service is back";
+}
+
+TEST(SaveDialogs, TheDefaultSuffixIsGivenBeforeTheQuestionAboutAnExistingFile)
+{
+    testsupport::ScratchDir dir("savefile");
+    std::ofstream(dir / "list.csv") << "kept";
+    const std::string typed = (dir / "list").string(), existing = (dir / "list.csv").string();
+    const msg::SaveFile csv{"", dir.str(), "*.csv;;*.*", true, "csv"};
+    {
+        // "list" names the existing list.csv: asked about; いいえ opens the dialog again there.
+        msg::ScriptedMessages boxes;
+        boxes.type(typed).answer(msg::No).type((dir / "other").string());
+        EXPECT_EQ(msg::saveFileName(csv), (dir / "other.csv").string());
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(boxes.shown()[1].prompt, existing + " は既に存在します。\r\n上書きしますか？");
+        EXPECT_EQ(boxes.shown()[2].defaultText, existing);
+    }
+    {
+        msg::ScriptedMessages boxes;
+        boxes.type(typed).answer(msg::Yes);
+        EXPECT_EQ(msg::saveFileName(csv), existing);
+    }
+    // A name with its own extension, a dotted folder, a cancel, no suffix asked for.
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "list.txt").string(), (dir / "list.txt").string()},
+        {(dir / "a.b" / "list").string(), (dir / "a.b" / "list.csv").string()},
+        {"", ""},
+    };
+    for (const auto& [name, path] : cases) {
+        msg::ScriptedMessages boxes;
+        boxes.type(name);
+        EXPECT_EQ(msg::saveFileName(csv), path) << name;
+        EXPECT_EQ(boxes.shown().size(), 1u) << name;
+    }
+    msg::ScriptedMessages boxes;
+    boxes.type(typed);
+    EXPECT_EQ(msg::saveFileName({"", dir.str(), "*.*"}), typed);
 }

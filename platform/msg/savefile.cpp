@@ -1,5 +1,9 @@
 #include "platform/msg/savefile.h"
 
+#include "platform/msg/msg.h"
+
+#include <filesystem>
+
 namespace msg {
 namespace {
 SaveDialogs* installedDialogs = nullptr;
@@ -12,7 +16,30 @@ SaveDialogs* installSaveDialogs(SaveDialogs* dialogs)
     return previous;
 }
 
-std::string saveFileName(const SaveFile& request) { return installedDialogs ? installedDialogs->saveFile(request) : std::string(); }
+std::string saveFileName(const SaveFile& request)
+{
+    if (!installedDialogs)
+        return {};
+    if (request.defaultSuffix.empty())
+        return installedDialogs->saveFile(request);
+    // The dialog is told nothing of the suffix: its own question would be about the name
+    // as typed, not about the file written.
+    SaveFile ask = request;
+    ask.confirmReplace = false;
+    for (;;) {
+        std::string path = installedDialogs->saveFile(ask);
+        if (path.empty())
+            return path;
+        if (!std::filesystem::path(path).has_extension())
+            path += "." + request.defaultSuffix;
+        std::error_code ec;
+        if (!request.confirmReplace || !std::filesystem::exists(path, ec) ||
+            box(path + " は既に存在します。\r\n上書きしますか？", YesNo + Exclamation,
+                request.title.empty() ? std::nullopt : std::optional<std::string>(request.title)) == Yes)
+            return path;
+        ask.suggested = path;
+    }
+}
 
 std::string openFileName(const OpenFile& request) { return installedDialogs ? installedDialogs->openFile(request) : std::string(); }
 

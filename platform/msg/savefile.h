@@ -13,6 +13,9 @@ struct SaveFile {
     std::string filter;    // the name filter, as "PDF (*.pdf)"
     // Asks before an existing file is named; off where the caller asks itself later.
     bool confirmReplace = true;
+    // Added (as ".<suffix>") to a name typed without one, before the question above, so that
+    // it asks about the file that will be written; "" adds nothing.
+    std::string defaultSuffix = {};
 };
 
 // An existing file the user is to pick for reading.
@@ -33,7 +36,9 @@ public:
 
 // Installs the dialogs (not owned) and returns the previous ones.
 SaveDialogs* installSaveDialogs(SaveDialogs* dialogs);
-// The path the user names; "" when cancelled or when no dialogs are installed (nobody to ask).
+// The path the user names, with the default suffix where it was typed without one; "" when
+// cancelled or when no dialogs are installed (nobody to ask). A named file that exists is
+// asked about; "いいえ" opens the dialog again.
 std::string saveFileName(const SaveFile& request);
 // The file the user picks; "" when cancelled or when no dialogs are installed.
 std::string openFileName(const OpenFile& request);

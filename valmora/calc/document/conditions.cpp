@@ -6,6 +6,9 @@
 #include "shared/common/storedvalue.h"
 #include "valmora/shell/rules/shell.h"
 #include "shared/store/workmdb.h"
+#include "shared/store/distance.h"
+
+#include <algorithm>
 
 namespace cond {
 
@@ -121,6 +124,9 @@ bool CondDistributionRules::Read(const std::string& river)
         if (row.isEOF())
             return false;
         river_ = river;
+        reach_.reset();
+        if (!row["区間始点"].isNull() && !row["区間終点"].isNull())
+            reach_ = std::minmax({row["区間始点"].toDouble(), row["区間終点"].toDouble()});
         auto on = [](const jet::Value& v) { return !v.isNull() && v.toLong() == 0; };
         plant = on(row["植生"]) ? Switch::Taisyo : Switch::Hitaisyo;
         structure = on(row["堰"]) || on(row["橋脚"]) || on(row["潜水橋"]) ? Switch::Taisyo : Switch::Hitaisyo;
@@ -189,6 +195,11 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         }
         jet::Database& result = *shell_.dbResult;
         const auto rows = Rows();
+        if (const std::string fault = rowFault(rows, current, numbers::Val(boxes[0]), numbers::Val(boxes[1]));
+            !fault.empty()) {
+            msg::box(fault, msg::Exclamation, std::string("警告"));
+            return false;
+        }
         std::vector<jet::Value> values;
         for (const auto& box : boxes)
             values.emplace_back(numbers::Val(box));
@@ -204,6 +215,26 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
     }
     unsaved_ = true;
     return true;
+}
+
+std::string CondDistributionRules::rowFault(const std::vector<DistributionRow>& rows, int current, double from, double to) const
+{
+    const auto text = [](double km) { return numbers::SingleText(float(km)); };
+    const auto [low, high] = std::minmax({from, to});
+    if (reach_ && (low < reach_->first - store::kDistanceTolerance || high > reach_->second + store::kDistanceTolerance))
+        return "区間が河川の計算範囲を超えています。" + std::string(CrLf) + CrLf + "計算範囲：" + text(reach_->first) + " ～ " +
+               text(reach_->second);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const DistributionRow& r = rows[std::size_t(i)];
+        if (i == current || r.from.isNull() || r.to.isNull())
+            continue;
+        const auto [otherLow, otherHigh] = std::minmax({r.from.toDouble(), r.to.toDouble()});
+        // Rows may meet at a distance, not share a stretch.
+        if (std::max(low, otherLow) < std::min(high, otherHigh) - store::kDistanceTolerance)
+            return "区間が他の行と重なっています。" + std::string(CrLf) + CrLf + "重なる行：" + text(r.from.toDouble()) + " ～ " +
+                   text(r.to.toDouble());
+    }
+    return {};
 }
 
 bool CondDistributionRules::checkJunction() const

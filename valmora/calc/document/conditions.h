@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Shell;
@@ -94,11 +95,15 @@ public:
 private:
     void clearScratch();
     bool checkJunction() const;
+    // The message refusing a row from `from` to `to` in place of row `current` (-1 a new
+    // row): off the river's calculation section, or over another row's stretch; "" when good.
+    std::string rowFault(const std::vector<DistributionRow>& rows, int current, double from, double to) const;
 
     Shell& shell_;
     bool tributary_;
     std::string river_;
     bool unsaved_ = false;
+    std::optional<std::pair<double, double>> reach_; // the river's calculation section, km
 };
 
 // A run would compute with the stored conditions, not with a screen's unsaved changes: the

@@ -133,9 +133,9 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     ASSERT_TRUE(form.Read(kMainRiver));
     ASSERT_EQ(form.Rows().size(), 2u);
     msg::ScriptedMessages boxes;
-    EXPECT_TRUE(form.Set(1, {"6", "10", "650", "0"}));
-    EXPECT_TRUE(form.Set(-1, {"10", "12.3", "500", "0"}));
-    EXPECT_TRUE(form.Set(7, {"12.3", "13", "400", "0"}));
+    EXPECT_TRUE(form.Set(1, {"6", "8", "650", "0"}));
+    EXPECT_TRUE(form.Set(-1, {"8", "9.3", "500", "0"}));
+    EXPECT_TRUE(form.Set(7, {"9.3", "10", "400", "0"}));
     EXPECT_FALSE(form.Set(0, {"", "1", "1", "1"}));
     EXPECT_FALSE(form.Set(0, {"a", "1", "1", "1"}));
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>(2, "入力値が数値ではありません。")));
@@ -143,8 +143,42 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
     EXPECT_EQ(rows[1].discharge.toDouble(), 650.0);
-    EXPECT_EQ(rows[2].to.toSingle(), 12.3f);
-    EXPECT_EQ(rows[3].from.toSingle(), 12.3f);
+    EXPECT_EQ(rows[2].to.toSingle(), 9.3f);
+    EXPECT_EQ(rows[3].from.toSingle(), 9.3f);
+}
+
+TEST_F(ConditionsTest, ARowLiesOnItsRiverAndOverlapsNoOtherRow)
+{
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver)); // 0–6 and 6–10 km on a river reckoned from 0 to 10.5 km
+    const std::string offRiver = "区間が河川の計算範囲を超えています。\r\n\r\n計算範囲：0 ～ 10.5";
+    struct Case {
+        int current;
+        const char *from, *to;
+        const char* message; // "" is stored
+    } cases[] = {
+        {-1, "0", "25", offRiver.c_str()},
+        {-1, "-5", "0", offRiver.c_str()},
+        {1, "6", "10.6", offRiver.c_str()},
+        {-1, "8", "9", "区間が他の行と重なっています。\r\n\r\n重なる行：6 ～ 10"},
+        {0, "0", "7", "区間が他の行と重なっています。\r\n\r\n重なる行：6 ～ 10"},
+        {-1, "10", "6", "区間が他の行と重なっています。\r\n\r\n重なる行：6 ～ 10"},
+        // A row may move within its own stretch, and rows meet at a distance.
+        {1, "7", "10", ""},
+        {-1, "6", "7", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        const auto before = form.Rows().size();
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(form.Set(c.current, {c.from, c.to, "500", "0"}), !*c.message);
+        if (*c.message) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.last().prompt, c.message);
+            EXPECT_EQ(form.Rows().size(), before);
+        }
+    }
+    EXPECT_EQ(form.Rows().size(), 3u);
 }
 
 TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
@@ -242,12 +276,13 @@ TEST_F(ConditionsTest, AFailureMidwayLeavesTheRiversRowsAndTheGridAsTheyWere)
 {
     cond::CondDistributionRules form(*shell, false);
     ASSERT_TRUE(form.Read(kMainRiver));
-    ASSERT_TRUE(form.Set(-1, {"10", "11", "500", "0"}));
+    ASSERT_TRUE(form.Set(1, {"6", "8", "600", "0"}));
+    ASSERT_TRUE(form.Set(-1, {"8", "10", "500", "0"}));
     form.plant = cond::Switch::Taisyo;
     const auto rowBefore = conditionRow(kMainRiver);
     const auto distributionBefore = distribution(kMainRiver);
     // The third row's write fails, after the row and two rows were written.
-    work().execute("CREATE TRIGGER fail BEFORE INSERT ON 支流条件流量配分テーブル WHEN NEW.区間始点 >= 10 "
+    work().execute("CREATE TRIGGER fail BEFORE INSERT ON 支流条件流量配分テーブル WHEN NEW.区間始点 >= 8 "
                    "BEGIN SELECT RAISE(ABORT, 'injected'); END");
     msg::ScriptedMessages boxes;
     EXPECT_FALSE(form.Ok());

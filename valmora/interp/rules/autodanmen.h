@@ -79,5 +79,7 @@ std::int32_t NextRecordId(Databases db);
 float App_GetSisuiEnd(float e, float w);
 // Rounded to the metre (0.001 km), ties to even.
 float RoundKm3(float km);
+// The metres between two distance marks (km), to the metre.
+float Spacing(float down, float up);
 
 } // namespace AutoDanmen

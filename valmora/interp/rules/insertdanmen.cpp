@@ -203,8 +203,9 @@ bool frmInsertDanmenRules::registerInterval()
                                           jet::RecordsetType::Snapshot, {river_});
          !rs.isEOF(); rs.MoveNext()) {
         const float a = rs.field(0).toSingle(), b = rs.field(1).toSingle();
-        // An interval enclosing a registered one is let through, as it always was.
-        if ((a <= gsngInsStart && gsngInsStart < b) || (a < gsngInsEnd && gsngInsEnd <= b)) {
+        // Intervals may meet, not share a stretch: a second insertion there would double
+        // the sections the first one inserts.
+        if (std::max(a, gsngInsStart) < std::min(b, gsngInsEnd)) {
             error("断面がすでに挿入されています。");
             return false;
         }
@@ -237,7 +238,11 @@ void frmInsertDanmenRules::cmdOK_Click()
     }
     naisoDone_ = -1;
     msg::box("断面の挿入が終了しました。", msg::Information, std::string(" "));
+    // The grid shows the new interval; From and To keep what the user typed.
+    const std::string from = txtStartKukan, to = txtEndKukan;
     dblstRiver_Click(river_);
+    txtStartKukan = from;
+    txtEndKukan = to;
 }
 
 bool frmInsertDanmenRules::App_NoInsertDanmen(int c)
@@ -297,16 +302,15 @@ bool frmInsertDanmenRules::place(int c)
         }
     }
 
-    // The stretches' own ends.
+    // The stretches' own ends that lie inside the interval.
     for (const auto& s : stretches) {
-        if (!(s.top >= gsngInsStart && s.bottom <= gsngInsEnd))
-            continue;
         std::vector<std::pair<float, const char*>> ends = {{s.top, "植生始まり：断面の内挿に失敗しました"},
                                                            {s.bottom, "植生終わり：断面の内挿に失敗しました"}};
         if (c == 1 && s.deadEnd != s.bottom)
             ends.push_back({s.deadEnd, "死水域終わり：断面の内挿に失敗しました"});
         for (const auto& [x, failure] : ends)
-            if (AutoDanmen::App_GetFrontBack(db_, kind_, range, x).both() && !AutoDanmen::App_MakeDanmen2(db_, kind_, range, x)) {
+            if (gsngInsStart <= x && x <= gsngInsEnd && AutoDanmen::App_GetFrontBack(db_, kind_, range, x).both() &&
+                !AutoDanmen::App_MakeDanmen2(db_, kind_, range, x)) {
                 error(failure);
                 return false;
             }

@@ -54,6 +54,14 @@ TEST_F(InsertDanmen, WorkedExamplePlacesSteppedAndStretchEndSections)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(placed[i], expected[i], 0.0005);
     EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 4);
+    // Each its own spacing, the metres to the section below: 2.35 split 2.4's.
+    std::vector<double> spacings;
+    for (auto c = work->openCursor("SELECT 区間距離 FROM マスター未挿入保存テーブル ORDER BY 距離標"); c.next();)
+        spacings.push_back(c.value(0).toDouble());
+    EXPECT_EQ(spacings, (std::vector<double>{350, 50, 200, 50}));
+    // From and To keep what was typed.
+    EXPECT_EQ(form->txtStartKukan, "1");
+    EXPECT_EQ(form->txtEndKukan, "3");
     ASSERT_EQ(form->grid.size(), 1u);
     EXPECT_EQ(form->grid[0], (std::array<std::string, 4>{"1", "3", "200", "0"}));
 
@@ -69,13 +77,15 @@ TEST_F(InsertDanmen, DeadWaterEndOnlyWhenTickedAndEarlierSectionsBlockDuplicates
     msg::ScriptedMessages boxes;
     choose("A川", "1", "2.5", "200", 1);
     form->cmdOK_Click();
-    // The stretch's ends count when it starts above From and ends below To, even where its
-    // top lies beyond To.
+    // Only the stretch's ends inside the interval: its top beyond To waits for an interval
+    // of its own.
     const auto first = kms(*work, "マスター未挿入保存テーブル");
-    const double firstExpected[] = {2.25, 2.35, 2.4, 2.65};
-    ASSERT_EQ(first.size(), 4u);
-    for (int i = 0; i < 4; ++i)
+    const double firstExpected[] = {2.25, 2.35, 2.4};
+    ASSERT_EQ(first.size(), 3u);
+    for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(first[i], firstExpected[i], 0.0005);
+    EXPECT_EQ(form->txtStartKukan, "1");
+    EXPECT_EQ(form->txtEndKukan, "2.5");
     choose("A川", "2.5", "3", "100", 1);
     form->cmdOK_Click();
     const auto placed = kms(*work, "マスター未挿入保存テーブル");
@@ -123,7 +133,7 @@ TEST_F(InsertDanmen, InputChecks)
     EXPECT_EQ(boxes.last().prompt, "この区間内には既に断面が挿入されています。");
 }
 
-TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesAccepted)
+TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesToo)
 {
     msg::ScriptedMessages boxes;
     choose("A川", "1.5", "2", "0", 1);
@@ -137,7 +147,14 @@ TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesAc
     EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。");
     EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
 
+    // One that encloses it would insert its sections a second time.
     choose("A川", "1", "3", "0", 1);
+    form->cmdOK_Click();
+    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。");
+    EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
+
+    // Intervals may meet.
+    choose("A川", "2", "3", "0", 1);
     form->cmdOK_Click();
     EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 2);
 }

@@ -51,6 +51,7 @@ Neighbours neighbours(jet::Database& db, const std::string& master, SectionKind 
 struct WorkSection {
     float km = 0;
     jet::Value piles[4];
+    std::int32_t id = 0;
 };
 
 std::optional<WorkSection> workNeighbour(Databases db, SectionKind kind, const InsertRange& range, float x, bool down)
@@ -59,6 +60,7 @@ std::optional<WorkSection> workNeighbour(Databases db, SectionKind kind, const I
     std::string cols;
     for (const char* p : kPiles)
         cols += ", s." + jet::quoteName(p);
+    cols += ", m.レコード情報";
     auto rs = db.result.openRecordset(neighbourSql(kMasterWork, sectionWork(kind), down, cols), jet::RecordsetType::Snapshot,
                                       {range.river, sectionkind::ToFlag(kind), down ? w.low : w.high});
     if (rs.isEOF())
@@ -67,6 +69,7 @@ std::optional<WorkSection> workNeighbour(Databases db, SectionKind kind, const I
     s.km = rs.field(0).toSingle();
     for (int i = 0; i < 4; ++i)
         s.piles[i] = rs.field(1 + i);
+    s.id = std::int32_t(rs.field(5).toLong());
     return s;
 }
 
@@ -87,6 +90,11 @@ std::optional<std::pair<std::int32_t, float>> riverSectionAt(Databases db, Secti
 }
 
 } // namespace
+
+float Spacing(float down, float up)
+{
+    return float(std::nearbyint((double(up) - double(down)) * 1000.0));
+}
 
 float RoundKm3(float km)
 {
@@ -181,17 +189,29 @@ bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, f
                       {id});
     std::vector<std::string> fromTemplate;
     for (const auto& c : masterColumns())
-        if (c != "距離標" && c != "レコード情報")
+        if (c != "距離標" && c != "レコード情報" && c != "区間距離")
             fromTemplate.push_back(c);
+    // Its own spacing, the metres to the section below; a section placed earlier above it
+    // keeps only the rest of its spacing, so that the two add up.
     const long added = db.result.execute(std::string("INSERT INTO ") + kMasterWork + " (" + columnList(fromTemplate) +
-                                             ", 距離標, レコード情報) SELECT " + columnList(fromTemplate) + ", ?, ? FROM " +
+                                             ", 距離標, 区間距離, レコード情報) SELECT " + columnList(fromTemplate) + ", ?, ?, ? FROM " +
                                              kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                                         {x, id, flag, templateId});
+                                         {x, Spacing(dw->km, x), id, flag, templateId});
     if (added == 0)
         return false;
     db.result.execute(std::string("INSERT INTO ") + kMasterNotInserted + work + " (" + masters + ") SELECT " + masters +
                           " FROM " + kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
                       {flag, id});
+    // A preview section placed earlier just above keeps only the rest of its spacing; a
+    // section of the river keeps its own.
+    if (db.result.execute(std::string("DELETE FROM ") + kMasterNotInserted + work + " WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                          {uw->id, flag}) > 0) {
+        db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                          {Spacing(x, uw->km), uw->id, flag});
+        db.result.execute(std::string("INSERT INTO ") + kMasterNotInserted + work + " (" + masters + ") SELECT " + masters +
+                              " FROM " + kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
+                          {flag, uw->id});
+    }
     resultTrans.commit();
     return true;
 }

@@ -217,6 +217,17 @@ bool NaisoTool::Command1_Click()
                               0, {});
         return false;
     }
+    // An interpolated section lies between the shown section and its neighbour on the side
+    // of the entry; past that neighbour it would take the values of two other sections.
+    const int cur = view.PlanTargetIndex;
+    const int neighbour = kN > list[cur].Kyori ? cur + 1 : cur - 1;
+    if (!same(cur) && !same(neighbour) &&
+        (neighbour > cur ? kN > list[neighbour].Kyori : kN < list[neighbour].Kyori)) {
+        const auto& [low, high] = std::minmax(list[cur].Kyori, list[neighbour].Kyori);
+        msg::box("内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：" + numbers::SingleText(float(low)) + " ～ " +
+                 numbers::SingleText(float(high)) + " (km)");
+        return false;
+    }
     int up = -1;
     for (int i = last; i >= 1; --i) {
         if (same(i)) {
@@ -251,6 +262,7 @@ bool NaisoTool::create(int up, float kN, bool downstream)
     const std::string C = mdlWorkMdb::ZahyoTableName(kind);
     const std::string river = Text2;
     jet::Database& work = db_.work();
+    std::int32_t id = -1;
     try {
         const auto down = ReadNeighbour(work, T, C, river, D.Kyori, gintNaiFlag);
         const auto upper = ReadNeighbour(work, T, C, river, U.Kyori, gintNaiFlag);
@@ -312,7 +324,7 @@ bool NaisoTool::create(int up, float kN, bool downstream)
         const double zN = base.LowestRough() + (other.LowestRough() - base.LowestRough()) * t;
         const double shift = zN - upper->LowestRough();
 
-        const std::int32_t id = AutoDanmen::NextRecordId({work, db_.result()});
+        id = AutoDanmen::NextRecordId({work, db_.result()});
         set("レコード情報", id);
 
         const double newSpan = downstream ? L - 1000 * (kUp - kN) : 1000 * (kN - kDown);
@@ -352,27 +364,26 @@ bool NaisoTool::create(int up, float kN, bool downstream)
     // The section exists from here on: a failed refresh of the scratch copies is reported,
     // and the plan is still re-read, so that the next ＯＫ knows the new section.
     try {
-        refreshResultCopies(work, db_.result(), C);
+        refreshResultCopies(work, db_.result(), C, id, U.RecordId);
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
     }
     return true;
 }
 
-void NaisoTool::refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points)
+void NaisoTool::refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points, std::int32_t id,
+                                    std::int32_t upper)
 {
+    // Only the rows this creation wrote or changed: an open editor's scratch copy of its own
+    // section may hold edits not saved yet.
     const std::string T = jet::quoteName(gstrNaiTable), C = jet::quoteName(points);
-    // Only this kind's master rows: the other kind's editor keeps navigating its own copy.
-    result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ?", {gintNaiFlag});
-    result.execute("DELETE FROM " + T);
-    result.execute("DELETE FROM " + C);
+    result.execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND レコード情報 IN (?, ?)", {gintNaiFlag, id, upper});
+    result.execute("DELETE FROM " + T + " WHERE レコード情報 = ?", {id});
+    result.execute("DELETE FROM " + C + " WHERE レコード情報 = ?", {id});
     const std::string in = " IN " + jet::quoteFile(result.path());
-    work.execute("INSERT INTO 河川マスターテーブル" + in + " SELECT 河川マスターテーブル.* FROM 河川マスターテーブル WHERE 情報管理フラグ = ?",
-                 {gintNaiFlag});
-    work.execute("INSERT INTO " + T + in + " SELECT " + T + ".* FROM 河川マスターテーブル, " + T + " WHERE 河川マスターテーブル.レコード情報 = " + T +
-                     ".レコード情報 AND 情報管理フラグ = ?",
-                 {gintNaiFlag});
-    work.execute("INSERT INTO " + C + in + " SELECT " + C + ".* FROM 河川マスターテーブル, " + C + " WHERE 河川マスターテーブル.レコード情報 = " + C +
-                     ".レコード情報 AND 情報管理フラグ = ?",
-                 {gintNaiFlag});
+    work.execute("INSERT INTO 河川マスターテーブル" + in +
+                     " SELECT * FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND レコード情報 IN (?, ?)",
+                 {gintNaiFlag, id, upper});
+    work.execute("INSERT INTO " + T + in + " SELECT * FROM " + T + " WHERE レコード情報 = ?", {id});
+    work.execute("INSERT INTO " + C + in + " SELECT * FROM " + C + " WHERE レコード情報 = ?", {id});
 }

@@ -69,7 +69,9 @@ public:
 
 private:
     [[nodiscard]] bool create(int up, float kN, bool downstream);
-    void refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points);
+    // The result database's copies of the new section and of its upstream neighbour's master row.
+    void refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points, std::int32_t id,
+                             std::int32_t upper);
     Databases db_;
     std::function<std::optional<SectionKind>()> documentKind_;
     SectionKind kind_ = SectionKind::Planned;

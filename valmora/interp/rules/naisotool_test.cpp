@@ -89,10 +89,10 @@ TEST_F(NaisoToolTest, ReadsTheShownSectionWithItsNeighboursAndFitsThePlan)
     EXPECT_EQ(1, tool->view.PlanSectionCount());
 }
 
-TEST_F(NaisoToolTest, ThreeHundredMetresUpstreamLiesBetweenTheNextTwoSections)
+TEST_F(NaisoToolTest, OneHundredMetresUpstreamLiesBetweenTheShownSectionAndItsNeighbour)
 {
-    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
-    ASSERT_TRUE(create("300"));
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.6"));
+    ASSERT_TRUE(create("100"));
     // 0.7 km: between 0.6 (bed 14) and 0.8 (bed 18), halfway.
     const jet::Value id = value("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = '試川' AND 距離標 > 0.6999 AND 距離標 < 0.7001");
     ASSERT_FALSE(id.isNull());
@@ -129,7 +129,7 @@ TEST_F(NaisoToolTest, ThreeHundredMetresUpstreamLiesBetweenTheNextTwoSections)
     EXPECT_EQ(1, result->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = 7").toInt());
     EXPECT_EQ(4, result->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル WHERE レコード情報 = 7").toInt());
     EXPECT_EQ(7, tool->view.PlanSectionCount());
-    EXPECT_EQ(2, tool->view.PlanTargetIndex);
+    EXPECT_EQ(3, tool->view.PlanTargetIndex);
     EXPECT_EQ(-1, tool->gintNaiInsIndex);
     EXPECT_EQ("", tool->Text1);
 }
@@ -146,7 +146,8 @@ TEST_F(NaisoToolTest, DirectionsAndFractions)
         {"150", "下流", 0.25f, 11.25f, 50, 150, 3},
         // A negative distance goes the other way.
         {"-100", "下流", 0.5f, 13, 100, 100, 4},
-        {"250", "上流", 0.65f, 15, 50, 150, 5},
+        // Upward from the shown section to the one just made at 0.5 km (id 8, bed 13).
+        {"50", "上流", 0.45f, 12.5f, 50, 50, 8},
     };
     ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
     for (const auto& c : cases) {
@@ -178,6 +179,10 @@ TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
         {"600", "上流", "内挿断面を作成できる範囲をはずれています。"}, // the last listed section
         {"400", "下流", "内挿断面を作成できる範囲をはずれています。"}, // the first
         {"200", "上流", "既存の断面位置に内挿断面を作成しようとしています。"},
+        // Past the neighbour, either way: the interval is named.
+        {"300", "上流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.4 ～ 0.6 (km)"},
+        {"250", "下流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.2 ～ 0.4 (km)"},
+        {"-250", "上流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.2 ～ 0.4 (km)"},
     };
     const long before = rows();
     for (const auto& c : cases) {
@@ -187,10 +192,10 @@ TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
         EXPECT_EQ(c.message, boxes.last().prompt) << c.metres;
     }
     // Inside a stretch of supercritical-flow sections.
-    work->execute("UPDATE 射流内挿テーブル SET 射流内挿済みフラグ = 1 WHERE レコード情報 = 4");
+    work->execute("UPDATE 射流内挿テーブル SET 射流内挿済みフラグ = 1 WHERE レコード情報 = 3");
     {
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(create("300"));
+        EXPECT_FALSE(create("150"));
         EXPECT_NE(std::string::npos, boxes.last().prompt.find("射流による内挿断面が設定されています。"));
     }
     // No document loaded.
@@ -205,12 +210,12 @@ TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
 
 TEST_F(NaisoToolTest, AMissingOrZeroSpacingIsRefused)
 {
-    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.6"));
     const long before = rows();
     for (const jet::Value& spacing : {jet::Value(), jet::Value(0)}) {
         work->execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = 5", {spacing});
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(create("300"));
+        EXPECT_FALSE(create("100"));
         EXPECT_EQ("区間距離の取得に失敗しました", boxes.last().prompt);
     }
     EXPECT_EQ(before, rows());
@@ -218,12 +223,12 @@ TEST_F(NaisoToolTest, AMissingOrZeroSpacingIsRefused)
 
 TEST_F(NaisoToolTest, AFailureMidwayLeavesTheWorkDatabaseAsItWas)
 {
-    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.6"));
     // The last write of the creation fails.
     work->execute("CREATE TRIGGER full BEFORE INSERT ON 射流内挿テーブル BEGIN SELECT RAISE(ABORT, 'full'); END");
     const long before = rows();
     msg::ScriptedMessages boxes;
-    EXPECT_FALSE(create("300"));
+    EXPECT_FALSE(create("100"));
     EXPECT_NE(std::string::npos, boxes.last().prompt.find("Fm12 Cmd1"));
     EXPECT_EQ(before, rows());
     EXPECT_NEAR(200, span(5), 1e-6);
@@ -237,8 +242,8 @@ TEST_F(NaisoToolTest, ValuesThatCannotBeInterpolatedStayEmpty)
     work->execute("UPDATE 計画河道断面テーブル SET 計画堤防天端高 = NULL, 計画幅 = 0 WHERE レコード情報 = 4");
     // A not-yet-inserted section took id 50: the new one goes above it.
     master(*work, "マスター未挿入保存テーブル", 50, "試川", 0.3f, 100, 2);
-    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
-    ASSERT_TRUE(create("300"));
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.6"));
+    ASSERT_TRUE(create("100"));
     auto row = work->openRecordset("SELECT * FROM 計画河道断面テーブル WHERE レコード情報 = 51", jet::RecordsetType::Snapshot);
     ASSERT_FALSE(row.isEOF());
     EXPECT_TRUE(row["計画堤防天端高"].isNull());
@@ -247,13 +252,13 @@ TEST_F(NaisoToolTest, ValuesThatCannotBeInterpolatedStayEmpty)
 
 TEST_F(NaisoToolTest, AFailedRefreshOfTheScratchCopiesKeepsTheCreatedSectionInThePlan)
 {
-    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.6"));
     result->execute("DROP TABLE 計画横断面図座標テーブル");
     msg::ScriptedMessages boxes;
-    EXPECT_TRUE(create("300"));
+    EXPECT_TRUE(create("100"));
     EXPECT_NE(std::string::npos, boxes.last().prompt.find("Fm12 Cmd1"));
     // The plan knows the new section, so that the same entry is refused next time.
     EXPECT_EQ(7, tool->view.PlanSectionCount());
-    EXPECT_FALSE(create("300"));
+    EXPECT_FALSE(create("100"));
     EXPECT_EQ("既存の断面位置に内挿断面を作成しようとしています。", boxes.last().prompt);
 }

@@ -43,15 +43,16 @@ bool ReadStretch(jet::Database& work, const StretchQuery& query, const std::stri
     if (shown.isEOF())
         return false;
     const double k = shown["距離標"].toDouble();
+    // The gap and the reach are distances like any other: a section exactly at either is listed.
     // Equal distances may give more rows than TOP asks for: the five nearest are kept.
     std::vector<PlanSection> downstream;
-    for (auto below = rows("TOP 5", " DESC", k - query.reach, k - query.gap); !below.isEOF() && downstream.size() < 5; below.MoveNext())
+    for (auto below = rows("TOP 5", " DESC", store::WindowAt(k - query.reach).low, store::WindowAt(k - query.gap).high); !below.isEOF() && downstream.size() < 5; below.MoveNext())
         downstream.push_back(SectionOf(below));
     std::vector<PlanSection> list(downstream.rbegin(), downstream.rend());
     const int index = static_cast<int>(list.size());
     list.push_back(SectionOf(shown));
     int upstream = 0;
-    for (auto above = rows("TOP 5", "", k + query.gap, k + query.reach); !above.isEOF() && upstream < 5; above.MoveNext(), ++upstream)
+    for (auto above = rows("TOP 5", "", store::WindowAt(k + query.gap).low, store::WindowAt(k + query.reach).high); !above.isEOF() && upstream < 5; above.MoveNext(), ++upstream)
         list.push_back(SectionOf(above));
     if (target)
         target(shown);

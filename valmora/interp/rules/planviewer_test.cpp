@@ -127,6 +127,22 @@ TEST_F(PlanViews, DistancesAFloatCannotHoldAreTheirOwnPlaces)
     }
 }
 
+// A river surveyed every 100 m: 9.6 plus 0.1 is 9.7000004 as singles, a stored 9.7 is
+// 9.6999998. The neighbour exactly 0.1 km away is listed, on either side.
+TEST_F(PlanViews, ASectionExactlyATenthOfAKilometreAwayIsListed)
+{
+    for (const auto& [from, to] : {std::pair{9.5f, 9.6f}, std::pair{10.0f, 9.7f}})
+        work->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 支流名 = ? AND 距離標 = ? AND 情報管理フラグ = 2",
+                      {to, fixture::kMainRiver, from});
+    for (const auto& [at, neighbour] : {std::pair{"9.6", 9.7f}, std::pair{"9.7", 9.6f}}) {
+        planned->Read(fixture::kMainRiver, at);
+        ASSERT_TRUE(planned->HasTarget()) << at;
+        const auto& list = planned->view.PlanSectionList;
+        EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const plan::PlanSection& s) { return float(s.Kyori) == neighbour; }))
+            << at;
+    }
+}
+
 TEST_F(PlanViews, RefreshRereadsOpenViewsAndKeepsOneWhoseTargetIsGone)
 {
     planned->refreshRiver = present->refreshRiver = fixture::kMainRiver;

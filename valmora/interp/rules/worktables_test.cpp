@@ -121,7 +121,7 @@ TEST_F(MakeDanmen, PilesAQuarterOfTheWayOnceWithANewIdAboveEveryTable)
     ASSERT_EQ(m.RecordCount(), 1);
     EXPECT_EQ(m["レコード情報"].toLong(), 100);
     EXPECT_EQ(m["距離標"].toSingle(), 10.1f);
-    EXPECT_EQ(m["区間距離"].toSingle(), 400.0f);
+    EXPECT_EQ(m["区間距離"].toSingle(), 100.0f) << "its own spacing: the metres to the section below";
     EXPECT_EQ(count(*work, "計画未挿入保存テーブル"), 1);
 
     // Nothing at the interval's own ends.

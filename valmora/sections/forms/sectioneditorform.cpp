@@ -372,8 +372,19 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
 
 bool SectionEditorForm::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         rules_.ActivateEditor();
+        // Another window may have changed the shown section's rows meanwhile.
+        // A pick mode's marks stay drawn: the picture is drawn anew only when the row changed.
+        bool changed = false;
+        try {
+            changed = isVisible() && rules_.Refresh();
+        } catch (...) {
+            // The editor keeps what it shows; 保存 writes only the user's own changes.
+        }
+        if (changed)
+            Disp();
+    }
     return QWidget::event(e);
 }
 
@@ -390,8 +401,14 @@ void SectionEditorForm::fillPanel()
     Naiso->setEnabled(rules_.naisoEnabled);
 }
 
+void SectionEditorForm::showPointer()
+{
+    Pic1->setCursor(pointer_.PointerShape() == SectionPointer::Shape::Pick ? Qt::PointingHandCursor : Qt::CrossCursor);
+}
+
 void SectionEditorForm::Disp()
 {
+    showPointer();
     fillPanel();
     Text3->setText(QString::fromStdString(Redraw(rules_.Section(), Pic1->List())));
     Pic1->Refresh();
@@ -509,6 +526,7 @@ void SectionEditorForm::StartRoughness()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     roughness_.Start(Pic1->List());
+    showPointer();
     Pic1->Refresh();
     QApplication::restoreOverrideCursor();
 }
@@ -532,7 +550,11 @@ PointerHost SectionEditorForm::pointerHost()
     return h;
 }
 
-void SectionEditorForm::StartVegetationPick() { pointer_.StartVegetationPick(); }
+void SectionEditorForm::StartVegetationPick()
+{
+    pointer_.StartVegetationPick();
+    showPointer();
+}
 
 bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
 {
@@ -567,7 +589,7 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
         const auto readout = pointer_.Move(at().x(), at().y());
         Text4->setText(QString::fromStdString(readout.distance));
         Text5->setText(QString::fromStdString(readout.height));
-        Pic1->setCursor(readout.crosshair ? Qt::CrossCursor : Qt::ArrowCursor);
+        showPointer();
         break;
     }
     default:
@@ -671,9 +693,17 @@ void SectionEditorForm::setMenuState()
         host_.SetMenuState();
 }
 
-void SectionEditorForm::StartRaise() { bed_.StartRaise(); }
+void SectionEditorForm::StartRaise()
+{
+    bed_.StartRaise();
+    showPointer();
+}
 
-void SectionEditorForm::StartExcavation() { bed_.StartExcavation(); }
+void SectionEditorForm::StartExcavation()
+{
+    bed_.StartExcavation();
+    showPointer();
+}
 
 bool SectionEditorForm::BedClick(Qt::MouseButton button, QPointF at)
 {

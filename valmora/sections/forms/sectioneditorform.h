@@ -143,6 +143,8 @@ private:
     // Runs a command under the wait cursor; a failure shows the form's error box.
     void guarded(const char* button, const std::function<void()>& command);
     void fillPanel();
+    // The picture's pointer after the mode: a pick mode shows the pick pointer.
+    void showPointer();
     void leave();
 
     sections::PointerHost pointerHost();

@@ -248,7 +248,7 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
     connect(Command1, &QPushButton::clicked, this, &FormDanmenList::Print);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        const std::string path = SectionList::CsvPath(msg::saveFileName({{}, rootDir_, "*.csv;;*.*"}));
+        const std::string path = msg::saveFileName({{}, rootDir_, "*.csv;;*.*", true, "csv"});
         if (!path.empty())
             WriteCsv(path);
     });

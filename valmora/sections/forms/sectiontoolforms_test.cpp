@@ -125,6 +125,30 @@ TEST_F(ToolFormsTest, TheRaisedLevelIsMarkedWhileTheQuestionIsAsked)
     EXPECT_GT(paintedBeforeAsking, 0);
 }
 
+// Another window changed the shown section's spacing: the editor shows it once it is
+// activated again, and a pick mode shows in the picture's pointer.
+TEST_F(ToolFormsTest, TheEditorShowsTheStoredRowWhenActivatedAndItsModeInThePointer)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    EXPECT_EQ(form->Text2->text().toStdString(), "100.000");
+    work->execute("UPDATE 河川マスターテーブル SET 区間距離 = 12.5 WHERE レコード情報 = 9001");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+    EXPECT_EQ(form->Text2->text().toStdString(), "12.500");
+
+    EXPECT_EQ(form->Pic1->cursor().shape(), Qt::CrossCursor);
+    for (QPushButton* mode : {form->RaiseButton, form->Syokusei, form->ExcavateButton}) {
+        mode->click();
+        EXPECT_EQ(form->Pic1->cursor().shape(), Qt::PointingHandCursor) << mode->text().toStdString();
+        form->CancelEdits();
+        EXPECT_EQ(form->Pic1->cursor().shape(), Qt::CrossCursor) << mode->text().toStdString();
+    }
+    form->Command4->click(); // 粗度係数
+    EXPECT_EQ(form->Pic1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*form, "editor_roughness_pointer.png")));
+}
+
 TEST_F(ToolFormsTest, RaiseAndExcavationThroughTheEditor)
 {
     msg::ScriptedMessages boxes;
@@ -244,6 +268,18 @@ TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "list2.csv"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "list2"));
     EXPECT_EQ(boxes.shown().size(), 2u) << "the two file dialogs only";
+    // "list" where list.csv is: asked about list.csv; いいえ opens the dialog again, which is
+    // cancelled, and the file stays as it was.
+    const std::string before = testapp::ReadFile(csv);
+    boxes.type((std::filesystem::path(root) / "list").string()).answer(msg::No).type("");
+    list->Command3->click();
+    EXPECT_EQ(boxes.shown()[boxes.shown().size() - 2].prompt, csv + " は既に存在します。\r\n上書きしますか？");
+    EXPECT_TRUE(boxes.last().isSaveFile);
+    EXPECT_EQ(testapp::ReadFile(csv), before);
+    // A folder that takes no file says so, not that it is missing.
+    boxes.type("/proc/list.csv");
+    list->Command3->click();
+    EXPECT_NE(boxes.last().prompt.find("このフォルダーにはファイルを作成できません。"), std::string::npos) << boxes.last().prompt;
     boxes.type((std::filesystem::path(root) / "gone" / "list.csv").string());
     list->Command3->click();
     EXPECT_NE(boxes.last().prompt.find("FormDanmenList.Command3_Click"), std::string::npos) << boxes.last().prompt;

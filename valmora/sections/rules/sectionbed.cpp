@@ -188,13 +188,16 @@ bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDr
         return false;
     }
     const double d0 = numbers::Val(left), d1 = numbers::Val(right);
-    if (d0 < 0 || d1 < 0) {
-        msg::box("入力値が負になっています。");
-        return false;
-    }
-    if (d0 > 100 || d1 > 100) {
-        msg::box("入力値が大きすぎます。");
-        return false;
+    // Each refusal names its field: there are two.
+    for (const auto& [drop, field] : {std::pair{d0, "左点降下距離"}, std::pair{d1, "右点降下距離"}}) {
+        if (drop < 0) {
+            msg::box(std::string(field) + " 入力値が負になっています。");
+            return false;
+        }
+        if (drop > 100) {
+            msg::box(std::string(field) + " 入力値が大きすぎます。（100 m まで）");
+            return false;
+        }
     }
     if (d0 == 0 && d1 == 0)
         return false;

@@ -143,8 +143,9 @@ TEST_F(BedEditTest, ExcavationDropChecks)
     };
     open(kChannel);
     for (const Case& c : {Case{"0", "0", false, ""}, Case{"", "", false, ""}, Case{"100", "0", true, ""},
-                          Case{"", "0.5", true, ""}, Case{"100.001", "0", false, "入力値が大きすぎます。"},
-                          Case{"1", "-0.1", false, "入力値が負になっています。"},
+                          Case{"", "0.5", true, ""}, Case{"100.001", "0", false, "左点降下距離 入力値が大きすぎます。（100 m まで）"},
+                          Case{"0", "1e39", false, "右点降下距離 入力値が大きすぎます。（100 m まで）"},
+                          Case{"1", "-0.1", false, "右点降下距離 入力値が負になっています。"},
                           Case{"1m", "1", false, "左点降下距離 数値チェックエラー"},
                           Case{"1", "x", false, "右点降下距離 数値チェックエラー"}}) {
         msg::ScriptedMessages boxes;

@@ -8,6 +8,7 @@
 #include "valmora/sections/rules/sectionvegetation.h"
 #include "shared/store/workmdb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -93,25 +94,35 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
                          ".* FROM 河川マスターテーブル, " + P + " WHERE 河川マスターテーブル.レコード情報 = " + P +
                          ".レコード情報 AND 河川マスターテーブル.レコード情報 = ? AND 情報管理フラグ = ?",
                      {id, sectionkind::ToFlag(kind_)});
+    Panel stored = stored_;
     if (flag == ReadFlag::Fresh) {
-        nextPanel = PanelFromRow(kind_, *row, panel);
+        nextPanel = stored = PanelFromRow(kind_, *row, panel);
         next.waterLine = (*row)["計画高水位"].toDouble();
         next.panelChanged = false;
     }
-    const PointsLoad points = LoadPointsAndPatches(
-        result, work, kind_, id, (*row)["支流名"].toString(), km,
-        kind_ == SectionKind::Present ? BankRule::FirstCodedRows : BankRule::LastCodedPoints, k.pictureWidth,
-        k.pictureHeight, next);
+    const PointsLoad points = loadGeometry(result, id, (*row)["支流名"].toString(), km, next);
     if (points == PointsLoad::Placed) {
         next.pointsChanged = false;
         if (kind_ == SectionKind::Planned)
             naisoEnabled = shell_.DanmenKind != SectionKind::Present;
     }
+    if (points == PointsLoad::Placed)
+        storedPatches_ = next.patches;
     Section() = std::move(next);
     panel = std::move(nextPanel);
+    stored_ = std::move(stored);
     loadedKm_ = km;
     if (points == PointsLoad::NoRows)
         msg::box("座標データがありません。", msg::OkOnly);
+}
+
+PointsLoad SectionEditor::loadGeometry(jet::Database& points, std::int32_t id, const std::string& river, float km,
+                                       OpenSection& into)
+{
+    const KindInfo& k = Info(kind_);
+    return LoadPointsAndPatches(points, db_.work(), kind_, id, river, km,
+                                kind_ == SectionKind::Present ? BankRule::FirstCodedRows : BankRule::LastCodedPoints,
+                                k.pictureWidth, k.pictureHeight, into);
 }
 
 bool SectionEditor::WaterLineKey(int index)
@@ -133,24 +144,30 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
-            work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                         {numbers::Val(panel.text2), id, sectionkind::ToFlag(kind_)});
+            if (panel.text2 != stored_.text2)
+                work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
+                             {numbers::Val(panel.text2), id, sectionkind::ToFlag(kind_)});
             std::string sets;
             std::vector<jet::Value> values;
+            auto set = [&](const std::string& column, const jet::Value& value) {
+                sets += (sets.empty() ? "" : ", ") + jet::quoteName(column) + " = ?";
+                values.push_back(value);
+            };
             for (const auto& f : PanelFields(kind_)) {
-                if (!f.saved)
-                    continue;
                 const std::string& text = panel.text1[std::size_t(f.index)];
-                sets += (sets.empty() ? "" : ", ") + jet::quoteName(f.column) + " = ?";
-                values.push_back(f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(numbers::Val(text)));
+                if (f.saved && text != stored_.text1[std::size_t(f.index)])
+                    set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(numbers::Val(text)));
             }
             if (kind_ == SectionKind::Present) {
-                sets += ", 現況左岸構造区分 = ?, 現況右岸構造区分 = ?";
-                values.push_back(int(GetKozo(panel.structure[0])));
-                values.push_back(int(GetKozo(panel.structure[1])));
+                const char* const columns[] = {"現況左岸構造区分", "現況右岸構造区分"};
+                for (std::size_t side = 0; side < 2; ++side)
+                    if (panel.structure[side] != stored_.structure[side])
+                        set(columns[side], int(GetKozo(panel.structure[side])));
             }
-            values.push_back(id);
-            work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET " + sets + " WHERE レコード情報 = ?", values);
+            if (!values.empty()) {
+                values.push_back(id);
+                work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET " + sets + " WHERE レコード情報 = ?", values);
+            }
         }
         if (pointsPart) {
             const std::string P = jet::quoteName(k.pointTable);
@@ -164,7 +181,8 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                              {id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});
             work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET 座標数 = ? WHERE レコード情報 = ?", {count, id});
             for (const auto& v : s.patches)
-                UpdSyoku(work, v);
+                if (PatchEdited(v, storedPatches_))
+                    UpdSyoku(work, v);
         }
     });
     if (!ok)
@@ -192,6 +210,57 @@ SaveResult SectionEditor::Save()
     ReadById(s.recordId, ReadFlag::Fresh);
     panel.area = area;
     return SaveResult::Saved;
+}
+
+bool SectionEditor::Refresh()
+{
+    OpenSection& s = Section();
+    if (s.recordId < 0 || shell_.SectionEditMode != -1)
+        return false;
+    jet::Database& work = db_.work();
+    auto row = SectionRow(work, kind_, s.recordId);
+    if (!row)
+        return false;
+    const Panel fresh = PanelFromRow(kind_, *row, stored_);
+    const double waterLine = (*row)["計画高水位"].toDouble();
+    OpenSection now = s;
+    loadGeometry(work, s.recordId, (*row)["支流名"].toString(), (*row)["距離標"].toSingle(), now);
+    row.reset();
+    const bool samePanel = fresh.text1 == stored_.text1 && fresh.text2 == stored_.text2 && fresh.structure == stored_.structure;
+    auto samePoint = [](const SectionPoint& a, const SectionPoint& b) {
+        return a.code == b.code && a.distance == b.distance && a.height == b.height && a.roughness == b.roughness;
+    };
+    const bool samePoints = s.pointsChanged || std::equal(now.points.begin(), now.points.end(), s.points.begin(),
+                                                          s.points.end(), samePoint);
+    const bool samePatches = std::equal(now.patches.begin(), now.patches.end(), storedPatches_.begin(), storedPatches_.end(),
+                                        [](const VegetationPatch& a, const VegetationPatch& b) {
+                                            return a.recordId == b.recordId && !PatchEdited(a, {b});
+                                        });
+    // Nothing changed underneath: the section is not loaded again (a load may show a box,
+    // and the box's closing activates the editor anew).
+    if (samePanel && samePoints && samePatches)
+        return false;
+    const std::string area = panel.area;
+    const Panel before = stored_;
+    // Edited points live in the scratch copy only: a fresh copy would drop them.
+    if (!s.pointsChanged)
+        ReadById(s.recordId, ReadFlag::FreshKeepPanel);
+    auto take = [](std::string& shown, const std::string& was, const std::string& now) {
+        if (shown == was)
+            shown = now;
+    };
+    for (std::size_t i = 0; i < panel.text1.size() && i < fresh.text1.size(); ++i)
+        take(panel.text1[i], before.text1[i], fresh.text1[i]);
+    take(panel.text2, before.text2, fresh.text2);
+    for (std::size_t side = 0; side < 2; ++side)
+        take(panel.structure[side], before.structure[side], fresh.structure[side]);
+    if (!Section().panelChanged)
+        Section().waterLine = waterLine;
+    panel.river = fresh.river;
+    panel.distance = fresh.distance;
+    panel.area = area;
+    stored_ = fresh;
+    return true;
 }
 
 bool SectionEditor::SaveQuestion()

@@ -100,12 +100,24 @@ public:
     // 閉じる: false when the editor stays open.
     [[nodiscard]] bool Close();
 
-    // 保存 and 削除.
+    // 保存 and 削除. 保存 writes only what the user changed: the panel fields whose text
+    // differs from the stored row's as last read, the points when they were edited, and the
+    // patches that differ from the stored ones; a tool's change to the rest survives.
     SaveResult Save();
     DeleteResult Delete();
 
+    // Another window may have changed the stored row (an interpolated section splits its
+    // spacing, a batch change moves its points): the panel fields and, when unedited, the
+    // points show the stored row again; what the user changed stays. Not while a pick
+    // mode runs, whose state points into the loaded section. True when it changed what the
+    // editor shows.
+    bool Refresh();
+
 private:
     void load(std::int32_t id, ReadFlag flag);
+    // The points of section `id` read from `points` and the river's patches at `km`, placed
+    // on the editor's picture into `into`.
+    PointsLoad loadGeometry(jet::Database& points, std::int32_t id, const std::string& river, float km, OpenSection& into);
     void refillScratch(jet::Database& work, jet::Database& result);
     // Writes the panel and / or the points of the open section in one transaction; the
     // flags are cleared only when it committed.
@@ -120,6 +132,8 @@ private:
     ShellState& shell_;
     SectionDatabases db_;
     float loadedKm_ = 0; // 距離標 of the section loaded last
+    Panel stored_;       // the panel as the stored row gave it, last read
+    std::vector<VegetationPatch> storedPatches_; // the patches as last read from the work database
 };
 
 } // namespace sections

@@ -114,6 +114,30 @@ TEST_F(SectionEditorTest, LoadFillsTheScratchCopyThePanelAndTheState)
     EXPECT_EQ(present->panel.text1[18], "-3");
 }
 
+// A bed slope shows its digits (1/800 never reads 0.001), and an untouched slope is not
+// written back rounded when another field is saved.
+TEST_F(SectionEditorTest, ASlopeShowsWhatIsStored)
+{
+    msg::ScriptedMessages boxes;
+    const std::int32_t id = idAt(fixture::kMainRiver, 5.0f);
+    const std::pair<double, const char*> cases[] = {
+        {0.00125, "0.00125"}, {1.0 / 1200, "0.0008333"}, {0.001, "0.001"}, {0.0125, "0.0125"}, {1.5, "1.500"}, {0, "0.000"},
+        {-0.002, "-0.002"},
+    };
+    for (const auto& [slope, shown] : cases) {
+        work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = ? WHERE レコード情報 = ?", {slope, id});
+        present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+        EXPECT_EQ(present->panel.text1[5], shown) << slope;
+    }
+    work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = ? WHERE レコード情報 = ?", {1.0 / 1200, id});
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    present->panel.text1[4] = "7.5";
+    present->PanelEdited();
+    ASSERT_EQ(present->Save(), SaveResult::Saved);
+    EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床勾配 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(),
+                    float(1.0 / 1200));
+}
+
 TEST_F(SectionEditorTest, VegetationStandsAtItsBankReference)
 {
     msg::ScriptedMessages boxes;

@@ -162,11 +162,4 @@ void SectionList::WriteCsv(const std::string& path) const
     });
 }
 
-std::string SectionList::CsvPath(const std::string& chosen)
-{
-    if (chosen.empty() || std::filesystem::path(chosen).has_extension())
-        return chosen;
-    return chosen + ".csv";
-}
-
 } // namespace sections

@@ -41,8 +41,6 @@ public:
     // The CSV file (CP932, CR LF), replacing `path` whole; throws the numbered error on
     // failure (a missing or read-only folder), leaving the old file as it was.
     void WriteCsv(const std::string& path) const;
-    // The file the save dialog's answer names: a name typed without an extension gets ".csv".
-    static std::string CsvPath(const std::string& chosen);
 };
 
 } // namespace sections

@@ -174,16 +174,6 @@ TEST(SectionListPages, PrintedCellsAreNeverCut)
         EXPECT_EQ(SectionList::PrintField(text), printed) << text;
 }
 
-TEST(SectionListCsv, ANameWithoutExtensionIsACsvFile)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"/r/list", "/r/list.csv"}, {"/r/list.csv", "/r/list.csv"}, {"/r/list.txt", "/r/list.txt"},
-        {"/r/河道.data/list", "/r/河道.data/list.csv"}, {"", ""},
-    };
-    for (const auto& [chosen, path] : cases)
-        EXPECT_EQ(SectionList::CsvPath(chosen), path) << chosen;
-}
-
 TEST(SectionListCsv, AFolderThatIsNotThereIsAFailure)
 {
     testsupport::ScratchDir dir("sectionlistcsv");

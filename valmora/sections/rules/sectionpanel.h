@@ -20,7 +20,8 @@ struct Panel {
     std::string area;                        // 河積計算's result
 };
 
-enum class FieldFormat { Text, Real, Year, Whole };
+// Slope: a bed slope, with the digits it needs (1/800 reads 0.00125, never 0.001).
+enum class FieldFormat { Text, Real, Year, Whole, Slope };
 
 struct PanelField {
     int index;          // Text1(index)

@@ -89,11 +89,16 @@ void SectionPointer::TimerFired()
         host_.OpenRoughnessDialog(RoughnessEdit::DialogKind::Single);
 }
 
-SectionPointer::Readout SectionPointer::Move(double x, double y) const
+SectionPointer::Shape SectionPointer::PointerShape() const
 {
     const std::int16_t mode = shell_.SectionEditMode;
+    return mode < 1 || mode > 7 ? Shape::Crosshair : Shape::Pick;
+}
+
+SectionPointer::Readout SectionPointer::Move(double x, double y) const
+{
     auto [distance, height] = CursorText(editor_.Section().transform, x, y);
-    return {mode < 1 || mode > 7, std::move(distance), std::move(height)};
+    return {PointerShape(), std::move(distance), std::move(height)};
 }
 
 void SectionPointer::pickVegetation()

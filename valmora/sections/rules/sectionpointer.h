@@ -57,8 +57,12 @@ public:
     void DoubleClick();
     void TimerFired();
 
+    // The picture's pointer: the cross of the coordinate read-out, or the pick pointer
+    // while a pick mode (植生, 河床上昇, 河床掘削, 粗度係数) waits for a click.
+    enum class Shape { Crosshair, Pick };
+    Shape PointerShape() const;
     struct Readout {
-        bool crosshair;
+        Shape shape;
         std::string distance, height;
     };
     Readout Move(double x, double y) const;

@@ -198,7 +198,7 @@ TEST_F(PointerTest, RightButtonAndReadoutByMode)
     for (std::int16_t mode : {-1, 0, 1, 2, 3, 6, 7}) {
         shell.SectionEditMode = mode;
         const auto readout = presentPointer.Move(x, y);
-        EXPECT_EQ(readout.crosshair, mode < 1) << mode;
+        EXPECT_EQ(readout.shape, mode < 1 ? SectionPointer::Shape::Crosshair : SectionPointer::Shape::Pick) << mode;
         EXPECT_EQ(readout.distance, "12.500");
         EXPECT_EQ(readout.height, "1.250");
     }

@@ -7,6 +7,7 @@
 
 #include "platform/msg/msg.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace sections {
@@ -16,6 +17,15 @@ void UpdSyoku(jet::Database& work, const VegetationPatch& v)
     work.execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生高さ = ?, 枝下高さ = ?, 繁茂タイプ = ?, 樹タイプ = ? "
                  "WHERE レコード情報 = ?",
                  {v.position, v.width, v.height, v.branch, int(v.density), int(v.treeType), v.recordId});
+}
+
+bool PatchEdited(const VegetationPatch& v, const std::vector<VegetationPatch>& stored)
+{
+    for (const VegetationPatch& s : stored)
+        if (s.recordId == v.recordId)
+            return s.position != v.position || s.width != v.width || s.height != v.height || s.branch != v.branch ||
+                   s.density != v.density || s.treeType != v.treeType;
+    return true;
 }
 
 int CopyToPlanList(std::vector<plan::PlanVegetation>& list, const VegetationPatch& patch)
@@ -132,7 +142,24 @@ bool VegetationChange::Ok()
         if (!move.empty()) {
             const double d = numbers::Val(move);
             // A patch moved across 0 is afterwards measured from the other bank.
-            v.position = direction == "左" ? v.position - d : v.position + d;
+            VegetationPatch moved = v;
+            moved.position = direction == "左" ? v.position - d : v.position + d;
+            // A patch off the section's points can be neither drawn on it nor picked again.
+            if (!s->points.empty()) {
+                const auto [low, high] = std::minmax_element(s->points.begin(), s->points.end(),
+                                                             [](const SectionPoint& a, const SectionPoint& b) {
+                                                                 return a.distance < b.distance;
+                                                             });
+                const double centre = moved.Centre();
+                if (centre < low->distance || centre > high->distance) {
+                    const auto m = [](double x) { return numbers::Format(x, "0.000"); };
+                    msg::box("移動距離 数値有効範囲エラー\r\n移動後の位置 " + m(centre) + " m が断面の範囲 " + m(low->distance) +
+                                 " ～ " + m(high->distance) + " m を外れます。",
+                             msg::OkOnly, std::string(10, ' '));
+                    return false;
+                }
+            }
+            v.position = moved.position;
         }
         if (!width.empty())
             v.width = numbers::Val(width);

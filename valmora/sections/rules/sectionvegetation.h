@@ -18,6 +18,9 @@ namespace sections {
 // UpdSyoku: the patch's values into its 植生テーブル row, bound, inside the caller's
 // transaction. 植生長さ is never written.
 void UpdSyoku(jet::Database& work, const VegetationPatch& patch);
+// True when `patch` holds a value UpdSyoku writes that differs from the patch of its
+// record in `stored`, or has no patch there.
+bool PatchEdited(const VegetationPatch& patch, const std::vector<VegetationPatch>& stored);
 
 // CopKeiToHei / CopGenToHei: the first plan view entry of the patch's レコード情報 takes its
 // 横断位置 and 植生幅; its index, -1 when the view does not hold the patch. The entry keeps

@@ -6,6 +6,7 @@
 
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
+#include "shared/common/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,40 @@ TEST_F(VegetationChangeTest, AMoveOfThreeMetresLeftFromOneIsStoredAsMinusTwo)
     EXPECT_DOUBLE_EQ(row.field(1).toDouble(), 200) << "植生長さ is never written";
     EXPECT_DOUBLE_EQ(row.field(2).toDouble(), 12);
     EXPECT_TRUE(work->queryDefExists("Update Tbl1"));
+}
+
+// The fixture's section at 4.0 km spans 0 to 100 m: a move that takes the patch off it is
+// refused and names the section's extent; the patch stays where it was.
+TEST_F(VegetationChangeTest, AMoveOffTheSectionsPointsIsRefused)
+{
+    msg::ScriptedMessages picking;
+    pickPresent();
+    const VegetationPatch before = present->Section().patches[0];
+    const auto& points = present->Section().points;
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(), [](const SectionPoint& a, const SectionPoint& b) {
+        return a.distance < b.distance;
+    });
+    const std::string extent = numbers::Format(low->distance, "0.000") + " ～ " + numbers::Format(high->distance, "0.000") + " m";
+    for (const char* direction : {"左", "右"}) {
+        msg::ScriptedMessages boxes;
+        dialog->direction = direction;
+        dialog->move = "500";
+        dialog->changed = true;
+        EXPECT_FALSE(dialog->Ok()) << direction;
+        ASSERT_EQ(boxes.shown().size(), 1u) << direction;
+        EXPECT_EQ(boxes.last().prompt.rfind("移動距離 数値有効範囲エラー\r\n移動後の位置 ", 0), 0u) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("断面の範囲 " + extent), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(present->Section().patches[0].position, before.position);
+        EXPECT_FALSE(present->Section().pointsChanged);
+    }
+    // A move that keeps it on the section is taken.
+    msg::ScriptedMessages boxes;
+    dialog->direction = "右";
+    dialog->move = "1";
+    dialog->changed = true;
+    EXPECT_TRUE(dialog->Ok());
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_DOUBLE_EQ(present->Section().patches[0].position, before.position + 1);
 }
 
 TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
