@@ -196,7 +196,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     };
     for (const fs::path& path : leftovers)
         if (!named(path))
-            fs::remove_all(path, ec);
+            static_cast<void>(files::removeAll(path.string())); // else left for the next start
     // A previous folder that no record names any more (its save was registered while it
     // could not be cleared) is cleared as that save would have: its condition sets join
     // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
@@ -210,6 +210,12 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         else
             static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit());
     }
+    // Files replaced as one (a run's result pair) that a kill cut short are whole before any
+    // program reads them.
+    static const std::regex caseName(R"(data_\d+)", std::regex::icase);
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (std::regex_match(entry.path().filename().string(), caseName) && entry.is_directory())
+            files::finishReplacingIn(entry.path().string());
     return found;
 }
 
