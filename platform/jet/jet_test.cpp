@@ -727,6 +727,47 @@ TEST_F(JetTest, AWriteTransactionWaitsForAnotherProgramsAndNamesItWhenTheWaitRun
     EXPECT_EQ(count(*master, "河川"), 2);
 }
 
+// With another program holding one of the files open, a commit over two is refused naming
+// the program: it would read one file new and the other old if a kill cut the commit short.
+TEST_F(JetTest, ACommitOverTwoDatabasesIsRefusedWhileAnotherProgramHoldsOne)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        auto held = Database::open(file("Master.MDB"));
+        if (::write(ready[1], "x", 1) == 1)
+            ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    {
+        Workspace ws;
+        auto master = ws.openDatabase(file("Master.MDB"));
+        auto result = ws.openDatabase(file("result.MDB"));
+        Transaction trans(ws);
+        addRiver(*master, 1, "flow", 1);
+        addRiver(*result, 1, "flow", 1);
+        try {
+            trans.commit();
+            ADD_FAILURE() << "committed";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("'" + file("Master.MDB") + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("(PID " + std::to_string(other) + ")"), std::string::npos) << e.what();
+        }
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 0);
+    EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 0);
+}
+
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could
 // not happen.
 template <typename T>
