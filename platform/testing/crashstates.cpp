@@ -232,6 +232,13 @@ void CrashStates::note(FsChange what, const std::string& path, const std::string
     record("once " + how);
 }
 
+void CrashStates::end()
+{
+    // Told as a change of nothing outside the root: the tree is taken as for any other.
+    note(FsChange::Written, "/");
+    --noted_;
+}
+
 void CrashStates::record(const std::string& how)
 {
     // The files whose bytes on the disk differ from what the program wrote.
@@ -251,28 +258,44 @@ void CrashStates::record(const std::string& how)
                 dirty.push_back(id);
         }
 
-    // Which changes of folders' entries reached the disk: none, all, or in one folder a part
-    // (in order) with every other folder's changes all there or none.
+    // Which changes of folders' entries reached the disk: none; all; every one but one
+    // (and those after it on the same names); one alone (with those before it on its names);
+    // one folder's all or none, every other folder's the other way.
     std::vector<std::pair<std::set<std::size_t>, std::string>> entryChoices;
+    const std::size_t count = pending_.size();
+    std::vector<std::set<std::pair<int, std::string>>> names(count);
     std::set<std::size_t> all;
-    std::map<int, std::vector<std::size_t>> byFolder;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
+    std::map<int, std::set<std::size_t>> byFolder;
+    for (std::size_t i = 0; i < count; ++i) {
         all.insert(i);
-        byFolder[pending_[i].home].push_back(i);
+        byFolder[pending_[i].home].insert(i);
+        for (const auto& change : pending_[i].changes)
+            names[i].insert({std::get<0>(change), std::get<1>(change)});
     }
+    const auto share = [&](std::size_t i, std::size_t j) {
+        return std::any_of(names[i].begin(), names[i].end(), [&](const auto& n) { return names[j].count(n) > 0; });
+    };
     entryChoices.push_back({{}, "no folder change"});
     entryChoices.push_back({all, "every folder change"});
-    for (const auto& [folder, groups] : byFolder)
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            std::set<std::size_t> othersAll = all, othersNone;
-            for (std::size_t j = k; j < groups.size(); ++j)
-                othersAll.erase(groups[j]);
-            for (std::size_t j = 0; j <= k; ++j)
-                othersNone.insert(groups[j]);
-            const std::string which = " of folder node " + std::to_string(folder);
-            entryChoices.push_back({othersAll, std::to_string(k) + " changes" + which + ", the rest all"});
-            entryChoices.push_back({othersNone, std::to_string(k + 1) + " changes" + which + ", the rest none"});
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::set<std::size_t> dropped{i}, only{i};
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (std::any_of(dropped.begin(), dropped.end(), [&](std::size_t k) { return share(k, j); }))
+                dropped.insert(j);
+        for (std::size_t j = i; j-- > 0;)
+            if (std::any_of(only.begin(), only.end(), [&](std::size_t k) { return share(k, j); }))
+                only.insert(j);
+        std::set<std::size_t> without;
+        std::set_difference(all.begin(), all.end(), dropped.begin(), dropped.end(), std::inserter(without, without.end()));
+        entryChoices.push_back({without, "folder changes but " + std::to_string(i)});
+        entryChoices.push_back({only, "folder change " + std::to_string(i) + " alone"});
+    }
+    for (const auto& [folder, groups] : byFolder) {
+        std::set<std::size_t> othersAll;
+        std::set_difference(all.begin(), all.end(), groups.begin(), groups.end(), std::inserter(othersAll, othersAll.end()));
+        entryChoices.push_back({othersAll, "no change of folder node " + std::to_string(folder)});
+        entryChoices.push_back({groups, "the changes of folder node " + std::to_string(folder) + " alone"});
+    }
 
     // Which unflushed bytes reached it.
     std::vector<std::pair<std::map<int, Content>, std::string>> dataChoices;

@@ -2,9 +2,10 @@
 // What a power cut during an action could leave on the disk, rebuilt from the changes and
 // flushes the action made (the method of SQLite's crash tests). The model: a file's data
 // written since its last flush is lost, kept or kept in part; a new entry, a rename or a
-// removal in a folder is on the disk only once that folder has been flushed, and the
-// changes of one folder reach the disk in the order they were made, those of different
-// folders independently. A file layer tells note() of each change and flush as it makes it;
+// removal in a folder is on the disk only once that folder has been flushed; until then
+// any of them may have reached it, but a change of a name never without those made before
+// it to the same name (a rename counts in both folders, and is on the disk with the flush
+// of the folder it goes into). A file layer tells note() of each change and flush as it makes it;
 // the tree below the root is taken then, so a change made without telling shows at the next
 // one told of.
 #include <cstddef>
@@ -35,8 +36,11 @@ public:
     // Told after each change or flush (paths as the file layer has them; `to` of a rename).
     void note(FsChange what, const std::string& path, const std::string& to = {});
 
+    // Takes the tree at the end of the action, for what was changed after the last change
+    // told of.
+    void end();
     // Every distinct tree a power cut from the start until now could leave, the tree at the
-    // start first and the tree now second.
+    // start first.
     std::vector<State> states() const;
     std::size_t changesNoted() const { return noted_; }
 

@@ -116,8 +116,7 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    std::error_code ec;
-    fs::remove(PathOf(rootDir, caseNo), ec);
+    files::remove(PathOf(rootDir, caseNo));
 }
 
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -136,6 +135,10 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
     trans.commit();
+    // SQLite removes its journal at the commit without flushing the folder: the registration is
+    // on the disk before the record that would make it again goes. The commit stands whatever
+    // the flush meets.
+    static_cast<void>(files::flushFolderOf(index.path()));
 }
 
 std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
