@@ -204,6 +204,21 @@ bool flushFolder(const std::string& folder)
     return flushToDisk(folder);
 }
 
+bool flushTree(const std::string& folder)
+{
+    std::error_code ec;
+    std::vector<std::string> below;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code e; it->symlink_status(e).type() == std::filesystem::file_type::directory)
+            below.push_back(it->path().string());
+    if (ec)
+        return false;
+    for (const std::string& sub : below)
+        if (!flushTree(sub))
+            return false;
+    return flushFolder(folder);
+}
+
 Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
 {
     std::string failing;

@@ -72,6 +72,9 @@ enum class CopyMode { OfTarget, OfSource };
 // folder cannot be read or a flush fails; a file removed meanwhile is passed over.
 [[nodiscard]] bool flushFolder(const std::string& folder);
 
+// flushFolder for `folder` and every folder below it, for a tree of files written in place.
+[[nodiscard]] bool flushTree(const std::string& folder);
+
 // Files that belong together (the two of one result) replaced as one: every new file is
 // written whole beside its target, and each old one linked under a name of its own, first;
 // then a record naming them, <first target>.replacing; then each is renamed over its target

@@ -226,8 +226,9 @@ TEST(ReplaceFiles, ARenameThatFailsAfterTheFirstLeavesTheOldPair)
         const auto oldPair = [&] {
             EXPECT_EQ(ReadFile(first), "old 1") << c.name;
             EXPECT_EQ(fs::exists(second), c.secondExists) << c.name;
-            if (c.secondExists)
+            if (c.secondExists) {
                 EXPECT_EQ(ReadFile(second), "old 2") << c.name;
+            }
             EXPECT_EQ(names(dir.path()), c.secondExists ? (std::vector<std::string>{"data7311.dat", "data7312.dat"})
                                                          : (std::vector<std::string>{"data7311.dat"}))
                 << c.name;

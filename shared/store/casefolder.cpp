@@ -61,6 +61,14 @@ void Stage::Begin()
         throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
 }
 
+void Stage::SetAside()
+{
+    if (!aside_.empty() && !files::rename(folder_, aside_))
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
+    if (!files::flushFolderOf(folder_))
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
+}
+
 bool Stage::Commit()
 {
     std::error_code ec;
