@@ -58,6 +58,18 @@ const char* const kForward = "forward";
 const char* const kUndo = "undo";
 const char* const kRecordEnd = "end";
 
+// How a record names a file: from the record's folder, so that a folder moved or copied whole
+// with its record finishes as well.
+std::string nameFrom(const std::string& record, const std::string& path)
+{
+    return std::filesystem::path(path).lexically_relative(std::filesystem::path(record).parent_path()).string();
+}
+
+std::string pathFrom(const std::string& record, const std::string& name)
+{
+    return (std::filesystem::path(record).parent_path() / name).lexically_normal().string();
+}
+
 // Gives the reserved name `name` to the file `target` as well (a hard link), so that the
 // old file outlives a rename over it.
 bool linkOver(const std::string& target, const std::string& name)
@@ -265,8 +277,9 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
     const auto writeRecord = [&](const char* direction) {
         return replaceFile(record, [&](std::ostream& out) {
             out << direction << '\n';
+            const auto named = [&](const std::string& path) { return nameFrom(record, path); };
             for (std::size_t i = 0; i < temps.size(); ++i)
-                out << temps[i]->name() << '\n' << targets[i] << '\n' << (keeps[i] ? keeps[i]->name() : "") << '\n';
+                out << named(temps[i]->name()) << '\n' << named(targets[i]) << '\n' << (keeps[i] ? named(keeps[i]->name()) : "") << '\n';
             out << kRecordEnd << '\n';
         });
     };
@@ -313,6 +326,9 @@ void finishReplacing(const std::vector<std::string>& paths)
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
     }
+    for (std::string& line : lines)
+        if (line != kForward && line != kUndo && line != kRecordEnd && !line.empty())
+            line = pathFrom(record, line);
     std::vector<std::string> targets;
     if (!lines.empty() && lines.back() == kRecordEnd) {
         lines.pop_back();

@@ -2,9 +2,11 @@
 
 #include "platform/files/files.h"
 
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
+#include <iostream>
 #include <fstream>
 #include <functional>
 #include <sched.h>
@@ -271,6 +273,35 @@ TEST(ReplaceFiles, ARecordLeftByAKillIsFinishedItsWay)
     files::finishReplacing({first, second});
     EXPECT_EQ(ReadFile(first) + ReadFile(second), "old 1old 2");
     EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+}
+
+// A power cut anywhere in a pair's replacement, or in its completion at the next read, leaves
+// both old or both new once the next read has finished it: every state the model of
+// crashstates.h allows.
+TEST(ReplaceFiles, APowerCutAnywhereLeavesThePairOldOrNew)
+{
+    testsupport::ScratchDir dir("replace");
+    fs::create_directories(dir / "data_01");
+    const std::string first = (dir / "data_01" / "data7311.dat").string();
+    const std::string second = (dir / "data_01" / "data7312.dat").string();
+    WriteFile(first, "old 1");
+    WriteFile(second, "old 2");
+    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(dir.str());
+        ASSERT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::Done);
+        states = recorded.states();
+    }
+    std::cout << "a pair replaced: " << states.size() << " crash states\n";
+    testsupport::ScratchDir crash("crash");
+    const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [](const std::string& root) {
+        files::finishReplacingIn(root + "/data_01");
+        const std::string a = root + "/data_01/data7311.dat", b = root + "/data_01/data7312.dat";
+        const std::string pair = (fs::exists(a) ? ReadFile(a) : "-") + "," + (fs::exists(b) ? ReadFile(b) : "-");
+        return pair == "old 1,old 2" || pair == "new 1,new 2" ? std::string() : pair;
+    });
+    EXPECT_EQ(failures, "");
 }
 
 // A kill while the record itself was being written leaves its temporary file: the next
