@@ -578,13 +578,15 @@ std::string otherHolder(const std::string& file)
                  : std::string();
 }
 
+// The files of a commit are named from the record's folder, so that a root moved or copied
+// whole with its records finishes as well (a record of an earlier build names them whole).
 std::vector<std::string> commitFiles(const std::string& file)
 {
     std::vector<std::string> files;
     std::ifstream in(file + kCommitSuffix, std::ios::binary);
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
-            files.push_back(line);
+            files.push_back((fs::path(file).parent_path() / line).lexically_normal().string());
     return files;
 }
 
@@ -1322,7 +1324,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     for (const std::string& path : paths) {
         const files::Replaced recorded = files::replaceFile(path + kCommitSuffix, [&](std::ostream& out) {
             for (const std::string& p : paths)
-                out << p << '\n';
+                out << fs::path(p).lexically_relative(fs::path(path).parent_path()).string() << '\n';
         });
         if (recorded != files::Replaced::Done) {
             const std::string why = files::notWrittenText(path + kCommitSuffix, errno);
