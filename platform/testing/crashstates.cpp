@@ -345,7 +345,10 @@ void CrashStates::addState(const std::set<std::size_t>& applied, const std::map<
             } else {
                 const auto chosen = data.find(child);
                 Content bytes = chosen != data.end() ? chosen->second : node.current ? node.current : node.durable;
-                key += rel + "\n" + std::to_string(std::hash<std::string>()(*bytes)) + ":" + std::to_string(bytes->size()) + "\n";
+                auto hashed = hashes_.find(bytes.get());
+                if (hashed == hashes_.end())
+                    hashed = hashes_.emplace(bytes.get(), std::make_pair(bytes, std::hash<std::string>()(*bytes))).first;
+                key += rel + "\n" + std::to_string(hashed->second.second) + ":" + std::to_string(bytes->size()) + "\n";
                 state.files[rel] = std::move(bytes);
             }
         }

@@ -71,6 +71,7 @@ private:
     std::map<std::tuple<std::string, unsigned long, long, long>, Content> read_;
     std::map<int, Entries> current_, durable_;
     std::vector<Group> pending_;
+    std::map<const std::string*, std::pair<Content, std::size_t>> hashes_; // bytes kept alive: their hash
     std::map<std::string, State> states_; // by the tree's key
     std::vector<std::string> order_;      // keys in the order found
     std::size_t noted_ = 0;
