@@ -102,7 +102,6 @@ std::map<int, CrashStates::Entries> CrashStates::take()
 {
     std::map<int, Entries> tree;
     std::map<std::pair<unsigned long, unsigned long>, int> live;
-    const bool first = nodes_.empty();
     std::function<int(const std::string&)> visit = [&](const std::string& path) -> int {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
@@ -146,16 +145,8 @@ std::map<int, CrashStates::Entries> CrashStates::take()
         }
         return id;
     };
-    if (first) {
-        // The root is node 0.
-        visit(root_);
-    } else {
-        // The root keeps node 0 whatever it is.
-        struct stat st {};
-        if (::lstat(root_.c_str(), &st) == 0)
-            live_[{static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)}] = 0;
-        visit(root_);
-    }
+    // The root is node 0, taken first.
+    visit(root_);
     live_ = std::move(live);
     return tree;
 }
