@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,9 @@
 namespace files {
 
 namespace {
+
+// The batch of folder flushes of this thread, when one lives.
+thread_local BatchedFolderFlushes* batched = nullptr;
 
 // Removes the temporary file unless the rename took it.
 class TempFile {
@@ -195,6 +199,39 @@ bool flushToDisk(const std::string& name)
         return false;
     changed(Change::Flushed, name);
     return true;
+}
+
+BatchedFolderFlushes::BatchedFolderFlushes() : outer_(batched)
+{
+    batched = this;
+}
+
+BatchedFolderFlushes::~BatchedFolderFlushes()
+{
+    static_cast<void>(flush()); // what is left: a failure has no one left to tell
+    batched = outer_;
+}
+
+bool BatchedFolderFlushes::flush(std::string* failed)
+{
+    std::vector<std::string> folders;
+    folders.swap(folders_);
+    for (const std::string& folder : folders)
+        if (!flushToDisk(folder)) {
+            if (failed)
+                *failed = folder;
+            return false;
+        }
+    return true;
+}
+
+void batchFolderFlush(const std::string& path)
+{
+    const std::filesystem::path name(path);
+    const std::string folder = name.has_parent_path() ? name.parent_path().string() : std::string(".");
+    auto& folders = batched->folders_;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(folder);
 }
 
 bool flushFolderOf(const std::string& path)
@@ -446,6 +483,10 @@ Replaced placeTakingMode(const std::string& made, const std::string& target, con
     if (!files::rename(made, target))
         return Replaced::NotRenamed;
     // The new name is on the disk before anything that relies on it.
+    if (batched) {
+        batchFolderFlush(target);
+        return Replaced::Done;
+    }
     return flushFolderOf(target) ? Replaced::Done : Replaced::NotWritten;
 }
 

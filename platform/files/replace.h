@@ -63,6 +63,25 @@ enum class CopyMode { OfTarget, OfSource };
 // to the disk. False when it cannot be opened or the flush fails.
 [[nodiscard]] bool flushToDisk(const std::string& name);
 
+// While one lives, the flush of its folder that replaceFile, copyFile and putInPlace make on
+// this thread after their rename waits for flush(), which flushes each such folder once: for
+// an action that replaces many files in a few folders before its commit point. Going, it
+// flushes what is left.
+class BatchedFolderFlushes {
+public:
+    BatchedFolderFlushes();
+    ~BatchedFolderFlushes();
+    BatchedFolderFlushes(const BatchedFolderFlushes&) = delete;
+    BatchedFolderFlushes& operator=(const BatchedFolderFlushes&) = delete;
+    // False, with errno set and the folder named in `failed`, when a flush fails.
+    [[nodiscard]] bool flush(std::string* failed = nullptr);
+
+private:
+    std::vector<std::string> folders_;
+    BatchedFolderFlushes* outer_;
+    friend void batchFolderFlush(const std::string& path);
+};
+
 // Flushes the entries of the folder holding `path` (what was made, renamed or removed in
 // it) to the disk, so that a later step may rely on them after a power cut.
 [[nodiscard]] bool flushFolderOf(const std::string& path);
