@@ -573,7 +573,7 @@ void flushFolderOf(const std::string& file)
 // The other program that holds `file` open ("valmora (PID 123)"); empty when only this one does.
 std::string otherHolder(const std::string& file)
 {
-    const auto found = lockHolder(file, "FLOCK");
+    const auto found = detail::lockHolder(file, "FLOCK");
     return found ? (found->second.empty() ? std::string("?") : found->second) + " (PID " + std::to_string(found->first) + ")"
                  : std::string();
 }
