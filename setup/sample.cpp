@@ -190,9 +190,13 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         for (std::string& line : layOut(inParts))
             report.push_back(underRoot(line, making, options.root));
         importSample(making, sampleDir, report);
-        if (!fs::remove(mark))
+        // Every folder of the new root and what is in it is on the disk before the mark goes,
+        // and the root under its name before the settings name it.
+        if (!files::flushTree(making))
+            throw std::runtime_error(files::notWrittenText(making, errno));
+        if (!files::remove(mark.string()) || !files::flushToDisk(making))
             throw std::runtime_error("cannot remove " + mark.string());
-        if (!files::rename(making, options.root))
+        if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
         fs::remove_all(making, ec);

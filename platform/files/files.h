@@ -2,9 +2,31 @@
 // Names below the data root are found without regard to case: Windows-era batch files,
 // control files and settings spell one file several ways (SELMAR.INP, selmar.inp).
 // Every open, existence test, delete and rename goes through resolve().
+#include <functional>
 #include <string>
 
 namespace files {
+
+// What the file layer changes on the disk, and its flushes, told to the one observer a test
+// installs: the crash-state tests rebuild from it what a power cut could leave. A change
+// made outside this layer is seen at the next one it tells of.
+enum class Change { Made, Written, Flushed, Renamed, Removed };
+struct ChangeEvent {
+    Change what;
+    std::string path;
+    std::string to; // the new name of a rename
+};
+// `before` may fail the change with an errno of its own (a fault to test), 0 lets it be made;
+// `after` is told once it is made. Empty functions observe nothing.
+struct ChangeObserver {
+    std::function<int(const ChangeEvent&)> before;
+    std::function<void(const ChangeEvent&)> after;
+};
+void observeChanges(ChangeObserver observer);
+// For a layer below this one (the databases' files): tells the observer of a change made.
+void changed(Change what, const std::string& path, const std::string& to = {});
+// Asks the observer whether a change may be made; false with errno set when a test fails it.
+[[nodiscard]] bool mayChange(Change what, const std::string& path, const std::string& to = {});
 
 // ASCII letters only: Japanese names have no case, and folding them would need a locale.
 bool sameIgnoringCase(const std::string& a, const std::string& b);
@@ -21,5 +43,8 @@ bool remove(const std::string& path);
 [[nodiscard]] bool rename(const std::string& from, const std::string& to);
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
+// Removes a file or a folder with everything in it (a link is removed, not followed); false
+// with errno set when something stays.
+[[nodiscard]] bool removeAll(const std::string& path);
 
 } // namespace files

@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace files {
 
 namespace {
 
+// The batch of folder flushes of this thread, when one lives.
+thread_local BatchedFolderFlushes* batched = nullptr;
+
 // Removes the temporary file unless the rename took it.
 class TempFile {
 public:
@@ -25,7 +29,7 @@ public:
         // The cause of a failure outlives the clean-up, for the caller's message.
         const int cause = errno;
         if (!name_.empty())
-            ::unlink(name_.c_str());
+            files::remove(name_);
         errno = cause;
     }
     TempFile(const TempFile&) = delete;
@@ -51,9 +55,43 @@ mode_t creationMask()
     return mask;
 }
 
-// The record of a replaceFiles and the line that ends a whole one.
+// The record of a replaceFiles, its first line (the set goes forward, or back once its
+// failure has been told) and the line that ends a whole one.
 const char* const kRecordSuffix = ".replacing";
+const char* const kForward = "forward";
+const char* const kUndo = "undo";
 const char* const kRecordEnd = "end";
+
+// How a record names a file: from the record's folder, so that a folder moved or copied whole
+// with its record finishes as well.
+std::string nameFrom(const std::string& record, const std::string& path)
+{
+    return std::filesystem::path(path).lexically_relative(std::filesystem::path(record).parent_path()).string();
+}
+
+std::string pathFrom(const std::string& record, const std::string& name)
+{
+    return (std::filesystem::path(record).parent_path() / name).lexically_normal().string();
+}
+
+// Gives the reserved name `name` to the file `target` as well (a hard link), so that the
+// old file outlives a rename over it.
+bool linkOver(const std::string& target, const std::string& name)
+{
+    if (!files::remove(name) || !mayChange(Change::Made, name) || ::link(target.c_str(), name.c_str()) != 0)
+        return false;
+    changed(Change::Made, name);
+    return true;
+}
+
+// Puts the kept old file back over `target`.
+bool keepRenamed(TempFile& keep, const std::string& target)
+{
+    if (!files::rename(keep.name(), target))
+        return false;
+    keep.renamed();
+    return true;
+}
 
 // Flushed to the disk and given the permission bits of `modeOf` (the target when empty),
 // ready to be renamed over the target.
@@ -71,10 +109,13 @@ Replaced replaceTakingMode(const std::string& path, const std::function<void(std
 std::string reservePrivate(const std::string& prefix)
 {
     std::string name = prefix + "XXXXXX";
+    if (!mayChange(Change::Made, prefix))
+        return {};
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return {};
     ::close(fd);
+    changed(Change::Made, name);
     return name;
 }
 
@@ -98,6 +139,8 @@ std::vector<std::string> reservedWith(const std::string& prefix, bool folders)
 
 Replaced writeWhole(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
+    if (!mayChange(Change::Written, path))
+        return Replaced::NotWritten;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return Replaced::NotCreated;
@@ -112,6 +155,7 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
         errno = ENOSPC;
         return Replaced::NotWritten;
     }
+    changed(Change::Written, path);
     return Replaced::Done;
 }
 
@@ -145,11 +189,55 @@ Replaced putInPlace(const std::string& made, const std::string& target)
 
 bool flushToDisk(const std::string& name)
 {
+    if (!mayChange(Change::Flushed, name))
+        return false;
     const int fd = ::open(name.c_str(), O_RDONLY);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    if (::close(fd) != 0 || !synced)
+        return false;
+    changed(Change::Flushed, name);
+    return true;
+}
+
+BatchedFolderFlushes::BatchedFolderFlushes() : outer_(batched)
+{
+    batched = this;
+}
+
+BatchedFolderFlushes::~BatchedFolderFlushes()
+{
+    static_cast<void>(flush()); // what is left: a failure has no one left to tell
+    batched = outer_;
+}
+
+bool BatchedFolderFlushes::flush(std::string* failed)
+{
+    std::vector<std::string> folders;
+    folders.swap(folders_);
+    for (const std::string& folder : folders)
+        if (!flushToDisk(folder)) {
+            if (failed)
+                *failed = folder;
+            return false;
+        }
+    return true;
+}
+
+void batchFolderFlush(const std::string& path)
+{
+    const std::filesystem::path name(path);
+    const std::string folder = name.has_parent_path() ? name.parent_path().string() : std::string(".");
+    auto& folders = batched->folders_;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(folder);
+}
+
+bool flushFolderOf(const std::string& path)
+{
+    const std::filesystem::path name(path);
+    return flushToDisk(name.has_parent_path() ? name.parent_path().string() : std::string("."));
 }
 
 bool flushFolder(const std::string& folder)
@@ -165,14 +253,42 @@ bool flushFolder(const std::string& folder)
     return flushToDisk(folder);
 }
 
-Replaced replaceFiles(const std::vector<FileWrite>& writes)
+bool flushTree(const std::string& folder)
 {
+    std::error_code ec;
+    std::vector<std::string> below;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code e; it->symlink_status(e).type() == std::filesystem::file_type::directory)
+            below.push_back(it->path().string());
+    if (ec)
+        return false;
+    for (const std::string& sub : below)
+        if (!flushTree(sub))
+            return false;
+    return flushFolder(folder);
+}
+
+Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
+{
+    std::string failing;
+    // The name a failure met goes to the caller whichever way this returns.
+    struct Tell {
+        std::string& name;
+        std::string* to;
+        ~Tell()
+        {
+            if (to)
+                *to = name;
+        }
+    } tell{failing, failed};
     if (writes.empty())
         return Replaced::Done;
     std::vector<std::unique_ptr<TempFile>> temps;
+    std::vector<std::unique_ptr<TempFile>> keeps; // the old targets, linked under names of their own
     std::vector<std::string> targets;
     for (const FileWrite& write : writes) {
         targets.push_back(resolve(write.path));
+        failing = targets.back();
         temps.push_back(std::make_unique<TempFile>(targets.back()));
         if (!temps.back()->made())
             return Replaced::NotCreated;
@@ -182,33 +298,57 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes)
         const Replaced ready = readyToPlace(temps.back()->name(), targets.back());
         if (ready != Replaced::Done)
             return ready;
+        keeps.push_back(nullptr);
+        if (::access(targets.back().c_str(), F_OK) != 0)
+            continue;
+        keeps.back() = std::make_unique<TempFile>(targets.back());
+        if (!keeps.back()->made() || !linkOver(targets.back(), keeps.back()->name()))
+            return Replaced::NotCreated;
     }
+    // The new files and the old ones' links are on the disk before the record names them.
+    for (const std::string& target : targets)
+        if (failing = target; !flushFolderOf(target))
+            return Replaced::NotWritten;
     const std::string record = targets.front() + kRecordSuffix;
-    const Replaced recorded = replaceFile(record, [&](std::ostream& out) {
-        for (std::size_t i = 0; i < temps.size(); ++i)
-            out << temps[i]->name() << '\n' << targets[i] << '\n';
-        out << kRecordEnd << '\n';
-    });
+    failing = record;
+    const auto writeRecord = [&](const char* direction) {
+        return replaceFile(record, [&](std::ostream& out) {
+            out << direction << '\n';
+            const auto named = [&](const std::string& path) { return nameFrom(record, path); };
+            for (std::size_t i = 0; i < temps.size(); ++i)
+                out << named(temps[i]->name()) << '\n' << named(targets[i]) << '\n' << (keeps[i] ? named(keeps[i]->name()) : "") << '\n';
+            out << kRecordEnd << '\n';
+        });
+    };
+    const Replaced recorded = writeRecord(kForward);
     if (recorded != Replaced::Done)
         return recorded;
     for (std::size_t i = 0; i < temps.size(); ++i) {
-        if (std::rename(temps[i]->name().c_str(), targets[i].c_str()) == 0) {
+        if (files::rename(temps[i]->name(), targets[i])) {
             temps[i]->renamed();
             continue;
         }
         const int cause = errno;
+        failing = targets[i];
+        // A failure the user is told of leaves the old set: marked to be undone first, so
+        // that a kill meanwhile is undone at the next read too, then put back.
         if (i > 0) {
-            // Some targets are new already: the record and the files it names stay, so that
-            // finishReplacing completes the set rather than leave it half old, half new.
-            for (auto& temp : temps)
-                temp->renamed();
-        } else {
-            ::unlink(record.c_str());
+            // A record that cannot be marked still goes below, with the set put back.
+            static_cast<void>(writeRecord(kUndo));
+            for (std::size_t j = 0; j < i; ++j)
+                static_cast<void>(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]));
+            for (const std::string& target : targets)
+                static_cast<void>(flushFolderOf(target));
         }
+        files::remove(record);
         errno = cause;
         return Replaced::NotRenamed;
     }
-    ::unlink(record.c_str());
+    // The set is new on the disk before the record that could undo it goes.
+    for (const std::string& target : targets)
+        if (!flushFolderOf(target))
+            return Replaced::Done; // the record finishes it at the next read
+    files::remove(record);
     return Replaced::Done;
 }
 
@@ -223,18 +363,61 @@ void finishReplacing(const std::vector<std::string>& paths)
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
     }
-    if (!lines.empty() && lines.back() == kRecordEnd && lines.size() % 2 == 1)
-        for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-            if (::access(lines[i].c_str(), F_OK) == 0 && std::rename(lines[i].c_str(), lines[i + 1].c_str()) != 0)
-                return; // the record and its files stay for the next time
-    ::unlink(record.c_str());
-    // What a kill left: the new files of a set cut short before its record, and the record's
-    // own temporary file.
+    for (std::string& line : lines)
+        if (line != kForward && line != kUndo && line != kRecordEnd && !line.empty())
+            line = pathFrom(record, line);
+    std::vector<std::string> targets;
+    if (!lines.empty() && lines.back() == kRecordEnd) {
+        lines.pop_back();
+        // A record of an earlier build names new files and targets only, and goes forward.
+        const bool direction = !lines.empty() && (lines.front() == kForward || lines.front() == kUndo);
+        const bool undo = direction && lines.front() == kUndo;
+        const std::size_t first = direction ? 1 : 0, step = direction ? 3 : 2;
+        if ((lines.size() - first) % step == 0)
+            for (std::size_t i = first; i + step <= lines.size(); i += step) {
+                const std::string &made = lines[i], &target = lines[i + 1];
+                const std::string keep = step == 3 ? lines[i + 2] : std::string();
+                targets.push_back(target);
+                const bool placed = ::access(made.c_str(), F_OK) != 0;
+                bool done = true;
+                if (!undo && !placed)
+                    done = files::rename(made, target);
+                else if (undo && placed && !keep.empty())
+                    done = ::access(keep.c_str(), F_OK) != 0 || files::rename(keep, target);
+                else if (undo && placed)
+                    done = files::remove(target);
+                if (!done)
+                    return; // the record and its files stay for the next time
+            }
+        for (const std::string& target : targets)
+            if (!flushFolderOf(target))
+                return;
+    }
+    files::remove(record);
+    // What a kill left: the new files and old ones' links of the set, and the record's own
+    // temporary file.
     for (const std::string& left : reservedWith(record + kReplacingSuffix))
-        ::unlink(left.c_str());
+        files::remove(left);
     for (const std::string& path : paths)
         for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
-            ::unlink(left.c_str());
+            files::remove(left);
+    for (const std::string& target : targets)
+        for (const std::string& left : reservedWith(target + kReplacingSuffix))
+            files::remove(left);
+}
+
+void finishReplacingIn(const std::string& folder)
+{
+    std::error_code ec;
+    std::vector<std::string> records;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().string();
+        std::error_code e;
+        if (name.size() > std::strlen(kRecordSuffix) && name.ends_with(kRecordSuffix) && it->is_regular_file(e))
+            records.push_back(name);
+    }
+    for (const std::string& record : records)
+        finishReplacing({record.substr(0, record.size() - std::strlen(kRecordSuffix))});
 }
 
 std::string notWrittenText(const std::string& path, int err)
@@ -302,9 +485,14 @@ Replaced placeTakingMode(const std::string& made, const std::string& target, con
     const Replaced ready = readyToPlace(made, target, modeOf);
     if (ready != Replaced::Done)
         return ready;
-    if (std::rename(made.c_str(), target.c_str()) != 0)
+    if (!files::rename(made, target))
         return Replaced::NotRenamed;
-    return Replaced::Done;
+    // The new name is on the disk before anything that relies on it.
+    if (batched) {
+        batchFolderFlush(target);
+        return Replaced::Done;
+    }
+    return flushFolderOf(target) ? Replaced::Done : Replaced::NotWritten;
 }
 
 Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf)

@@ -63,28 +63,59 @@ enum class CopyMode { OfTarget, OfSource };
 // to the disk. False when it cannot be opened or the flush fails.
 [[nodiscard]] bool flushToDisk(const std::string& name);
 
+// While one lives, the flush of its folder that replaceFile, copyFile and putInPlace make on
+// this thread after their rename waits for flush(), which flushes each such folder once: for
+// an action that replaces many files in a few folders before its commit point. Going, it
+// flushes what is left.
+class BatchedFolderFlushes {
+public:
+    BatchedFolderFlushes();
+    ~BatchedFolderFlushes();
+    BatchedFolderFlushes(const BatchedFolderFlushes&) = delete;
+    BatchedFolderFlushes& operator=(const BatchedFolderFlushes&) = delete;
+    // False, with errno set and the folder named in `failed`, when a flush fails.
+    [[nodiscard]] bool flush(std::string* failed = nullptr);
+
+private:
+    std::vector<std::string> folders_;
+    BatchedFolderFlushes* outer_;
+    friend void batchFolderFlush(const std::string& path);
+};
+
+// Flushes the entries of the folder holding `path` (what was made, renamed or removed in
+// it) to the disk, so that a later step may rely on them after a power cut.
+[[nodiscard]] bool flushFolderOf(const std::string& path);
+
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
 // files written in place are whole on the disk before a record says they are. False when the
 // folder cannot be read or a flush fails; a file removed meanwhile is passed over.
 [[nodiscard]] bool flushFolder(const std::string& folder);
 
+// flushFolder for `folder` and every folder below it, for a tree of files written in place.
+[[nodiscard]] bool flushTree(const std::string& folder);
+
 // Files that belong together (the two of one result) replaced as one: every new file is
-// written whole beside its target first, then a record naming them, <first target>.replacing,
-// then each is renamed over its target and the record removed. A kill before the record
-// leaves the old files; a kill after it is finished by finishReplacing, so the set is old or
-// new. A rename that fails after the first keeps the record and the files not yet renamed, so
-// that finishReplacing completes the set; NotRenamed then.
+// written whole beside its target, and each old one linked under a name of its own, first;
+// then a record naming them, <first target>.replacing; then each is renamed over its target
+// and the record removed, each step on the disk before the next relies on it. A kill before
+// the record leaves the old files; a kill after it is finished by finishReplacing, so the set
+// is old or new. A rename that fails puts the files renamed before it back: NotRenamed, with
+// the old set in place at once and after any restart.
 struct FileWrite {
     std::string path;
     std::function<void(std::ostream&)> writer;
 };
-[[nodiscard]] Replaced replaceFiles(const std::vector<FileWrite>& writes);
+// `failed`, when given, takes the name of the file a failure met, for the message.
+[[nodiscard]] Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed = nullptr);
 
 // Before the files of a replaceFiles are read: finishes the replacement a kill or a failed
 // rename cut short after its record, and removes the new files of one cut short before (and
 // what a kill left of the record itself). A rename that fails here keeps the record for the
 // next time.
 void finishReplacing(const std::vector<std::string>& paths);
+// finishReplacing for every record in `folder`, at a program's start: what reads the files
+// without this program (an engine, another case's run) then finds whole sets too.
+void finishReplacingIn(const std::string& folder);
 
 // What a box says when a file cannot be written, from the errno its write met: the file
 // named, and the disk full, the disk or folder read-only, the file locked by another program

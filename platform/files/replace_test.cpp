@@ -1,8 +1,12 @@
 #include "platform/files/replace.h"
 
+#include "platform/files/files.h"
+
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
+#include <iostream>
 #include <fstream>
 #include <functional>
 #include <sched.h>
@@ -205,31 +209,109 @@ TEST(ReplaceFile, AFailureNamesTheFileAndItsCause)
     }
 }
 
-// A pair whose second rename fails (a folder in its place) keeps its record: the next read
-// finishes the pair instead of reading one new file beside one old one.
-TEST(ReplaceFiles, ARenameThatFailsAfterTheFirstIsFinishedBeforeTheNextRead)
+// A pair whose second rename fails (an I/O error, a folder in its place) is put back: the
+// failure the caller reports leaves the old pair, at once and after the next read; a new
+// file of the pair is removed with the rest.
+TEST(ReplaceFiles, ARenameThatFailsAfterTheFirstLeavesTheOldPair)
 {
     testsupport::ScratchDir dir("replace");
     const std::string first = (dir / "data7311.dat").string();
     const std::string second = (dir / "data7312.dat").string();
-    WriteFile(first, "old 1");
-    fs::create_directories(dir / "data7312.dat" / "inside");
     const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
-    EXPECT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::NotRenamed);
-    EXPECT_EQ(ReadFile(first), "new 1");
-    fs::remove_all(dir / "data7312.dat");
-    files::finishReplacing({first, second});
-    EXPECT_EQ(ReadFile(first), "new 1");
-    EXPECT_EQ(ReadFile(second), "new 2");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+    struct Case {
+        const char* name;
+        bool secondExists;
+    };
+    for (const Case& c : {Case{"both exist", true}, Case{"the second is new", false}}) {
+        WriteFile(first, "old 1");
+        fs::remove(second);
+        if (c.secondExists)
+            WriteFile(second, "old 2");
+        int renames = 0;
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Renamed && e.to == second && ++renames == 1 ? EIO : 0;
+                               },
+                               {}});
+        EXPECT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::NotRenamed) << c.name;
+        EXPECT_EQ(errno, EIO) << c.name;
+        files::observeChanges({});
+        const auto oldPair = [&] {
+            EXPECT_EQ(ReadFile(first), "old 1") << c.name;
+            EXPECT_EQ(fs::exists(second), c.secondExists) << c.name;
+            if (c.secondExists) {
+                EXPECT_EQ(ReadFile(second), "old 2") << c.name;
+            }
+            EXPECT_EQ(names(dir.path()), c.secondExists ? (std::vector<std::string>{"data7311.dat", "data7312.dat"})
+                                                         : (std::vector<std::string>{"data7311.dat"}))
+                << c.name;
+        };
+        oldPair();
+        files::finishReplacingIn(dir.str());
+        oldPair();
+    }
 
-    // The first rename failing changes nothing and leaves nothing.
+    // A folder in the first one's place changes nothing and leaves nothing.
     fs::create_directories(dir / "data7311.dat.dir");
     fs::remove(first);
     fs::rename(dir / "data7311.dat.dir", first);
-    EXPECT_EQ(files::replaceFiles({{first, text("newer 1")}, {second, text("newer 2")}}), files::Replaced::NotRenamed);
-    EXPECT_EQ(ReadFile(second), "new 2");
+    EXPECT_NE(files::replaceFiles({{first, text("newer 1")}, {second, text("newer 2")}}), files::Replaced::Done);
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat"}));
+}
+
+// A kill after the record is finished forward at the next read; one while the failed set was
+// being put back is put back.
+TEST(ReplaceFiles, ARecordLeftByAKillIsFinishedItsWay)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string first = (dir / "data7311.dat").string();
+    const std::string second = (dir / "data7312.dat").string();
+    const auto setUp = [&](const char* direction) {
+        WriteFile(first, "new 1"); // renamed already
+        WriteFile(first + ".replacing-keep01", "old 1");
+        WriteFile(second, "old 2");
+        WriteFile(second + ".replacing-made02", "new 2");
+        WriteFile(second + ".replacing-keep02", "old 2");
+        WriteFile(first + ".replacing", std::string(direction) + "\n" + first + ".replacing-made01\n" + first + "\n" + first +
+                                           ".replacing-keep01\n" + second + ".replacing-made02\n" + second + "\n" + second +
+                                           ".replacing-keep02\nend\n");
+    };
+    setUp("forward");
+    files::finishReplacingIn(dir.str());
+    EXPECT_EQ(ReadFile(first) + ReadFile(second), "new 1new 2");
     EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+    setUp("undo");
+    files::finishReplacing({first, second});
+    EXPECT_EQ(ReadFile(first) + ReadFile(second), "old 1old 2");
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"data7311.dat", "data7312.dat"}));
+}
+
+// A power cut anywhere in a pair's replacement, or in its completion at the next read, leaves
+// both old or both new once the next read has finished it: every state the model of
+// crashstates.h allows.
+TEST(ReplaceFiles, APowerCutAnywhereLeavesThePairOldOrNew)
+{
+    testsupport::ScratchDir dir("replace");
+    fs::create_directories(dir / "data_01");
+    const std::string first = (dir / "data_01" / "data7311.dat").string();
+    const std::string second = (dir / "data_01" / "data7312.dat").string();
+    WriteFile(first, "old 1");
+    WriteFile(second, "old 2");
+    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(dir.str());
+        ASSERT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::Done);
+        states = recorded.states();
+    }
+    std::cout << "a pair replaced: " << states.size() << " crash states\n";
+    testsupport::ScratchDir crash("crash");
+    const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [](const std::string& root) {
+        files::finishReplacingIn(root + "/data_01");
+        const std::string a = root + "/data_01/data7311.dat", b = root + "/data_01/data7312.dat";
+        const std::string pair = (fs::exists(a) ? ReadFile(a) : "-") + "," + (fs::exists(b) ? ReadFile(b) : "-");
+        return pair == "old 1,old 2" || pair == "new 1,new 2" ? std::string() : pair;
+    });
+    EXPECT_EQ(failures, "");
 }
 
 // A kill while the record itself was being written leaves its temporary file: the next

@@ -20,9 +20,9 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <strings.h>
 #include <cstdio>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -126,8 +126,9 @@ std::vector<std::string> connectionFiles(sqlite3* db)
 }
 
 // Another process holding a lock on the database file, from the system's table of locks
-// (SQLite locks byte ranges of the file; this process's own locks never stop it).
-std::optional<std::pair<long, std::string>> lockHolder(const std::string& file)
+// (SQLite locks byte ranges of the file, "POSIX"; this layer locks it whole while it is open,
+// "FLOCK"; this process's own locks never stop it).
+std::optional<std::pair<long, std::string>> lockHolder(const std::string& file, const std::string& lockKind = "POSIX")
 {
     struct stat st {};
     if (file.empty() || ::stat(file.c_str(), &st) != 0)
@@ -138,7 +139,7 @@ std::optional<std::pair<long, std::string>> lockHolder(const std::string& file)
         std::istringstream fields(line);
         std::string number, kind, mode, access, device;
         long pid = 0;
-        if (!(fields >> number >> kind >> mode >> access >> pid >> device) || kind != "POSIX" || pid == long(::getpid()))
+        if (!(fields >> number >> kind >> mode >> access >> pid >> device) || kind != lockKind || pid == long(::getpid()))
             continue;
         unsigned major = 0, minor = 0;
         unsigned long long inode = 0;
@@ -451,23 +452,104 @@ sqlite3_vfs* baseVfs()
     return base;
 }
 
+// Every file SQLite opens is seen through this one, so that its flushes and new files reach
+// the file layer's observer (the crash-state tests) as the programs' own files do.
+struct ToldFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    const char* path; // SQLite keeps the name until the file is closed; null for a temporary
+    bool folderToFlush; // a new journal: SQLite flushes its folder with its first sync
+};
+
+ToldFile& told(sqlite3_file* f)
+{
+    return *reinterpret_cast<ToldFile*>(f);
+}
+
+sqlite3_file* realOf(sqlite3_file* f)
+{
+    return told(f).real;
+}
+
+int toldSync(sqlite3_file* f, int flags)
+{
+    const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
+    ToldFile& t = told(f);
+    if (rc == SQLITE_OK && t.path) {
+        files::changed(files::Change::Flushed, t.path);
+        if (t.folderToFlush)
+            files::changed(files::Change::Flushed, fs::path(t.path).parent_path().string());
+        t.folderToFlush = false;
+    }
+    return rc;
+}
+
+const sqlite3_io_methods toldMethods = {
+    3,
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); },
+    toldSync,
+    [](sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
+    [](sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags); },
+    [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); },
+    [](sqlite3_file* f, int remove) { return realOf(f)->pMethods->xShmUnmap(realOf(f), remove); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return realOf(f)->pMethods->xFetch(realOf(f), o, n, out); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), o, p); },
+};
+
+int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    ToldFile& t = told(f);
+    t.real = reinterpret_cast<sqlite3_file*>(&t + 1);
+    t.path = name;
+    const bool made = (flags & SQLITE_OPEN_CREATE) != 0;
+    t.folderToFlush = made && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
+    const int rc = baseVfs()->xOpen(baseVfs(), name, t.real, flags, outFlags);
+    f->pMethods = t.real->pMethods ? &toldMethods : nullptr;
+    if (rc == SQLITE_OK && made && name)
+        files::changed(files::Change::Made, name);
+    return rc;
+}
+
 int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
 {
     {
         std::lock_guard<std::mutex> lock(heldMutex);
         if (heldJournals.count(path)) {
-            return files::rename(path, std::string(path) + ".held") ? SQLITE_OK : SQLITE_IOERR_DELETE;
+            // The journal held is on the disk under its new name before the commit goes on.
+            return files::rename(path, std::string(path) + ".held") && files::flushFolderOf(path) ? SQLITE_OK
+                                                                                              : SQLITE_IOERR_DELETE;
         }
     }
-    return baseVfs()->xDelete(baseVfs(), path, syncDir);
+    const int rc = baseVfs()->xDelete(baseVfs(), path, syncDir);
+    if (rc == SQLITE_OK) {
+        files::changed(files::Change::Removed, path);
+        if (syncDir)
+            files::changed(files::Change::Flushed, fs::path(path).parent_path().string());
+    }
+    return rc;
 }
 
-// The system's VFS but for the deletion of a held journal; every database is opened on it.
+// The system's VFS but for the deletion of a held journal, its files seen through ToldFile;
+// every database is opened on it.
 const char* holdingVfs()
 {
     static sqlite3_vfs vfs = [] {
         sqlite3_vfs copy = *baseVfs();
         copy.zName = "jet-holding";
+        copy.szOsFile = int(sizeof(ToldFile)) + baseVfs()->szOsFile;
+        copy.xOpen = toldOpen;
         copy.xDelete = holdingDelete;
         copy.pNext = nullptr;
         return copy;
@@ -485,16 +567,26 @@ std::string heldJournal(const std::string& file)
 // failed flush leaves the decision to the next open, as a kill would.
 void flushFolderOf(const std::string& file)
 {
-    static_cast<void>(files::flushToDisk(fs::path(file).parent_path().string()));
+    static_cast<void>(files::flushFolderOf(file));
 }
 
+// The other program that holds `file` open ("valmora (PID 123)"); empty when only this one does.
+std::string otherHolder(const std::string& file)
+{
+    const auto found = detail::lockHolder(file, "FLOCK");
+    return found ? (found->second.empty() ? std::string("?") : found->second) + " (PID " + std::to_string(found->first) + ")"
+                 : std::string();
+}
+
+// The files of a commit are named from the record's folder, so that a root moved or copied
+// whole with its records finishes as well (a record of an earlier build names them whole).
 std::vector<std::string> commitFiles(const std::string& file)
 {
     std::vector<std::string> files;
     std::ifstream in(file + kCommitSuffix, std::ios::binary);
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
-            files.push_back(line);
+            files.push_back((fs::path(file).parent_path() / line).lexically_normal().string());
     return files;
 }
 
@@ -508,7 +600,9 @@ void finishCommit(const std::string& file)
         return;
     const std::vector<std::string> members = commitFiles(file);
     if (!members.empty()) {
-        const bool undo = fs::exists(heldJournal(members.front()), ec);
+        // The first file's journal still under its own name is a rename to held that a power
+        // cut took back: its file is put back by SQLite, so the others are too.
+        const bool undo = fs::exists(heldJournal(members.front()), ec) || fs::exists(members.front() + "-journal", ec);
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
             const std::string held = heldJournal(*it);
             if (!fs::exists(held, ec))
@@ -517,15 +611,15 @@ void finishCommit(const std::string& file)
             if (undo)
                 static_cast<void>(files::rename(held, *it + "-journal"));
             else
-                ::unlink(held.c_str());
+                files::remove(held);
             flushFolderOf(*it);
         }
     }
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        ::unlink((*it + kCommitSuffix).c_str());
-    ::unlink((file + kCommitSuffix).c_str());
+        files::remove(*it + kCommitSuffix);
+    files::remove(file + kCommitSuffix);
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        ::unlink(left.c_str());
+        files::remove(left);
 }
 
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
@@ -1203,12 +1297,34 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            ::unlink((*it + kCommitSuffix).c_str());
+            files::remove(*it + kCommitSuffix);
     };
+    // A program reading either file while they commit, or after a kill cut the commit short,
+    // would see one new and one old: the files are this program's alone until it is done, and
+    // the commit is refused while another program holds one open.
+    struct Alone {
+        std::vector<int> fds;
+        ~Alone()
+        {
+            for (const int fd : fds)
+                ::flock(fd, LOCK_SH);
+        }
+    } alone;
+    for (const auto& db : dbs) {
+        if (::flock(db->lockFd_, LOCK_EX | LOCK_NB) == 0) {
+            alone.fds.push_back(db->lockFd_);
+            continue;
+        }
+        // The shared lock may have gone with the attempt.
+        ::flock(db->lockFd_, LOCK_SH | LOCK_NB);
+        if (const std::string holder = otherHolder(db->path()); !holder.empty())
+            throw Error(ErrFileInUse, "ファイル '" + db->path() + "' は " + holder +
+                                          " が開いているため、変更を保存できません。そのプログラムを終了してから、もう一度保存してください。");
+    }
     for (const std::string& path : paths) {
         const files::Replaced recorded = files::replaceFile(path + kCommitSuffix, [&](std::ostream& out) {
             for (const std::string& p : paths)
-                out << p << '\n';
+                out << fs::path(p).lexically_relative(fs::path(path).parent_path()).string() << '\n';
         });
         if (recorded != files::Replaced::Done) {
             const std::string why = files::notWrittenText(path + kCommitSuffix, errno);
@@ -1239,6 +1355,16 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         for (const std::string& path : paths)
             heldJournals.erase(path + "-journal");
     }
+    // Every held journal is on the disk under its held name before the one moment the change
+    // takes effect in every file, and that moment is on the disk before the commit is done.
+    if (!failed)
+        for (const std::string& path : paths)
+            if (!files::flushFolderOf(path)) {
+                failed = std::make_exception_ptr(Error(ErrEngine, files::notWrittenText(path, errno)));
+                break;
+            }
+    if (!failed && !files::remove(heldJournal(paths.front())))
+        failed = std::make_exception_ptr(Error(ErrEngine, files::notWrittenText(heldJournal(paths.front()), errno)));
     if (failed) {
         // The files committed so far are put back from their held journals at their next
         // read; the rest stay open for the guard to roll back.
@@ -1250,8 +1376,6 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
             }
         std::rethrow_exception(failed);
     }
-    // The moment the change takes effect in every file.
-    ::unlink(heldJournal(paths.front()).c_str());
     flushFolderOf(paths.front());
     finishCommit(paths.front());
 }

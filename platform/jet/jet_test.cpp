@@ -1,4 +1,5 @@
 #include "platform/jet/jet.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <tuple>
 
@@ -725,6 +727,91 @@ TEST_F(JetTest, AWriteTransactionWaitsForAnotherProgramsAndNamesItWhenTheWaitRun
     ::waitpid(other, &status, 0);
     EXPECT_EQ(master->transactionDepth(), 0);
     EXPECT_EQ(count(*master, "河川"), 2);
+}
+
+// A power cut anywhere in a change over two databases in two folders (the data program's
+// edit of the master and result databases), or in the finishing of it at the next open,
+// leaves both files old or both new once they are opened again: every state the model of
+// crashstates.h allows, SQLite's own journals and syncs included.
+TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew)
+{
+    fs::create_directories(dir / "workdata");
+    riverDb("Master.MDB")->close();
+    riverDb("workdata/result.MDB")->close();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(dir.string());
+        Workspace ws;
+        auto master = ws.openDatabase(file("Master.MDB"));
+        auto result = ws.openDatabase(file("workdata/result.MDB"));
+        Transaction trans(ws);
+        addRiver(*master, 1, "flow", 1);
+        addRiver(*result, 1, "flow", 1);
+        trans.commit();
+        states = recorded.states();
+    }
+    std::cout << "a commit over two databases: " << states.size() << " crash states\n";
+    testsupport::ScratchDir crash("crash");
+    const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+        // Either file may be opened first.
+        std::string found;
+        for (const bool masterFirst : {true, false}) {
+            const std::string copy = root + (masterFirst ? "" : ".copy");
+            if (!masterFirst)
+                fs::copy(root, copy, fs::copy_options::recursive);
+            const std::vector<std::string> order = masterFirst ? std::vector<std::string>{"Master.MDB", "workdata/result.MDB"}
+                                                               : std::vector<std::string>{"workdata/result.MDB", "Master.MDB"};
+            std::map<std::string, std::shared_ptr<Database>> open;
+            for (const std::string& name : order)
+                open[name] = Database::open(copy + "/" + name);
+            const long m = count(*open["Master.MDB"], "河川"), r = count(*open["workdata/result.MDB"], "河川");
+            if (m != r)
+                found += "master " + std::to_string(m) + ", result " + std::to_string(r) + (masterFirst ? " (master first) " : " (result first) ");
+        }
+        return found;
+    });
+    EXPECT_EQ(failures, "");
+}
+
+// With another program holding one of the files open, a commit over two is refused naming
+// the program: it would read one file new and the other old if a kill cut the commit short.
+TEST_F(JetTest, ACommitOverTwoDatabasesIsRefusedWhileAnotherProgramHoldsOne)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        auto held = Database::open(file("Master.MDB"));
+        if (::write(ready[1], "x", 1) == 1)
+            ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    {
+        Workspace ws;
+        auto master = ws.openDatabase(file("Master.MDB"));
+        auto result = ws.openDatabase(file("result.MDB"));
+        Transaction trans(ws);
+        addRiver(*master, 1, "flow", 1);
+        addRiver(*result, 1, "flow", 1);
+        try {
+            trans.commit();
+            ADD_FAILURE() << "committed";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("'" + file("Master.MDB") + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("(PID " + std::to_string(other) + ")"), std::string::npos) << e.what();
+        }
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 0);
+    EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 0);
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could

@@ -1,5 +1,6 @@
 #include "platform/lzh/lzh.h"
 
+#include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/text/cp932.h"
 #include "platform/lzh/lh5.h"
@@ -293,6 +294,8 @@ fs::path SafeFolder(const fs::path& root, const fs::path& relative, const std::s
         if (fs::is_symlink(st)) throw Error(archive + ": リンクを通しては書けません: " + at.string());
         if (!fs::exists(st) && !fs::create_directory(at, ec) && !fs::is_directory(at))
             throw Error(archive + ": フォルダを作れません: " + at.string());
+        if (!fs::exists(st))
+            files::changed(files::Change::Made, at.string());
         if (!fs::is_directory(fs::symlink_status(at, ec))) throw Error(archive + ": フォルダではありません: " + at.string());
     }
     return at;
@@ -330,6 +333,7 @@ void ExtractFile(Reader& r, const Entry& e, const fs::path& root, std::uint16_t 
         written = false;
     }
     if (!written) throw Error(files::notWrittenText(target.string(), cause));
+    files::changed(files::Change::Written, target.string());
     if (total != e.size || crc != expectedCrc) throw Error(r.archive + ": データが壊れています: " + e.path);
 }
 
@@ -357,9 +361,7 @@ void Archive(const std::string& archive, const std::string& folder)
 void Extract(const std::string& archive, const std::string& folder)
 {
     std::vector<Entry> entries = List(archive); // every name is checked before anything is written
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) throw Error("フォルダを作れません: " + folder);
+    if (!files::makeDirectories(folder)) throw Error("フォルダを作れません: " + folder);
     Reader r(archive);
     std::size_t index = 0;
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {
@@ -371,6 +373,8 @@ void Extract(const std::string& archive, const std::string& folder)
             ExtractFile(r, e, folder, h->crc);
     }
     if (index != entries.size()) throw Error(archive + ": アーカイブが途中で終わっています");
+    // Written in place: on the disk, names and bytes, before anyone relies on them.
+    if (!files::flushTree(folder) || !files::flushFolderOf(folder)) throw Error(files::notWrittenText(folder, errno));
 }
 
 bool Archiver::SetBackGroundMode(int mode)

@@ -1,8 +1,10 @@
 #include "setup/dataroot/batchfiles.h"
 
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 
-#include <fstream>
+#include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 namespace setup {
@@ -50,13 +52,13 @@ void installBatchFiles(const std::string& simulateDir, std::vector<std::string>&
 {
     for (const BatchFile& b : installedBatchFiles()) {
         const std::string path = simulateDir + "/" + b.name;
-        if (files::exists(path))
+        // A batch the user changed is kept; an empty one (what a power cut may leave of an
+        // earlier install) is written again.
+        std::error_code ec;
+        if (files::exists(path) && std::filesystem::file_size(files::resolve(path), ec) > 0)
             continue;
-        std::ofstream out(path, std::ios::binary);
-        out << b.text;
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + path);
+        if (files::replaceFile(path, [&](std::ostream& out) { out << b.text; }) != files::Replaced::Done)
+            throw std::runtime_error(files::notWrittenText(path, errno));
         report.push_back("installed " + path);
     }
 }

@@ -102,8 +102,18 @@ void addMissingPrintAreas(const std::string& simulate, std::vector<std::string>&
 
 void makeFolder(const std::string& path)
 {
+    // The folders made are on the disk, each in the one above it, before anything relies on
+    // them.
+    fs::path existing = fs::path(files::resolve(path));
+    std::error_code ec;
+    while (existing.has_parent_path() && existing != existing.parent_path() && !fs::exists(existing, ec))
+        existing = existing.parent_path();
     if (!files::makeDirectories(path))
         throw std::runtime_error("cannot make the folder " + path);
+    const fs::path made = fs::path(files::resolve(path));
+    for (fs::path at = made; at != existing && at.has_parent_path() && at != at.parent_path(); at = at.parent_path())
+        if (!files::flushFolderOf(at.string()))
+            throw std::runtime_error(files::notWrittenText(at.string(), errno));
 }
 
 // A database is made under a temporary name and put in place whole (flushed, then renamed),

@@ -140,6 +140,22 @@ TEST_F(SetupTest, ProgramsAreInstalledIntoBinWhenTheyDiffer)
     EXPECT_EQ(setup::layOut(o), std::vector<std::string>{"installed " + (dir / "r/Bin/Pavlek").string()});
 }
 
+// A batch left empty (what a power cut may leave of an install) is written again by the next
+// run; one the user changed is kept.
+TEST_F(SetupTest, AnEmptyBatchIsWrittenAgainAndAChangedOneKept)
+{
+    setup::Options o{(dir / "r").string(), "", (dir / "win").string()};
+    setup::layOut(o);
+    const fs::path flow = dir / "r/simulate/Flowbat.bat", kasyo = dir / "r/simulate/Kasyo.Bat";
+    const std::string installed = testsupport::ReadFile(flow.string());
+    ASSERT_FALSE(installed.empty());
+    std::ofstream(flow, std::ios::trunc).close();
+    std::ofstream(kasyo, std::ios::trunc) << "@echo off\r\nrem mine\r\n";
+    EXPECT_EQ(setup::layOut(o), std::vector<std::string>{"installed " + flow.string()});
+    EXPECT_EQ(testsupport::ReadFile(flow.string()), installed);
+    EXPECT_EQ(testsupport::ReadFile(kasyo.string()), "@echo off\r\nrem mine\r\n");
+}
+
 TEST_F(SetupTest, AnOlderMasterGainsTheDataProgramsQueriesAndNothingElse)
 {
     setup::Options o{(dir / "r").string(), "", (dir / "win").string()};

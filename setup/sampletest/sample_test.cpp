@@ -5,7 +5,9 @@
 #include "platform/settings/settings.h"
 
 #include "platform/jet/jet.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
+#include "shared/common/apppaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -210,6 +213,61 @@ TEST_F(SampleRoot, ARootLeftUnfinishedIsSetAsideNeverRemoved)
         << testsupport::ReadFile(out.string());
     EXPECT_EQ(testsupport::ReadFile((root / "Master/Master.MDB").string()), sample);
     EXPECT_FALSE(fs::exists(root / ".sample-unfinished"));
+}
+
+// A power cut anywhere in a run leaves a root that the next start takes for whole only when
+// it is: once the unfinished mark is gone or the settings name the root, every folder and file
+// of the root is as the whole run left it (the batches written, the databases committed);
+// before that, the mark or the root's absence has the next run lay it out again.
+TEST_F(SampleRoot, APowerCutAnywhereLeavesARootWholeOrToBeLaidOutAgain)
+{
+    const fs::path root = dir / "r";
+    setup::Options options;
+    options.root = root.string();
+    options.windowsDirectory = (dir / "win").string();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(dir.string());
+        setup::layOutWithSample(options, SAMPLE_DIR);
+        states = recorded.states();
+    }
+    std::map<std::string, std::string> files;
+    std::set<std::string> folders{"r"};
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), dir).string();
+        if (e.is_directory())
+            folders.insert(rel);
+        else
+            files[rel] = testsupport::ReadFile(e.path().string());
+    }
+    std::cout << "a set-up run: " << states.size() << " crash states\n";
+    const std::string mark = std::string("r/") + apppaths::kUnfinishedRootMark;
+    std::string failures;
+    for (const auto& state : states) {
+        const auto davidaz = state.files.find("win/davidaz.ini");
+        const bool named = davidaz != state.files.end() && davidaz->second->find(root.string()) != std::string::npos;
+        if (!state.folders.count("r") || (state.files.count(mark) && !named))
+            continue;
+        std::map<std::string, std::string> inRoot;
+        std::set<std::string> foldersInRoot;
+        for (const auto& [path, bytes] : state.files)
+            if (path.rfind("r/", 0) == 0)
+                inRoot[path] = *bytes;
+        for (const std::string& folder : state.folders)
+            if (folder == "r" || folder.rfind("r/", 0) == 0)
+                foldersInRoot.insert(folder);
+        if (inRoot == files && foldersInRoot == folders)
+            continue;
+        std::string differ;
+        for (const auto& [path, bytes] : files)
+            if (!inRoot.count(path) || inRoot.at(path) != bytes)
+                differ += " " + path;
+        for (const auto& [path, bytes] : inRoot)
+            if (!files.count(path))
+                differ += " +" + path;
+        failures += state.how + (named ? ", named:" : ":") + differ + (foldersInRoot == folders ? "" : " (folders)") + "\n";
+    }
+    EXPECT_EQ(failures, "");
 }
 
 TEST_F(SampleRoot, AFaultySampleLeavesNoRootAndNamesTheFile)

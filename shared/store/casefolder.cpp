@@ -55,6 +55,18 @@ void Stage::Begin()
         throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
     if (!files::makeDirectories(folder_))
         throw msg::error(msg::ErrPathNotFound, " " + folder_);
+    // The folder set aside and the new one are on the disk before the record says the new
+    // one is whole.
+    if (!files::flushFolderOf(folder_))
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
+}
+
+void Stage::SetAside()
+{
+    if (!aside_.empty() && !files::rename(folder_, aside_))
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
+    if (!files::flushFolderOf(folder_))
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
 }
 
 bool Stage::Commit()
@@ -74,17 +86,20 @@ bool Stage::Commit()
             complete = false;
         }
     }
-    if (complete && fs::remove_all(aside_, ec) == static_cast<std::uintmax_t>(-1)) {
-        errno = ec.value();
+    // The condition sets are in the new folder on the disk before the folder that held them
+    // goes, and that is gone on the disk before the record that names it.
+    if (complete && !files::flushToDisk(folder_))
         complete = false;
-    }
+    if (complete && !files::removeAll(aside_))
+        complete = false;
+    if (complete && !files::flushFolderOf(aside_))
+        complete = false;
     return complete;
 }
 
 bool Stage::DropAside()
 {
-    std::error_code ec;
-    return aside_.empty() || (fs::remove_all(aside_, ec), !ec);
+    return aside_.empty() || (files::removeAll(aside_) && files::flushFolderOf(aside_));
 }
 
 void Stage::Rollback()
@@ -92,10 +107,12 @@ void Stage::Rollback()
     std::error_code ec;
     if (!aside_.empty() && !fs::exists(aside_, ec))
         return;
-    fs::remove_all(folder_, ec);
-    // A folder that cannot be put back stays aside under the name the save recorded.
+    // What cannot be removed or put back stays for the next start, under the name recorded.
+    static_cast<void>(files::removeAll(folder_));
     if (!aside_.empty())
         static_cast<void>(files::rename(aside_, folder_));
+    // Put back on the disk before the record that names it goes.
+    static_cast<void>(files::flushFolderOf(folder_));
 }
 
 } // namespace casefolder

@@ -21,6 +21,9 @@ public:
     // Sets an existing folder aside and makes the folder anew, empty. Throws when neither
     // can be done, or when the existing folder cannot be written (it could not be cleared).
     void Begin();
+    // Sets an existing folder aside alone (a case being deleted), on the disk before it
+    // returns. Throws when it cannot.
+    void SetAside();
     // Moves the set-aside subfolders into the new folder and deletes the set-aside folder;
     // false when something could not be moved or deleted (what remains stays aside; errno
     // tells why).

@@ -73,10 +73,10 @@ bool read(const std::string& path, Entry& entry)
         lines.push_back(unescaped(line));
     // A save's record has no eleventh line.
     if (lines.size() < 10 || lines.size() > 11 || (lines[0] != "building" && lines[0] != "written") ||
-        (lines.size() == 11 && lines[10] != "import"))
+        (lines.size() == 11 && lines[10] != "import" && lines[10] != "delete"))
         return false;
     entry.phase = lines[0] == "written" ? Entry::Phase::Written : Entry::Phase::Building;
-    entry.kind = lines.size() == 11 ? Entry::Kind::Import : Entry::Kind::Save;
+    entry.kind = lines.size() == 10 ? Entry::Kind::Save : lines[10] == "import" ? Entry::Kind::Import : Entry::Kind::Delete;
     entry.asideName = lines[1];
     RegistryRow& row = entry.row;
     row.date = lines[3];
@@ -109,6 +109,8 @@ void Write(const std::string& rootDir, const Entry& entry)
             << escaped(row.memo) << '\n';
         if (entry.kind == Entry::Kind::Import)
             out << "import\n";
+        else if (entry.kind == Entry::Kind::Delete)
+            out << "delete\n";
     });
     if (result != files::Replaced::Done)
         throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(PathOf(rootDir, row.caseNo), errno));
@@ -116,8 +118,7 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    std::error_code ec;
-    fs::remove(PathOf(rootDir, caseNo), ec);
+    files::remove(PathOf(rootDir, caseNo));
 }
 
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -136,6 +137,60 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
     trans.commit();
+    // SQLite removes its journal at the commit without flushing the folder: the registration is
+    // on the disk before the record that would make it again goes. The commit stands whatever
+    // the flush meets.
+    static_cast<void>(files::flushFolderOf(index.path()));
+}
+
+namespace {
+
+void unregister(jet::Database& index, std::int16_t caseNo)
+{
+    jet::Transaction trans(index);
+    index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
+    trans.commit();
+    // As for a registration: on the disk before the record goes.
+    static_cast<void>(files::flushFolderOf(index.path()));
+}
+
+// The steps of a delete after its record, again from the start as often as needed: the
+// folder set aside (unless it is already, or there was none), the row deleted, the folder
+// removed. False when the folder could not be removed (errno tells why).
+bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::string& folder, std::int16_t caseNo)
+{
+    std::error_code ec;
+    if (!stage.AsideName().empty() && fs::exists(fs::symlink_status(folder, ec)))
+        stage.SetAside();
+    unregister(index, caseNo);
+    return stage.DropAside();
+}
+
+} // namespace
+
+void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo)
+{
+    const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir, caseNo));
+    std::error_code ec;
+    // A folder that is a link goes as a link: the stage sets it aside by name.
+    const bool present = fs::exists(fs::symlink_status(folder, ec));
+    casefolder::Stage stage(folder, present ? fs::path(folder).filename().string() + ".delete" : std::string());
+    Entry entry{Entry::Phase::Written, stage.AsideName(), RegistryRow{}, Entry::Kind::Delete};
+    entry.row.caseNo = caseNo;
+    Write(rootDir, entry);
+    try {
+        stage.SetAside();
+        unregister(index, caseNo);
+    } catch (...) {
+        // Nothing deleted yet: the case stays as it was.
+        stage.Rollback();
+        Remove(rootDir, caseNo);
+        throw;
+    }
+    const std::string aside = (fs::path(folder).parent_path() / stage.AsideName()).string();
+    if (!stage.DropAside())
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(aside, errno));
+    Remove(rootDir, caseNo);
 }
 
 std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
@@ -147,7 +202,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     static const std::regex unfinished(R"(data_\d+\.saving\.replacing-\w{6})", std::regex::icase);
     // What an import builds or sets aside beside the case folder, and its archive copy
     // while it is being made.
-    static const std::regex importLeftover(R"(data_\d+\.(import\d+(\.lzh(\.replacing-\w{6})?)?|old\d+))", std::regex::icase);
+    static const std::regex importLeftover(R"(data_\d+\.(import\d+(\.lzh(\.replacing-\w{6})?)?|old\d+|delete))", std::regex::icase);
     // A save's previous folder, set aside.
     static const std::regex saveAside(R"(data_\d+\.save\d+)", std::regex::icase);
     std::error_code ec;
@@ -176,7 +231,9 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         try {
             casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
             bool done = true;
-            if (entry.phase == Entry::Phase::Written) {
+            if (entry.kind == Entry::Kind::Delete) {
+                done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo);
+            } else if (entry.phase == Entry::Phase::Written) {
                 Register(index, entry.row, entry.kind);
                 done = entry.kind == Entry::Kind::Save ? stage.Commit() : stage.DropAside();
             } else {
@@ -196,7 +253,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     };
     for (const fs::path& path : leftovers)
         if (!named(path))
-            fs::remove_all(path, ec);
+            static_cast<void>(files::removeAll(path.string())); // else left for the next start
     // A previous folder that no record names any more (its save was registered while it
     // could not be cleared) is cleared as that save would have: its condition sets join
     // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
@@ -210,6 +267,12 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         else
             static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit());
     }
+    // Files replaced as one (a run's result pair) that a kill cut short are whole before any
+    // program reads them.
+    static const std::regex caseName(R"(data_\d+)", std::regex::icase);
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (std::regex_match(entry.path().filename().string(), caseName) && entry.is_directory())
+            files::finishReplacingIn(entry.path().string());
     return found;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The record of a case save or archive import in progress, kept beside the case folders as
-// "data_NN.saving". A save writes it before it sets the previous case aside, marks it
+// The record of a case save, archive import or delete in progress, kept beside the case
+// folders as "data_NN.saving". A save writes it before it sets the previous case aside, marks it
 // written once the new folder is complete, then registers the case; a save that a kill
 // cut short is finished or undone at the next start from this record, so that the case
 // list and the case folders always agree and no saved case is lost. An import does the
@@ -33,8 +33,8 @@ struct Entry {
     enum class Phase { Building, Written };
     // A save registers the case in the calculation ranges as well and keeps the previous
     // folder's condition sets; an import registers the row alone and drops the previous
-    // folder whole.
-    enum class Kind { Save, Import };
+    // folder whole; a delete (always written) deletes the row and drops the folder set aside.
+    enum class Kind { Save, Import, Delete };
     Phase phase = Phase::Building;
     std::string asideName; // the previous save's folder while set aside; empty when none
     RegistryRow row;
@@ -51,7 +51,14 @@ void Remove(const std::string& rootDir, std::int16_t caseNo);
 // in the main river's calculation ranges. Applying it twice changes nothing more.
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = Entry::Kind::Save);
 
-// Finishes every save and import recorded as written and undoes every other one, then
+// Deletes a case as one step: its folder set aside in one rename under a record, its
+// registry row deleted, the folder removed, the record removed, each on the disk before the
+// next. Throws with the case as it was when the folder cannot be set aside or the row
+// deleted; after that the case is deleted, and what a kill or a failure leaves of it is
+// finished by Recover (a failure to remove the folder throws all the same).
+void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
+
+// Finishes every save and import recorded as written and every delete, and undoes every other one, then
 // removes what killed imports left beside the case folders (their extraction folders and
 // archive copies, previous folders set aside that no record names) and clears a save's
 // previous folder that no record names as the save would have. Returns the case numbers it

@@ -303,6 +303,9 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
                 throw msg::error(msg::ErrFileExists, " " + stage + "/" + name);
         }
 
+        // The names changed in the folder are on the disk before the record names it.
+        if (!files::flushToDisk(stage))
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(stage, errno));
         // The swap is recorded first, so that a kill from here on is finished or undone at
         // the next start and the case list never names a folder that holds another case.
         std::error_code ec;
@@ -318,9 +321,14 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
             throw msg::error(msg::ErrPathFileAccess, " " + target);
         if (!files::rename(stage, target))
             throw msg::error(msg::ErrPathFileAccess, " " + target);
+        // The swap is on the disk before the record says it is done, and the row before the
+        // record goes.
+        if (!files::flushFolderOf(target))
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(target, errno));
         journal->phase = casejournal::Entry::Phase::Written;
         casejournal::Write(rootDir_, *journal);
         UpdateBkupDb(caseNo, values);
+        static_cast<void>(files::flushFolderOf(index_.path())); // else the record registers it again
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
         return ImportOutcome::Imported;
@@ -382,17 +390,8 @@ bool FormBkupDbRules::Delete_Click(int selected)
         return false;
     bool deleted = false;
     try {
-        // The folder's name is made from the number alone, so it lies directly below
-        // 河道データ; remove_all takes a link away without following it.
-        const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir_, n));
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        if (ec || fs::exists(fs::symlink_status(folder, ec)))
-            throw msg::error(msg::ErrPathFileAccess, " " + folder);
-        mdlDb::ExecuteNamedQueryAfresh(index_, "Delete 1", "DELETE * FROM バックアップテーブル WHERE ケース番号  = ?",
-                                       {jet::Value(int(n))});
-        // A save record left for the case would register it again at the next start.
-        casejournal::Remove(rootDir_, n);
+        // One step that a kill cannot cut in two: the next start finishes it.
+        casejournal::Delete(index_, rootDir_, n);
         deleted = true;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Delete_Click", "エラー");

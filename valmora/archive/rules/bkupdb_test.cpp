@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/text/cp932.h"
 
 #include <chrono>
@@ -408,3 +409,69 @@ TEST(LhaModule, ReadinessChecksVersionBusyAndModes)
         }
     }
 }
+
+// A power cut anywhere in an import (over a case, into a free number) or a 削除 leaves, once
+// the next start has run, the case registered with its old folder or its new one, or (a
+// free number, a deleted case) neither row nor folder: every state the model of
+// crashstates.h allows. The states hold those a kill at any file operation leaves (every
+// change there, all data kept).
+TEST_F(BkupDbTest, APowerCutAnywhereInAnImportOrADeleteLeavesTheCaseOldOrNew)
+{
+    saveCase(1, 0, "2023 plan");
+    saveCase(2, 1, "2015 present");
+    saveCase(5, 0, "five");
+    const std::string archive = exportCase(2, (scratch / "two.lzh").string());
+    using Tree = std::optional<std::map<std::string, std::string>>;
+    // The memo a state's registry holds for case `n` once the next start has run on it
+    // ("none" without a row), and the case's folder (none without one).
+    const auto afterTheNextStart = [](const std::string& kado, int n) {
+        const std::string stateRoot = fs::path(kado).parent_path().string();
+        auto index = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
+        casejournal::Recover(*index, stateRoot);
+        const jet::Value memo = index->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = ?", {n});
+        const std::string folder = apppaths::GetCaseDir(stateRoot, std::int16_t(n));
+        return std::make_pair(memo.isNull() ? std::string("none") : memo.toString(),
+                              fs::exists(fs::symlink_status(folder)) ? Tree(tree(folder)) : std::nullopt);
+    };
+    struct Action {
+        const char* name;
+        int n;
+        std::function<void()> run;
+    };
+    const std::vector<Action> actions = {
+        {"an import over a case", 1, [&] { EXPECT_EQ(importAs(archive, "1"), FormInpCaseNoRules::Outcome::Imported); }},
+        {"an import into a free number", 9, [&] { EXPECT_EQ(importAs(archive, "9"), FormInpCaseNoRules::Outcome::Imported); }},
+        {"a delete", 5, [&] {
+             msg::ScriptedMessages boxes;
+             boxes.answer(msg::Yes);
+             EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+         }},
+    };
+    for (const Action& action : actions) {
+        const auto row = registryRow(action.n);
+        const std::string oldMemo = row.empty() ? "none" : row.back();
+        const Tree oldFolder = fs::exists(caseDir(action.n)) ? Tree(tree(caseDir(action.n))) : std::nullopt;
+        std::vector<testsupport::CrashStates::State> states;
+        {
+            testsupport::RecordedFiles recorded((scratch / "河道データ").string());
+            msg::ScriptedMessages boxes;
+            action.run();
+            states = recorded.states();
+        }
+        const auto newRow = registryRow(action.n);
+        const std::string newMemo = newRow.empty() ? "none" : newRow.back();
+        const Tree newFolder = fs::exists(caseDir(action.n)) ? Tree(tree(caseDir(action.n))) : std::nullopt;
+        ASSERT_NE(oldMemo + (oldFolder ? "folder" : ""), newMemo + (newFolder ? "folder" : "")) << action.name;
+        std::cout << action.name << ": " << states.size() << " crash states\n";
+        testsupport::ScratchDir crash("crash");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "河道データ", [&](const std::string& kado) {
+            const auto [memo, folder] = afterTheNextStart(kado, action.n);
+            if ((memo == oldMemo && folder == oldFolder) || (memo == newMemo && folder == newFolder))
+                return std::string();
+            return "registered '" + memo + "', folder " +
+                   (folder == oldFolder ? "old" : folder == newFolder ? "new" : folder ? std::to_string(folder->size()) + " files" : "none");
+        });
+        EXPECT_EQ(failures, "") << action.name;
+    }
+}
+

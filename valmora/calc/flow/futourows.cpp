@@ -225,9 +225,11 @@ std::int16_t KekkaFutou2Rows::Save(const FutouResultPaths& paths)
         };
     };
     // The engine reads the two as one result: both are made before either is replaced.
-    if (files::replaceFiles({{paths.data7311, lines(Dat7311)}, {paths.data7312, lines(Dat7312)}}) == files::Replaced::Done)
+    std::string failed;
+    if (files::replaceFiles({{paths.data7311, lines(Dat7311)}, {paths.data7312, lines(Dat7312)}}, &failed) ==
+        files::Replaced::Done)
         return 0;
-    mdlMsgBox::MsgWarning(files::notWrittenText(paths.data7311, errno));
+    mdlMsgBox::MsgWarning(files::notWrittenText(failed, errno));
     return -1;
 }
 

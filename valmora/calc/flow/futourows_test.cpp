@@ -1,4 +1,7 @@
 #include "valmora/calc/flow/futourows.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +96,37 @@ TEST(FlowListRows, ASaveKilledAnywhereLeavesThePairOldOrNew)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Data7312.Dat", "data7311.dat"})) << attempt;
     }
+}
+
+// A save whose second rename meets an I/O error says so naming that file and the cause, and
+// leaves the old pair: at once, after the next start and at the next reading of the list.
+TEST(FlowListRows, ASaveTheUserIsToldFailedLeavesTheOldPair)
+{
+    testsupport::ScratchDir dir("futou");
+    const FutouResultPaths paths = FutouResultPathsIn(dir.str());
+    testsupport::WriteFile(paths.data7311, "old 7311\r\n");
+    testsupport::WriteFile(paths.data7312, "old 7312\r\n");
+    KekkaFutou2Rows list;
+    list.Dat7311 = {{"new 7311"}};
+    list.Dat7312 = {{"new 7312"}};
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Renamed && e.to == paths.data7312 ? EIO : 0;
+                           },
+                           {}});
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(list.Save(paths), -1);
+    files::observeChanges({});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string text = boxes.last().prompt;
+    EXPECT_NE(text.find("'" + paths.data7312 + "'"), std::string::npos) << text;
+    EXPECT_NE(text.find("デバイス I/O エラーです。"), std::string::npos) << text;
+    const auto oldPair = [&] {
+        EXPECT_EQ(testsupport::ReadFile(paths.data7311), "old 7311\r\n");
+        EXPECT_EQ(testsupport::ReadFile(paths.data7312), "old 7312\r\n");
+    };
+    oldPair();
+    files::finishReplacingIn(dir.str());
+    oldPair();
+    KekkaFutou2Rows::FinishSave(paths);
+    oldPair();
 }

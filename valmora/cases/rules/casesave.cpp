@@ -411,11 +411,18 @@ Form6Rules::Outcome Form6Rules::Ok()
         casejournal::Write(db_.rootDir, journal);
         undo.journal = journal;
         undo.folder->Begin();
-        if (f.CalcCheck && f.CalcCheckEnabled) {
-            StatusSet("計算条件を保存しています...");
-            CondCopy(state_.gintOpenedCaseNo, n);
-        } else {
-            FullSave(n);
+        {
+            // The folders of the many files replaced are flushed once each, below.
+            files::BatchedFolderFlushes batched;
+            if (f.CalcCheck && f.CalcCheckEnabled) {
+                StatusSet("計算条件を保存しています...");
+                CondCopy(state_.gintOpenedCaseNo, n);
+            } else {
+                FullSave(n);
+            }
+            std::string failed;
+            if (!batched.flush(&failed))
+                throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(failed, errno));
         }
         // The files are written in place: they reach the disk before the journal says the case
         // is whole, or a power cut could leave a registered case the disk never got.

@@ -4,6 +4,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/jet/jet.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/crashfiles.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -592,3 +593,45 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         }
     }
 }
+
+// A power cut anywhere in a save over a case leaves, once the next start has run, the case
+// registered with its previous save's folder or with the new one, its condition sets kept:
+// every state the model of crashstates.h allows.
+TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
+{
+    writers->hook = [&](int step, std::int16_t n) {
+        if (step == 1)
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.Text2;
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "save 0"), Form6Rules::Outcome::Saved);
+    fs::create_directories(caseDir(3) + "/ZvC00001");
+    touch(caseDir(3) + "/ZvC00001/ZvC.mdb");
+    const auto previous = tree(caseDir(3));
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(folders.gstrKadoDataDir);
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        ASSERT_EQ(save("3", "save 1"), Form6Rules::Outcome::Saved);
+        states = recorded.states();
+    }
+    const auto saved = tree(caseDir(3));
+    RecordProperty("crash_states", int(states.size()));
+    std::cout << "a save over a case: " << states.size() << " crash states\n";
+    testsupport::ScratchDir scratch("crash");
+    const std::string failures = testsupport::checkEachState(states, scratch.path(), "河道データ", [&](const std::string& kado) {
+        const std::string stateRoot = fs::path(kado).parent_path().string();
+        auto stateIndex = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
+        casejournal::Recover(*stateIndex, stateRoot);
+        const std::string memo = stateIndex->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString();
+        const std::string dir = apppaths::GetCaseDir(stateRoot, 3);
+        const auto folder = fs::exists(dir) ? tree(dir) : std::map<std::string, std::string>();
+        if ((memo == "save 0" && folder == previous) || (memo == "save 1" && folder == saved))
+            return std::string();
+        return "registered '" + memo + "', folder " +
+               (folder == previous ? "of save 0" : folder == saved ? "of save 1" : std::to_string(folder.size()) + " files");
+    });
+    EXPECT_EQ(failures, "");
+}
+

@@ -1,0 +1,79 @@
+#include "platform/testing/crashstates.h"
+#include "platform/testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::CrashStates;
+using testsupport::FsChange;
+
+void flush(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The bytes of `name` in each state ("-" where it is missing).
+std::set<std::string> seen(const std::vector<CrashStates::State>& states, const std::string& name)
+{
+    std::set<std::string> found;
+    for (const auto& s : states)
+        found.insert(s.files.count(name) ? *s.files.at(name) : "-");
+    return found;
+}
+
+// A file replaced by a rename: without flushes a power cut may leave the new name with no
+// bytes, or the old file; flushed file and folder before the rename, it leaves old or new.
+TEST(CrashStates, AReplaceIsOldOrNewOnlyWhenFlushed)
+{
+    for (const bool flushed : {false, true}) {
+        testsupport::ScratchDir dir("crash");
+        const std::string target = (dir / "a.dat").string(), temp = (dir / "a.dat.tmp").string();
+        testsupport::WriteFile(target, "old");
+        CrashStates crash(dir.str());
+        testsupport::WriteFile(temp, "new");
+        crash.note(FsChange::Written, temp);
+        if (flushed) {
+            flush(temp);
+            crash.note(FsChange::Flushed, temp);
+        }
+        ASSERT_EQ(std::rename(temp.c_str(), target.c_str()), 0);
+        crash.note(FsChange::Renamed, temp, target);
+        if (flushed) {
+            flush(dir.str());
+            crash.note(FsChange::Flushed, dir.str());
+        }
+        const auto states = crash.states();
+        EXPECT_EQ(seen(states, "a.dat"), flushed ? (std::set<std::string>{"old", "new"})
+                                                 : (std::set<std::string>{"old", "new", "", std::string("n\0\0", 3)}))
+            << flushed;
+        // Once the folder is flushed the new file is there in every later state.
+        EXPECT_EQ(crash.changesNoted(), flushed ? 4u : 2u);
+    }
+}
+
+// A folder's changes reach the disk in order: a folder set aside and one made in its place
+// are never seen as the new folder without the old one set aside.
+TEST(CrashStates, OneFolderChangesInOrder)
+{
+    testsupport::ScratchDir dir("crash");
+    std::filesystem::create_directories(dir / "data_01");
+    testsupport::WriteFile((dir / "data_01" / "x").string(), "old");
+    CrashStates crash(dir.str());
+    std::filesystem::rename(dir / "data_01", dir / "data_01.save1");
+    crash.note(FsChange::Renamed, (dir / "data_01").string(), (dir / "data_01.save1").string());
+    std::filesystem::create_directory(dir / "data_01");
+    crash.note(FsChange::Made, (dir / "data_01").string());
+    for (const auto& s : crash.states())
+        EXPECT_TRUE(s.files.count("data_01/x") || s.files.count("data_01.save1/x")) << s.how;
+    EXPECT_EQ(crash.states().size(), 3u);
+}
+
+} // namespace
