@@ -5,6 +5,9 @@ the folder list, then each target's type, folder and direct links):
 - a folder holds one library at most (its subfolders are folders of their own);
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
+- no rules library (a folder named rules, the calculation's own folders under valmora/calc
+  but its forms, and setup/dataroot) links Qt6::Widgets, directly or through a library, nor
+  includes a header of Qt Widgets;
 - no library other than the main window's own links the main window library;
 - the viewer and Mendrel do not link the main program's calculation libraries (those under
   valmora/calc);
@@ -29,6 +32,9 @@ WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
 RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
+QT_WIDGETS = "Qt6::Widgets"
+# Qt Core's include path reaches Qt Widgets' headers by their module folder.
+WIDGETS_HEADER = re.compile(r'^\s*#\s*include\s*<QtWidgets\b', re.M)
 
 
 class Graph:
@@ -108,6 +114,13 @@ def is_calculation(folder):
     return folder == CALCULATION or folder.startswith(CALCULATION + "/")
 
 
+def is_rules(folder):
+    """The folders whose libraries hold rules without widgets."""
+    parts = folder.split("/")
+    return (parts[-1] == "rules" or folder == "setup/dataroot"
+            or (is_calculation(folder) and folder != CALCULATION and parts[-1] != "forms"))
+
+
 def problems(graph, libraries, folders):
     out = []
     for component in cycles(graph, set(libraries)):
@@ -127,8 +140,11 @@ def problems(graph, libraries, folders):
             theirs = listed_folder(libraries[dep], position)
             if theirs is not None and position[theirs] > position[own]:
                 out.append(f"{lib} ({own}) links {dep} of {theirs}, listed after it in VALMORA_FOLDERS")
-    if "valmora-setup" in graph and "Qt6::Widgets" in reachable(graph, "valmora-setup"):
+    if "valmora-setup" in graph and QT_WIDGETS in reachable(graph, "valmora-setup"):
         out.append("valmora-setup links Qt6::Widgets")
+    for lib, folder in sorted(libraries.items()):
+        if is_rules(folder) and QT_WIDGETS in reachable(graph, lib):
+            out.append(f"{lib}, a rules library ({folder}), links Qt6::Widgets")
     for lib in sorted(libraries):
         if lib != MAIN_WINDOW and MAIN_WINDOW in reachable(graph, lib):
             out.append(f"{lib} links the main window library {MAIN_WINDOW}")
@@ -203,6 +219,31 @@ def includes_outside_links(g, source):
     return sorted(out)
 
 
+def widgets_in_rules(g, source):
+    """Sources and headers of a rules library's folder (its subfolders too, but those holding
+    a library of their own) that include a header of Qt Widgets."""
+    listed = set(g.libraries.values())
+    out = []
+    for lib, folder in sorted(g.libraries.items()):
+        if not is_rules(folder):
+            continue
+        top = os.path.join(source, folder)
+        for here, dirs, files in os.walk(top):
+            dirs[:] = sorted(d for d in dirs
+                             if os.path.relpath(os.path.join(here, d), source) not in listed)
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(here, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for match in WIDGETS_HEADER.finditer(text):
+                    line = text.count("\n", 0, match.start()) + 1
+                    out.append(f"{os.path.relpath(path, source)}:{line} includes Qt Widgets "
+                               f"into {lib}, a rules library")
+    return out
+
+
 def bypasses_of_jet(source):
     """Sources outside platform/jet that include SQLite's header or begin a transaction without
     the guard: the database layer is SQLite's one user and the guard the one way to begin."""
@@ -238,6 +279,7 @@ def main():
     if args.source:
         found += includes_outside_links(g, args.source)
         found += bypasses_of_jet(args.source)
+        found += widgets_in_rules(g, args.source)
     for p in found:
         print(p)
     return 1 if found else 0

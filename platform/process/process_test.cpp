@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +28,51 @@ std::string waitForText(const fs::path& file)
     }
     return {};
 }
+
+// A pipe whose write end every program started meanwhile inherits, with what it starts in
+// turn: its read end reaches the end of the file once all of them have ended, so whatever
+// they were to write is written by then.
+class StartedPrograms {
+public:
+    StartedPrograms()
+    {
+        if (::pipe(fds_) != 0)
+            fds_[0] = fds_[1] = -1;
+    }
+    ~StartedPrograms()
+    {
+        for (int fd : fds_)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    StartedPrograms(const StartedPrograms&) = delete;
+    StartedPrograms& operator=(const StartedPrograms&) = delete;
+
+    // True once every program started since this object was made has ended.
+    [[nodiscard]] bool waitForTheirEnd()
+    {
+        if (fds_[0] < 0)
+            return false;
+        ::close(fds_[1]);
+        fds_[1] = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        char buffer[64];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds_[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(fds_[0], buffer, sizeof buffer);
+            if (n == 0)
+                return true;
+            if (n < 0 && errno != EINTR)
+                return false;
+        }
+        return false;
+    }
+
+private:
+    int fds_[2];
+};
 
 process::Command cmd(std::string program, std::vector<std::string> args = {}, std::string dir = {})
 {
@@ -95,9 +144,10 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
     std::ofstream(dir / "broken" / "xterm") << "#!/nonexistent/interpreter\n";
     fs::permissions(dir / "broken" / "xterm", fs::perms::owner_all);
     fs::create_directories(dir / "none");
-    // One that starts, and leaves a mark when it does.
+    // One that starts, and leaves a mark when it does (by the shell alone: the search path
+    // holds nothing else).
     fs::create_directories(dir / "working");
-    std::ofstream(dir / "working" / "xterm") << "#!/bin/sh\ntouch " << (dir / "terminal-ran").string() << "\n";
+    std::ofstream(dir / "working" / "xterm") << "#!/bin/sh\n: > '" << (dir / "terminal-ran").string() << "'\n";
     fs::permissions(dir / "working" / "xterm", fs::perms::owner_all);
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display ? display : "";
@@ -110,6 +160,7 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
     });
     process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
     console.console = true;
+    StartedPrograms started;
     for (const char* path : {"none", "broken", "working"}) {
         const testsupport::ScopedPath searched((dir / path).string());
         windowed.clear();
@@ -117,7 +168,7 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
         ASSERT_EQ(windowed.size(), 1u) << path;
         EXPECT_EQ(windowed[0].arguments, console.arguments);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(started.waitForTheirEnd());
     EXPECT_FALSE(fs::exists(dir / "terminal-ran"));
     // Hidden, it writes to its log as before.
     process::Command hidden = console;

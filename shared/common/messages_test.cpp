@@ -79,10 +79,18 @@ TEST(ClsDebug, TickCountAndTextBox)
     fixed.Pause();
     EXPECT_EQ(fixed.TickCount(), static_cast<std::int32_t>(20u - 5150u));
 
+    // The measurement is taken again when the machine held the test up for a second or more
+    // (a loaded machine may), as a clock read around it tells.
     clsDebug real;
-    real.TickCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const std::int32_t elapsed = real.TickCount();
+    std::int32_t elapsed = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto started = std::chrono::steady_clock::now();
+        real.TickCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        elapsed = real.TickCount();
+        if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
+            break;
+    }
     EXPECT_GE(elapsed, 150);
     EXPECT_LT(elapsed, 1000);
 
