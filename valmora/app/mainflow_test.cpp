@@ -37,6 +37,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/screenshot.h"
+#include <QTest>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +233,30 @@ TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
     QApplication::processEvents();
     EXPECT_FALSE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x200000);
+}
+
+// The position search goes on Esc, and a new reach read takes away one still open (it lists
+// the rivers of the reach it was opened on).
+TEST(SectionEditorWindow, ThePositionSearchClosesOnEscAndWithANewReach)
+{
+    testapp::Application();
+    StartedWithReach program("positionsearch");
+    program.start();
+    msg::ScriptedMessages messages;
+    program.window.RunCommand("menuGenDisp");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search && search->isVisible());
+    EXPECT_EQ(search->Combo2->currentText().toStdString(), fixture::kMainRiver);
+    QTest::keyClick(search->Combo1, Qt::Key_Escape);
+    EXPECT_FALSE(program.window.IsVisible("Form7"));
+
+    program.window.RunCommand("menuGenDisp");
+    ASSERT_TRUE(program.window.IsVisible("Form7"));
+    ModalScript script;
+    readMainRiver(script, "2010", true);
+    program.window.RunCommand("menuRead");
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("Form7"));
 }
 
 TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
