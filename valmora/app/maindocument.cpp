@@ -42,6 +42,8 @@ void ShellCaseDocument::CaseSave(std::int16_t caseNo)
 {
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->CaseSave(caseNo);
+    // The case's commands came on whole: those the section kind rules out go off again.
+    SetMenuState();
 }
 
 void ShellCaseDocument::CaseOpen(std::int16_t caseNo)

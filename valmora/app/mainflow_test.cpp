@@ -259,6 +259,28 @@ TEST(SectionEditorWindow, ThePositionSearchClosesOnEscAndWithANewReach)
     EXPECT_FALSE(program.window.IsVisible("Form7"));
 }
 
+// A planned case keeps 編集 › 現況河道断面 off after it is saved.
+TEST(MainWindowFlow, ASavedPlannedCaseKeepsThePresentSectionCommandsOff)
+{
+    testapp::Application();
+    StartedWithReach program("plannedsave");
+    program.start(true);
+    fmdiMain& window = program.window;
+    ASSERT_FALSE(window.Item("menuGenkyo")->isEnabled());
+    msg::ScriptedMessages messages;
+    window.RunCommand("menuWrite");
+    auto* save = dynamic_cast<Form6*>(window.Screen(512));
+    ASSERT_TRUE(save && save->isVisible());
+    save->Text1->setText("1");
+    messages.answer(msg::Yes);
+    save->Command1->click();
+    ASSERT_FALSE(save->isVisible()) << save->Label17->text().toStdString();
+    window.RefreshMenus();
+    for (const char* item : {"menuGenkyo", "menuHeimanG", "menuGenDisp"})
+        EXPECT_FALSE(window.Item(item)->isEnabled()) << item;
+    EXPECT_TRUE(window.Item("menuKeikaku")->isEnabled());
+}
+
 TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
 {
     testapp::Application();
