@@ -32,6 +32,7 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/app/sectionscreens.h"
 #include "valmora/sections/forms/sectionvegetationform.h"
 #include "valmora/shell/rules/formrules.h"
@@ -279,6 +280,27 @@ TEST(MainWindowFlow, ASavedPlannedCaseKeepsThePresentSectionCommandsOff)
     for (const char* item : {"menuGenkyo", "menuHeimanG", "menuGenDisp"})
         EXPECT_FALSE(window.Item(item)->isEnabled()) << item;
     EXPECT_TRUE(window.Item("menuKeikaku")->isEnabled());
+}
+
+// While the coordinate grid is open its 閉じる is the only way on: the main window's commands
+// (編集終了（保存） would open the save screen under the grid) are off until it closes.
+TEST(SectionEditorWindow, TheMainWindowsCommandsAreOffWhileTheCoordinateGridIsOpen)
+{
+    testapp::Application();
+    StartedWithReach program("gridmenus");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("4.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->Command1->click();
+    ASSERT_TRUE(editor->GridForm && editor->GridForm->isVisible());
+    for (const char* item : {"menuEditEnd", "menuWrite", "menuRead", "menuKeikaku"})
+        EXPECT_FALSE(program.window.Item(item)->isEnabled()) << item;
+    editor->GridForm->CloseGrid();
+    QApplication::processEvents();
+    ASSERT_FALSE(editor->GridForm->isVisible());
+    for (const char* item : {"menuEditEnd", "menuWrite", "menuRead", "menuKeikaku"})
+        EXPECT_TRUE(program.window.Item(item)->isEnabled()) << item;
 }
 
 TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
