@@ -782,7 +782,7 @@ TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
     EXPECT_TRUE(observed->Text1->isReadOnly());
     type(observed->Text2[0], "19981315");
     emit observed->Text2[0]->returnPressed();
-    EXPECT_EQ(messages.last().prompt, "発生日付を正しく入力してください。");
+    EXPECT_EQ(messages.last().prompt, "発生日時を正しく入力してください。");
     EXPECT_EQ(observed->Text2[0]->text().toStdString(), "19981315");
     type(observed->Text2[0], "199807151230");
     emit observed->Text2[0]->returnPressed();
