@@ -42,6 +42,8 @@ void ShellCaseDocument::CaseSave(std::int16_t caseNo)
 {
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->CaseSave(caseNo);
+    // The case's commands came on whole: those the section kind rules out go off again.
+    SetMenuState();
 }
 
 void ShellCaseDocument::CaseOpen(std::int16_t caseNo)
@@ -52,6 +54,8 @@ void ShellCaseDocument::CaseOpen(std::int16_t caseNo)
 
 void ShellCaseDocument::RedrawIndexMap()
 {
+    // A new reach or case: a position search still open lists the rivers of the one before.
+    window_.unloadScreen(525);
     if (Form3* map = window_.IndexMap()) {
         map->GetIdxMax();
         map->DrawIdx();

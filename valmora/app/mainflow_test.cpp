@@ -32,11 +32,13 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/app/sectionscreens.h"
 #include "valmora/sections/forms/sectionvegetationform.h"
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/screenshot.h"
+#include <QTest>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +234,73 @@ TEST(SectionEditorWindow, TheViewerKeepsTheEditorOfItsKindAway)
     QApplication::processEvents();
     EXPECT_FALSE(program.window.IsVisible("fdlgDanmenGenkyoDisplay"));
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x200000);
+}
+
+// The position search goes on Esc, and a new reach read takes away one still open (it lists
+// the rivers of the reach it was opened on).
+TEST(SectionEditorWindow, ThePositionSearchClosesOnEscAndWithANewReach)
+{
+    testapp::Application();
+    StartedWithReach program("positionsearch");
+    program.start();
+    msg::ScriptedMessages messages;
+    program.window.RunCommand("menuGenDisp");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search && search->isVisible());
+    EXPECT_EQ(search->Combo2->currentText().toStdString(), fixture::kMainRiver);
+    QTest::keyClick(search->Combo1, Qt::Key_Escape);
+    EXPECT_FALSE(program.window.IsVisible("Form7"));
+
+    program.window.RunCommand("menuGenDisp");
+    ASSERT_TRUE(program.window.IsVisible("Form7"));
+    ModalScript script;
+    readMainRiver(script, "2010", true);
+    program.window.RunCommand("menuRead");
+    QApplication::processEvents();
+    EXPECT_FALSE(program.window.IsVisible("Form7"));
+}
+
+// A planned case keeps 編集 › 現況河道断面 off after it is saved.
+TEST(MainWindowFlow, ASavedPlannedCaseKeepsThePresentSectionCommandsOff)
+{
+    testapp::Application();
+    StartedWithReach program("plannedsave");
+    program.start(true);
+    fmdiMain& window = program.window;
+    ASSERT_FALSE(window.Item("menuGenkyo")->isEnabled());
+    msg::ScriptedMessages messages;
+    window.RunCommand("menuWrite");
+    auto* save = dynamic_cast<Form6*>(window.Screen(512));
+    ASSERT_TRUE(save && save->isVisible());
+    save->Text1->setText("1");
+    messages.answer(msg::Yes);
+    save->Command1->click();
+    ASSERT_FALSE(save->isVisible()) << save->Label17->text().toStdString();
+    window.RefreshMenus();
+    for (const char* item : {"menuGenkyo", "menuHeimanG", "menuGenDisp"})
+        EXPECT_FALSE(window.Item(item)->isEnabled()) << item;
+    EXPECT_TRUE(window.Item("menuKeikaku")->isEnabled());
+}
+
+// While the coordinate grid is open its 閉じる is the only way on: the main window's commands
+// (編集終了（保存） would open the save screen under the grid) are off until it closes.
+TEST(SectionEditorWindow, TheMainWindowsCommandsAreOffWhileTheCoordinateGridIsOpen)
+{
+    testapp::Application();
+    StartedWithReach program("gridmenus");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("4.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->Command1->click();
+    ASSERT_TRUE(editor->GridForm && editor->GridForm->isVisible());
+    for (const char* item : {"menuEditEnd", "menuWrite", "menuRead", "menuKeikaku"})
+        EXPECT_FALSE(program.window.Item(item)->isEnabled()) << item;
+    editor->GridForm->CloseGrid();
+    QApplication::processEvents();
+    ASSERT_FALSE(editor->GridForm->isVisible());
+    for (const char* item : {"menuEditEnd", "menuWrite", "menuRead", "menuKeikaku"})
+        EXPECT_TRUE(program.window.Item(item)->isEnabled()) << item;
 }
 
 TEST(SectionEditorWindow, AnEditedSectionIsWhatTheNextCaseSaveWrites)
@@ -713,7 +782,7 @@ TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
     EXPECT_TRUE(observed->Text1->isReadOnly());
     type(observed->Text2[0], "19981315");
     emit observed->Text2[0]->returnPressed();
-    EXPECT_EQ(messages.last().prompt, "発生日付を正しく入力してください。");
+    EXPECT_EQ(messages.last().prompt, "発生日時を正しく入力してください。");
     EXPECT_EQ(observed->Text2[0]->text().toStdString(), "19981315");
     type(observed->Text2[0], "199807151230");
     emit observed->Text2[0]->returnPressed();

@@ -1,9 +1,11 @@
 #include "platform/msg/qt/msg_qt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
@@ -42,12 +44,39 @@ QString plain(const std::string& text)
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Gives the keyboard back to the window the box was over once it closes: the window manager
+// would otherwise hand it to whichever window it likes (the main window, under openbox).
+class GiveBack {
+public:
+    explicit GiveBack(QWidget* owner) : owner_(owner) {}
+    ~GiveBack()
+    {
+        if (owner_ && owner_->isVisible())
+            owner_->activateWindow();
+    }
+    GiveBack(const GiveBack&) = delete;
+    GiveBack& operator=(const GiveBack&) = delete;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
 } // namespace
+
+QWidget* QtMessages::owner() const
+{
+    // The window that asked is the active one (a tool window, a list, a dialog); the main
+    // window only when none of the program's windows has the keyboard.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
 
 Answer QtMessages::box(const Box& box)
 {
     QMessageBox dialog(icon(box.style), QString::fromStdString(box.title), plain(box.prompt), QMessageBox::NoButton,
-                       parent_);
+                       owner());
+    const GiveBack giveBack(dialog.parentWidget());
     dialog.setTextFormat(Qt::PlainText);
     const auto set = buttons(box.style);
     for (const auto& [answer, standard] : set)
@@ -67,7 +96,8 @@ Answer QtMessages::box(const Box& box)
 
 std::string QtMessages::input(const Input& input)
 {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(owner());
+    const GiveBack giveBack(dialog.parentWidget());
     dialog.setWindowTitle(QString::fromStdString(input.title));
     dialog.setLabelText(plain(input.prompt));
     dialog.setTextValue(QString::fromStdString(input.defaultText));
@@ -78,7 +108,9 @@ std::string QtMessages::input(const Input& input)
 
 std::string QtMessages::saveFile(const SaveFile& request)
 {
-    return QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title),
+    QWidget* const asking = owner();
+    const GiveBack giveBack(asking);
+    return QFileDialog::getSaveFileName(asking, QString::fromStdString(request.title),
                                         QString::fromStdString(request.suggested), QString::fromStdString(request.filter),
                                         nullptr,
                                         request.confirmReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite)
@@ -87,7 +119,9 @@ std::string QtMessages::saveFile(const SaveFile& request)
 
 std::string QtMessages::openFile(const OpenFile& request)
 {
-    return QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title),
+    QWidget* const asking = owner();
+    const GiveBack giveBack(asking);
+    return QFileDialog::getOpenFileName(asking, QString::fromStdString(request.title),
                                         QString::fromStdString(request.suggested), QString::fromStdString(request.filter))
         .toStdString();
 }

@@ -9,7 +9,8 @@ namespace msg {
 
 class QtMessages : public Service, public SaveDialogs {
 public:
-    // Boxes are centred over the parent when one is given (the main window).
+    // Boxes are owned by the active window, the one that asked; `parent` (the main window)
+    // when none is active.
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -19,6 +20,7 @@ public:
     std::string openFile(const OpenFile& request) override;
 
 private:
+    QWidget* owner() const;
     QWidget* parent_;
 };
 

@@ -60,7 +60,7 @@ void FormBkupDb::WriteFile_Click()
 {
     const int selected = List1->currentRow();
     // The dialog starts without a name: a typed wildcard would be taken for one.
-    const std::string path = selected < 0 ? std::string() : msg::saveFileName({{}, "", "*.lzh;;*.*"});
+    const std::string path = selected < 0 ? std::string() : msg::saveFileName({{}, "", "*.lzh;;*.*", true, "lzh"});
     if (selected >= 0 && path.empty())
         return;
     bool written = false;

@@ -45,6 +45,16 @@ TEST_F(BkupDbTest, FormsExportImportAndDeleteACase)
         EXPECT_TRUE(dialogs.last().isOpenFile);
         EXPECT_EQ(dialogs.shown().size(), 5u);
     }
+    {
+        // A name typed without a suffix gets ".lzh", so the import dialog (filtered on it)
+        // lists the archive.
+        msg::ScriptedMessages dialogs;
+        dialogs.type((scratch / "bare").string());
+        form.WriteFile->click();
+        EXPECT_EQ(dialogs.last().prompt, "ファイルへの書き込みが終了しました。");
+        EXPECT_TRUE(std::filesystem::exists(scratch / "bare.lzh"));
+        EXPECT_FALSE(std::filesystem::exists(scratch / "bare"));
+    }
     ASSERT_TRUE(form.InpCaseNo->isVisible());
     EXPECT_EQ(form.InpCaseNo->Text1->text(), "1");
     form.InpCaseNo->SpinButton1Down->click();

@@ -14,6 +14,7 @@
 #include "valmora/calc/document/zvcommon.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -246,15 +247,21 @@ bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::
 
 std::vector<std::string> KekkaRyukaList::CsvLines() const
 {
-    std::vector<std::string> lines(1);
-    for (const char* heading : Headings())
-        lines[0] += (lines[0].empty() ? "" : ",") + std::string(heading);
-    for (const Row& row : rows) {
+    // The sheets built on this file read the distance first and B tenth: the river and the
+    // remarks only follow them.
+    static const int order[] = {RyukaCol::Km,   RyukaCol::LevelL, RyukaCol::LevelR, RyukaCol::AlphaL,
+                                RyukaCol::AlphaR, RyukaCol::CapL, RyukaCol::CapR,   RyukaCol::R,
+                                RyukaCol::A,    RyukaCol::B,      RyukaCol::River,  RyukaCol::Note};
+    static_assert(std::size(order) == RyukaCol::Count);
+    const auto join = [](const auto& cell) {
         std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c)
-            line += (c ? "," : "") + row[c];
-        lines.push_back(line);
-    }
+        for (int c : order)
+            line += (c == order[0] ? "" : ",") + std::string(cell(std::size_t(c)));
+        return line;
+    };
+    std::vector<std::string> lines{join([](std::size_t c) { return Headings()[c]; })};
+    for (const Row& row : rows)
+        lines.push_back(join([&row](std::size_t c) { return row[c]; }));
     return lines;
 }
 

@@ -359,8 +359,12 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");
 
     EXPECT_EQ(list.CsvLines().size(), 32u);
-    EXPECT_EQ(list.CsvLines()[0].rfind("河川名,距離標(km),", 0), 0u);
-    EXPECT_EQ(list.CsvLines()[2].rfind("青葉川,0.200,", 0), 0u) << list.CsvLines()[2];
+    // The CSV keeps the ten columns in their order; the river and the remarks follow them.
+    EXPECT_EQ(list.CsvLines()[0], "距離標(km),計算水位左岸(m),計算水位右岸(m),左岸α(m),右岸α(m),流下能力左岸(m3/s),"
+                                  "流下能力右岸(m3/s),相関係数Ｒ,  係数Ａ  ,  係数Β  ,河川名,備考");
+    EXPECT_EQ(list.CsvLines()[2].rfind("0.200,", 0), 0u) << list.CsvLines()[2];
+    EXPECT_TRUE(list.CsvLines()[2].ends_with(",青葉川,H-Q 曲線なし（どの流量でも水位が同じ）"))
+        << list.CsvLines()[2];
     const auto pages = list.PrintPages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].size(), 10u + 30u);

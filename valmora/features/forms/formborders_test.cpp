@@ -15,6 +15,9 @@
 #include "valmora/calc/document/reachshelltest.h"
 #include "shared/testing/testapp.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include <functional>
 #include <memory>
 
@@ -128,6 +131,20 @@ TEST_F(FormBorders, EachWindowHasTheBorderAndTitleBarButtonsOfItsDescription)
         EXPECT_EQ(form->minimumSize() == form->maximumSize(), fixed)
             << form->minimumSize().width() << "x" << form->minimumSize().height();
     }
+}
+
+// The observed level's date box shows the whole date with its four-digit year.
+TEST_F(FormBorders, TheObservedLevelShowsTheWholeDate)
+{
+    FeatureListState listState;
+    fdlgKansokuSuiiRules rules(shell->state, listState, features::ShellDatabases(*shell));
+    fdlgKansokuSuii form(rules);
+    form.show();
+    QApplication::processEvents();
+    QLineEdit& box = *form.Text2[0];
+    box.setText("2019/10/12 22:00");
+    const int room = box.contentsRect().width() - box.textMargins().left() - box.textMargins().right() - 4;
+    EXPECT_GE(room, box.fontMetrics().horizontalAdvance(box.text())) << box.width();
 }
 
 } // namespace

@@ -134,10 +134,13 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
         g->addWidget(new QLabel(boxes[i].second), 2 + int(i), 2);
     }
     Text2[2]->setReadOnly(true);
+    // Wide enough for the four-digit year: a right-aligned box cut on the left read
+    // "19/10/12 22:00".
+    Text2[0]->setMinimumWidth(Text2[0]->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
     connect(Text2[0], &QLineEdit::returnPressed, this, [this] {
         std::string date = Text2[0]->text().toStdString();
         if (DateConv(date) != 0) {
-            msg::box("発生日付を正しく入力してください。", msg::OkOnly, std::string(10, ' '));
+            msg::box("発生日時を正しく入力してください。", msg::OkOnly, std::string(10, ' '));
             return;
         }
         Text2[0]->setText(QString::fromStdString(date));

@@ -55,6 +55,18 @@ std::optional<std::string> NormalizeDate(const std::string& text)
                    time ? part(std::size_t(y) + 4, 2) : 0, time ? part(std::size_t(y) + 6, 2) : 0);
 }
 
+namespace {
+
+// The reason as stored: a Null read shows as one blank, and a box left so stays Null.
+jet::Value storedReason(const std::string& box, bool readNull)
+{
+    if (readNull && box == " ")
+        return nullptr;
+    return box;
+}
+
+} // namespace
+
 int DateConv(std::string& box)
 {
     const auto date = NormalizeDate(box);
@@ -76,7 +88,8 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
         Text1 = features::Fixed3(distance);
         Text2[0] = features::Fixed3(c.value(0).toDouble());
         Text2[1] = features::Fixed3(c.value(1).toDouble());
-        Text2[2] = c.isNull(2) ? " " : c.value(2).toString();
+        reasonNull_ = c.isNull(2);
+        Text2[2] = reasonNull_ ? " " : c.value(2).toString();
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm24_Read", msg::programTitle());
         return -1;
@@ -100,7 +113,7 @@ bool fdlgKonsekiSuiiRules::Close()
     const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
         work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
                       "レコード情報 = ?",
-                      {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), Text2[2], id()});
+                      {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), storedReason(Text2[2], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), id()});
     });
@@ -141,7 +154,8 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
         Text2[1] = features::Fixed3(c.value(2).toDouble());
         Text2[2] = numbers::Format(c.value(3).toDouble(), "#########0");
         Text2[3] = features::Fixed3(c.value(4).toDouble());
-        Text2[4] = c.isNull(5) ? " " : c.value(5).toString();
+        reasonNull_ = c.isNull(5);
+        Text2[4] = reasonNull_ ? " " : c.value(5).toString();
         changed = false;
 
         std::vector<std::string> values;
@@ -170,7 +184,7 @@ bool fdlgKansokuSuiiRules::ChkKanso()
     if (!features::CheckBoxes({features::DistanceBox(Text1, work(), Label3)}))
         return false;
     if (DateConv(Text2[0]) != 0) {
-        warnBlank("発生日付 日付チェックエラー");
+        warnBlank("発生日時 日付チェックエラー");
         return false;
     }
     using storedvalue::Range;
@@ -191,7 +205,7 @@ bool fdlgKansokuSuiiRules::Close()
         work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
                       "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
                       {kind, Text2[0] + ":00", float(BoxValue(Text2[1])), int(BoxValue(Text2[2])),
-                       float(BoxValue(Text2[3])), Text2[4], id()});
+                       float(BoxValue(Text2[3])), storedReason(Text2[4], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
                       {float(BoxValue(Text1)), id()});
     });

@@ -40,6 +40,7 @@ public:
 
 private:
     std::int32_t id() const { return list_.ListRecInfo[5]; }
+    bool reasonNull_ = false;
     ShellState& state_;
     FeatureListState& list_;
     features::Databases db_;
@@ -71,6 +72,7 @@ public:
 
 private:
     std::int32_t id() const { return list_.ListRecInfo[6]; }
+    bool reasonNull_ = false;
     ShellState& state_;
     FeatureListState& list_;
     features::Databases db_;

@@ -123,7 +123,7 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     form.Text2[0] = "";
     form.Changed();
     EXPECT_FALSE(form.Close());
-    EXPECT_EQ(boxes.last().prompt, "発生日付 日付チェックエラー");
+    EXPECT_EQ(boxes.last().prompt, "発生日時 日付チェックエラー");
 
     form.Text2[0] = "199807151230";
     form.Text2[3] = "";
@@ -143,6 +143,44 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     ASSERT_TRUE(form.Delete());
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 水位時系列テーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
+}
+
+// A Null reason shows as a blank; saving the other values leaves it Null, a reason typed
+// over it is stored.
+TEST_F(WaterLevelTest, AnUntouchedNullReasonStaysNull)
+{
+    msg::ScriptedMessages boxes;
+    const auto isNull = [this](const char* table, std::int32_t id) {
+        return work()
+            .scalar(std::string("SELECT 発生理由 IS NULL FROM ") + table + " WHERE レコード情報 = ?", {id})
+            .toLong();
+    };
+    {
+        const auto p = pick(5);
+        const auto id = listState.ListRecInfo[5];
+        work().execute("UPDATE [その他/痕跡水位テーブル] SET 発生理由 = NULL WHERE レコード情報 = ?", {id});
+        fdlgKonsekiSuiiRules form(shell->state, listState, features::ShellDatabases(*shell));
+        ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
+        EXPECT_EQ(form.Text2[2], " ");
+        form.Text2[0] = "11.7";
+        form.Changed();
+        ASSERT_TRUE(form.Close());
+        EXPECT_EQ(isNull("[その他/痕跡水位テーブル]", id), 1);
+        ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
+        form.Text2[2] = "出水";
+        form.Changed();
+        ASSERT_TRUE(form.Close());
+        EXPECT_EQ(isNull("[その他/痕跡水位テーブル]", id), 0);
+    }
+    const auto p = pick(6);
+    const auto id = listState.ListRecInfo[6];
+    work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET 発生理由 = NULL WHERE レコード情報 = ?", {id});
+    auto form = observed();
+    ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0);
+    form.Text2[1] = "11.0";
+    form.Changed();
+    ASSERT_TRUE(form.Close());
+    EXPECT_EQ(isNull("[その他/観測水位・ハイドロテーブル]", id), 1);
 }
 
 } // namespace

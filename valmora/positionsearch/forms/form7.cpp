@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 
 Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
@@ -77,3 +78,12 @@ void Form7::Command1_Click()
 }
 
 void Form7::Command2_Click() { hide(); }
+
+void Form7::keyPressEvent(QKeyEvent* e)
+{
+    // Esc is キャンセル, as in every other dialog.
+    if (e->key() == Qt::Key_Escape)
+        Command2_Click();
+    else
+        QWidget::keyPressEvent(e);
+}

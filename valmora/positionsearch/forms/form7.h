@@ -24,6 +24,9 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void show(const Form7Rules& r);
     Form7Rules& rules_;

@@ -45,7 +45,8 @@ void Form7Rules::Fm7_Disp(int kind)
         Label4 = caption;
     try {
         riverItems.clear();
-        for (auto c = index_().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル"); c.next();)
+        // The reach's main river comes first.
+        for (auto c = index_().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid"); c.next();)
             riverItems.push_back(c.value(0).toString());
         if (!riverItems.empty())
             riverText = riverItems.front();
@@ -53,7 +54,10 @@ void Form7Rules::Fm7_Disp(int kind)
         mdlMsgBox::RunErrorBox("ComboAddItem2", msg::programTitle());
     }
     try {
-        const jet::Value first = work_().scalar("SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名");
+        // The open reach's river is proposed when it has rows, else the first river that has.
+        const jet::Value first = work_().scalar(
+            "SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名 ORDER BY 支流名 <> ?, 支流名",
+            {riverItems.empty() ? std::string() : riverItems.front()});
         if (!first.isNull()) {
             riverText = first.toString();
             RiverChosen();

@@ -39,10 +39,11 @@ TEST_F(PositionSearch, ListsTheDistancesOfTheKindsRecords)
     msg::ScriptedMessages boxes;
     form->Fm7_Disp(1);
     EXPECT_EQ(form->Label4, "現況河道断面");
-    // The first river of the grouped master rows, whatever the reach table lists first.
+    // The reach's main river is proposed, not the first river by name.
+    ASSERT_LT(fixture::kTributary, fixture::kMainRiver);
     EXPECT_EQ(form->riverItems.front(), fixture::kMainRiver);
-    EXPECT_EQ(form->riverText, fixture::kTributary);
-    EXPECT_EQ(form->distanceItems.back(), "3");
+    EXPECT_EQ(form->riverText, fixture::kMainRiver);
+    EXPECT_EQ(form->distanceItems.back(), "10.5");
     form->riverText = fixture::kMainRiver;
     form->distanceText = "4";
     form->RiverChosen();

@@ -203,6 +203,8 @@ std::vector<const MenuNode*> MenuChildren(const std::string& parent)
 
 bool MenuItems::Enabled(const std::string& id) const
 {
+    if (held_)
+        return false;
     auto it = enabled_.find(id);
     return it == enabled_.end() || it->second;
 }
@@ -257,6 +259,8 @@ void SetMenuState(const ShellState& state, std::optional<SectionKind> danmenKind
     items.SetEnabled("menuSyoku", (state.OpenViewFlags & OpenView::VegetationChange) == 0);
     const bool noGrid = (state.OpenViewFlags & (OpenView::PlannedGrid | OpenView::PresentGrid)) == 0;
     buttons = {noGrid, noGrid, noGrid, noGrid, noGrid, noGrid};
+    // The coordinate grid is left by its 閉じる alone: no command of the main window meanwhile.
+    items.SetHeld(!noGrid);
 }
 
 } // namespace menustate

@@ -25,12 +25,17 @@ std::vector<const MenuNode*> MenuChildren(const std::string& parent);
 // Enabled state of every item; an item never set is enabled.
 class MenuItems {
 public:
+    // False for every item while the items are held.
     bool Enabled(const std::string& id) const;
     void SetEnabled(const std::string& id, bool enabled) { enabled_[id] = enabled; }
     void SetAllEnabled(const std::vector<std::string>& ids, bool enabled);
+    // Holds every item off (a window that only its own 閉じる leaves is open); each item's
+    // own state is back when released.
+    void SetHeld(bool held) { held_ = held; }
 
 private:
     std::map<std::string, bool> enabled_;
+    bool held_ = false;
 };
 
 // Buttons of the two section editors that the menu state switches: 植生, 河床上昇 and 河床掘削

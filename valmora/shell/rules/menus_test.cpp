@@ -66,8 +66,8 @@ TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
         {1, SectionKind::Planned, 0, true, false, true, true},        // planned loaded: present twins off
         {1, SectionKind::Present, 0, true, true, true, true},
         {1, SectionKind::Planned, 0x80000, true, false, false, true}, // vegetation change open
-        {1, SectionKind::Planned, 0x2000, true, false, true, false},  // planned grid open
-        {1, SectionKind::Present, 0x4000 | 0x1, true, true, true, false},
+        {1, SectionKind::Planned, 0x2000, false, false, false, false}, // planned grid open: every command off
+        {1, SectionKind::Present, 0x4000 | 0x1, false, false, false, false},
     };
     for (const auto& r : rows) {
         MenuItems items;
@@ -81,14 +81,22 @@ TEST(MenuState, ItemsFromDataLoadedSectionKindAndOpenViews)
                                            << " flags " << r.flags);
         EXPECT_EQ(items.Enabled("menuWrite"), r.write);
         EXPECT_EQ(items.Enabled("menuEditEnd"), r.write);
-        for (const char* id : {"menuKeikaku", "menuHeimenK", "menuKeiDisp"})
-            EXPECT_TRUE(items.Enabled(id));
+        const bool grid = r.flags & 0x6000;
+        for (const char* id : {"menuKeikaku", "menuHeimenK", "menuKeiDisp", "menuRead", "menuQuit"})
+            EXPECT_EQ(items.Enabled(id), !grid) << id;
         for (const char* id : {"menuGenkyo", "menuHeimanG", "menuGenDisp"})
             EXPECT_EQ(items.Enabled(id), r.present) << id;
         EXPECT_EQ(items.Enabled("menuSyoku"), r.syoku);
         for (bool b : {buttons.plannedVegetation, buttons.plannedBedRaise, buttons.plannedBedExcavation,
                        buttons.presentVegetation, buttons.presentBedRaise, buttons.presentBedExcavation})
             EXPECT_EQ(b, r.buttons);
+        if (!grid)
+            continue;
+        // The grid closed: each command is as before it opened.
+        state.OpenViewFlags &= ~0x6000;
+        menustate::SetMenuState(state, r.kind, items, buttons);
+        EXPECT_TRUE(items.Enabled("menuWrite"));
+        EXPECT_EQ(items.Enabled("menuGenkyo"), r.kind != SectionKind::Planned);
     }
 }
 
