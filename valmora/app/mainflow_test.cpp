@@ -494,7 +494,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
     EXPECT_EQ(window.windowTitle().toStdString(), caseCaption);
-    EXPECT_EQ(shell.state.gintOpenedCaseNo, 1);
+    EXPECT_EQ(shell.state.openCase.gintOpenedCaseNo(), 1);
     EXPECT_EQ(shell.gclsKadoComm->gintCurCaseNo, 1);
     EXPECT_TRUE(window.Item("menuCalcFlow")->isEnabled());
     // The reopened case's flow results are listed, as after its run.

@@ -86,7 +86,7 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     open.Grid1->setCurrentCell(0, 2);
     EXPECT_EQ(selCaseNo, 3);
     open.Command1->click();
-    EXPECT_EQ(caseOpened, -1);
+    EXPECT_EQ(caseOpened(), -1);
     ASSERT_GE(doc->calls.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(doc->calls.end() - 2, doc->calls.end()),
               (std::vector<std::string>{"CaseOpen 3", "SetMenuState"}));

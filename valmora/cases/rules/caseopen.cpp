@@ -205,8 +205,7 @@ bool fdlgOpenBkupRules::Ok()
     files::remove(before);
 
     // The case is open: the shared state follows it.
-    state_.gintCaseOpened = -1;
-    state_.gintOpenedCaseNo = n;
+    state_.openCase.Opened(n);
     state_.DanmenKind = sectionkind::FromCaseCode(kind);
     try {
         state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;

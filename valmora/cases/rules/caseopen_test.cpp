@@ -76,7 +76,7 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     readReach(2004, SectionKind::Planned, true);
     ASSERT_NE(tables(*work), savedWork);
     ASSERT_NE(indexTables(), savedIndex);
-    EXPECT_EQ(caseOpened, 0);
+    EXPECT_EQ(caseOpened(), 0);
 
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(open(3));
@@ -85,8 +85,8 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     for (const auto& [table, rows] : savedWork)
         EXPECT_EQ(restored.at(table), rows) << table;
     EXPECT_EQ(indexTables(), savedIndex);
-    EXPECT_EQ(caseOpened, -1);
-    EXPECT_EQ(openedCaseNo, 3);
+    EXPECT_EQ(caseOpened(), -1);
+    EXPECT_EQ(openedCaseNo(), 3);
     EXPECT_EQ(danmenKind, SectionKind::Present);
     EXPECT_EQ(dataLoaded, 1);
     EXPECT_EQ(insertDone, -1); // nothing inserted and nothing pending
@@ -124,7 +124,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     }
     EXPECT_EQ(tables(*work), workBefore);
     EXPECT_EQ(indexTables(), indexBefore);
-    EXPECT_EQ(caseOpened, 0);
+    EXPECT_EQ(caseOpened(), 0);
     EXPECT_EQ(danmenKind, kind);
     EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
 }
@@ -219,7 +219,7 @@ TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
 
     // OK before any choice does nothing.
     EXPECT_FALSE(dialog->Ok());
-    EXPECT_EQ(caseOpened, 0);
+    EXPECT_EQ(caseOpened(), 0);
     dialog->SelChange(1);
     EXPECT_EQ(selCaseNo, 5);
     dialog->SelChange(7);

@@ -173,7 +173,7 @@ bool Form6Rules::Fm6_Disp()
 void Form6Rules::Form_Activate()
 {
     f.CalcCheck = false;
-    f.CalcCheckEnabled = state_.gintCaseOpened == -1;
+    f.CalcCheckEnabled = state_.openCase.gintCaseOpened() == -1;
 }
 
 void Form6Rules::Text1Changed(const std::string& text)
@@ -221,7 +221,7 @@ bool Form6Rules::Checks(std::int16_t n)
                                msg::YesNo | msg::DefaultButton2) != msg::Yes)
         return false;
     // Refused before anything is written: the opened case's files are the source.
-    if (f.CalcCheck && f.CalcCheckEnabled && n == state_.gintOpenedCaseNo) {
+    if (f.CalcCheck && f.CalcCheckEnabled && n == state_.openCase.gintOpenedCaseNo()) {
         StatusSet("");
         msg::box("このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。", msg::Exclamation,
                  std::string("エラー"));
@@ -416,7 +416,7 @@ Form6Rules::Outcome Form6Rules::Ok()
             files::BatchedFolderFlushes batched;
             if (f.CalcCheck && f.CalcCheckEnabled) {
                 StatusSet("計算条件を保存しています...");
-                CondCopy(state_.gintOpenedCaseNo, n);
+                CondCopy(state_.openCase.gintOpenedCaseNo(), n);
             } else {
                 FullSave(n);
             }
@@ -447,7 +447,7 @@ Form6Rules::Outcome Form6Rules::Ok()
         doc_.SetCaseNumber(n);
     // The work database is case n's now: a later conditions-only save copies n's files, the
     // case the archive screen keeps from deletion, not those of a case opened before.
-    state_.gintOpenedCaseNo = n;
+    state_.openCase.SavedAs(n);
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
     // same, so that no later start registers the case again.

@@ -374,8 +374,7 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
     // As after opening case 3.
-    caseOpened = -1;
-    openedCaseNo = 3;
+    state.openCase.Opened(3);
     const auto registered = registry(3);
     writers->calls.clear();
 
@@ -412,8 +411,7 @@ TEST_F(CaseSave, AfterASaveUnderAnotherNumberConditionsAreCopiedFromTheNewCase)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
-    caseOpened = -1;
-    openedCaseNo = 3;
+    state.openCase.Opened(3);
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
     EXPECT_EQ(doc->document->CaseNumber(), 5);
@@ -439,8 +437,7 @@ TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
-    caseOpened = -1;
-    openedCaseNo = 3;
+    state.openCase.Opened(3);
     const auto before = tree(caseDir(5));
     const auto registered = registry(5);
 

@@ -125,7 +125,7 @@ void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());
     danmenKind = read.DanmenKind;
     dataLoaded = read.gintDataLoaded;
-    caseOpened = 0;
+    state.openCase.ReachRead();
     if (!doc)
         doc = std::make_unique<Document>(env(), *index, root);
     doc->Make(0, danmenKind);

@@ -94,8 +94,7 @@ protected:
     jet::Workspace workspace;
     std::shared_ptr<jet::Database> master, work, index, result;
     ShellState state;
-    std::int16_t &selCaseNo = state.gintSelCaseNo, &caseOpened = state.gintCaseOpened,
-                 &openedCaseNo = state.gintOpenedCaseNo, &dataLoaded = state.gintDataLoaded,
+    std::int16_t &selCaseNo = state.gintSelCaseNo, &dataLoaded = state.gintDataLoaded,
                  &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode;
     std::optional<SectionKind>& danmenKind = state.DanmenKind;
     std::unique_ptr<Writers> writers;
@@ -106,6 +105,8 @@ protected:
 
     CaseDatabases databases() { return {workspace, work, *index, root}; }
     ShellState& shared() { return state; }
+    std::int16_t caseOpened() const { return state.openCase.gintCaseOpened(); }
+    std::int16_t openedCaseNo() const { return state.openCase.gintOpenedCaseNo(); }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     // Reads a reach of the fixture system as the reach dialog does; a new document follows.
     void readReach(int year, SectionKind kind, bool mainOnly = false);

@@ -223,7 +223,7 @@ bool OpenMaster::Copy(bool tributary)
 {
     // The open case keeps its kind until the read is past its checks.
     state_.DanmenKind = kindOption;
-    state_.gintCaseOpened = 0;
+    state_.openCase.ReachRead();
     EmptyForNewReach();
     if (!ClearInterpolationTables())
         return false;

@@ -92,7 +92,7 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     EXPECT_EQ(state.DanmenKind, SectionKind::Present);
     EXPECT_EQ(state.gintDataLoaded, 1);
-    EXPECT_EQ(state.gintCaseOpened, 0);
+    EXPECT_EQ(state.openCase.gintCaseOpened(), 0);
 
     // Two survey years at different distances; 10.5 km exists only in 2010.
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2010);
@@ -338,7 +338,7 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
         EXPECT_NE(boxes.last().prompt.find("Command1_Click\r\n" + cause), std::string::npos) << boxes.last().prompt;
         EXPECT_EQ(state.DanmenKind, stateBefore.DanmenKind) << cause;
         EXPECT_EQ(state.gintDataLoaded, stateBefore.gintDataLoaded) << cause;
-        EXPECT_EQ(state.gintCaseOpened, stateBefore.gintCaseOpened) << cause;
+        EXPECT_EQ(state.openCase.gintCaseOpened(), stateBefore.openCase.gintCaseOpened()) << cause;
         EXPECT_EQ(state.reachEnd, stateBefore.reachEnd) << cause;
         EXPECT_TRUE(files() == filesBefore) << cause;
     };
@@ -351,7 +351,7 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
 
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
-    state.gintCaseOpened = 1;
+    state.openCase.Opened(1);
     failingRead(true, full);
     // A table of the master gone: the copy fails after most of its steps.
     master->execute("DROP TABLE 水位時系列テーブル");

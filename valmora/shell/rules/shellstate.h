@@ -2,6 +2,7 @@
 // The main program's state that the shell, its menus, the reach and case dialogs and the
 // calculation controller read and set: one instance inside Shell, passed by reference.
 #include "shared/store/sectionkind.h"
+#include "valmora/shell/rules/opencase.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +21,10 @@ struct ShellState {
     std::int16_t DanmenInsertDone = 0;
     std::int16_t DanmenInsertMode = 0;
     std::int16_t gintCurrentYear = 0;
-    // The case chosen in a case dialog (-1 none); -1 after a saved case was opened, 0 after
-    // a reach read; the case opened or saved last, whose folder holds what the work database
-    // holds and which a conditions-only save copies (after a save under another number, the
-    // new one, as CurCaseNo).
+    // The case chosen in a case dialog (-1 none).
     std::int16_t gintSelCaseNo = -1;
-    std::int16_t gintCaseOpened = 0;
-    std::int16_t gintOpenedCaseNo = 0;
+    // The saved case the work database came from (the case-opened flag and number).
+    OpenCase openCase;
     // The main river's range of the reach read, where the position search starts.
     float reachBegin = 0, reachEnd = 0;
 };
