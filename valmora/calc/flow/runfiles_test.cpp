@@ -4,23 +4,11 @@
 #include "valmora/calc/flow/runfiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using calctest::RootTest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(cp932::toUtf8(all.substr(at, end - at)));
-    return lines;
-}
 
 class FlowFilesTest : public RootTest {
 protected:
@@ -57,12 +45,12 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
 
     const std::string c = root.string() + "/河道データ/data_05/";
     const std::string s = root.string() + "/simulate/";
-    EXPECT_EQ(linesOf(s + "SELMAR.INP"), (std::vector<std::string>{c + "data721.dat", c + "selmar.wrk", s + "selmar.chk"}));
-    EXPECT_EQ(linesOf(s + "RUVANE.INP"),
+    EXPECT_EQ(calctest::LinesOf(s + "SELMAR.INP"), (std::vector<std::string>{c + "data721.dat", c + "selmar.wrk", s + "selmar.chk"}));
+    EXPECT_EQ(calctest::LinesOf(s + "RUVANE.INP"),
               (std::vector<std::string>{r.caseLine, c + "selmar.wrk", "1", "1", c + "data712.dat", c + "data713.dat",
                                         c + "data715.dat", c + "data722.dat", c + "pavlek.wrk", c + "table.wrk",
                                         c + "oudan.wrk", c + "riv.jkn", "0", "0"}));
-    EXPECT_EQ(linesOf(s + "PAVLEK.INP"),
+    EXPECT_EQ(calctest::LinesOf(s + "PAVLEK.INP"),
               (std::vector<std::string>{c + "table.wrk", c + "data716.dat", c + "pavlek.wrk", c + "data7311.dat",
                                         c + "flow.dsk", c + "data7312.dat", c + "data7313.dat", c + "data71.dat", "0",
                                         "0"}));
@@ -72,7 +60,7 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
     ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
     const std::string row = "あいうえおかきくけ      1.500     4.250     0.200         1";
     for (const char* file : {"RUVANE.INP", "PAVLEK.INP"}) {
-        const auto lines = linesOf(s + file);
+        const auto lines = calctest::LinesOf(s + file);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "1") << file;
         EXPECT_EQ(lines.back(), row) << file;

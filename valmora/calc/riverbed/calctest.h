@@ -6,6 +6,7 @@
 #include "valmora/calc/riverbed/kasen.h"
 #include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
+#include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calctest {
 
@@ -32,6 +34,16 @@ inline int SetNumber(const std::string& dir)
         dir.find_first_not_of("0123456789", at + 4) != dir.size() - 1)
         return -1;
     return std::stoi(dir.substr(at + 4, 5));
+}
+
+// The CR LF lines of a file the run wrote for the engines, as UTF-8.
+inline std::vector<std::string> LinesOf(const std::string& path)
+{
+    const std::string all = testsupport::ReadFile(path);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(cp932::toUtf8(all.substr(at, end - at)));
+    return lines;
 }
 
 class RootTest : public ::testing::Test {

@@ -7,23 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using calctest::RootTest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(cp932::toUtf8(all.substr(at, end - at)));
-    return lines;
-}
 
 class RiverbedFilesTest : public RootTest {
 protected:
@@ -85,24 +73,24 @@ TEST_F(RiverbedFilesTest, ControlAndConditionFiles)
     const std::string s = folders.gstrSimulateDir + "/";
     const std::string c = caseDir(3) + "/";
     const std::string z = cond->DirSrc();
-    EXPECT_EQ(linesOf(s + "TOBRIN.INP"), (std::vector<std::string>{c + "data721.dat", z + "Tobrin.Wrk", z + "Tobrin.Chk"}));
-    EXPECT_EQ(linesOf(s + "OSTRIN.INP"), (std::vector<std::string>{z + "Kasyojou01.Dat", c + "data714.dat",
+    EXPECT_EQ(calctest::LinesOf(s + "TOBRIN.INP"), (std::vector<std::string>{c + "data721.dat", z + "Tobrin.Wrk", z + "Tobrin.Chk"}));
+    EXPECT_EQ(calctest::LinesOf(s + "OSTRIN.INP"), (std::vector<std::string>{z + "Kasyojou01.Dat", c + "data714.dat",
                                                                    c + "Dataku.Dat", c + "Datakok.Dat", z + "Ostrin.Wrk"}));
-    EXPECT_EQ(linesOf(s + "DURNEL.INP"),
+    EXPECT_EQ(calctest::LinesOf(s + "DURNEL.INP"),
               (std::vector<std::string>{"河床変動 試算", z + "Tobrin.Wrk", z + "Ostrin.Wrk", z + "Kasyojou02.Dat",
                                         c + "data713.dat", c + "data722.dat", c + "data716.dat", c + "Datahy.Dat",
                                         z + "Kasyores01.Dat", z + "Kasyores02.Dat", z + "Kasyores03.Dat",
                                         z + "Kasyores04.Dat", z + "Kasyores05.Dat"}));
-    EXPECT_EQ(linesOf(z + "Kasyojou01.Dat"),
+    EXPECT_EQ(calctest::LinesOf(z + "Kasyojou01.Dat"),
               (std::vector<std::string>{"1     0.4001     0.100",
                                         " 5      0.25       0.5         1         2         5        10"}));
-    EXPECT_EQ(linesOf(z + "Kasyojou02.Dat"),
+    EXPECT_EQ(calctest::LinesOf(z + "Kasyojou02.Dat"),
               (std::vector<std::string>{"110       1      3600                 10        24         2         0"}));
 
     riverbedrun::WriteRiverbedControlFiles(run(SectionKind::Planned), *cond, *kasen);
-    EXPECT_EQ(linesOf(s + "DURNEL.INP")[4], c + "data712.dat");
+    EXPECT_EQ(calctest::LinesOf(s + "DURNEL.INP")[4], c + "data712.dat");
     riverbedrun::WriteRiverbedControlFiles(run(std::nullopt), *cond, *kasen);
-    EXPECT_EQ(linesOf(s + "DURNEL.INP").size(), 12u);
+    EXPECT_EQ(calctest::LinesOf(s + "DURNEL.INP").size(), 12u);
 }
 
 TEST_F(RiverbedFilesTest, PorosityAndExchangeLayerBySection)
@@ -122,10 +110,10 @@ TEST_F(RiverbedFilesTest, PorosityAndExchangeLayerBySection)
         return v;
     };
     const std::string name = " 鳴瀬川             ";
-    EXPECT_EQ(sorted(linesOf(caseDir(3) + "/Dataku.Dat")),
+    EXPECT_EQ(sorted(calctest::LinesOf(caseDir(3) + "/Dataku.Dat")),
               (std::vector<std::string>{name + "    10.000     0.400", name + "    12.400     0.400",
                                         name + "    14.000     0.400"}));
-    EXPECT_EQ(sorted(linesOf(caseDir(3) + "/Datakok.Dat")),
+    EXPECT_EQ(sorted(calctest::LinesOf(caseDir(3) + "/Datakok.Dat")),
               (std::vector<std::string>{name + "    10.000     0.300", name + "    12.400     0.300",
                                         name + "    14.000     0.500"}));
 }
@@ -187,7 +175,7 @@ TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
     }
     kasen->DBClose();
     ASSERT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), 0);
-    const auto lines = linesOf(kasen->Path_DatahyDat(3));
+    const auto lines = calctest::LinesOf(kasen->Path_DatahyDat(3));
     ASSERT_EQ(lines.size(), 7u); // header and three lines, header and two lines
     EXPECT_EQ(lines[0], "1鳴瀬川                 12.4002200410202100   125.000        30        25");
     EXPECT_EQ(cp932::byteWidth(lines[0]), 73u);
