@@ -434,13 +434,16 @@ void SonotaRules::Command1(const std::function<bool(const std::string& form)>& i
         open(selected_);
 }
 
-std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open)
+std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open, bool coefficientsUnsaved)
 {
+    const auto refusal = [](const std::string& screen) {
+        return screen + " に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
+                        "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
+    };
     for (const CondDistributionRules* rules : open)
         if (rules && rules->Unsaved())
-            return "河川条件 (" + rules->River() + ") に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
-                   "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
-    return {};
+            return refusal("河川条件 (" + rules->River() + ")");
+    return coefficientsUnsaved ? refusal("係数設定") : std::string();
 }
 
 } // namespace cond

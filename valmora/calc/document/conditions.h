@@ -107,8 +107,9 @@ private:
 };
 
 // A run would compute with the stored conditions, not with a screen's unsaved changes: the
-// text refusing it while any of the open screens holds some, "" when none does.
-std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open);
+// text refusing it while any of the open river screens, or the coefficients screen, holds
+// some, "" when none does.
+std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open, bool coefficientsUnsaved);
 
 // Form29: the ten coefficients of 係数テーブル as box texts.
 using Coefficients = std::array<std::string, 10>;

@@ -379,16 +379,19 @@ TEST_F(ConditionsTest, ARunIsRefusedWhileAScreenHoldsUnsavedConditions)
     cond::CondDistributionRules main(*shell, false), tributary(*shell, true);
     ASSERT_TRUE(main.Read(kMainRiver));
     openTributary(tributary);
-    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     ASSERT_TRUE(main.Set(0, {"0", "6", "1200", "0"}));
     const std::string refusal = "河川条件 (" + std::string(kMainRiver) + ") に保存されていない変更があります。"
                                 "計算は保存された条件で行われます。\r\n"
                                 "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
-    EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}), refusal);
+    EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}, true), refusal);
     ASSERT_TRUE(main.Ok());
-    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     tributary.MarkUnsaved(); // a switch chosen on the screen
-    EXPECT_NE(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    EXPECT_NE(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     tributary.Cancel();
-    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}), "");
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, true),
+              "係数設定 に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
+              "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。");
 }

@@ -327,6 +327,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
         Text1[i]->setMaxLength(10);
         Text1[i]->setAlignment(Qt::AlignRight);
         grid->addWidget(Text1[i], i, 3);
+        connect(Text1[i], &QLineEdit::textChanged, this, [this] { edited_ = true; });
     }
     Command1 = button("ＯＫ");
     Command2 = button("キャンセル");
@@ -344,8 +345,10 @@ Form29::Form29(Shell& shell) : shell_(shell)
             Hourglass busy;
             written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes);
         }
-        if (written)
+        if (written) {
+            edited_ = false;
             hide();
+        }
     });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
 }
@@ -362,6 +365,7 @@ void Form29::showValues(const cond::Coefficients& texts)
 {
     for (int i = 0; i < 10; ++i)
         Text1[i]->setText(QString::fromStdString(texts[i]));
+    edited_ = false;
 }
 
 // ------------------------------------------------------------------ fdlgSonota
@@ -411,7 +415,7 @@ QWidget* ConditionScreens::Make(std::int32_t code)
     case 5411:
         return new frmCondSelect(select_, state_, [this](std::int32_t next) { opened(next); });
     case 5412:
-        return new Form29(shell_);
+        return coefficientForm_ = new Form29(shell_);
     case 523:
         return new fdlgSonota(sonota_, host_.isVisible, [this](int option) {
             if (option >= 2)
@@ -462,7 +466,8 @@ bool ConditionScreens::RefusedForUnsavedChanges() const
     for (const QPointer<CondDistributionForm>& form : distributionForms_)
         if (form && form->isVisible())
             open.push_back(&form->Rules());
-    const std::string refusal = cond::UnsavedRunRefusal(open);
+    const bool coefficientsUnsaved = coefficientForm_ && coefficientForm_->isVisible() && coefficientForm_->Edited();
+    const std::string refusal = cond::UnsavedRunRefusal(open, coefficientsUnsaved);
     if (!refusal.empty())
         mdlMsgBox::MsgWarning(refusal, 0, {});
     return !refusal.empty();

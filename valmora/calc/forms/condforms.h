@@ -90,6 +90,8 @@ public:
     explicit Form29(Shell& shell);
     void Fm29_Init();
     void Fm29_Read();
+    // A box typed in since the values were shown or stored.
+    bool Edited() const { return edited_; }
     std::array<QLineEdit*, 10> Text1;
     QPushButton* Command1;
     QPushButton* Command2;
@@ -97,6 +99,7 @@ public:
 private:
     void showValues(const cond::Coefficients& texts);
     Shell& shell_;
+    bool edited_ = false;
 };
 
 // "その他選択" (screen 523).
@@ -134,7 +137,8 @@ public:
     QWidget* Make(std::int32_t code);
     // "mnuCondKasen", "mnuKeisuSettei", "menuSonotaDisp", "menuSonota"; false for others.
     [[nodiscard]] bool Run(const std::string& itemId);
-    // A run started while a river's conditions screen shows changes its OK has not stored
+    // A run started while a river's conditions screen or the coefficients screen shows changes
+    // its OK has not stored
     // would compute with the stored ones: refused with the warning that says so.
     [[nodiscard]] bool RefusedForUnsavedChanges() const;
 
@@ -149,4 +153,5 @@ private:
     cond::CondSelectRules select_;
     cond::SonotaRules sonota_;
     std::vector<QPointer<CondDistributionForm>> distributionForms_;
+    QPointer<Form29> coefficientForm_;
 };

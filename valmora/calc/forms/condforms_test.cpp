@@ -128,6 +128,29 @@ TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
     EXPECT_FALSE(screens->Run("menuRead"));
 }
 
+// A run would compute with the stored coefficients, not with those typed and not yet stored.
+TEST_F(CondFormsTest, ARunIsRefusedWhileTheCoefficientsHoldChangesNotStored)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(screens->Run("mnuKeisuSettei"));
+    auto* coefficients = form<Form29>(5412);
+    coefficients->show();
+    EXPECT_FALSE(screens->RefusedForUnsavedChanges());
+    coefficients->Text1[0]->setText("0.07");
+    EXPECT_TRUE(screens->RefusedForUnsavedChanges());
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_EQ(boxes.prompts().back().rfind("係数設定 に保存されていない変更があります。", 0), 0u);
+    coefficients->Command1->click();
+    EXPECT_FALSE(screens->RefusedForUnsavedChanges());
+
+    ASSERT_TRUE(screens->Run("mnuKeisuSettei"));
+    coefficients->show();
+    coefficients->Text1[0]->setText("0.08");
+    coefficients->Command2->click(); // キャンセル drops what was typed
+    EXPECT_FALSE(screens->RefusedForUnsavedChanges());
+    EXPECT_EQ(boxes.prompts().size(), 1u);
+}
+
 TEST_F(CondFormsTest, TheTributaryPickerAnswersOnlyWithARiverSelected)
 {
     fdlgSisenSel picker(nullptr);
