@@ -172,6 +172,11 @@ TEST(ChartWindow, PrintsOnePageInsideTheMargins)
     ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
     const std::regex page(R"(/Type\s*/Page[^s])");
     EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 1);
+    // A chart wider than tall is printed on a page turned the same way.
+    ASSERT_GT(s.window.width(), s.window.height());
+    std::smatch media;
+    ASSERT_TRUE(std::regex_search(bytes, media, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+))")));
+    EXPECT_GT(std::stod(media[1]), std::stod(media[2]));
 
     // The same page painted on A4 at 72 dpi: ink only inside 1000 twips (50 points).
     QImage paper(595, 842, QImage::Format_RGB32);

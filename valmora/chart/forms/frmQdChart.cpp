@@ -73,6 +73,8 @@ void frmQdChart::mnuPrint_Click()
     QPrinter printer(QPrinter::HighResolution);
     if (!printTarget::Configure(printer))
         return;
+    // The page is turned as the chart is, or a wide chart prints small on an upright page.
+    printer.setPageOrientation(draw_->width() >= draw_->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     // Page units are twips, as the margins are.
     const QRectF paper = printer.paperRect(QPrinter::Point);
