@@ -1,5 +1,6 @@
 #include "platform/jet/jet.h"
 #include "platform/testing/crashfiles.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/prctl.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
@@ -663,31 +664,14 @@ namespace {
 // returns, and commits `heldMs` later.
 pid_t writeInAnotherProgram(const std::string& path, const char* name, int id, int heldMs)
 {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        ::prctl(PR_SET_NAME, name);
-        try {
-            auto db = Database::open(path);
-            Transaction trans(*db);
-            db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (?, 'other')", {id});
-            const char one = 1;
-            static_cast<void>(::write(ready[1], &one, 1));
-            ::usleep(useconds_t(heldMs) * 1000);
-            trans.commit();
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char one = 0;
-    static_cast<void>(::read(ready[0], &one, 1));
-    ::close(ready[0]);
-    return child;
+    return testsupport::HoldInAnotherProgram(name, [&](const std::function<void()>& held) {
+        auto db = Database::open(path);
+        Transaction trans(*db);
+        db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (?, 'other')", {id});
+        held();
+        ::usleep(useconds_t(heldMs) * 1000);
+        trans.commit();
+    });
 }
 
 } // namespace

@@ -5,13 +5,13 @@
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "shared/store/testdb.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <set>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -418,31 +418,14 @@ TEST_F(ReachRead, AReadKilledAnywhereLeavesTheOldReachOrTheNew)
 TEST_F(ReachRead, AReadWaitsForAnotherProgramWritingTheMaster)
 {
     const auto writeInPellock = [&](int heldMs) {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return pid_t(-1);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(ready[0]);
-            ::prctl(PR_SET_NAME, "pellock");
-            try {
-                auto db = jet::Database::open(file("Master.MDB"));
-                jet::Transaction trans(*db);
-                db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
-                const char one = 1;
-                static_cast<void>(::write(ready[1], &one, 1));
-                ::usleep(useconds_t(heldMs) * 1000);
-                trans.commit();
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char one = 0;
-        static_cast<void>(::read(ready[0], &one, 1));
-        ::close(ready[0]);
-        return child;
+        return testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+            auto db = jet::Database::open(file("Master.MDB"));
+            jet::Transaction trans(*db);
+            db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
+            held();
+            ::usleep(useconds_t(heldMs) * 1000);
+            trans.commit();
+        });
     };
     msg::ScriptedMessages boxes;
     pid_t pellock = writeInPellock(300);

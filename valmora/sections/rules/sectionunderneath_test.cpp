@@ -28,6 +28,20 @@ protected:
     }
     jet::Value stored(const std::string& sql) { return work->scalar(sql, {id}); }
     float span() { return stored("SELECT 区間距離 FROM 河川マスターテーブル WHERE 情報管理フラグ = 3 AND レコード情報 = ?").toSingle(); }
+    // The editor's 河床掘削 between points 2 and 5, 1 m down at each, not yet saved: the height
+    // it gave point 3.
+    double excavate()
+    {
+        BedEdit bed(*present);
+        bed.StartExcavation();
+        surface::DisplayList list;
+        for (int i : {2, 5}) {
+            const SectionPoint& p = present->Section().points[std::size_t(i)];
+            static_cast<void>(bed.ExcavationPick(p.x, p.y, list));
+        }
+        EXPECT_TRUE(bed.ExcavateOk("1", "1"));
+        return present->Section().points[3].height;
+    }
     std::vector<double> storedHeights()
     {
         std::vector<double> out;
@@ -128,15 +142,7 @@ TEST_F(UnderneathTest, AnExcavationSavesItsPointsOnlyNotTheVegetationChangedMean
     open("4.0");
     ASSERT_EQ(present->Section().patches.size(), 1u);
     const std::int32_t patch = present->Section().patches[0].recordId;
-    BedEdit bed(*present);
-    bed.StartExcavation();
-    surface::DisplayList list;
-    for (int i : {2, 5}) {
-        const SectionPoint& p = present->Section().points[std::size_t(i)];
-        static_cast<void>(bed.ExcavationPick(p.x, p.y, list));
-    }
-    ASSERT_TRUE(bed.ExcavateOk("1", "1"));
-    const double excavated = present->Section().points[3].height;
+    const double excavated = excavate();
     // The vegetation record form changes the patch's height meanwhile.
     work->execute("UPDATE 植生テーブル SET 植生高さ = 7.25 WHERE レコード情報 = ?", {patch});
     ASSERT_EQ(present->Save(), SaveResult::Saved);
@@ -147,15 +153,7 @@ TEST_F(UnderneathTest, AnExcavationSavesItsPointsOnlyNotTheVegetationChangedMean
 TEST_F(UnderneathTest, AnInterpolatedSectionLeavesTheEditorsUnsavedExcavation)
 {
     open("5.0");
-    BedEdit bed(*present);
-    bed.StartExcavation();
-    surface::DisplayList list;
-    for (int i : {2, 5}) {
-        const SectionPoint& p = present->Section().points[std::size_t(i)];
-        static_cast<void>(bed.ExcavationPick(p.x, p.y, list));
-    }
-    ASSERT_TRUE(bed.ExcavateOk("1", "1"));
-    const double excavated = present->Section().points[3].height;
+    const double excavated = excavate();
     interpolateBelow("250");
     EXPECT_TRUE(present->Refresh());
     EXPECT_EQ(present->panel.text2, "250.000");

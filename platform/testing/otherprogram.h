@@ -1,0 +1,14 @@
+#pragma once
+// Another program holding a database: the tests of waiting for a lock start it in a child process.
+#include <sys/types.h>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs `write` in a child process named `name` and returns the child's id once `write` has
+// called the `held` it is given (its changes made, not yet committed), or -1 when no child
+// could start. The child ends with 0 when `write` returns, 1 when it throws.
+pid_t HoldInAnotherProgram(const char* name, const std::function<void(const std::function<void()>& held)>& write);
+
+} // namespace testsupport
