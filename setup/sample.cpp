@@ -94,7 +94,8 @@ std::string setAside(const std::string& root)
         const std::string aside = root + ".unfinished" + std::to_string(n);
         if (fs::exists(fs::symlink_status(aside, ec)))
             continue;
-        if (!files::rename(root, aside))
+        // On the disk before the new root can take the name, so a power cut never loses the old one.
+        if (!files::rename(root, aside) || !files::flushFolderOf(aside))
             throw std::runtime_error(files::notWrittenText(root, errno));
         return aside;
     }
