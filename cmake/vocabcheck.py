@@ -17,6 +17,7 @@ CPP_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|R"\((?:.|\n)*?\)"|"(?:\\.|[^"\\\n])*
 SCRIPT_NOISE = re.compile(r'#[^\n]*|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 WORD = re.compile(r"[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+")
+GLOBAL_NAME = re.compile(r"g(?:int|lng|sng|dbl|str|bln|cls|col|db|obj|var)?[A-Z]\w*")
 
 
 def read_spellings(glossary):
@@ -37,6 +38,14 @@ def read_spellings(glossary):
             kept = re.findall(r"`([^`]+)`", cells[2])
             rows.append((spelling, refused, kept))
     return rows
+
+
+def read_global_names(glossary):
+    """The names the glossary keeps the `g` prefix on."""
+    with open(glossary, encoding="utf-8") as f:
+        text = f.read()
+    section = re.search(r"^## Names with the `g` prefix\n(.*?)(?=^## )", text, re.S | re.M)
+    return set(re.findall(r"`(g\w+)`", section.group(1))) if section else set()
 
 
 def source_files(root):
@@ -85,6 +94,7 @@ def main():
     if not spellings:
         print("GLOSSARY.md: no table under \"## One spelling\"")
         return 1
+    global_names = read_global_names(os.path.join(args.source, "GLOSSARY.md"))
     findings = set()
     for path in source_files(args.source):
         for part in re.split(r"[/.\-]", path):
@@ -93,6 +103,8 @@ def main():
         for name in set(names_in(args.source, path)):
             for r, s in refused_in(name, spellings):
                 findings.add(f"{path}: {name} spells {s} as {r}")
+            if GLOBAL_NAME.fullmatch(name) and name not in global_names:
+                findings.add(f"{path}: {name} takes the g prefix of a program-wide value")
     for f in sorted(findings):
         print(f)
     return 1 if findings else 0
