@@ -16,6 +16,8 @@ the folder list, then each target's type, folder and direct links):
 - nothing outside valmora/ includes a header of the main program's folder, but a test, a
   benchmark or test support, which may drive the main program: what programs share lives in
   shared/;
+- no header outside testing/ folders and fixtures/ is included only by tests, benchmarks and
+  test support: test support lives in the testing/ folder of what it supports;
 - no source outside platform/jet includes SQLite's header (so none can call it);
 - no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
   every path out of a user action ends it.
@@ -172,40 +174,46 @@ def in_main_program(folder):
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
-def includes_outside_links(g, source):
+def includes_of(path, source, cache):
+    """The project headers `path` includes (beside it or by their path from the root), with
+    the line of each; `cache` keeps each file's read once."""
+    if path not in cache:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        found = []
+        for match in QUOTED_INCLUDE.finditer(text):
+            name = match.group(1)
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+            rooted = os.path.join(source, name)
+            header = beside if os.path.exists(beside) else rooted if os.path.exists(rooted) else None
+            if header:
+                found.append((header, text.count("\n", 0, match.start()) + 1))
+        cache[path] = found
+    return cache[path]
+
+
+def sources_of(g, source, target):
+    """The target's sources of the tree, as paths."""
+    paths = [os.path.normpath(s if os.path.isabs(s) else os.path.join(source, g.folder_of[target], s))
+             for s in g.sources[target]]
+    return [p for p in paths if p.startswith(source + os.sep) and os.path.exists(p)]
+
+
+def includes_outside_links(g, source, cache=None):
     """Includes, direct or through other headers, of a header whose folder the including
     target does not reach through its links: the include graph must not hide a dependency
     the link graph does not have."""
     position = {f: i for i, f in enumerate(g.folders)}
-    direct = {}
-
-    def includes_of(path):
-        """The project headers `path` includes, with the line of each."""
-        if path not in direct:
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            found = []
-            for match in QUOTED_INCLUDE.finditer(text):
-                name = match.group(1)
-                beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
-                rooted = os.path.join(source, name)
-                header = beside if os.path.exists(beside) else rooted if os.path.exists(rooted) else None
-                if header:
-                    found.append((header, text.count("\n", 0, match.start()) + 1))
-            direct[path] = found
-        return direct[path]
-
+    cache = {} if cache is None else cache
     out = set()
     for target, folder in sorted(g.folder_of.items()):
         allowed = {listed_folder(folder, position)} | {
             listed_folder(g.libraries[d], position) for d in reachable(g.links, target) if d in g.libraries}
-        todo = [os.path.normpath(s if os.path.isabs(s) else os.path.join(source, folder, s))
-                for s in g.sources[target]]
-        todo = [p for p in todo if p.startswith(source + os.sep) and os.path.exists(p)]
+        todo = sources_of(g, source, target)
         seen = set(todo)
         while todo:
             path = todo.pop()
-            for header, line in includes_of(path):
+            for header, line in includes_of(path, source, cache):
                 theirs = listed_folder(os.path.relpath(os.path.dirname(header), source), position)
                 if theirs is not None and theirs not in allowed:
                     out.add(f"{os.path.relpath(path, source)}:{line} includes "
@@ -217,6 +225,50 @@ def includes_outside_links(g, source):
                     seen.add(header)
                     todo.append(header)
     return sorted(out)
+
+
+def in_test_support_place(rel):
+    """A file of a testing/ folder or of fixtures/, where test support lives."""
+    parts = rel.split("/")
+    return "testing" in parts[:-1] or parts[0] == "fixtures"
+
+
+def test_support_outside_testing(g, source, cache=None):
+    """Headers outside testing/ folders (and fixtures/) that only tests include: a header whose
+    includers are all sources of test programs, benchmarks or test support, or files of a
+    testing/ folder, or headers of that kind themselves, is test support, and lives in the
+    testing/ folder of what it supports."""
+    cache = {} if cache is None else cache
+    targets_of = {}
+    for target in g.folder_of:
+        for path in sources_of(g, source, target):
+            targets_of.setdefault(path, set()).add(target)
+    includers, todo = {}, list(targets_of)
+    seen = set(todo)
+    while todo:
+        path = todo.pop()
+        for header, _ in includes_of(path, source, cache):
+            includers.setdefault(header, set()).add(path)
+            if header not in seen:
+                seen.add(header)
+                todo.append(header)
+
+    def test_only(path):
+        targets = targets_of.get(path)
+        return (in_test_support_place(os.path.relpath(path, source))
+                or bool(targets) and all(is_test(t, g.folder_of[t]) for t in targets))
+
+    support = {p for p in seen if test_only(p)}
+    grown = True
+    while grown:
+        grown = False
+        for header, users in includers.items():
+            if header not in support and users and users <= support:
+                support.add(header)
+                grown = True
+    return sorted(f"{os.path.relpath(h, source)} is test support (only tests include it) "
+                  f"outside a testing/ folder" for h in support
+                  if h.endswith((".h", ".hpp")) and not in_test_support_place(os.path.relpath(h, source)))
 
 
 def widgets_in_rules(g, source):
@@ -277,7 +329,9 @@ def main():
         return 1
     found = problems(g.links, g.libraries, g.folders)
     if args.source:
-        found += includes_outside_links(g, args.source)
+        cache = {}
+        found += includes_outside_links(g, args.source, cache)
+        found += test_support_outside_testing(g, args.source, cache)
         found += bypasses_of_jet(args.source)
         found += widgets_in_rules(g, args.source)
     for p in found:

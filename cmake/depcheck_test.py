@@ -13,13 +13,23 @@ FOLDERS = ["platform/text", "shared/widgets", "valmora/reach/rules", "valmora/ca
 
 
 def graph_of(tmp, targets):
-    """A graph file of `targets` (name: (folder, links)), every one a static library."""
+    """A graph file of `targets` (name: (folder, links[, sources[, type]])), static libraries
+    unless a type is given."""
     path = os.path.join(tmp, "libraries.txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write("folders\t" + ";".join(FOLDERS) + "\n")
-        for name, (folder, links) in targets.items():
-            f.write(f"{name}\tSTATIC_LIBRARY\t{folder}\t{';'.join(links)}\t\n")
+        for name, (folder, links, *rest) in targets.items():
+            sources = rest[0] if rest else []
+            kind = rest[1] if len(rest) > 1 else "STATIC_LIBRARY"
+            f.write(f"{name}\t{kind}\t{folder}\t{';'.join(links)}\t{';'.join(sources)}\n")
     return depcheck.Graph(path)
+
+
+def write_tree(tmp, files):
+    for name, text in files.items():
+        os.makedirs(os.path.join(tmp, os.path.dirname(name)), exist_ok=True)
+        with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 class WidgetsInRules(unittest.TestCase):
@@ -51,14 +61,47 @@ class WidgetsInRules(unittest.TestCase):
                 "valmora/reach/rules/reach.h": "#include <QtCore/QString>\n",
                 "valmora/reach/forms/form.cpp": "#include <QtWidgets/QDialog>\n",
             }
-            for name, text in files.items():
-                os.makedirs(os.path.join(tmp, os.path.dirname(name)), exist_ok=True)
-                with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
-                    f.write(text)
+            write_tree(tmp, files)
             g = graph_of(tmp, {"vreach": ("valmora/reach/rules", []),
                                "vreachforms": ("valmora/reach/forms", ["vreach"])})
             self.assertEqual(depcheck.widgets_in_rules(g, tmp), [
                 "valmora/reach/rules/part/list.h:2 includes Qt Widgets into vreach, a rules library"])
+
+
+class TestSupportOutsideTesting(unittest.TestCase):
+    def test_headers_only_tests_include(self):
+        def include(*headers):
+            return "".join(f'#include "{h}"\n' for h in headers)
+
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {
+                "shared/store/schema.h": "#pragma once\n",
+                "shared/store/copy.h": "#pragma once\n",
+                "shared/store/schema.cpp": include("shared/store/schema.h", "shared/store/copy.h"),
+                # Only tests include it; and it alone includes the next.
+                "shared/store/testdb.h": include("shared/store/schema.h", "shared/store/rangetest.h"),
+                "shared/store/rangetest.h": "#pragma once\n",
+                # Only a benchmark includes it.
+                "shared/store/timing.h": "#pragma once\n",
+                # Only a test-support library's source includes it.
+                "shared/store/sample.h": "#pragma once\n",
+                # Where test support belongs.
+                "shared/store/testing/db.h": include("shared/store/sample.h"),
+                "shared/store/testing/db.cpp": include("shared/store/testing/db.h"),
+                "fixtures/river/river.h": "#pragma once\n",
+                "shared/store/schema_test.cpp": include("shared/store/testdb.h", "shared/store/copy.h",
+                                                        "shared/store/testing/db.h", "fixtures/river/river.h"),
+                "shared/store/copy_benchmark.cpp": include("shared/store/timing.h"),
+            })
+            g = graph_of(tmp, {
+                "vstore": ("shared/store", [], ["schema.cpp"]),
+                "vstoretest": ("shared/store/testing", ["vstore"], ["db.cpp"]),
+                "test_store": ("shared/store", ["vstore", "vstoretest"], ["schema_test.cpp"], "EXECUTABLE"),
+                "store-copy-benchmark": ("shared/store", ["vstore"], ["copy_benchmark.cpp"], "EXECUTABLE"),
+            })
+            self.assertEqual(depcheck.test_support_outside_testing(g, tmp), [
+                f"shared/store/{name} is test support (only tests include it) outside a testing/ folder"
+                for name in ("rangetest.h", "sample.h", "testdb.h", "timing.h")])
 
 
 if __name__ == "__main__":

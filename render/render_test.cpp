@@ -1,6 +1,6 @@
 #include "render/plotproc.h"
 #include "render/quillet.h"
-#include "render/recorder.h"
+#include "render/testing/recorder.h"
 
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"

@@ -1,6 +1,6 @@
 // The bed moving: sediment continuity, degradation under clear water, aggradation under
 // oversupply, every formula choice run to the end, and the fixture's results kept.
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include "engines/common/testing/enginecase.h"
 

@@ -4,7 +4,7 @@
 // over arrays of the same shape computing the run's bed-load formula alone (no profile, no
 // suspended load, no bed change), so that the ratio shows the engine's overhead. The bare pass
 // is short, so the fastest of three is taken.
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Water levels against independent hand calculations: normal depth in a prismatic channel,
 // weir overflow, and the adaptive time step.
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The readers and the set-up: conditions, sections, bed material, hydrograph, structures.
 #include "engines/riverbed/structurefit.h"
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Whole runs of the engine on the fixture: the result files, the log, and each stop.
 #include "engines/common/testing/enginecase.h"
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Transport formulas against the published formulas, evaluated here in double precision
 // in their usual written forms.
-#include "engines/riverbed/test_support.h"
+#include "engines/riverbed/testing/test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include <cmath>
 #include <fstream>

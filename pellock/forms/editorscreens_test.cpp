@@ -3,7 +3,7 @@
 // the export dialog's focus on 選択.
 #include "pellock/forms/TextWriteFrm.h"
 #include "pellock/forms/fdlgJacicConvert.h"
-#include "pellock/forms/formstesting.h"
+#include "pellock/forms/testing/formstesting.h"
 #include "pellock/forms/sectionforms.h"
 #include "pellock/forms/structureforms.h"
 #include "platform/msg/testing/msg_script.h"

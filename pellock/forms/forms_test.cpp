@@ -5,7 +5,7 @@
 #include "platform/text/cp932.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "pellock/forms/fdlgJacicConvert.h"
-#include "pellock/forms/formstesting.h"
+#include "pellock/forms/testing/formstesting.h"
 #include "pellock/forms/frmExchange.h"
 #include "pellock/forms/frmF1.h"
 #include "pellock/forms/frmRyuryo.h"

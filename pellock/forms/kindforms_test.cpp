@@ -1,7 +1,7 @@
 // The levee, bed material, structure and vegetation forms reached through the menus.
 #include "pellock/forms/MdiDuzozMain.h"
 #include "platform/text/cp932.h"
-#include "pellock/forms/formstesting.h"
+#include "pellock/forms/testing/formstesting.h"
 #include "pellock/forms/frmF7.h"
 #include "pellock/forms/frmZairyo.h"
 #include "pellock/forms/leveeforms.h"

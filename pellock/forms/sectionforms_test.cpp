@@ -2,11 +2,11 @@
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/TextWriteFrm.h"
 #include "platform/text/cp932.h"
-#include "pellock/forms/formstesting.h"
+#include "pellock/forms/testing/formstesting.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "pellock/forms/sectionforms.h"
-#include "pellock/rules/sections/sectiontesting.h"
+#include "pellock/rules/testing/sectiontesting.h"
 #include "pellock/forms/selectorforms.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "pellock/rules/registration/tracelevel.h"
 #include "pellock/rules/registration/vegetation.h"
 #include "pellock/rules/sections/sectionimport.h"
-#include "pellock/rules/sections/sectiontesting.h"
+#include "pellock/rules/testing/sectiontesting.h"
 #include "fixtures/river/river.h"
 
 namespace pellocktest {

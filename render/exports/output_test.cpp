@@ -2,7 +2,7 @@
 // against reference pictures, and the exports bound by name.
 #include "render/quillet.h"
 #include "render/exports/quillet32.h"
-#include "render/recorder.h"
+#include "render/testing/recorder.h"
 
 #include "platform/text/cp932.h"
 #include "engines/plot/file/plotfile.h"

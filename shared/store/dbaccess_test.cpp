@@ -1,6 +1,6 @@
 #include "shared/store/dbaccess.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 #include "platform/testing/scratch.h"
 
 #include <fstream>

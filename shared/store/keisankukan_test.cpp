@@ -1,6 +1,6 @@
 #include "shared/store/dbaccess.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/rangetest.h"
+#include "shared/store/testing/rangetest.h"
 
 using storetest::RangeTest;
 

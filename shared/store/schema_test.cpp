@@ -1,5 +1,5 @@
 #include "shared/store/schema.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 using namespace store;
 using storetest::DbTest;

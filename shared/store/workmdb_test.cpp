@@ -1,6 +1,6 @@
 #include "shared/store/workmdb.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include "platform/text/cp932.h"
 

@@ -3,7 +3,7 @@
 #include "valmora/chart/forms/frmQdChart.h"
 #include "valmora/sections/forms/sectioneditorform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
-#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/rules/testing/sectionedits_testing.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/testapp.h"
 #include "shared/testing/windowmanager.h"

@@ -6,7 +6,7 @@
 #include "pellock/rules/registration/importfile.h"
 
 #include "pellock/rules/registration/riverfile.h"
-#include "pellock/rules/sections/sectiontesting.h"
+#include "pellock/rules/testing/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"

@@ -5,7 +5,7 @@
 #include "pellock/testing/pellockroot.h"
 #include "pellock/rules/sections/sectionimport.h"
 #include "pellock/rules/sections/sectiontables.h"
-#include "pellock/rules/sections/sectiontesting.h"
+#include "pellock/rules/testing/sectiontesting.h"
 
 #include <gtest/gtest.h>
 

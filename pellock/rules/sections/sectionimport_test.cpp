@@ -6,7 +6,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "pellock/testing/pellockroot.h"
 #include "fixtures/river/river.h"
-#include "pellock/rules/sections/sectiontesting.h"
+#include "pellock/rules/testing/sectiontesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "valmora/archive/forms/FormBkupDb.h"
-#include "valmora/archive/rules/bkupdbtest.h"
+#include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/testing/testapp.h"
 

@@ -1,4 +1,4 @@
-#include "valmora/archive/rules/bkupdbtest.h"
+#include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
 #include "platform/testing/crashfiles.h"

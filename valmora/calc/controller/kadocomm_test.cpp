@@ -1,4 +1,4 @@
-#include "valmora/calc/forms/kadocommtest.h"
+#include "valmora/calc/forms/testing/kadocommtest.h"
 
 #include "platform/files/files.h"
 #include "valmora/cases/rules/caseopen.h"

@@ -6,7 +6,7 @@
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/capacity/ryukamulti.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
-#include "valmora/calc/capacity/ryukatestfiles.h"
+#include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>

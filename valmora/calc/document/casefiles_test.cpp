@@ -7,7 +7,7 @@
 #include "shared/store/keisankukan.h"
 #include "valmora/reach/rules/openmaster.h"
 #include "fixtures/river/river.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "valmora/calc/document/conditions.h"
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"

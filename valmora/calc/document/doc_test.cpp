@@ -1,7 +1,7 @@
 #include "valmora/calc/document/doc.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include <fstream>
 

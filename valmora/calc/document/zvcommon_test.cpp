@@ -1,8 +1,8 @@
 #include "valmora/calc/document/zvcommon.h"
 
-#include "valmora/calc/document/launchertest.h"
+#include "valmora/calc/document/testing/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "valmora/calc/forms/kadocommtest.h"
+#include "valmora/calc/forms/testing/kadocommtest.h"
 
 #include "shared/common/runoutcome.h"
 #include "platform/files/files.h"

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 #include "shared/testing/testapp.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "valmora/calc/forms/kadocommtest.h"
+#include "valmora/calc/forms/testing/kadocommtest.h"
 
 #include "shared/common/apppaths.h"
 #include "shared/common/runoutcome.h"

@@ -1,6 +1,6 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "shared/widgets/MSFlexGrid.h"
-#include "valmora/calc/riverbed/calctest.h"
+#include "valmora/calc/riverbed/testing/calctest.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/forms/kasyoforms.h"
 #include "platform/msg/testing/msg_script.h"

@@ -1,11 +1,11 @@
-#include "valmora/calc/forms/kadocommtest.h"
+#include "valmora/calc/forms/testing/kadocommtest.h"
 #include "platform/testing/scratch.h"
 
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/calc/forms/kasyocommands.h"
-#include "valmora/calc/riverbed/calctest.h"
+#include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
-#include "valmora/calc/capacity/ryukatestfiles.h"
+#include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/settings/settings.h"
 #include "shared/testing/testapp.h"
 

@@ -3,7 +3,7 @@
 #include "shared/common/apppaths.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
-#include "valmora/calc/document/launchertest.h"
+#include "valmora/calc/document/testing/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/schema.h"
 #include "platform/testing/scratch.h"

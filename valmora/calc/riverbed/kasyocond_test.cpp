@@ -1,4 +1,4 @@
-#include "valmora/calc/riverbed/calctest.h"
+#include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 #include "platform/msg/testing/msg_script.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
-#include "valmora/calc/riverbed/calctest.h"
+#include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 
 #include <algorithm>

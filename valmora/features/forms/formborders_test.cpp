@@ -12,7 +12,7 @@
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/features/forms/structureforms.h"
 
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 #include "shared/testing/testapp.h"
 
 #include <QApplication>

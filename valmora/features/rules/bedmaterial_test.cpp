@@ -1,6 +1,6 @@
 #include "valmora/features/rules/bedmaterial.h"
 
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 
 namespace {
 

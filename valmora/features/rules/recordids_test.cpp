@@ -11,7 +11,7 @@
 #include "valmora/features/rules/vegetation.h"
 #include "valmora/features/rules/waterlevels.h"
 
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 
 #include <cstdio>
 #include <fstream>

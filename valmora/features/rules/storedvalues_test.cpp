@@ -2,7 +2,7 @@
 // fit its column or lies outside what its kind allows: the box names the field and nothing
 // is stored. One row a form and field, on the fixture reach.
 #include "valmora/calc/document/conditions.h"
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 #include "valmora/features/rules/bedmaterial.h"
 #include "valmora/features/rules/structures.h"
 #include "valmora/features/rules/vegetation.h"

@@ -1,6 +1,6 @@
 #include "valmora/features/rules/vegetation.h"
 
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "shared/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "shared/testing/screenshot.h"

@@ -2,7 +2,7 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "shared/testing/screenshot.h"

@@ -1,6 +1,6 @@
 #include "valmora/interp/forms/shisuiforms.h"
 
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/screenshot.h"

@@ -1,5 +1,5 @@
 #include "valmora/interp/rules/insertdanmen.h"
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/workmdb.h"
 

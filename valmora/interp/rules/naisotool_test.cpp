@@ -1,4 +1,4 @@
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "valmora/interp/rules/naisotool.h"
 #include "platform/msg/testing/msg_script.h"
 

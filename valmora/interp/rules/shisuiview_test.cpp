@@ -1,6 +1,6 @@
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
-#include "valmora/interp/rules/interptest.h"
+#include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/interp/rules/shisuiset.h"
 

@@ -1,6 +1,6 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/rangetest.h"
+#include "shared/store/testing/rangetest.h"
 
 #include "shared/testing/testapp.h"
 

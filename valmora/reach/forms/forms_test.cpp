@@ -3,7 +3,7 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include "shared/testing/testapp.h"
 

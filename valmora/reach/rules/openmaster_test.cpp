@@ -4,7 +4,7 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 

@@ -1,7 +1,7 @@
 // The tool windows under the offscreen platform: the raise and the excavation dialog driven
 // through the editor, the coordinate grid window, and the section list printed to PDF.
 #include "valmora/sections/forms/sectioneditorform.h"
-#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/rules/testing/sectionedits_testing.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 
 #include "shared/common/apppaths.h"

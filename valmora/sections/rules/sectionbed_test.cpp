@@ -1,7 +1,7 @@
 // Bed raising and excavation on the scratch copy: what a raise replaces, the excavation's
 // picks, drops and checks, and the re-read that follows it.
 #include "valmora/sections/rules/sectionbed.h"
-#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/rules/testing/sectionedits_testing.h"
 
 #include "platform/msg/testing/msg_script.h"
 #include "shared/common/numbers.h"

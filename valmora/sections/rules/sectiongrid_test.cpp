@@ -1,7 +1,7 @@
 // The coordinate grid: read from the scratch copy, row edits and their checks, column
 // changes in double, and 閉じる writing the grid order back in one transaction.
 #include "valmora/sections/rules/sectiongrid.h"
-#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/rules/testing/sectionedits_testing.h"
 
 #include "shared/common/basString2.h"
 #include "platform/msg/testing/msg_script.h"

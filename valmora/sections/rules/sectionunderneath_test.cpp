@@ -1,7 +1,7 @@
 // Another window changes the rows of the section an editor shows: the editor shows the stored
 // row again when it is activated, and its 保存 writes only what its user changed.
 #include "valmora/sections/rules/sectionbed.h"
-#include "valmora/sections/rules/sectionedits_testing.h"
+#include "valmora/sections/rules/testing/sectionedits_testing.h"
 #include "valmora/sections/rules/sectionvegetation.h"
 
 #include "valmora/interp/rules/naisotool.h"

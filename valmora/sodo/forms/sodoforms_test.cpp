@@ -1,7 +1,7 @@
 #include "valmora/sodo/forms/sodoforms.h"
 
 #include "shared/widgets/MSFlexGrid.h"
-#include "valmora/calc/document/reachshelltest.h"
+#include "valmora/calc/document/testing/reachshelltest.h"
 #include "shared/testing/testapp.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "platform/testing/scratch.h"
 
 #include "platform/msg/testing/msg_script.h"
-#include "valmora/calc/document/launchertest.h"
+#include "valmora/calc/document/testing/launchertest.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "valmora/calc/forms/futoulist.h"
 #include "valmora/cases/rules/casesave.h"

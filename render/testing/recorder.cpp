@@ -1,4 +1,4 @@
-#include "render/recorder.h"
+#include "render/testing/recorder.h"
 
 #include <QGuiApplication>
 #include <QPainter>

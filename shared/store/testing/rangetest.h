@@ -3,7 +3,7 @@
 // databases, with the calculation ranges over them.
 #include "shared/store/keisankukan.h"
 #include "fixtures/river/river.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 namespace storetest {
 

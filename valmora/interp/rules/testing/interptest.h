@@ -2,7 +2,7 @@
 // Work, result and index databases of the installed layouts for the interpolation tests,
 // with small writers of river records.
 #include "valmora/interp/rules/autodanmen.h"
-#include "shared/store/testdb.h"
+#include "shared/store/testing/testdb.h"
 
 #include <string>
 #include <vector>
