@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QSvgGenerator>
 
@@ -74,6 +75,11 @@ bool PrinterDevice::startDoc(const QString& name)
         painter_.reset();
         return false;
     }
+    // The printer's engine outlives the document and keeps the pen and brush the last one
+    // ended with, while the new painter takes the engine to have its defaults and never
+    // passes on a pen equal to them: a black text would print in the last document's colour.
+    // The engine takes the whole of the new painter's state at its first drawing.
+    painter_->paintEngine()->setDirty(QPaintEngine::AllDirty);
     return true;
 }
 

@@ -154,6 +154,37 @@ TEST_F(Output, APageListOfOnePagePrintsThatPage)
                     .contains(QRegularExpression("Pages:\\s+1\\n")));
 }
 
+// A host keeps one printer for all its prints. A text in pen 1, drawn after pen 2 was made
+// red, prints black in every print, also after a print that ended in the red pen.
+TEST_F(Output, APrinterKeptForSeveralPrintsPrintsEachInItsOwnPens)
+{
+    const fs::path plt = dir / "title.plt";
+    testsupport::WriteFile(plt, "NP   1\r\nCL  2255  0  0\r\nSY   35.00  150.00   20.00    0.00 \"TITLE\"\r\n"
+                                "NP   2\r\nPL   40.00   50.00   3\r\nPL  200.00   50.00   2\r\nPL    0.00    0.00 999\r\n");
+    ::setenv("VALMORA_PRINT_TO", (dir / "unused.pdf").c_str(), 1);
+    quillet::ReferencePrinter printer;
+    auto print = [&](const std::string& name) {
+        const fs::path pdf = dir / (name + ".pdf");
+        printer.printer().setOutputFileName(QString::fromStdString(pdf.string()));
+        EXPECT_EQ(quillet::PrintPlot(printer.device(), plt.string(), {}, 0, 0, 10, 10), -1);
+        const fs::path png = dir / name;
+        if (!run("pdftoppm", {"-r", "30", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                              QString::fromStdString(png.string())}))
+            return QImage();
+        return QImage(QString::fromStdString(png.string() + ".png"));
+    };
+    const QImage first = print("first");
+    const QImage second = print("second");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    int black = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            black += qRed(first.pixel(x, y)) < 80 && qGreen(first.pixel(x, y)) < 80;
+    EXPECT_GT(black, 50) << "the title prints black";
+    EXPECT_TRUE(second == first) << "the second print differs from the first";
+}
+
 TEST_F(Output, ThePdfTextLayerHoldsTheJapaneseLabels)
 {
     const fs::path plt = fixtures() / "jyudan-two-rivers/expected/fig1.plt";
