@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -89,12 +91,18 @@ TEST(Process, StartsInTheFolderWithoutWaitingAndLogsHiddenOutput)
 {
     testsupport::ScratchDir scratch("vprocess_folder");
     const fs::path dir = scratch.path();
-    process::Command c = cmd("/bin/sh", {"-c", "sleep 0.2; pwd"}, dir.string());
+    // The program cannot end before the test writes to its fifo: a launcher that waited for
+    // it would never return on its own.
+    const fs::path gate = dir / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    process::Command c = cmd("/bin/sh", {"-c", "cat gate >/dev/null; pwd"}, dir.string());
     c.window = process::Window::Hidden;
     c.logFile = (dir / "out.log").string();
-    auto before = std::chrono::steady_clock::now();
-    EXPECT_GT(process::SystemLauncher().start(c), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));
+    auto started = std::async(std::launch::async, [&c] { return process::SystemLauncher().start(c); });
+    const bool returned = started.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the launcher waited for the program";
+    std::ofstream(gate) << "go\n";
+    EXPECT_GT(started.get(), 0);
     EXPECT_EQ(waitForText(dir / "out.log"), fs::canonical(dir).string() + "\n");
 }
 
