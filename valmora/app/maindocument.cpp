@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/app/kadocommhost.h"
+#include "valmora/app/sectionscreens.h"
 #include "shared/store/keisankukan.h"
 
 namespace {
@@ -50,6 +51,7 @@ void ShellCaseDocument::CaseOpen(std::int16_t caseNo)
 {
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->CaseOpen(caseNo);
+    window_.Sections().ShowNewDocument();
 }
 
 void ShellCaseDocument::RedrawIndexMap()
@@ -106,6 +108,7 @@ void MainDocument::ReadMaster()
     doc_.RedrawIndexMap();
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->MasterOpen();
+    window_.Sections().ShowNewDocument();
     // After the controller, which enables the master's commands whatever was read.
     doc_.SetMenuState();
 }

@@ -14,6 +14,7 @@
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/common/numbers.h"
 #include "shared/common/twips.h"
 
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -289,6 +291,78 @@ TEST_F(ManagedMainWindow, ANewlyOpenedEditorTakesThePicturesClicks)
     ASSERT_GE(points.size(), 2u);
     editor->ExcavateButton->click();
     EXPECT_TRUE(editor->BedClick(Qt::LeftButton, pixelOf(points.front()))) << "河床掘削 ignored the click";
+}
+
+// A case opened, or a reach read, under an open editor with unsaved edits: the editor shows
+// the new document's section at its distance, and its 保存 writes none of the edits into it;
+// a document without such a section closes the editor and the plan view of its kind.
+TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
+{
+    testapp::StartedWithReach program("managednewcase");
+    program.start();
+    fmdiMain& window = program.window;
+    jet::Database& work = *program.shell.gdbWork;
+    const char* const spanAt5 =
+        "SELECT 区間距離 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 = 5 AND 情報管理フラグ = 3";
+    // Case 1 stores 750 m at 5.0 km; the reach read again stores 1000 m.
+    work.execute("UPDATE 河川マスターテーブル SET 区間距離 = 750 WHERE 支流名 = ? AND 距離標 = 5 AND 情報管理フラグ = 3",
+                 {fixture::kMainRiver});
+    testapp::SaveCase(window, 1);
+    {
+        msg::ScriptedMessages messages;
+        testapp::ModalScript script;
+        testapp::readMainRiver(script);
+        window.RunCommand("menuRead");
+    }
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    Settle();
+    ASSERT_EQ(editor->Text2->text().toStdString(), "1000.000");
+    const std::string bed = editor->Text1[4]->text().toStdString();
+    editor->Text2->selectAll();
+    QTest::keyClicks(editor->Text2, "123");
+    editor->Text1[4]->selectAll();
+    QTest::keyClicks(editor->Text1[4], "9.5");
+    ASSERT_TRUE(editor->Rules().Changed());
+
+    {
+        testapp::ModalScript script;
+        testapp::chooseOpen(script, 1);
+        script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
+            d.Grid1->setCurrentCell(0, 0);
+            d.Command1->click();
+        });
+        window.RunCommand("menuRead");
+    }
+    Settle();
+    ASSERT_EQ(program.shell.state.openCase.gintOpenedCaseNo(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Text2->text().toStdString(), "750.000");
+    EXPECT_EQ(editor->Text1[4]->text().toStdString(), bed);
+    onScreen(*editor).save(QString::fromStdString(testsupport::PictureFile("editor_after_case_open.png")));
+    editor->Command3->click(); // 保存
+    jet::Database& opened = *program.shell.gdbWork;
+    EXPECT_FLOAT_EQ(opened.scalar(spanAt5, {fixture::kMainRiver}).toSingle(), 750);
+    EXPECT_EQ(numbers::Format(opened.scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?",
+                                            {editor->Rules().Section().recordId})
+                                  .toDouble(),
+                              "#####0.000"),
+              bed);
+
+    // Planned sections only: the present editor and plan view have nothing to show.
+    QWidget* plan = openPlan(program, "menuHeimanG", "Form30");
+    ASSERT_TRUE(plan && plan->isVisible());
+    {
+        testapp::ModalScript script;
+        testapp::readMainRiver(script, "2010", true);
+        window.RunCommand("menuRead");
+    }
+    Settle();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(plan->isVisible());
+    EXPECT_EQ(program.shell.state.OpenViewFlags & (0x2 | 0x800), 0);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
 // The tool windows that disable the editor they work on, each closed every way there is: the

@@ -218,6 +218,63 @@ void SectionScreens::HeiReDraw()
     }
 }
 
+void SectionScreens::ShowNewDocument()
+{
+    // The vegetation change dialog holds a patch of the document before.
+    if (form10_ && form10_->isVisible()) {
+        vegetationChange.Cancel();
+        form10_->hide();
+    }
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
+        auto* editor = dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode));
+        if (editor)
+            editor->ShowNewDocument();
+        // The viewer reads last, as when it was opened: it owns its kind's open section.
+        sections::SectionViewer& viewer = kind == SectionKind::Planned ? plannedViewer : presentViewer;
+        QPointer<QWidget>& open = viewers_[kind == SectionKind::Planned ? 0 : 1];
+        if (!open)
+            continue;
+        bool found = false;
+        try {
+            viewer.Read(viewer.panel.river, viewer.panel.distance);
+            found = viewer.Section().recordId != -1;
+        } catch (...) {
+            mdlMsgBox::RunErrorBox(kind == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+        }
+        if (found) {
+            static_cast<SectionViewerForm*>(open.data())->Disp();
+            continue;
+        }
+        open->close();
+        // The viewer's empty read took the open section from the editor it gives back.
+        if (editor)
+            editor->ShowNewDocument();
+    }
+    for (PlanViewer* view : {&plannedPlan, &presentPlan}) {
+        QPointer<QWidget>& open = plans_[view->kind() == SectionKind::Planned ? 0 : 1];
+        if (!open || !(shell_.state.OpenViewFlags & view->OpenBit()))
+            continue;
+        bool found = false;
+        try {
+            view->Read(view->refreshRiver, view->refreshKyori);
+            found = view->HasTarget();
+        } catch (...) {
+            mdlMsgBox::RunErrorBox(view->kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
+        }
+        if (found)
+            view->Disp();
+        else
+            static_cast<PlanViewForm*>(open.data())->Command2->click();
+    }
+    if (shell_.state.OpenViewFlags & OpenView::InterpolatedTool) {
+        naiso.Fm12_Read(naiso.gstrNaiKasen, naiso.gstrNaiKyori);
+        if (naiso.HasSection())
+            naiso.Fm12_Disp();
+        else if (auto* tool = dynamic_cast<Form12*>(window_.Screen(531)))
+            tool->Command2->click();
+    }
+}
+
 sections::VegetationChangeHost SectionScreens::vegetationHost()
 {
     auto editor = [this](SectionKind kind) {

@@ -32,6 +32,10 @@ public:
     PlanViewer plannedPlan, presentPlan;
     // KadoComm.HeiReDraw: re-reads the open plan views after a structure or vegetation edit.
     void HeiReDraw();
+    // Another document replaced the work database (a case opened, a reach read): every open
+    // window of a section shows that document's section at its place, or closes when it has
+    // none there; unsaved edits and tools of the document before are dropped.
+    void ShowNewDocument();
     // The vegetation change dialog of both editors, made when a pick first shows it.
     sections::VegetationChange vegetationChange;
     Form10* VegetationDialog() const;

@@ -53,3 +53,32 @@ TEST(Surface, ReplayPaintsFillsAndLinesWhereTheListSays)
             textInk = image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(textInk) << "the text is painted right of and below its point";
 }
+
+// A mark drawn over a line (a plan view's dotted structure line on its section's line) shows
+// wherever the line falls between two pixel rows, as on a picture box: one line's ink does
+// not blur into the rows beside it and swallow the other.
+TEST(Surface, AThinLineOverAnotherShowsAtEveryPlace)
+{
+    testapp::Application();
+    for (double y : {40.0, 40.25, 40.5, 40.75}) {
+        DisplayList list;
+        list.mapping = {Mapping::Kind::User, 0, 0, 100, 100};
+        list.Add(Line{{10, y}, {90, y}, Pen{kBlack, 0, LineStyle::Solid}});
+        list.Add(Line{{10, y}, {90, y}, Pen{Rgb(0, 0, 255), 0, LineStyle::Dot}});
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            Replay(painter, list, QRectF(0, 0, 100, 100));
+        }
+        int blue = 0, grey = 0;
+        for (int row = 37; row < 44; ++row)
+            for (int x = 0; x < 100; ++x) {
+                const QColor c = image.pixelColor(x, row);
+                blue += c == QColor(0, 0, 255);
+                grey += c != QColor(Qt::white) && c.red() == c.blue() && c != QColor(Qt::black);
+            }
+        EXPECT_GT(blue, 20) << "line at y " << y;
+        EXPECT_EQ(grey, 0) << "line at y " << y << ": blurred over two rows";
+    }
+}

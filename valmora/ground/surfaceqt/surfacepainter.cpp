@@ -110,7 +110,9 @@ void Replay(QPainter& painter, const DisplayList& list, const QRectF& target)
     t.dy += target.top();
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip); // a picture box shows nothing beyond its edges
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Lines fall on whole pixels, as a picture box draws them: a line blurred over two rows
+    // would swallow a mark drawn over it (a structure on its section's line).
+    painter.setRenderHint(QPainter::Antialiasing, false);
     Replayer replayer{painter, t, dpiY};
     for (const Item& item : list.items)
         std::visit(replayer, item);

@@ -486,10 +486,10 @@ void SectionEditorForm::CloseEditor()
         leave();
 }
 
-void SectionEditorForm::leave()
+void SectionEditorForm::endTools()
 {
-    // A coordinate grid still open goes with its editor, unwritten; a bed or roughness pick
-    // still open is cancelled.
+    // A coordinate grid still open goes unwritten; a bed or roughness pick still open is
+    // cancelled.
     if (GridForm && GridForm->isVisible()) {
         GridForm->hide();
         rules_.Shell().OpenViewFlags &=
@@ -498,9 +498,37 @@ void SectionEditorForm::leave()
     for (QDialog* tool : {static_cast<QDialog*>(KussakuDialog), static_cast<QDialog*>(SodoDialog)})
         if (tool->isVisible())
             tool->reject();
+}
+
+void SectionEditorForm::leave()
+{
+    endTools();
     hide();
     if (host_.SetMenuState)
         host_.SetMenuState();
+}
+
+void SectionEditorForm::ShowNewDocument()
+{
+    if (!isVisible())
+        return;
+    // The tools' edits belong to the document before, as the panel's do.
+    endTools();
+    bool shown = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        shown = rules_.ShowNewDocument();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + "_Read", msg::programTitle());
+        leave();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (shown)
+        Disp();
+    else
+        leave();
 }
 
 

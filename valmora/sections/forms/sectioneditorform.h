@@ -119,6 +119,8 @@ public:
     void Save();
     void Delete();
     void CloseEditor();
+    // Another document was opened: its section at the shown distance, or the editor closes.
+    void ShowNewDocument();
 
     // Bed raising, excavation and the coordinate grid. The raise and excavation buttons are
     // Command14 / Command15 in the present editor and Command16 / Command17 in the planned one.
@@ -145,6 +147,8 @@ private:
     void fillPanel();
     // The picture's pointer after the mode: a pick mode shows the pick pointer.
     void showPointer();
+    // Ends the coordinate grid and the bed and roughness tools still open over the editor.
+    void endTools();
     void leave();
 
     sections::PointerHost pointerHost();

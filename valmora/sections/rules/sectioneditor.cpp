@@ -263,6 +263,24 @@ bool SectionEditor::Refresh()
     return true;
 }
 
+bool SectionEditor::ShowNewDocument()
+{
+    const std::int32_t bit = Info(kind_).editorBit;
+    shell_.SectionEditMode = -1;
+    shell_.OpenViewFlags &= ~bit;
+    Section().panelChanged = false;
+    Section().pointsChanged = false;
+    const std::string river = panel.river;
+    const std::string distance = numbers::Format(loadedKm_, "#####0.000");
+    Read(river, distance, ReadFlag::Fresh);
+    if (Section().recordId == -1)
+        return false;
+    Section().river = river;
+    Section().distanceText = distance;
+    shell_.OpenViewFlags |= bit;
+    return true;
+}
+
 bool SectionEditor::SaveQuestion()
 {
     OpenSection& s = Section();

@@ -113,6 +113,13 @@ public:
     // editor shows.
     bool Refresh();
 
+    // The work database now holds another document (a case opened, a reach read): the
+    // editor shows that document's section at the river and distance it showed, loaded
+    // afresh. What the user had not saved belongs to the document before and is dropped,
+    // as is a pick mode. False when the new document has no such section: the editor is
+    // then closed. Database failures are thrown; the editor counts as closed.
+    [[nodiscard]] bool ShowNewDocument();
+
 private:
     void load(std::int32_t id, ReadFlag flag);
     // The points of section `id` read from `points` and the river's patches at `km`, placed

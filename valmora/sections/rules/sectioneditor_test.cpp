@@ -456,6 +456,48 @@ TEST_F(SectionEditorTest, RevertCancelAndCloseKeepWhatEachPromises)
     EXPECT_DOUBLE_EQ(work->scalar("SELECT 高さ FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001 AND 順序 = 2").toDouble(), 0);
 }
 
+// Another document replaces the work database under an open editor with unsaved edits: the
+// editor shows that document's section at its distance, or closes when it has none; what was
+// typed is never written into the new document.
+TEST_F(SectionEditorTest, ANewDocumentShowsItsOwnSectionOrClosesTheEditor)
+{
+    msg::ScriptedMessages boxes;
+    auto openEdited = [&] {
+        state.OpenViewFlags = 0x3;
+        present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+        present->panel.text2 = "777";
+        present->panel.text1[4] = "1.5";
+        present->PanelEdited();
+        present->Section().pointsChanged = true;
+        state.SectionEditMode = 2; // a bed raise under way
+    };
+    openEdited();
+    // The 2004 survey: 5.0 km lies 500 m above its neighbour, under another record.
+    readReach(2004, SectionKind::Present);
+    const std::int32_t id = idAt(fixture::kMainRiver, 5.0f);
+    const std::string tables = othersOf("現況河道断面テーブル", -1) + othersOf("河川マスターテーブル", -1);
+    ASSERT_TRUE(present->ShowNewDocument());
+    EXPECT_EQ(present->Section().recordId, id);
+    EXPECT_EQ(present->panel.distance, "5");
+    EXPECT_EQ(present->panel.text2, "500.000");
+    EXPECT_EQ(present->panel.text1[4], numbers::Format(fixture::mainBed(5.0f), "#####0.000"));
+    EXPECT_FALSE(present->Changed());
+    EXPECT_EQ(state.SectionEditMode, -1);
+    EXPECT_EQ(state.OpenViewFlags, 0x3);
+    EXPECT_EQ(count(*result, "SELECT COUNT(*) FROM 現況横断面図座標テーブル WHERE レコード情報 <> ?", {id}), 0);
+    EXPECT_EQ(present->Save(), SaveResult::NothingChanged);
+    EXPECT_TRUE(present->Close()); // without asking to save
+    EXPECT_EQ(othersOf("現況河道断面テーブル", -1) + othersOf("河川マスターテーブル", -1), tables);
+
+    // A document of planned sections has no present section there: the editor closes.
+    openEdited();
+    readReach(2010, SectionKind::Planned);
+    EXPECT_FALSE(present->ShowNewDocument());
+    EXPECT_EQ(state.OpenViewFlags, 0x1);
+    EXPECT_FALSE(present->Changed());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
 TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
 {
     msg::ScriptedMessages boxes;
