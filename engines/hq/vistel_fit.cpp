@@ -1,4 +1,5 @@
 #include "engines/hq/vistel.h"
+#include "engines/hq/sectionfit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,26 @@ void stopUnlessFinite(const VistelModel& m, std::size_t j, std::initializer_list
 }
 
 } // namespace
+
+int FitDischargesNeeded(int cases) { return std::min(cases, 3); }
+
+SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges)
+{
+    float hmax = -9.0e13f, hmin = 9.0e13f;
+    for (float h : levels) {
+        hmax = std::max(hmax, h);
+        hmin = std::min(hmin, h);
+    }
+    if (std::fabs(hmax - hmin) < 0.001f)
+        return SectionFit::LevelsEqual;
+    std::vector<float> different;
+    for (float q : discharges)
+        if (std::find(different.begin(), different.end(), q) == different.end())
+            different.push_back(q);
+    if (static_cast<int>(different.size()) < FitDischargesNeeded(static_cast<int>(discharges.size())))
+        return SectionFit::DischargesRepeat;
+    return SectionFit::Fits;
+}
 
 int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<float> c)
 {
@@ -92,20 +113,20 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     m.CurveB.assign(sections, kNoFit);
     m.CurveR.assign(sections, kNoCorrelation);
 
-    std::vector<float> x(cases), y(cases);
+    std::vector<float> x(cases), y(cases), q(cases);
     for (std::size_t j = 0; j < sections; ++j) {
-        float hmax = -9.0e13f, hmin = 9.0e13f;
         for (std::size_t i = 0; i < cases; ++i) {
-            hmax = std::max(hmax, m.CaseLevel[i][j]);
-            hmin = std::min(hmin, m.CaseLevel[i][j]);
+            y[i] = m.CaseLevel[i][j];
+            q[i] = m.CaseDischarge[i][j];
         }
-        if (std::fabs(hmax - hmin) < 0.001f)
+        // Cases that agree on a tributary's discharge leave its sections without a curve, not
+        // the whole run.
+        if (FitOf(y, q) != SectionFit::Fits)
             continue;
         for (std::size_t i = 0; i < cases; ++i) {
-            if (m.CaseDischarge[i][j] < 0.0f)
+            if (q[i] < 0.0f)
                 stopUnsuitable(frame); // no curve through a negative discharge
-            x[i] = std::sqrt(m.CaseDischarge[i][j]);
-            y[i] = m.CaseLevel[i][j];
+            x[i] = std::sqrt(q[i]);
         }
         float c[2] = {0.0f, 0.0f};
         if (LSTSQ(x, y, 2, c) == kLstsqZeroPivot || c[1] == 0.0f)

@@ -118,7 +118,6 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
         std::vector<std::vector<float>> levels, discharges;
     };
     const Row rows[] = {
-        {"one discharge, two levels", {{12.0f}, {14.0f}}, {{100.0f}, {100.0f}}},
         {"negative discharge", {{12.0f}, {14.0f}}, {{-100.0f}, {400.0f}}},
     };
     for (const Row& row : rows) {
@@ -127,6 +126,46 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
         std::string console;
         EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitStopped);
         EXPECT_EQ(console, " 選択ケースが不適切です。\nStop - Program terminated.\n");
+    }
+}
+
+// Cases that differ on the main river only carry one discharge on its tributary: the
+// tributary's sections get no curve and the main river's are fitted, in a run that ends.
+TEST(Vistel, SectionsWithTooFewDifferentDischargesGetNoCurve)
+{
+    struct Row {
+        const char* name;
+        std::vector<float> levels, discharges; // the tributary section's, one per case
+        bool fitted;
+    };
+    const Row rows[] = {
+        {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, false},
+        {"three cases, one discharge", {12.0f, 12.5f, 13.0f}, {100.0f, 100.0f, 100.0f}, false},
+        {"three cases, two of one discharge", {12.0f, 12.5f, 13.0f}, {100.0f, 100.0f, 200.0f}, false},
+        {"four cases, two of one discharge", {12.0f, 12.5f, 13.0f, 13.6f}, {100.0f, 100.0f, 200.0f, 300.0f}, true},
+        {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, true},
+        {"two cases, two discharges", {12.0f, 14.0f}, {100.0f, 400.0f}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Section 0 on the main river, whose discharge rises from case to case.
+        std::vector<std::vector<float>> levels, discharges;
+        for (std::size_t i = 0; i < row.levels.size(); ++i) {
+            levels.push_back({10.0f + float(i), row.levels[i]});
+            discharges.push_back({400.0f + 300.0f * float(i * i), row.discharges[i]});
+        }
+        VistelModel m = modelOf(levels, discharges);
+        std::string console;
+        EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal) << console;
+        EXPECT_LT(m.CurveR[0], 900.0f);
+        EXPECT_GT(m.CurveA[0], 0.0f);
+        if (row.fitted) {
+            EXPECT_LT(m.CurveR[1], 900.0f);
+        } else {
+            EXPECT_EQ(m.CurveR[1], kNoCorrelation);
+            EXPECT_EQ(m.CurveA[1], kNoFit);
+            EXPECT_EQ(m.CurveB[1], kNoFit);
+        }
     }
 }
 

@@ -471,7 +471,7 @@ TEST(MainWindow, AnEngineStopInJapaneseReachesTheConsoleWindowAsText)
     Started s("console-engine");
     ASSERT_TRUE(s.ok);
     const std::filesystem::path simulate = files::resolve(s.root.path("simulate"));
-    const std::filesystem::path fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/hq/same-discharge";
+    const std::filesystem::path fixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/hq/cases-differ";
     for (const char* name : {"VISTEL.INP", "q1.dat", "q2.dat", "riv.jkn"})
         std::filesystem::copy_file(fixture / name, simulate / name);
     const std::filesystem::path terminals = simulate / "terminals";
@@ -500,7 +500,10 @@ TEST(MainWindow, AnEngineStopInJapaneseReachesTheConsoleWindowAsText)
     ASSERT_TRUE(console);
     ASSERT_TRUE(console->Finished());
     const std::string shown = console->Output->toPlainText().toStdString();
-    EXPECT_NE(shown.find("\n 選択ケースが不適切です。\nStop - Program terminated.\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n 選択ケースが不適切です。\n q1.dat: 断面 2 距離標      0.200 (最後のケース      0.400)\n"
+                         "Stop - Program terminated.\n"),
+              std::string::npos)
+        << shown;
     EXPECT_FALSE(std::filesystem::exists(simulate / "terminal-ran"));
     console->close();
 }

@@ -50,7 +50,8 @@ std::string right10(const std::string& text) { return basString2::AlignRight(tex
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
 // The H-Q engine's R of a section it fitted no curve to (its levels did not change with the
-// discharge); A is then -99999.0 and B too wide for its field.
+// discharge, or its cases gave too few different discharges); A is then -99999.0 and B too
+// wide for its field.
 constexpr float NoFitR = 900;
 const char* const CapacityMissing = "-999.";
 
@@ -87,8 +88,9 @@ const std::vector<std::string>& KekkaRyukaList::Legend()
     static const std::vector<std::string> legend = {
         "相関係数Ｒの * : Ｒが 0.9 を超える H-Q 曲線",
         "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
-        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし（どの流量でも水位が同じ断面。"
-        "下流端の水位を固定した断面など）"};
+        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし。どの流量でも水位が同じ断面"
+        "（下流端の水位を固定した断面など）、",
+        "　　または異なる流量が 3 つ未満の断面（比べたケースで流量が同じ支川など）"};
     return legend;
 }
 
@@ -219,7 +221,7 @@ void KekkaRyukaList::Calc_Value()
         row[RyukaCol::CapR] = RyukaCapacityText(number(row[RyukaCol::LevelR]), number(row[RyukaCol::AlphaR]), a, b, rv);
         const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
         if (rv > NoFitR)
-            row[RyukaCol::Note] = "H-Q 曲線なし（どの流量でも水位が同じ）";
+            row[RyukaCol::Note] = "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）";
         else if (left || right)
             row[RyukaCol::Note] = std::string(left && right ? "両岸" : left ? "左岸" : "右岸") + "：計算水位 － α ≦ 0";
         else

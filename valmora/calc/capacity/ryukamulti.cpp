@@ -8,12 +8,11 @@
 #include "platform/files/files.h"
 #include "shared/common/filewrite.h"
 #include "valmora/calc/flow/futourows.h"
-#include "platform/files/lines.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
-#include "platform/text/trim.h"
 #include "valmora/calc/document/zvcommon.h"
+#include "engines/hq/sectionfit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,27 +41,6 @@ long wholeValue(const std::string& text)
     if (!numbers::IsNumeric(text))
         throw msg::error(msg::ErrTypeMismatch, text);
     return long(numbers::Val(text));
-}
-
-// The river of each section of a case's flow results, from its riv.jkn: a heading line of the
-// section and river counts, then per river its name (19 bytes) and its first and last
-// section, 5 columns each. A section of no river listed reads "".
-std::vector<std::string> SectionRivers(const std::string& path, std::size_t sections)
-{
-    std::vector<std::string> rivers(sections);
-    std::ifstream in(files::resolve(path), std::ios::binary);
-    std::string line;
-    if (!files::ReadLine(in, line))
-        return rivers;
-    const long count = long(numbers::Val(line.substr(std::min<std::size_t>(5, line.size()), 5)));
-    for (long r = 0; r < count && files::ReadLine(in, line); ++r) {
-        const std::string name = text::Trim(cp932::toUtf8(line.substr(0, 19)));
-        const long first = line.size() > 19 ? long(numbers::Val(line.substr(19, 5))) : 0;
-        const long last = line.size() > 24 ? long(numbers::Val(line.substr(24, 5))) : 0;
-        for (long j = std::max(first, 1L); j <= last && std::size_t(j) <= sections; ++j)
-            rivers[std::size_t(j - 1)] = name;
-    }
-    return rivers;
 }
 
 } // namespace
@@ -211,9 +189,9 @@ bool ExistsRyukaMultiTitle(const std::string& root, const std::string& title)
     return std::any_of(sets.begin(), sets.end(), [&](const clsRyukaMulti& s) { return s.gstrTitle == title; });
 }
 
-bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases)
+bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t>& cases)
 {
-    constexpr std::size_t Km = 1, Discharge = 11; // fields of a data7311.dat section line
+    constexpr std::size_t Level = 10, Discharge = 11; // fields of a data7311.dat section line
     std::vector<DatArray> results;
     for (std::int16_t caseNo : cases) {
         const std::string path = runoutcome::Data7311Dat(apppaths::GetCaseDir(root, caseNo));
@@ -234,40 +212,42 @@ bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16
     std::size_t sections = results.front().size();
     for (const DatArray& result : results)
         sections = std::min(sections, result.size());
-    const auto discharge = [](const std::vector<std::string>& row) {
-        return row.size() > Discharge ? float(numbers::Val(cp932::toUtf8(row[Discharge]))) : 0.0f;
+    if (sections <= 1)
+        return true;
+    const auto value = [](const std::vector<std::string>& row, std::size_t field) {
+        return row.size() > field ? float(numbers::Val(cp932::toUtf8(row[field]))) : 0.0f;
     };
-    // Two cases of one discharge give the curve one point for two: with three cases its fit
-    // runs through two points and reports R = 1.000. The first section where any discharge
-    // repeats is named, with the cases that repeat it.
+    // The engine leaves a section it cannot fit without a curve, and the list shows it so; only
+    // a run that could fit none is refused.
+    int levelsEqual = 0, dischargesRepeat = 0;
+    std::vector<float> levels(results.size()), discharges(results.size());
     for (std::size_t j = 1; j < sections; ++j) {
-        std::vector<std::int16_t> repeating;
-        for (std::size_t a = 0; a < results.size() && repeating.empty(); ++a)
-            for (std::size_t b = a + 1; b < results.size(); ++b)
-                if (discharge(results[b][j]) == discharge(results[a][j])) {
-                    if (repeating.empty())
-                        repeating.push_back(cases[a]);
-                    repeating.push_back(cases[b]);
-                }
-        if (repeating.empty())
-            continue;
-        std::string who = "選択されたケース";
-        if (repeating.size() < cases.size()) {
-            who = "ケース ";
-            for (std::size_t i = 0; i < repeating.size(); ++i)
-                who += (i ? "、" : "") + std::to_string(repeating[i]);
-            who += " ";
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            levels[i] = value(results[i][j], Level);
+            discharges[i] = value(results[i][j], Discharge);
         }
-        const std::vector<std::string>& row = results.front()[j];
-        const std::string river =
-            SectionRivers(apppaths::GetCaseDir(root, cases.front()) + "/riv.jkn", sections - 1)[j - 1];
-        const std::string km = row.size() > Km ? text::Trim(cp932::toUtf8(row[Km])) : std::string();
-        mdlMsgBox::MsgWarning(who + "の流量が " + (river.empty() ? std::string() : river + " ") + "距離標 " + km +
-                                  " で同じです。すべての区間で流量の異なるケースを選択してください。",
-                              0, {});
-        return false;
+        switch (vistel::FitOf(levels, discharges)) {
+        case vistel::SectionFit::Fits:
+            return true;
+        case vistel::SectionFit::LevelsEqual:
+            ++levelsEqual;
+            break;
+        case vistel::SectionFit::DischargesRepeat:
+            ++dischargesRepeat;
+            break;
+        }
     }
-    return true;
+    std::string why;
+    if (dischargesRepeat > 0)
+        why = "異なる流量が " + std::to_string(vistel::FitDischargesNeeded(int(cases.size()))) + " つ未満の断面 " +
+              std::to_string(dischargesRepeat) + " か所";
+    if (levelsEqual > 0)
+        why += (why.empty() ? "" : "、") + std::string("水位の差が 0.001 m 未満の断面 ") + std::to_string(levelsEqual) +
+               " か所";
+    mdlMsgBox::MsgWarning("選択されたケースでは H-Q 曲線を求められる断面がありません（" + why +
+                              "）。流量と水位の異なるケースを選択してください。",
+                          0, {});
+    return false;
 }
 
 std::string RyukaTitleCheck(const std::string& root, const std::string& title)
@@ -330,7 +310,7 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
     std::vector<std::int16_t> cases;
     for (std::size_t i : chosen)
         cases.push_back(rows[i].caseNo);
-    if (!RyukaDischargesDiffer(root_, cases))
+    if (!RyukaAnySectionFits(root_, cases))
         return Outcome::Refused;
     std::string title;
     for (;;) {

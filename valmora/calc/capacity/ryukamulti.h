@@ -111,11 +111,10 @@ private:
     std::string root_;
 };
 
-// The H-Q engine fits a curve through the cases' points at each section, so the chosen cases
-// must differ in discharge at every section. False after the warning that names the first
-// section where two or more carry one discharge (and those cases, unless all do), or the
-// case without flow results.
-[[nodiscard]] bool RyukaDischargesDiffer(const std::string& root, const std::vector<std::int16_t>& cases);
+// The H-Q engine fits a curve through the cases' points at each section it can, and leaves
+// the others without one. False after the warning when it could fit none (naming why), or
+// when a case has no flow results.
+[[nodiscard]] bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t>& cases);
 
 // A title the set file can hold: "" when it can, else the message.
 std::string RyukaTitleCheck(const std::string& root, const std::string& title);

@@ -337,7 +337,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(row0[RyukaCol::River], "青葉川");
     EXPECT_EQ(list.rows[25][RyukaCol::River], "白沢川");
     EXPECT_EQ(list.rows[1][RyukaCol::R], "999.000");
-    EXPECT_EQ(list.rows[1][RyukaCol::Note], "H-Q 曲線なし（どの流量でも水位が同じ）");
+    EXPECT_EQ(list.rows[1][RyukaCol::Note], "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
     EXPECT_EQ(row0[RyukaCol::Note], "");
     std::string legend;
     for (const std::string& line : KekkaRyukaList::Legend())
@@ -363,7 +363,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(list.CsvLines()[0], "距離標(km),計算水位左岸(m),計算水位右岸(m),左岸α(m),右岸α(m),流下能力左岸(m3/s),"
                                   "流下能力右岸(m3/s),相関係数Ｒ,  係数Ａ  ,  係数Β  ,河川名,備考");
     EXPECT_EQ(list.CsvLines()[2].rfind("0.200,", 0), 0u) << list.CsvLines()[2];
-    EXPECT_TRUE(list.CsvLines()[2].ends_with(",青葉川,H-Q 曲線なし（どの流量でも水位が同じ）"))
+    EXPECT_TRUE(list.CsvLines()[2].ends_with(",青葉川,H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）"))
         << list.CsvLines()[2];
     const auto pages = list.PrintPages();
     ASSERT_EQ(pages.size(), 2u);

@@ -315,9 +315,10 @@ TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
 }
 
 // A case's flow results as the H-Q run reads them: data7311.dat with a distance (columns
-// 5-14) and a discharge (columns 105-114) per section, and riv.jkn naming the rivers: 青葉川
-// at 0.000 and 0.200, 白沢川 at 0.100.
-void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::array<float, 3>& discharges)
+// 5-14), a level (columns 95-104) and a discharge (columns 105-114) per section, and riv.jkn
+// naming the rivers: 青葉川 at 0.000 and 0.200, 白沢川 at 0.100.
+void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::array<float, 3>& discharges,
+                      const std::array<float, 3>& levels)
 {
     const float km[3] = {0.0f, 0.2f, 0.1f};
     std::string text = "title\r\n";
@@ -327,7 +328,7 @@ void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::a
         text += line;
         for (int field = 3; field <= 15; ++field) { // the level in field 11, the discharge in 12
             std::snprintf(line, sizeof line, "%10.3f",
-                          field == 11 ? 12.0f + float(j) : field == 12 ? discharges[j] : 1.0f);
+                          field == 11 ? levels[j] : field == 12 ? discharges[j] : 20.0f);
             text += line;
         }
         text += "\r\n";
@@ -344,11 +345,13 @@ void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::a
 
 TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 {
+    installEngines();
     for (std::int16_t n : {3, 5, 7})
         readAndSave(n);
-    WriteFlowResults(root, 3, {1000, 900, 300});
-    WriteFlowResults(root, 5, {1200, 1100, 300});
-    WriteFlowResults(root, 7, {1400, 1300, 300});
+    // One discharge in every case on 青葉川, and one level on 白沢川: no section to fit.
+    WriteFlowResults(root, 3, {1000, 900, 300}, {12.0f, 13.0f, 14.0f});
+    WriteFlowResults(root, 5, {1000, 900, 300}, {12.5f, 13.5f, 14.0f});
+    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
     RyukaCasePicker picker(*index, root);
     picker.FormInit();
     ASSERT_EQ(picker.rows.size(), 3u);
@@ -360,22 +363,18 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(boxes.last().prompt, "3 ケース以上選択してください。");
     picker.Click(2);
     picker.hyouka = 2;
-    // One discharge in every case at a section gives the engine no curve: refused before the title.
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
-    EXPECT_EQ(boxes.last().prompt, "選択されたケースの流量が 白沢川 距離標 0.100 で同じです。"
-                                   "すべての区間で流量の異なるケースを選択してください。");
+    EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（異なる流量が 3 つ未満の断面 "
+                                   "2 か所、水位の差が 0.001 m 未満の断面 1 か所）。流量と水位の異なるケースを選択してください。");
     fs::remove(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 5)));
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "ケース 5 に対応する不等流計算結果ファイルが存在しません。");
-    // Two of the three cases of one discharge there: the curve would run through two points.
-    WriteFlowResults(root, 5, {1200, 1100, 350});
-    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
-              RyukaCasePicker::Outcome::Refused);
-    EXPECT_EQ(boxes.last().prompt, "ケース 3、7 の流量が 白沢川 距離標 0.100 で同じです。"
-                                   "すべての区間で流量の異なるケースを選択してください。");
-    WriteFlowResults(root, 7, {1400, 1300, 400});
+    // Cases that differ on the main river only: 白沢川 carries 300 in each, its level raised
+    // by the main river's. The run starts; only 白沢川 is left without a curve.
+    WriteFlowResults(root, 5, {1200, 1100, 300}, {12.5f, 13.5f, 14.2f});
+    WriteFlowResults(root, 7, {1400, 1300, 300}, {13.0f, 14.0f, 14.4f});
     EXPECT_TRUE(launcher.started().empty());
     EXPECT_FALSE(fs::exists(root + "/河道データ/rm00001"));
     const std::size_t shownBefore = boxes.shown().size();
@@ -403,6 +402,23 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(launcher.started()[0].arguments, (std::vector<std::string>{"/k", root + "/simulate/vistel.bat"}));
     EXPECT_EQ(comm->gintRyukaCaseNo, -1);
     EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
+
+    // The H-Q run as the started window runs it, and the list on its results.
+    const std::string run = "cd '" + root + "/simulate' && '" + launcher.started()[0].program +
+                            "' /c vistel.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
+    KekkaRyukaList list(root, set + "/ryuka.dat");
+    ASSERT_TRUE(list.Load());
+    ASSERT_EQ(list.rows.size(), 3u);
+    for (std::size_t main : {0u, 1u}) {
+        EXPECT_LT(numbers::Val(list.rows[main][RyukaCol::R]), 900) << main;
+        EXPECT_GT(numbers::Val(list.rows[main][RyukaCol::CapL]), 0) << main;
+        EXPECT_EQ(list.rows[main][RyukaCol::Note], "") << main;
+    }
+    EXPECT_EQ(list.rows[2][RyukaCol::R], "999.000");
+    EXPECT_EQ(list.rows[2][RyukaCol::CapL], "-999.");
+    EXPECT_EQ(list.rows[2][RyukaCol::Note], "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::LevelL), "11");
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "260.") << "2 (11 + 0.5)^2 = 264.5";
     EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::CapR), "-999.");
-    EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::Note), "H-Q 曲線なし（どの流量でも水位が同じ）");
+    EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::Note), "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
     EXPECT_TRUE(form.Legend->text().contains("-99999.0"));
     form.EditCell(1, RyukaCol::CapL);
     EXPECT_EQ(boxes.last().prompt, "このセルは編集できません。");
