@@ -1,6 +1,7 @@
 // Valmora: start-up, then the main window's event loop until the user quits.
 #include "valmora/app/fmdiMain.h"
 #include "shared/widgets/japanese.h"
+#include "shared/widgets/programicon.h"
 #include "platform/msg/qt/msg_qt.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
+    QApplication::setWindowIcon(ProgramIcon());
     msg::QtMessages messages;
     msg::install(&messages);
     msg::installSaveDialogs(&messages);

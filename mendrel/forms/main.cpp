@@ -5,6 +5,7 @@
 #include "mendrel/rules/export.h"
 #include "platform/msg/qt/msg_qt.h"
 #include "shared/widgets/japanese.h"
+#include "shared/widgets/programicon.h"
 #include "mendrel/rules/stderrmessages.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
+    QApplication::setWindowIcon(ProgramIcon());
     msg::QtMessages messages;
     msg::install(&messages);
     CMendrelDlg window;

@@ -2,6 +2,7 @@
 #include "pellock/forms/MdiDuzozMain.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/widgets/japanese.h"
+#include "shared/widgets/programicon.h"
 #include "platform/msg/qt/msg_qt.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
+    QApplication::setWindowIcon(ProgramIcon());
     msg::QtMessages messages;
     msg::install(&messages);
     msg::installSaveDialogs(&messages);

@@ -2,20 +2,27 @@
 // the window that asked (a tool window, a list), keeps that window above the main window, and
 // gives it the keyboard back when it closes.
 #include "platform/msg/qt/msg_qt.h"
+#include "platform/testing/scratch.h"
 #include "shared/testing/testapp.h"
 #include "shared/testing/windowmanager.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -106,5 +113,84 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoxOverWindow, ::testing::Combine(::testing::Val
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+// The frame the window manager put round a window (left, right, top, bottom), as it announces
+// it on the window; Qt may have asked before it did.
+std::array<int, 4> frameExtents(const QWidget& window)
+{
+    std::array<int, 4> extents{};
+    for (int i = 0; i < 20; ++i) {
+        Settle();
+        const std::string command = "xprop -id " + std::to_string(window.winId()) + " _NET_FRAME_EXTENTS";
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                text += buffer;
+            pclose(pipe);
+        }
+        const auto equals = text.find('=');
+        if (equals != std::string::npos &&
+            std::sscanf(text.c_str() + equals + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2], &extents[3]) == 4 &&
+            extents[2] > 0)
+            break;
+    }
+    return extents;
+}
+
+// The white letters of a window's title bar as the window manager draws it, buttons included;
+// the window with its frame is kept as the picture `file`.
+int titleBarLetters(QWidget& window, const std::string& file)
+{
+    const auto [left, right, top, bottom] = frameExtents(window);
+    EXPECT_TRUE(top > 0 && top < 60) << file << ": title bar of " << top;
+    const QRect client = window.geometry();
+    const QRect frame = client.adjusted(-left, -top, right, bottom);
+    const QPixmap framed = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    EXPECT_TRUE(framed.save(QString::fromStdString(testsupport::PictureFile(file))));
+    const QImage bar = framed.copy(0, 0, frame.width(), top).toImage();
+    int white = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x) {
+            const QColor c = bar.pixelColor(x, y);
+            white += c.red() > 245 && c.green() > 245 && c.blue() > 245;
+        }
+    return white;
+}
+
+// A box of one short line is wide enough for the window manager to draw its whole title, not
+// "V… ra": its title bar carries as many letters as that of a wide window of the same title.
+TEST(BoxTitle, ShowsWholeOverAShortText)
+{
+    Display();
+    testapp::Application();
+    msg::QtMessages service;
+    msg::install(&service);
+    int n = 0;
+    for (const char* title : {"Valmora", "警告"}) {
+        ++n;
+        int wide = 0;
+        {
+            QWidget window;
+            window.setWindowTitle(title);
+            window.resize(600, 100);
+            window.show();
+            window.activateWindow();
+            wide = titleBarLetters(window, "title_wide_" + std::to_string(n) + ".png");
+        }
+        ASSERT_GT(wide, 20) << title << ": no title drawn";
+        int boxed = -1;
+        QTimer::singleShot(300, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            boxed = titleBarLetters(*box, "title_box_" + std::to_string(n) + ".png");
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        msg::box("はい", msg::OkOnly, std::string(title));
+        EXPECT_NEAR(boxed, wide, wide / 10) << title;
+    }
+    msg::install(nullptr);
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // quillet <plot kind> <plot file>: shows one plot file; started by the plot batches.
 #include "viewer/forms/FormPlot.h"
 #include "shared/widgets/japanese.h"
+#include "shared/widgets/programicon.h"
 #include "platform/msg/qt/msg_qt.h"
 #include "render/quillet.h"
 #include "viewer/rules/renderlib.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     japanese::BeforeApplication();
     QApplication app(argc, argv);
     japanese::Use(app);
+    QApplication::setWindowIcon(ProgramIcon());
     const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : "quillet");
     msg::QtMessages messages;
     msg::install(&messages);

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -42,6 +45,24 @@ QMessageBox::Icon icon(std::int32_t style)
 QString plain(const std::string& text)
 {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The window manager sets its buttons and the window's icon beside the title in the title bar
+// and shortens a title that does not fit ("V… ra" over a box of one short line), so a box is
+// never narrower than its title in bold and ten letters for those.
+void keepTitleWhole(QMessageBox& box)
+{
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) +
+                      QFontMetrics(box.font()).horizontalAdvance(QString(10, QChar(0x3000)));
+    // The box sizes itself to its layout as it shows, over any minimum width it is given.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // Gives the keyboard back to the window the box was over once it closes: the window manager
@@ -83,6 +104,7 @@ Answer QtMessages::box(const Box& box)
         dialog.addButton(standard);
     const std::size_t def = std::min<std::size_t>(defaultButtonOf(box.style), set.size() - 1);
     dialog.setDefaultButton(set[def].second);
+    keepTitleWhole(dialog);
     const auto pressed = static_cast<QMessageBox::StandardButton>(dialog.exec());
     for (const auto& [answer, standard] : set)
         if (standard == pressed)

@@ -50,6 +50,10 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
     const QFontMetrics metrics(Grid1->horizontalHeader()->font());
     for (int c = 0; c < RyukaCol::Count; ++c)
         Grid1->setColumnWidth(c, int(1.1 * metrics.horizontalAdvance(headings[c])) + 12);
+    // The names and notes read from the left, and so do their headings: the notes' column is
+    // as wide as its longest note, and a heading centred over it would be out of view.
+    for (int c : {RyukaCol::River, RyukaCol::Note})
+        Grid1->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Command3 = new QPushButton("キャンセル");
     Command4 = new QPushButton("再計算");
     Command5 = new QPushButton("CSV出力");

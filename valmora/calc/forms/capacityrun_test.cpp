@@ -8,11 +8,18 @@
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/ryukacommands.h"
+#include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/cases/forms/caselist.h"
+#include "shared/testing/screenshot.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/numbers.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -202,6 +209,34 @@ TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
     EXPECT_FALSE(commands.List());
     EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
                                    "コンソールの表示を確認してください。");
+}
+
+// Either list of the multiple-case picker (one shows at a time) stands under the case lists'
+// headings, each heading over its column.
+TEST_F(KadoCommTest, TheMultipleCasePickersListsStandUnderTheCaseListHeadings)
+{
+    readAndSave(1);
+    FormBkupSelRyuka picker(*index, root, *comm);
+    picker.FormInit();
+    for (int mode : {0, 1}) {
+        picker.FormSetOperation(mode);
+        picker.show();
+        QApplication::processEvents();
+        QListWidget& list = *(mode == 1 ? picker.List2 : picker.List1);
+        ASSERT_TRUE(list.isVisible()) << mode;
+        ASSERT_EQ(list.count(), 1);
+        const auto* box = dynamic_cast<const CaseListBox*>(list.parentWidget());
+        ASSERT_TRUE(box) << mode;
+        const auto created = std::find_if(box->headings.begin(), box->headings.end(),
+                                          [](const QLabel* l) { return l->text() == "作成日付"; });
+        ASSERT_NE(created, box->headings.end());
+        // The date begins after the case number's six half-width letters.
+        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        const int dateX = list.viewport()->mapTo(&picker, list.visualItemRect(list.item(0)).topLeft()).x() + margin +
+                          QFontMetrics(list.font()).horizontalAdvance(list.item(0)->text().left(6));
+        EXPECT_EQ((*created)->mapTo(&picker, QPoint(0, 0)).x(), dateX) << mode;
+        testapp::Screenshot(picker, mode == 1 ? "capacity_case_picker_single.png" : "capacity_case_picker.png");
+    }
 }
 
 TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)

@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/ryukaforms.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "shared/store/dbaccess.h"
+#include "valmora/cases/forms/caselist.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
@@ -188,16 +188,12 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
       root_(root)
 {
     Label1 = new QLabel("バックアップデータベースより複数選択");
-    List1 = new QListWidget;
-    List2 = new QListWidget;
-    for (QListWidget* list : {List1, List2})
-        list->setFont(QFont("IPAGothic"));
+    // Each list under its own headings, since only one of them shows.
+    cases1_ = new CaseListBox;
+    cases2_ = new CaseListBox;
+    List1 = cases1_->list;
+    List2 = cases2_->list;
     List1->setSelectionMode(QAbstractItemView::NoSelection);
-    auto* headings = new QLabel;
-    QString line;
-    for (const auto& c : Module3::CaseListColumns)
-        line += QString(c.start - line.size() > 0 ? c.start - line.size() : 1, ' ') + c.heading;
-    headings->setText(line);
     const char* captions[3] = {"堤防高－余裕高", "堤防高", "Ｈ．Ｗ．Ｌ"};
     auto* levels = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
@@ -209,9 +205,8 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
     Command3 = new QPushButton("ケース設定");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(headings);
-    layout->addWidget(List1);
-    layout->addWidget(List2);
+    layout->addWidget(cases1_, 1);
+    layout->addWidget(cases2_, 1);
     layout->addLayout(levels);
     layout->addLayout(ButtonRow({Command3, Command1, Command2}));
     resize(900, 400);
@@ -245,8 +240,8 @@ void FormBkupSelRyuka::FormSetOperation(int mode)
 {
     setWindowTitle(mode == 1 ? "流下能力計算データ選択（流量自動設定）" : "流下能力計算データ選択");
     Label1->setText("バックアップデータベースより選択");
-    List1->setVisible(mode != 1);
-    List2->setVisible(mode == 1);
+    cases1_->setVisible(mode != 1);
+    cases2_->setVisible(mode == 1);
     Command3->setVisible(mode == 1);
     if (mode != 1)
         Option[0]->setChecked(true);

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CaseListBox;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -82,6 +83,8 @@ public:
 
 private:
     void showSelection();
+    CaseListBox* cases1_;
+    CaseListBox* cases2_;
     clsKadoComm& comm_;
     std::string root_;
 };

@@ -8,9 +8,11 @@
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/settings/settings.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -112,6 +115,20 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::CapR), "-999.");
     EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::Note), "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
     EXPECT_TRUE(form.Legend->text().contains("-99999.0"));
+    // As the list opens, each column with room in view for its heading shows the heading there
+    // (備考 over the long notes included).
+    form.show();
+    testapp::Screenshot(form, "capacity_list.png");
+    QHeaderView& header = *form.Grid1->horizontalHeader();
+    for (int c = 0; c < RyukaCol::Count; ++c) {
+        const QString heading = header.model()->headerData(c, Qt::Horizontal).toString();
+        const int from = std::max(0, header.sectionViewportPosition(c));
+        const int to = std::min(header.width(), header.sectionViewportPosition(c) + header.sectionSize(c));
+        if (to - from < header.fontMetrics().boundingRect(heading).width() + 12)
+            continue;
+        EXPECT_TRUE(testapp::ShowsLinesOrText(header.grab(QRect(from, 0, to - from, header.height())).toImage(), 3))
+            << heading.toStdString() << " out of view";
+    }
     form.EditCell(1, RyukaCol::CapL);
     EXPECT_EQ(boxes.last().prompt, "このセルは編集できません。");
     EXPECT_EQ(boxes.last().title, "警告");

@@ -3,6 +3,7 @@
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
+#include "shared/store/dbaccess.h"
 
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,6 +37,45 @@ int TextX(QListWidget& list, QWidget& window, int row, const QString& piece)
     const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
     return list.viewport()->mapTo(&window, list.visualItemRect(list.item(row)).topLeft()).x() + margin +
            QFontMetrics(list.font()).horizontalAdvance(text.left(at));
+}
+
+// Every heading shows whole: in one line, or in the two it breaks into at its blank or between
+// its letters' kinds (never a single letter but a word of its own, "不" over "等流"), within
+// its label; it lies over its column, one letter clear of its neighbours, so that none reads
+// as part of the next ("流下 能力メモ").
+void ExpectHeadingsWholeAndApart(const CaseListBox& box, const QListWidget& list)
+{
+    const QFontMetrics cells(list.font());
+    const int origin = box.headings.front()->x();
+    const auto& columns = Module3::CaseListColumns;
+    ASSERT_EQ(box.headings.size(), columns.size());
+    const QLabel* previous = nullptr;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QLabel* label = box.headings[i];
+        const QString heading = QString::fromUtf8(columns[i].heading);
+        const QFontMetrics metrics(label->font());
+        const QStringList lines = label->text().split('\n');
+        EXPECT_LE(lines.size(), 2) << heading.toStdString();
+        EXPECT_EQ(lines.join(""), QString(heading).remove(' '));
+        EXPECT_GE(label->height(), int(lines.size()) * metrics.lineSpacing()) << heading.toStdString();
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.boundingRect(line).width(), label->width()) << heading.toStdString() << ": " << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << heading.toStdString() << ": " << line.toStdString();
+            EXPECT_TRUE(line.size() >= 2 || heading.split(' ').contains(line)) << heading.toStdString() << ": " << line.toStdString();
+        }
+        // Laid out at its width, the label's text takes no more lines than it was given.
+        EXPECT_LE(label->sizeHint().width(), label->width()) << heading.toStdString();
+        EXPECT_LE(label->sizeHint().height(), label->height()) << heading.toStdString();
+        const int start = origin + cells.horizontalAdvance(QString(columns[i].start, ' '));
+        const int end = origin + cells.horizontalAdvance(
+                                     QString(i + 1 < columns.size() ? columns[i + 1].start : Module3::CaseListLineBytes, ' '));
+        EXPECT_TRUE(label->x() < end && label->x() + label->width() > start) << heading.toStdString() << " off its column";
+        if (previous) {
+            EXPECT_GE(label->x() - (previous->x() + previous->width()), cells.horizontalAdvance(' '))
+                << previous->text().toStdString() << " touches " << heading.toStdString();
+        }
+        previous = label;
+    }
 }
 
 } // namespace
@@ -149,27 +188,7 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
             }
         };
         headingsOverColumns();
-        // A heading wraps between its words, not before its last letter ("ｹｰｽ番" over "号"),
-        // unless its column holds less than two full-width letters.
-        for (QLabel* label : box.headings) {
-            const QFontMetrics metrics(label->font());
-            if (label->width() < metrics.horizontalAdvance(QString::fromUtf8("番号")))
-                continue;
-            for (const QString& part : label->text().split('\n')) {
-                QTextLayout layout(part, label->font());
-                QTextOption option;
-                option.setWrapMode(QTextOption::WordWrap);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                    line.setLineWidth(label->width());
-                    const QString text = part.mid(line.textStart(), line.textLength()).trimmed();
-                    EXPECT_GE(text.size(), 2) << label->text().toStdString() << ": " << text.toStdString();
-                }
-                layout.endLayout();
-            }
-        }
-
+        ExpectHeadingsWholeAndApart(box, *list);
         EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());
         const QSize before = list->size();
         dialog->resize(dialog->width() + 150, dialog->height() + 200);
@@ -178,6 +197,7 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
         EXPECT_GT(list->height(), before.height() + 150);
         EXPECT_GT(list->width(), before.width() + 100);
         headingsOverColumns();
+        ExpectHeadingsWholeAndApart(box, *list);
         for (auto* button : dialog->findChildren<QPushButton*>())
             if (button->text() == "閉じる")
                 button->click();

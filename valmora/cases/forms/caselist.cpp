@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,7 @@ int CellsWidth(const QFontMetrics& metrics, int cells)
 
 // A heading too wide for its column breaks in two: at its first blank, where its half-width
 // letters meet full-width ones ("ｹｰｽ" over "番号", never "ｹｰｽ番" over "号"), else in the middle
-// ("測量" over "年度"); a part still too wide wraps where it must.
+// ("測量" over "年度"). It breaks once only: a third line would stack single letters.
 QString Fitted(const QString& heading, const QFontMetrics& metrics, int width)
 {
     if (metrics.horizontalAdvance(heading) <= width)
@@ -43,6 +44,14 @@ QString Fitted(const QString& heading, const QFontMetrics& metrics, int width)
     return heading.left((heading.size() + 1) / 2) + '\n' + heading.mid((heading.size() + 1) / 2);
 }
 
+int LinesWidth(const QString& text, const QFontMetrics& metrics)
+{
+    int width = 0;
+    for (const QString& line : text.split('\n'))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
 } // namespace
 
 CaseListBox::CaseListBox(QWidget* parent) : QWidget(parent)
@@ -52,8 +61,6 @@ CaseListBox::CaseListBox(QWidget* parent) : QWidget(parent)
     for (const auto& column : Module3::CaseListColumns) {
         auto* label = new QLabel(QString::fromUtf8(column.heading), headingRow_);
         label->setFont(font);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         headings.push_back(label);
     }
     list = new QListWidget;
@@ -83,21 +90,32 @@ void CaseListBox::placeHeadings()
     const QFontMetrics metrics(list->font());
     // Where an item's text starts: the frame, then the margin item views keep before text.
     const int origin = list->frameWidth() + list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    // Neighbouring headings stay one letter apart, so that none reads as part of the next.
+    const int gap = CellsWidth(metrics, 1);
     const auto& columns = Module3::CaseListColumns;
+    const std::size_t count = columns.size();
+    std::vector<int> left(count), width(count);
     int height = 0;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int end = i + 1 < columns.size() ? columns[i + 1].start : Module3::CaseListLineBytes;
-        // One letter short of the next column, so that neighbouring headings never touch; a
-        // heading broken in two may take the whole column.
-        const QString text = QString::fromUtf8(columns[i].heading);
-        const QFontMetrics own(headings[i]->font());
-        const int spaced = CellsWidth(metrics, std::max(2, end - columns[i].start - 1));
-        const int width = own.horizontalAdvance(text) <= spaced ? spaced : CellsWidth(metrics, end - columns[i].start);
-        headings[i]->setFixedWidth(width);
-        headings[i]->setText(Fitted(text, own, spaced));
-        height = std::max(height, headings[i]->heightForWidth(width));
+    for (std::size_t i = 0; i < count; ++i) {
+        const int start = CellsWidth(metrics, columns[i].start);
+        const int end = CellsWidth(metrics, i + 1 < count ? columns[i + 1].start : Module3::CaseListLineBytes);
+        const QString text = Fitted(QString::fromUtf8(columns[i].heading), metrics, end - start - gap);
+        width[i] = LinesWidth(text, metrics);
+        // Over its column from the column's first letter; one wider than its column (the
+        // marks' columns are one letter and a half) centred over it.
+        left[i] = width[i] <= end - start - gap ? start : start + (end - start - width[i]) / 2;
+        headings[i]->setText(text);
+        headings[i]->setAlignment((text.contains('\n') ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignBottom);
+        height = std::max(height, headings[i]->sizeHint().height());
     }
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        headings[i]->setGeometry(origin + CellsWidth(metrics, columns[i].start), 0, headings[i]->width(), height);
+    // A heading wider than its column takes room from the blanks beside it: moved left as far
+    // as the next heading needs, then right as far as the one before needs.
+    for (std::size_t i = count - 1; i-- > 0;)
+        left[i] = std::min(left[i], left[i + 1] - gap - width[i]);
+    left[0] = std::max(left[0], 0);
+    for (std::size_t i = 1; i < count; ++i)
+        left[i] = std::max(left[i], left[i - 1] + width[i - 1] + gap);
+    for (std::size_t i = 0; i < count; ++i)
+        headings[i]->setGeometry(origin + left[i], 0, width[i], height);
     headingRow_->setFixedHeight(height);
 }
