@@ -20,7 +20,11 @@ the folder list, then each target's type, folder and direct links):
   test support: test support lives in the testing/ folder of what it supports;
 - no source outside platform/jet includes SQLite's header (so none can call it);
 - no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
-  every path out of a user action ends it.
+  every path out of a user action ends it;
+- no source outside platform/files removes or renames a file or folder itself (the standard
+  library's, POSIX's or Qt's calls): files::remove, files::removeAll and files::rename do, so
+  that links are not followed, what stays is reported and the crash-state tests see each
+  change. Tests, benchmarks and test support may set up states with raw calls.
 Prints every violation and exits 1 when there is one."""
 import argparse
 import os
@@ -318,6 +322,107 @@ def bypasses_of_jet(source):
     return out
 
 
+FILES = os.path.join("platform", "files")
+FS_ALIAS = re.compile(r'\bnamespace\s+(\w+)\s*=\s*(?:::)?std::filesystem\s*;')
+# Calls that remove or rename, but the standard algorithm std::remove (told apart by its
+# arguments) and members of other classes.
+RAW_REMOVAL = re.compile(
+    r'(?P<call>(?:\bstd::(?:filesystem::)?|\bQFile::|\bQDir::|(?<![\w.>:])::|(?<![\w.>:]))'
+    r'(?:remove_all|remove|rename|unlinkat|unlink|rmdir|renameat2|renameat)'
+    r'|\b\w+::(?:remove_all|remove|rename)|(?:\.|->)\s*removeRecursively)\s*\(')
+UNQUALIFIED = {"remove", "rename"}  # too common as members' names to refuse unqualified
+
+
+def code_only(text):
+    """`text` with comments, string and character literals blanked (lines kept)."""
+    out, i, n = [], 0, len(text)
+    raw = re.compile(r'R"([^(\s]*)\(')
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif (m := raw.match(text, i)) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            j = text.find(")" + m.group(1) + '"', m.end())
+            j = n if j < 0 else j + len(m.group(1)) + 2
+            out.append('""' + "\n" * text.count("\n", i, j))
+            i = j
+        elif c == '"' or c == "'" and not (i > 0 and text[i - 1].isalnum()):  # a digit separator opens none
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def argument_count(text, start):
+    """The number of arguments of the call whose opening parenthesis is at `start`."""
+    depth, count, empty = 0, 1, True
+    for c in text[start:]:
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                return 0 if empty else count
+        elif c == "," and depth == 1:
+            count += 1
+        elif not c.isspace() and depth >= 1:
+            empty = False
+    return count
+
+
+def is_test_source(relative):
+    """Tests, benchmarks and test support."""
+    name = os.path.basename(relative)
+    return name.endswith("_test.cpp") or "bench" in name or in_test_support_place(relative)
+
+
+def raw_removals(source):
+    """Calls outside platform/files that remove or rename a file or folder by themselves."""
+    source = os.path.abspath(source)
+    files_folder = os.path.join(source, FILES)
+    out = []
+    for folder, dirs, names in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not d.startswith("build"))
+        if os.path.commonpath([folder, files_folder]) == files_folder:
+            continue
+        for name in sorted(names):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, source)
+            if is_test_source(relative):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = code_only(f.read())
+            aliases = {"fs"} | set(FS_ALIAS.findall(text))
+            for match in RAW_REMOVAL.finditer(text):
+                call = re.sub(r"\s+", "", match.group("call"))
+                qualifier, _, function = call.rpartition("::")
+                if call.endswith("removeRecursively"):
+                    pass
+                elif "::" not in call and function in UNQUALIFIED:
+                    continue
+                elif qualifier not in ("", "std", "std::filesystem", "QFile", "QDir") and qualifier not in aliases:
+                    continue
+                elif call == "std::remove" and argument_count(text, match.end() - 1) != 1:
+                    continue  # the algorithm
+                line = text.count("\n", 0, match.start()) + 1
+                instead = "files::rename" if "rename" in function else "files::remove or files::removeAll"
+                out.append(f"{relative}:{line} calls {call}: use {instead}")
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--graph", required=True, help="the graph the configuration wrote")
@@ -334,6 +439,7 @@ def main():
         found += test_support_outside_testing(g, args.source, cache)
         found += bypasses_of_jet(args.source)
         found += widgets_in_rules(g, args.source)
+        found += raw_removals(args.source)
     for p in found:
         print(p)
     return 1 if found else 0

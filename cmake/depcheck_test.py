@@ -104,5 +104,41 @@ class TestSupportOutsideTesting(unittest.TestCase):
                 for name in ("rangetest.h", "sample.h", "testdb.h", "timing.h")])
 
 
+class RawRemovals(unittest.TestCase):
+    def test_calls(self):
+        refused = [  # a line of a source outside platform/files, and the call refused on it
+            ("fs::remove(path, ec);", "fs::remove"),
+            ("std::filesystem::remove_all(folder);", "std::filesystem::remove_all"),
+            ("disk::rename(from, to);", "disk::rename"),  # through an alias of its own
+            ("::unlink(temp.c_str());", "::unlink"),
+            ("if (rmdir(path) != 0)", "rmdir"),
+            ("std::rename(from.c_str(), to.c_str());", "std::rename"),
+            ("std::remove(path.c_str());", "std::remove"),
+            ("QFile::remove(name);", "QFile::remove"),
+            ("QDir(name).removeRecursively();", ".removeRecursively"),
+        ]
+        passed = [
+            "files::remove(path);",
+            "static_cast<void>(files::removeAll(folder));",
+            "s.erase(std::remove(s.begin(), s.end(), ','), s.end());",
+            "kind_.remove(db, id); rows->rename(1, title);",
+            "// fs::remove(path) was here",
+            'text += "if exist x rmdir /s y\\"\\r\\n";',
+            'const char* raw = R"(fs::remove(p))";',
+        ]
+        lines = ["namespace disk = std::filesystem;"] + [line for line, _ in refused] + passed
+        with tempfile.TemporaryDirectory() as tmp:
+            sources = {"shared/store/store.cpp": "\n".join(lines) + "\n"}
+            # The layer itself, tests, benchmarks and test support may.
+            for name in ("platform/files/files.cpp", "shared/store/store_test.cpp",
+                         "shared/store/copy_benchmark.cpp", "shared/testing/root.h"):
+                sources[name] = "fs::remove_all(path);\n"
+            write_tree(tmp, sources)
+            self.assertEqual(depcheck.raw_removals(tmp), [
+                f"shared/store/store.cpp:{line} calls {call}: use "
+                + ("files::rename" if "rename" in call else "files::remove or files::removeAll")
+                for line, call in ((i + 2, call) for i, (_, call) in enumerate(refused))])
+
+
 if __name__ == "__main__":
     unittest.main()

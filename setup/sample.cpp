@@ -163,7 +163,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     fs::create_directories(root.parent_path(), ec);
     // New roots a kill stopped before they took their name: no program was given them.
     for (const std::string& made : files::reservedWith(options.root + kMaking, true))
-        fs::remove_all(made, ec);
+        static_cast<void>(files::removeAll(made));
     // A root that an earlier set-up left with its mark in place may hold what a program
     // stored into it since: it is kept under another name, never removed.
     if (fs::exists(root / kUnfinished, ec)) {
@@ -200,7 +200,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
-        fs::remove_all(making, ec);
+        static_cast<void>(files::removeAll(making));
         throw;
     }
     nameInSettings(options, report);

@@ -498,9 +498,9 @@ void Interpreter::del(const std::vector<std::string>& words)
                     ::fnmatch(p.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0)
                     matches.push_back(entry.path());
             for (const auto& m : matches)
-                any = fs::remove(m, ec) || any;
+                any = files::remove(m.string()) || any;
         } else if (fs::is_regular_file(p, ec)) {
-            any = fs::remove(p, ec);
+            any = files::remove(p.string());
         }
         if (!any) {
             err_ << p.string() << " が見つかりませんでした。\n";
@@ -548,8 +548,8 @@ void Interpreter::removeDir(const std::vector<std::string>& words)
             err_ << "指定されたファイルが見つかりません。\n";
             errorLevel_ = 1;
         } else if (tree) {
-            fs::remove_all(p, ec);
-        } else if (!fs::remove(p, ec)) {
+            static_cast<void>(files::removeAll(p.string()));
+        } else if (!files::remove(p.string())) {
             err_ << "ディレクトリが空ではありません。\n";
             errorLevel_ = 1;
         }

@@ -59,7 +59,7 @@ std::string resolve(const std::string& path)
         std::string name = part.string();
         fs::path next;
         if (matching && name != "." && name != "..") {
-            if (fs::exists(current / name, ec)) {
+            if (fs::exists(fs::symlink_status(current / name, ec))) {
                 next = name;
             } else {
                 for (const auto& entry : fs::directory_iterator(current, ec)) {
@@ -94,38 +94,51 @@ bool isDirectory(const std::string& path)
     return fs::is_directory(resolve(path), ec);
 }
 
-bool remove(const std::string& path)
+namespace {
+
+// `name` resolved; a link is removed, not followed.
+bool removeEntry(const std::string& name)
 {
-    const std::string name = resolve(path);
     std::error_code ec;
-    if (mayChange(Change::Removed, name) && fs::remove(name, ec))
+    if (!fs::exists(fs::symlink_status(name, ec)))
+        return true;
+    if (!mayChange(Change::Removed, name))
+        return false;
+    if (fs::remove(name, ec))
         changed(Change::Removed, name);
-    return !exists(path);
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    return true;
 }
 
-bool removeAll(const std::string& path)
+Removal removeTree(const std::string& name)
 {
-    const std::string name = resolve(path);
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(name, ec);
-    if (!fs::exists(status))
-        return true;
-    if (fs::is_directory(status)) {
+    if (fs::is_directory(fs::symlink_status(name, ec))) {
         std::vector<std::string> inside;
         for (fs::directory_iterator it(name, ec), end; !ec && it != end; it.increment(ec))
             inside.push_back(it->path().string());
         for (const std::string& entry : inside)
-            if (!removeAll(entry))
-                return false;
+            if (Removal left = removeTree(entry); !left)
+                return left;
     }
-    if (!mayChange(Change::Removed, name))
-        return false;
-    if (!fs::remove(name, ec) || ec) {
-        errno = ec ? ec.value() : ENOENT;
-        return false;
-    }
-    changed(Change::Removed, name);
-    return true;
+    if (!removeEntry(name))
+        return Removal{name, errno};
+    return {};
+}
+
+} // namespace
+
+bool remove(const std::string& path)
+{
+    return removeEntry(resolve(path));
+}
+
+Removal removeAll(const std::string& path)
+{
+    return removeTree(resolve(path));
 }
 
 bool rename(const std::string& from, const std::string& to)

@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 #include "platform/testing/scratch.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -38,4 +39,53 @@ TEST_F(FilesTest, RemoveAndRenameGoThroughTheResolver)
     EXPECT_TRUE(files::remove((root / "SIMULATE/MOVED.INP").string()));
     EXPECT_FALSE(fs::exists(root / "Simulate/moved.inp"));
     EXPECT_TRUE(files::remove((root / "simulate/absent").string()));
+}
+
+TEST_F(FilesTest, RemovalsTakeLinksAwayAndLeaveWhatTheyPointAt)
+{
+    const fs::path outside = root / "outside", tree = root / "tree";
+    fs::create_directories(outside / "inner");
+    std::ofstream(outside / "inner" / "keep.dat") << "x";
+    fs::create_directories(tree);
+    fs::create_directory_symlink(outside, tree / "to-outside");
+    fs::create_directory_symlink(outside / "inner", root / "link");
+    // A link whose target is gone is still the name asked for, not another spelled alike.
+    fs::create_symlink(root / "gone", root / "stale");
+    std::ofstream(root / "STALE") << "x";
+
+    EXPECT_TRUE(files::removeAll((root / "link").string()));
+    EXPECT_TRUE(files::removeAll(tree.string()));
+    EXPECT_TRUE(files::remove((root / "stale").string()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link")));
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "stale")));
+    EXPECT_TRUE(fs::exists(root / "STALE"));
+    EXPECT_TRUE(fs::exists(outside / "inner" / "keep.dat"));
+}
+
+TEST_F(FilesTest, RemovalsReportWhatStays)
+{
+    const fs::path tree = root / "tree", stuck = tree / "sub" / "stuck.dat";
+    fs::create_directories(tree / "sub");
+    std::ofstream(stuck) << "x";
+    fs::create_symlink(root / "gone", root / "stale");
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.path == stuck.string() || e.path == (root / "stale").string() ? EACCES : 0;
+                           },
+                           {}});
+    const files::Removal left = files::removeAll(tree.string());
+    const int error = errno;
+    errno = 0;
+    const bool linkGone = files::remove((root / "stale").string());
+    const int linkError = errno;
+    files::observeChanges({});
+
+    EXPECT_FALSE(left);
+    EXPECT_EQ(left.stayed, stuck.string());
+    EXPECT_EQ(left.error, EACCES);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_FALSE(linkGone);
+    EXPECT_EQ(linkError, EACCES);
+    EXPECT_TRUE(fs::is_symlink(root / "stale"));
 }

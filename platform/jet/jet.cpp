@@ -645,7 +645,7 @@ void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt
         std::error_code e;
         if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
             fs::last_write_time(it->path(), e) < openedAt && !e)
-            fs::remove(it->path(), e);
+            files::remove(it->path().string());
     }
 }
 
@@ -1472,7 +1472,7 @@ void vacuumInto(const std::string& source, const std::string& target, int lockFd
     const std::string temp = files::reservePrivate(target + files::kReplacingSuffix);
     auto cleanUp = [&] {
         if (!temp.empty())
-            ::unlink(temp.c_str());
+            files::remove(temp);
         ::close(lockFd);
     };
     if (temp.empty()) {

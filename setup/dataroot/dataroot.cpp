@@ -122,12 +122,11 @@ void makeFolder(const std::string& path)
 void createWhole(store::DbKind kind, const std::string& path)
 {
     const std::string temporary = path + ".creating";
-    std::error_code ec;
-    fs::remove(temporary, ec);
+    files::remove(temporary);
     store::createDatabase(kind, temporary);
     if (files::putInPlace(temporary, path) != files::Replaced::Done) {
         const std::string why = files::notWrittenText(path, errno);
-        fs::remove(temporary, ec);
+        files::remove(temporary);
         throw std::runtime_error(why);
     }
 }

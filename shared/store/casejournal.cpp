@@ -220,7 +220,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
-            fs::remove(entry.path(), ec);
+            files::remove(entry.path().string());
     }
     std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
@@ -240,7 +240,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
                 stage.Rollback();
             }
             if (done)
-                fs::remove(path, ec);
+                files::remove(path.string());
             else
                 stillNamed.push_back(entry.asideName);
         } catch (...) {
@@ -263,7 +263,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
             continue;
         if (!fs::is_directory(caseFolder, ec))
-            fs::remove_all(path, ec);
+            static_cast<void>(files::removeAll(path.string()));
         else
             static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit());
     }

@@ -5,10 +5,6 @@
 #include "platform/files/replace.h"
 #include "platform/msg/trapped.h"
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 namespace workcopy {
 
 namespace {
@@ -24,8 +20,7 @@ std::string Keep(const std::string& workPath)
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
     if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
-        std::error_code ec;
-        fs::remove(kept, ec);
+        files::remove(kept);
         throw msg::error(msg::ErrDeviceIO, " " + kept);
     }
     return kept;
@@ -33,9 +28,8 @@ std::string Keep(const std::string& workPath)
 
 void RemoveLeftovers(const std::string& workPath)
 {
-    std::error_code ec;
     for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
-        fs::remove(left, ec);
+        files::remove(left);
 }
 
 } // namespace workcopy

@@ -186,9 +186,8 @@ struct Leftovers {
     std::vector<std::string> paths;
     ~Leftovers()
     {
-        std::error_code ec;
         for (const auto& p : paths)
-            fs::remove_all(p, ec);
+            static_cast<void>(files::removeAll(p));
     }
 };
 

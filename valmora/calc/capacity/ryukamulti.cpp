@@ -157,9 +157,8 @@ std::int16_t clsRyukaMulti::Del() const
         mdlMsgBox::MsgWarning("Del", 0, {});
         return 1;
     }
-    fs::remove_all(dir, ec);
-    if (ec) {
-        clszvErr().MsgBox_ErrMsg("clsRyukaMulti.Del", {msg::ErrPathFileAccess, ec.message()});
+    if (const files::Removal left = files::removeAll(dir.string()); !left) {
+        clszvErr().MsgBox_ErrMsg("clsRyukaMulti.Del", {msg::ErrPathFileAccess, std::generic_category().message(left.error)});
         return 1;
     }
     return 0;

@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <ostream>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -130,9 +127,8 @@ std::string clsSampleCond::MakeDir(const std::string& root)
 
 void clsSampleCond::Del() const
 {
-    std::error_code ec;
     if (!gstrDirResult.empty())
-        fs::remove_all(files::resolve(gstrDirResult), ec);
+        static_cast<void>(files::removeAll(gstrDirResult));
     if (!gstrCondPath.empty())
         files::remove(gstrCondPath);
 }

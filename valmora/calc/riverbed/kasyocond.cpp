@@ -272,11 +272,9 @@ std::int16_t clsKasyoCond::Delete()
         const std::string dir = files::resolve(DirSrc_.substr(0, DirSrc_.size() - 1));
         if (!IsSetFolder(dir))
             throw msg::NumberedError(msg::ErrPathFileAccess, "条件セットのフォルダではありません: " + dir);
-        // Links inside are removed as links; what they point at stays.
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (!entry.is_directory() || entry.is_symlink())
-                std::filesystem::remove(entry.path());
-        std::filesystem::remove(dir);
+        if (const files::Removal left = files::removeAll(dir); !left)
+            throw std::filesystem::filesystem_error("cannot remove", left.stayed,
+                                                    std::error_code(left.error, std::generic_category()));
         return 0;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsKasyoCond.Delete");
