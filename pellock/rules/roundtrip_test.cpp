@@ -83,7 +83,7 @@ protected:
             save.Text1Changed(std::to_string(caseNo));
             EXPECT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
         }
-        comm->CaseSave(caseNo);
+        comm->CaseSave();
         {
             msg::ScriptedMessages boxes;
             EXPECT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));

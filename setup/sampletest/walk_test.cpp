@@ -246,7 +246,7 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
     EXPECT_GT(drawn, 200) << "the rivers on the index map";
 
     // The bends give the search of sudden expansions and contractions points to list.
-    ASSERT_TRUE(shisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, *shell.state.DanmenKind));
+    ASSERT_TRUE(shisui::SearchKyusyukuKyukaku(*shell.gdbWork, *shell.dbIndex, *shell.state.DanmenKind()));
     EXPECT_GT(shisui::ListLines(*shell.dbIndex).size(), 2u);
 
     // ファイル › 保存 as case 1.

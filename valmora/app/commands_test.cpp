@@ -133,7 +133,7 @@ TEST(Commands, InsertionCheckNamesTheLoadedKind)
     Fixture f("check");
     for (const auto& r : rows) {
         f.shell.state.DanmenInsertDone = r.done;
-        f.shell.state.DanmenKind = r.kind;
+        f.shell.state.openCase.ReachRead(r.kind);
         msg::ScriptedMessages messages;
         f.commands.Run("mnuCheckDanmen(" + std::to_string(r.item) + ")");
         ASSERT_EQ(messages.shown().size(), 1u);

@@ -39,18 +39,18 @@ ShellCaseDocument::ShellCaseDocument(Shell& shell, fmdiMain& window)
 {
 }
 
-void ShellCaseDocument::CaseSave(std::int16_t caseNo)
+void ShellCaseDocument::CaseSave()
 {
     if (shell_.gclsKadoComm)
-        shell_.gclsKadoComm->CaseSave(caseNo);
+        shell_.gclsKadoComm->CaseSave();
     // The case's commands came on whole: those the section kind rules out go off again.
     SetMenuState();
 }
 
-void ShellCaseDocument::CaseOpen(std::int16_t caseNo)
+void ShellCaseDocument::CaseOpen()
 {
     if (shell_.gclsKadoComm)
-        shell_.gclsKadoComm->CaseOpen(caseNo);
+        shell_.gclsKadoComm->CaseOpen();
     window_.Sections().ShowNewDocument();
 }
 

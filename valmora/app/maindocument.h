@@ -19,8 +19,8 @@ std::shared_ptr<clsKadoComm> MakeShellKadoComm(Shell& shell, fmdiMain& window);
 class ShellCaseDocument : public DocumentCase {
 public:
     ShellCaseDocument(Shell& shell, fmdiMain& window);
-    void CaseSave(std::int16_t caseNo) override;
-    void CaseOpen(std::int16_t caseNo) override;
+    void CaseSave() override;
+    void CaseOpen() override;
     void RedrawIndexMap() override;
     void SetMenuState() override;
     void SetBusy(bool busy) override;

@@ -404,7 +404,7 @@ TEST(MainWindow, RiverbedChartCommandsChartTheOpenDocumentsConditionSet)
     clsKadoComm& comm = *s.shell.gclsKadoComm;
     msg::ScriptedMessages quiet; // the document of a reach not read says so
     comm.gclsDoc = std::make_shared<clsDoc>(*s.shell.dbIndex, r, nullptr);
-    comm.gintCurCaseNo = 1;
+    s.shell.state.openCase.Opened(1, SectionKind::Planned);
     std::filesystem::create_directories(files::resolve(apppaths::GetCaseDir(r, 1)));
     Shell& shell = s.shell;
     auto set = std::make_shared<clsKasyoCond>(

@@ -253,7 +253,7 @@ bool FormBkupDbRules::RefusedAsOpen(std::int16_t caseNo, const char* what) const
 {
     // The open case's folder is what every screen reads and the runs write: it is closed
     // before another program changes it under them.
-    if (!state_.DanmenKind || state_.CurCaseNo != caseNo)
+    if (!state_.openCase.Holds(caseNo))
         return false;
     msg::box("ケース番号" + std::to_string(caseNo) + "の情報は、現在読込まれています。\r\n" + what, msg::Exclamation,
              std::string("エラー"));

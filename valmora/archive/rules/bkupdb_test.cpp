@@ -274,8 +274,7 @@ TEST_F(BkupDbTest, TheOpenCaseIsNeitherDeletedNorImportedOver)
     saveCase(5, 0, "five");
     saveCase(7, 1, "seven");
     const std::string archive = exportCase(7, (scratch / "seven.lzh").string());
-    state.DanmenKind = SectionKind::Planned;
-    state.CurCaseNo = 5;
+    state.openCase.Opened(5, SectionKind::Planned);
     const auto before = tree(caseDir(5));
     msg::ScriptedMessages boxes;
     EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
@@ -286,9 +285,12 @@ TEST_F(BkupDbTest, TheOpenCaseIsNeitherDeletedNorImportedOver)
     EXPECT_EQ(registryRow(5).back(), "five");
 
     // A reach read (case 0) or another case open changes nothing for case 5.
-    state.CurCaseNo = 7;
+    state.openCase.ReachRead(SectionKind::Planned);
     boxes.answer(msg::Yes);
     EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+    state.openCase.Opened(5, SectionKind::Planned);
+    state.openCase.SavedAs(7);
+    EXPECT_EQ(importAs(archive, "5"), FormInpCaseNoRules::Outcome::Imported);
 }
 
 // A delete takes the case's save record with it: the next start does not register the

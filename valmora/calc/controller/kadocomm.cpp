@@ -29,7 +29,7 @@ std::string validCase(std::int16_t n, const char* none)
 
 } // namespace
 
-clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().CurCaseNo), host_(host)
+clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().openCase.CurCaseNo()), host_(host)
 {
     Init_CaseNo();
     clsKadoCommMenus::Initialize(host_.Menus());
@@ -38,12 +38,11 @@ clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().CurCas
 clsKadoComm::~clsKadoComm()
 {
     CloseMaster();
-    host_.State().DanmenKind.reset();
+    host_.State().openCase.Closed();
 }
 
 void clsKadoComm::Init_CaseNo()
 {
-    gintCurCaseNo = 0;
     gintFutoCaseNo = 0;
     gintRyukaCaseNo = 0;
 }
@@ -200,14 +199,14 @@ std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
 
 std::shared_ptr<clsDoc> clsKadoComm::newDocument()
 {
-    return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster(), &host_.State());
+    return std::make_shared<clsDoc>(host_.Index(), host_.RootDir(), host_.NewKasenMaster(), &host_.State().openCase);
 }
 
-void clsKadoComm::loadDocument(std::int16_t caseNo)
+void clsKadoComm::loadDocument()
 {
     // The river database's box has said why; the reach or case is open without it, and the
     // commands that need it say that no data is loaded.
-    if (gclsDoc->SerializeIn(caseNo) != 0)
+    if (gclsDoc->SerializeIn(gintCurCaseNo) != 0)
         gclsDoc->DropKasenMaster();
 }
 
@@ -215,26 +214,24 @@ void clsKadoComm::MasterOpen()
 {
     CloseDoc();
     gclsDoc = newDocument();
-    loadDocument(0);
+    loadDocument();
     clsKadoCommMenus::MenuEnabled_Master(host_.Menus(), true);
     host_.CaptionSet(true, 0);
 }
 
-void clsKadoComm::CaseOpen(std::int16_t caseNo)
+void clsKadoComm::CaseOpen()
 {
     // A flow-capacity batch that was cut off leaves the case's files set aside.
     ryuka::RestoreLeftovers(host_.RootDir());
     CloseMaster();
     gclsDoc = newDocument();
-    loadDocument(caseNo);
-    gintCurCaseNo = caseNo;
+    loadDocument();
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }
 
-void clsKadoComm::CaseSave(std::int16_t caseNo)
+void clsKadoComm::CaseSave()
 {
-    gintCurCaseNo = caseNo;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }

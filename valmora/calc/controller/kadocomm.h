@@ -6,6 +6,7 @@
 #include "valmora/calc/document/doc.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/menus.h"
+#include "valmora/shell/rules/shellstate.h"
 #include "valmora/calc/capacity/ryukamulti.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "shared/common/runoutcome.h"
@@ -28,7 +29,7 @@ public:
     // save or open closes and reopens it.
     virtual jet::Database& Work() = 0;
     virtual const std::string& RootDir() const = 0;
-    // The shell state: the open reach or case's number and section kind live there.
+    // The shell state: the open reach or case lives there.
     virtual ShellState& State() = 0;
     // The river database of sediment inputs of a new open document.
     virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;
@@ -47,7 +48,7 @@ public:
     clsKadoComm& operator=(const clsKadoComm&) = delete;
 
     // The open case's number, the shell state's: 0 for a reach read or none open.
-    std::int16_t& gintCurCaseNo;
+    const std::int16_t& gintCurCaseNo;
     std::int16_t gintFutoCaseNo = 0;
     std::int16_t gintRyukaCaseNo = 0;
     // The open document: a reach read or a case opened; none before.
@@ -55,6 +56,7 @@ public:
     // The database a document works on: a saved case's own, or the shell's work database.
     jet::Database& Database(clsDoc& doc);
 
+    // Forgets the last runs' cases; the open case is the shell state's.
     void Init_CaseNo();
     // "" when valid, else the text to show.
     std::string Valid_CurCaseNo() const;
@@ -89,9 +91,11 @@ public:
     // 0 started, -1 failed.
     [[nodiscard]] std::int16_t KasyoCalc(std::int16_t caseNo, clsDoc& doc);
 
+    // The open document follows the shell state's open case: a reach read, a case opened,
+    // the open case saved under its number.
     void MasterOpen();
-    void CaseOpen(std::int16_t caseNo);
-    void CaseSave(std::int16_t caseNo);
+    void CaseOpen();
+    void CaseSave();
     void MenuEnabled_KasyoCond(bool enabled);
 
     // Flow capacity. The sample settings, made and read on first use.
@@ -122,8 +126,8 @@ private:
     std::unique_ptr<clsRyukaRyuryo> gclsRR;
     [[nodiscard]] std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
     std::shared_ptr<clsDoc> newDocument();
-    // Loads the new open document for the case (0: the reach read).
-    void loadDocument(std::int16_t caseNo);
+    // Loads the new open document for the open case (0: the reach read).
+    void loadDocument();
     void CloseDoc();
     void CloseMaster();
     std::string caseDir(std::int16_t caseNo) const;

@@ -11,22 +11,30 @@ using kadocommtest::KadoCommTest;
 
 namespace {
 
+// The open case cannot be a number no case has: the open case refuses it.
 TEST_F(KadoCommTest, CaseNumbersOneToThirtyAreValid)
 {
     const struct {
         std::int16_t n;
-        const char* cur;
+        const char* cur; // null: no open case can have the number
         const char* futou;
     } cases[] = {{0, "バックアップデータベースから読み込まれていません。", "不等流計算を行っていません。"},
                  {1, "", ""},
                  {30, "", ""},
-                 {31, "ケース番号が不正です。", "ケース番号が不正です。"},
-                 {-2, "ケース番号が不正です。", "ケース番号が不正です。"}};
+                 {31, nullptr, "ケース番号が不正です。"},
+                 {-2, nullptr, "ケース番号が不正です。"}};
     for (const auto& c : cases) {
-        comm->gintCurCaseNo = c.n;
         comm->gintFutoCaseNo = c.n;
-        EXPECT_EQ(comm->Valid_CurCaseNo(), c.cur) << c.n;
         EXPECT_EQ(comm->Valid_FutoCaseNo(), c.futou) << c.n;
+        if (!c.cur) {
+            EXPECT_THROW(state.openCase.Opened(c.n, SectionKind::Planned), std::out_of_range) << c.n;
+            continue;
+        }
+        if (c.n == 0)
+            state.openCase.ReachRead(SectionKind::Planned);
+        else
+            state.openCase.Opened(c.n, SectionKind::Planned);
+        EXPECT_EQ(comm->Valid_CurCaseNo(), c.cur) << c.n;
     }
 }
 
@@ -49,13 +57,13 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
 
     // A save keeps the last flow run's case; opening a case forgets it.
     comm->gintFutoCaseNo = 2;
-    comm->CaseSave(2);
+    comm->CaseSave();
     EXPECT_EQ(comm->gintFutoCaseNo, 2);
-    comm->CaseOpen(2);
+    openSavedCase(2);
     EXPECT_EQ(comm->gintFutoCaseNo, 0);
     EXPECT_EQ(comm->gintCurCaseNo, 2);
     EXPECT_FALSE(menus.Enabled("mnuCalcKasyo"));
-    comm->MasterOpen();
+    openReach();
     EXPECT_EQ(comm->gintCurCaseNo, 0);
     EXPECT_FALSE(menus.Enabled("menuCalcFlow"));
     EXPECT_TRUE(menus.Enabled("menuWrite"));
@@ -69,10 +77,10 @@ public:
         : DocumentCase([&comm] { return comm->gclsDoc.get(); }), comm_(comm), state_(state), menus_(menus)
     {
     }
-    void CaseSave(std::int16_t n) override { comm_->CaseSave(n); }
-    void CaseOpen(std::int16_t n) override { comm_->CaseOpen(n); }
+    void CaseSave() override { comm_->CaseSave(); }
+    void CaseOpen() override { comm_->CaseOpen(); }
     void RedrawIndexMap() override {}
-    void SetMenuState() override { menustate::SetMenuState(state_, state_.DanmenKind, menus_, buttons_); }
+    void SetMenuState() override { menustate::SetMenuState(state_, state_.DanmenKind(), menus_, buttons_); }
     void SetBusy(bool) override {}
 
 private:
@@ -102,8 +110,8 @@ TEST_F(KadoCommTest, EveryReaderSeesTheOpenCaseAndNoneAfterTheClose)
         return dialog.Ok();
     };
     const auto seesCase2 = [&](const std::string& when) {
-        EXPECT_EQ(state.CurCaseNo, 2) << when;
-        EXPECT_EQ(state.DanmenKind, SectionKind::Planned) << when;
+        EXPECT_EQ(state.openCase.CurCaseNo(), 2) << when;
+        EXPECT_EQ(state.DanmenKind(), SectionKind::Planned) << when;
         EXPECT_EQ(comm->gintCurCaseNo, 2) << when;
         ASSERT_TRUE(comm->gclsDoc) << when;
         EXPECT_EQ(comm->gclsDoc->CaseNumber(), 2) << when;
@@ -134,7 +142,7 @@ TEST_F(KadoCommTest, EveryReaderSeesTheOpenCaseAndNoneAfterTheClose)
     // The registry refuses the new case once its files are written.
     index->execute("CREATE TRIGGER refuse BEFORE INSERT ON バックアップテーブル BEGIN SELECT RAISE(ABORT, 'refused'); END");
     {
-        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return state.DanmenKind; },
+        WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return state.DanmenKind(); },
                              [this] { return comm->gclsDoc->DanmenKind; });
         Form6Rules save(databases(), shared(), real, program);
         msg::ScriptedMessages boxes;
@@ -149,8 +157,8 @@ TEST_F(KadoCommTest, EveryReaderSeesTheOpenCaseAndNoneAfterTheClose)
 
     comm.reset();
     program.SetMenuState();
-    EXPECT_EQ(state.CurCaseNo, 0);
-    EXPECT_EQ(state.DanmenKind, std::nullopt);
+    EXPECT_EQ(state.openCase.CurCaseNo(), 0);
+    EXPECT_EQ(state.DanmenKind(), std::nullopt);
     EXPECT_TRUE(menus.Enabled("menuGenkyo"));
 }
 
@@ -164,7 +172,7 @@ TEST_F(KadoCommTest, ACaseWhoseRiverDatabaseDoesNotLoadOpensWithoutIt)
     { std::ofstream(kept, std::ios::binary | std::ios::trunc) << "not a database"; }
     {
         msg::ScriptedMessages boxes;
-        comm->CaseOpen(2);
+        openSavedCase(2);
         EXPECT_FALSE(boxes.shown().empty());
     }
     EXPECT_EQ(comm->gintCurCaseNo, 2);

@@ -7,10 +7,11 @@
 #include "valmora/calc/document/zvcommon.h"
 
 #include <fstream>
+#include <stdexcept>
 
-clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen, ShellState* open)
-    : DanmenKind(open ? open->DanmenKind : ownKind_), index_(index), rootDir_(std::move(rootDir)),
-      kasen_(std::move(kasen)), open_(open != nullptr), caseNumber_(open ? open->CurCaseNo : ownCaseNumber_)
+clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen, const OpenCase* open)
+    : DanmenKind(open ? open->DanmenKind() : ownKind_), index_(index), rootDir_(std::move(rootDir)),
+      kasen_(std::move(kasen)), open_(open != nullptr), caseNumber_(open ? open->CurCaseNo() : ownCaseNumber_)
 {
     std::string name;
     float start = 0, end = 0;
@@ -27,11 +28,13 @@ clsDoc::clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKas
 
 std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
 {
-    caseNumber_ = caseNo;
+    if (open_ && caseNo != caseNumber_)
+        throw std::logic_error("the open document loads the open case, not case " + std::to_string(caseNo));
+    ownCaseNumber_ = caseNo;
     updated_ = false;
     if (caseNo != 0) {
         if (!open_)
-            DanmenKind = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
+            ownKind_ = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
         if (mdlZvCommon::FileExists(Result.Path())) {
             std::ifstream in(files::resolve(Result.Path()), std::ios::binary);
             Result.SerializeIn(in);
@@ -44,7 +47,7 @@ std::int16_t clsDoc::SerializeOut(std::int16_t caseNo)
 {
     updated_ = false;
     std::int16_t r = kasen_ ? kasen_->DBSave(caseNo) : 0;
-    caseNumber_ = caseNo;
+    ownCaseNumber_ = caseNo;
     return r;
 }
 

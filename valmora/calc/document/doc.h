@@ -4,7 +4,7 @@
 // the case number and the paths of a case folder's files.
 #include "platform/jet/jet.h"
 #include "valmora/calc/document/runoptions.h"
-#include "valmora/shell/rules/shellstate.h"
+#include "valmora/shell/rules/opencase.h"
 #include "shared/store/sectionkind.h"
 
 #include <cstdint>
@@ -30,22 +30,22 @@ class clsKasyoCond; // the riverbed condition set
 // The open document: the reach and its work database, the case loaded.
 class clsDoc : public CaseOwner {
     // A saved case's document keeps its case number and kind here; the open document's are
-    // the shell state's.
+    // the open case's.
     std::int16_t ownCaseNumber_ = 0;
     std::optional<SectionKind> ownKind_;
 
 public:
     // A document of the index database's reach. Without a river database (`kasen` null)
     // nothing loads or removes the working copy: the short-lived documents of a saved case.
-    // With `open`, the document is the open reach or case of that shell state, whose case
-    // number and section kind it reads and sets.
+    // With `open`, the document is that open reach or case, whose number and section kind
+    // it reads.
     clsDoc(jet::Database& index, std::string rootDir, std::shared_ptr<clsKasenMaster> kasen,
-           ShellState* open = nullptr);
+           const OpenCase* open = nullptr);
     clsDoc(const clsDoc&) = delete;
     clsDoc& operator=(const clsDoc&) = delete;
 
-    // The case's section kind; the open document's is the shell state's.
-    std::optional<SectionKind>& DanmenKind;
+    // The case's section kind; the open document's is the open case's.
+    const std::optional<SectionKind>& DanmenKind;
     // A saved case's own database while its results are listed; null for the open
     // document, which works on the shell's work database.
     std::shared_ptr<jet::Database> db;
@@ -53,7 +53,6 @@ public:
     clsResult Result;
 
     std::int16_t CaseNumber() const override { return caseNumber_; }
-    void setCaseNumber(std::int16_t n) { caseNumber_ = n; }
     const std::string& RootDir() const override { return rootDir_; }
     clsKasenMaster* KasenMaster() const { return kasen_.get(); }
     // Lets go of a river database that did not load: nothing reads the working copy it left
@@ -65,11 +64,13 @@ public:
     void setUpdated(bool v) { updated_ = v; }
 
     // Loads the case's run options (a bad Result.prm throws to the caller), the river
-    // database and, for a saved case's document, its section kind: the open case's kind is
-    // set by the open itself. 0 success, -1 failure.
+    // database and, for a saved case's document, its number and section kind: the open
+    // document loads the open case, whose number and kind the open itself set. 0 success,
+    // -1 failure.
     [[nodiscard]] std::int16_t SerializeIn(std::int16_t caseNo);
-    // Saves the river database into the case folder; the case number is taken also after
-    // a failure.
+    // Saves the river database into the folder of case caseNo. A saved case's document
+    // takes the number also after a failure; the open document's stays the open case's
+    // until the save is registered.
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo);
 
     std::string DanmenKindString() const;
@@ -84,7 +85,7 @@ private:
     std::string rootDir_;
     std::shared_ptr<clsKasenMaster> kasen_;
     const bool open_;
-    std::int16_t& caseNumber_;
+    const std::int16_t& caseNumber_;
     bool updated_ = false;
 };
 

@@ -83,11 +83,15 @@ TEST_F(Document, ConstructionTakesTheMainRiverOfTheReach)
 
 TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
 {
-    clsDoc doc(*index, dir.string(), kasen);
-    doc.DanmenKind = SectionKind::Present;
-    EXPECT_EQ(doc.SerializeIn(0), 0);
-    EXPECT_EQ(doc.DanmenKind, SectionKind::Present) << "case 0 leaves the kind to the caller";
+    // The open document of a reach read takes the reach's kind, not the register's.
+    OpenCase reach;
+    reach.ReachRead(SectionKind::Present);
+    clsDoc open(*index, dir.string(), kasen, &reach);
+    EXPECT_EQ(open.SerializeIn(0), 0);
+    EXPECT_EQ(open.DanmenKind, SectionKind::Present) << "case 0 leaves the kind to the caller";
     EXPECT_EQ(kasen->calls, (std::vector<std::string>{"load 0"}));
+
+    clsDoc doc(*index, dir.string(), kasen);
 
     struct Case {
         std::int16_t n;
@@ -128,6 +132,33 @@ TEST_F(Document, SerializeOutAndTheChangedFlag)
     clsDoc reader(*index, dir.string(), nullptr);
     EXPECT_EQ(reader.SerializeIn(2), 0);
     EXPECT_FALSE(reader.Updated());
+}
+
+// A save writes the open document into a case before that case is the open one: the
+// document's number stays the open case's, whether the write succeeded or not, until the
+// registered save moves the open case.
+TEST_F(Document, TheOpenDocumentWritesAnotherCaseWithoutBecomingIt)
+{
+    OpenCase open;
+    open.Opened(2, SectionKind::Present);
+    clsDoc doc(*index, dir.string(), kasen, &open);
+    for (const std::int16_t result : {0, -1}) {
+        kasen->saveResult = result;
+        EXPECT_EQ(doc.SerializeOut(5), result);
+        EXPECT_EQ(doc.CaseNumber(), 2) << result;
+    }
+    EXPECT_EQ(kasen->calls, (std::vector<std::string>{"save 5", "save 5"}));
+    const auto caseDir = [&](const char* nn) { return dir / "河道データ" / (std::string("data_") + nn); };
+    std::filesystem::create_directories(caseDir("05"));
+    doc.Result.FutouParam.AdjustQuantity = 1;
+    doc.Result.SerializeOut2(5);
+    EXPECT_TRUE(std::filesystem::exists(caseDir("05") / "Result.prm"));
+    EXPECT_FALSE(std::filesystem::exists(caseDir("02") / "Result.prm"));
+
+    open.SavedAs(5);
+    EXPECT_EQ(doc.CaseNumber(), 5);
+    EXPECT_EQ(doc.DanmenKind, SectionKind::Present);
+    EXPECT_EQ(std::filesystem::path(doc.Result.Path()), caseDir("05") / "Result.prm");
 }
 
 } // namespace

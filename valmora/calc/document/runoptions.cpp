@@ -70,18 +70,18 @@ void clsResult::SerializeOut(std::ostream& out) const
     RyukaUnitParam.SerializeOut(out);
 }
 
-void clsResult::SerializeOut2() const
+void clsResult::SerializeOut2(std::int16_t caseNo) const
 {
     try {
-        filewrite::replace(Path(), [&](std::ostream& out) { SerializeOut(out); });
+        filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); });
     } catch (...) {
         mdlMsgBox::MsgWarning("clsResult.SerializeOut2");
     }
 }
 
-std::string clsResult::inCase(const std::string& name) const
+std::string clsResult::inCase(const std::string& name, std::int16_t caseNo) const
 {
-    return apppaths::GetCaseDir(Parent->RootDir(), Parent->CaseNumber()) + "/" + name;
+    return apppaths::GetCaseDir(Parent->RootDir(), caseNo) + "/" + name;
 }
 
 std::string clsResult::Path() const { return inCase("Result.prm"); }

@@ -44,7 +44,9 @@ public:
     void SerializeOut(std::ostream& out) const;
     // Writes Result.prm of the case; a failure shows "clsResult.SerializeOut2" and keeps
     // the options in memory.
-    void SerializeOut2() const;
+    void SerializeOut2() const { SerializeOut2(Parent->CaseNumber()); }
+    // The same into the folder of case caseNo: a save writes the case before it is open.
+    void SerializeOut2(std::int16_t caseNo) const;
 
     std::string Path() const;
     std::string PathData7311Dat() const;
@@ -52,7 +54,8 @@ public:
     std::string PathData7313Dat() const;
 
 private:
-    std::string inCase(const std::string& name) const;
+    std::string inCase(const std::string& name, std::int16_t caseNo) const;
+    std::string inCase(const std::string& name) const { return inCase(name, Parent->CaseNumber()); }
 };
 
 // The two boxes of both run options dialogs, over a set of flow options: 流量調整 and the

@@ -343,7 +343,7 @@ TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
     ryuka::WriteMarker(root, case1, {});
     testsupport::WriteFile(case1 + "/data7311r.dat", "own");
     testsupport::WriteFile(case1 + "/data7311.dat", "a sample's");
-    comm->CaseOpen(1);
+    openSavedCase(1);
     EXPECT_EQ(testapp::ReadFile(case1 + "/data7311.dat"), "own");
     EXPECT_FALSE(fs::exists(case1 + "/data7311r.dat"));
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));

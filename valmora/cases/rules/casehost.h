@@ -98,12 +98,11 @@ public:
     [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
     // Writes the document's run options into the case folder (Result.prm).
     virtual void SaveRunOptions(std::int16_t caseNo) = 0;
-    // The conditions-only save moves the document to the target number.
-    virtual void SetCaseNumber(std::int16_t caseNo) = 0;
-    // clsKadoComm.CaseSave and CaseOpen: the case becomes current, menus and caption
-    // follow; CaseOpen makes a new open document loaded for the case.
-    virtual void CaseSave(std::int16_t caseNo) = 0;
-    virtual void CaseOpen(std::int16_t caseNo) = 0;
+    // clsKadoComm.CaseSave and CaseOpen, once the shell state's open case is the saved or
+    // opened one: menus and caption follow; CaseOpen makes a new open document loaded for
+    // the case.
+    virtual void CaseSave() = 0;
+    virtual void CaseOpen() = 0;
     // GetIdxMax and DrawIdx of the index map, then the menu state.
     virtual void RedrawIndexMap() = 0;
     virtual void SetMenuState() = 0;
@@ -118,9 +117,7 @@ class DocumentCase : public CaseDocument {
 public:
     explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo) override;
-    // After SerializeOut the document's case number is the saved one, which names the folder.
     void SaveRunOptions(std::int16_t caseNo) override;
-    void SetCaseNumber(std::int16_t caseNo) override;
 
 private:
     std::function<clsDoc*()> document_;

@@ -205,8 +205,7 @@ bool fdlgOpenBkupRules::Ok()
     files::remove(before);
 
     // The case is open: the shared state follows it.
-    state_.openCase.Opened(n);
-    state_.DanmenKind = sectionkind::FromCaseCode(kind);
+    state_.openCase.Opened(n, sectionkind::FromCaseCode(kind));
     try {
         state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
         doc_.RedrawIndexMap();
@@ -220,7 +219,7 @@ bool fdlgOpenBkupRules::Ok()
             state_.DanmenInsertDone = 0;
             state_.DanmenInsertMode = 0;
         }
-        doc_.CaseOpen(n);
+        doc_.CaseOpen();
         // After the controller, which enables the case's commands whatever was loaded.
         doc_.SetMenuState();
         if (!mdlDb::TableExists(*db_.work, "河川情報テーブル")) {
@@ -229,7 +228,7 @@ bool fdlgOpenBkupRules::Ok()
         }
         mdlWorkMdb::WKCreateTableZokuseiTbl(*db_.work);
         mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(*db_.work);
-        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, *state_.DanmenKind);
+        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, *state_.DanmenKind());
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
     }

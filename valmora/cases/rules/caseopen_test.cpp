@@ -32,7 +32,7 @@ protected:
     CaseDocument* doc_or_make()
     {
         if (!doc)
-            doc = std::make_unique<casetest::Document>(env(), *index, root);
+            doc = std::make_unique<casetest::Document>(env(), *index, root, state.openCase);
         return doc.get();
     }
     // Reads the fixture reach (present, 2010) and saves it as the case.

@@ -70,8 +70,6 @@ struct Form6Rules::Undo {
     std::optional<casefolder::Stage> folder;
     std::optional<casejournal::Entry> journal; // once written
     bool rangesChanged = false;                // the work database's copy of the ranges
-    // The open case's number: the document moves to the new number to write its files.
-    std::int16_t openCase = 0;
 };
 
 WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind,
@@ -87,14 +85,7 @@ std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo)
 
 void DocumentCase::SaveRunOptions(std::int16_t caseNo)
 {
-    clsDoc* doc = document_();
-    doc->setCaseNumber(caseNo);
-    doc->Result.SerializeOut2();
-}
-
-void DocumentCase::SetCaseNumber(std::int16_t caseNo)
-{
-    document_()->setCaseNumber(caseNo);
+    document_()->Result.SerializeOut2(caseNo);
 }
 
 Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
@@ -142,7 +133,7 @@ bool Form6Rules::Fm6_Disp()
         f.Label10 = SingleText(rs["区間始点"].toSingle());
         f.Label11 = SingleText(rs["区間終点"].toSingle());
         f.Label8 = rs["測量年度"].toString();
-        f.Label16 = state_.DanmenKind ? sectionkind::ToText(*state_.DanmenKind) : "";
+        f.Label16 = state_.DanmenKind() ? sectionkind::ToText(*state_.DanmenKind()) : "";
         f.Text2.clear();
         state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
     });
@@ -238,7 +229,7 @@ casejournal::RegistryRow Form6Rules::RegistryRowOf(std::int16_t n) const
             f.Label9,
             float(numbers::Val(f.Label10)),
             float(numbers::Val(f.Label11)),
-            state_.DanmenKind ? sectionkind::ToCaseCode(*state_.DanmenKind) : -1,
+            state_.DanmenKind() ? sectionkind::ToCaseCode(*state_.DanmenKind()) : -1,
             f.Text2};
 }
 
@@ -360,7 +351,6 @@ void Form6Rules::Rollback(Undo& undo)
         } catch (...) {
         }
     };
-    state_.CurCaseNo = undo.openCase;
     if (!db_.work->isOpen())
         repair([&] { db_.work = db_.workspace.openDatabase(db_.work->path()); });
     if (undo.journal) {
@@ -394,7 +384,6 @@ Form6Rules::Outcome Form6Rules::Ok()
 
     doc_.SetBusy(true);
     Undo undo;
-    undo.openCase = state_.CurCaseNo;
     const auto undoSave = [&] {
         Rollback(undo);
         StatusSet("");
@@ -442,11 +431,9 @@ Form6Rules::Outcome Form6Rules::Ok()
         mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー", err);
         return Outcome::StaysOpen;
     }
-    // Registered: the save stands whatever the clearing of the previous folder meets.
-    if (f.CalcCheck && f.CalcCheckEnabled)
-        doc_.SetCaseNumber(n);
-    // The work database is case n's now: a later conditions-only save copies n's files, the
-    // case the archive screen keeps from deletion, not those of a case opened before.
+    // Registered: the save stands whatever the clearing of the previous folder meets. The work
+    // database is case n's now: a later conditions-only save copies n's files, the case the
+    // archive screen keeps from deletion, not those of a case opened before.
     state_.openCase.SavedAs(n);
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
@@ -460,7 +447,7 @@ Form6Rules::Outcome Form6Rules::Ok()
                  msg::Exclamation, std::string("WokBackup"));
     }
     casejournal::Remove(db_.rootDir, n);
-    doc_.CaseSave(n);
+    doc_.CaseSave();
     doc_.SetBusy(false);
     return Outcome::Saved;
 }

@@ -1,4 +1,5 @@
 #include "valmora/cases/rules/casesave.h"
+#include "valmora/archive/rules/bkupdb.h"
 #include "shared/store/casejournal.h"
 #include "platform/files/files.h"
 #include "valmora/cases/testing/casestest.h"
@@ -373,8 +374,7 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
-    // As after opening case 3.
-    state.openCase.Opened(3);
+    openCase(3);
     const auto registered = registry(3);
     writers->calls.clear();
 
@@ -404,19 +404,34 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(registry(5).back(), "conditions");
 }
 
-// Case 3 opened and saved as case 5: the open case is 5 for the conditions-only save as for
-// the archive screen, so that case 3, deleted there, is not the one the save copies.
-TEST_F(CaseSave, AfterASaveUnderAnotherNumberConditionsAreCopiedFromTheNewCase)
+// Case 3 opened and saved as case 5: the open case is 5 for the archive screen as for the
+// conditions-only save, so the archive keeps case 5 and lets case 3 go, and the save copies
+// case 5's files.
+TEST_F(CaseSave, AfterASaveUnderAnotherNumberTheArchiveAndTheConditionsOnlySaveSeeTheNewCase)
 {
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
-    state.openCase.Opened(3);
+    openCase(3);
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
     EXPECT_EQ(doc->document->CaseNumber(), 5);
-    index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
-    fs::remove_all(caseDir(3));
+
+    lzh::Archiver archiver;
+    FormBkupDbRules archive(*index, root, archiver, state);
+    const auto rowOf = [&](std::int16_t n) {
+        archive.FormInit();
+        for (std::size_t i = 0; i < archive.lines.size(); ++i)
+            if (std::atoi(archive.lines[i].c_str()) == n)
+                return int(i);
+        return -1;
+    };
+    EXPECT_FALSE(archive.Delete_Click(rowOf(5)));
+    EXPECT_EQ(boxes.last().prompt, "ケース番号5の情報は、現在読込まれています。\r\n閉じてから削除してください。");
+    boxes.answer(msg::Yes);
+    ASSERT_TRUE(archive.Delete_Click(rowOf(3)));
+    EXPECT_FALSE(fs::exists(caseDir(3)));
+    EXPECT_TRUE(registry(3).empty());
 
     boxes.answer(msg::Yes);
     const auto shown = boxes.shown().size();
@@ -437,7 +452,7 @@ TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
     ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("5", "case 5"), Form6Rules::Outcome::Saved);
-    state.openCase.Opened(3);
+    openCase(3);
     const auto before = tree(caseDir(5));
     const auto registered = registry(5);
 

@@ -25,19 +25,19 @@ bool Writers::put(int step, std::int16_t n, const std::string& name)
     return true;
 }
 
-Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir)
-    : DocumentCase([this] { return document.get(); }), env_(std::move(env)), index_(index), rootDir_(std::move(rootDir))
+Document::Document(ProgramEnv env, jet::Database& index, std::string rootDir, const OpenCase& open)
+    : DocumentCase([this] { return document.get(); }), env_(std::move(env)), index_(index), rootDir_(std::move(rootDir)),
+      open_(open)
 {
 }
 
-void Document::Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind)
+void Document::Make()
 {
     // The replaced document ends before the new one loads its river database.
     document.reset();
-    document = std::make_unique<clsDoc>(index_, rootDir_, std::make_shared<clsKasenMasterMdb>(env_));
-    document->DanmenKind = danmenKind;
-    if (document->SerializeIn(caseNo) != 0)
-        throw std::runtime_error("the document of case " + std::to_string(caseNo) + " did not load");
+    document = std::make_unique<clsDoc>(index_, rootDir_, std::make_shared<clsKasenMasterMdb>(env_), &open_);
+    if (document->SerializeIn(open_.CurCaseNo()) != 0)
+        throw std::runtime_error("the document of case " + std::to_string(open_.CurCaseNo()) + " did not load");
 }
 
 std::int16_t Document::SerializeOut(std::int16_t n)
@@ -54,12 +54,6 @@ void Document::SaveRunOptions(std::int16_t n)
     DocumentCase::SaveRunOptions(n);
 }
 
-void Document::SetCaseNumber(std::int16_t n)
-{
-    calls.push_back("SetCaseNumber " + std::to_string(n));
-    DocumentCase::SetCaseNumber(n);
-}
-
 void Document::Caption()
 {
     std::string river;
@@ -70,17 +64,16 @@ void Document::Caption()
     caption = CaptionText(false, {document->CaseNumber(), document->DanmenKindString(), std::to_string(year), river, start, end});
 }
 
-void Document::CaseSave(std::int16_t n)
+void Document::CaseSave()
 {
-    calls.push_back("CaseSave " + std::to_string(n));
-    document->setCaseNumber(n);
+    calls.push_back("CaseSave " + std::to_string(open_.CurCaseNo()));
     Caption();
 }
 
-void Document::CaseOpen(std::int16_t n)
+void Document::CaseOpen()
 {
-    calls.push_back("CaseOpen " + std::to_string(n));
-    Make(n, std::nullopt);
+    calls.push_back("CaseOpen " + std::to_string(open_.CurCaseNo()));
+    Make();
     Caption();
 }
 
@@ -112,8 +105,7 @@ void CaseTest::TearDown()
 
 void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
 {
-    ShellState read;
-    reach::OpenMaster dialog({*master, *work, *index}, read, 2026);
+    reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
     clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get(),
                                                     files::resolve(apppaths::GetIndexMdbPath(root))});
     dialog.Fm1_Init();
@@ -123,12 +115,15 @@ void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());
-    danmenKind = read.DanmenKind;
-    dataLoaded = read.gintDataLoaded;
-    state.openCase.ReachRead();
     if (!doc)
-        doc = std::make_unique<Document>(env(), *index, root);
-    doc->Make(0, danmenKind);
+        doc = std::make_unique<Document>(env(), *index, root, state.openCase);
+    doc->Make();
+}
+
+void CaseTest::openCase(std::int16_t n)
+{
+    state.openCase.Opened(n, *danmenKind);
+    doc->CaseOpen();
 }
 
 void CaseTest::touch(const std::string& path)

@@ -55,12 +55,13 @@ private:
 };
 
 // The calculation controller's part in a save and an open, around a real open document
-// with its river database of sediment inputs and run options; calls are recorded.
+// of the open case with its river database of sediment inputs and run options; calls are
+// recorded.
 class Document : public DocumentCase {
 public:
-    Document(ProgramEnv env, jet::Database& index, std::string rootDir);
-    // A new open document on the reach of the index database, loaded as `caseNo`.
-    void Make(std::int16_t caseNo, std::optional<SectionKind> danmenKind);
+    Document(ProgramEnv env, jet::Database& index, std::string rootDir, const OpenCase& open);
+    // A new open document on the reach of the index database, loaded for the open case.
+    void Make();
     std::unique_ptr<clsDoc> document;
     std::vector<std::string> calls;
     std::string caption;
@@ -70,9 +71,8 @@ public:
 
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t n) override;
     void SaveRunOptions(std::int16_t n) override;
-    void SetCaseNumber(std::int16_t n) override;
-    void CaseSave(std::int16_t n) override;
-    void CaseOpen(std::int16_t n) override;
+    void CaseSave() override;
+    void CaseOpen() override;
     void RedrawIndexMap() override { calls.push_back("RedrawIndexMap"); }
     void SetMenuState() override { calls.push_back("SetMenuState"); }
     void SetBusy(bool) override {}
@@ -82,6 +82,7 @@ private:
     ProgramEnv env_;
     jet::Database& index_;
     std::string rootDir_;
+    const OpenCase& open_;
 };
 
 class CaseTest : public ::testing::Test {
@@ -96,7 +97,7 @@ protected:
     ShellState state;
     std::int16_t &selCaseNo = state.gintSelCaseNo, &dataLoaded = state.gintDataLoaded,
                  &insertDone = state.DanmenInsertDone, &insertMode = state.DanmenInsertMode;
-    std::optional<SectionKind>& danmenKind = state.DanmenKind;
+    const std::optional<SectionKind>& danmenKind = state.openCase.DanmenKind();
     std::unique_ptr<Writers> writers;
     std::unique_ptr<Document> doc;
 
@@ -110,6 +111,9 @@ protected:
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
     // Reads a reach of the fixture system as the reach dialog does; a new document follows.
     void readReach(int year, SectionKind kind, bool mainOnly = false);
+    // Saved case n open, as the open dialog leaves it: the work database is n's and a new
+    // document is loaded for it.
+    void openCase(std::int16_t n);
     std::string caseDir(std::int16_t n) const { return apppaths::GetCaseDir(root, n); }
     static void touch(const std::string& path);
     // Every file below a folder with its bytes.

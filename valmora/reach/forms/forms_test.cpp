@@ -50,7 +50,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     read = dialog.ShowModal();
     EXPECT_TRUE(read);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(state.DanmenKind, SectionKind::Present);
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Present);
     EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 = 1").toLong(), 7);
 }
 

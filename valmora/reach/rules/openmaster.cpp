@@ -222,8 +222,7 @@ bool OpenMaster::Ok()
 bool OpenMaster::Copy(bool tributary)
 {
     // The open case keeps its kind until the read is past its checks.
-    state_.DanmenKind = kindOption;
-    state_.openCase.ReachRead();
+    state_.openCase.ReachRead(*kindOption);
     EmptyForNewReach();
     if (!ClearInterpolationTables())
         return false;
@@ -253,7 +252,7 @@ void OpenMaster::EmptyForNewReach()
 // The interpolation's save tables go with the old reach.
 bool OpenMaster::ClearInterpolationTables()
 {
-    const SectionKind kind = *state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind();
     // A statement of the name left by an earlier failure goes first.
     auto clear = [&](const std::string& table, const std::string& query) {
         mdlDb::DeleteQueryIfExists(db_.work, query);
@@ -276,7 +275,7 @@ bool OpenMaster::ClearInterpolationTables()
 // read waits for a program writing the master rather than fail on it.
 void OpenMaster::SelectMainRiver(bool tributary)
 {
-    const SectionKind kind = *state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind();
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM 選択後河川マスター" + masterIn_);
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]" + masterIn_);
@@ -322,7 +321,7 @@ std::vector<RangeRow> OpenMaster::TributaryRanges(bool chosenOnly)
 // the chosen tributaries.
 std::vector<RangeRow> OpenMaster::RecordReachRanges()
 {
-    const int caseCode = sectionkind::ToCaseCode(*state_.DanmenKind);
+    const int caseCode = sectionkind::ToCaseCode(*state_.DanmenKind());
     const std::string insert = "INSERT INTO 計算区間測量年度テーブル" + indexIn_ + " VALUES (?, ?, ?, ?, 0, ?)";
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert 1", insert, {river, state_.reachBegin, state_.reachEnd, year, caseCode});
     const std::vector<RangeRow> tributaries = TributaryRanges(true);
@@ -352,7 +351,7 @@ void OpenMaster::SelectTributaries(const std::vector<RangeRow>& tributaries)
 // The selection's rows of the chosen kind, with their kind tables, into the work database.
 void OpenMaster::CopySelectionToWork(bool tributary)
 {
-    const SectionKind kind = *state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind();
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl5",
           "INSERT INTO 河川マスターテーブル SELECT * FROM 選択後河川マスター" + masterIn_ +
@@ -424,7 +423,7 @@ void OpenMaster::EmptyRiverInformation()
 // The rest of the work database's layout and its version.
 void OpenMaster::UpdateWorkLayout()
 {
-    const SectionKind kind = *state_.DanmenKind;
+    const SectionKind kind = *state_.DanmenKind();
     mdlWorkMdb::WKCreateTableZokuseiTbl(db_.work);
     mdlWorkMdb::WKZokuseiVersion(db_.work, -1);
     mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(db_.work);

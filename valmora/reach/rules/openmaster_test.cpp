@@ -90,7 +90,7 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
-    EXPECT_EQ(state.DanmenKind, SectionKind::Present);
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Present);
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(state.openCase.gintCaseOpened(), 0);
 
@@ -223,7 +223,7 @@ TEST_F(ReachRead, AnEarlierYearAndThePlannedKind)
     EXPECT_EQ(yearAt(kMainRiver, 10.5f, 3), 0) << "a distance surveyed only later is absent";
 
     ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Planned));
-    EXPECT_EQ(state.DanmenKind, SectionKind::Planned);
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Planned);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 21 + 7);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 現況河道断面テーブル"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 3"), 0);
@@ -336,9 +336,10 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
         ASSERT_EQ(boxes.shown().size(), 1u) << cause;
         EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
         EXPECT_NE(boxes.last().prompt.find("Command1_Click\r\n" + cause), std::string::npos) << boxes.last().prompt;
-        EXPECT_EQ(state.DanmenKind, stateBefore.DanmenKind) << cause;
+        EXPECT_EQ(state.DanmenKind(), stateBefore.DanmenKind()) << cause;
         EXPECT_EQ(state.gintDataLoaded, stateBefore.gintDataLoaded) << cause;
         EXPECT_EQ(state.openCase.gintCaseOpened(), stateBefore.openCase.gintCaseOpened()) << cause;
+        EXPECT_EQ(state.openCase.CurCaseNo(), stateBefore.openCase.CurCaseNo()) << cause;
         EXPECT_EQ(state.reachEnd, stateBefore.reachEnd) << cause;
         EXPECT_TRUE(files() == filesBefore) << cause;
     };
@@ -347,16 +348,16 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
     // No reach before: none after, and nothing to save.
     failingRead(true, full);
     EXPECT_EQ(state.gintDataLoaded, 0);
-    EXPECT_FALSE(state.DanmenKind);
+    EXPECT_FALSE(state.DanmenKind());
 
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
-    state.openCase.Opened(1);
+    state.openCase.Opened(1, SectionKind::Present);
     failingRead(true, full);
     // A table of the master gone: the copy fails after most of its steps.
     master->execute("DROP TABLE 水位時系列テーブル");
     failingRead(false, "no such table");
-    EXPECT_EQ(state.DanmenKind, SectionKind::Present);
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Present);
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
@@ -463,7 +464,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
         {"2010", "", SectionKind::Present, "河川名が選択されていません。"},
         {"2010", kMainRiver, std::nullopt, "計画／現況を選択して下さい。"},
     };
-    state.DanmenKind = SectionKind::Planned; // a planned case is open
+    state.openCase.Opened(1, SectionKind::Planned); // a planned case is open
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
         ranges->DBList1_Click(kMainRiver);
@@ -490,7 +491,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "支流計算区間が誤っています。");
     EXPECT_TRUE(dialog->river.empty()) << "the river has to be chosen again";
-    EXPECT_EQ(state.DanmenKind, SectionKind::Planned) << "a refused read leaves the open case's kind";
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Planned) << "a refused read leaves the open case's kind";
 
 }
 

@@ -104,7 +104,7 @@ void SectionEditor::load(std::int32_t id, ReadFlag flag)
     if (points == PointsLoad::Placed) {
         next.pointsChanged = false;
         if (kind_ == SectionKind::Planned)
-            naisoEnabled = shell_.DanmenKind != SectionKind::Present;
+            naisoEnabled = shell_.DanmenKind() != SectionKind::Present;
     }
     if (points == PointsLoad::Placed)
         storedPatches_ = next.patches;
@@ -426,7 +426,7 @@ DeleteResult SectionEditor::Delete()
     jet::Database& work = db_.work();
 
     // Inside a supercritical interpolation range, or after its start with no end found.
-    const auto docKind = shell_.DanmenKind;
+    const auto docKind = shell_.DanmenKind();
     bool inRange = docKind && mdlWorkMdb::IsInSyaryuNaisoRange(work, river, km, *docKind);
     if (!inRange && docKind) {
         const std::string join = " FROM 河川マスターテーブル INNER JOIN 射流内挿テーブル ON 河川マスターテーブル.レコード情報 = "

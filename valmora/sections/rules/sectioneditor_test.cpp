@@ -360,7 +360,7 @@ TEST_F(SectionEditorTest, DeleteHandsItsSpanToTheUpstreamNeighbour)
     addSection(9002, 1.1f, 0.1f);
     addSection(9003, 13.4f, 12.3f);
     work->execute("INSERT INTO 射流内挿テーブル (レコード情報, 射流内挿断面フラグ, 射流内挿済みフラグ) VALUES (9002, 0, 0)");
-    state.DanmenKind = SectionKind::Present;
+    state.openCase.ReachRead(SectionKind::Present);
     present->Read(kRiver, "1.1", ReadFlag::Fresh);
     boxes.answer(msg::Yes);
     EXPECT_EQ(present->Delete(), DeleteResult::Deleted);
@@ -391,7 +391,7 @@ TEST_F(SectionEditorTest, DeleteHandsItsSpanToTheUpstreamNeighbour)
 TEST_F(SectionEditorTest, DeleteInsideASupercriticalRangeIsRefused)
 {
     msg::ScriptedMessages boxes;
-    state.DanmenKind = SectionKind::Present;
+    state.openCase.ReachRead(SectionKind::Present);
     addSection(9001, 1.0f, 0);
     addSection(9002, 2.0f, 1000);
     addSection(9003, 3.0f, 1000);

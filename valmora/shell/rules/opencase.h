@@ -1,26 +1,54 @@
 #pragma once
-// The saved case the work database came from: one value, changed only by the actions that
-// change it, so that the case-opened flag and the opened number cannot disagree.
+// What the work database holds: nothing, a reach read from the master database, or a saved
+// case with its number. One value, changed only by the actions that change it, so that the
+// section kind, the case number and whether a case was opened cannot disagree; the shell,
+// the controller and the open document read it under their own names.
+#include "shared/store/sectionkind.h"
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 class OpenCase {
 public:
-    // -1 after a saved case was opened into the work database, 0 after a reach was read.
+    // The section kind of the reach or case; none before one is read and after the close.
+    const std::optional<SectionKind>& DanmenKind() const { return kind_; }
+    // The saved case the work database is: 1 to 30, 0 for a reach not saved or none.
+    const std::int16_t& CurCaseNo() const { return number_; }
+    // -1 after a saved case was opened into the work database (and kept under a new number),
+    // 0 after a reach was read.
     std::int16_t gintCaseOpened() const { return fromCase_ ? -1 : 0; }
-    // The case opened or saved last, which a conditions-only save copies; 0 before any.
+    // The case a conditions-only save copies: the open one.
     std::int16_t gintOpenedCaseNo() const { return number_; }
+    // True when case n is the open case, whose folder every screen reads and the runs write.
+    bool Holds(std::int16_t n) const { return n != 0 && n == number_; }
 
     // A reach read from the master database: no saved case is open.
-    void ReachRead() { fromCase_ = false; }
-    void Opened(std::int16_t n)
+    void ReachRead(SectionKind kind)
+    {
+        kind_ = kind;
+        number_ = 0;
+        fromCase_ = false;
+    }
+    // Saved case n, of the kind it was saved with, restored into the work database.
+    void Opened(std::int16_t n, SectionKind kind)
     {
         number_ = Checked(n);
+        kind_ = kind;
         fromCase_ = true;
     }
-    // The work database is case n's now, whichever it came from.
-    void SavedAs(std::int16_t n) { number_ = Checked(n); }
+    // The work database is registered as case n, whichever it came from. Its files are
+    // written under n before this; a save that fails leaves the open case as it was.
+    void SavedAs(std::int16_t n)
+    {
+        Checked(n);
+        if (!kind_)
+            throw std::logic_error("no reach or case to save as case " + std::to_string(n));
+        number_ = n;
+    }
+    // The controller ends with the program: nothing is open.
+    void Closed() { *this = OpenCase(); }
 
 private:
     static std::int16_t Checked(std::int16_t n)
@@ -30,6 +58,7 @@ private:
         return n;
     }
 
-    bool fromCase_ = false;
+    std::optional<SectionKind> kind_;
     std::int16_t number_ = 0;
+    bool fromCase_ = false;
 };

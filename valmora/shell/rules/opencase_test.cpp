@@ -5,42 +5,89 @@
 #include <functional>
 #include <vector>
 
-TEST(OpenCase, EachActionMovesTheFlagAndTheNumberTogether)
+namespace {
+
+using Step = std::function<void(OpenCase&)>;
+const Step readPresent = [](OpenCase& c) { c.ReachRead(SectionKind::Present); };
+const Step readPlanned = [](OpenCase& c) { c.ReachRead(SectionKind::Planned); };
+const Step closed = [](OpenCase& c) { c.Closed(); };
+Step opened(std::int16_t n, SectionKind kind = SectionKind::Planned)
 {
-    using Step = std::function<void(OpenCase&)>;
-    const Step read = [](OpenCase& c) { c.ReachRead(); };
-    const auto open = [](std::int16_t n) { return Step([n](OpenCase& c) { c.Opened(n); }); };
-    const auto saveAs = [](std::int16_t n) { return Step([n](OpenCase& c) { c.SavedAs(n); }); };
+    return [n, kind](OpenCase& c) { c.Opened(n, kind); };
+}
+Step savedAs(std::int16_t n)
+{
+    return [n](OpenCase& c) { c.SavedAs(n); };
+}
+
+} // namespace
+
+// Every action moves the kind, the number and the case-opened flag together, and the archive
+// keeps exactly the open case (and no other) from deletion. No run is among the actions: a
+// run records its own case and leaves the open one.
+TEST(OpenCase, EachActionMovesTheKindTheNumberAndTheFlagTogether)
+{
+    const std::optional<SectionKind> none, planned = SectionKind::Planned, present = SectionKind::Present;
     struct Row {
         const char* what;
         std::vector<Step> steps;
-        std::int16_t caseOpened, openedCaseNo;
+        std::optional<SectionKind> kind;
+        std::int16_t number, caseOpened;
     } rows[] = {
-        {"at start", {}, 0, 0},
-        {"reach read", {read}, 0, 0},
-        {"open 3", {open(3)}, -1, 3},
-        {"open 3, save as 5", {open(3), saveAs(5)}, -1, 5},
-        {"read, save as 5", {read, saveAs(5)}, 0, 5},
-        {"open 3, read", {open(3), read}, 0, 3},
-        {"open 3, read, open 30", {open(3), read, open(30)}, -1, 30},
+        {"at start", {}, none, 0, 0},
+        {"reach read", {readPresent}, present, 0, 0},
+        {"open 3", {opened(3)}, planned, 3, -1},
+        {"open 3 present", {opened(3, SectionKind::Present)}, present, 3, -1},
+        {"open 3, save as 5", {opened(3), savedAs(5)}, planned, 5, -1},
+        {"read, save as 5", {readPresent, savedAs(5)}, present, 5, 0},
+        {"read, save as 5, save as 30", {readPresent, savedAs(5), savedAs(30)}, present, 30, 0},
+        {"open 3, read", {opened(3), readPresent}, present, 0, 0},
+        {"open 3, read, open 30", {opened(3), readPresent, opened(30)}, planned, 30, -1},
+        {"open 3, open 1", {opened(3), opened(1, SectionKind::Present)}, present, 1, -1},
+        {"read planned, open 4 present", {readPlanned, opened(4, SectionKind::Present)}, present, 4, -1},
+        {"open 3, close", {opened(3), closed}, none, 0, 0},
+        {"read, close", {readPresent, closed}, none, 0, 0},
+        {"open 3, save as 5, close, read", {opened(3), savedAs(5), closed, readPresent}, present, 0, 0},
     };
     for (const Row& row : rows) {
         OpenCase c;
         for (const Step& step : row.steps)
             step(c);
+        EXPECT_EQ(c.DanmenKind(), row.kind) << row.what;
+        EXPECT_EQ(c.CurCaseNo(), row.number) << row.what;
+        EXPECT_EQ(c.gintOpenedCaseNo(), row.number) << row.what;
         EXPECT_EQ(c.gintCaseOpened(), row.caseOpened) << row.what;
-        EXPECT_EQ(c.gintOpenedCaseNo(), row.openedCaseNo) << row.what;
+        for (std::int16_t n = 0; n <= 31; ++n)
+            EXPECT_EQ(c.Holds(n), n != 0 && n == row.number) << row.what << ", case " << n;
     }
 }
 
-TEST(OpenCase, ANumberNoCaseCanHaveChangesNothing)
+// A number no case can have, or a save with no reach or case in the work database, changes
+// nothing.
+TEST(OpenCase, AnActionThatCannotBeChangesNothing)
 {
-    for (const std::int16_t n : {0, -1, 31}) {
+    const struct {
+        const char* what;
+        std::vector<Step> before;
+        Step refused;
+    } rows[] = {
+        {"open 0", {opened(4)}, opened(0)},
+        {"open -1", {opened(4)}, opened(-1)},
+        {"open 31", {opened(4)}, opened(31)},
+        {"save as 0", {opened(4)}, savedAs(0)},
+        {"save as 31", {opened(4)}, savedAs(31)},
+        {"save as 31 after a readPresent", {readPresent}, savedAs(31)},
+        {"save with nothing readPresent", {}, savedAs(5)},
+        {"save after the close", {opened(4), closed}, savedAs(5)},
+    };
+    for (const auto& row : rows) {
         OpenCase c;
-        c.Opened(4);
-        EXPECT_THROW(c.Opened(n), std::out_of_range) << n;
-        EXPECT_THROW(c.SavedAs(n), std::out_of_range) << n;
-        EXPECT_EQ(c.gintCaseOpened(), -1) << n;
-        EXPECT_EQ(c.gintOpenedCaseNo(), 4) << n;
+        for (const Step& step : row.before)
+            step(c);
+        const OpenCase before = c;
+        EXPECT_ANY_THROW(row.refused(c)) << row.what;
+        EXPECT_EQ(c.DanmenKind(), before.DanmenKind()) << row.what;
+        EXPECT_EQ(c.CurCaseNo(), before.CurCaseNo()) << row.what;
+        EXPECT_EQ(c.gintCaseOpened(), before.gintCaseOpened()) << row.what;
     }
 }

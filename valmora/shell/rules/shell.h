@@ -53,7 +53,7 @@ struct Shell {
     std::shared_ptr<clsKadoComm> gclsKadoComm;
 
     const std::string& gstrRootDir() const { return folders.gstrRootDir; }
-    std::optional<SectionKind> GetDanmenKind() const { return state.DanmenKind; }
+    std::optional<SectionKind> GetDanmenKind() const { return state.DanmenKind(); }
     void SetMenuState() { menustate::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
 };
 

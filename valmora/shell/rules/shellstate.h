@@ -8,11 +8,10 @@
 #include <optional>
 
 struct ShellState {
-    // The reach or saved case open: its section kind, none before one is read or after the
-    // controller closed it, and the case's number, 0 for a reach read. Held here only: the
-    // calculation controller and its open document read and set these two.
-    std::optional<SectionKind> DanmenKind;
-    std::int16_t CurCaseNo = 0;
+    // The reach or saved case open, changed only through its own actions; the controller
+    // and its open document read its number and kind from here.
+    OpenCase openCase;
+    std::optional<SectionKind> DanmenKind() const { return openCase.DanmenKind(); }
     std::int16_t gintDataLoaded = 0;
     std::int32_t CurScreenCode = 0;
     std::int32_t OpenViewFlags = 0;
@@ -23,8 +22,6 @@ struct ShellState {
     std::int16_t gintCurrentYear = 0;
     // The case chosen in a case dialog (-1 none).
     std::int16_t gintSelCaseNo = -1;
-    // The saved case the work database came from (the case-opened flag and number).
-    OpenCase openCase;
     // The main river's range of the reach read, where the position search starts.
     float reachBegin = 0, reachEnd = 0;
 };

@@ -210,7 +210,7 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
         [&] { host.SetBusy(true); },
-        [&] { shell.state.DanmenKind.reset(); },
+        [&] { shell.state.openCase.Closed(); },
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));

@@ -94,7 +94,13 @@ protected:
         ASSERT_TRUE(save.Fm6_Disp());
         save.Text1Changed(std::to_string(caseNo));
         ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
-        comm->CaseSave(caseNo);
+        comm->CaseSave();
+    }
+    // Saved case n opened into the work database, as the open dialog leaves the controller.
+    void openSavedCase(std::int16_t caseNo)
+    {
+        state.openCase.Opened(caseNo, *danmenKind);
+        comm->CaseOpen();
     }
     // Starts the flow run of the case from the menu and runs the started batch to its end,
     // as the started window would.
