@@ -1,8 +1,16 @@
-# Every test program sets the environment of cmake/testenv.cpp itself (Qt offscreen, the
-# source and bin folders), so that it runs by hand as it runs under ctest.
-add_library(valmora_testenv OBJECT ${CMAKE_CURRENT_LIST_DIR}/testenv.cpp)
-target_compile_definitions(valmora_testenv PRIVATE
-    VALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VALMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+# valmora_library(<var> <STATIC|SHARED|OBJECT|INTERFACE> <sources...>)
+# The one library of the current folder. Its name is the folder's path from the repository root
+# with "/" as "_" (valmora/calc/document: valmora_calc_document), so that a name says where the
+# library is: a rules folder's library ends in _rules, a forms folder's in _forms, test
+# support's in _testing. The name is left in <var> for the folder's own settings; other folders
+# link the library by that name. A library whose file name is fixed sets OUTPUT_NAME. The
+# dependency check refuses a library named otherwise.
+function(valmora_library var)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name "${folder}")
+    add_library(${name} ${ARGN})
+    set(${var} ${name} PARENT_SCOPE)
+endfunction()
 
 # True in `out` when `libs` reach, through their links, a library in `stops` or one not yet
 # defined (whose links cannot be known).
@@ -47,7 +55,8 @@ endfunction()
 function(valmora_test name)
     cmake_parse_arguments(T "LONG" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} valmora_testenv vtestsupport GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} cmake_testenv platform_testing GTest::gtest
+        GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # A library's tests may link its test support from the testing/ folder added after it: the
     # label is decided once every folder is in, at the end of the top directory.
@@ -62,7 +71,7 @@ endfunction()
 function(valmora_add_test name workdir)
     get_property(libs GLOBAL PROPERTY valmora_test_libs_${name})
     get_property(long GLOBAL PROPERTY valmora_test_long_${name})
-    valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;vsetup" ${libs})
+    valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;setup_dataroot" ${libs})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 COST 1)
     if(long)

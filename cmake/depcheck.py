@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks the link graph of the build (written by the root CMakeLists.txt at configure time:
 the folder list, then each target's type, folder and direct links):
+- every library is named after its folder: the folder's path with "/" as "_" (valmora_library
+  of cmake/Valmora.cmake names it so);
 - no cycle between libraries;
 - a folder holds one library at most (its subfolders are folders of their own);
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
@@ -31,13 +33,19 @@ import os
 import re
 import sys
 
-MAIN_WINDOW = "vmainwindow"
+def library_name(folder):
+    """The name of the library of `folder`, a path from the repository root."""
+    return folder.replace("/", "_")
+
+
+MAIN_WINDOW = library_name("valmora/app")
 CALCULATION = "valmora/calc"
 # Programs that share a few helpers with the main program through the libraries below it.
 WITHOUT_CALCULATION = ("quillet", "mendrel")
 SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
 RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
-LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY"}
+LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY",
+                 "INTERFACE_LIBRARY"}
 QT_WIDGETS = "Qt6::Widgets"
 # Qt Core's include path reaches Qt Widgets' headers by their module folder.
 WIDGETS_HEADER = re.compile(r'^\s*#\s*include\s*<QtWidgets\b', re.M)
@@ -129,6 +137,11 @@ def is_rules(folder):
 
 def problems(graph, libraries, folders):
     out = []
+    for lib, folder in sorted(libraries.items()):
+        if not folder:
+            out.append(f"{lib} is defined in the root folder, which holds none: give it a folder")
+        elif lib != library_name(folder):
+            out.append(f"{lib} ({folder}) is not named after its folder: {library_name(folder)}")
     for component in cycles(graph, set(libraries)):
         out.append("dependency cycle between libraries: " + " <-> ".join(component))
     by_folder = {}

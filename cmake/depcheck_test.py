@@ -32,21 +32,49 @@ def write_tree(tmp, files):
             f.write(text)
 
 
+class LibraryNames(unittest.TestCase):
+    def test_named_after_folder(self):
+        cases = [  # target, its folder, its type, refused
+            ("valmora_reach_rules", "valmora/reach/rules", "STATIC_LIBRARY", False),
+            ("valmora_calc_flow", "valmora/calc/flow", "STATIC_LIBRARY", False),
+            ("render", "render", "OBJECT_LIBRARY", False),
+            ("render_exports", "render/exports", "SHARED_LIBRARY", False),
+            ("pellock", "pellock/forms", "EXECUTABLE", False),  # programs keep their names
+            ("test_reach", "valmora/reach/rules", "EXECUTABLE", False),
+            ("vreach", "valmora/reach/rules", "STATIC_LIBRARY", True),
+            ("pellockcore", "pellock/rules", "STATIC_LIBRARY", True),
+            ("quillet32", "render/exports", "SHARED_LIBRARY", True),
+            ("valmora_reach", "valmora/reach/rules", "INTERFACE_LIBRARY", True),
+            ("valmora-reach-rules", "valmora/reach/rules", "OBJECT_LIBRARY", True),
+            ("testenv", "", "OBJECT_LIBRARY", True),  # the root holds no library
+        ]
+        for name, folder, kind, refused in cases:
+            with self.subTest(name=name, kind=kind), tempfile.TemporaryDirectory() as tmp:
+                g = graph_of(tmp, {name: (folder, [], [], kind)})
+                found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
+                         if p.startswith(name + " ")]
+                self.assertEqual(len(found), 1 if refused else 0, found)
+        with tempfile.TemporaryDirectory() as tmp:
+            g = graph_of(tmp, {"vreach": ("valmora/reach/rules", [])})
+            self.assertEqual(depcheck.problems(g.links, g.libraries, g.folders), [
+                "vreach (valmora/reach/rules) is not named after its folder: valmora_reach_rules"])
+
+
 class WidgetsInRules(unittest.TestCase):
     def test_links(self):
         cases = [  # library, its folder, its links, refused
-            ("vreach", "valmora/reach/rules", ["Qt6::Widgets"], True),
-            ("vreach", "valmora/reach/rules", ["vwidgets"], True),  # through a library
-            ("vcalcflow", "valmora/calc/flow", ["Qt6::Widgets"], True),
-            ("vsetup", "setup/dataroot", ["Qt6::Widgets"], True),
-            ("pellockcore", "pellock/rules", ["vtext", "Qt6::Core"], False),
-            ("vcalcforms", "valmora/calc/forms", ["vwidgets"], False),
-            ("vreachforms", "valmora/reach/forms", ["Qt6::Widgets"], False),
+            ("valmora_reach_rules", "valmora/reach/rules", ["Qt6::Widgets"], True),
+            ("valmora_reach_rules", "valmora/reach/rules", ["shared_widgets"], True),  # through a library
+            ("valmora_calc_flow", "valmora/calc/flow", ["Qt6::Widgets"], True),
+            ("setup_dataroot", "setup/dataroot", ["Qt6::Widgets"], True),
+            ("pellock_rules", "pellock/rules", ["platform_text", "Qt6::Core"], False),
+            ("valmora_calc_forms", "valmora/calc/forms", ["shared_widgets"], False),
+            ("valmora_reach_forms", "valmora/reach/forms", ["Qt6::Widgets"], False),
         ]
         for lib, folder, links, refused in cases:
             with self.subTest(lib=lib, links=links), tempfile.TemporaryDirectory() as tmp:
-                g = graph_of(tmp, {"vtext": ("platform/text", []),
-                                   "vwidgets": ("shared/widgets", ["Qt6::Widgets"]),
+                g = graph_of(tmp, {"platform_text": ("platform/text", []),
+                                   "shared_widgets": ("shared/widgets", ["Qt6::Widgets"]),
                                    lib: (folder, links)})
                 found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
                          if "Qt6::Widgets" in p]
@@ -62,10 +90,11 @@ class WidgetsInRules(unittest.TestCase):
                 "valmora/reach/forms/form.cpp": "#include <QtWidgets/QDialog>\n",
             }
             write_tree(tmp, files)
-            g = graph_of(tmp, {"vreach": ("valmora/reach/rules", []),
-                               "vreachforms": ("valmora/reach/forms", ["vreach"])})
+            g = graph_of(tmp, {"valmora_reach_rules": ("valmora/reach/rules", []),
+                               "valmora_reach_forms": ("valmora/reach/forms", ["valmora_reach_rules"])})
             self.assertEqual(depcheck.widgets_in_rules(g, tmp), [
-                "valmora/reach/rules/part/list.h:2 includes Qt Widgets into vreach, a rules library"])
+                "valmora/reach/rules/part/list.h:2 includes Qt Widgets into valmora_reach_rules, "
+                "a rules library"])
 
 
 class TestSupportOutsideTesting(unittest.TestCase):
@@ -94,10 +123,12 @@ class TestSupportOutsideTesting(unittest.TestCase):
                 "shared/store/copy_benchmark.cpp": include("shared/store/timing.h"),
             })
             g = graph_of(tmp, {
-                "vstore": ("shared/store", [], ["schema.cpp"]),
-                "vstoretest": ("shared/store/testing", ["vstore"], ["db.cpp"]),
-                "test_store": ("shared/store", ["vstore", "vstoretest"], ["schema_test.cpp"], "EXECUTABLE"),
-                "store-copy-benchmark": ("shared/store", ["vstore"], ["copy_benchmark.cpp"], "EXECUTABLE"),
+                "shared_store": ("shared/store", [], ["schema.cpp"]),
+                "shared_store_testing": ("shared/store/testing", ["shared_store"], ["db.cpp"]),
+                "test_store": ("shared/store", ["shared_store", "shared_store_testing"],
+                               ["schema_test.cpp"], "EXECUTABLE"),
+                "store-copy-benchmark": ("shared/store", ["shared_store"], ["copy_benchmark.cpp"],
+                                         "EXECUTABLE"),
             })
             self.assertEqual(depcheck.test_support_outside_testing(g, tmp), [
                 f"shared/store/{name} is test support (only tests include it) outside a testing/ folder"
