@@ -593,6 +593,9 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched != Pic1)
         return QWidget::eventFilter(watched, e);
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return QWidget::eventFilter(watched, e);
     auto* mouse = static_cast<QMouseEvent*>(e);
     auto at = [mouse] { return mouse->position() * TwipsPerPixel; };
     auto button = [mouse] {
@@ -600,7 +603,7 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
                : mouse->button() == Qt::RightButton ? MouseButton::Right
                                                     : MouseButton::Other;
     };
-    switch (e->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         pointer_.MouseDown(button(), at().x(), at().y());
         pointer_.Click();
