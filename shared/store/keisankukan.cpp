@@ -99,33 +99,33 @@ void clsKeisanKukan::RangeDialogClosed()
 
 void clsKeisanKukan::showFrom()
 {
-    Text2 = numbers::Format(from_, "####0.0");
+    from = numbers::Format(from_, "####0.0");
 }
 
 void clsKeisanKukan::showTo()
 {
-    Text1 = numbers::Format(to_, "####0.0");
+    to = numbers::Format(to_, "####0.0");
 }
 
-void clsKeisanKukan::SpinButton2_SpinUp()
+void clsKeisanKukan::FromUp()
 {
     from_ += 1.0f;
     showFrom();
 }
 
-void clsKeisanKukan::SpinButton2_SpinDown()
+void clsKeisanKukan::FromDown()
 {
     from_ -= 1.0f;
     showFrom();
 }
 
-void clsKeisanKukan::SpinButton1_SpinUp()
+void clsKeisanKukan::ToUp()
 {
     to_ += 1.0f;
     showTo();
 }
 
-void clsKeisanKukan::SpinButton1_SpinDown()
+void clsKeisanKukan::ToDown()
 {
     to_ -= 1.0f;
     showTo();
@@ -133,14 +133,14 @@ void clsKeisanKukan::SpinButton1_SpinDown()
 
 void clsKeisanKukan::Command1_Click()
 {
-    from_ = float(numbers::Val(Text2));
-    to_ = float(numbers::Val(Text1));
+    from_ = float(numbers::Val(from));
+    to_ = float(numbers::Val(to));
     dialogVisible = false;
-    if (!numbers::IsNumeric(Text2.empty() ? "0" : Text2)) {
+    if (!numbers::IsNumeric(from.empty() ? "0" : from)) {
         mdlMsgBox::NumericCheckError("支流始点距離", "警告");
         return;
     }
-    if (!numbers::IsNumeric(Text1.empty() ? "0" : Text1)) {
+    if (!numbers::IsNumeric(to.empty() ? "0" : to)) {
         mdlMsgBox::NumericCheckError("支流終点距離", "警告");
         return;
     }
@@ -155,8 +155,8 @@ void clsKeisanKukan::Command1_Click()
             break;
         }
     gridEvents_ = false;
-    grid_[selectedRow_][1] = Text2;
-    grid_[selectedRow_][2] = Text1;
+    grid_[selectedRow_][1] = from;
+    grid_[selectedRow_][2] = to;
     park();
 }
 

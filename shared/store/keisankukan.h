@@ -29,15 +29,15 @@ public:
     // After the modal range dialog closed.
     void RangeDialogClosed();
 
-    // The range dialog.
-    void SpinButton2_SpinUp();
-    void SpinButton2_SpinDown();
-    void SpinButton1_SpinUp();
-    void SpinButton1_SpinDown();
+    // The range dialog. The spin buttons step the kept FROM or TO by 1.0 km and show it.
+    void FromUp();
+    void FromDown();
+    void ToUp();
+    void ToDown();
     void Command1_Click(); // OK
     void Command2_Click(); // cancel
-    std::string Text2;     // FROM
-    std::string Text1;     // TO
+    std::string from;      // the texts of the range: FROM
+    std::string to;        // TO
     bool dialogVisible = false;
 
     // Grid state: at least kMinRows rows of river, FROM and TO.

@@ -70,15 +70,15 @@ TEST_F(RangeTest, EditingARange)
     EXPECT_FALSE(ranges->dialogVisible);
 
     ASSERT_TRUE(ranges->Grid1_SelChange(0));
-    EXPECT_EQ(ranges->Text2, "0.0");
-    EXPECT_EQ(ranges->Text1, "3.0");
+    EXPECT_EQ(ranges->from, "0.0");
+    EXPECT_EQ(ranges->to, "3.0");
     EXPECT_FALSE(ranges->gridEnabled());
     // Spinning works on the value the dialog opened with, not on what was typed.
-    ranges->Text2 = "1.7";
-    ranges->SpinButton2_SpinUp();
-    EXPECT_EQ(ranges->Text2, "1.0");
-    ranges->Text2 = "2.0";
-    ranges->Text1 = "2.0";
+    ranges->from = "1.7";
+    ranges->FromUp();
+    EXPECT_EQ(ranges->from, "1.0");
+    ranges->from = "2.0";
+    ranges->to = "2.0";
     ranges->Command1_Click();
     ranges->RangeDialogClosed();
     jet::Recordset rs = index->openRecordset("SELECT * FROM 計算区間テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
@@ -89,17 +89,17 @@ TEST_F(RangeTest, EditingARange)
 
     // An empty TO stores 0 without a message; a text that is no number is refused.
     ASSERT_TRUE(ranges->Grid1_SelChange(1));
-    ranges->Text1 = "";
+    ranges->to = "";
     ranges->Command1_Click();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(index->scalar("SELECT 区間終点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 0.0);
     ASSERT_TRUE(ranges->Grid1_SelChange(1));
-    ranges->Text2 = "1.5km";
+    ranges->from = "1.5km";
     ranges->Command1_Click();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "支流始点距離 数値チェックエラー");
-    ranges->Text2 = "1";
-    ranges->Text1 = "x";
+    ranges->from = "1";
+    ranges->to = "x";
     ranges->Command1_Click();
     EXPECT_EQ(boxes.last().prompt, "支流終点距離 数値チェックエラー");
     EXPECT_EQ(index->scalar("SELECT 区間始点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 0.0);

@@ -54,7 +54,7 @@ void fdlgQdScale::DispScale(colQdAxes& objDoc)
     axes_ = &objDoc;
     blnOK = false;
     const QdScaleTexts t = ::DispScale(objDoc);
-    const std::string* values[6] = {&t.Text1, &t.Text2, &t.Text3, &t.Text4, &t.Text5, &t.Text6};
+    const std::string* values[6] = {&t.xMax, &t.xMin, &t.yMin, &t.yMax, &t.y2Max, &t.y2Min};
     for (int i = 0; i < 6; ++i)
         boxes_[i]->setText(QString::fromStdString(*values[i]));
     boxes_[0]->setEnabled(t.XEnabled);
@@ -76,7 +76,7 @@ void fdlgQdScale::ShowModal(QWidget* frmOwner, colQdAxes& objDoc)
 QdScaleTexts fdlgQdScale::texts() const
 {
     QdScaleTexts t;
-    std::string* values[6] = {&t.Text1, &t.Text2, &t.Text3, &t.Text4, &t.Text5, &t.Text6};
+    std::string* values[6] = {&t.xMax, &t.xMin, &t.yMin, &t.yMax, &t.y2Max, &t.y2Min};
     for (int i = 0; i < 6; ++i)
         *values[i] = boxes_[i]->text().toStdString();
     return t;

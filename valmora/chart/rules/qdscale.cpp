@@ -21,12 +21,12 @@ QdScaleTexts DispScale(const colQdAxes& axes)
     const clsQdAxis& y = axes.Item("Y");
     const clsQdAxis& y2 = axes.Item("Y2");
     QdScaleTexts t;
-    t.Text1 = numbers::Text(x.Max.Value);
-    t.Text2 = numbers::Text(x.Min.Value);
-    t.Text3 = numbers::Text(y.Min.Value);
-    t.Text4 = numbers::Text(y.Max.Value);
-    t.Text5 = numbers::Text(y2.Max.Value);
-    t.Text6 = numbers::Text(y2.Min.Value);
+    t.xMax = numbers::Text(x.Max.Value);
+    t.xMin = numbers::Text(x.Min.Value);
+    t.yMin = numbers::Text(y.Min.Value);
+    t.yMax = numbers::Text(y.Max.Value);
+    t.y2Max = numbers::Text(y2.Max.Value);
+    t.y2Min = numbers::Text(y2.Min.Value);
     t.XEnabled = x.IsShowing;
     t.YEnabled = y.IsShowing;
     t.Y2Enabled = y2.IsShowing;
@@ -51,20 +51,20 @@ int Valid_Axis(const std::string& minText, const std::string& maxText, const std
 
 int Valid_Scale(const QdScaleTexts& t)
 {
-    if (Valid_Axis(t.Text2, t.Text1, "X軸") != 0)
+    if (Valid_Axis(t.xMin, t.xMax, "X軸") != 0)
         return -1;
-    if (Valid_Axis(t.Text3, t.Text4, "Y軸") != 0)
+    if (Valid_Axis(t.yMin, t.yMax, "Y軸") != 0)
         return -1;
-    return Valid_Axis(t.Text6, t.Text5, "Y2軸");
+    return Valid_Axis(t.y2Min, t.y2Max, "Y2軸");
 }
 
 void SaveScale(colQdAxes& axes, const QdScaleTexts& t)
 {
     auto fix = [](clsQdDerivedDouble& limit, const std::string& text) { limit = {numbers::Val(text), false}; };
-    fix(axes.Item("Y").Min, t.Text3);
-    fix(axes.Item("Y").Max, t.Text4);
-    fix(axes.Item("X").Min, t.Text2);
-    fix(axes.Item("X").Max, t.Text1);
-    fix(axes.Item("Y2").Min, t.Text6);
-    fix(axes.Item("Y2").Max, t.Text5);
+    fix(axes.Item("Y").Min, t.yMin);
+    fix(axes.Item("Y").Max, t.yMax);
+    fix(axes.Item("X").Min, t.xMin);
+    fix(axes.Item("X").Max, t.xMax);
+    fix(axes.Item("Y2").Min, t.y2Min);
+    fix(axes.Item("Y2").Max, t.y2Max);
 }

@@ -5,12 +5,7 @@
 #include <string>
 
 struct QdScaleTexts {
-    std::string Text1; // X max
-    std::string Text2; // X min
-    std::string Text3; // Y min
-    std::string Text4; // Y max
-    std::string Text5; // Y2 max
-    std::string Text6; // Y2 min
+    std::string xMax, xMin, yMin, yMax, y2Max, y2Min;
     bool XEnabled = true, YEnabled = true, Y2Enabled = true;
 };
 

@@ -245,8 +245,8 @@ TEST(ScaleRules, ChecksStopAtTheFirstBadAxis)
     clsQdChart chart;
     chart.Axis("Y2").IsShowing = false;
     QdScaleTexts t = DispScale(chart.ChartArea.Axes);
-    EXPECT_EQ(t.Text6, "0");
-    EXPECT_EQ(t.Text5, "1");
+    EXPECT_EQ(t.y2Min, "0");
+    EXPECT_EQ(t.y2Max, "1");
     EXPECT_FALSE(t.Y2Enabled);
     EXPECT_TRUE(t.XEnabled);
 

@@ -97,14 +97,14 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
 
 void Form19::show(const Form19Rules& r)
 {
-    label2->setText(QString::fromStdString(r.label2));
-    Text1->setText(QString::fromStdString(r.Text1));
-    Text2->setText(QString::fromStdString(r.Text2));
+    label2->setText(QString::fromStdString(r.river));
+    Text1->setText(QString::fromStdString(r.distance));
+    Text2->setText(QString::fromStdString(r.position));
     for (std::size_t i = 0; i < 4; ++i)
-        Text3[i]->setText(QString::fromStdString(r.Text3[i]));
-    setChoice(Combo1, r.Combo1);
-    setChoice(Combo2, r.Combo2);
-    setChoice(Combo3, r.Combo3);
+        Text3[i]->setText(QString::fromStdString(r.dimensions[i]));
+    setChoice(Combo1, r.bank);
+    setChoice(Combo2, r.density);
+    setChoice(Combo3, r.treeType);
 }
 
 void Form19::Disp(bool editable)
@@ -120,13 +120,13 @@ void Form19::Disp(bool editable)
 
 void Form19::take()
 {
-    rules_.Text1 = Text1->text().toStdString();
-    rules_.Text2 = Text2->text().toStdString();
+    rules_.distance = Text1->text().toStdString();
+    rules_.position = Text2->text().toStdString();
     for (std::size_t i = 0; i < 4; ++i)
-        rules_.Text3[i] = Text3[i]->text().toStdString();
-    rules_.Combo1 = Combo1->currentText().toStdString();
-    rules_.Combo2 = Combo2->currentText().toStdString();
-    rules_.Combo3 = Combo3->currentText().toStdString();
+        rules_.dimensions[i] = Text3[i]->text().toStdString();
+    rules_.bank = Combo1->currentText().toStdString();
+    rules_.density = Combo2->currentText().toStdString();
+    rules_.treeType = Combo3->currentText().toStdString();
 }
 
 void Form19::done(bool hideIt)
@@ -175,12 +175,12 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
 
 void Form18::Disp(bool editable)
 {
-    label2->setText(QString::fromStdString(rules_.label2));
-    Text1->setText(QString::fromStdString(rules_.Text1));
-    Text2->setText(QString::fromStdString(rules_.Text2));
-    setChoice(Combo1, rules_.Combo1);
+    label2->setText(QString::fromStdString(rules_.river));
+    Text1->setText(QString::fromStdString(rules_.distance));
+    Text2->setText(QString::fromStdString(rules_.position));
+    setChoice(Combo1, rules_.bank);
     for (std::size_t i = 0; i < Text3.size(); ++i) {
-        Text3[i]->setText(QString::fromStdString(rules_.Text3[i]));
+        Text3[i]->setText(QString::fromStdString(rules_.material[i]));
         Text3[i]->setReadOnly(!editable);
     }
     Text1->setReadOnly(!editable);
@@ -191,9 +191,9 @@ void Form18::Disp(bool editable)
 
 void Form18::take()
 {
-    rules_.Text1 = Text1->text().toStdString();
-    rules_.Text2 = Text2->text().toStdString();
+    rules_.distance = Text1->text().toStdString();
+    rules_.position = Text2->text().toStdString();
     for (std::size_t i = 0; i < Text3.size(); ++i)
-        rules_.Text3[i] = Text3[i]->text().toStdString();
-    rules_.Combo1 = Combo1->currentText().toStdString();
+        rules_.material[i] = Text3[i]->text().toStdString();
+    rules_.bank = Combo1->currentText().toStdString();
 }

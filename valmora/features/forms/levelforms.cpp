@@ -82,11 +82,11 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
 
 void fdlgKonsekiSuii::Disp()
 {
-    Label3->setText(QString::fromStdString(rules_.Label3));
-    Text1->setText(QString::fromStdString(rules_.Text1));
-    Text2[0]->setText(QString::fromStdString(rules_.Text2[0]));
-    Text2[1]->setText(QString::fromStdString(rules_.Text2[1]));
-    setReason(Reason, rules_.Text2[2]);
+    Label3->setText(QString::fromStdString(rules_.river));
+    Text1->setText(QString::fromStdString(rules_.distance));
+    Text2[0]->setText(QString::fromStdString(rules_.entries[0]));
+    Text2[1]->setText(QString::fromStdString(rules_.entries[1]));
+    setReason(Reason, rules_.entries[2]);
 }
 
 void fdlgKonsekiSuii::SetEditMode(bool edit)
@@ -99,10 +99,10 @@ void fdlgKonsekiSuii::SetEditMode(bool edit)
 
 void fdlgKonsekiSuii::take()
 {
-    rules_.Text1 = Text1->text().toStdString();
-    rules_.Text2[0] = Text2[0]->text().toStdString();
-    rules_.Text2[1] = Text2[1]->text().toStdString();
-    rules_.Text2[2] = Reason->toPlainText().toStdString();
+    rules_.distance = Text1->text().toStdString();
+    rules_.entries[0] = Text2[0]->text().toStdString();
+    rules_.entries[1] = Text2[1]->text().toStdString();
+    rules_.entries[2] = Reason->toPlainText().toStdString();
 }
 
 fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
@@ -161,7 +161,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     const auto close = [this] {
         const bool closed = rules_.Close();
         // The check normalises the date.
-        Text2[0]->setText(QString::fromStdString(rules_.Text2[0]));
+        Text2[0]->setText(QString::fromStdString(rules_.entries[0]));
         return closed;
     };
     std::tie(Command1, Command2) =
@@ -171,8 +171,8 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
 
 void fdlgKansokuSuii::Disp()
 {
-    Label3->setText(QString::fromStdString(rules_.Label3));
-    Text1->setText(QString::fromStdString(rules_.Text1));
+    Label3->setText(QString::fromStdString(rules_.river));
+    Text1->setText(QString::fromStdString(rules_.distance));
     {
         // Both off is a kind of its own: the exclusive group would refuse it.
         const QSignalBlocker a(Option1[0]), b(Option1[1]);
@@ -184,8 +184,8 @@ void fdlgKansokuSuii::Disp()
             option->setAutoExclusive(true);
     }
     for (std::size_t i = 0; i < 4; ++i)
-        Text2[i]->setText(QString::fromStdString(rules_.Text2[i]));
-    setReason(Reason, rules_.Text2[4]);
+        Text2[i]->setText(QString::fromStdString(rules_.entries[i]));
+    setReason(Reason, rules_.entries[4]);
     Grid1->clearContents();
     Grid1->setRowCount(int(rules_.grid.size()));
     for (int r = 0; r < int(rules_.grid.size()); ++r) {
@@ -212,6 +212,6 @@ void fdlgKansokuSuii::take()
     rules_.levelOption = Option1[0]->isChecked();
     rules_.hydroOption = Option1[1]->isChecked();
     for (std::size_t i = 0; i < 4; ++i)
-        rules_.Text2[i] = Text2[i]->text().toStdString();
-    rules_.Text2[4] = Reason->toPlainText().toStdString();
+        rules_.entries[i] = Text2[i]->text().toStdString();
+    rules_.entries[4] = Reason->toPlainText().toStdString();
 }

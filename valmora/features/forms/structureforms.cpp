@@ -109,8 +109,8 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
 void Form17::Fill()
 {
     events_ = false;
-    Label2->setText(QString::fromStdString(rules_.Label2));
-    Label6->setText(QString::fromStdString(rules_.Label6));
+    Label2->setText(QString::fromStdString(rules_.caption));
+    Label6->setText(QString::fromStdString(rules_.fourthHeading));
     Grid1->clearContents();
     Grid1->setRowCount(int(rules_.grid.size()));
     for (int r = 0; r < int(rules_.grid.size()); ++r)
@@ -183,10 +183,10 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
 
 void StructureEditor::Disp()
 {
-    Label3->setText(QString::fromStdString(rules_.Label3));
-    Text1->setText(QString::fromStdString(rules_.Text1));
+    Label3->setText(QString::fromStdString(rules_.river));
+    Text1->setText(QString::fromStdString(rules_.distance));
     for (std::size_t i = 0; i < Text2.size(); ++i)
-        Text2[i]->setText(QString::fromStdString(rules_.Text2[i]));
+        Text2[i]->setText(QString::fromStdString(rules_.entries[i]));
 }
 
 void StructureEditor::SetEditMode(bool edit)
@@ -200,8 +200,8 @@ void StructureEditor::SetEditMode(bool edit)
 
 void StructureEditor::take()
 {
-    rules_.Label3 = Label3->text().toStdString();
-    rules_.Text1 = Text1->text().toStdString();
+    rules_.river = Label3->text().toStdString();
+    rules_.distance = Text1->text().toStdString();
     for (std::size_t i = 0; i < Text2.size(); ++i)
-        rules_.Text2[i] = Text2[i]->text().toStdString();
+        rules_.entries[i] = Text2[i]->text().toStdString();
 }

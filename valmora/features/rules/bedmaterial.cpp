@@ -21,26 +21,26 @@ const char* const kSizeColumns[Form18Rules::kBoxes] = {
 
 } // namespace
 
-void Form18Rules::Fm18_Read(const std::string& river, const std::string& distance)
+void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& distanceText)
 {
-    const auto below = features::WithinOneKmBelow(BoxValue(distance));
+    const auto below = features::WithinOneKmBelow(BoxValue(distanceText));
     glngKasyoRecInfo = -1;
     try {
         // Fields 0 to 3: 距離標, レコード情報, 本支流区分, 採取位置; then the boxes in order.
         auto c = work().openCursor("SELECT TOP 1 m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN "
                                   "河床材料テーブル AS b ON m.レコード情報 = b.レコード情報 WHERE m.支流名 = ? AND "
                                   "m.距離標 > ? AND m.距離標 < ? AND m.情報管理フラグ = 4 ORDER BY m.距離標 DESC",
-                                  {river, below.low, below.high});
+                                  {riverName, below.low, below.high});
         if (!c.next())
             return;
         glngKasyoRecInfo = std::int32_t(c.value(1).toLong());
-        label2 = river;
-        Text1 = features::Fixed3(c.value(0).toDouble());
+        river = riverName;
+        distance = features::Fixed3(c.value(0).toDouble());
         const double p = c.value(3).toDouble();
-        Combo1 = p >= 0 ? "左岸" : "右岸";
-        Text2 = features::Fixed3(std::fabs(p));
+        bank = p >= 0 ? "左岸" : "右岸";
+        position = features::Fixed3(std::fabs(p));
         for (int i = 0; i < kBoxes; ++i)
-            Text3[std::size_t(i)] = features::Fixed3(c.value(4 + i).toDouble());
+            material[std::size_t(i)] = features::Fixed3(c.value(4 + i).toDouble());
         changed = false;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm18_Read", msg::programTitle());
@@ -51,13 +51,13 @@ bool Form18Rules::ChkKasyo() const
 {
     // Grain sizes and the density are never negative; an empty box stands for 0.
     const storedvalue::Range size = storedvalue::Range::FromZero();
-    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), label2), {&Text2, "採取位置", size}}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river), {&position, "採取位置", size}}))
         return false;
     for (int i = 0; i < 10; ++i)
-        if (!features::CheckBoxes({{&Text3[std::size_t(i)], "粒径加積", size}}))
+        if (!features::CheckBoxes({{&material[std::size_t(i)], "粒径加積", size}}))
             return false;
     return features::CheckBoxes(
-        {{&Text3[10], "平均粒径", size}, {&Text3[11], "代表粒径", size}, {&Text3[12], "密度", size}});
+        {{&material[10], "平均粒径", size}, {&material[11], "代表粒径", size}, {&material[12], "密度", size}});
 }
 
 bool Form18Rules::Close()
@@ -66,19 +66,19 @@ bool Form18Rules::Close()
         return true;
     if (!ChkKasyo())
         return false;
-    if (features::RefuseBlankDistance(Text1))
+    if (features::RefuseBlankDistance(distance))
         return false;
     std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
-    std::vector<jet::Value> values{features::SignedPosition(Combo1, Text2)};
+    std::vector<jet::Value> values{features::SignedPosition(bank, position)};
     for (int i = 0; i < kBoxes; ++i) {
         sql += std::string(", ") + kSizeColumns[i] + " = ?";
-        values.emplace_back(float(BoxValue(Text3[std::size_t(i)])));
+        values.emplace_back(float(BoxValue(material[std::size_t(i)])));
     }
     values.emplace_back(glngKasyoRecInfo);
     const bool saved = mdlDb::RunAction(ws(), "Fm18 Cmd1", [&] {
         work().execute(sql + " WHERE レコード情報 = ?", values);
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
-                      {float(BoxValue(Text1)), glngKasyoRecInfo});
+                      {float(BoxValue(distance)), glngKasyoRecInfo});
     });
     if (!saved)
         return false;

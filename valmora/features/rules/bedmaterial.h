@@ -15,11 +15,12 @@ class Form18Rules {
 public:
     Form18Rules(ShellState& state, features::Databases db) : state_(state), db_(std::move(db)) {}
 
-    // Text3 in the order of the table's columns: d10 … d100, mean and representative grain
-    // size, density.
+    // The boxes: the river, the distance, the bank and the metres from its pile where the
+    // sample was taken, and the material in the order of the table's columns: d10 … d100,
+    // mean and representative grain size, density.
     static constexpr int kBoxes = 13;
-    std::string label2, Text1, Text2, Combo1 = "左岸";
-    std::array<std::string, kBoxes> Text3;
+    std::string river, distance, position, bank = "左岸";
+    std::array<std::string, kBoxes> material;
     // DataChangedFlags(2): the form calls Changed() on every edit.
     bool changed = false;
     void Changed() { changed = true; }
@@ -27,7 +28,7 @@ public:
     // The record shown, -1 when the last read found none (the boxes then keep their text).
     std::int32_t glngKasyoRecInfo = -1;
 
-    void Fm18_Read(const std::string& river, const std::string& distance);
+    void Fm18_Read(const std::string& riverName, const std::string& distanceText);
     bool ChkKasyo() const;
     // 閉じる and 削除 (after the question): true when the form is to be hidden.
     [[nodiscard]] bool Close();

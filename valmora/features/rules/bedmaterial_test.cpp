@@ -31,7 +31,7 @@ TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
     addSample(12.0f, 5.0f);
     struct Case {
         const char* distance;
-        const char* found; // Text1, "" when none
+        const char* found; // distance, "" when none
     } cases[] = {
         {"12.9", "12.500"}, {"12.5", "12.500"}, {"12.4", "12.000"}, {"13.6", ""},
         {"2.0", "2.000"},   {"2.99", "2.000"},  {"1.5", ""},
@@ -40,14 +40,14 @@ TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
         auto f = form();
         f.Fm18_Read(kMainRiver, c.distance);
         EXPECT_EQ(f.glngKasyoRecInfo == -1, *c.found == 0) << c.distance;
-        EXPECT_EQ(f.Text1, c.found) << c.distance;
+        EXPECT_EQ(f.distance, c.found) << c.distance;
     }
     auto f = form();
     f.Fm18_Read(kMainRiver, "12.9");
-    EXPECT_EQ(f.Combo1, "右岸");
-    EXPECT_EQ(f.Text2, "25.000");
-    EXPECT_EQ(f.Text3[9], "10.000");
-    EXPECT_EQ(f.Text3[12], "2.650");
+    EXPECT_EQ(f.bank, "右岸");
+    EXPECT_EQ(f.position, "25.000");
+    EXPECT_EQ(f.material[9], "10.000");
+    EXPECT_EQ(f.material[12], "2.650");
 }
 
 TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
@@ -60,19 +60,19 @@ TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
     EXPECT_TRUE(f.Close()); // unchanged: nothing written
     EXPECT_EQ(samples(), before);
 
-    f.Combo1 = "左岸";
-    f.Text3[0] = "";
-    f.Text3[12] = "x";
+    f.bank = "左岸";
+    f.material[0] = "";
+    f.material[12] = "x";
     f.Changed();
     EXPECT_FALSE(f.Close());
     EXPECT_EQ(boxes.last().prompt, "密度 数値チェックエラー");
-    f.Text3[12] = "2.6";
-    f.Text1 = "";
+    f.material[12] = "2.6";
+    f.distance = "";
     EXPECT_FALSE(f.Close());
     EXPECT_EQ(boxes.last().prompt, "距離標が入力されていません。");
 
     // The second write fails: the first is rolled back with it.
-    f.Text1 = "9.3";
+    f.distance = "9.3";
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(f.Close());
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");

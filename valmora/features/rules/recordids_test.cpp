@@ -115,22 +115,22 @@ TEST_F(RecordIdTest, EveryWriterKeepsIdsApartFromTheOtherKinds)
          [this] {
              const auto p = pick(Weir().listKind);
              StructureEditorRules e(Weir(), shell->state, listState, dbs());
-             return e.Read(p.river, p.distance) == 0 && (e.Text1 = "9.1", e.New());
+             return e.Read(p.river, p.distance) == 0 && (e.distance = "9.1", e.New());
          }},
         {"vegetation 新規", 5, 1,
          [this] {
              Form19Rules f(shell->state, dbs());
              f.Fm19_Read(kMainRiver, "6.0");
-             f.Text1 = "6.0";
-             f.Text2 = "20";
-             f.Text3 = {"10", "50", "3", "1"};
+             f.distance = "6.0";
+             f.position = "20";
+             f.dimensions = {"10", "50", "3", "1"};
              return f.New();
          }},
         {"bed material 修正", 4, 0,
          [this] {
              Form18Rules f(shell->state, dbs());
              f.Fm18_Read(kMainRiver, "2.0");
-             f.Text1 = "2.2";
+             f.distance = "2.2";
              f.Changed();
              return f.Close();
          }},
@@ -140,7 +140,7 @@ TEST_F(RecordIdTest, EveryWriterKeepsIdsApartFromTheOtherKinds)
              fdlgKonsekiSuiiRules f(shell->state, listState, dbs());
              if (f.Fm24_Read(p.river, p.distance) != 0)
                  return false;
-             f.Text1 = "2.1";
+             f.distance = "2.1";
              f.Changed();
              return f.Close();
          }},

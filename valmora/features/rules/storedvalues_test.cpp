@@ -97,7 +97,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form19Rules f(shell->state, databases());
             f.Fm19_Read(kMainRiver, "4.0");
             opened();
-            (box < 0 ? f.Text1 : f.Text3[std::size_t(box)]) = v;
+            (box < 0 ? f.distance : f.dimensions[std::size_t(box)]) = v;
             f.Changed();
             return adding ? f.New() : f.Close();
         };
@@ -107,7 +107,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form18Rules f(shell->state, databases());
             f.Fm18_Read(kMainRiver, "8.0");
             opened();
-            (box < 0 ? f.Text1 : f.Text3[std::size_t(box)]) = v;
+            (box < 0 ? f.distance : f.material[std::size_t(box)]) = v;
             f.Changed();
             return f.Close();
         };
@@ -118,7 +118,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             StructureEditorRules e(kind, shell->state, listState, databases());
             EXPECT_EQ(e.Read(p.river, p.distance), 0);
             opened();
-            (box < 0 ? e.Text1 : e.Text2[std::size_t(box)]) = v;
+            (box < 0 ? e.distance : e.entries[std::size_t(box)]) = v;
             e.Changed();
             return e.Close();
         };
@@ -129,7 +129,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             fdlgKonsekiSuiiRules f(shell->state, listState, databases());
             EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
             opened();
-            (box < 0 ? f.Text1 : f.Text2[std::size_t(box)]) = v;
+            (box < 0 ? f.distance : f.entries[std::size_t(box)]) = v;
             f.Changed();
             return f.Close();
         };
@@ -140,7 +140,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             fdlgKansokuSuiiRules f(shell->state, listState, databases());
             EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
             opened();
-            f.Text2[std::size_t(box)] = v;
+            f.entries[std::size_t(box)] = v;
             f.Changed();
             return f.Close();
         };
@@ -201,19 +201,19 @@ TEST_F(StoredValuesTest, ValuesInRangeAreStored)
     const auto p = pick(Weir().listKind);
     StructureEditorRules e(Weir(), shell->state, listState, databases());
     ASSERT_EQ(e.Read(p.river, p.distance), 0);
-    e.Text1 = "10.5"; // the main river's last section
+    e.distance = "10.5"; // the main river's last section
     e.Changed();
     EXPECT_TRUE(e.Close()) << boxes.last().prompt;
     // A tributary's range is its own.
     Form19Rules f(shell->state, databases());
     f.Fm19_Read(kTributary, "1.0");
-    f.label2 = kTributary;
-    f.Text1 = "3.5";
-    f.Text2 = "5";
-    f.Text3 = {"5", "5", "2", "1"};
+    f.river = kTributary;
+    f.distance = "3.5";
+    f.position = "5";
+    f.dimensions = {"5", "5", "2", "1"};
     EXPECT_FALSE(f.New());
     EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
-    f.Text1 = "2.5";
+    f.distance = "2.5";
     EXPECT_TRUE(f.New()) << boxes.last().prompt;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 struct ListKindInfo {
     const char* caption;
-    const char* fourth; // Label6
+    const char* fourth; // the heading of the list's fourth column
     int structFlag;     // 0 for the water levels
     int dispKind;
 };
@@ -43,8 +43,8 @@ void Form17Rules::Fm17_Disp(int listKind)
     const ListKindInfo* info = listKindInfo(listKind);
     if (!info)
         return;
-    Label2 = info->caption;
-    Label6 = info->fourth;
+    caption = info->caption;
+    fourthHeading = info->fourth;
     list_.DispKind = std::int16_t(info->dispKind);
     if (info->structFlag != 0)
         list_.StructKind = std::int16_t(info->structFlag);
@@ -202,11 +202,11 @@ bool Form15Rules::Ok(const std::function<bool(const std::string& form)>& isVisib
 
 StructureEditorRules::StructureEditorRules(const StructureKind& k, ShellState& state, FeatureListState& list,
                                            features::Databases db)
-    : kind(k), Text2(k.items.size() + 1), state_(state), list_(list), db_(std::move(db))
+    : kind(k), entries(k.items.size() + 1), state_(state), list_(list), db_(std::move(db))
 {
 }
 
-int StructureEditorRules::Read(const std::string& river, double distance)
+int StructureEditorRules::Read(const std::string& riverName, double km)
 {
     try {
         auto rs = work().openRecordset("SELECT * FROM 河川構造物テーブル WHERE レコード情報 = ?",
@@ -215,30 +215,30 @@ int StructureEditorRules::Read(const std::string& river, double distance)
             return -1;
         const auto slot = std::size_t(kind.listKind);
         list_.ListHonsiKubun[slot] = std::int16_t(rs.field("本支流区分").toLong());
-        list_.ListKyori[slot] = distance;
-        Label3 = river;
-        Text1 = features::Fixed3(distance);
-        Text2[0] = rs.field("構造物名").toString();
+        list_.ListKyori[slot] = km;
+        river = riverName;
+        distance = features::Fixed3(km);
+        entries[0] = rs.field("構造物名").toString();
         for (std::size_t i = 0; i < kind.items.size(); ++i) {
             const auto& item = kind.items[i];
             const double v = rs.field(item.column).toDouble();
-            Text2[i + 1] = item.count ? numbers::Format(v, "#########0") : features::Fixed3(v);
+            entries[i + 1] = item.count ? numbers::Format(v, "#########0") : features::Fixed3(v);
         }
     } catch (...) {
         mdlMsgBox::RunErrorBox(std::string(kind.form) + "_Read", msg::programTitle());
         return -1;
     }
     changed = false;
-    loadedKm_ = std::floor((distance + 0.00001) * 1000) / 1000;
+    loadedKm_ = std::floor((km + 0.00001) * 1000) / 1000;
     return 0;
 }
 
 bool StructureEditorRules::Check() const
 {
-    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), Label3)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
         return false;
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        const auto& text = Text2[i + 1];
+        const auto& text = entries[i + 1];
         const auto& item = kind.items[i];
         if (!features::CheckBoxes({{&text, item.field, item.range,
                                     item.count ? storedvalue::Column::Integer : storedvalue::Column::Single}}))
@@ -254,11 +254,11 @@ bool StructureEditorRules::Check() const
 
 bool StructureEditorRules::ChkDoituKyori() const
 {
-    const auto at = store::WindowAt(float(BoxValue(Text1)));
+    const auto at = store::WindowAt(float(BoxValue(distance)));
     const jet::Value n = work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t "
                                       "ON m.レコード情報 = t.レコード情報 WHERE m.情報管理フラグ = 6 AND m.支流名 = ? AND " +
                                           store::AtDistanceSql("m.距離標") + " AND t.構造物フラグ = ?",
-                                      {Label3, at.low, at.high, kind.flag});
+                                      {river, at.low, at.high, kind.flag});
     return n.toLong() > 0;
 }
 
@@ -279,7 +279,7 @@ std::vector<jet::Value> StructureEditorRules::itemValues() const
 {
     std::vector<jet::Value> values;
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        const double v = BoxValue(Text2[i + 1]);
+        const double v = BoxValue(entries[i + 1]);
         values.push_back(kind.items[i].count ? jet::Value(int(v)) : jet::Value(float(v)));
     }
     return values;
@@ -289,13 +289,13 @@ bool StructureEditorRules::Close()
 {
     if (!changed)
         return true;
-    if (!Check() || features::RefuseBlankDistance(Text1))
+    if (!Check() || features::RefuseBlankDistance(distance))
         return false;
-    const double km = BoxValue(Text1);
+    const double km = BoxValue(distance);
     if (km != loadedKm_ && duplicate())
         return false;
     std::string sql = "UPDATE 河川構造物テーブル SET 構造物名 = ?";
-    std::vector<jet::Value> values{Text2[0]};
+    std::vector<jet::Value> values{entries[0]};
     const auto items = itemValues();
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         sql += std::string(", ") + kind.items[i].column + " = ?";
@@ -317,13 +317,13 @@ bool StructureEditorRules::Close()
 
 bool StructureEditorRules::New()
 {
-    if (!Check() || features::RefuseBlankDistance(Text1) || duplicate())
+    if (!Check() || features::RefuseBlankDistance(distance) || duplicate())
         return false;
     const std::string tag = std::string(kind.form) + " Cmd2";
     // The master row to copy is looked up before anything is written.
     std::optional<std::vector<jet::Value>> source;
     try {
-        source = features::NewMasterSource(work(), Label3, id(), 6);
+        source = features::NewMasterSource(work(), river, id(), 6);
     } catch (...) {
         mdlMsgBox::RunErrorBox(tag, msg::programTitle());
         return false;
@@ -343,12 +343,12 @@ bool StructureEditorRules::New()
     }
     const bool added = mdlDb::RunAction(ws(), tag, [&] {
         const std::int32_t newId = features::NextRecordId(db_);
-        std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, Text2[0]};
+        std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, entries[0]};
         row.insert(row.end(), columns.begin(), columns.end());
         work().execute("INSERT INTO 河川構造物テーブル (レコード情報, 本支流区分, 構造物フラグ, 構造物名, 項目１, 項目２, "
                       "項目３, 項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       row);
-        features::InsertMasterRow(work(), *source, newId, float(BoxValue(Text1)), 6);
+        features::InsertMasterRow(work(), *source, newId, float(BoxValue(distance)), 6);
     });
     if (!added)
         return false;

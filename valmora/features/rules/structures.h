@@ -33,7 +33,8 @@ public:
     {
     }
 
-    std::string Label2, Label6;
+    // The list kind's name and the heading of the grid's fourth column.
+    std::string caption, fourthHeading;
     // The grid: 支流名, 距離標, 測量年度, 構造物名 of each listed row, then blank rows up to 10.
     std::vector<std::array<std::string, 4>> grid;
     int listed = 0;
@@ -107,8 +108,8 @@ public:
     StructureEditorRules(const StructureKind& kind, ShellState& state, FeatureListState& list, features::Databases db);
 
     const StructureKind& kind;
-    std::string Label3, Text1;
-    std::vector<std::string> Text2; // 0 the name, then the items
+    std::string river, distance;
+    std::vector<std::string> entries; // 0 the name, then the items
     bool changed = false;
     void Changed() { changed = true; }
 
@@ -116,7 +117,7 @@ public:
     std::function<void()> HeiReDraw = [] {};
 
     // 0 when the record of the list's pick is loaded, -1 when missing or of another kind.
-    [[nodiscard]] int Read(const std::string& river, double distance);
+    [[nodiscard]] int Read(const std::string& riverName, double km);
     bool Check() const;
     // True when another structure of the kind lies at the distance typed.
     bool ChkDoituKyori() const;

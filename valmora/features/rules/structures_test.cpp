@@ -38,7 +38,7 @@ TEST_F(StructuresTest, TheListShowsTheKindsRecordsAndIsClearedWithoutRivers)
     msg::ScriptedMessages boxes;
     auto l = list();
     l.Fm17_Disp(0);
-    EXPECT_EQ(l.Label2, "堰");
+    EXPECT_EQ(l.caption, "堰");
     EXPECT_EQ(listState.StructKind, 1);
     ASSERT_EQ(l.listed, 1);
     ASSERT_EQ(l.grid.size(), 10u);
@@ -73,7 +73,7 @@ TEST_F(StructuresTest, AListWhoseTableCannotBeFilledListsNothing)
 {
     msg::ScriptedMessages boxes;
     auto e = open(Weir());
-    e.Text1 = "8.0";
+    e.distance = "8.0";
     ASSERT_TRUE(e.New());
     auto l = list();
     l.Fm17_Disp(Pier().listKind);
@@ -95,14 +95,14 @@ TEST_F(StructuresTest, ANewPierStoresItsItemsInTheirColumns)
     int redraws = 0;
     auto e = open(Pier());
     e.HeiReDraw = [&] { ++redraws; };
-    EXPECT_EQ(e.Text2[5], "4");
-    e.Text1 = "3.5";
-    e.Text2[0] = "O'新橋";
-    e.Text2[4] = "0.9";
-    e.Text2[5] = "2.5";
+    EXPECT_EQ(e.entries[5], "4");
+    e.distance = "3.5";
+    e.entries[0] = "O'新橋";
+    e.entries[4] = "0.9";
+    e.entries[5] = "2.5";
     EXPECT_FALSE(e.New());
     EXPECT_EQ(boxes.last().prompt, "ピア本数 数値チェックエラー");
-    e.Text2[5] = "6";
+    e.entries[5] = "6";
     ASSERT_TRUE(e.New());
     EXPECT_EQ(redraws, 1);
     EXPECT_NE(structures().back().find("|2|O'新橋|1.2|2|12|0.9|0|0|6|"), std::string::npos) << structures().back();
@@ -118,21 +118,21 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
 {
     msg::ScriptedMessages boxes;
     auto e = open(Weir());
-    e.Text1 = "8.0";
+    e.distance = "8.0";
     ASSERT_TRUE(e.New());
     auto first = open(Weir(), 1); // 9.0, listed after 8.0
-    ASSERT_EQ(first.Text2[0], "青葉堰");
-    first.Text1 = "8.0";
+    ASSERT_EQ(first.entries[0], "青葉堰");
+    first.distance = "8.0";
     first.Changed();
     EXPECT_FALSE(first.Close());
     EXPECT_EQ(boxes.last().prompt, "同一距離のデータが存在します。");
-    first.Text1 = "";
+    first.distance = "";
     EXPECT_FALSE(first.Close());
 
     const auto before = structures();
-    first.Text1 = "9.0";
-    first.Text2[0] = "堰'改";
-    first.Text2[3] = "";
+    first.distance = "9.0";
+    first.entries[0] = "堰'改";
+    first.entries[3] = "";
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(first.Close());
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
@@ -170,7 +170,7 @@ TEST_F(StructuresTest, AFailedDeleteAndANewWithoutItsMasterRowWriteNothing)
 
     // The master row to copy is gone: 新規 refuses before it writes the structure row.
     work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id});
-    e.Text1 = "7.5";
+    e.distance = "7.5";
     EXPECT_FALSE(e.New());
     EXPECT_EQ(boxes.last().prompt, "該当データがありません。");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル").toLong(), long(before.size()));

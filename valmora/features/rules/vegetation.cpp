@@ -31,9 +31,9 @@ void refuse(const std::string& text) { msg::box(text, msg::Exclamation, std::str
 
 } // namespace
 
-void Form19Rules::Fm19_Read(const std::string& river, const std::string& distance)
+void Form19Rules::Fm19_Read(const std::string& riverName, const std::string& distanceText)
 {
-    const double d = BoxValue(distance);
+    const double d = BoxValue(distanceText);
     const auto at = store::WindowAt(d);
     const auto below = features::WithinOneKmBelow(d);
     const std::string belowSql = "m.距離標 > ? AND m.距離標 < ? AND ";
@@ -48,13 +48,13 @@ void Form19Rules::Fm19_Read(const std::string& river, const std::string& distanc
     bool found = false;
     try {
         for (const auto& q : queries) {
-            std::vector<jet::Value> params{river};
+            std::vector<jet::Value> params{riverName};
             params.insert(params.end(), q.bounds.begin(), q.bounds.end());
             auto rs = work().openRecordset(kJoin + q.where, jet::RecordsetType::Snapshot, params);
             if (rs.isEOF())
                 continue;
             found = true;
-            label2 = river;
+            river = riverName;
             fillMirror(rs.field("距離標").toDouble());
             fill(rs);
             break;
@@ -70,15 +70,15 @@ void Form19Rules::Fm19_Read(const std::string& river, const std::string& distanc
         }
         mlngSyokuRecInfo = -1;
         deleteEnabled = false;
-        label2 = river;
+        river = riverName;
         gintSyokuHonsiKubun = 0;
-        Text1.clear();
-        Text2.clear();
-        for (auto& t : Text3)
+        distance.clear();
+        position.clear();
+        for (auto& t : dimensions)
             t.clear();
-        Combo1 = "右岸";
-        Combo2 = "密";
-        Combo3 = "中木";
+        bank = "右岸";
+        density = "密";
+        treeType = "中木";
     } else {
         deleteEnabled = true;
     }
@@ -89,16 +89,16 @@ void Form19Rules::fill(const jet::Recordset& rs)
 {
     mlngSyokuRecInfo = std::int32_t(rs.field("レコード情報").toLong());
     gintSyokuHonsiKubun = std::int16_t(rs.field("本支流区分").toLong());
-    Text1 = Fixed3(rs.field("距離標").toDouble());
+    distance = Fixed3(rs.field("距離標").toDouble());
     const double p = rs.field("横断位置").toDouble();
-    Combo1 = p >= 0 ? "左岸" : "右岸";
-    Text2 = Fixed3(std::fabs(p));
-    Text3[0] = Fixed3(rs.field("植生幅").toDouble());
-    Text3[1] = Fixed3(rs.field("植生長さ").toDouble());
-    Text3[2] = Fixed3(rs.field("植生高さ").toDouble());
-    Text3[3] = Fixed3(rs.field("枝下高さ").toDouble());
-    Combo2 = densityText(rs.field("繁茂タイプ").toLong());
-    Combo3 = treeText(rs.field("樹タイプ").toLong());
+    bank = p >= 0 ? "左岸" : "右岸";
+    position = Fixed3(std::fabs(p));
+    dimensions[0] = Fixed3(rs.field("植生幅").toDouble());
+    dimensions[1] = Fixed3(rs.field("植生長さ").toDouble());
+    dimensions[2] = Fixed3(rs.field("植生高さ").toDouble());
+    dimensions[3] = Fixed3(rs.field("枝下高さ").toDouble());
+    density = densityText(rs.field("繁茂タイプ").toLong());
+    treeType = treeText(rs.field("樹タイプ").toLong());
 }
 
 // The mirror: every patch at the distance, left bank (横断位置 ≥ 0) first, each bank in
@@ -118,7 +118,7 @@ void Form19Rules::fillMirror(double km)
                                           "植生テーブル AS v ON m.レコード情報 = v.レコード情報 WHERE m.支流名 = ? AND "
                                           "m.情報管理フラグ = 5 AND " +
                                           store::AtDistanceSql("m.距離標") + " AND " + bank + " ORDER BY v.横断位置",
-                                      {label2, at.low, at.high});
+                                      {river, at.low, at.high});
             while (c.next()) {
                 std::vector<jet::Value> row;
                 for (int i = 0; i < 9; ++i)
@@ -132,19 +132,19 @@ void Form19Rules::fillMirror(double km)
 bool Form19Rules::ChkSyoHyo() const
 {
     using storedvalue::Range;
-    return features::CheckBoxes({features::DistanceBox(Text1, work(), label2),
-                                 {&Text2, "繁茂範囲", Range::FromZero()},
-                                 {&Text3[0], "幅"},
-                                 {&Text3[1], "長さ"},
-                                 {&Text3[2], "植生高さ"},
-                                 {&Text3[3], "枝下高さ", Range::FromZero()}});
+    return features::CheckBoxes({features::DistanceBox(distance, work(), river),
+                                 {&position, "繁茂範囲", Range::FromZero()},
+                                 {&dimensions[0], "幅"},
+                                 {&dimensions[1], "長さ"},
+                                 {&dimensions[2], "植生高さ"},
+                                 {&dimensions[3], "枝下高さ", Range::FromZero()}});
 }
 
 bool Form19Rules::ChkSizes() const
 {
     const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
     for (const auto& [box, text] : sizes) {
-        if (BoxValue(Text3[std::size_t(box)]) <= 0) {
+        if (BoxValue(dimensions[std::size_t(box)]) <= 0) {
             msg::box(text);
             return false;
         }
@@ -172,18 +172,18 @@ bool Form19Rules::Close()
     if (!ChkSyoHyo())
         return false;
     // An empty distance would move the record to 0 km.
-    if (Text1.find_first_not_of(' ') == std::string::npos) {
+    if (distance.find_first_not_of(' ') == std::string::npos) {
         refuse("距離標が入力されていません。");
         return false;
     }
     if (!ChkSizes())
         return false;
-    const float km = float(BoxValue(Text1));
+    const float km = float(BoxValue(distance));
     const bool saved = mdlDb::RunAction(ws(), "Fm19 Cmd1", [&] {
         work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
                       "繁茂タイプ = ?, 樹タイプ = ? WHERE レコード情報 = ?",
-                      {features::SignedPosition(Combo1, Text2), float(BoxValue(Text3[0])), float(BoxValue(Text3[1])),
-                       float(BoxValue(Text3[2])), float(BoxValue(Text3[3])), densityCode(Combo2), treeCode(Combo3),
+                      {features::SignedPosition(bank, position), float(BoxValue(dimensions[0])), float(BoxValue(dimensions[1])),
+                       float(BoxValue(dimensions[2])), float(BoxValue(dimensions[3])), densityCode(density), treeCode(treeType),
                        mlngSyokuRecInfo});
         for (jet::Database* db : {&work(), &result()})
             db->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 5 AND レコード情報 = ?",
@@ -200,9 +200,9 @@ bool Form19Rules::New()
     if (!ChkSyoHyo())
         return false;
     const std::pair<const std::string*, const char*> required[] = {
-        {&Text1, "距離標が入力されていません。"},      {&Text2, "繁茂範囲が入力されていません。"},
-        {&Text3[0], "植生幅が入力されていません。"},   {&Text3[1], "植生長さが入力されていません。"},
-        {&Text3[2], "植生高さが入力されていません。"}, {&Text3[3], "枝下高さが入力されていません。"},
+        {&distance, "距離標が入力されていません。"},      {&position, "繁茂範囲が入力されていません。"},
+        {&dimensions[0], "植生幅が入力されていません。"},   {&dimensions[1], "植生長さが入力されていません。"},
+        {&dimensions[2], "植生高さが入力されていません。"}, {&dimensions[3], "枝下高さが入力されていません。"},
     };
     for (const auto& [text, message] : required) {
         if (text->find_first_not_of(' ') == std::string::npos) {
@@ -212,12 +212,11 @@ bool Form19Rules::New()
     }
     if (!ChkSizes())
         return false;
-    const std::string river = label2;
-    const float km = float(BoxValue(Text1));
-    const float p = features::SignedPosition(Combo1, Text2);
-    const float sizes[] = {float(BoxValue(Text3[0])), float(BoxValue(Text3[1])), float(BoxValue(Text3[2])),
-                           float(BoxValue(Text3[3]))};
-    const int density = densityCode(Combo2), tree = treeCode(Combo3);
+    const float km = float(BoxValue(distance));
+    const float p = features::SignedPosition(bank, position);
+    const float sizes[] = {float(BoxValue(dimensions[0])), float(BoxValue(dimensions[1])), float(BoxValue(dimensions[2])),
+                           float(BoxValue(dimensions[3]))};
+    const int densityKind = densityCode(density), treeKind = treeCode(treeType);
     try {
         // The same patch already stored, compared at the stored (single) precision.
         for (auto c = work().openCursor("SELECT m.距離標, v.横断位置, v.植生幅, v.植生長さ, v.植生高さ, v.枝下高さ, "
@@ -228,7 +227,7 @@ bool Form19Rules::New()
             bool same = store::SameDistance(c.value(0).toSingle(), km) && c.value(1).toSingle() == p;
             for (int i = 0; i < 4; ++i)
                 same = same && c.value(2 + i).toSingle() == sizes[i];
-            if (same && c.value(6).toLong() == density && c.value(7).toLong() == tree) {
+            if (same && c.value(6).toLong() == densityKind && c.value(7).toLong() == treeKind) {
                 refuse("この情報は既に存在しています。");
                 return false;
             }
@@ -250,7 +249,7 @@ bool Form19Rules::New()
     const bool added = mdlDb::RunAction(ws(), "Fm19 Cmd2", [&] {
         const std::int32_t id = features::NextRecordId(db_);
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], density, tree});
+                      {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], densityKind, treeKind});
         features::InsertMasterRow(work(), *source, id, km, kFlag);
     });
     if (!added)
@@ -289,9 +288,9 @@ void Form19Rules::step(int direction)
             --i;
         i = std::clamp(i + direction, 0, int(ids.size()) - 1);
         mlngSyokuRecInfo = ids[std::size_t(i)];
-        const auto at = store::WindowAt(float(BoxValue(Text1)));
+        const auto at = store::WindowAt(float(BoxValue(distance)));
         auto rs = work().openRecordset(kJoin + store::AtDistanceSql("m.距離標") + " AND v.レコード情報 = ?",
-                                      jet::RecordsetType::Snapshot, {label2, at.low, at.high, mlngSyokuRecInfo});
+                                      jet::RecordsetType::Snapshot, {river, at.low, at.high, mlngSyokuRecInfo});
         if (!rs.isEOF()) {
             fill(rs);
             changed = true; // the filled boxes raise the change events

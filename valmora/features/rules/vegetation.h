@@ -20,11 +20,11 @@ public:
     {
     }
 
-    // The boxes: label2 river, Text1 distance, Combo1 bank, Text2 metres from that bank's
-    // pile, Text3 width, length, height, height of the lowest branches, Combo2 density,
-    // Combo3 tree type.
-    std::string label2, Text1, Text2, Combo1 = "左岸", Combo2, Combo3;
-    std::array<std::string, 4> Text3;
+    // The boxes: the river, the distance, the bank and the metres from that bank's pile,
+    // the patch's width, length, height and height of the lowest branches, its density
+    // and its tree type.
+    std::string river, distance, position, bank = "左岸", density, treeType;
+    std::array<std::string, 4> dimensions;
     bool deleteEnabled = false;
     // DataChangedFlags(3): the form calls Changed() on every edit of a box or combo.
     bool changed = false;
@@ -37,7 +37,7 @@ public:
     // sets it, the default does nothing.
     std::function<void()> SyoReDraw = [] {};
 
-    void Fm19_Read(const std::string& river, const std::string& distance);
+    void Fm19_Read(const std::string& riverName, const std::string& distanceText);
     bool ChkSyoHyo() const;
     // Width, length and height above 0: "植生幅が不正です" and the like.
     bool ChkSizes() const;

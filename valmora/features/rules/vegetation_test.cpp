@@ -30,13 +30,13 @@ TEST_F(VegetationTest, ReadsTheFixturePatchAndMirrorsItsDistance)
 {
     auto f = form();
     f.Fm19_Read(kMainRiver, "4.0");
-    EXPECT_EQ(f.label2, kMainRiver);
-    EXPECT_EQ(f.Text1, "4.000");
-    EXPECT_EQ(f.Combo1, "左岸");
-    EXPECT_EQ(f.Text2, "86.000");
-    EXPECT_EQ(f.Text3, (std::array<std::string, 4>{"12.000", "200.000", "6.000", "2.000"}));
-    EXPECT_EQ(f.Combo2, "密");
-    EXPECT_EQ(f.Combo3, "高木");
+    EXPECT_EQ(f.river, kMainRiver);
+    EXPECT_EQ(f.distance, "4.000");
+    EXPECT_EQ(f.bank, "左岸");
+    EXPECT_EQ(f.position, "86.000");
+    EXPECT_EQ(f.dimensions, (std::array<std::string, 4>{"12.000", "200.000", "6.000", "2.000"}));
+    EXPECT_EQ(f.density, "密");
+    EXPECT_EQ(f.treeType, "高木");
     EXPECT_TRUE(f.deleteEnabled);
     EXPECT_FALSE(f.changed);
     EXPECT_EQ(dump(result(), "SELECT 横断位置 FROM 植生テーブル"), std::vector<std::string>{"86|"});
@@ -48,7 +48,7 @@ TEST_F(VegetationTest, SearchPrefersTheExactPlaceThenTheLeftBankBelow)
     addPatch(5.0f, 0.0f);
     struct Case {
         const char* distance;
-        const char* text1; // "" when nothing is found
+        const char* found; // the distance shown, "" when nothing is found
         const char* bank;
         const char* metres;
     } cases[] = {
@@ -60,12 +60,12 @@ TEST_F(VegetationTest, SearchPrefersTheExactPlaceThenTheLeftBankBelow)
     for (const auto& c : cases) {
         auto f = form();
         f.Fm19_Read(kMainRiver, c.distance);
-        EXPECT_EQ(f.Text1, c.text1) << c.distance;
-        EXPECT_EQ(f.Combo1, c.bank) << c.distance;
-        EXPECT_EQ(f.Text2, c.metres) << c.distance;
-        if (*c.text1 == 0) {
+        EXPECT_EQ(f.distance, c.found) << c.distance;
+        EXPECT_EQ(f.bank, c.bank) << c.distance;
+        EXPECT_EQ(f.position, c.metres) << c.distance;
+        if (*c.found == 0) {
             EXPECT_EQ(f.mlngSyokuRecInfo, -1);
-            EXPECT_EQ(f.Combo2 + f.Combo3, "密中木");
+            EXPECT_EQ(f.density + f.treeType, "密中木");
             EXPECT_TRUE(dump(result(), "SELECT * FROM 植生テーブル").empty());
         }
     }
@@ -80,21 +80,21 @@ TEST_F(VegetationTest, SaveWritesTheRecordRedrawsAndRefusesBadSizes)
     f.Fm19_Read(kMainRiver, "4.0");
     const auto before = vegetation();
 
-    f.Text3[0] = "0";
+    f.dimensions[0] = "0";
     f.Changed();
     EXPECT_FALSE(f.Close());
     EXPECT_EQ(boxes.last().prompt, "植生幅が不正です");
-    f.Text3[0] = "15";
-    f.Text1 = "";
+    f.dimensions[0] = "15";
+    f.distance = "";
     EXPECT_FALSE(f.Close());
     EXPECT_EQ(boxes.last().prompt, "距離標が入力されていません。");
     EXPECT_EQ(vegetation(), before);
     EXPECT_EQ(redraws, 0);
 
     shell->state.OpenViewFlags = 0x8 | 0x400;
-    f.Text1 = "4.2";
-    f.Combo1 = "右岸";
-    f.Combo2 = "疎";
+    f.distance = "4.2";
+    f.bank = "右岸";
+    f.density = "疎";
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(shell->state.OpenViewFlags, 0x400);
@@ -109,7 +109,7 @@ TEST_F(VegetationTest, AFailedSaveLeavesBothDatabasesAsTheyWere)
     f.Fm19_Read(kMainRiver, "4.0");
     const auto before = vegetation();
     result().execute("DROP TABLE 河川マスターテーブル"); // the last of the three writes fails
-    f.Text3[0] = "30";
+    f.dimensions[0] = "30";
     f.Changed();
     EXPECT_FALSE(f.Close());
     EXPECT_NE(boxes.last().prompt.find("Fm19 Cmd1"), std::string::npos);
@@ -122,12 +122,12 @@ TEST_F(VegetationTest, NewAddsARecordWithItsMasterRowOnceOnly)
     auto f = form();
     f.Fm19_Read(kMainRiver, "6.0"); // nothing there: the master row comes from 河川情報テーブル
     ASSERT_EQ(f.mlngSyokuRecInfo, -1);
-    f.Text1 = "6.0";
-    f.Text2 = "20";
-    f.Text3 = {"0", "50", "3", "1"};
+    f.distance = "6.0";
+    f.position = "20";
+    f.dimensions = {"0", "50", "3", "1"};
     ASSERT_FALSE(f.New()); // a width of 0, as 閉じる refuses it
     EXPECT_EQ(boxes.last().prompt, "植生幅が不正です");
-    f.Text3[0] = "5";
+    f.dimensions[0] = "5";
     const auto before = vegetation().size();
     ASSERT_TRUE(f.New());
     const auto rows = vegetation();
@@ -142,7 +142,7 @@ TEST_F(VegetationTest, NewAddsARecordWithItsMasterRowOnceOnly)
     EXPECT_EQ(vegetation().size(), before + 1);
 
     // A river without its row in 河川情報テーブル writes nothing at all.
-    f.label2 = "無名川";
+    f.river = "無名川";
     EXPECT_FALSE(f.New());
     EXPECT_EQ(vegetation().size(), before + 1);
     EXPECT_TRUE(dump(work(), "SELECT * FROM 植生テーブル WHERE レコード情報 NOT IN (SELECT レコード情報 FROM "
@@ -175,12 +175,12 @@ TEST_F(VegetationTest, FrontAndNextStepThroughTheMirrorAndStopAtItsEnds)
     f.Next();
     EXPECT_EQ(f.mlngSyokuRecInfo, right);
     f.Front();
-    EXPECT_EQ(f.Text2, "86.000");
+    EXPECT_EQ(f.position, "86.000");
     EXPECT_TRUE(f.changed);
     f.Front();
     f.Front();
     EXPECT_EQ(f.mlngSyokuRecInfo, left);
-    EXPECT_EQ(f.Text3[0], "7.000");
+    EXPECT_EQ(f.dimensions[0], "7.000");
 }
 
 } // namespace

@@ -76,7 +76,7 @@ int DateConv(std::string& box)
     return 0;
 }
 
-int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
+int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 {
     try {
         auto c = work().openCursor("SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由 FROM [その他/痕跡水位テーブル] WHERE "
@@ -84,12 +84,12 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
                                   {id()});
         if (!c.next())
             return -1;
-        Label3 = river;
-        Text1 = features::Fixed3(distance);
-        Text2[0] = features::Fixed3(c.value(0).toDouble());
-        Text2[1] = features::Fixed3(c.value(1).toDouble());
+        river = riverName;
+        distance = features::Fixed3(km);
+        entries[0] = features::Fixed3(c.value(0).toDouble());
+        entries[1] = features::Fixed3(c.value(1).toDouble());
         reasonNull_ = c.isNull(2);
-        Text2[2] = reasonNull_ ? " " : c.value(2).toString();
+        entries[2] = reasonNull_ ? " " : c.value(2).toString();
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm24_Read", msg::programTitle());
         return -1;
@@ -101,21 +101,21 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& river, double distance)
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
     return features::CheckBoxes(
-        {features::DistanceBox(Text1, work(), Label3), {&Text2[0], "左岸痕跡水位"}, {&Text2[1], "右岸痕跡水位"}});
+        {features::DistanceBox(distance, work(), river), {&entries[0], "左岸痕跡水位"}, {&entries[1], "右岸痕跡水位"}});
 }
 
 bool fdlgKonsekiSuiiRules::Close()
 {
     if (!changed)
         return true;
-    if (!ChkKonse() || features::RefuseBlankDistance(Text1))
+    if (!ChkKonse() || features::RefuseBlankDistance(distance))
         return false;
     const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
         work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
                       "レコード情報 = ?",
-                      {float(BoxValue(Text2[0])), float(BoxValue(Text2[1])), storedReason(Text2[2], reasonNull_), id()});
+                      {float(BoxValue(entries[0])), float(BoxValue(entries[1])), storedReason(entries[2], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
-                      {float(BoxValue(Text1)), id()});
+                      {float(BoxValue(distance)), id()});
     });
     if (!saved)
         return false;
@@ -137,7 +137,7 @@ bool fdlgKonsekiSuiiRules::Delete()
     return true;
 }
 
-int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
+int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
 {
     try {
         auto c = work().openCursor("SELECT [水位・ハイドロ], 発生日時, ピーク水位, データ数, インターバル, 発生理由 FROM "
@@ -148,14 +148,14 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
         const long kind = c.value(0).toLong();
         levelOption = kind == 1;
         hydroOption = kind == 2;
-        Label3 = river;
-        Text1 = features::Fixed3(distance);
-        Text2[0] = c.value(1).toString().substr(0, 16);
-        Text2[1] = features::Fixed3(c.value(2).toDouble());
-        Text2[2] = numbers::Format(c.value(3).toDouble(), "#########0");
-        Text2[3] = features::Fixed3(c.value(4).toDouble());
+        river = riverName;
+        distance = features::Fixed3(km);
+        entries[0] = c.value(1).toString().substr(0, 16);
+        entries[1] = features::Fixed3(c.value(2).toDouble());
+        entries[2] = numbers::Format(c.value(3).toDouble(), "#########0");
+        entries[3] = features::Fixed3(c.value(4).toDouble());
         reasonNull_ = c.isNull(5);
-        Text2[4] = reasonNull_ ? " " : c.value(5).toString();
+        entries[4] = reasonNull_ ? " " : c.value(5).toString();
         changed = false;
 
         std::vector<std::string> values;
@@ -181,33 +181,33 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& river, double distance)
 
 bool fdlgKansokuSuiiRules::ChkKanso()
 {
-    if (!features::CheckBoxes({features::DistanceBox(Text1, work(), Label3)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
         return false;
-    if (DateConv(Text2[0]) != 0) {
+    if (DateConv(entries[0]) != 0) {
         warnBlank("発生日時 日付チェックエラー");
         return false;
     }
     using storedvalue::Range;
-    return features::CheckBoxes({{&Text2[1], "ピーク水位"},
-                                 {&Text2[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
-                                 {&Text2[3], "インターバル", Range::FromZero()}});
+    return features::CheckBoxes({{&entries[1], "ピーク水位"},
+                                 {&entries[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
+                                 {&entries[3], "インターバル", Range::FromZero()}});
 }
 
 bool fdlgKansokuSuiiRules::Close()
 {
     if (!changed)
         return true;
-    if (!ChkKanso() || features::RefuseBlankDistance(Text1))
+    if (!ChkKanso() || features::RefuseBlankDistance(distance))
         return false;
     const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
     const bool saved = mdlDb::RunAction(ws(), "Fm25 Cmd1", [&] {
         // The column holds text dates, as the reach's import writes them.
         work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
                       "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
-                      {kind, Text2[0] + ":00", float(BoxValue(Text2[1])), int(BoxValue(Text2[2])),
-                       float(BoxValue(Text2[3])), storedReason(Text2[4], reasonNull_), id()});
+                      {kind, entries[0] + ":00", float(BoxValue(entries[1])), int(BoxValue(entries[2])),
+                       float(BoxValue(entries[3])), storedReason(entries[4], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
-                      {float(BoxValue(Text1)), id()});
+                      {float(BoxValue(distance)), id()});
     });
     if (!saved)
         return false;

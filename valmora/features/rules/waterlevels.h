@@ -27,13 +27,13 @@ public:
     {
     }
 
-    // Label3 river; Text1 distance; Text2 left and right trace level, reason.
-    std::string Label3, Text1;
-    std::array<std::string, 3> Text2;
+    // The river, the distance; the left and right trace level and the reason.
+    std::string river, distance;
+    std::array<std::string, 3> entries;
     bool changed = false; // DataChangedFlags(8)
     void Changed() { changed = true; }
 
-    int Fm24_Read(const std::string& river, double distance);
+    int Fm24_Read(const std::string& riverName, double km);
     bool ChkKonse() const;
     [[nodiscard]] bool Close();  // true when the dialog is hidden
     [[nodiscard]] bool Delete(); // after the question
@@ -56,16 +56,16 @@ public:
     {
     }
 
-    // Label3 river; Text1 distance; Text2 date and time, peak level, count, interval, reason.
-    std::string Label3, Text1;
-    std::array<std::string, 5> Text2;
+    // The river, the distance; the date and time, peak level, count, interval and reason.
+    std::string river, distance;
+    std::array<std::string, 5> entries;
     bool levelOption = true, hydroOption = false; // Option1(0) "水位", Option1(1) "ハイドロ"
     // Grid1: the series, at least 10 rows (blank below the values).
     std::vector<std::string> grid = std::vector<std::string>(10);
     bool changed = false; // DataChangedFlags(9)
     void Changed() { changed = true; }
 
-    int Fm25_Read(const std::string& river, double distance);
+    int Fm25_Read(const std::string& riverName, double km);
     bool ChkKanso();
     [[nodiscard]] bool Close();
     [[nodiscard]] bool Delete();

@@ -55,16 +55,16 @@ TEST_F(WaterLevelTest, TraceLevelSavesBoundValuesAndDeletesBothRows)
     const auto p = pick(5);
     fdlgKonsekiSuiiRules form(shell->state, listState, features::ShellDatabases(*shell));
     ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
-    EXPECT_EQ(form.Text2[0], "11.600");
-    EXPECT_EQ(form.Text2[2], "台風23号による出水");
+    EXPECT_EQ(form.entries[0], "11.600");
+    EXPECT_EQ(form.entries[2], "台風23号による出水");
     EXPECT_TRUE(form.Close()); // unchanged: nothing written
 
-    form.Text2[0] = "";
-    form.Text2[2] = "O'Neill 台風";
+    form.entries[0] = "";
+    form.entries[2] = "O'Neill 台風";
     form.Changed();
-    form.Text1 = "";
+    form.distance = "";
     EXPECT_FALSE(form.Close());
-    form.Text1 = "2.1";
+    form.distance = "2.1";
     ASSERT_TRUE(form.Close());
     const auto id = listState.ListRecInfo[5];
     EXPECT_EQ(dump(work(), "SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由, typeof(左岸痕跡水位) <> 'text' FROM [その他/痕跡水位テーブル] "
@@ -73,7 +73,7 @@ TEST_F(WaterLevelTest, TraceLevelSavesBoundValuesAndDeletesBothRows)
               std::vector<std::string>{"0|11.5|O'Neill 台風|1|"});
 
     // A failure at the second write leaves the first undone.
-    form.Text2[1] = "12";
+    form.entries[1] = "12";
     form.Changed();
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(form.Close());
@@ -92,8 +92,8 @@ TEST_F(WaterLevelTest, ObservedLevelLoadsItsSeriesIntoTheScratchTable)
     const auto id = listState.ListRecInfo[6];
     auto form = observed();
     ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0); // no series: still loads
-    EXPECT_EQ(form.Text2[0], "2004/10/20 21:00");
-    EXPECT_EQ(form.Text2[1], "10.900");
+    EXPECT_EQ(form.entries[0], "2004/10/20 21:00");
+    EXPECT_EQ(form.entries[1], "10.900");
     EXPECT_EQ(form.grid, std::vector<std::string>(10));
     for (int n : {3, 25}) {
         work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id});
@@ -120,21 +120,21 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0);
     const auto before = observedRows();
 
-    form.Text2[0] = "";
+    form.entries[0] = "";
     form.Changed();
     EXPECT_FALSE(form.Close());
     EXPECT_EQ(boxes.last().prompt, "発生日時 日付チェックエラー");
 
-    form.Text2[0] = "199807151230";
-    form.Text2[3] = "";
-    form.Text2[4] = "it's high";
+    form.entries[0] = "199807151230";
+    form.entries[3] = "";
+    form.entries[4] = "it's high";
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(form.Close());
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
     EXPECT_EQ(observedRows(), before);
 
     ASSERT_TRUE(form.Close());
-    EXPECT_EQ(form.Text2[0], "1998/07/15 12:30");
+    EXPECT_EQ(form.entries[0], "1998/07/15 12:30");
     EXPECT_EQ(dump(work(), "SELECT 発生日時, インターバル, 発生理由 FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?",
                    {id}),
               std::vector<std::string>{"1998/07/15 12:30:00|0|it's high|"});
@@ -161,13 +161,13 @@ TEST_F(WaterLevelTest, AnUntouchedNullReasonStaysNull)
         work().execute("UPDATE [その他/痕跡水位テーブル] SET 発生理由 = NULL WHERE レコード情報 = ?", {id});
         fdlgKonsekiSuiiRules form(shell->state, listState, features::ShellDatabases(*shell));
         ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
-        EXPECT_EQ(form.Text2[2], " ");
-        form.Text2[0] = "11.7";
+        EXPECT_EQ(form.entries[2], " ");
+        form.entries[0] = "11.7";
         form.Changed();
         ASSERT_TRUE(form.Close());
         EXPECT_EQ(isNull("[その他/痕跡水位テーブル]", id), 1);
         ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
-        form.Text2[2] = "出水";
+        form.entries[2] = "出水";
         form.Changed();
         ASSERT_TRUE(form.Close());
         EXPECT_EQ(isNull("[その他/痕跡水位テーブル]", id), 0);
@@ -177,7 +177,7 @@ TEST_F(WaterLevelTest, AnUntouchedNullReasonStaysNull)
     work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET 発生理由 = NULL WHERE レコード情報 = ?", {id});
     auto form = observed();
     ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0);
-    form.Text2[1] = "11.0";
+    form.entries[1] = "11.0";
     form.Changed();
     ASSERT_TRUE(form.Close());
     EXPECT_EQ(isNull("[その他/観測水位・ハイドロテーブル]", id), 1);

@@ -49,7 +49,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
 
 void Form7::show(const Form7Rules& r)
 {
-    Label4->setText(QString::fromStdString(r.Label4));
+    Label4->setText(QString::fromStdString(r.caption));
     const QSignalBlocker block2(Combo2), block1(Combo1);
     Combo2->clear();
     for (const auto& river : r.riverItems)

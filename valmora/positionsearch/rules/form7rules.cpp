@@ -41,8 +41,8 @@ int Form7Rules::FlagOf(int kind)
 
 void Form7Rules::Fm7_Disp(int kind)
 {
-    if (const char* caption = captionOf(kind))
-        Label4 = caption;
+    if (const char* text = captionOf(kind))
+        caption = text;
     try {
         riverItems.clear();
         // The reach's main river comes first.

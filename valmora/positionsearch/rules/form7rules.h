@@ -26,7 +26,7 @@ public:
     }
 
     int DispKind = 0;
-    std::string Label4;                      // the kind's caption
+    std::string caption;                     // the kind's caption
     std::vector<std::string> riverItems;     // Combo2
     std::string riverText;
     std::vector<std::string> distanceItems;  // Combo1

@@ -38,7 +38,7 @@ TEST_F(PositionSearch, ListsTheDistancesOfTheKindsRecords)
 {
     msg::ScriptedMessages boxes;
     form->Fm7_Disp(1);
-    EXPECT_EQ(form->Label4, "現況河道断面");
+    EXPECT_EQ(form->caption, "現況河道断面");
     // The reach's main river is proposed, not the first river by name.
     ASSERT_LT(fixture::kTributary, fixture::kMainRiver);
     EXPECT_EQ(form->riverItems.front(), fixture::kMainRiver);
@@ -54,7 +54,7 @@ TEST_F(PositionSearch, ListsTheDistancesOfTheKindsRecords)
     EXPECT_EQ(form->distanceItems.back(), "10.5");
     // The structure list's kinds keep the caption and list nothing.
     form->Fm7_Disp(4);
-    EXPECT_EQ(form->Label4, "現況河道断面");
+    EXPECT_EQ(form->caption, "現況河道断面");
     EXPECT_TRUE(form->distanceItems.empty());
     EXPECT_EQ(form->DispKind, 4);
     EXPECT_TRUE(boxes.shown().empty());

@@ -47,19 +47,19 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
     // One plain callable per button: a pointer to member captured in a slot is misread by
     // the sanitizers, and a real report must stand out.
     connect(SpinButton2Up, &QToolButton::clicked, this, [this] {
-        ranges_.SpinButton2_SpinUp();
+        ranges_.FromUp();
         showTexts();
     });
     connect(SpinButton2Down, &QToolButton::clicked, this, [this] {
-        ranges_.SpinButton2_SpinDown();
+        ranges_.FromDown();
         showTexts();
     });
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
-        ranges_.SpinButton1_SpinUp();
+        ranges_.ToUp();
         showTexts();
     });
     connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
-        ranges_.SpinButton1_SpinDown();
+        ranges_.ToDown();
         showTexts();
     });
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -75,14 +75,14 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
 
 void fdlgKeisanKukan::showTexts()
 {
-    Text2->setText(QString::fromStdString(ranges_.Text2));
-    Text1->setText(QString::fromStdString(ranges_.Text1));
+    Text2->setText(QString::fromStdString(ranges_.from));
+    Text1->setText(QString::fromStdString(ranges_.to));
 }
 
 void fdlgKeisanKukan::takeTexts()
 {
-    ranges_.Text2 = Text2->text().toStdString();
-    ranges_.Text1 = Text1->text().toStdString();
+    ranges_.from = Text2->text().toStdString();
+    ranges_.to = Text1->text().toStdString();
 }
 
 void fdlgKeisanKukan::ShowModal()

@@ -64,8 +64,8 @@ protected:
     {
         for (int row = 0; row < ranges->rowsInUse(); ++row)
             if (ranges->cell(row, 0) == river && ranges->Grid1_SelChange(row)) {
-                ranges->Text2 = from;
-                ranges->Text1 = to;
+                ranges->from = from;
+                ranges->to = to;
                 ranges->Command1_Click();
                 ranges->RangeDialogClosed();
                 return;
