@@ -80,7 +80,7 @@ protected:
             msg::ScriptedMessages boxes;
             boxes.answer(msg::Yes);
             EXPECT_TRUE(save.Fm6_Disp());
-            save.Text1Changed(std::to_string(caseNo));
+            save.CaseNumberChanged(std::to_string(caseNo));
             EXPECT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
         }
         comm->CaseSave();

@@ -97,7 +97,7 @@ FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, F
 {
     setWindowTitle("ケース番号入力");
     setModal(false);
-    Text1 = new QLineEdit(QString::fromStdString(rules_.Text1));
+    Text1 = new QLineEdit(QString::fromStdString(rules_.caseNumber));
     Text1->setAlignment(Qt::AlignRight);
     Text1->setMaxLength(2);
     SpinButton1Up = new QToolButton;
@@ -119,14 +119,14 @@ FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, F
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
 
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.Text1_Change(t.toStdString()); });
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); });
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
         rules_.SpinUp();
-        Text1->setText(QString::fromStdString(rules_.Text1));
+        Text1->setText(QString::fromStdString(rules_.caseNumber));
     });
     connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
         rules_.SpinDown();
-        Text1->setText(QString::fromStdString(rules_.Text1));
+        Text1->setText(QString::fromStdString(rules_.caseNumber));
     });
     connect(Command1, &QPushButton::clicked, this, &FormInpCaseNo::Ok_Click);
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);

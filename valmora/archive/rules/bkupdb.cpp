@@ -399,9 +399,9 @@ bool FormBkupDbRules::Delete_Click(int selected)
     return deleted;
 }
 
-void FormInpCaseNoRules::Text1_Change(const std::string& text)
+void FormInpCaseNoRules::CaseNumberChanged(const std::string& text)
 {
-    Text1 = text;
+    caseNumber = text;
     CaseNo = numbers::Val(text);
 }
 
@@ -409,19 +409,19 @@ void FormInpCaseNoRules::SpinUp()
 {
     if (CaseNo < 30)
         CaseNo += 1;
-    Text1 = numbers::Format(CaseNo, "#0");
+    caseNumber = numbers::Format(CaseNo, "#0");
 }
 
 void FormInpCaseNoRules::SpinDown()
 {
     if (CaseNo > 1)
         CaseNo -= 1;
-    Text1 = numbers::Format(CaseNo, "#0");
+    caseNumber = numbers::Format(CaseNo, "#0");
 }
 
 FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
 {
-    const std::string text = numbers::EmptyToZero(Text1);
+    const std::string text = numbers::EmptyToZero(caseNumber);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "警告");
         return Outcome::StaysOpen;

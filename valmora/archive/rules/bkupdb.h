@@ -93,9 +93,9 @@ private:
 class FormInpCaseNoRules {
 public:
     double CaseNo = 1;
-    std::string Text1 = "1";
+    std::string caseNumber = "1";
 
-    void Text1_Change(const std::string& text);
+    void CaseNumberChanged(const std::string& text);
     void SpinUp();
     void SpinDown();
 

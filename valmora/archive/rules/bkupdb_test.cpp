@@ -227,11 +227,11 @@ TEST_F(BkupDbTest, CaseNumberIsCheckedAndSpunWithinOneToThirty)
     }
     FormInpCaseNoRules dialog;
     dialog.SpinDown();
-    EXPECT_EQ("1", dialog.Text1);
-    dialog.Text1_Change("29");
+    EXPECT_EQ("1", dialog.caseNumber);
+    dialog.CaseNumberChanged("29");
     dialog.SpinUp();
     dialog.SpinUp();
-    EXPECT_EQ("30", dialog.Text1);
+    EXPECT_EQ("30", dialog.caseNumber);
     EXPECT_EQ(30, dialog.CaseNo);
 }
 

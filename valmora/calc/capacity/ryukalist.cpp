@@ -99,7 +99,7 @@ std::string KekkaRyukaList::ResultFolder() const { return fs::path(gstrRyukaDatP
 bool KekkaRyukaList::Load()
 {
     rows.clear();
-    Label3.clear();
+    levelCaption.clear();
     const std::string hyouka = ResultFolder() + "/Hyouka";
     if (!files::exists(hyouka)) {
         warning("Hyouka が存在しません。");
@@ -108,11 +108,11 @@ bool KekkaRyukaList::Load()
     const auto level = rawLines(hyouka);
     const std::string code = level.empty() ? std::string() : text::Trim(level.front(), text::SpacesAndTabs);
     if (code == "0")
-        Label3 = "堤防高－余裕高";
+        levelCaption = "堤防高－余裕高";
     else if (code == "1")
-        Label3 = "堤防高";
+        levelCaption = "堤防高";
     else if (code == "2")
-        Label3 = "Ｈ．Ｗ．Ｌ";
+        levelCaption = "Ｈ．Ｗ．Ｌ";
     else
         return true;
     if (!Set_Value())
@@ -195,9 +195,9 @@ void KekkaRyukaList::Set_Value2()
         const float crownR = number(field(line, 35, 44));
         const float freeboard = number(field(line, 45, 54));
         const auto level = [&](float crown) {
-            if (Label3 == "堤防高")
+            if (levelCaption == "堤防高")
                 return crown;
-            if (Label3 == "Ｈ．Ｗ．Ｌ")
+            if (levelCaption == "Ｈ．Ｗ．Ｌ")
                 return hwl;
             return std::min(hwl, crown - freeboard);
         };
@@ -272,7 +272,7 @@ std::vector<std::vector<std::string>> KekkaRyukaList::PrintPages() const
     const std::string margin(10, ' ');
     // Each row's river in the margin, cut to its 10 columns.
     const std::vector<std::string> heading = {
-        "", "", "", "", margin + FirstLine, std::string(12, ' ') + Label3, "",
+        "", "", "", "", margin + FirstLine, std::string(12, ' ') + levelCaption, "",
         "河川名    " "    距離標  流下能力   流下能力  計画水位 計画水位    左岸α    右岸α              係数                    相関係数",
         margin + "      (km) 左岸(m3/s) 右岸(m3/s)  左岸(m)  右岸(m)       (m)       (m)              A             B              R    ",
         ""};

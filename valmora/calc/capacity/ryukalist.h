@@ -29,7 +29,7 @@ public:
     static const std::vector<std::string>& Legend();
 
     std::string gstrRyukaDatPath;
-    std::string Label3;      // the evaluation level's caption
+    std::string levelCaption; // the evaluation level's caption
     std::string FirstLine;   // ryuka.dat's first line
     std::int16_t intCaseNoTmp = 0;
     std::vector<Row> rows;   // one per section, in the order of ryuka.dat

@@ -148,7 +148,7 @@ TEST_F(KadoCommTest, EveryReaderSeesTheOpenCaseAndNoneAfterTheClose)
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         ASSERT_TRUE(save.Fm6_Disp());
-        save.Text1Changed("3");
+        save.CaseNumberChanged("3");
         EXPECT_EQ(save.Ok(), Form6Rules::Outcome::StaysOpen);
         EXPECT_NE(boxes.last().prompt.find("refused"), std::string::npos) << boxes.last().prompt;
     }

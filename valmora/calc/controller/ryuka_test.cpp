@@ -318,7 +318,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
 
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
     ASSERT_TRUE(list.Load());
-    EXPECT_EQ(list.Label3, "堤防高");
+    EXPECT_EQ(list.levelCaption, "堤防高");
     EXPECT_EQ(list.intCaseNoTmp, 1);
     ASSERT_EQ(list.rows.size(), 31u) << "a non-numeric R does not end the list";
     const auto& row0 = list.rows[0];

@@ -419,7 +419,7 @@ void SonotaRules::Click(int option)
     }
 }
 
-void SonotaRules::Command1(const std::function<bool(const std::string& form)>& isVisible,
+void SonotaRules::Confirm(const std::function<bool(const std::string& form)>& isVisible,
                            const std::function<void(int option)>& open) const
 {
     if (selected_ == 0 && isVisible("fdlgKonsekiSuii")) {

@@ -137,7 +137,7 @@ public:
     bool Ok = false;
     // OK: the water-level lists are refused while their screen is open (the warning);
     // otherwise `open` is asked to open the option's list or editor.
-    void Command1(const std::function<bool(const std::string& form)>& isVisible,
+    void Confirm(const std::function<bool(const std::string& form)>& isVisible,
                   const std::function<void(int option)>& open) const;
 
 private:

@@ -360,13 +360,13 @@ TEST(SonotaRules, DisplayModeOffersTheTwoWaterLevelListsAndAnOpenListRefuses)
     msg::ScriptedMessages boxes;
     rules.Click(1);
     EXPECT_TRUE(rules.Ok);
-    rules.Command1([](const std::string& form) { return form == "fdlgKansokuSuii"; },
+    rules.Confirm([](const std::string& form) { return form == "fdlgKansokuSuii"; },
                    [&](int option) { opened.push_back(option); });
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"観測水位画面を閉じてください"}));
-    rules.Command1([](const std::string&) { return false; }, [&](int option) { opened.push_back(option); });
+    rules.Confirm([](const std::string&) { return false; }, [&](int option) { opened.push_back(option); });
     rules.EditMode = true;
     rules.Click(4);
-    rules.Command1([](const std::string&) { return true; }, [&](int option) { opened.push_back(option); });
+    rules.Confirm([](const std::string&) { return true; }, [&](int option) { opened.push_back(option); });
     EXPECT_EQ(opened, (std::vector<int>{1, 4}));
 }
 

@@ -100,14 +100,14 @@ int invertedPlant(int value) { return value == 0 ? 1 : value == 1 ? 0 : value; }
 } // namespace
 
 FlowOptionBoxes::FlowOptionBoxes(const clsFutoParam& shown, bool plantZeroExists)
-    : Check1(shown.AdjustQuantity), Check2(invertedPlant(shown.PlantDeadAreaEnabled)), Check2Enabled(plantZeroExists)
+    : adjustQuantity(shown.AdjustQuantity), ignoreDeadWater(invertedPlant(shown.PlantDeadAreaEnabled)), ignoreDeadWaterEnabled(plantZeroExists)
 {
 }
 
 void FlowOptionBoxes::Take(clsFutoParam& options) const
 {
-    options.AdjustQuantity = std::int16_t(Check1);
-    options.PlantDeadAreaEnabled = std::int16_t(invertedPlant(Check2));
+    options.AdjustQuantity = std::int16_t(adjustQuantity);
+    options.PlantDeadAreaEnabled = std::int16_t(invertedPlant(ignoreDeadWater));
 }
 
 FutouParamDialog::FutouParamDialog(clsResult& result, bool plantZeroExists)

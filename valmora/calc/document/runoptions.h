@@ -63,9 +63,9 @@ private:
 // 2 greyed.
 class FlowOptionBoxes {
 public:
-    int Check1 = 0;
-    int Check2 = 0;
-    bool Check2Enabled = false;
+    int adjustQuantity = 0;
+    int ignoreDeadWater = 0;
+    bool ignoreDeadWaterEnabled = false;
     bool blnOK = false;
 
     void Cancel() { blnOK = false; }

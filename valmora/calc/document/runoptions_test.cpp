@@ -64,22 +64,22 @@ TEST_F(RunOptions, DialogFillsFromTheOptionsAndOkWritesAllFive)
     msg::ScriptedMessages boxes;
     {
         FutouParamDialog dialog(result, false); // a new case: defaults
-        EXPECT_EQ(dialog.Check1, 0);
-        EXPECT_EQ(dialog.Check2, 0);
-        EXPECT_FALSE(dialog.Check2Enabled);
+        EXPECT_EQ(dialog.adjustQuantity, 0);
+        EXPECT_EQ(dialog.ignoreDeadWater, 0);
+        EXPECT_FALSE(dialog.ignoreDeadWaterEnabled);
     }
     result.FutouParam.PlantDeadAreaEnabled = 0;
     result.RyukaUnitParam.HyokaTakasa = 2;
     FutouParamDialog dialog(result, true);
-    EXPECT_EQ(dialog.Check2, 1) << "the box asks whether to ignore the dead water";
-    dialog.Check1 = 1;
+    EXPECT_EQ(dialog.ignoreDeadWater, 1) << "the box asks whether to ignore the dead water";
+    dialog.adjustQuantity = 1;
     dialog.Ok();
     EXPECT_TRUE(dialog.blnOK);
     EXPECT_EQ(written(), "1\r\n0\r\n2\r\n0\r\n1\r\n");
 
     // A greyed box goes through as 2; cancel writes nothing.
     FutouParamDialog grey(result, true);
-    grey.Check2 = 2;
+    grey.ignoreDeadWater = 2;
     grey.Cancel();
     EXPECT_FALSE(grey.blnOK);
     EXPECT_EQ(written(), "1\r\n0\r\n2\r\n0\r\n1\r\n");
@@ -93,7 +93,7 @@ TEST_F(RunOptions, AFailedWriteIsReportedAndTheOptionsStay)
     std::filesystem::remove_all(caseDir);
     msg::ScriptedMessages boxes;
     FutouParamDialog dialog(result, true);
-    dialog.Check1 = 1;
+    dialog.adjustQuantity = 1;
     dialog.Ok();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt.rfind("clsResult.SerializeOut2", 0), 0u);

@@ -114,7 +114,7 @@ bool FormKekkaRyuka::Show(const std::string& ryukaDatPath)
             close();
             return false;
         }
-        Label3->setText(QString::fromStdString(List.Label3));
+        Label3->setText(QString::fromStdString(List.levelCaption));
         toGrid();
     }
     show();

@@ -130,7 +130,7 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     KekkaRyukaList list(root, comm->RyukaDatOfLastRun());
     ASSERT_TRUE(list.Load());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
-    EXPECT_EQ(list.Label3, "堤防高－余裕高");
+    EXPECT_EQ(list.levelCaption, "堤防高－余裕高");
     ASSERT_EQ(list.rows.size() + 1, fileLines(case1 + "/data7311.dat").size());
     int fitted = 0;
     for (const auto& row : list.rows) {

@@ -385,7 +385,7 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
     connect(Command1, &QPushButton::clicked, this,
-            [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Command1(isVisible, open); });
+            [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Confirm(isVisible, open); });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Fm16_Init();
 }

@@ -25,11 +25,11 @@ void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, con
 {
     Check1 = new QCheckBox(adjust);
     Check2 = new QCheckBox(deadWater);
-    for (auto [box, value] : {std::pair{Check1, rules.Check1}, std::pair{Check2, rules.Check2}}) {
+    for (auto [box, value] : {std::pair{Check1, rules.adjustQuantity}, std::pair{Check2, rules.ignoreDeadWater}}) {
         box->setTristate(value == 2);
         box->setCheckState(toState(value));
     }
-    Check2->setEnabled(rules.Check2Enabled);
+    Check2->setEnabled(rules.ignoreDeadWaterEnabled);
     cmdUpdate = new QPushButton("OK(&O)");
     cmdUpdate->setDefault(true);
     cmdClose = new QPushButton("ｷｬﾝｾﾙ(&C)");
@@ -42,8 +42,8 @@ void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, con
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdUpdate, &QPushButton::clicked, this, [this, &rules, ok] {
-        rules.Check1 = fromState(Check1->checkState());
-        rules.Check2 = fromState(Check2->checkState());
+        rules.adjustQuantity = fromState(Check1->checkState());
+        rules.ignoreDeadWater = fromState(Check2->checkState());
         ok();
         accept();
     });

@@ -81,14 +81,14 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
         Label17->setText(QString::fromStdString(text));
         Label17->repaint();
     };
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.Text1Changed(t.toStdString()); });
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); });
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
         rules_.SpinUp();
-        Text1->setText(QString::fromStdString(rules_.f.Text1));
+        Text1->setText(QString::fromStdString(rules_.f.caseNumber));
     });
     connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
         rules_.SpinDown();
-        Text1->setText(QString::fromStdString(rules_.f.Text1));
+        Text1->setText(QString::fromStdString(rules_.f.caseNumber));
     });
     connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
@@ -97,23 +97,23 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
 void Form6::showFields()
 {
     const Form6Fields& f = rules_.f;
-    Text1->setText(QString::fromStdString(f.Text1));
-    Label7->setText(QString::fromStdString(f.Label7));
-    Label8->setText(QString::fromStdString(f.Label8));
-    Label9->setText(QString::fromStdString(f.Label9));
-    Label10->setText(QString::fromStdString(f.Label10));
-    Label11->setText(QString::fromStdString(f.Label11));
-    Label16->setText(QString::fromStdString(f.Label16));
-    Text2->setText(QString::fromStdString(f.Text2));
+    Text1->setText(QString::fromStdString(f.caseNumber));
+    Label7->setText(QString::fromStdString(f.createdOn));
+    Label8->setText(QString::fromStdString(f.surveyYear));
+    Label9->setText(QString::fromStdString(f.mainRiver));
+    Label10->setText(QString::fromStdString(f.rangeStart));
+    Label11->setText(QString::fromStdString(f.rangeEnd));
+    Label16->setText(QString::fromStdString(f.sectionKind));
+    Text2->setText(QString::fromStdString(f.memo));
     CalcCheck->setChecked(f.CalcCheck);
     CalcCheck->setEnabled(f.CalcCheckEnabled);
-    Label17->setText(QString::fromStdString(f.Label17));
+    Label17->setText(QString::fromStdString(f.status));
 }
 
 bool Form6::Fm6_Disp()
 {
     const bool filled = rules_.Fm6_Disp();
-    rules_.Text1Changed(rules_.f.Text1.empty() ? std::to_string(rules_.CaseNo) : rules_.f.Text1);
+    rules_.CaseNumberChanged(rules_.f.caseNumber.empty() ? std::to_string(rules_.CaseNo) : rules_.f.caseNumber);
     showFields();
     return filled;
 }
@@ -128,9 +128,9 @@ void Form6::showEvent(QShowEvent* event)
 
 void Form6::Command1_Click()
 {
-    rules_.f.Text2 = Text2->text().toStdString();
+    rules_.f.memo = Text2->text().toStdString();
     rules_.f.CalcCheck = CalcCheck->isChecked();
-    rules_.Text1Changed(Text1->text().toStdString());
+    rules_.CaseNumberChanged(Text1->text().toStdString());
     if (rules_.Ok() == Form6Rules::Outcome::StaysOpen)
         showFields();
     else

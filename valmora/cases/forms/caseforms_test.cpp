@@ -153,8 +153,8 @@ TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)
     for (const char* number : {"1", "2", "3"}) {
         Form6Rules save(databases(), shared(), *writers, *doc);
         ASSERT_TRUE(save.Fm6_Disp());
-        save.Text1Changed(number);
-        save.f.Text2 = std::string("memo") + number;
+        save.CaseNumberChanged(number);
+        save.f.memo = std::string("memo") + number;
         boxes.answer(msg::Yes);
         save.Ok();
     }

@@ -43,8 +43,8 @@ protected:
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         ASSERT_TRUE(save.Fm6_Disp());
-        save.Text1Changed(std::to_string(n));
-        save.f.Text2 = memo;
+        save.CaseNumberChanged(std::to_string(n));
+        save.f.memo = memo;
         ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
         savedWork = tables(*work);
         savedIndex = indexTables();

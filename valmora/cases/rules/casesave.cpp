@@ -96,14 +96,14 @@ Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writer
 
 void Form6Rules::StatusSet(const std::string& text)
 {
-    f.Label17 = text;
+    f.status = text;
     if (onStatus)
         onStatus(text);
 }
 
 std::string Form6Rules::StatusGet()
 {
-    return f.Label17;
+    return f.status;
 }
 
 bool Form6Rules::Fm6_Disp()
@@ -117,7 +117,7 @@ bool Form6Rules::Fm6_Disp()
     };
     step([&] {
         StatusSet("");
-        f.Text1.clear();
+        f.caseNumber.clear();
     });
     bool loaded = true;
     step([&] {
@@ -127,14 +127,14 @@ bool Form6Rules::Fm6_Disp()
             loaded = false;
             return;
         }
-        f.Text1 = "1";
-        f.Label7 = today_();
-        f.Label9 = rs["支流河川名"].toString();
-        f.Label10 = SingleText(rs["区間始点"].toSingle());
-        f.Label11 = SingleText(rs["区間終点"].toSingle());
-        f.Label8 = rs["測量年度"].toString();
-        f.Label16 = state_.DanmenKind() ? sectionkind::ToText(*state_.DanmenKind()) : "";
-        f.Text2.clear();
+        f.caseNumber = "1";
+        f.createdOn = today_();
+        f.mainRiver = rs["支流河川名"].toString();
+        f.rangeStart = SingleText(rs["区間始点"].toSingle());
+        f.rangeEnd = SingleText(rs["区間終点"].toSingle());
+        f.surveyYear = rs["測量年度"].toString();
+        f.sectionKind = state_.DanmenKind() ? sectionkind::ToText(*state_.DanmenKind()) : "";
+        f.memo.clear();
         state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
     });
     if (!loaded)
@@ -149,14 +149,14 @@ bool Form6Rules::Fm6_Disp()
                                           {CaseNo});
         if (rs.isEOF())
             return;
-        f.Text1 = numbers::Format(CaseNo, "#0");
-        f.Label7 = rs["作成日付"].toString();
-        f.Label9 = rs["本流河川名"].toString();
-        f.Label10 = SingleText(rs["区間始点"].toSingle());
-        f.Label11 = SingleText(rs["区間終点"].toSingle());
-        f.Label8 = rs["測量年度"].toString();
-        f.Text2 = rs["メモ"].toString();
-        f.Label16 = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
+        f.caseNumber = numbers::Format(CaseNo, "#0");
+        f.createdOn = rs["作成日付"].toString();
+        f.mainRiver = rs["本流河川名"].toString();
+        f.rangeStart = SingleText(rs["区間始点"].toSingle());
+        f.rangeEnd = SingleText(rs["区間終点"].toSingle());
+        f.surveyYear = rs["測量年度"].toString();
+        f.memo = rs["メモ"].toString();
+        f.sectionKind = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
     });
     return true;
 }
@@ -167,9 +167,9 @@ void Form6Rules::Form_Activate()
     f.CalcCheckEnabled = state_.openCase.gintCaseOpened() == -1;
 }
 
-void Form6Rules::Text1Changed(const std::string& text)
+void Form6Rules::CaseNumberChanged(const std::string& text)
 {
-    f.Text1 = text;
+    f.caseNumber = text;
     const double v = numbers::IsNumeric(text) ? numbers::Val(text) : 0.0;
     CaseNo = std::int16_t(std::fabs(v) < 32768 ? std::nearbyint(v) : 0);
 }
@@ -178,19 +178,19 @@ void Form6Rules::SpinUp()
 {
     if (CaseNo < 30)
         ++CaseNo;
-    f.Text1 = numbers::Format(CaseNo, "#0");
+    f.caseNumber = numbers::Format(CaseNo, "#0");
 }
 
 void Form6Rules::SpinDown()
 {
     if (CaseNo >= 2)
         --CaseNo;
-    f.Text1 = numbers::Format(CaseNo, "#0");
+    f.caseNumber = numbers::Format(CaseNo, "#0");
 }
 
 bool Form6Rules::NumberCheck(std::int16_t& n)
 {
-    const std::string text = numbers::EmptyToZero(f.Text1);
+    const std::string text = numbers::EmptyToZero(f.caseNumber);
     if (!numbers::IsNumeric(text)) {
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
         return false;
@@ -224,13 +224,13 @@ bool Form6Rules::Checks(std::int16_t n)
 casejournal::RegistryRow Form6Rules::RegistryRowOf(std::int16_t n) const
 {
     return {n,
-            f.Label7,
-            std::int64_t(numbers::Val(f.Label8)),
-            f.Label9,
-            float(numbers::Val(f.Label10)),
-            float(numbers::Val(f.Label11)),
+            f.createdOn,
+            std::int64_t(numbers::Val(f.surveyYear)),
+            f.mainRiver,
+            float(numbers::Val(f.rangeStart)),
+            float(numbers::Val(f.rangeEnd)),
             state_.DanmenKind() ? sectionkind::ToCaseCode(*state_.DanmenKind()) : -1,
-            f.Text2};
+            f.memo};
 }
 
 void Form6Rules::CopyRanges(std::int16_t n)
@@ -241,7 +241,7 @@ void Form6Rules::CopyRanges(std::int16_t n)
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
     mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
              "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
-    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.Label9});
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.mainRiver});
 }
 
 void Form6Rules::CopyWorkDatabase(std::int16_t n)

@@ -13,17 +13,17 @@
 
 // What the dialog shows and the user types.
 struct Form6Fields {
-    std::string Text1;   // ケース番号
-    std::string Label7;  // 作成日付
-    std::string Label8;  // 測量年度
-    std::string Label9;  // 本川河川名
-    std::string Label10; // 区間始点
-    std::string Label11; // 区間終点
-    std::string Label16; // 断面種類: 計画 / 現況
-    std::string Text2;   // メモ
+    std::string caseNumber;  // ケース番号
+    std::string createdOn;   // 作成日付
+    std::string surveyYear;  // 測量年度
+    std::string mainRiver;   // 本川河川名
+    std::string rangeStart;  // 区間始点
+    std::string rangeEnd;    // 区間終点
+    std::string sectionKind; // 断面種類: 計画 / 現況
+    std::string memo;        // メモ
     bool CalcCheck = false;
     bool CalcCheckEnabled = false;
-    std::string Label17; // status line
+    std::string status;      // the status line
 };
 
 // The case save (保存) without widgets.
@@ -41,7 +41,7 @@ public:
     // Fills the dialog; false after "データが読み込まれていません。" (nothing loaded).
     [[nodiscard]] bool Fm6_Disp();
     void Form_Activate();
-    void Text1Changed(const std::string& text);
+    void CaseNumberChanged(const std::string& text);
     void SpinUp();
     void SpinDown();
 

@@ -41,8 +41,8 @@ protected:
     {
         EXPECT_TRUE(dialog->Fm6_Disp());
         dialog->Form_Activate();
-        dialog->Text1Changed(number);
-        dialog->f.Text2 = memo;
+        dialog->CaseNumberChanged(number);
+        dialog->f.memo = memo;
         dialog->f.CalcCheck = conditionsOnly;
         return dialog->Ok();
     }
@@ -67,11 +67,11 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
 {
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(dialog->Fm6_Disp());
-    EXPECT_EQ(dialog->f.Text1, "1");
-    EXPECT_EQ(dialog->f.Label7, "2026/12/13");
-    EXPECT_EQ(dialog->f.Label8, "2010");
-    EXPECT_EQ(dialog->f.Label9, fixture::kMainRiver);
-    EXPECT_EQ(dialog->f.Label16, "現況");
+    EXPECT_EQ(dialog->f.caseNumber, "1");
+    EXPECT_EQ(dialog->f.createdOn, "2026/12/13");
+    EXPECT_EQ(dialog->f.surveyYear, "2010");
+    EXPECT_EQ(dialog->f.mainRiver, fixture::kMainRiver);
+    EXPECT_EQ(dialog->f.sectionKind, "現況");
     dialog->Form_Activate();
     EXPECT_FALSE(dialog->f.CalcCheckEnabled); // a reach read from the master database
 
@@ -103,15 +103,15 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(indexCaseNo(), 3);
     EXPECT_EQ(work->scalar("SELECT ケース番号 FROM 計算区間測量年度テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toLong(), 3);
     EXPECT_EQ(selCaseNo, 3);
-    EXPECT_EQ(dialog->f.Label17, "");
+    EXPECT_EQ(dialog->f.status, "");
     EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
     EXPECT_TRUE(work->isOpen());
     EXPECT_GT(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
 
     // The dialog shown again fills from the saved case; saving as 3 again asks first.
     ASSERT_TRUE(dialog->Fm6_Disp());
-    EXPECT_EQ(dialog->f.Text1, "3");
-    EXPECT_EQ(dialog->f.Text2, "it's the 2010 survey");
+    EXPECT_EQ(dialog->f.caseNumber, "3");
+    EXPECT_EQ(dialog->f.memo, "it's the 2010 survey");
     boxes.answer(msg::Yes).answer(msg::No);
     EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
     EXPECT_EQ(boxes.last().prompt, "ケース番号3は既に存在します。\r\n上書きしますか ?");
@@ -156,9 +156,9 @@ TEST_F(CaseSave, SpinButtonStaysInsideTheRange)
     const std::vector<Case> cases = {{"1", false, "1"}, {"1", true, "2"}, {"29", true, "30"}, {"30", true, "30"},
                                      {"2", false, "1"}, {"ab", true, "1"}, {"7.6", false, "7"}};
     for (const auto& c : cases) {
-        dialog->Text1Changed(c.typed);
+        dialog->CaseNumberChanged(c.typed);
         c.up ? dialog->SpinUp() : dialog->SpinDown();
-        EXPECT_EQ(dialog->f.Text1, c.shown) << c.typed;
+        EXPECT_EQ(dialog->f.caseNumber, c.shown) << c.typed;
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     dialog->Form_Activate();
     EXPECT_TRUE(dialog->f.CalcCheckEnabled);
     dialog->f.CalcCheck = true;
-    dialog->f.Text2 = "changed";
+    dialog->f.memo = "changed";
     EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
     EXPECT_EQ(boxes.last().prompt, "このケース番号の情報は、現在読込まれています。\r\n計算条件のみの保存はできません。");
     EXPECT_EQ(registry(3), registered);
@@ -484,7 +484,7 @@ TEST_F(CaseSave, CaseWritersOfTheWorkDatabaseFillTheFolder)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_TRUE(withReal.Fm6_Disp());
-    withReal.Text1Changed("3");
+    withReal.CaseNumberChanged("3");
     ASSERT_EQ(withReal.Ok(), Form6Rules::Outcome::Saved);
     EXPECT_EQ(boxes.prompts().size(), 1u) << boxes.prompts().back();
 
@@ -516,8 +516,8 @@ TEST_F(CaseSave, AWriterThatCannotWriteItsFileWholeUndoesTheSave)
     Form6Rules withReal(databases(), shared(), real, *doc);
     const auto saveAs = [&](const std::string& number) {
         EXPECT_TRUE(withReal.Fm6_Disp());
-        withReal.Text1Changed(number);
-        withReal.f.Text2 = "memo " + number;
+        withReal.CaseNumberChanged(number);
+        withReal.f.memo = "memo " + number;
         return withReal.Ok();
     };
     msg::ScriptedMessages boxes;
@@ -555,7 +555,7 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
     // Each save leaves its memo in its folder, so the folder tells which save it holds.
     writers->hook = [&](int step, std::int16_t n) {
         if (step == 1)
-            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.Text2;
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
@@ -613,7 +613,7 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
 {
     writers->hook = [&](int step, std::int16_t n) {
         if (step == 1)
-            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.Text2;
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);

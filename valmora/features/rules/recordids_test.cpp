@@ -150,8 +150,8 @@ TEST_F(RecordIdTest, EveryWriterKeepsIdsApartFromTheOtherKinds)
                             [] { return std::optional<SectionKind>(SectionKind::Present); });
              if (!tool.Open({"現況河道断面テーブル", SectionKind::Present, "内挿断面－現況河道"}, kMainRiver, "4.0"))
                  return false;
-             tool.Text1 = "300";
-             tool.Combo1 = "上流";
+             tool.offset = "300";
+             tool.direction = "上流";
              return tool.Command1_Click();
          }},
         {"automatic insertion", 3, 0,

@@ -78,7 +78,7 @@ protected:
         editor.Read(kMainRiver, "5.0", sections::ReadFlag::Fresh);
         EXPECT_GT(editor.Section().recordId, 0);
         opened();
-        (index < 0 ? editor.panel.text2 : editor.panel.text1.at(std::size_t(index))) = value;
+        (index < 0 ? editor.panel.interval : editor.panel.attributes.at(std::size_t(index))) = value;
         editor.PanelEdited();
         return editor.Save() == sections::SaveResult::Saved;
     }

@@ -72,7 +72,7 @@ std::pair<int, int> fdlgSyaryu::Selection() const
 
 void fdlgSyaryu::showRows()
 {
-    Label1->setText(QString::fromStdString(rules_.Label1));
+    Label1->setText(QString::fromStdString(rules_.title));
     MSFlexGrid1->Redraw(false);
     MSFlexGrid1->Rows(1);
     for (const auto& row : rules_.rows)

@@ -53,13 +53,13 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     place(Command2, 12720, 9360, 1455, 375);
 
     connect(Command1, &QPushButton::clicked, this, [this] {
-        rules_.Text1 = Text1->text().toStdString();
-        rules_.Combo1 = Combo1->currentText().toStdString();
+        rules_.offset = Text1->text().toStdString();
+        rules_.direction = Combo1->currentText().toStdString();
         {
             const Hourglass hourglass;
             rules_.Command1_Click();
         }
-        Text1->setText(QString::fromStdString(rules_.Text1));
+        Text1->setText(QString::fromStdString(rules_.offset));
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         hide();
@@ -77,7 +77,7 @@ void Form12::Disp()
     setWindowTitle(QString::fromStdString(rules_.caption));
     Pic1->List() = rules_.picture;
     Pic1->Refresh();
-    Text1->setText(QString::fromStdString(rules_.Text1));
-    Text2->setText(QString::fromStdString(rules_.Text2));
-    Text3->setText(QString::fromStdString(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.offset));
+    Text2->setText(QString::fromStdString(rules_.shownRiver));
+    Text3->setText(QString::fromStdString(rules_.shownDistance));
 }

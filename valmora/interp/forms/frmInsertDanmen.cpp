@@ -102,7 +102,7 @@ void frmInsertDanmen::showRules()
     txtStartKukan->setText(QString::fromStdString(rules_.txtStartKukan));
     txtEndKukan->setText(QString::fromStdString(rules_.txtEndKukan));
     txtKyori->setText(QString::fromStdString(rules_.txtKyori));
-    Check1->setChecked(rules_.Check1 == 1);
+    Check1->setChecked(rules_.deadZone == 1);
     MSFlexGrid1->Redraw(false);
     MSFlexGrid1->Rows(1);
     for (const auto& row : rules_.grid)
@@ -123,7 +123,7 @@ void frmInsertDanmen::cmdOK_Click()
     rules_.txtStartKukan = txtStartKukan->text().toStdString();
     rules_.txtEndKukan = txtEndKukan->text().toStdString();
     rules_.txtKyori = txtKyori->text().toStdString();
-    rules_.Check1 = Check1->isChecked() ? 1 : 0;
+    rules_.deadZone = Check1->isChecked() ? 1 : 0;
     busy([&] { rules_.cmdOK_Click(); });
 }
 

@@ -87,9 +87,9 @@ void PlanViewForm::Disp()
 {
     Pic1->List() = rules_.picture;
     Pic1->Refresh();
-    Text1->setText(QString::fromStdString(rules_.Text1));
-    Text2->setText(QString::fromStdString(rules_.Text2));
-    Text3->setText(QString::fromStdString(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.shownRiver));
+    Text2->setText(QString::fromStdString(rules_.shownDistance));
+    Text3->setText(QString::fromStdString(rules_.shownWidth));
 }
 
 void PlanViewForm::stepped(PlanViewer::Step step)

@@ -93,7 +93,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
         bool changed = false;
         {
             const Hourglass hourglass;
-            changed = rules_.Command1(Option1->isChecked() || Option3->isChecked());
+            changed = rules_.Apply(Option1->isChecked() || Option3->isChecked());
         }
         if (changed)
             leave();
@@ -106,22 +106,22 @@ void FormShisuiSet::Display()
 {
     Picture1->List() = rules_.picture;
     Picture1->Refresh();
-    Text1->setText(QString::fromStdString(rules_.Text1));
-    Text2->setText(QString::fromStdString(rules_.Text2));
-    Text3->setText(QString::fromStdString(rules_.Text3));
+    Text1->setText(QString::fromStdString(rules_.shownRiver));
+    Text2->setText(QString::fromStdString(rules_.shownDistance));
+    Text3->setText(QString::fromStdString(rules_.shownBank));
     const auto& o = rules_.options;
-    Frame1->setEnabled(o.Frame1);
-    Frame2->setEnabled(o.Frame2);
+    Frame1->setEnabled(o.upstreamSide);
+    Frame2->setEnabled(o.downstreamSide);
     // Radio buttons of a frame exclude each other; all four are cleared first.
     for (QRadioButton* b : {Option1, Option2, Option3, Option4}) {
         b->setAutoExclusive(false);
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    Option1->setChecked(o.Option1);
-    Option2->setChecked(o.Option2);
-    Option3->setChecked(o.Option3);
-    Option4->setChecked(o.Option4);
+    Option1->setChecked(o.upstreamDeadZone);
+    Option2->setChecked(o.upstreamNoDeadZone);
+    Option3->setChecked(o.downstreamDeadZone);
+    Option4->setChecked(o.downstreamNoDeadZone);
     Reveal(this, true);
 }
 
@@ -160,7 +160,7 @@ FormShisuiList::FormShisuiList(FormShisuiListRules& rules, FormShisuiSetRules& s
 void FormShisuiList::SetList()
 {
     List1->clear();
-    for (const auto& line : rules_.List1)
+    for (const auto& line : rules_.lines)
         List1->addItem(QString::fromStdString(line));
 }
 

@@ -63,7 +63,7 @@ void frmInsertDanmenRules::Show2()
     txtStartKukan.clear();
     txtEndKukan.clear();
     txtKyori.clear();
-    Check1 = 1;
+    deadZone = 1;
     grid.clear();
     river_.clear();
 }
@@ -212,7 +212,7 @@ bool frmInsertDanmenRules::registerInterval()
     }
     db_.work.execute("INSERT INTO 断面内挿区間テーブル (河川名, 区間始め, 区間終わり, 内挿距離, 死水域を考慮する) VALUES (?, ?, ?, ?, ?)",
                      {river_, numbers::Val(withoutCommas(txtStartKukan)), numbers::Val(withoutCommas(txtEndKukan)),
-                      numbers::Val(withoutCommas(txtKyori)), Check1});
+                      numbers::Val(withoutCommas(txtKyori)), deadZone});
     return true;
 }
 
@@ -229,7 +229,7 @@ void frmInsertDanmenRules::cmdOK_Click()
         gsngInsKyori = toSingle(txtKyori);
         if (!registerInterval())
             return;
-        if (gsngInsKyori != 0 && !App_NoInsertDanmen(Check1))
+        if (gsngInsKyori != 0 && !App_NoInsertDanmen(deadZone))
             return;
     } catch (...) {
         mdlMsgBox::MsgWarning("実行中にエラー (No." + std::to_string(msg::trappedError().number) +

@@ -17,7 +17,7 @@ public:
 
     // The boxes of the form, read and written by it.
     std::string txtStartKukan, txtEndKukan, txtKyori;
-    int Check1 = 1;
+    int deadZone = 1; // 死水域を考慮する: 1 or 0
     // The registered intervals of the chosen river: From, To, 内挿距離, 死水域を考慮する.
     std::vector<std::array<std::string, 4>> grid;
 

@@ -33,7 +33,7 @@ protected:
         form->txtStartKukan = from;
         form->txtEndKukan = to;
         form->txtKyori = kyori;
-        form->Check1 = check;
+        form->deadZone = check;
     }
 };
 

@@ -100,7 +100,7 @@ bool NaisoTool::Open(const NaisoKind& kind, const std::string& river, const std:
     gstrNaiKasen = river;
     gstrNaiKyori = distance;
     gintNaiInsIndex = -1;
-    Text1.clear();
+    offset.clear();
     Fm12_Read(gstrNaiKasen, gstrNaiKyori);
     if (!HasSection())
         return false;
@@ -164,8 +164,8 @@ void NaisoTool::Fm12_Disp()
     picture.Clear();
     NaiZhyDraw(view, picture);
     plan::HeiSyoDraw(view, picture);
-    Text2 = sKasen_;
-    Text3 = sKyori_;
+    shownRiver = sKasen_;
+    shownDistance = sKyori_;
     if (shown)
         shown();
 }
@@ -191,18 +191,18 @@ bool NaisoTool::Command1_Click()
     }
     if (!HasSection())
         return false;
-    if (Text1.empty() || numbers::Val(Text1) == 0) {
+    if (offset.empty() || numbers::Val(offset) == 0) {
         msg::box("内挿断面の距離を入力してください。", msg::OkOnly, std::string(kTenBlanks));
         return false;
     }
-    if (!numbers::IsNumeric(Text1)) {
+    if (!numbers::IsNumeric(offset)) {
         msg::box("内挿断面の距離 数値チェックエラー", msg::OkOnly, std::string(kTenBlanks));
         return false;
     }
     const auto& list = view.PlanSectionList;
     const int last = view.PlanSectionCount() - 1;
-    const bool downstream = Combo1 == "下流";
-    const double d = numbers::Val(Text1) / 1000 * (downstream ? -1 : 1);
+    const bool downstream = direction == "下流";
+    const double d = numbers::Val(offset) / 1000 * (downstream ? -1 : 1);
     const float kN = float(list[view.PlanTargetIndex].Kyori + d);
     // Distances are singles: "the same place" is within the tolerance of every distance
     // comparison, so that a rounding hair never makes a second section at a listed place.
@@ -211,7 +211,7 @@ bool NaisoTool::Command1_Click()
         msg::box("内挿断面を作成できる範囲をはずれています。");
         return false;
     }
-    if (mdlWorkMdb::IsInSyaryuNaisoRange(db_.work(), Text2, kN, *kind)) {
+    if (mdlWorkMdb::IsInSyaryuNaisoRange(db_.work(), shownRiver, kN, *kind)) {
         mdlMsgBox::MsgWarning("挿入できません。\r\n" + numbers::SingleText(kN) + " (km)\r\n" +
                                   "射流による内挿断面が設定されています。射流による内挿を解除してください。",
                               0, {});
@@ -245,7 +245,7 @@ bool NaisoTool::Command1_Click()
     if (!create(up, kN, downstream))
         return false;
     gintNaiInsIndex = -1;
-    Text1.clear();
+    offset.clear();
     Fm12_Read(gstrNaiKasen, gstrNaiKyori);
     Fm12_Disp();
     return true;
@@ -260,7 +260,7 @@ bool NaisoTool::create(int up, float kN, bool downstream)
     const bool planned = kind == SectionKind::Planned;
     const std::string T = gstrNaiTable;
     const std::string C = mdlWorkMdb::ZahyoTableName(kind);
-    const std::string river = Text2;
+    const std::string river = shownRiver;
     jet::Database& work = db_.work();
     std::int32_t id = -1;
     try {

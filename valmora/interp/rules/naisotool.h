@@ -50,9 +50,9 @@ public:
 
     // Fm12_Disp: the picture and the river and distance boxes.
     surface::DisplayList picture;
-    std::string Text1;          // distance in metres, typed
-    std::string Combo1 = "上流"; // direction
-    std::string Text2, Text3;   // river, distance text
+    std::string offset;             // the distance in metres, typed
+    std::string direction = "上流"; // 上流 or 下流 of the shown section
+    std::string shownRiver, shownDistance;
     void Fm12_Disp();
     // Called after every Fm12_Disp, so that an open window repaints.
     std::function<void()> shown;

@@ -33,8 +33,8 @@ protected:
     }
     bool create(const std::string& metres, const std::string& direction = "上流")
     {
-        tool->Text1 = metres;
-        tool->Combo1 = direction;
+        tool->offset = metres;
+        tool->direction = direction;
         return tool->Command1_Click();
     }
     jet::Value value(const std::string& sql, const std::vector<jet::Value>& params = {}) { return work->scalar(sql, params); }
@@ -72,8 +72,8 @@ TEST_F(NaisoToolTest, ReadsTheShownSectionWithItsNeighboursAndFitsThePlan)
     EXPECT_EQ(16, black);
     EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const surface::Line& l) { return l.pen.width == 30; }));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const surface::Line& l) { return l.pen.colour == surface::Rgb(0, 255, 0); }));
-    EXPECT_EQ("試川", tool->Text2);
-    EXPECT_EQ("0.4", tool->Text3);
+    EXPECT_EQ("試川", tool->shownRiver);
+    EXPECT_EQ("0.4", tool->shownDistance);
     EXPECT_TRUE(tool->picture.Of<surface::Text>().empty()) << "the tool draws no labels";
 
     // A section alone (nothing within 10.001 km): its own two piles fill the plan, with
@@ -131,7 +131,7 @@ TEST_F(NaisoToolTest, OneHundredMetresUpstreamLiesBetweenTheShownSectionAndItsNe
     EXPECT_EQ(7, tool->view.PlanSectionCount());
     EXPECT_EQ(3, tool->view.PlanTargetIndex);
     EXPECT_EQ(-1, tool->gintNaiInsIndex);
-    EXPECT_EQ("", tool->Text1);
+    EXPECT_EQ("", tool->offset);
 }
 
 TEST_F(NaisoToolTest, DirectionsAndFractions)

@@ -60,9 +60,9 @@ void PlanViewer::Disp()
     plan::HeiScaleDraw(view, {kPicWidth, kPicHeight}, picture);
     plan::HeiSyoDraw(view, picture);
     plan::HeiKasDraw(view, picture);
-    Text1 = river;
-    Text2 = distanceText;
-    Text3 = numbers::Format(std::floor(double(width) * 1000) / 1000, "#####0.000");
+    shownRiver = river;
+    shownDistance = distanceText;
+    shownWidth = numbers::Format(std::floor(double(width) * 1000) / 1000, "#####0.000");
     if (shown)
         shown();
 }
@@ -70,14 +70,14 @@ void PlanViewer::Disp()
 PlanViewer::Step PlanViewer::step(bool up)
 {
     // The section shown is at the place typed, not only at its exact double: it is passed over.
-    const store::DistanceWindow here = store::WindowAt(numbers::Val(Text2));
+    const store::DistanceWindow here = store::WindowAt(numbers::Val(shownDistance));
     const jet::Value next = work_().scalar(std::string("SELECT TOP 1 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 距離標 ") +
                                                (up ? ">" : "<") + " ? AND 情報管理フラグ = ? ORDER BY 距離標 " + (up ? "ASC" : "DESC"),
-                                           {Text1, up ? here.high : here.low, StretchOf(kind_).flag});
+                                           {shownRiver, up ? here.high : here.low, StretchOf(kind_).flag});
     if (next.isNull())
         return Step::AtEnd;
     const std::string d = numbers::SingleText(next.toSingle());
-    Read(Text1, d);
+    Read(shownRiver, d);
     if (!HasTarget())
         return Step::NotFound;
     refreshKyori = d;

@@ -35,7 +35,7 @@ public:
 
     // Fm9_Disp / Fm30_Disp: the picture and the three texts.
     surface::DisplayList picture;
-    std::string Text1, Text2, Text3;
+    std::string shownRiver, shownDistance, shownWidth;
     void Disp();
     // Called after every Disp, so that an open window repaints.
     std::function<void()> shown;

@@ -63,9 +63,9 @@ TEST_F(PlanViews, AoBaAtFiveKilometres)
     EXPECT_NEAR(5466.67, rows[1].b.y, 0.1);
     // Structures at 3.0, 5.0 and 7.0 km, dotted.
     EXPECT_EQ(3, std::count_if(lines.begin(), lines.end(), [](const surface::Line& l) { return l.pen.style == surface::LineStyle::Dot; }));
-    EXPECT_EQ("青葉川", planned->Text1);
-    EXPECT_EQ("5.0", planned->Text2);
-    EXPECT_EQ("123.456", planned->Text3);
+    EXPECT_EQ("青葉川", planned->shownRiver);
+    EXPECT_EQ("5.0", planned->shownDistance);
+    EXPECT_EQ("123.456", planned->shownWidth);
 }
 
 TEST_F(PlanViews, TargetsStepsAndEnds)
@@ -75,11 +75,11 @@ TEST_F(PlanViews, TargetsStepsAndEnds)
     ASSERT_TRUE(planned->HasTarget());
     EXPECT_NEAR(5.0, planned->view.PlanSectionList[planned->view.PlanTargetIndex].Kyori, 1e-6);
     planned->Disp();
-    EXPECT_EQ("5.3", planned->Text2);
+    EXPECT_EQ("5.3", planned->shownDistance);
     EXPECT_EQ(PlanViewer::Step::Moved, planned->StepUp()); // from 5.3, not 5.0
-    EXPECT_EQ("5.5", planned->Text2);
+    EXPECT_EQ("5.5", planned->shownDistance);
     EXPECT_EQ(PlanViewer::Step::Moved, planned->StepDown());
-    EXPECT_EQ("5", planned->Text2);
+    EXPECT_EQ("5", planned->shownDistance);
 
     planned->Read(fixture::kMainRiver, "10");
     planned->Disp();
@@ -112,7 +112,7 @@ TEST_F(PlanViews, DistancesAFloatCannotHoldAreTheirOwnPlaces)
     EXPECT_FLOAT_EQ(9.6f, float(planned->view.PlanSectionList[planned->view.PlanTargetIndex].Kyori));
     planned->Disp();
     EXPECT_EQ(PlanViewer::Step::Moved, planned->StepUp());
-    EXPECT_EQ("10", planned->Text2);
+    EXPECT_EQ("10", planned->shownDistance);
 
     struct Step {
         bool up;
@@ -122,7 +122,7 @@ TEST_F(PlanViews, DistancesAFloatCannotHoldAreTheirOwnPlaces)
     planned->Disp();
     for (const Step& s : {Step{false, "9.4"}, Step{false, "8.5"}, Step{true, "9.4"}, Step{true, "9.6"}}) {
         EXPECT_EQ(PlanViewer::Step::Moved, s.up ? planned->StepUp() : planned->StepDown()) << s.to;
-        EXPECT_EQ(s.to, planned->Text2);
+        EXPECT_EQ(s.to, planned->shownDistance);
         EXPECT_FLOAT_EQ(std::stof(s.to), float(planned->view.PlanSectionList[planned->view.PlanTargetIndex].Kyori)) << s.to;
     }
 }

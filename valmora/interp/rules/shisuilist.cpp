@@ -14,7 +14,7 @@ bool FormShisuiListRules::Search()
     return found;
 }
 
-void FormShisuiListRules::SetList() { List1 = shisui::ListLines(index_()); }
+void FormShisuiListRules::SetList() { lines = shisui::ListLines(index_()); }
 
 FormShisuiListRules::Choice FormShisuiListRules::Select(int listIndex)
 {

@@ -24,7 +24,7 @@ public:
     // SetList: the list lines from the table; an empty table empties the list, so that no
     // point of an earlier search stays listed.
     void SetList();
-    std::vector<std::string> List1;
+    std::vector<std::string> lines;
 
     // 選択 on a list position (−1 when none is selected). NoSelection and NotFound have
     // shown their warning; Chosen keeps the point for ChangeShisuiValue.

@@ -46,9 +46,9 @@ bool FormShisuiSetRules::Display(const shisui::ChosenPoint& chosen)
     load();
     fit();
     draw();
-    Text1 = point.river;
-    Text2 = numbers::Text(point.kyori);
-    Text3 = point.bank == 'L' ? "左岸" : "右岸";
+    shownRiver = point.river;
+    shownDistance = numbers::Text(point.kyori);
+    shownBank = point.bank == 'L' ? "左岸" : "右岸";
     setOptions();
     return true;
 }
@@ -162,17 +162,17 @@ void FormShisuiSetRules::setOptions()
 {
     options = {};
     if (point.kind == 'S') {
-        options.Frame1 = true;
-        options.Option1 = point.shisui;
-        options.Option2 = !point.shisui;
+        options.upstreamSide = true;
+        options.upstreamDeadZone = point.shisui;
+        options.upstreamNoDeadZone = !point.shisui;
     } else {
-        options.Frame2 = true;
-        options.Option3 = point.shisui;
-        options.Option4 = !point.shisui;
+        options.downstreamSide = true;
+        options.downstreamDeadZone = point.shisui;
+        options.downstreamNoDeadZone = !point.shisui;
     }
 }
 
-bool FormShisuiSetRules::Command1(bool newState)
+bool FormShisuiSetRules::Apply(bool newState)
 {
     if (newState == point.shisui)
         return false;

@@ -35,18 +35,19 @@ public:
     double ShisuiSetScale = 0; // world units per twip
 
     surface::DisplayList picture;
-    std::string Text1, Text2, Text3;
+    std::string shownRiver, shownDistance, shownBank;
 
-    // The two frames: 上流側 (Option1 / Option2) for a contraction, 下流側 (Option3 / Option4)
-    // for an expansion; only the point's own frame is enabled.
+    // The two frames, each with a dead zone's option and its opposite: 上流側 for a
+    // contraction, 下流側 for an expansion; only the point's own frame is enabled.
     struct Options {
-        bool Frame1 = false, Frame2 = false;
-        bool Option1 = false, Option2 = false, Option3 = false, Option4 = false;
+        bool upstreamSide = false, downstreamSide = false;
+        bool upstreamDeadZone = false, upstreamNoDeadZone = false;
+        bool downstreamDeadZone = false, downstreamNoDeadZone = false;
     } options;
 
-    // 設定 with the chosen state (Option1 or Option3 selected): false when it equals the
+    // 設定 with the chosen state (a dead zone's option selected): false when it equals the
     // point's, and nothing happens; else the zone is switched and the list refilled.
-    bool Command1(bool newState);
+    bool Apply(bool newState);
 
     // The red ray's end in picture units, none when it has no direction.
     std::optional<surface::Point> RayEnd() const;

@@ -47,22 +47,22 @@ TEST_F(ShisuiViews, SwitchingAContractionOnReachesTheOutputTableAndTheSectionFil
 
     msg::ScriptedMessages boxes;
     ASSERT_TRUE(list.Search());
-    ASSERT_EQ(2u, list.List1.size());
-    EXPECT_NE(std::string::npos, list.List1[0].find("拡"));
-    EXPECT_NE(std::string::npos, list.List1[1].find("縮"));
+    ASSERT_EQ(2u, list.lines.size());
+    EXPECT_NE(std::string::npos, list.lines[0].find("拡"));
+    EXPECT_NE(std::string::npos, list.lines[1].find("縮"));
     EXPECT_EQ(0, index->scalar("SELECT レコード番号 FROM 急拡急縮地点テーブル WHERE 急拡縮 = 'K'").toInt());
     EXPECT_EQ(1, index->scalar("SELECT レコード番号 FROM 急拡急縮地点テーブル WHERE 急拡縮 = 'S'").toInt());
 
     ASSERT_EQ(FormShisuiListRules::Choice::Chosen, list.Select(1));
     ASSERT_TRUE(view.Display(*list.Chosen()));
-    EXPECT_TRUE(view.options.Frame1);
-    EXPECT_FALSE(view.options.Frame2);
-    EXPECT_TRUE(view.options.Option2); // 死水域にしない
-    EXPECT_FALSE(view.Command1(false)); // unchanged: nothing happens
+    EXPECT_TRUE(view.options.upstreamSide);
+    EXPECT_FALSE(view.options.downstreamSide);
+    EXPECT_TRUE(view.options.upstreamNoDeadZone); // 死水域にしない
+    EXPECT_FALSE(view.Apply(false)); // unchanged: nothing happens
     EXPECT_EQ(0, leftSetting(3));
-    ASSERT_TRUE(view.Command1(true));
+    ASSERT_TRUE(view.Apply(true));
     EXPECT_EQ(1, leftSetting(3));
-    EXPECT_EQ("曲川                  0.40   左岸     縮     ○", list.List1[1]);
+    EXPECT_EQ("曲川                  0.40   左岸     縮     ○", list.lines[1]);
     EXPECT_TRUE(boxes.shown().empty());
 
     // The next save: the output table and the section file that RUVANE.INP names carry it;
@@ -111,9 +111,9 @@ TEST_F(ShisuiViews, TheRayContinuesTheNeighboursBankLineTurnedByTheZonesAngle)
     }
     // Y decides the scale (0.4 km high, 0.3 wide): 90 % of the picture's height.
     EXPECT_NEAR(0.4 / (FormShisuiSetRules::kPicHeight * 0.9), view.ShisuiSetScale, 1e-12);
-    EXPECT_EQ("直川", view.Text1);
-    EXPECT_EQ("0.2", view.Text2);
-    EXPECT_EQ("右岸", view.Text3);
+    EXPECT_EQ("直川", view.shownRiver);
+    EXPECT_EQ("0.2", view.shownDistance);
+    EXPECT_EQ("右岸", view.shownBank);
 }
 
 TEST_F(ShisuiViews, FiveSectionsEachSideJoinedAcrossThePointWithCutLabels)
@@ -135,7 +135,7 @@ TEST_F(ShisuiViews, FiveSectionsEachSideJoinedAcrossThePointWithCutLabels)
         labels.push_back(t.text);
     EXPECT_EQ((std::vector<std::string>{"13", "12.8", "12.6", "12.34", "12.2", "12", "11.8", "11.6", "11.4"}), labels);
     EXPECT_DOUBLE_EQ((13.0 - 11.4) * 10 / (FormShisuiSetRules::kPicWidth * 0.9), view.ShisuiSetScale);
-    EXPECT_TRUE(view.options.Frame2 && view.options.Option3 && !view.options.Frame1);
+    EXPECT_TRUE(view.options.downstreamSide && view.options.downstreamDeadZone && !view.options.upstreamSide);
     // The point's own section is the wide one.
     int wide = 0;
     for (const auto& l : lines)
@@ -167,5 +167,5 @@ TEST_F(ShisuiViews, ChoosingWarnsWithoutASelectionAndWhenTheSectionIsGone)
     // A search that finds no coordinate rows empties the list it had filled.
     work->execute("DELETE FROM 計画河道断面テーブル");
     EXPECT_FALSE(list.Search());
-    EXPECT_TRUE(list.List1.empty());
+    EXPECT_TRUE(list.lines.empty());
 }

@@ -139,7 +139,7 @@ int fdlgSyaryuRules::Data7312Dat_Seek2()
     try {
         while (files::ReadLine(in, line)) {
             if (++lineNo == 1) {
-                Label1 = cp932::toUtf8(line);
+                title = cp932::toUtf8(line);
                 continue;
             }
             std::vector<jet::Value> values = {text::Trim(field(line, 1, 19), text::Whitespace)};

@@ -23,7 +23,7 @@ public:
         float km = 0;
         std::array<std::string, 4> cells; // 河川名, 距離標(km), フルード数, 内挿断面
     };
-    std::string Label1;
+    std::string title; // the result file's first line
     std::vector<Row> rows;
 
     // Loads the result file afresh and builds the list; false (after its message) when the

@@ -58,7 +58,7 @@ TEST_F(Syaryu, FourSectionsUpstreamAndTheirRemovalRestoreTheReach)
     msg::ScriptedMessages boxes;
     fdlgSyaryuRules dialog(*work, *result, SectionKind::Planned, path);
     ASSERT_TRUE(dialog.ShowModal());
-    EXPECT_EQ(dialog.Label1, "不等流 テスト");
+    EXPECT_EQ(dialog.title, "不等流 テスト");
     EXPECT_EQ(count(*result, "Data7312テーブル"), 4) << "every field bound, the quote included";
     ASSERT_EQ(dialog.rows.size(), 1u);
     EXPECT_EQ(dialog.rows[0].cells, (std::array<std::string, 4>{river, "    10.000", "     0.950", "×"}));

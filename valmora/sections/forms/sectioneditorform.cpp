@@ -184,8 +184,8 @@ void SectionPanelView::Show(const Panel& p)
     Label4->setText(QString::fromStdString(p.distance));
     for (std::size_t i = 0; i < Text1.size(); ++i)
         if (Text1[i])
-            Text1[i]->setText(QString::fromStdString(p.text1[i]));
-    Text2->setText(QString::fromStdString(p.text2));
+            Text1[i]->setText(QString::fromStdString(p.attributes[i]));
+    Text2->setText(QString::fromStdString(p.interval));
     if (Text6)
         Text6->setText(QString::fromStdString(p.area));
     for (std::size_t side = 0; side < 2; ++side) {
@@ -239,7 +239,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
             continue;
         const int index = int(i);
         connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-            rules_.panel.text1[std::size_t(index)] = text.toStdString();
+            rules_.panel.attributes[std::size_t(index)] = text.toStdString();
             rules_.PanelEdited();
         });
         connect(edit, &QLineEdit::returnPressed, this, [this, index] {
@@ -248,7 +248,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         });
     }
     connect(Text2, &QLineEdit::textEdited, this, [this](const QString& text) {
-        rules_.panel.text2 = text.toStdString();
+        rules_.panel.interval = text.toStdString();
         rules_.PanelEdited();
     });
     for (int side = 0; side < 2; ++side)

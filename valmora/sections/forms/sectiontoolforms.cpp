@@ -147,9 +147,9 @@ void CoordinateGridForm::Show()
             Grid1->setItem(r, c,
                            new QTableWidgetItem(QString::fromStdString(rules_.rows[std::size_t(r)][std::size_t(c)])));
     Combo1->setCurrentIndex(Combo1->findText(QString::fromStdString(rules_.comboText)));
-    Text1->setText(QString::fromStdString(rules_.text1));
-    Text2->setText(QString::fromStdString(rules_.text2));
-    Text3->setText(QString::fromStdString(rules_.text3));
+    Text1->setText(QString::fromStdString(rules_.distanceText));
+    Text2->setText(QString::fromStdString(rules_.heightText));
+    Text3->setText(QString::fromStdString(rules_.roughnessText));
     showSelection();
     filling_ = false;
 }
@@ -168,9 +168,9 @@ void CoordinateGridForm::showSelection()
 void CoordinateGridForm::pull()
 {
     rules_.comboText = Combo1->currentText().toStdString();
-    rules_.text1 = Text1->text().toStdString();
-    rules_.text2 = Text2->text().toStdString();
-    rules_.text3 = Text3->text().toStdString();
+    rules_.distanceText = Text1->text().toStdString();
+    rules_.heightText = Text2->text().toStdString();
+    rules_.roughnessText = Text3->text().toStdString();
 }
 
 void CoordinateGridForm::run(const std::function<void()>& command)

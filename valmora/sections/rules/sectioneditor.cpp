@@ -38,7 +38,7 @@ std::optional<MasterRow> firstRow(jet::Database& db, const std::string& sql, con
 SectionEditor::SectionEditor(SectionKind kind, SectionsState& sections, ShellState& shell, SectionDatabases databases)
     : kind_(kind), sections_(sections), shell_(shell), db_(std::move(databases))
 {
-    panel.text1.assign(PanelSize(kind), "");
+    panel.attributes.assign(PanelSize(kind), "");
 }
 
 void SectionEditor::refillScratch(jet::Database& work, jet::Database& result)
@@ -129,7 +129,7 @@ bool SectionEditor::WaterLineKey(int index)
 {
     if (index != 1)
         return false;
-    const std::string text = numbers::EmptyToZero(panel.text1[1]);
+    const std::string text = numbers::EmptyToZero(panel.attributes[1]);
     if (!numbers::IsNumeric(text))
         return false;
     Section().waterLine = numbers::Val(text);
@@ -144,9 +144,9 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
-            if (panel.text2 != stored_.text2)
+            if (panel.interval != stored_.interval)
                 work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                             {numbers::Val(panel.text2), id, sectionkind::ToFlag(kind_)});
+                             {numbers::Val(panel.interval), id, sectionkind::ToFlag(kind_)});
             std::string sets;
             std::vector<jet::Value> values;
             auto set = [&](const std::string& column, const jet::Value& value) {
@@ -154,8 +154,8 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                 values.push_back(value);
             };
             for (const auto& f : PanelFields(kind_)) {
-                const std::string& text = panel.text1[std::size_t(f.index)];
-                if (f.saved && text != stored_.text1[std::size_t(f.index)])
+                const std::string& text = panel.attributes[std::size_t(f.index)];
+                if (f.saved && text != stored_.attributes[std::size_t(f.index)])
                     set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(numbers::Val(text)));
             }
             if (kind_ == SectionKind::Present) {
@@ -226,7 +226,7 @@ bool SectionEditor::Refresh()
     OpenSection now = s;
     loadGeometry(work, s.recordId, (*row)["支流名"].toString(), (*row)["距離標"].toSingle(), now);
     row.reset();
-    const bool samePanel = fresh.text1 == stored_.text1 && fresh.text2 == stored_.text2 && fresh.structure == stored_.structure;
+    const bool samePanel = fresh.attributes == stored_.attributes && fresh.interval == stored_.interval && fresh.structure == stored_.structure;
     auto samePoint = [](const SectionPoint& a, const SectionPoint& b) {
         return a.code == b.code && a.distance == b.distance && a.height == b.height && a.roughness == b.roughness;
     };
@@ -249,9 +249,9 @@ bool SectionEditor::Refresh()
         if (shown == was)
             shown = now;
     };
-    for (std::size_t i = 0; i < panel.text1.size() && i < fresh.text1.size(); ++i)
-        take(panel.text1[i], before.text1[i], fresh.text1[i]);
-    take(panel.text2, before.text2, fresh.text2);
+    for (std::size_t i = 0; i < panel.attributes.size() && i < fresh.attributes.size(); ++i)
+        take(panel.attributes[i], before.attributes[i], fresh.attributes[i]);
+    take(panel.interval, before.interval, fresh.interval);
     for (std::size_t side = 0; side < 2; ++side)
         take(panel.structure[side], before.structure[side], fresh.structure[side]);
     if (!Section().panelChanged)
@@ -491,7 +491,7 @@ DeleteResult SectionEditor::Delete()
 void SectionEditor::ComputeArea()
 {
     const int levelIndex = kind_ == SectionKind::Planned ? 1 : 20; // 計画高水位
-    if (auto text = AreaText(Section().points, panel.text1.at(std::size_t(levelIndex))))
+    if (auto text = AreaText(Section().points, panel.attributes.at(std::size_t(levelIndex))))
         panel.area = *text;
 }
 

@@ -95,10 +95,10 @@ TEST_F(SectionEditorTest, LoadFillsTheScratchCopyThePanelAndTheState)
     const float bed = fixture::mainBed(5.0f) - 0.2f;
     EXPECT_EQ(present->panel.river, fixture::kMainRiver);
     EXPECT_EQ(present->panel.distance, "5");
-    EXPECT_EQ(present->panel.text2, "1000.000");
-    EXPECT_EQ(present->panel.text1[4], numbers::Format(bed, "#####0.000"));
-    EXPECT_EQ(present->panel.text1[16], "2010");
-    EXPECT_EQ(present->panel.text1[19], "0"); // the fixture's piles lie 0.1 apart
+    EXPECT_EQ(present->panel.interval, "1000.000");
+    EXPECT_EQ(present->panel.attributes[4], numbers::Format(bed, "#####0.000"));
+    EXPECT_EQ(present->panel.attributes[16], "2010");
+    EXPECT_EQ(present->panel.attributes[19], "0"); // the fixture's piles lie 0.1 apart
     EXPECT_EQ(present->panel.structure[0], "土");
     EXPECT_DOUBLE_EQ(s.waterLine, work->scalar("SELECT 計画高水位 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toDouble());
     ASSERT_EQ(s.points.size(), 8u);
@@ -110,8 +110,8 @@ TEST_F(SectionEditorTest, LoadFillsTheScratchCopyThePanelAndTheState)
     // A pile a fraction of a metre left of the origin stands at 0, not "-0".
     work->execute("UPDATE 現況河道断面テーブル SET [左岸杭座標(X)] = -0.3, [右岸杭座標(X)] = -2.6 WHERE レコード情報 = ?", {id});
     present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
-    EXPECT_EQ(present->panel.text1[17], "0");
-    EXPECT_EQ(present->panel.text1[18], "-3");
+    EXPECT_EQ(present->panel.attributes[17], "0");
+    EXPECT_EQ(present->panel.attributes[18], "-3");
 }
 
 // A bed slope shows its digits (1/800 never reads 0.001), and an untouched slope is not
@@ -127,11 +127,11 @@ TEST_F(SectionEditorTest, ASlopeShowsWhatIsStored)
     for (const auto& [slope, shown] : cases) {
         work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = ? WHERE レコード情報 = ?", {slope, id});
         present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
-        EXPECT_EQ(present->panel.text1[5], shown) << slope;
+        EXPECT_EQ(present->panel.attributes[5], shown) << slope;
     }
     work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = ? WHERE レコード情報 = ?", {1.0 / 1200, id});
     present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
-    present->panel.text1[4] = "7.5";
+    present->panel.attributes[4] = "7.5";
     present->PanelEdited();
     ASSERT_EQ(present->Save(), SaveResult::Saved);
     EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床勾配 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(),
@@ -243,13 +243,13 @@ TEST_F(SectionEditorTest, PanelCheckCoversEveryNumericField)
                           Case{SectionKind::Planned, 20, "w", "計画堤防天端幅 数値チェックエラー"},
                           Case{SectionKind::Planned, -1, "w", "区間距離 数値チェックエラー"}}) {
         Panel panel;
-        panel.text1.assign(PanelSize(c.kind), "1.0");
-        (c.index < 0 ? panel.text2 : panel.text1[std::size_t(c.index)]) = c.text;
+        panel.attributes.assign(PanelSize(c.kind), "1.0");
+        (c.index < 0 ? panel.interval : panel.attributes[std::size_t(c.index)]) = c.text;
         EXPECT_EQ(PanelCheckMessage(c.kind, panel), c.message) << c.index << " " << c.text;
     }
     // The first failing field wins.
     Panel panel;
-    panel.text1.assign(24, "a");
+    panel.attributes.assign(24, "a");
     EXPECT_EQ(PanelCheckMessage(SectionKind::Present, panel), "現況計算水位 数値チェックエラー");
 }
 
@@ -268,8 +268,8 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     const std::string otherMaster = othersOf("河川マスターテーブル", id);
 
     // A panel edit and a point edit in the scratch copy (one point dropped, one raised).
-    present->panel.text1[4] = "7.5";
-    present->panel.text2 = "987.5";
+    present->panel.attributes[4] = "7.5";
+    present->panel.interval = "987.5";
     present->panel.structure[1] = "ブロック";
     present->PanelEdited();
     result->execute("DELETE FROM 現況横断面図座標テーブル WHERE レコード情報 = ? AND 順序 = 7", {id});
@@ -298,7 +298,7 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     // Re-read: flags clear, the area result kept, the raised point shown.
     EXPECT_FALSE(present->Changed());
     EXPECT_EQ(present->panel.area, "123.4");
-    EXPECT_EQ(present->panel.text1[4], "7.500");
+    EXPECT_EQ(present->panel.attributes[4], "7.500");
     EXPECT_EQ(present->Section().points.size(), 7u);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(present->Save(), SaveResult::NothingChanged);
@@ -309,7 +309,7 @@ TEST_F(SectionEditorTest, FailedSaveLeavesTheWorkDatabaseAsItWasAndTheFlagsSet)
     msg::ScriptedMessages boxes;
     present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
     const std::int32_t id = present->Section().recordId;
-    present->panel.text1[4] = "7.5";
+    present->panel.attributes[4] = "7.5";
     present->PanelEdited();
     present->Section().pointsChanged = true;
     // Every point INSERT fails, after the section's points were deleted.
@@ -334,7 +334,7 @@ TEST_F(SectionEditorTest, SaveStopsOnAFailedCheckAndTheQuestionKeepsTheSection)
     addSection(9001, 1.0f, 0);
     addSection(9002, 2.0f, 1000);
     present->Read(kRiver, "1.0", ReadFlag::Fresh);
-    present->panel.text1[4] = "1.5m";
+    present->panel.attributes[4] = "1.5m";
     present->PanelEdited();
     present->Section().pointsChanged = true;
     EXPECT_EQ(present->Save(), SaveResult::CheckFailed);
@@ -421,27 +421,27 @@ TEST_F(SectionEditorTest, RevertCancelAndCloseKeepWhatEachPromises)
     auto edit = [&] {
         result->execute("UPDATE 現況横断面図座標テーブル SET 高さ = 高さ + 1 WHERE レコード情報 = 9001");
         present->Section().pointsChanged = true;
-        present->panel.text1[4] = "2.5";
+        present->panel.attributes[4] = "2.5";
         present->PanelEdited();
     };
     // 断面戻す: the stored points come back; the panel edit stays, still to be saved.
     edit();
     present->Revert();
     EXPECT_DOUBLE_EQ(present->Section().points[1].height, 0);
-    EXPECT_EQ(present->panel.text1[4], "2.5");
+    EXPECT_EQ(present->panel.attributes[4], "2.5");
     EXPECT_TRUE(present->Section().panelChanged);
     EXPECT_FALSE(present->Section().pointsChanged);
     // キャンセル: points and panel as stored, no question.
     edit();
     present->Cancel();
     EXPECT_DOUBLE_EQ(present->Section().points[1].height, 0);
-    EXPECT_EQ(present->panel.text1[4], "");
+    EXPECT_EQ(present->panel.attributes[4], "");
     EXPECT_FALSE(present->Changed());
     EXPECT_TRUE(boxes.shown().empty());
     // 閉じる answered Yes with a failing field stays open with its changes.
     state.OpenViewFlags = 0x3;
     edit();
-    present->panel.text1[4] = "x";
+    present->panel.attributes[4] = "x";
     boxes.answer(msg::Yes);
     EXPECT_FALSE(present->Close());
     EXPECT_EQ(boxes.last().prompt, "現況河床高 数値チェックエラー");
@@ -465,8 +465,8 @@ TEST_F(SectionEditorTest, ANewDocumentShowsItsOwnSectionOrClosesTheEditor)
     auto openEdited = [&] {
         state.OpenViewFlags = 0x3;
         present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
-        present->panel.text2 = "777";
-        present->panel.text1[4] = "1.5";
+        present->panel.interval = "777";
+        present->panel.attributes[4] = "1.5";
         present->PanelEdited();
         present->Section().pointsChanged = true;
         state.SectionEditMode = 2; // a bed raise under way
@@ -479,8 +479,8 @@ TEST_F(SectionEditorTest, ANewDocumentShowsItsOwnSectionOrClosesTheEditor)
     ASSERT_TRUE(present->ShowNewDocument());
     EXPECT_EQ(present->Section().recordId, id);
     EXPECT_EQ(present->panel.distance, "5");
-    EXPECT_EQ(present->panel.text2, "500.000");
-    EXPECT_EQ(present->panel.text1[4], numbers::Format(fixture::mainBed(5.0f), "#####0.000"));
+    EXPECT_EQ(present->panel.interval, "500.000");
+    EXPECT_EQ(present->panel.attributes[4], numbers::Format(fixture::mainBed(5.0f), "#####0.000"));
     EXPECT_FALSE(present->Changed());
     EXPECT_EQ(state.SectionEditMode, -1);
     EXPECT_EQ(state.OpenViewFlags, 0x3);
@@ -571,7 +571,7 @@ TEST_F(SectionEditorTest, AreaUsesEachKindsHighWaterField)
         // The 40 m trough at 3.5 m: two wedges of 15.3125 and the 20 m bed.
         editor->ComputeArea();
         EXPECT_EQ(editor->panel.area, "100.625");
-        editor->panel.text1[editor == planned.get() ? 1 : 20] = "x";
+        editor->panel.attributes[editor == planned.get() ? 1 : 20] = "x";
         editor->ComputeArea();
         EXPECT_EQ(editor->panel.area, "100.625");
     }

@@ -37,9 +37,9 @@ std::int32_t CoordinateGrid::gridBit() const { return planned() ? 0x2000 : 0x400
 void CoordinateGrid::clearFields()
 {
     comboText.clear();
-    text1.clear();
-    text2.clear();
-    text3.clear();
+    distanceText.clear();
+    heightText.clear();
+    roughnessText.clear();
 }
 
 void CoordinateGrid::resize(int count) { rows.resize(std::size_t(std::max(count, kMinRows))); }
@@ -94,9 +94,9 @@ void CoordinateGrid::Select(int row)
         const GridRow& r = rows[std::size_t(row)];
         const double code = numbers::Val(r[0]);
         comboText = CodeItems()[code >= 0 && code <= 4 && code == std::floor(code) ? std::size_t(code) : 0];
-        text1 = fixed3(numbers::Val(r[1]));
-        text2 = fixed3(numbers::Val(r[2]));
-        text3 = basString2::Format10Col5(numbers::Val(r[3]));
+        distanceText = fixed3(numbers::Val(r[1]));
+        heightText = fixed3(numbers::Val(r[2]));
+        roughnessText = basString2::Format10Col5(numbers::Val(r[3]));
     } else if (selRow == -1) {
         clearFields();
     }
@@ -111,10 +111,10 @@ bool CoordinateGrid::Check()
             msg::box(text, msg::Exclamation, std::string("警告"));
         return false;
     };
-    if (!planned() && basString2::IsEmptyText(text1) && basString2::IsEmptyText(text2) &&
-        basString2::IsEmptyText(text3) && basString2::IsEmptyText(comboText))
+    if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
+        basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    for (const auto& [text, name] : {std::pair{&text1, "距離"}, std::pair{&text2, "高さ"}}) {
+    for (const auto& [text, name] : {std::pair{&distanceText, "距離"}, std::pair{&heightText, "高さ"}}) {
         const std::string number = numbers::EmptyToZero(*text);
         if (!numbers::IsNumeric(number))
             return fail(std::string(name) + " 数値チェックエラー");
@@ -124,7 +124,7 @@ bool CoordinateGrid::Check()
             return fail(message);
     }
     // The planned grid wants the roughness typed; the present one takes an empty field as 0.
-    const std::string roughness = planned() ? text3 : numbers::EmptyToZero(text3);
+    const std::string roughness = planned() ? roughnessText : numbers::EmptyToZero(roughnessText);
     if (!numbers::IsNumeric(roughness))
         return fail("粗度係数 数値チェックエラー");
     const double value = numbers::Val(roughness);
@@ -144,9 +144,9 @@ void CoordinateGrid::Update()
     const auto item = std::find(items.begin(), items.end(), comboText);
     if (item != items.end())
         r[0] = std::to_string(item - items.begin());
-    r[1] = fixed3(numbers::Val(text1));
-    r[2] = fixed3(numbers::Val(text2));
-    r[3] = basString2::Format10Col5(numbers::Val(text3));
+    r[1] = fixed3(numbers::Val(distanceText));
+    r[2] = fixed3(numbers::Val(heightText));
+    r[3] = basString2::Format10Col5(numbers::Val(roughnessText));
     changed = true;
 }
 

@@ -53,7 +53,7 @@ public:
     int pointCount = 0;
     int selRow = -1;
     // The edit fields: the code list's text, 距離, 高さ, 粗度係数.
-    std::string comboText, text1, text2, text3;
+    std::string comboText, distanceText, heightText, roughnessText;
     // The last accepted distance percentage [0] and height shift [1].
     std::array<double, 2> lastBulk{0, 0};
     // The grid changed since it was read.

@@ -51,8 +51,8 @@ TEST_F(GridTest, OpensOnTheScratchRowsAndClosesInGridOrder)
     // Row 1 moves to 45 m: the grid keeps its place, not the order of 距離.
     grid->Select(1);
     EXPECT_EQ(grid->comboText, "2低水路開始");
-    EXPECT_EQ(grid->text1, "10.000");
-    grid->text1 = "45";
+    EXPECT_EQ(grid->distanceText, "10.000");
+    grid->distanceText = "45";
     grid->comboText = "0不明";
     grid->Update();
     EXPECT_TRUE(grid->changed);
@@ -71,7 +71,7 @@ TEST_F(GridTest, OpensOnTheScratchRowsAndClosesInGridOrder)
     EXPECT_EQ(column(1), (std::vector<std::string>{"45.000", "20.000", "30.000", "40.000", "40.000"}));
     // A click below the points with no row selected clears the fields.
     grid->Select(7);
-    EXPECT_TRUE(grid->text1.empty());
+    EXPECT_TRUE(grid->distanceText.empty());
 
     ASSERT_TRUE(grid->Close());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
@@ -125,9 +125,9 @@ TEST_F(GridTest, EditFieldChecks)
         msg::ScriptedMessages boxes;
         CoordinateGrid g(c.planned ? *planned : *present, [this]() -> jet::Database& { return *index; });
         g.comboText = c.code;
-        g.text1 = c.distance;
-        g.text2 = c.height;
-        g.text3 = c.roughness;
+        g.distanceText = c.distance;
+        g.heightText = c.height;
+        g.roughnessText = c.roughness;
         EXPECT_EQ(g.Check(), !*c.message) << c.roughness << " " << c.distance;
         if (*c.message) {
             EXPECT_EQ(boxes.last().prompt, c.message);
@@ -141,7 +141,7 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     msg::ScriptedMessages boxes;
     open();
     grid->Select(2);
-    grid->text1 = "54321.123";
+    grid->distanceText = "54321.123";
     grid->Update();
     grid->ScaleDistances(100);
     EXPECT_EQ(column(1), (std::vector<std::string>{"0.000", "10.000", "54321.123", "30.000", "40.000"}));
@@ -183,7 +183,7 @@ TEST_F(GridTest, FailedCloseLeavesTheScratchRowsAndKeepsTheGridOpen)
     open();
     const auto before = scratchRows(9001);
     grid->Select(0);
-    grid->text2 = "3";
+    grid->heightText = "3";
     grid->Update();
     result->execute("CREATE TRIGGER refuse BEFORE INSERT ON 現況横断面図座標テーブル WHEN NEW.順序 = 3 "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");

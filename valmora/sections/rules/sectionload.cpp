@@ -178,23 +178,23 @@ std::optional<jet::Recordset> SectionRow(jet::Database& db, SectionKind kind, st
 Panel PanelFromRow(SectionKind kind, jet::Recordset& row, const Panel& previous)
 {
     Panel p = previous;
-    p.text1.assign(PanelSize(kind), "");
+    p.attributes.assign(PanelSize(kind), "");
     p.river = row["支流名"].toString();
     p.distance = numbers::SingleText(row["距離標"].toSingle());
     for (const auto& f : PanelFields(kind))
-        p.text1[std::size_t(f.index)] = fieldText(row[f.column], f.format);
+        p.attributes[std::size_t(f.index)] = fieldText(row[f.column], f.format);
     const std::size_t pileIndex = kind == SectionKind::Present ? 19 : 18;
     const jet::Value lx = row["左岸杭座標(X)"], ly = row["左岸杭座標(Y)"], rx = row["右岸杭座標(X)"], ry = row["右岸杭座標(Y)"];
     if (!lx.isNull() && !ly.isNull() && !rx.isNull() && !ry.isNull())
-        p.text1[pileIndex] =
+        p.attributes[pileIndex] =
             numbers::Format(std::hypot(rx.toDouble() - lx.toDouble(), ry.toDouble() - ly.toDouble()), "#########0");
     else
-        p.text1[pileIndex] = previous.text1.size() > pileIndex ? previous.text1[pileIndex] : "";
+        p.attributes[pileIndex] = previous.attributes.size() > pileIndex ? previous.attributes[pileIndex] : "";
     if (kind == SectionKind::Present) {
         p.structure[0] = KouzouText(row["現況左岸構造区分"].toLong());
         p.structure[1] = KouzouText(row["現況右岸構造区分"].toLong());
     }
-    p.text2 = fieldText(row["区間距離"], FieldFormat::Real);
+    p.interval = fieldText(row["区間距離"], FieldFormat::Real);
     p.area.clear();
     return p;
 }

@@ -64,7 +64,7 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
 {
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
-            const std::string& text = index < 0 ? panel.text2 : panel.text1.at(std::size_t(index));
+            const std::string& text = index < 0 ? panel.interval : panel.attributes.at(std::size_t(index));
             const std::string number = numbers::EmptyToZero(text);
             if (!numbers::IsNumeric(number))
                 return std::string(check.field) + " 数値チェックエラー";

@@ -12,8 +12,8 @@
 namespace sections {
 
 struct Panel {
-    std::vector<std::string> text1;          // Text1(0) ... : 24 present, 21 planned
-    std::string text2;                       // 区間距離
+    std::vector<std::string> attributes;  // by field index: 24 present, 21 planned
+    std::string interval;                 // 区間距離
     std::array<std::string, 2> structure;    // 構造区分 left and right (present only)
     std::string river, distance;             // the header labels
     std::string deepest;                     // 最深河床高さ
@@ -24,7 +24,7 @@ struct Panel {
 enum class FieldFormat { Text, Real, Year, Whole, Slope };
 
 struct PanelField {
-    int index;          // Text1(index)
+    int index;          // of the attributes, the form's Text1(index)
     const char* column; // of the section table; "" for a field with no column of its own
     FieldFormat format;
     bool saved;         // written back by 保存
@@ -36,7 +36,7 @@ std::size_t PanelSize(SectionKind kind);
 // "<field> 数値チェックエラー" checks in order: the fields tested, the field name shown and
 // what the field's kind allows (every field goes into a Single column).
 struct PanelCheck {
-    std::vector<int> indexes; // Text1 indexes; -1 is 区間距離 (Text2)
+    std::vector<int> indexes; // attribute indexes; -1 is 区間距離
     const char* field;
     storedvalue::Range range = storedvalue::Range::Any();
 };

@@ -54,7 +54,7 @@ protected:
     void editAndSave()
     {
         present->Refresh(); // the editor's activation
-        present->panel.text1[4] = "7.5";
+        present->panel.attributes[4] = "7.5";
         present->PanelEdited();
         auto rows = present->ScratchRows();
         rows[0].height += 1;
@@ -74,8 +74,8 @@ protected:
         NaisoTool tool = naisoTool();
         ASSERT_TRUE(tool.Open({"現況河道断面テーブル", SectionKind::Present, "内挿断面－現況河道"}, fixture::kMainRiver,
                               present->panel.distance));
-        tool.Text1 = metres;
-        tool.Combo1 = "下流";
+        tool.offset = metres;
+        tool.direction = "下流";
         ASSERT_TRUE(tool.Command1_Click()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
     }
 };
@@ -85,11 +85,11 @@ protected:
 TEST_F(UnderneathTest, AnInterpolatedSectionsSplitOfTheShownSpacingSurvivesTheEditorsSave)
 {
     open("5.0");
-    ASSERT_EQ(present->panel.text2, "1000.000");
+    ASSERT_EQ(present->panel.interval, "1000.000");
     interpolateBelow("1");
     ASSERT_NEAR(span(), 1, 1e-3);
     EXPECT_TRUE(present->Refresh());
-    EXPECT_EQ(present->panel.text2, "1.000");
+    EXPECT_EQ(present->panel.interval, "1.000");
     editAndSave();
     EXPECT_NEAR(span(), 1, 1e-3);
 }
@@ -112,7 +112,7 @@ TEST_F(UnderneathTest, TheSupercriticalInsertionsSpacingSurvivesTheEditorsSave)
     ASSERT_FLOAT_EQ(span(), 200);
     editAndSave();
     EXPECT_FLOAT_EQ(span(), 200);
-    EXPECT_EQ(present->panel.text2, "200.000");
+    EXPECT_EQ(present->panel.interval, "200.000");
 }
 
 TEST_F(UnderneathTest, ABatchChangesHeightsShowInTheEditorAndSurviveItsSave)
@@ -156,7 +156,7 @@ TEST_F(UnderneathTest, AnInterpolatedSectionLeavesTheEditorsUnsavedExcavation)
     const double excavated = excavate();
     interpolateBelow("250");
     EXPECT_TRUE(present->Refresh());
-    EXPECT_EQ(present->panel.text2, "250.000");
+    EXPECT_EQ(present->panel.interval, "250.000");
     EXPECT_NEAR(present->Section().points[3].height, excavated, 1e-4);
     ASSERT_EQ(present->Save(), SaveResult::Saved);
     EXPECT_NEAR(storedHeights()[3], excavated, 1e-4);

@@ -11,7 +11,7 @@ namespace sections {
 SectionViewer::SectionViewer(SectionKind kind, SectionsState& sections, std::function<jet::Database&()> work)
     : kind_(kind), sections_(sections), work_(std::move(work))
 {
-    panel.text1.assign(PanelSize(kind), "");
+    panel.attributes.assign(PanelSize(kind), "");
 }
 
 void SectionViewer::Read(const std::string& river, const std::string& distanceText)

@@ -83,7 +83,7 @@ protected:
     {
         rules->chosenArchive = archive;
         FormInpCaseNoRules dialog;
-        dialog.Text1_Change(number);
+        dialog.CaseNumberChanged(number);
         return dialog.Ok(*rules);
     }
 

@@ -92,7 +92,7 @@ protected:
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         ASSERT_TRUE(save.Fm6_Disp());
-        save.Text1Changed(std::to_string(caseNo));
+        save.CaseNumberChanged(std::to_string(caseNo));
         ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
         comm->CaseSave();
     }
