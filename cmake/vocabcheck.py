@@ -18,6 +18,13 @@ SCRIPT_NOISE = re.compile(r'#[^\n]*|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 WORD = re.compile(r"[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+")
 GLOBAL_NAME = re.compile(r"g(?:int|lng|sng|dbl|str|bln|cls|col|db|obj|var)?[A-Z]\w*")
+# A control's word and its number: at the start of a name or after an underscore in either case,
+# capitalised after a lower-case letter or a digit (Text1Changed, mText1, text1, Command3_Click).
+CONTROLS = ("Text|Label|Combo|Command|Check|Option|Frame|Picture|Image|Shape|List|Grid|FlexGrid|SpinButton|"
+            "Spin|UpDown|Slider|HScroll|VScroll|Timer|Tab|SSTab|DBList|DBCombo|DBGrid|ListView|TreeView")
+NUMBERED_CONTROL = re.compile(
+    r"(?:(?:^|(?<=_))(?i:" + CONTROLS + r")|(?<=[a-z0-9])(?:" + CONTROLS + r"))\d+"
+)
 
 
 def read_spellings(glossary):
@@ -46,6 +53,29 @@ def read_global_names(glossary):
         text = f.read()
     section = re.search(r"^## Names with the `g` prefix\n(.*?)(?=^## )", text, re.S | re.M)
     return set(re.findall(r"`(g\w+)`", section.group(1))) if section else set()
+
+
+def read_control_routines(glossary):
+    """The routines of a library without widgets that keep a numbered control's name."""
+    with open(glossary, encoding="utf-8") as f:
+        text = f.read()
+    section = re.search(r"^## Routines named after a numbered control\n(.*?)(?=^## )", text, re.S | re.M)
+    return set(re.findall(r"`(\w+)`", section.group(1))) if section else set()
+
+
+def widget_free(path):
+    """Whether a file belongs to a library without widgets: a rules folder, the calculation
+    libraries but their forms, the data root's layout, and the shared libraries but the widgets
+    and the desktop programs' test support."""
+    parts = path.split(os.sep)
+    if "forms" in parts:
+        return False
+    return (
+        "rules" in parts[:-1]
+        or (parts[:2] == ["valmora", "calc"] and len(parts) > 3)
+        or parts[:2] == ["setup", "dataroot"]
+        or (parts[0] == "shared" and len(parts) > 2 and parts[1] not in ("widgets", "testing"))
+    )
 
 
 def source_files(root):
@@ -95,6 +125,7 @@ def main():
         print("GLOSSARY.md: no table under \"## One spelling\"")
         return 1
     global_names = read_global_names(os.path.join(args.source, "GLOSSARY.md"))
+    control_routines = read_control_routines(os.path.join(args.source, "GLOSSARY.md"))
     findings = set()
     for path in source_files(args.source):
         for part in re.split(r"[/.\-]", path):
@@ -105,6 +136,8 @@ def main():
                 findings.add(f"{path}: {name} spells {s} as {r}")
             if GLOBAL_NAME.fullmatch(name) and name not in global_names:
                 findings.add(f"{path}: {name} takes the g prefix of a program-wide value")
+            if name not in control_routines and NUMBERED_CONTROL.search(name) and widget_free(path):
+                findings.add(f"{path}: {name} is named after a numbered control; the rules name what it holds")
     for f in sorted(findings):
         print(f)
     return 1 if findings else 0
