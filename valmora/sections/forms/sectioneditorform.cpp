@@ -370,6 +370,15 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         ownedwindow::DisableOwnerWhileShown(*tool, [this](bool enabled) { setControlsEnabled(enabled); });
 }
 
+// Its tool windows give the editor its controls back as they close: they go while the editor
+// is still whole, not as children of a widget half destroyed.
+SectionEditorForm::~SectionEditorForm()
+{
+    delete GridForm;
+    delete SodoDialog;
+    delete KussakuDialog;
+}
+
 bool SectionEditorForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {

@@ -88,6 +88,7 @@ private:
 class SectionEditorForm : public QWidget {
 public:
     SectionEditorForm(sections::SectionEditor& rules, SectionEditorHost host, QWidget* parent = nullptr);
+    ~SectionEditorForm() override;
 
     sections::SectionEditor& Rules() { return rules_; }
     sections::SectionPointer& Pointer() { return pointer_; }
