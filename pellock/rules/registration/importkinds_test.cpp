@@ -51,6 +51,17 @@ std::string write(KindFiles& f, const std::string& name, const std::string& text
     return path;
 }
 
+// The lines of a kind's file that begin with the river's name field.
+std::vector<std::size_t> linesNamingTheRiver(const Kind& k)
+{
+    const std::string field = riverfile::RiverField(kRiver);
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < k.lines.size(); ++i)
+        if (k.lines[i].compare(1, field.size(), field) == 0)
+            named.push_back(i);
+    return named;
+}
+
 std::string joined(const std::vector<std::string>& lines, const std::string& between, const std::string& after = "")
 {
     std::string text;
@@ -156,11 +167,8 @@ TEST_P(EveryKind, AFileWithAFaultStoresAndDeletesNothing)
 TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
 {
     const Kind& k = GetParam();
-    const std::string aoba = riverfile::RiverField(kRiver), kanji = cp932::fromUtf8("碧見川");
-    std::vector<std::size_t> named; // the lines that name the river
-    for (std::size_t i = 0; i < k.lines.size(); ++i)
-        if (k.lines[i].compare(1, aoba.size(), aoba) == 0)
-            named.push_back(i);
+    const std::string kanji = cp932::fromUtf8("碧見川");
+    const std::vector<std::size_t> named = linesNamingTheRiver(k);
     ASSERT_GE(named.size(), 2u);
     StoredKind stored(k.number);
     for (std::size_t bad : {named.front(), named.back()}) {
@@ -184,11 +192,7 @@ TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
 TEST_P(EveryKind, AControlCharacterInARiverNameKeepsTheFileOut)
 {
     const Kind& k = GetParam();
-    const std::string aoba = riverfile::RiverField(kRiver);
-    std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < k.lines.size(); ++i)
-        if (k.lines[i].compare(1, aoba.size(), aoba) == 0)
-            named.push_back(i);
+    const std::vector<std::size_t> named = linesNamingTheRiver(k);
     ASSERT_GE(named.size(), 2u);
     StoredKind stored(k.number);
     for (std::size_t bad : {named.front(), named.back()}) {

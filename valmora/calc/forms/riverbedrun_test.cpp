@@ -65,6 +65,22 @@ void riverbedReady(jet::Database& work, bool keepBedSills = false)
     }
 }
 
+// Case 2 saved ready for the riverbed engine, with a new condition set of its own open.
+class RiverbedRunTest : public KadoCommTest {
+protected:
+    void saveCaseTwoWithANewConditionSet()
+    {
+        readAndSave(2, [this] { riverbedReady(*work); });
+        cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        ASSERT_EQ(cond->DBSaveNew(2), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    }
+
+    std::shared_ptr<clsKasyoCond> cond;
+};
+
 TEST_F(KadoCommTest, RiverbedInputChecksStopAtTheFirstMissingInput)
 {
     readAndSave(2);
@@ -87,14 +103,9 @@ TEST_F(KadoCommTest, RiverbedInputChecksStopAtTheFirstMissingInput)
 
 // The riverbed run on the saved case: checks pass on the fixture's bed material and
 // hydrographs, the condition files are written and the riverbed batch is started.
-TEST_F(KadoCommTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
+TEST_F(RiverbedRunTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
 {
-    readAndSave(2, [this] { riverbedReady(*work); });
-    auto cond = std::make_shared<clsKasyoCond>(env());
-    ASSERT_EQ(cond->DBNew(), 0);
-    ASSERT_EQ(cond->DBSaveNew(2), 0);
-    comm->gclsDoc->KasyoCond = cond;
-    comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    ASSERT_NO_FATAL_FAILURE(saveCaseTwoWithANewConditionSet());
     msg::ScriptedMessages boxes;
     ASSERT_EQ(comm->KasyoCalcValid(2, *comm->gclsDoc), 0) << boxes.last().prompt;
     ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
@@ -419,14 +430,9 @@ TEST_F(KadoCommTest, RiverbedListsOfMissingOrEmptyResultsSaySoNamingTheFile)
 // A riverbed run that does not end leaves none of the set's earlier results to be listed:
 // with Durnel missing the results are gone and the list names Durnel; a Durnel that stopped
 // mid-run is named with its log, whatever it wrote.
-TEST_F(KadoCommTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
+TEST_F(RiverbedRunTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
 {
-    readAndSave(2, [this] { riverbedReady(*work); });
-    auto cond = std::make_shared<clsKasyoCond>(env());
-    ASSERT_EQ(cond->DBNew(), 0);
-    ASSERT_EQ(cond->DBSaveNew(2), 0);
-    comm->gclsDoc->KasyoCond = cond;
-    comm->gclsDoc->KasenMaster()->HonryuName = fixture::kMainRiver;
+    ASSERT_NO_FATAL_FAILURE(saveCaseTwoWithANewConditionSet());
     const std::string simulate = root + "/simulate";
     const auto runWith = [&](std::vector<const char*> engines) {
         msg::ScriptedMessages boxes;
