@@ -9,6 +9,7 @@
 #include "valmora/interp/rules/worktables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +18,17 @@ namespace {
 using AutoDanmen::tables::columnList;
 
 const char* const kTenBlanks = "          ";
+
+// The decimal a single-precision mark stands for (0.4f is 0.4): the shortest text that
+// reads back as the same single, read as a double.
+double MarkValue(double km)
+{
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, float(km)).ptr;
+    double value = km;
+    std::from_chars(text, end, value);
+    return value;
+}
 
 // X_base + (X_other − X_base)·t; Null when either value is missing, so that a failed value
 // is never stored as a number.
@@ -201,9 +213,11 @@ bool NaisoTool::Command1_Click()
     }
     const auto& list = view.PlanSectionList;
     const int last = view.PlanSectionCount() - 1;
-    const bool downstream = direction == "下流";
-    const double d = numbers::Val(offset) / 1000 * (downstream ? -1 : 1);
-    const float kN = float(list[view.PlanTargetIndex].Kyori + d);
+    const double d = numbers::Val(offset) / 1000 * (direction == "下流" ? -1 : 1);
+    // The place as typed: the shown mark as the decimal it stands for plus the metres
+    // entered, so that the spacings stored are the metres typed, not a difference of singles.
+    const double kTyped = MarkValue(list[view.PlanTargetIndex].Kyori) + d;
+    const float kN = float(kTyped);
     // Distances are singles: "the same place" is within the tolerance of every distance
     // comparison, so that a rounding hair never makes a second section at a listed place.
     auto same = [&](int i) { return store::SameDistance(kN, list[i].Kyori); };
@@ -215,17 +229,6 @@ bool NaisoTool::Command1_Click()
         mdlMsgBox::MsgWarning("挿入できません。\r\n" + numbers::SingleText(kN) + " (km)\r\n" +
                                   "射流による内挿断面が設定されています。射流による内挿を解除してください。",
                               0, {});
-        return false;
-    }
-    // An interpolated section lies between the shown section and its neighbour on the side
-    // of the entry; past that neighbour it would take the values of two other sections.
-    const int cur = view.PlanTargetIndex;
-    const int neighbour = kN > list[cur].Kyori ? cur + 1 : cur - 1;
-    if (!same(cur) && !same(neighbour) &&
-        (neighbour > cur ? kN > list[neighbour].Kyori : kN < list[neighbour].Kyori)) {
-        const auto& [low, high] = std::minmax(list[cur].Kyori, list[neighbour].Kyori);
-        msg::box("内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：" + numbers::SingleText(float(low)) + " ～ " +
-                 numbers::SingleText(float(high)) + " (km)");
         return false;
     }
     int up = -1;
@@ -242,7 +245,7 @@ bool NaisoTool::Command1_Click()
     if (up < 0)
         return false;
     gintNaiInsIndex = up;
-    if (!create(up, kN, downstream))
+    if (!create(up, kN, kTyped, d < 0))
         return false;
     gintNaiInsIndex = -1;
     offset.clear();
@@ -251,7 +254,7 @@ bool NaisoTool::Command1_Click()
     return true;
 }
 
-bool NaisoTool::create(int up, float kN, bool downstream)
+bool NaisoTool::create(int up, float kN, double kTyped, bool downstream)
 {
     const auto& list = view.PlanSectionList;
     const plan::PlanSection& U = list[up];
@@ -278,15 +281,15 @@ bool NaisoTool::create(int up, float kN, bool downstream)
             return false;
         }
         const double L = span.toDouble();
-        const double kUp = U.Kyori, kDown = D.Kyori;
-        // Values are measured from the neighbour on the side of the shown section.
-        const double t = downstream ? 1000 * (kUp - kN) / L : 1000 * (kN - kDown) / L;
+        const double kUp = MarkValue(U.Kyori), kDown = MarkValue(D.Kyori);
+        // Values are measured from the neighbour towards the shown section.
+        const double t = downstream ? 1000 * (kUp - kTyped) / L : 1000 * (kTyped - kDown) / L;
         const Neighbour& base = downstream ? *upper : *down;
         const Neighbour& other = downstream ? *down : *upper;
         auto interpolated = [&](const std::string& column) { return Interpolate(base[column], other[column], t); };
 
         // The plan position: the neighbours' piles at the section's share of their distance.
-        const double s = (kUp - kN) / (kUp - kDown);
+        const double s = (kUp - kTyped) / (kUp - kDown);
         auto pile = [&](const std::optional<double>& u, const std::optional<double>& dn) -> jet::Value {
             if (!u || !dn)
                 return {};
@@ -327,8 +330,9 @@ bool NaisoTool::create(int up, float kN, bool downstream)
         id = AutoDanmen::NextRecordId({work, db_.result()});
         set("レコード情報", id);
 
-        const double newSpan = downstream ? L - 1000 * (kUp - kN) : 1000 * (kN - kDown);
-        const double upperSpan = L - newSpan;
+        // The part towards the shown section is measured, the other is the rest of L.
+        const float newSpan = downstream ? float(L - float(1000 * (kUp - kTyped))) : float(1000 * (kTyped - kDown));
+        const float upperSpan = downstream ? float(1000 * (kUp - kTyped)) : float(L - newSpan);
         std::vector<std::string> masterCopied;
         for (const auto& c : AutoDanmen::tables::masterColumns())
             if (c != "距離標" && c != "区間距離" && c != "レコード情報")
@@ -347,11 +351,11 @@ bool NaisoTool::create(int up, float kN, bool downstream)
         const long added = work.execute("INSERT INTO 河川マスターテーブル (" + columnList(masterCopied) +
                                             ", 距離標, 区間距離, レコード情報) SELECT " + columnList(masterCopied) +
                                             ", ?, ?, ? FROM 河川マスターテーブル WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                                        {kN, float(newSpan), id, gintNaiFlag, U.RecordId});
+                                        {kN, newSpan, id, gintNaiFlag, U.RecordId});
         if (added == 0)
             return false;
         work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE 情報管理フラグ = ? AND レコード情報 = ?",
-                     {float(upperSpan), gintNaiFlag, U.RecordId});
+                     {upperSpan, gintNaiFlag, U.RecordId});
         // An ordinary section for the supercritical-flow interpolation.
         work.execute("INSERT INTO 射流内挿テーブル (レコード情報, 射流内挿断面フラグ, 射流内挿済みフラグ, 射流断面元レコード情報) "
                      "VALUES (?, 0, 0, -1)",

@@ -68,7 +68,9 @@ public:
     bool Command1_Click();
 
 private:
-    [[nodiscard]] bool create(int up, float kN, bool downstream);
+    // kN the new mark, kTyped the place as typed; downstream when it lies below the shown
+    // section, so that values and spacings are measured from the side of the shown section.
+    [[nodiscard]] bool create(int up, float kN, double kTyped, bool downstream);
     // The result database's copies of the new section and of its upstream neighbour's master row.
     void refreshResultCopies(jet::Database& work, jet::Database& result, const std::string& points, std::int32_t id,
                              std::int32_t upper);

@@ -164,6 +164,69 @@ TEST_F(NaisoToolTest, DirectionsAndFractions)
     }
 }
 
+// Past the neighbour the section lies between the two listed sections around it: their
+// values, their fraction, the upstream one's row and points, and their spacing split.
+TEST_F(NaisoToolTest, PastTheNeighbourTheSectionLiesBetweenTheTwoAroundIt)
+{
+    struct Case {
+        const char* metres;
+        const char* direction;
+        float km, bed, pileX, newSpan, upperSpan;
+        int upperId;
+    } cases[] = {
+        // 0.7 km: past 0.6, between 0.6 (bed 14) and 0.8 (bed 18, id 5), halfway.
+        {"300", "上流", 0.7f, 16, 0.035f, 100, 100, 5},
+        // 0.15 km: past 0.2, between 0.0 (bed 10) and 0.2 (bed 11, id 2).
+        {"250", "下流", 0.15f, 10.75f, 0.0075f, 150, 50, 2},
+        // 0.05 km, a negative entry: between 0.0 and the 0.15 km section just made (id 8).
+        {"-350", "上流", 0.05f, 10.25f, 0.0025f, 50, 100, 8},
+    };
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        const double before = span(c.upperId);
+        ASSERT_TRUE(create(c.metres, c.direction));
+        const jet::Value id = value("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = '試川' AND 距離標 > ? AND 距離標 < ?",
+                                    {c.km - 0.0001, c.km + 0.0001});
+        ASSERT_FALSE(id.isNull());
+        auto row = work->openRecordset("SELECT * FROM 計画河道断面テーブル WHERE レコード情報 = ?", jet::RecordsetType::Snapshot, {id});
+        ASSERT_FALSE(row.isEOF());
+        EXPECT_FLOAT_EQ(c.bed, row["計画河床高"].toSingle());
+        EXPECT_FLOAT_EQ(c.pileX, row["左岸杭座標(X)"].toSingle());
+        // The upstream section's points, moved onto the interpolated bed.
+        EXPECT_NEAR(c.bed, value("SELECT MIN(高さ) FROM 計画横断面図座標テーブル WHERE レコード情報 = ?", {id}).toDouble(), 1e-4);
+        EXPECT_NEAR(c.newSpan, span(id.toInt()), 1e-3);
+        EXPECT_NEAR(c.upperSpan, span(c.upperId), 1e-3);
+        EXPECT_NEAR(before, span(id.toInt()) + span(c.upperId), 1e-3);
+        EXPECT_EQ(3, tool->view.PlanSectionList[std::size_t(tool->view.PlanTargetIndex)].RecordId) << "the shown section stays";
+    }
+}
+
+// The spacing towards the shown section is the metres typed, as the column stores them, not
+// a difference of two single-precision marks.
+TEST_F(NaisoToolTest, TheSpacingToTheShownSectionIsTheDistanceTyped)
+{
+    struct Case {
+        const char* metres;
+        const char* direction;
+        int typedId; // the section whose spacing spans the metres typed
+        float typed;
+        int restId;
+        double rest;
+    } cases[] = {
+        {"1", "下流", 3, 1, 7, 199},   // 0.399 km (id 7): the shown section's spacing down to it
+        {"5", "上流", 8, 5, 4, 195},   // 0.405 km (id 8): its own spacing down to the shown one
+        {"0.3", "上流", 9, 0.3f, 8, 4.7}, // 0.4003 km (id 9), below the one just made
+    };
+    ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        ASSERT_TRUE(create(c.metres, c.direction));
+        EXPECT_EQ(double(c.typed), span(c.typedId));
+        EXPECT_NEAR(c.rest, span(c.restId), 1e-5);
+    }
+}
+
 TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
 {
     ASSERT_TRUE(tool->Open(kPlanned, "試川", "0.4"));
@@ -179,10 +242,7 @@ TEST_F(NaisoToolTest, RefusedEntriesWriteNothing)
         {"600", "上流", "内挿断面を作成できる範囲をはずれています。"}, // the last listed section
         {"400", "下流", "内挿断面を作成できる範囲をはずれています。"}, // the first
         {"200", "上流", "既存の断面位置に内挿断面を作成しようとしています。"},
-        // Past the neighbour, either way: the interval is named.
-        {"300", "上流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.4 ～ 0.6 (km)"},
-        {"250", "下流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.2 ～ 0.4 (km)"},
-        {"-250", "上流", "内挿断面を作成できる範囲をはずれています。\r\n作成できる範囲：0.2 ～ 0.4 (km)"},
+        {"400", "上流", "既存の断面位置に内挿断面を作成しようとしています。"}, // past the neighbour too
     };
     const long before = rows();
     for (const auto& c : cases) {
