@@ -378,8 +378,51 @@ std::optional<Coefficients> Read(jet::Database& work)
     }
 }
 
+namespace {
+
+// Each coefficient by the labels of its row, and what its kind allows: a roughness above 0,
+// mixing coefficients from 0, reduction rates from -100 % to 0 (the flow engine stops on a
+// positive one).
+struct CoefficientField {
+    const char* name;
+    storedvalue::Range range;
+};
+constexpr CoefficientField kFields[10] = {
+    {"水没樹木群の上面 粗度係数", storedvalue::Range::AboveZero()},
+    {"急拡 境界混合係数", storedvalue::Range::FromZero()},
+    {"低水路と高水敷境界 b/B<0.6", storedvalue::Range::FromZero()},
+    {"低水路と高水敷境界 0.6≦b/B<0.8", storedvalue::Range::FromZero()},
+    {"低水路と高水敷境界 0.8≦b/B", storedvalue::Range::FromZero()},
+    {"樹木群境界 堤防に接する f", storedvalue::Range::FromZero()},
+    {"樹木群境界 流れに挟まれる f", storedvalue::Range::FromZero()},
+    {"樹木群境界 流れに挟まれ水没 f", storedvalue::Range::FromZero()},
+    {"割引率 流れに挟まれる", storedvalue::Range::Between(-100, 0)},
+    {"割引率 流れに挟まれ水没", storedvalue::Range::Between(-100, 0)},
+};
+
+// The refusal of the first box that does not hold a coefficient its row allows; "" when all do.
+std::string firstFault(const Coefficients& boxes)
+{
+    for (int i = 0; i < 10; ++i) {
+        const CoefficientField& field = kFields[i];
+        const storedvalue::Fault fault =
+            numbers::IsNumeric(boxes[std::size_t(i)])
+                ? storedvalue::Check(numbers::Val(boxes[std::size_t(i)]), storedvalue::Column::Single, field.range)
+                : storedvalue::Fault::NotNumber;
+        if (fault != storedvalue::Fault::None)
+            return storedvalue::Message(storedvalue::Style::Valmora, field.name, fault);
+    }
+    return {};
+}
+
+} // namespace
+
 bool Ok(jet::Database& work, const Coefficients& boxes)
 {
+    if (const std::string fault = firstFault(boxes); !fault.empty()) {
+        msg::box(fault, msg::Exclamation, std::string("警告"));
+        return false;
+    }
     try {
         std::vector<jet::Value> values;
         std::string assignments;

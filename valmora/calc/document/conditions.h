@@ -120,7 +120,8 @@ Coefficients Defaults();
 // Fm29_Read: the stored row, after inserting the defaults into an empty table; nullopt
 // after the error box.
 std::optional<Coefficients> Read(jet::Database& work);
-// OK: the leading number of each box (0 without one) into the row; false after the box.
+// OK: the ten numbers into the row; false after the box naming the first box that is not a
+// number its row allows (nothing is written then), or after the error box.
 [[nodiscard]] bool Ok(jet::Database& work, const Coefficients& boxes);
 } // namespace Form29Rules
 

@@ -309,7 +309,7 @@ TEST_F(ConditionsTest, CancelEmptiesTheGridAndWritesNothing)
     EXPECT_FALSE(form.Read("無い川"));
 }
 
-TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTableAndStoreLeadingNumbers)
+TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
 {
     EXPECT_EQ(work().scalar("SELECT 項目7 FROM 係数テーブル").toSingle(), 0.10f); // seeded by the reach read
     work().execute("DELETE * FROM 係数テーブル");
@@ -322,17 +322,54 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTableAndStoreLea
 
     cond::Coefficients typed = defaults;
     typed[0] = "0.1";
-    typed[1] = "abc";   // letters only store 0
-    typed[2] = "0.2xy"; // a number followed by letters stores the number
+    typed[2] = "0";
     typed[8] = "-20";
+    typed[9] = "-100";
+    msg::ScriptedMessages boxes;
     ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed));
+    EXPECT_TRUE(boxes.shown().empty());
     const auto again = cond::Form29Rules::Read(work());
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)[0], "0.10");
-    EXPECT_EQ((*again)[1], "0.00");
-    EXPECT_EQ((*again)[2], "0.20");
+    EXPECT_EQ((*again)[2], "0.00");
     EXPECT_EQ((*again)[8], "-20");
+    EXPECT_EQ((*again)[9], "-100");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 係数テーブル").toLong(), 1);
+}
+
+// A coefficient the row cannot mean is refused, naming its box, and nothing is written.
+TEST_F(ConditionsTest, CoefficientsAreRefusedNamingTheirBox)
+{
+    const auto stored = [this] {
+        std::vector<double> row;
+        auto rs = work().openRecordset("SELECT * FROM 係数テーブル", jet::RecordsetType::Snapshot);
+        for (int i = 1; i <= 10; ++i)
+            row.push_back(rs["項目" + std::to_string(i)].toDouble());
+        return row;
+    };
+    const auto before = stored();
+    struct Case {
+        int box;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {1, "1e39", "急拡 境界混合係数 数値チェックエラー"}, // no single holds it
+        {1, "abc", "急拡 境界混合係数 数値チェックエラー"},
+        {6, "", "樹木群境界 流れに挟まれる f 数値チェックエラー"},
+        {2, "0.2xy", "低水路と高水敷境界 b/B<0.6 数値チェックエラー"},
+        {4, "-5", "低水路と高水敷境界 0.8≦b/B 数値有効範囲エラー"},
+        {0, "0", "水没樹木群の上面 粗度係数 数値有効範囲エラー"},
+        {8, "15", "割引率 流れに挟まれる 数値有効範囲エラー"}, // the flow engine stops on it
+        {9, "-101", "割引率 流れに挟まれ水没 数値有効範囲エラー"},
+    };
+    for (const Case& c : cases) {
+        cond::Coefficients typed = cond::Form29Rules::Defaults();
+        typed[std::size_t(c.box)] = c.text;
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(cond::Form29Rules::Ok(work(), typed)) << c.text;
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message}) << c.text;
+        EXPECT_EQ(stored(), before) << c.text;
+    }
 }
 
 TEST_F(ConditionsTest, TheTributaryPickerListsTheRiversOfTheMainRiver)
