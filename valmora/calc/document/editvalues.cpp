@@ -41,8 +41,9 @@ bool ReadWhole(const std::string& text, std::int32_t& out, std::int32_t lowest, 
 {
     if (!numbers::IsNumeric(text))
         return false;
-    const double value = std::nearbyint(numbers::Val(withoutCommas(text)));
-    if (!(value >= double(lowest) && value <= double(highest)))
+    // A fraction is refused, not rounded: 9.6 years is not a count of years.
+    const double value = numbers::Val(withoutCommas(text));
+    if (value != std::trunc(value) || !(value >= double(lowest) && value <= double(highest)))
         return false;
     out = std::int32_t(value);
     return true;

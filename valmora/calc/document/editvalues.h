@@ -10,8 +10,8 @@ namespace editvalues {
 std::string ShortestText(float value);
 // The box as a 32-bit real; false when it is not a number.
 [[nodiscard]] bool ReadSingle(const std::string& text, float& out);
-// The box as a whole number (halves to the even number) within [lowest, highest]; false
-// when it is not a number or does not fit.
+// The box as a whole number within [lowest, highest]; false when it is not a number, has a
+// fraction or does not fit.
 [[nodiscard]] bool ReadWhole(const std::string& text, std::int32_t& out, std::int32_t lowest = INT32_MIN,
                              std::int32_t highest = INT32_MAX);
 

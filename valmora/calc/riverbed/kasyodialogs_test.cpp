@@ -307,7 +307,7 @@ TEST_F(KasyoDialogsTest, RangeEditorNeedsTwoNumbersInOrder)
     }
 }
 
-TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheMode)
+TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheModeAndAnyFraction)
 {
     auto set = createSet("T1");
     struct Case {
@@ -322,6 +322,10 @@ TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheMode)
         {"60", "0", "1", "計算年(ハイドロサイクル回数)  が不正です。"},
         {"60", "", "1", "計算年(ハイドロサイクル回数)  が不正です。"},
         {"60", "1", "-2", "結果出力ステップ が不正です。"},
+        // A whole-number box refuses a fraction rather than rounding it.
+        {"60.5", "1", "1", "dt が不正です。"},
+        {"60", "9.6", "1", "計算年(ハイドロサイクル回数)  が不正です。"},
+        {"60", "1", "1.5", "結果出力ステップ が不正です。"},
     };
     for (const Case& c : cases) {
         KasyoTimeRules dialog(*set);
