@@ -13,10 +13,11 @@ namespace {
 
 constexpr std::int32_t kBedMaterialViewBit = 0x4;
 
-const char* const kSizeColumns[Form18Rules::kBoxes] = {
-    "[粒径加積(d10)]", "[粒径加積(d20)]", "[粒径加積(d30)]", "[粒径加積(d40)]", "[粒径加積(d50)]",
-    "[粒径加積(d60)]", "[粒径加積(d70)]", "[粒径加積(d80)]", "[粒径加積(d90)]", "[粒径加積(d100)]",
-    "平均粒径",        "代表粒径",        "密度",
+// The material boxes' columns, which also name the boxes in a refusal.
+const char* const kMaterialColumns[Form18Rules::kBoxes] = {
+    "粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
+    "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)",
+    "平均粒径",      "代表粒径",      "密度",
 };
 
 } // namespace
@@ -49,15 +50,21 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 
 bool Form18Rules::ChkKasyo() const
 {
-    // Grain sizes and the density are never negative; an empty box stands for 0.
+    // Grain sizes and the density are never negative.
     const storedvalue::Range size = storedvalue::Range::FromZero();
     if (!features::CheckBoxes({features::DistanceBox(distance, work(), river), {&position, "採取位置", size}}))
         return false;
-    for (int i = 0; i < 10; ++i)
-        if (!features::CheckBoxes({{&material[std::size_t(i)], "粒径加積", size}}))
+    for (int i = 0; i < kBoxes; ++i) {
+        const std::string& text = material[std::size_t(i)];
+        // An emptied box is no size of 0: the grading curve the engines read would take it as one.
+        if (text.find_first_not_of(' ') == std::string::npos) {
+            msg::box(std::string(kMaterialColumns[i]) + "が入力されていません。", msg::OkOnly, std::string(10, ' '));
             return false;
-    return features::CheckBoxes(
-        {{&material[10], "平均粒径", size}, {&material[11], "代表粒径", size}, {&material[12], "密度", size}});
+        }
+        if (!features::CheckBoxes({{&text, kMaterialColumns[i], size}}))
+            return false;
+    }
+    return true;
 }
 
 bool Form18Rules::Close()
@@ -71,7 +78,7 @@ bool Form18Rules::Close()
     std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
     std::vector<jet::Value> values{features::SignedPosition(bank, position)};
     for (int i = 0; i < kBoxes; ++i) {
-        sql += std::string(", ") + kSizeColumns[i] + " = ?";
+        sql += ", " + jet::quoteName(kMaterialColumns[i]) + " = ?";
         values.emplace_back(float(BoxValue(material[std::size_t(i)])));
     }
     values.emplace_back(glngKasyoRecInfo);

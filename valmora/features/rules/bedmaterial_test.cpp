@@ -61,7 +61,7 @@ TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
     EXPECT_EQ(samples(), before);
 
     f.bank = "左岸";
-    f.material[0] = "";
+    f.material[0] = "0";
     f.material[12] = "x";
     f.Changed();
     EXPECT_FALSE(f.Close());
@@ -83,6 +83,35 @@ TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)
     EXPECT_EQ(shell->state.OpenViewFlags, 0);
     EXPECT_EQ(samples().back(), "9.3|" + before.back().substr(4, before.back().find("|-25|") - 4) +
                                     "|25|0|2|3|4|5|6|7|8|9|10|11|12|2.6|");
+}
+
+// An emptied size is refused, not stored as 0, and every refusal names its box.
+TEST_F(BedMaterialTest, EachRefusalNamesItsBox)
+{
+    addSample(9.5f, 25.0f);
+    struct Case {
+        int box;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {4, "", "粒径加積(d50)が入力されていません。"},
+        {10, "  ", "平均粒径が入力されていません。"},
+        {12, "", "密度が入力されていません。"},
+        {4, "-1", "粒径加積(d50) 数値有効範囲エラー"},
+        {9, "x", "粒径加積(d100) 数値チェックエラー"},
+        {11, "1e99", "代表粒径 数値チェックエラー"},
+    };
+    const auto before = samples();
+    for (const Case& c : cases) {
+        auto f = form();
+        f.Fm18_Read(kMainRiver, "9.5");
+        f.material[std::size_t(c.box)] = c.text;
+        f.Changed();
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(f.Close()) << c.message;
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(samples(), before) << c.message;
+    }
 }
 
 TEST_F(BedMaterialTest, DeleteRemovesBothRows)

@@ -169,7 +169,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
         {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
         {"河床材料 距離", "-3", "距離 数値有効範囲エラー", bedMaterial(-1)},
-        {"河床材料 粒径加積", "-1", "粒径加積 数値有効範囲エラー", bedMaterial(0)},
+        {"河床材料 粒径加積", "-1", "粒径加積(d10) 数値有効範囲エラー", bedMaterial(0)},
         {"河床材料 密度", "1e99", "密度 数値チェックエラー", bedMaterial(12)},
         {"堰 距離", "99", "距離 数値有効範囲エラー", structure(Weir(), -1)},
         {"堰 堰幅", "1e99", "堰幅 数値チェックエラー", structure(Weir(), 3)},
