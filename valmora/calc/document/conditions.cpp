@@ -22,6 +22,9 @@ std::string shown(const jet::Value& v) { return numbers::Format(v.toDouble(), "#
 bool numericOrEmpty(const std::string& text) { return text.empty() || numbers::IsNumeric(text); }
 double valueOrZero(const std::string& text) { return text.empty() ? 0.0 : numbers::Val(text); }
 
+// The distribution row's four entry boxes, named as their columns.
+const char* const kRowFields[4] = {"区間始点", "区間終点", "流量", "水位"};
+
 } // namespace
 
 // ------------------------------------------------------------------ frmCondSelect
@@ -176,19 +179,20 @@ std::vector<DistributionRow> CondDistributionRules::Rows()
 
 bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& boxes)
 {
-    for (const auto& box : boxes)
-        if (!numbers::IsNumeric(box)) {
-            msg::box("入力値が数値ではありません。", msg::Exclamation, std::string("警告"));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (!numbers::IsNumeric(boxes[i])) {
+            msg::box("入力値が数値ではありません。" + std::string(CrLf) + CrLf + "項目：" + kRowFields[i], msg::Exclamation,
+                     std::string("警告"));
             return false;
         }
     try {
         // A row's discharge is not negative.
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{"区間始点", numbers::Val(boxes[0]), Column::Single},
-                                          {"区間終点", numbers::Val(boxes[1]), Column::Single},
-                                          {"流量", numbers::Val(boxes[2]), Column::Single, storedvalue::Range::FromZero()},
-                                          {"水位", numbers::Val(boxes[3]), Column::Single}});
+            storedvalue::Style::Valmora, {{kRowFields[0], numbers::Val(boxes[0]), Column::Single},
+                                          {kRowFields[1], numbers::Val(boxes[1]), Column::Single},
+                                          {kRowFields[2], numbers::Val(boxes[2]), Column::Single, storedvalue::Range::FromZero()},
+                                          {kRowFields[3], numbers::Val(boxes[3]), Column::Single}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
             return false;

@@ -136,9 +136,12 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     EXPECT_TRUE(form.Set(1, {"6", "8", "650", "0"}));
     EXPECT_TRUE(form.Set(-1, {"8", "9.3", "500", "0"}));
     EXPECT_TRUE(form.Set(7, {"9.3", "10", "400", "0"}));
+    // The refusal names the box.
     EXPECT_FALSE(form.Set(0, {"", "1", "1", "1"}));
-    EXPECT_FALSE(form.Set(0, {"a", "1", "1", "1"}));
-    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>(2, "入力値が数値ではありません。")));
+    EXPECT_FALSE(form.Set(0, {"1", "a", "1", "1"}));
+    EXPECT_FALSE(form.Set(0, {"1", "2", "1", "x"}));
+    const std::string refusal = "入力値が数値ではありません。\r\n\r\n項目：";
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位"}));
     const auto rows = form.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
