@@ -6,6 +6,8 @@
 #include "shared/common/numbers.h"
 #include "shared/store/recordids.h"
 
+#include <cmath>
+
 namespace features {
 
 Databases ShellDatabases(Shell& shell)
@@ -22,14 +24,16 @@ bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::
 bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 {
     for (const StoredBox& box : boxes) {
-        const std::string message =
-            BoxIsNumeric(*box.text)
-                ? storedvalue::FirstFault(storedvalue::Style::Valmora, {{box.field, BoxValue(*box.text), box.column, box.range}})
-                : box.field + " 数値チェックエラー";
-        if (!message.empty()) {
-            msg::box(message, msg::OkOnly, std::string(10, ' '));
-            return false;
-        }
+        const storedvalue::Fault fault = BoxIsNumeric(*box.text)
+                                             ? storedvalue::Check(BoxValue(*box.text), box.column, box.range)
+                                             : storedvalue::Fault::NotNumber;
+        if (fault == storedvalue::Fault::None)
+            continue;
+        std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);
+        if (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange)
+            message += box.allowed;
+        msg::box(message, msg::OkOnly, std::string(10, ' '));
+        return false;
     }
     return true;
 }
@@ -43,7 +47,13 @@ StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::s
     } catch (...) {
         // A range that cannot be read leaves the distance to the write, whose failure is reported.
     }
-    return {&text, "距離", range};
+    // The river's first and last sections, as their marks read (the range is widened by the tolerance).
+    const auto mark = [](double km) { return numbers::SingleText(float(km)); };
+    const std::string allowed = std::isfinite(range.low) && std::isfinite(range.high)
+                                    ? "\r\n\r\n入力できる範囲：" + mark(range.low + store::kDistanceTolerance) + " ～ " +
+                                          mark(range.high - store::kDistanceTolerance) + " (km)"
+                                    : std::string();
+    return {&text, "距離", range, storedvalue::Column::Single, allowed};
 }
 
 bool RefuseBlankDistance(const std::string& text)

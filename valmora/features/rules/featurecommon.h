@@ -33,13 +33,15 @@ struct StoredBox {
     std::string field;
     storedvalue::Range range = storedvalue::Range::Any();
     storedvalue::Column column = storedvalue::Column::Single;
+    std::string allowed = {}; // the range as the refusal of a value outside it names it
 };
 // The record forms' input check: each box in order must be a number (an empty box counts as
 // 0) that its column holds and its kind allows; the first that is not is named in the check
-// box ("<field> 数値チェックエラー") and false returned.
+// box ("<field> 数値チェックエラー", a value outside its range with what is allowed) and
+// false returned.
 bool CheckBoxes(std::initializer_list<StoredBox> boxes);
-// The distance box of a record of the river, checked on the river's range; a blank box is
-// left to the form's own "距離標が入力されていません。".
+// The distance box of a record of the river, checked on the river's range (named in its
+// refusal); a blank box is left to the form's own "距離標が入力されていません。".
 StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river);
 
 // A blank distance box would move or put the record at 0 km: says so and returns true.

@@ -158,25 +158,27 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
     const auto panel = [this](SectionKind kind, int index) {
         return [this, kind, index](const std::string& v) { return savePanel(kind, index, v); };
     };
+    // A distance off the main river names the range of its sections.
+    const char* const kOffTheRiver = "距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ～ 10.5 (km)";
     const Row rows[] = {
         {"計画断面 計画河床勾配", "1e99", "計画河床勾配 数値チェックエラー", panel(SectionKind::Planned, 7)},
         {"計画断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Planned, -1)},
         {"計画断面 計画幅", "-5", "計画川幅 数値有効範囲エラー", panel(SectionKind::Planned, 4)},
         {"現況断面 現況河床勾配", "1e99", "現況河床勾配 数値チェックエラー", panel(SectionKind::Present, 5)},
         {"現況断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Present, -1)},
-        {"植生 閉じる 距離", "99", "距離 数値有効範囲エラー", vegetation(-1, false)},
+        {"植生 閉じる 距離", "99", kOffTheRiver, vegetation(-1, false)},
         {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
         {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
-        {"河床材料 距離", "-3", "距離 数値有効範囲エラー", bedMaterial(-1)},
+        {"河床材料 距離", "-3", kOffTheRiver, bedMaterial(-1)},
         {"河床材料 粒径加積", "-1", "粒径加積(d10) 数値有効範囲エラー", bedMaterial(0)},
         {"河床材料 密度", "1e99", "密度 数値チェックエラー", bedMaterial(12)},
-        {"堰 距離", "99", "距離 数値有効範囲エラー", structure(Weir(), -1)},
+        {"堰 距離", "99", kOffTheRiver, structure(Weir(), -1)},
         {"堰 堰幅", "1e99", "堰幅 数値チェックエラー", structure(Weir(), 3)},
         {"堰 堰天端幅", "-2", "堰天端幅 数値有効範囲エラー", structure(Weir(), 2)},
         {"橋脚 ピア本数", "40000", "ピア本数 数値チェックエラー", structure(Pier(), 5)},
         {"痕跡水位 左岸痕跡水位", "1e99", "左岸痕跡水位 数値チェックエラー", trace(0)},
-        {"痕跡水位 距離", "99", "距離 数値有効範囲エラー", trace(-1)},
+        {"痕跡水位 距離", "99", kOffTheRiver, trace(-1)},
         {"観測水位 データ数", "40000", "データ数 数値チェックエラー", observed(2)},
         {"観測水位 インターバル", "-10", "インターバル 数値有効範囲エラー", observed(3)},
         {"流量配分 流量", "-800", "流量 数値有効範囲エラー", distribution(2)},
@@ -212,7 +214,8 @@ TEST_F(StoredValuesTest, ValuesInRangeAreStored)
     f.position = "5";
     f.dimensions = {"5", "5", "2", "1"};
     EXPECT_FALSE(f.New());
-    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
+    // The refusal names the range the river allows.
+    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ～ 3 (km)");
     f.distance = "2.5";
     EXPECT_TRUE(f.New()) << boxes.last().prompt;
 }
