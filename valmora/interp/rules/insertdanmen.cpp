@@ -136,7 +136,8 @@ bool frmInsertDanmenRules::App_CheckInputData()
             }
         const float length = gsngInsEnd - gsngInsStart;
         if (toSingle(txtKyori) / 1000.0f >= length) {
-            error("指定した区間距離で断面を挿入することが出来ません。");
+            error(std::string("指定した区間距離で断面を挿入することが出来ません。") + CrLf + CrLf +
+                  "内挿距離は区間の長さ " + numbers::SingleText(length * 1000.0f) + " (m) 未満で入力してください。");
             return false;
         }
         // A vegetation record of the interval at which a fully inserted section is saved.
@@ -148,7 +149,8 @@ bool frmInsertDanmenRules::App_CheckInputData()
                  {river_, double(gsngInsStart) - store::kDistanceTolerance, double(gsngInsEnd) + store::kDistanceTolerance});
              !rs.isEOF(); rs.MoveNext())
             if (store::MasterRowAt(db_.work, "河川マスター保存テーブル", river_, flag, rs.field(0).toSingle()) >= 0) {
-                error("この区間内には既に断面が挿入されています。");
+                error(std::string("この区間内には既に断面が挿入されています。") + CrLf + CrLf + "挿入済みの位置：" +
+                      numbers::SingleText(rs.field(0).toSingle()) + " (km)");
                 return false;
             }
         return true;
@@ -206,7 +208,8 @@ bool frmInsertDanmenRules::registerInterval()
         // Intervals may meet, not share a stretch: a second insertion there would double
         // the sections the first one inserts.
         if (std::max(a, gsngInsStart) < std::min(b, gsngInsEnd)) {
-            error("断面がすでに挿入されています。");
+            error(std::string("断面がすでに挿入されています。") + CrLf + CrLf + "登録済みの区間：" + numbers::SingleText(a) +
+                  " ～ " + numbers::SingleText(b) + " (km)");
             return false;
         }
     }

@@ -112,7 +112,9 @@ TEST_F(InsertDanmen, InputChecks)
         {"2.35", "2.35", "100", "区間入力が不正です。\r\n\r\n区間（From）= 区間（To）"},
         {"0.05", "12.3", "100", range},
         {"0.1", "12.31", "100", range},
-        {"0.1", "0.2", "100", "指定した区間距離で断面を挿入することが出来ません。"},
+        // The refusals name what is allowed.
+        {"0.1", "0.2", "100", "指定した区間距離で断面を挿入することが出来ません。\r\n\r\n内挿距離は区間の長さ 100 (m) 未満で入力してください。"},
+        {"0.1", "0.35", "250", "指定した区間距離で断面を挿入することが出来ません。\r\n\r\n内挿距離は区間の長さ 250 (m) 未満で入力してください。"},
     };
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
@@ -130,7 +132,7 @@ TEST_F(InsertDanmen, InputChecks)
     vegetation(20, "B川", 2.35f, 100.0f, 5.0f);
     master(*work, "河川マスター保存テーブル", 30, "B川", 2.35f, 100, 2);
     EXPECT_FALSE(form->App_CheckInputData());
-    EXPECT_EQ(boxes.last().prompt, "この区間内には既に断面が挿入されています。");
+    EXPECT_EQ(boxes.last().prompt, "この区間内には既に断面が挿入されています。\r\n\r\n挿入済みの位置：2.35 (km)");
 }
 
 TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesToo)
@@ -144,13 +146,13 @@ TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesTo
 
     choose("A川", "1.8", "3", "0", 1);
     form->cmdOK_Click();
-    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。");
+    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。\r\n\r\n登録済みの区間：1.5 ～ 2 (km)");
     EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
 
     // One that encloses it would insert its sections a second time.
     choose("A川", "1", "3", "0", 1);
     form->cmdOK_Click();
-    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。");
+    EXPECT_EQ(boxes.last().prompt, "断面がすでに挿入されています。\r\n\r\n登録済みの区間：1.5 ～ 2 (km)");
     EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 1);
 
     // Intervals may meet.
