@@ -10,14 +10,13 @@ enum class SectionFit {
     Fits,
     // The levels lie within a millimetre of one another: the curve would stand flat.
     LevelsEqual,
-    // Fewer different discharges than the fit needs (FitDischargesNeeded).
-    DischargesRepeat,
+    // One discharge in every case: the line of level against discharge would stand upright
+    // (a zero pivot of the least squares, a zero variance of the discharges).
+    DischargesEqual,
+    // The least-squares line has no slope, or no correlation can be computed (a zero pivot,
+    // slope or variance product of the cases' points).
+    NotComputable,
 };
-
-// Different discharges a fit of this many cases needs. Through two the line runs exactly and
-// its correlation tests nothing, so three or more cases must give three; a run of two cases,
-// which can give no more, is fitted through its two.
-int FitDischargesNeeded(int cases);
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges);
 

@@ -18,7 +18,7 @@ void CheckCases(const VistelModel& m, eng::RunFrame& frame);
 void KEISAN(VistelModel& m, eng::RunFrame& frame);
 // Least squares y = c[0] + c[1] x + ... + c[m-1] x^(m-1) through the points: 0 when
 // computed, 999 when not (fewer points than coefficients, or m outside 2..20), and
-// kLstsqZeroPivot when the elimination meets a zero pivot (the caller stops the run).
+// kLstsqZeroPivot when the elimination meets a zero pivot.
 constexpr int kLstsqZeroPivot = 1;
 int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<float> c);
 // Flow capacity of both banks at the evaluation level.

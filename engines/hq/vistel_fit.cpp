@@ -41,9 +41,42 @@ void stopUnlessFinite(const VistelModel& m, std::size_t j, std::initializer_list
     frame.StopAfterLines();
 }
 
-} // namespace
+// Means of level and discharge and the sums of squares and products about them: the
+// correlation of a section's cases.
+struct Spread {
+    float hm, qm, shh, sqq, shq;
+};
 
-int FitDischargesNeeded(int cases) { return std::min(cases, 3); }
+Spread SpreadOf(std::span<const float> levels, std::span<const float> discharges)
+{
+    const std::size_t cases = levels.size();
+    float hsum = 0.0f, qsum = 0.0f;
+    for (std::size_t i = 0; i < cases; ++i) {
+        hsum += levels[i];
+        qsum += discharges[i];
+    }
+    Spread s{hsum / static_cast<float>(cases), qsum / static_cast<float>(cases), 0.0f, 0.0f, 0.0f};
+    for (std::size_t i = 0; i < cases; ++i) {
+        const float dh = levels[i] - s.hm;
+        const float dq = discharges[i] - s.qm;
+        s.shh += dh * dh;
+        s.sqq += dq * dq;
+        s.shq += dh * dq;
+    }
+    return s;
+}
+
+// c0 and c1 of the line of level against the square root of the discharge; false when the
+// elimination meets a zero pivot.
+bool LineOf(std::span<const float> levels, std::span<const float> discharges, float (&c)[2])
+{
+    std::vector<float> x(discharges.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sqrt(discharges[i]);
+    return LSTSQ(x, levels, 2, c) != kLstsqZeroPivot;
+}
+
+} // namespace
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges)
 {
@@ -54,12 +87,14 @@ SectionFit FitOf(std::span<const float> levels, std::span<const float> discharge
     }
     if (std::fabs(hmax - hmin) < 0.001f)
         return SectionFit::LevelsEqual;
-    std::vector<float> different;
-    for (float q : discharges)
-        if (std::find(different.begin(), different.end(), q) == different.end())
-            different.push_back(q);
-    if (static_cast<int>(different.size()) < FitDischargesNeeded(static_cast<int>(discharges.size())))
-        return SectionFit::DischargesRepeat;
+    if (std::all_of(discharges.begin(), discharges.end(), [&](float q) { return q == discharges.front(); }))
+        return SectionFit::DischargesEqual;
+    float c[2] = {0.0f, 0.0f};
+    if (!LineOf(levels, discharges, c) || c[1] == 0.0f)
+        return SectionFit::NotComputable;
+    const Spread s = SpreadOf(levels, discharges);
+    if (s.sqq * s.shh == 0.0f)
+        return SectionFit::NotComputable;
     return SectionFit::Fits;
 }
 
@@ -113,24 +148,26 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     m.CurveB.assign(sections, kNoFit);
     m.CurveR.assign(sections, kNoCorrelation);
 
-    std::vector<float> x(cases), y(cases), q(cases);
-    for (std::size_t j = 0; j < sections; ++j) {
+    std::vector<float> y(cases), q(cases);
+    const auto sectionValues = [&](std::size_t j) {
         for (std::size_t i = 0; i < cases; ++i) {
             y[i] = m.CaseLevel[i][j];
             q[i] = m.CaseDischarge[i][j];
         }
-        // Cases that agree on a tributary's discharge leave its sections without a curve, not
-        // the whole run.
-        if (FitOf(y, q) != SectionFit::Fits)
+    };
+    for (std::size_t j = 0; j < sections; ++j) {
+        sectionValues(j);
+        const SectionFit fit = FitOf(y, q);
+        if (fit == SectionFit::LevelsEqual)
             continue;
-        for (std::size_t i = 0; i < cases; ++i) {
-            if (q[i] < 0.0f)
-                stopUnsuitable(frame); // no curve through a negative discharge
-            x[i] = std::sqrt(q[i]);
-        }
+        if (std::any_of(q.begin(), q.end(), [](float v) { return v < 0.0f; }))
+            stopUnsuitable(frame); // no curve through a negative discharge
+        // A section the fit cannot be computed for (cases that agree on a tributary's
+        // discharge, say) is left without a curve, not the whole run.
+        if (fit != SectionFit::Fits)
+            continue;
         float c[2] = {0.0f, 0.0f};
-        if (LSTSQ(x, y, 2, c) == kLstsqZeroPivot || c[1] == 0.0f)
-            stopUnsuitable(frame);
+        static_cast<void>(LineOf(y, q, c)); // FitOf found no zero pivot in these very points
         m.CurveSlope[j] = c[1];
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);
@@ -142,26 +179,11 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     for (std::size_t j = 0; j < sections; ++j) {
         if (!(m.CurveSlope[j] > -9000.0f))
             continue;
-        float hsum = 0.0f, qsum = 0.0f;
-        for (std::size_t i = 0; i < cases; ++i) {
-            hsum += m.CaseLevel[i][j];
-            qsum += m.CaseDischarge[i][j];
-        }
-        const float hm = hsum / static_cast<float>(cases);
-        const float qm = qsum / static_cast<float>(cases);
-        float shh = 0.0f, sqq = 0.0f, shq = 0.0f;
-        for (std::size_t i = 0; i < cases; ++i) {
-            const float dh = m.CaseLevel[i][j] - hm;
-            const float dq = m.CaseDischarge[i][j] - qm;
-            shh += dh * dh;
-            sqq += dq * dq;
-            shq += dh * dq;
-        }
+        sectionValues(j);
+        const Spread s = SpreadOf(y, q);
         // Squares past the reals would give a coefficient of 0 or none.
-        stopUnlessFinite(m, j, {hm, qm, shh, sqq, shq * shq, sqq * shh}, frame);
-        if (sqq * shh == 0.0f)
-            stopUnsuitable(frame);
-        m.CurveR[j] = std::sqrt(shq * shq / (sqq * shh));
+        stopUnlessFinite(m, j, {s.hm, s.qm, s.shh, s.sqq, s.shq * s.shq, s.sqq * s.shh}, frame);
+        m.CurveR[j] = std::sqrt(s.shq * s.shq / (s.sqq * s.shh));
         stopUnlessFinite(m, j, {m.CurveR[j]}, frame);
     }
 }

@@ -1,4 +1,5 @@
 #include "engines/common/testing/enginecase.h"
+#include "engines/hq/sectionfit.h"
 #include "engines/hq/vistel.h"
 
 #include "platform/text/cp932.h"
@@ -129,44 +130,71 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
     }
 }
 
-// Cases that differ on the main river only carry one discharge on its tributary: the
-// tributary's sections get no curve and the main river's are fitted, in a run that ends.
-TEST(Vistel, SectionsWithTooFewDifferentDischargesGetNoCurve)
+// A section gets a curve whenever the fit can be computed: only levels within a millimetre and
+// points that give no slope (one discharge in every case) leave it without one, in a run that
+// ends. Cases that differ on the main river only carry one discharge on its tributary.
+TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
 {
     struct Row {
         const char* name;
         std::vector<float> levels, discharges; // the tributary section's, one per case
-        bool fitted;
+        SectionFit fit;
     };
     const Row rows[] = {
-        {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, false},
-        {"three cases, one discharge", {12.0f, 12.5f, 13.0f}, {100.0f, 100.0f, 100.0f}, false},
-        {"three cases, two of one discharge", {12.0f, 12.5f, 13.0f}, {100.0f, 100.0f, 200.0f}, false},
-        {"four cases, two of one discharge", {12.0f, 12.5f, 13.0f, 13.6f}, {100.0f, 100.0f, 200.0f, 300.0f}, true},
-        {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, true},
-        {"two cases, two discharges", {12.0f, 14.0f}, {100.0f, 400.0f}, true},
+        {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, SectionFit::DischargesEqual},
+        {"three cases, one discharge", {12.0f, 12.5f, 13.0f}, {123.4f, 123.4f, 123.4f}, SectionFit::DischargesEqual},
+        {"levels within a millimetre", {12.0f, 12.0005f, 12.0009f}, {100.0f, 200.0f, 300.0f}, SectionFit::LevelsEqual},
+        {"three cases, two of one discharge", {12.0f, 14.0f, 12.5f}, {100.0f, 400.0f, 100.0f}, SectionFit::Fits},
+        {"four cases, two of one discharge", {12.0f, 12.5f, 13.0f, 13.6f}, {100.0f, 100.0f, 200.0f, 300.0f},
+         SectionFit::Fits},
+        {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::Fits},
+        {"two cases, two discharges", {12.0f, 14.0f}, {100.0f, 400.0f}, SectionFit::Fits},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        EXPECT_EQ(FitOf(row.levels, row.discharges), row.fit);
         // Section 0 on the main river, whose discharge rises from case to case.
         std::vector<std::vector<float>> levels, discharges;
+        std::vector<double> h, q;
         for (std::size_t i = 0; i < row.levels.size(); ++i) {
             levels.push_back({10.0f + float(i), row.levels[i]});
             discharges.push_back({400.0f + 300.0f * float(i * i), row.discharges[i]});
+            h.push_back(row.levels[i]);
+            q.push_back(row.discharges[i]);
         }
         VistelModel m = modelOf(levels, discharges);
         std::string console;
         EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal) << console;
         EXPECT_LT(m.CurveR[0], 900.0f);
         EXPECT_GT(m.CurveA[0], 0.0f);
-        if (row.fitted) {
-            EXPECT_LT(m.CurveR[1], 900.0f);
+        if (row.fit == SectionFit::Fits) {
+            double c0, c1, r;
+            referenceFit(h, q, c0, c1, r);
+            EXPECT_NEAR(m.CurveA[1], 1.0 / (c1 * c1), 1e-2);
+            EXPECT_NEAR(m.CurveB[1], -c0, 1e-3);
+            EXPECT_NEAR(m.CurveR[1], r, 1e-5);
         } else {
             EXPECT_EQ(m.CurveR[1], kNoCorrelation);
             EXPECT_EQ(m.CurveA[1], kNoFit);
             EXPECT_EQ(m.CurveB[1], kNoFit);
         }
     }
+}
+
+// Two runs at 100 and 400 m3/s and a third at 100 m3/s with another level. By hand, with
+// x = sqrt(Q): points (10, 12), (20, 14), (10, 12.5); mean x 40/3, mean H 12.8333;
+// Sxx = 66.667, Sxy = 11.667, so c1 = 0.175 and c0 = 12.8333 - 0.175 * 13.333 = 10.5:
+// A = 1 / 0.175^2 = 32.65, B = -10.5. About the means Q 200 and H 12.8333: Shq = 350,
+// Sqq = 60000, Shh = 2.1667, so R = 350 / sqrt(60000 * 2.1667) = 0.971.
+TEST(Vistel, AThirdRunAtARepeatedDischargeIsFitted)
+{
+    VistelModel m = modelOf({{12.0f}, {14.0f}, {12.5f}}, {{100.0f}, {400.0f}, {100.0f}});
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }), eng::kExitNormal);
+    EXPECT_NEAR(m.CurveSlope[0], 0.175, 1e-5);
+    EXPECT_NEAR(m.CurveIntercept[0], 10.5, 1e-4);
+    EXPECT_NEAR(m.CurveA[0], 32.653, 1e-2);
+    EXPECT_NEAR(m.CurveB[0], -10.5, 1e-4);
+    EXPECT_NEAR(m.CurveR[0], 0.97073, 1e-4);
 }
 
 TEST(Vistel, LeastSquaresRoutine)

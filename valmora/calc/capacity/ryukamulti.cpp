@@ -218,7 +218,7 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
     };
     // The engine leaves a section it cannot fit without a curve, and the list shows it so; only
     // a run that could fit none is refused.
-    int levelsEqual = 0, dischargesRepeat = 0;
+    int levelsEqual = 0, dischargesEqual = 0, notComputable = 0;
     std::vector<float> levels(results.size()), discharges(results.size());
     for (std::size_t j = 1; j < sections; ++j) {
         for (std::size_t i = 0; i < results.size(); ++i) {
@@ -231,18 +231,20 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
         case vistel::SectionFit::LevelsEqual:
             ++levelsEqual;
             break;
-        case vistel::SectionFit::DischargesRepeat:
-            ++dischargesRepeat;
+        case vistel::SectionFit::DischargesEqual:
+            ++dischargesEqual;
+            break;
+        case vistel::SectionFit::NotComputable:
+            ++notComputable;
             break;
         }
     }
     std::string why;
-    if (dischargesRepeat > 0)
-        why = "異なる流量が " + std::to_string(vistel::FitDischargesNeeded(int(cases.size()))) + " つ未満の断面 " +
-              std::to_string(dischargesRepeat) + " か所";
-    if (levelsEqual > 0)
-        why += (why.empty() ? "" : "、") + std::string("水位の差が 0.001 m 未満の断面 ") + std::to_string(levelsEqual) +
-               " か所";
+    for (const auto& [count, what] : {std::pair{dischargesEqual, "流量がどのケースでも同じ断面 "},
+                                      std::pair{levelsEqual, "水位の差が 0.001 m 未満の断面 "},
+                                      std::pair{notComputable, "H-Q 曲線の傾きまたは相関係数が求まらない断面 "}})
+        if (count > 0)
+            why += (why.empty() ? "" : "、") + std::string(what) + std::to_string(count) + " か所";
     mdlMsgBox::MsgWarning("選択されたケースでは H-Q 曲線を求められる断面がありません（" + why +
                               "）。流量と水位の異なるケースを選択してください。",
                           0, {});

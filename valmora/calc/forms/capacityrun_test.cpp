@@ -71,6 +71,11 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
         own[file] = testapp::ReadFile(case1 + "/" + file);
     ASSERT_FALSE(own["data7311.dat"].empty());
     own["data721.dat"] = testapp::ReadFile(files::resolve(case1 + "/data721.dat"));
+    // The case's files as they are spelt (the case save writes Data721.dat).
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(case1))
+        names.push_back(entry.path().filename().string());
+    ASSERT_NE(std::find(names.begin(), names.end(), "Data721.dat"), names.end());
     const std::string ownCheck = testapp::ReadFile(simulate + "/selmar.chk");
 
     {
@@ -118,6 +123,8 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     EXPECT_EQ(report[5], " ");
     for (const auto& [file, bytes] : own)
         EXPECT_EQ(testapp::ReadFile(files::resolve(case1 + "/" + file)), bytes) << file << " is the case's own again";
+    for (const std::string& name : names)
+        EXPECT_TRUE(fs::exists(case1 + "/" + name)) << name << " keeps its name";
     EXPECT_EQ(testapp::ReadFile(simulate + "/selmar.chk"), ownCheck);
     EXPECT_EQ(console.find("見つかりません"), std::string::npos) << console;
     EXPECT_TRUE(named(case1, "con").empty());
@@ -400,8 +407,13 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     picker.hyouka = 2;
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
-    EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（異なる流量が 3 つ未満の断面 "
+    EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（流量がどのケースでも同じ断面 "
                                    "2 か所、水位の差が 0.001 m 未満の断面 1 か所）。流量と水位の異なるケースを選択してください。");
+    // Two cases at one discharge and a third at another fit a curve at 0.0 km: the engine
+    // computes it, so the run is not refused.
+    WriteFlowResults(root, 7, {1200, 900, 300}, {13.0f, 14.0f, 14.0f});
+    EXPECT_TRUE(RyukaAnySectionFits(root, {3, 5, 7}));
+    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
     fs::remove(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 5)));
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
