@@ -33,24 +33,15 @@ float plotY(const PlotWriterState& s, float y)
     return y * s.factor + s.originY;
 }
 
-// A text record (SY or KA) at the user point, continuing the previous text at 999.0.
+// A text record (SY or KA) at the user point, continuing the previous text at 999.0. The text
+// is a label, not data: a number too wide for its field shows its asterisks and stops nothing,
+// while the record's positions, which place it, still stop the run when they do not fit.
 void textRecord(PlotWriterState& s, const char* code, float x, float y, float height, float angle,
-                const eng::Formatted& text)
+                std::string_view text)
 {
     float px = plotX(s, x == 999.0f ? s.textEndX : x);
     float py = plotY(s, y == 999.0f ? s.textEndY : y);
-    write(s, code + real(px) + real(py) + real(height * s.factor) + real(angle) + " \"" + text + "\"");
-}
-
-// The text cut or blank-padded to `bytes` CP932 bytes; a label's field of asterisks stays one
-// as far as it is kept.
-eng::Formatted padded(const eng::Formatted& text, int bytes)
-{
-    const std::string kept = cp932::padRight(text.text(), static_cast<std::size_t>(bytes));
-    std::size_t same = 0;
-    while (same < kept.size() && same < text.size() && kept[same] == text.text()[same])
-        ++same;
-    return text.substr(0, same) + kept.substr(same);
+    write(s, code + real(px) + real(py) + real(height * s.factor) + real(angle) + " \"" + std::string(text) + "\"");
 }
 
 void advanceTextEnd(PlotWriterState& s, float x, float y, float height, float angle, int count)
@@ -187,7 +178,8 @@ void SYMBOL(PlotWriterState& s, float x, float y, float height, const eng::Forma
     if (count < 0) {
         MARK(s, x, y, height, count);
     } else {
-        textRecord(s, "SY", x, y, height, angle, padded(text, count < kMaxSymbolBytes ? count : kMaxSymbolBytes));
+        textRecord(s, "SY", x, y, height, angle,
+                   cp932::padRight(text.text(), static_cast<std::size_t>(count < kMaxSymbolBytes ? count : kMaxSymbolBytes)));
     }
     advanceTextEnd(s, x, y, height, angle, count);
 }
@@ -235,7 +227,7 @@ eng::Formatted numberText(float value, int decimals)
         throw std::out_of_range("NUMBER: " + std::to_string(decimals) + " decimals are out of range");
     const eng::Formatted field = eng::fmtF(value, 14, 6).substr(0, static_cast<std::size_t>(decimals + 8));
     if (field.overflowed())
-        return field; // a value too wide for the field stays its asterisks, and stops the plot
+        return field; // a value too wide for the field stays its asterisks
     std::string t = field.text();
     if (t.size() >= 8 && t.compare(6, 2, " .") == 0)
         t.replace(6, 2, "0.");

@@ -55,6 +55,8 @@ void OXOY(PlotWriterState& s, float x, float y);
 void PLOT(PlotWriterState& s, float x, float y, int penCode);
 void NEWPEN(PlotWriterState& s, int pen);
 // x or y of 999.0 continues where the previous text ended. A negative count draws MARK(count).
+// The text is drawn as it stands: the asterisks of a number too wide for its field show on the
+// plot and stop nothing (a label is no result); NUMBER's text likewise.
 void SYMBOL(PlotWriterState& s, float x, float y, float height, const eng::Formatted& text, float angle, int count);
 void MARK(PlotWriterState& s, float x, float y, float halfSize, int code);
 // Throws std::out_of_range for decimals outside -7..6.

@@ -108,24 +108,19 @@ TEST_F(Writer, OutOfRangeCoordinatesStopTheRun)
     }
 }
 
-// A label of a value too wide for NUMBER's field, or for a label's own field, is asterisks cut to
-// the label's length: the text record still stops the run.
-TEST_F(Writer, LabelsTooWideForTheirFieldStopTheRun)
+// A label of a value too wide for NUMBER's field, or for a label's own field, is drawn as its
+// asterisks cut to the label's length: a label is text, and the plot goes on.
+TEST_F(Writer, LabelsTooWideForTheirFieldKeepTheirAsterisks)
 {
-    const std::function<void()> labels[] = {
-        [&] { NUMBER(s, 1.0f, 1.0f, 2.5f, 99999999.0f, 0.0f, 2); },
-        [&] { NUMBER(s, 1.0f, 1.0f, 2.5f, -1.0e9f, 0.0f, -1); },
-        [&] { SYMBOL(s, 1.0f, 1.0f, 2.5f, "H=" + eng::fmtF(12345.0, 6, 2) + "m", 0.0f, 5); },
-    };
-    for (const auto& label : labels) {
-        PLOTS(s, path.string(), 1, 1, 1, 0);
-        try {
-            label();
-            FAIL() << "the label was written";
-        } catch (const eng::InputError& e) {
-            EXPECT_EQ(std::string(e.what()).find(path.string() + " 1 行目 "), 0u) << e.what();
-        }
-    }
+    NUMBER(s, 1.0f, 1.0f, 2.5f, 99999999.0f, 0.0f, 2);
+    NUMBER(s, 1.0f, 1.0f, 2.5f, -1.0e9f, 0.0f, -1);
+    SYMBOL(s, 1.0f, 1.0f, 2.5f, "H=" + eng::fmtF(12345.0, 6, 2) + "m", 0.0f, 5);
+    SYMBOL(s, 1.0f, 1.0f, 2.5f, eng::fmtI(20000000, 6), 0.0f, 6);
+    PLOT(s, 0, 0, kEndOfPlot);
+    EXPECT_EQ(records(), (Lines{"SY    1.00    1.00    2.50    0.00 \"**********\"",
+                                "SY    1.00    1.00    2.50    0.00 \"*******\"",
+                                "SY    1.00    1.00    2.50    0.00 \"H=***\"",
+                                "SY    1.00    1.00    2.50    0.00 \"******\"", "PL    0.00    0.00 999"}));
 }
 
 TEST_F(Writer, NumberTexts)
@@ -141,7 +136,6 @@ TEST_F(Writer, NumberTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(numberText(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
-    EXPECT_TRUE(numberText(99999999.0f, 2).overflowed());
     EXPECT_THROW(numberText(1.0f, 7), std::out_of_range);
     EXPECT_THROW(numberText(1.0f, -8), std::out_of_range);
 
