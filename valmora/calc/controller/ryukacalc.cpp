@@ -116,16 +116,22 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     using mdlZvCommon::BatDelLine;
     using mdlZvCommon::BatMoveLine;
     const auto folderOf = [&](const AsideFile& f) { return f.inSimulate ? simulateDir : caseDir; };
+    // A file goes back under the name it has (the case's Data721.dat stays so spelt), and the
+    // samples take that name too; a file not there gets the name its table gives.
+    const auto spelt = [](const std::string& folder, const std::string& name) {
+        return folder + "/" + fs::path(files::resolve(folder + "/" + name)).filename().string();
+    };
+    const auto regularOf = [&](const AsideFile& f) { return spelt(folderOf(f), f.regular); };
     const auto quoted = [](const std::string& path) { return "\"" + path + "\""; };
     std::string text;
     for (const AsideFile& f : SetAsideFiles()) {
-        const std::string regular = folderOf(f) + "/" + f.regular;
+        const std::string regular = regularOf(f);
         if (!f.beforeBatch)
             text += step(ifExists(regular, BatMoveLine(regular, folderOf(f) + "/" + f.aside)));
     }
     const std::vector<std::string>& engines = runoutcome::Engines(runoutcome::Batch::Capacity);
     for (const clsSampleCond& s : samples) {
-        text += step(BatCopyLine(s.gstrCondPath, caseDir + "/data721.dat"));
+        text += step(BatCopyLine(s.gstrCondPath, spelt(caseDir, "data721.dat")));
         text += "call flowbat.bat\r\n";
         for (const char* result : {"riv.jkn", "data7311.dat", "data7312.dat", "data7313.dat"})
             text += step(BatMoveLine(caseDir + "/" + result, s.gstrDirResult + "/" + result));
@@ -140,7 +146,7 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     }
     // The last sample's file goes whether or not the case had one of its own to put back.
     for (const AsideFile& f : SetAsideFiles()) {
-        const std::string regular = folderOf(f) + "/" + f.regular, aside = folderOf(f) + "/" + f.aside;
+        const std::string regular = regularOf(f), aside = folderOf(f) + "/" + f.aside;
         text += step(ifExists(regular, BatDelLine(regular)) + ifExists(aside, BatMoveLine(aside, regular)));
     }
     for (const clsSampleCond& s : samples)
