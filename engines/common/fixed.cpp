@@ -704,7 +704,7 @@ void LineWriter::stopOnOverflow(const Formatted& line)
         values += " ほか " + std::to_string(line.overflows().size() - kNamed) + " 個";
     const std::size_t column = cp932::fromUtf8(std::string_view(line.text()).substr(0, first.at)).size() + 1;
     abandon();
-    throw InputError(path_ + " " + std::to_string(lines_) + " 行目 " + std::to_string(column) + "-" +
+    throw FieldOverflow(path_ + " " + std::to_string(lines_) + " 行目 " + std::to_string(column) + "-" +
                      std::to_string(column + first.width - 1) + " 桁: 値 " + values + " が " +
                      std::to_string(first.width) + " 桁の欄に収まりません");
 }

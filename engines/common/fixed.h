@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A line of results carrying a value too wide for its field (LineWriter): the message names the
+// file, the line, the columns and the values. A writer that knows where the value came from
+// names that input too.
+class FieldOverflow : public InputError {
+public:
+    using InputError::InputError;
+};
+
 // One line of a fixed-column file, kept as its CP932 bytes (without CR LF).
 // Columns are 1-based; a line shorter than a field reads as padded with blanks.
 // The lines of a file share the file's text and name; copies share them too.
@@ -158,7 +166,7 @@ inline std::string fmtX(int n) { return std::string(static_cast<std::size_t>(n),
 
 // Writes UTF-8 lines as CP932, each ended by CR LF; the file is created or replaced.
 // A line that carries a field of asterisks for a value too wide for it is written, and then
-// the writer throws InputError naming the line, the columns and the values: results with such
+// the writer throws FieldOverflow naming the line, the columns and the values: results with such
 // a value are not results, and the run stops (its frame removes its outputs). A log keeps such
 // lines and goes on (its messages show what went wrong).
 class LineWriter {

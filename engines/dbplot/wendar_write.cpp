@@ -7,10 +7,11 @@ namespace wendar {
 
 void O_OUT(const WendarModel& m, eng::LineWriter& out)
 {
-    out.line(eng::fmtI(m.data.SectionCount(), 5) + eng::fmtI(m.data.RiverCount(), 5));
+    out.line(sect::oudanCounts(m.data));
     sect::writeRiverList(out, m.data);
-    for (const sect::Section& s : m.data.sections)
-        sect::writeOudanSection(out, s); // no dead-water widths without a section table run
+    // No dead-water widths without a section table run.
+    for (std::size_t i = 0; i < m.data.sections.size(); ++i)
+        sect::writeNamingInput(m.data, i, m.SectionPath, [&] { sect::writeOudanSection(out, m.data.sections[i]); });
 }
 
 void J_OUT(const WendarModel& m, eng::LineWriter& out)

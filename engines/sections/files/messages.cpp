@@ -100,6 +100,19 @@ std::string pileOverflow(const std::string& where, const std::string& field)
     return where + ": \"" + field + "\" は杭座標として大きすぎます (杭間距離が桁あふれします)";
 }
 
+std::string sectionOverflow(const std::string& input, int line, const std::string& river, const std::string& km,
+                            const std::string& overflow)
+{
+    const auto trimmed = [](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    };
+    const std::string section = "(河川 " + trimmed(river) + " 距離標 " + trimmed(km) + ")";
+    return (line > 0 ? input + " " + std::to_string(line) + " 行目の断面 " + section
+                     : input + " の断面の間に内挿した断面 " + section) +
+           " の値が出力の欄に収まりません: " + overflow;
+}
+
 Lines limitBox(const std::string& what)
 {
     return {ff(stars(40)), ff(kHeader), ff(what), ff(stars(40))};

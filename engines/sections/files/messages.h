@@ -27,6 +27,11 @@ std::string noSectionForCalc(const std::string& river, float km);
 std::string noCalcEndingAt(const std::string& river, float km, const std::string& file, int line);
 // A pile coordinate read at `where` so large that the square of the pile distance overflows.
 std::string pileOverflow(const std::string& where, const std::string& field);
+// A value of a section too wide for its field of a work file (`overflow`, naming the work
+// file): the section's input, the section file `input` at `line` (0 for a section interpolated
+// between its sections), with its river and distance mark.
+std::string sectionOverflow(const std::string& input, int line, const std::string& river, const std::string& km,
+                            const std::string& overflow);
 // Limits the input could pass unchecked: a box naming the limit and the object.
 Lines limitBox(const std::string& what);
 

@@ -1,5 +1,7 @@
 #include "engines/sections/files/oudan_write.h"
 
+#include "engines/sections/files/messages.h"
+
 namespace sect {
 
 void writeRiverList(eng::LineWriter& out, const SectionData& data)
@@ -30,13 +32,33 @@ void writeOudanSection(eng::LineWriter& out, const Section& s)
         out.line(line);
 }
 
-void writeOudan(const std::string& path, const SectionData& data)
+eng::Formatted oudanCounts(const SectionData& data)
+{
+    return eng::fmtI(data.SectionCount(), 5) + eng::fmtI(data.RiverCount(), 5);
+}
+
+void writeNamingInput(const SectionData& data, std::size_t i, const std::string& inputPath,
+                      const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const eng::FieldOverflow& overflow) {
+        const Section& s = data.sections[i];
+        std::string river;
+        for (const River& r : data.rivers)
+            if (r.RiverFirstSection <= static_cast<int>(i) && static_cast<int>(i) <= r.RiverLastSection)
+                river = r.RiverName;
+        throw eng::InputError(msg::sectionOverflow(inputPath, s.RecordLine, river, s.KmLabel, overflow.what()));
+    }
+}
+
+void writeOudan(const std::string& path, const SectionData& data, const std::string& inputPath)
 {
     eng::LineWriter out(path);
-    out.line(eng::fmtI(data.SectionCount(), 5) + eng::fmtI(data.RiverCount(), 5));
+    out.line(oudanCounts(data));
     writeRiverList(out, data);
-    for (const Section& s : data.sections)
-        writeOudanSection(out, s);
+    for (std::size_t i = 0; i < data.sections.size(); ++i)
+        writeNamingInput(data, i, inputPath, [&] { writeOudanSection(out, data.sections[i]); });
     out.close();
 }
 

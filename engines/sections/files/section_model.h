@@ -26,6 +26,8 @@ struct Section {
     std::string SegmentClass;             // 4 characters
     std::array<int, 2> DeadWaterSetting{};
     int InterpolatedFlag = 0;
+    int RecordLine = 0;                   // line 1 of its record in the section file; 0 when the
+                                          // section table builder interpolated it
     std::array<float, 2> DeadWaterWidth{}; // m from the bank pile inward; 0 when no dead water
 
     // Points, ascending in distance.

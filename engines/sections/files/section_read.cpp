@@ -46,6 +46,7 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     rec = SectionRecord{};
     rec.lineNo = l1.lineNo();
     Section& s = rec.section;
+    s.RecordLine = l1.lineNo();
     rec.RiverName = l1.text(2, 19);
     s.KmLabel = l1.text(21, 10);
     l1.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line

@@ -265,7 +265,7 @@ TEST(Oudan, WritesPointsSixToALine)
     data.sections = {s, sect::Section{}};
     data.sections[1].KmLabel = "     1.200";
     data.rivers = {{fmtA("本川", 19), 0, 1}};
-    sect::writeOudan(p.string(), data);
+    sect::writeOudan(p.string(), data, "data712.dat");
     std::string all = testsupport::ReadFile(p);
     std::string pair = "   5.00", row;
     for (int j = 0; j < 6; ++j)

@@ -86,10 +86,10 @@ void AROUT(const Model& m)
     sect::writeRiverList(pav, d);
     pav.line(row("", m.coefficients.values, 8, 3));
     for (std::size_t i = 0; i < d.sections.size(); ++i)
-        writePavlekSection(pav, d.sections[i], m.tables[i]);
+        sect::writeNamingInput(d, i, m.SectionPath, [&] { writePavlekSection(pav, d.sections[i], m.tables[i]); });
     pav.close();
 
-    sect::writeOudan(m.OudanPath, d);
+    sect::writeOudan(m.OudanPath, d, m.SectionPath);
 
     eng::LineWriter riv(m.RivJknPath);
     riv.line(fmtI(d.SectionCount(), 5) + fmtI(d.RiverCount(), 5));
