@@ -14,23 +14,40 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace viewer {
 namespace {
 
 const PlotKind Kinds[] = {
-    {1, "流下能力図", PrintAreaFile::FlowCapacity, "ryuka.bat"},
-    {2, "河道縦断図", PrintAreaFile::Profile, "Jyudan.bat"},
-    {3, "河道横断図", PrintAreaFile::CrossSection, "oudan.bat"},
-    {4, "断面特性図", PrintAreaFile::Characteristics, "yarlow.bat"},
-    {5, "河道縦断図", PrintAreaFile::Profile, "DoJyudan.bat"},
-    {6, "河道横断図", PrintAreaFile::CrossSection, "DoOudan.bat"},
+    {1, "流下能力図", PrintAreaFile::FlowCapacity, "ryuka.bat", "Ryuka"},
+    {2, "河道縦断図", PrintAreaFile::Profile, "Jyudan.bat", "Jyudan"},
+    {3, "河道横断図", PrintAreaFile::CrossSection, "oudan.bat", "Oudan"},
+    {4, "断面特性図", PrintAreaFile::Characteristics, "yarlow.bat", "Yarlow"},
+    {5, "河道縦断図", PrintAreaFile::Profile, "DoJyudan.bat", "Wendar または Jyudan"},
+    {6, "河道横断図", PrintAreaFile::CrossSection, "DoOudan.bat", "Wendar または Oudan"},
 };
 
 // The command line holds at most this many words.
 constexpr std::size_t MaxWords = 101;
 
 std::int16_t MsgWarning(const std::string& text) { return mdlMsgBox::MsgWarning(text, 0, {}); }
+
+// The last line the batch's engines wrote: a batch started hidden appends its console to
+// <batch>.log beside it, and the viewer is its last step, so the line is the stop's message.
+std::string LastBatchLine(const std::string& simulate, const std::string& batch)
+{
+    std::ifstream in(files::resolve(simulate + "/" + batch + ".log"), std::ios::binary);
+    std::string last;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos)
+            last = line.substr(first);
+    }
+    return last;
+}
 
 } // namespace
 
@@ -114,8 +131,17 @@ bool clsSimulator::DispPlot(const std::string& strPath)
         return false;
     }
     form_.gstrTitle = kind->title;
-    if (strPath.empty() || !host_.FileExists(strPath)) {
+    if (strPath.empty()) {
         MsgWarning(form_.gstrTitle + "ファイル " + " " + strPath + " が存在しません。");
+        return false;
+    }
+    if (!host_.FileExists(strPath)) {
+        // The plot batch removed the earlier plot before its engine ran: the engine did not end.
+        const std::string said = LastBatchLine(paths_.simulate, kind->batch);
+        MsgWarning(form_.gstrTitle + "ファイル " + strPath + " がありません。" + kind->engines +
+                   (said.empty() || said == "Stop - Program terminated."
+                        ? std::string(" が正常に終了していません (止まったか、起動できませんでした)。")
+                        : " が途中で止まりました: " + said));
         return false;
     }
     return true;

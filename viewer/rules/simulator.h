@@ -21,6 +21,7 @@ struct PlotKind {
     const char* title;      // window title
     PrintAreaFile printArea; // written on a rerun
     const char* batch;       // in the simulate folder, run on a rerun
+    const char* engines;     // the plot engines the batch runs, as a message names them
 };
 // The row of a kind, nullptr for an invalid kind.
 const PlotKind* FindPlotKind(std::int16_t kind);
@@ -67,7 +68,8 @@ public:
     std::int16_t SyoriKind = 0;
 
     // Sets the plot and the title; false after the warning box when the kind is invalid or
-    // the plot file cannot be read (the caller then ends the viewer).
+    // the plot file cannot be read (the caller then ends the viewer). A plot file the batch
+    // did not write names the kind's engines and what the batch said last: the engine's stop.
     [[nodiscard]] bool DispPlot(const std::string& strPath);
     [[nodiscard]] std::int16_t Param_Write();
     // The print-area file of the kind; a failure is reported and the rerun goes on.

@@ -129,6 +129,35 @@ TEST(ViewerStart, InvalidKindOrMissingFileEndsAndWritesTheSettings)
     EXPECT_EQ(messages.last().prompt, "河道縦断図ファイル   が存在しません。");
 }
 
+// A plot batch whose engine stopped leaves no plot file: the viewer it starts names the engine
+// and the stop's message, the last line the batch wrote to its log.
+TEST(ViewerStart, APlotTheBatchDidNotWriteNamesTheEngineAndItsStop)
+{
+    Root root;
+    const std::string missing = root.root + "/河道データ/data_01/fig3.plt";
+    const std::string log = root.root + "/simulate/ryuka.bat.log";
+    struct Row {
+        const char* log; // nullptr: no log
+        std::string shown;
+    };
+    const std::string prefix = "流下能力図ファイル " + missing + " がありません。Ryuka";
+    const Row rows[] = {
+        {"Stop - Program terminated.\n"
+         " fig3.plt 1006 行目 37-42 桁: 値 20000000 が 6 桁の欄に収まりません\n",
+         prefix + " が途中で止まりました: fig3.plt 1006 行目 37-42 桁: 値 20000000 が 6 桁の欄に収まりません"},
+        {nullptr, prefix + " が正常に終了していません (止まったか、起動できませんでした)。"},
+    };
+    for (const Row& row : rows) {
+        fs::remove(log);
+        if (row.log)
+            WriteFile(log, row.log);
+        TestViewer t(root);
+        msg::ScriptedMessages messages;
+        EXPECT_EQ(t.v.Main({"1", missing}, root.root), viewer::Viewer::Started::Ended);
+        EXPECT_EQ(messages.last().prompt, row.shown);
+    }
+}
+
 TEST(ViewerStart, ASettingsFileThatIsNoCp932TextGivesOneWarningNamingItsLine)
 {
     Root root;
