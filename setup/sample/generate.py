@@ -299,11 +299,20 @@ def start_level():
     return normal_level(points, Q_LOWER, MAIN.slope)
 
 
+def confluence_level():
+    """The main river's level where the tributary joins it: the tributary's start, so that
+    read alone as a reach it has a level to start from, and read with the main river it
+    starts where the main river stands."""
+    points = section_points(MAIN, CONFLUENCE_KM, SURVEYS[1], True)
+    return normal_level(points, Q_LOWER, MAIN.slope)
+
+
 def flow_file(river):
+    """Each river's first row carries the level its flow starts from."""
     if river is MAIN:
         rows = [(0.0, CONFLUENCE_KM, Q_LOWER, start_level()), (CONFLUENCE_KM, MAIN.length, Q_UPPER, 0.0)]
     else:
-        rows = [(0.0, TRIB.length, Q_TRIB, 0.0)]
+        rows = [(0.0, TRIB.length, Q_TRIB, confluence_level())]
     return [head(river) + r10(a) + r10(b) + r10(q) + r10(h) for a, b, q, h in rows]
 
 
@@ -490,7 +499,8 @@ def main():
           % (bed, h_n, h_n - bed, h_c, h_c - bed))
     print("  area %.0f m2, mean velocity %.2f m/s, hydraulic depth %.2f m, Froude %.2f"
           % (area, velocity, depth, velocity / math.sqrt(GRAVITY * depth)))
-    print("  crown %.2f m, start level at 0.0 km %.3f m" % (points[0][2], start_level()))
+    print("  crown %.2f m, start level at 0.0 km %.3f m, at the confluence %.3f m"
+          % (points[0][2], start_level(), confluence_level()))
     # The friction velocity of the low-water channel that the riverbed run reports.
     c2 = max(i for i, p in enumerate(points) if p[0] == 2)
     c3 = max(i for i, p in enumerate(points) if p[0] == 3)

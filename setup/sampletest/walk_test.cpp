@@ -184,6 +184,28 @@ int plotPages(const std::string& path)
     return pages;
 }
 
+// ファイル › 読み込み: マスターデータ, then the river, 2023, 計画 and ＯＫ.
+void ReadPlannedReach(fmdiMain& window, const char* river)
+{
+    msg::ScriptedMessages messages;
+    ModalScript script;
+    script.on<fdlgOpenSelect>([](fdlgOpenSelect& d) {
+        d.Option1[0]->setChecked(true);
+        d.cmdOK->click();
+    });
+    script.on<fdlgOpenMaster>([river](fdlgOpenMaster& d) {
+        const auto found = d.DBList1->findItems(river, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        d.DBList1->setCurrentItem(found.front());
+        emit d.DBList1->itemClicked(found.front());
+        d.Text3->setText("2023");
+        d.Option1->setChecked(true);
+        d.Command1->click();
+    });
+    window.RunCommand("menuRead");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
 } // namespace
 
 TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
@@ -205,25 +227,7 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
     ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
 
     // ファイル › 読み込み: マスターデータ, then 水城川, 2023, 計画 and ＯＫ.
-    {
-        msg::ScriptedMessages messages;
-        ModalScript script;
-        script.on<fdlgOpenSelect>([](fdlgOpenSelect& d) {
-            d.Option1[0]->setChecked(true);
-            d.cmdOK->click();
-        });
-        script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
-            const auto found = d.DBList1->findItems("水城川", Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            d.DBList1->setCurrentItem(found.front());
-            emit d.DBList1->itemClicked(found.front());
-            d.Text3->setText("2023");
-            d.Option1->setChecked(true);
-            d.Command1->click();
-        });
-        window.RunCommand("menuRead");
-        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadPlannedReach(window, "水城川"));
     ASSERT_EQ(shell.state.gintDataLoaded, 1);
     const std::string caption = window.windowTitle().toStdString();
     EXPECT_EQ(caption.rfind("Valmora - ﾏｽﾀ  : 計画 : 2023 : 水城川", 0), 0u) << caption;
@@ -474,4 +478,45 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
         messages.answer(msg::Yes);
         EXPECT_TRUE(window.Commands().ConfirmQuit());
     }
+}
+
+// Each river of the sample runs its flow read alone as a reach: the tributary's conditions
+// give it a level to start from, where it joins the main river.
+TEST(SampleWalk, TheTributaryReadAloneRunsItsFlow)
+{
+    testapp::OnScreenApplication();
+    testsupport::ScratchDir scratch("sampletributary");
+    const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
+    ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
+    setup::layOutWithSample({root.string(), "", windir.string()}, SAMPLE_DIR);
+    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek"});
+
+    Shell shell;
+    fmdiMain window(shell);
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+    ASSERT_NO_FATAL_FAILURE(ReadPlannedReach(window, "桜井川"));
+    ASSERT_EQ(shell.state.gintDataLoaded, 1);
+    EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(root.string(), 1));
+
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    ASSERT_EQ(engines.runner.started.size(), 1u);
+    const std::string simulate = engines.runner.started[0].workingDir;
+    const std::string console = testsupport::ReadFile(simulate + "/run.txt");
+    EXPECT_EQ(cp932::toUtf8(console).find("出発水位が未定義"), std::string::npos) << cp932::toUtf8(console);
+    for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
+        EXPECT_FALSE(files::exists(simulate + "/" + marker)) << marker << cp932::toUtf8(console);
+    ASSERT_TRUE(fs::exists(caseDir + "/flow.dsk")) << cp932::toUtf8(console);
+    const auto profile = readProfile(caseDir + "/flow.dsk");
+    ASSERT_EQ(profile.size(), 1u);
+    EXPECT_EQ(cp932::toUtf8(profile[0].first).rfind("桜井川", 0), 0u);
+    EXPECT_GT(profile[0].second.size(), 30u);
+    for (const auto& s : profile[0].second) {
+        EXPECT_GT(s.level, s.bed) << s.km;
+        EXPECT_LT(s.level, std::min(s.crownLeft, s.crownRight) + 2.0) << s.km;
+    }
+
+    msg::ScriptedMessages messages;
+    messages.answer(msg::Yes);
+    EXPECT_TRUE(window.Commands().ConfirmQuit());
 }
