@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +118,13 @@ std::string reservePrivate(const std::string& prefix)
     ::close(fd);
     changed(Change::Made, name);
     return name;
+}
+
+bool isReplacing(const std::string& name)
+{
+    const std::size_t suffix = std::strlen(kReplacingSuffix);
+    return name.size() > suffix + 6 && name.compare(name.size() - 6 - suffix, suffix, kReplacingSuffix) == 0 &&
+           std::all_of(name.end() - 6, name.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 std::vector<std::string> reservedWith(const std::string& prefix, bool folders)
@@ -408,6 +416,7 @@ void finishReplacing(const std::vector<std::string>& paths)
 
 void finishReplacingIn(const std::string& folder)
 {
+    const auto startedAt = std::filesystem::file_time_type::clock::now();
     std::error_code ec;
     std::vector<std::string> records;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -418,6 +427,15 @@ void finishReplacingIn(const std::string& folder)
     }
     for (const std::string& record : records)
         finishReplacing({record.substr(0, record.size() - std::strlen(kRecordSuffix))});
+    // What a kill left before any record named it (a set's new files, a file replaced alone):
+    // a temporary written before this call belongs to no write under way.
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (isReplacing(it->path().filename().string()) &&
+            it->symlink_status(e).type() == std::filesystem::file_type::regular &&
+            std::filesystem::last_write_time(it->path(), e) < startedAt && !e)
+            files::remove(it->path().string());
+    }
 }
 
 std::string notWrittenText(const std::string& path, int err)

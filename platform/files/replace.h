@@ -12,6 +12,9 @@ namespace files {
 // The temporary beside the target is named <target>.replacing-XXXXXX: a name no user file
 // takes, so that what a killed write left behind can be told apart and removed.
 inline constexpr const char* kReplacingSuffix = ".replacing-";
+// True for a file name of that form (<target>.replacing-XXXXXX): bytes of no one's until
+// renamed, never data to keep or pass on.
+bool isReplacing(const std::string& name);
 
 // Makes an empty private file (mode 0600) named <prefix>XXXXXX, unique, and returns its
 // name; empty when it cannot be made.

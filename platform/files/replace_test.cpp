@@ -6,6 +6,7 @@
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <fstream>
 #include <functional>
@@ -326,6 +327,27 @@ TEST(ReplaceFiles, WhatAKillLeftOfTheRecordIsRemoved)
     files::finishReplacing({first, (dir / "data7312.dat").string()});
     EXPECT_EQ(names(dir.path()), std::vector<std::string>{"data7311.dat"});
     EXPECT_EQ(ReadFile(first), "old 1");
+}
+
+// A kill before any record named them (a pair's new files, a file replaced alone) leaves
+// temporaries that the start's sweep of the folder removes; names that only look alike, and
+// a temporary written since the sweep began (a write under way), stay.
+TEST(ReplaceFiles, TheSweepOfAFolderRemovesTemporariesNoRecordNames)
+{
+    testsupport::ScratchDir dir("replace");
+    WriteFile(dir / "data7311.dat", "old 1");
+    for (const char* left : {"data7311.dat.replacing-a1B2c3", "data7312.dat.replacing-Zz9900", "Result.prm.replacing-000000"})
+        WriteFile(dir / left, "half");
+    const std::vector<std::string> kept = {"b.replacing-a1B2c", "b.replacing-a1B2c3d", "b.replacing-a1-2c3", "under.way.replacing-q1w2e3"};
+    for (const auto& name : kept)
+        WriteFile(dir / name, "x");
+    fs::last_write_time(dir / "under.way.replacing-q1w2e3", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    fs::create_directories(dir / "folder.replacing-a1B2c3");
+    files::finishReplacingIn(dir.str());
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"data7311.dat", "folder.replacing-a1B2c3"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(dir.path()), expected);
 }
 
 TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)

@@ -595,6 +595,9 @@ std::vector<std::string> commitFiles(const std::string& file)
 // the first file last, so that a kill meanwhile leaves the same decision to the next open.
 void finishCommit(const std::string& file)
 {
+    // A record whose writing a kill cut short: the record before it, if any, still stands.
+    for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
+        files::remove(left);
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
@@ -618,8 +621,43 @@ void finishCommit(const std::string& file)
     for (auto it = members.rbegin(); it != members.rend(); ++it)
         files::remove(*it + kCommitSuffix);
     files::remove(file + kCommitSuffix);
-    for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        files::remove(left);
+}
+
+// SQLite's super-journal of a commit over attached files, <file>-mjXXXXXXXX, outlives a kill
+// before its children's journals named it: SQLite removes one only while playing back a
+// child that names it. Called with `file` held alone, so no commit of its connection is under
+// way; one that a child's journal (or its held copy) still names stays for that playback.
+void removeStaleSuperJournals(const std::string& file)
+{
+    const fs::path path(file);
+    const std::string base = path.filename().string() + "-mj";
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.size() != base.size() + 8 || name.compare(0, base.size(), base) != 0 ||
+            !std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isxdigit(c); }) ||
+            it->symlink_status(e).type() != fs::file_type::regular)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string children((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool named = !in.good() && !in.eof();
+        for (std::size_t from = 0; !named && from < children.size();) {
+            std::size_t to = children.find('\0', from);
+            if (to == std::string::npos)
+                to = children.size();
+            const std::string child = children.substr(from, to - from);
+            from = to + 1;
+            for (const std::string& journal : {child, child + ".held"}) {
+                std::ifstream j(journal, std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(j)), std::istreambuf_iterator<char>());
+                named = named || (!child.empty() && bytes.find(name) != std::string::npos);
+            }
+        }
+        if (!named)
+            files::remove(it->path().string());
+    }
 }
 
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
@@ -717,6 +755,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     // holds it open, the commit may still be under way.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         finishCommit(file);
+        removeStaleSuperJournals(file);
         if (mode != Mode::Exclusive)
             ::flock(fd, LOCK_SH);
     }

@@ -967,6 +967,40 @@ TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
     EXPECT_EQ(db->scalar("SELECT 支流名 FROM 河川").toString(), "本川");
 }
 
+// What a kill leaves of a commit's own steps goes at the next open of the file alone: a
+// commit record cut short while being written, and SQLite's super-journal of a commit over
+// attached files that no child journal names (one a child still names stays for its playback).
+TEST_F(JetTest, OpenRemovesWhatAKilledCommitLeft)
+{
+    const std::string master = file("Master.MDB");
+    riverDb("Master.MDB")->close();
+    riverDb("work.mdb")->close();
+    auto write = [](const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; };
+    const std::string child = file("work.mdb") + "-journal";
+    Workspace other;
+    auto held = other.openDatabase(master);
+    write(master + ".commit.replacing-a1B2c3", "work.mdb\n");
+    write(master + "-mj0A1B2C3D", child + std::string(1, '\0'));
+    write(master + "-mj7F00AA11", "");
+    // A super-journal its child's journal still names, and names that only look alike.
+    write(master + "-mj12345678", child + std::string(1, '\0'));
+    write(child, std::string(512, '\0') + "Master.MDB-mj12345678");
+    const std::vector<std::string> kept = {master + "-mj12345678", master + "-mj1234567", master + "-mjZZZZZZZZ",
+                                           master + ".commit.replacing-a1B2c3d"};
+    for (const auto& name : kept)
+        if (!fs::exists(name))
+            write(name, "x");
+    Database::open(master)->close(); // another program holds it: nothing is touched
+    EXPECT_TRUE(fs::exists(master + "-mj0A1B2C3D"));
+    EXPECT_TRUE(fs::exists(master + ".commit.replacing-a1B2c3"));
+    held->close();
+    auto db = Database::open(master);
+    for (const char* gone : {".commit.replacing-a1B2c3", "-mj0A1B2C3D", "-mj7F00AA11"})
+        EXPECT_FALSE(fs::exists(master + gone)) << gone;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+}
+
 TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)
 {
     riverDb("m.mdb")->close();

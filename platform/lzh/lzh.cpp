@@ -140,10 +140,9 @@ public:
 private:
     bool Skipped(const fs::path& p) const
     {
+        // A temporary file (the archive's own, or one a kill left) is no one's data.
         std::error_code ec;
-        if (fs::equivalent(p, archive_, ec)) return true;
-        const std::string temporary = archive_.filename().string() + files::kReplacingSuffix;
-        return p.filename().string().rfind(temporary, 0) == 0 && fs::equivalent(p.parent_path(), archive_.parent_path(), ec);
+        return files::isReplacing(p.filename().string()) || fs::equivalent(p, archive_, ec);
     }
 
     void AddFile(const fs::path& file, const fs::path& relative)

@@ -170,12 +170,19 @@ TEST(Lzh, ArchiveInsideItsFolderIsNotTakenIntoItselfAndReplacesTheOld)
 {
     ScratchDir dir("lzh");
     WriteFile(dir / "case" / "a.txt", "alpha");
+    // What a killed replacement left is never packed; names that only look alike are.
+    WriteFile(dir / "case" / "data7311.dat.replacing-a1B2c3", "half");
+    WriteFile(dir / "case" / "ZvC00001" / "ZvC.mdb.replacing-Zz9900", "half");
+    WriteFile(dir / "case" / "b.replacing-a1B2c", "kept");
     const std::string archive = (dir / "case" / "out.lzh").string();
     WriteFile(archive, "old archive");
     lzh::Archive(archive, (dir / "case").string());
     std::vector<std::string> names;
     for (const auto& e : lzh::List(archive)) names.push_back(e.path);
-    EXPECT_EQ(std::vector<std::string>{"a.txt"}, names);
+    EXPECT_EQ((std::vector<std::string>{"ZvC00001", "a.txt", "b.replacing-a1B2c"}), names);
+    fs::remove_all(dir / "case" / "ZvC00001");
+    fs::remove(dir / "case" / "data7311.dat.replacing-a1B2c3");
+    fs::remove(dir / "case" / "b.replacing-a1B2c");
 
     // A failed run leaves the previous archive as it was and no temporary file behind.
     std::string before = ReadFile(archive);

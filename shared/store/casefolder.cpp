@@ -14,6 +14,28 @@ namespace fs = std::filesystem;
 
 namespace casefolder {
 
+void RequireRemovable(const std::string& folder)
+{
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec)) || !fs::is_directory(folder, ec))
+        return; // a link or a file goes as itself
+    const auto refuse = [](const std::string& path) {
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(path, errno));
+    };
+    if (::access(folder.c_str(), W_OK) != 0)
+        refuse(folder);
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string path = it->path().string();
+        if (!files::mayChange(files::Change::Removed, path))
+            refuse(path);
+        if (it->is_directory(ec) && !it->is_symlink(ec) && ::access(path.c_str(), W_OK) != 0)
+            refuse(path);
+    }
+    if (ec)
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder, ec.value()));
+}
+
 Stage::Stage(std::string folder) : folder_(files::resolve(folder))
 {
     if (!files::isDirectory(folder_))

@@ -7,6 +7,11 @@
 
 namespace casefolder {
 
+// Throws, naming the folder or file and why, when the tree of `folder` could not be removed
+// whole (a folder in it that cannot be written): a delete is refused before anything moves,
+// since one cut short halfway would leave neither the case nor nothing.
+void RequireRemovable(const std::string& folder);
+
 class Stage {
 public:
     // Chooses the name the existing folder will be set aside under (none when there is no

@@ -174,6 +174,8 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
     std::error_code ec;
     // A folder that is a link goes as a link: the stage sets it aside by name.
     const bool present = fs::exists(fs::symlink_status(folder, ec));
+    if (present)
+        casefolder::RequireRemovable(folder);
     casefolder::Stage stage(folder, present ? fs::path(folder).filename().string() + ".delete" : std::string());
     Entry entry{Entry::Phase::Written, stage.AsideName(), RegistryRow{}, Entry::Kind::Delete};
     entry.row.caseNo = caseNo;
@@ -193,9 +195,22 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
     Remove(rootDir, caseNo);
 }
 
-std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir)
+namespace {
+
+std::string stepText(const Entry& entry)
 {
-    std::vector<std::int16_t> found;
+    const std::string n = "ケース番号" + std::to_string(entry.row.caseNo) + "の";
+    if (entry.kind == Entry::Kind::Delete)
+        return n + "削除";
+    const std::string step = n + (entry.kind == Entry::Kind::Import ? "読み込み" : "保存");
+    return entry.phase == Entry::Phase::Written ? step : step + "の取り消し";
+}
+
+} // namespace
+
+std::vector<std::string> Recover(jet::Database& index, const std::string& rootDir)
+{
+    std::vector<std::string> notFinished;
     const fs::path folder = fs::path(files::resolve(apppaths::GetCaseDirPrefix(rootDir))).parent_path();
     static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
     // A record whose writing a kill cut short: the record before it still stands.
@@ -227,7 +242,9 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
         Entry entry;
         if (!read(path.string(), entry) || PathOf(rootDir, entry.row.caseNo) != path.string())
             continue;
-        found.push_back(entry.row.caseNo);
+        // What stays is said, with the file and the cause: a step that a start cannot finish
+        // needs someone to act on it.
+        const std::string aside = (folder / entry.asideName).string();
         try {
             casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
             bool done = true;
@@ -237,15 +254,24 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
                 Register(index, entry.row, entry.kind);
                 done = entry.kind == Entry::Kind::Save ? stage.Commit() : stage.DropAside();
             } else {
+                errno = 0;
                 stage.Rollback();
+                // A folder not put back keeps the record that names it.
+                std::error_code ec;
+                done = entry.asideName.empty() || !fs::exists(fs::symlink_status(aside, ec));
+                if (!done && errno == 0)
+                    errno = EACCES;
             }
             if (done)
                 files::remove(path.string());
-            else
+            else {
                 stillNamed.push_back(entry.asideName);
+                notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
+            }
         } catch (...) {
             // Left for the next start: nothing of the record has been lost.
             stillNamed.push_back(entry.asideName);
+            notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + msg::trappedError().description);
         }
     }
     const auto named = [&](const fs::path& path) {
@@ -273,7 +299,7 @@ std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootD
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (std::regex_match(entry.path().filename().string(), caseName) && entry.is_directory())
             files::finishReplacingIn(entry.path().string());
-    return found;
+    return notFinished;
 }
 
 } // namespace casejournal

@@ -61,8 +61,9 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
 // Finishes every save and import recorded as written and every delete, and undoes every other one, then
 // removes what killed imports left beside the case folders (their extraction folders and
 // archive copies, previous folders set aside that no record names) and clears a save's
-// previous folder that no record names as the save would have. Returns the case numbers it
-// found; a record it cannot act on stays for the next start.
-std::vector<std::int16_t> Recover(jet::Database& index, const std::string& rootDir);
+// previous folder that no record names as the save would have. A record it cannot act on
+// stays for the next start; returns one text for each, naming the case, the step, the file
+// and the cause.
+[[nodiscard]] std::vector<std::string> Recover(jet::Database& index, const std::string& rootDir);
 
 } // namespace casejournal

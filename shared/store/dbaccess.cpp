@@ -58,13 +58,16 @@ bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<v
     }
 }
 
-bool DB_Compact(const std::string& path)
+bool DB_Compact(const std::string& path, msg::TrappedError* failure)
 {
     try {
         jet::compact(path);
         return true;
     } catch (...) {
-        mdlMsgBox::MsgWarning("mdlDb.DB_Compact");
+        const msg::TrappedError err = msg::trappedError();
+        mdlMsgBox::MsgWarning("mdlDb.DB_Compact", 0, err);
+        if (failure)
+            *failure = err;
         return false;
     }
 }

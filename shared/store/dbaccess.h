@@ -3,6 +3,7 @@
 // free-identifier search, table tests, one user action's writes, compaction, small readers
 // of the index database and the case list line of the case pickers.
 #include "platform/jet/jet.h"
+#include "platform/msg/trapped.h"
 #include "shared/store/sectionkind.h"
 
 #include <array>
@@ -31,8 +32,9 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
 // failure rolls all of them back and shows the procedure's error box with `tag`.
 [[nodiscard]] bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes);
 
-// Compacts a closed database file; false after the "mdlDb.DB_Compact" warning.
-[[nodiscard]] bool DB_Compact(const std::string& path);
+// Compacts a closed database file; false after the "mdlDb.DB_Compact" warning, with its error
+// in `failure` when given, for a caller's box that follows.
+[[nodiscard]] bool DB_Compact(const std::string& path, msg::TrappedError* failure = nullptr);
 
 // The first identifier from `start` on that the table does not hold, turning from
 // `highest` back to `lowest`; lowest − 1 when all are taken or on any error.

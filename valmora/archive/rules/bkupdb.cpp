@@ -324,8 +324,12 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         // record goes.
         if (!files::flushFolderOf(target))
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(target, errno));
-        journal->phase = casejournal::Entry::Phase::Written;
-        casejournal::Write(rootDir_, *journal);
+        // The phase kept is the one on the disk: a record that could not be marked (a full
+        // disk) still says building.
+        casejournal::Entry written = *journal;
+        written.phase = casejournal::Entry::Phase::Written;
+        casejournal::Write(rootDir_, written);
+        journal = written;
         UpdateBkupDb(caseNo, values);
         static_cast<void>(files::flushFolderOf(index_.path())); // else the record registers it again
         if (folder->DropAside())
@@ -333,23 +337,38 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         return ImportOutcome::Imported;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
-        if (journal) {
-            // Marked as building again first: a kill from here on is undone at the next
-            // start, never finished over a folder already put back.
-            try {
-                if (journal->phase == casejournal::Entry::Phase::Written) {
-                    journal->phase = casejournal::Entry::Phase::Building;
-                    casejournal::Write(rootDir_, *journal);
-                }
-                folder->Rollback();
-                casejournal::Remove(rootDir_, caseNo);
-            } catch (...) {
-                // The record stays: the next start puts the folder back.
-            }
-        }
+        if (journal)
+            PutBack(*folder, *journal);
         mdlMsgBox::RunErrorBox("Ok_Click", "警告", err);
         return ImportOutcome::Error;
     }
+}
+
+void FormBkupDbRules::PutBack(casefolder::Stage& folder, casejournal::Entry& journal)
+{
+    // Marked as building again first: a kill from here on is undone at the next start,
+    // never finished over a folder already put back.
+    bool building = journal.phase == casejournal::Entry::Phase::Building;
+    if (!building) {
+        try {
+            journal.phase = casejournal::Entry::Phase::Building;
+            casejournal::Write(rootDir_, journal);
+            building = true;
+        } catch (...) {
+            // The record still says written (a full disk): the folder goes back all the same,
+            // so that this session sees the old case, and the record goes after it, or the
+            // next start would register the archive's row over the old folder.
+        }
+    }
+    folder.Rollback();
+    const std::string aside = folder.AsideName().empty() ? std::string()
+                                                         : (fs::path(kadoDataDir()) / folder.AsideName()).string();
+    std::error_code ec;
+    const bool putBack = aside.empty() || !fs::exists(fs::symlink_status(aside, ec));
+    // A folder that could not be put back keeps its record: the next start puts it back, or
+    // finishes the import where the record could not be marked building again.
+    if (putBack)
+        casejournal::Remove(rootDir_, journal.row.caseNo);
 }
 
 void FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info)

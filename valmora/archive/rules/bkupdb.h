@@ -5,6 +5,8 @@
 // folder is swapped, so a bad archive leaves the case as it was; a delete stays inside
 // the case's own folder and drops the registry row only once the folder is gone.
 #include "valmora/shell/rules/shellstate.h"
+#include "shared/store/casefolder.h"
+#include "shared/store/casejournal.h"
 #include "shared/store/dbaccess.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
@@ -77,6 +79,8 @@ public:
 
 private:
     std::string kadoDataDir() const;
+    // Puts the folder an import set aside back after a failure and clears its record.
+    void PutBack(casefolder::Stage& folder, casejournal::Entry& journal);
     // True after a box naming the open case `caseNo` and `what` to do first.
     [[nodiscard]] bool RefusedAsOpen(std::int16_t caseNo, const char* what) const;
 

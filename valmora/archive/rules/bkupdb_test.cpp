@@ -21,6 +21,20 @@ namespace {
 
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
+// Boxes that look at the disk as they are shown.
+class BoxSeeing : public msg::ScriptedMessages {
+public:
+    explicit BoxSeeing(std::function<void()> look) : look_(std::move(look)) {}
+    msg::Answer box(const msg::Box& box) override
+    {
+        look_();
+        return ScriptedMessages::box(box);
+    }
+
+private:
+    std::function<void()> look_;
+};
+
 } // namespace
 
 TEST_F(BkupDbTest, ExportedCaseListsVerifiesAndExtractsWithStandardTools)
@@ -184,7 +198,7 @@ TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        casejournal::Recover(*index, root);
+        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
         const std::string nn = apppaths::CaseNumberText(std::int16_t(n));
         const auto row = registryRow(n);
         const std::string bytes = ReadFile(caseDir(n) + "/data_" + nn + ".MDB");
@@ -268,6 +282,56 @@ TEST_F(BkupDbTest, DeleteAsksThenRemovesTheFolderAndAfterItTheRow)
     EXPECT_EQ("keep", ReadFile(scratch / "elsewhere" / "keep.txt"));
 }
 
+// 削除 of a case whose folder is read-only leaves the case registered and whole; one whose
+// folder turns out not removable once set aside is finished by a start, which says what it
+// cannot finish and why for as long as it cannot.
+TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotFinish)
+{
+    saveCase(5, 0, "five");
+    const auto before = tree(caseDir(5));
+    const auto entries = kadoEntries();
+    const auto readOnly = [](const char* folder) {
+        files::observeChanges({[folder](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Removed &&
+                                                  fs::path(e.path).parent_path().filename() == folder
+                                              ? EACCES
+                                              : 0;
+                               },
+                               {}});
+    };
+    const std::string cause = "に書き込めません。フォルダーまたはファイルが読み取り専用です。";
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        readOnly("data_05");
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        files::observeChanges({});
+        EXPECT_NE(boxes.last().prompt.find("実行中にエラー (No.75) が発生しました。Delete_Click\r\nファイル '" + caseDir(5) + "/"),
+                  std::string::npos)
+            << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find(cause), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(registryRow(5).back(), "five");
+        EXPECT_EQ(tree(caseDir(5)), before);
+        EXPECT_EQ(kadoEntries(), entries);
+        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+    }
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        readOnly("data_05.delete");
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        const auto told = casejournal::Recover(*index, root);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind("ケース番号5の削除を完了できません。\r\nファイル '" + caseDir(5) + ".delete", 0), 0u) << told[0];
+        EXPECT_NE(told[0].find(cause), std::string::npos) << told[0];
+        files::observeChanges({});
+        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(registryRow(5).empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
+        EXPECT_EQ(kadoEntries().size(), entries.size() - 1);
+    }
+}
+
 // The open case is neither deleted nor imported over: every screen reads its folder.
 TEST_F(BkupDbTest, TheOpenCaseIsNeitherDeletedNorImportedOver)
 {
@@ -302,7 +366,7 @@ TEST_F(BkupDbTest, ADeleteRemovesTheCasesSaveRecord)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_TRUE(rules->Delete_Click(rowOf(5)));
-    casejournal::Recover(*index, root);
+    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
     EXPECT_TRUE(registryRow(5).empty());
     EXPECT_FALSE(fs::exists(caseDir(5)));
 }
@@ -336,6 +400,53 @@ TEST_F(BkupDbTest, AnImportOntoAFullDiskNamesTheFileAndTheCause)
         EXPECT_NE(prompt.find(std::string(c.file) + " に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos) << prompt;
         EXPECT_EQ(tree(caseDir(5)), before);
         EXPECT_EQ(registryRow(5).back(), "five");
+    }
+}
+
+// An import whose last steps fail (its record cannot be marked done on a full disk, or the
+// row cannot be written and the record not marked back) puts the old case back before its
+// box: the case opened in the same session is the old one, and the next start changes nothing.
+TEST_F(BkupDbTest, AnImportThatFailsAfterTheSwapPutsTheOldCaseBackBeforeItsBox)
+{
+    saveCase(1, 0, "2023 plan");
+    saveCase(2, 1, "2015 present");
+    const std::string archive = exportCase(2, (scratch / "two.lzh").string());
+    const std::string record = casejournal::PathOf(root, 1);
+    const struct {
+        const char* name;
+        bool rowFails;    // the registration fails
+        int recordWrites; // writes of the record that succeed, the rest meet a full disk
+    } cases[] = {
+        {"record not marked done", false, 1},
+        {"row not written, record not marked back", true, 2},
+    };
+    for (const auto& c : cases) {
+        if (c.rowFails)
+            index->execute("CREATE TRIGGER refused BEFORE UPDATE ON バックアップテーブル BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        const auto before = tree(caseDir(1));
+        const auto entries = kadoEntries();
+        int writes = 0;
+        std::map<std::string, std::string> atTheBox;
+        BoxSeeing boxes([&] { atTheBox = tree(caseDir(1)); });
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   if (e.what != files::Change::Renamed || e.to != record)
+                                       return 0;
+                                   return ++writes > c.recordWrites ? ENOSPC : 0;
+                               },
+                               {}});
+        const auto outcome = importAs(archive, "1");
+        files::observeChanges({});
+        EXPECT_EQ(outcome, FormInpCaseNoRules::Outcome::HidesAndUnloadsList) << c.name;
+        EXPECT_EQ(writes, c.recordWrites + 1) << c.name;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
+        EXPECT_EQ(atTheBox, before) << c.name;
+        EXPECT_EQ(registryRow(1).back(), "2023 plan") << c.name;
+        EXPECT_EQ(kadoEntries(), entries) << c.name;
+        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_EQ(tree(caseDir(1)), before) << c.name;
+        EXPECT_EQ(registryRow(1).back(), "2023 plan") << c.name;
+        if (c.rowFails)
+            index->execute("DROP TRIGGER refused");
     }
 }
 
@@ -429,7 +540,7 @@ TEST_F(BkupDbTest, APowerCutAnywhereInAnImportOrADeleteLeavesTheCaseOldOrNew)
     const auto afterTheNextStart = [](const std::string& kado, int n) {
         const std::string stateRoot = fs::path(kado).parent_path().string();
         auto index = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
-        casejournal::Recover(*index, stateRoot);
+        EXPECT_TRUE(casejournal::Recover(*index, stateRoot).empty());
         const jet::Value memo = index->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = ?", {n});
         const std::string folder = apppaths::GetCaseDir(stateRoot, std::int16_t(n));
         return std::make_pair(memo.isNull() ? std::string("none") : memo.toString(),

@@ -3,6 +3,7 @@
 // options of its case, its river database of sediment inputs and riverbed condition set;
 // the case number and the paths of a case folder's files.
 #include "platform/jet/jet.h"
+#include "platform/msg/trapped.h"
 #include "valmora/calc/document/runoptions.h"
 #include "valmora/shell/rules/opencase.h"
 #include "shared/store/sectionkind.h"
@@ -20,6 +21,8 @@ public:
     [[nodiscard]] virtual std::int16_t DBLoad(std::int16_t caseNo) = 0;
     [[nodiscard]] virtual std::int16_t DBSave(std::int16_t caseNo) = 0;
     [[nodiscard]] virtual bool Updated() const = 0;
+    // Why the last DBSave failed (the file and the cause), for its caller's box.
+    msg::TrappedError SaveFailure;
     std::string HonryuName;
     float KukanMin = 0;
     float KukanMax = 0;
@@ -72,6 +75,8 @@ public:
     // takes the number also after a failure; the open document's stays the open case's
     // until the save is registered.
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo);
+    // Why the last SerializeOut failed; nothing pending after a success.
+    msg::TrappedError SaveFailure() const { return kasen_ ? kasen_->SaveFailure : msg::TrappedError(); }
 
     std::string DanmenKindString() const;
 

@@ -70,10 +70,15 @@ void clsResult::SerializeOut(std::ostream& out) const
     RyukaUnitParam.SerializeOut(out);
 }
 
+void clsResult::Write(std::int16_t caseNo) const
+{
+    filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); });
+}
+
 void clsResult::SerializeOut2(std::int16_t caseNo) const
 {
     try {
-        filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); });
+        Write(caseNo);
     } catch (...) {
         mdlMsgBox::MsgWarning("clsResult.SerializeOut2");
     }

@@ -47,6 +47,9 @@ public:
     void SerializeOut2() const { SerializeOut2(Parent->CaseNumber()); }
     // The same into the folder of case caseNo: a save writes the case before it is open.
     void SerializeOut2(std::int16_t caseNo) const;
+    // Writes Result.prm of case caseNo, as every case file is written: throws, naming the
+    // file and the cause, when it cannot, and the previous file stays.
+    void Write(std::int16_t caseNo) const;
 
     std::string Path() const;
     std::string PathData7311Dat() const;

@@ -514,14 +514,16 @@ std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
 
 std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo)
 {
+    SaveFailure = {};
     try {
         DBClose();
         filecopy::copyOver(env_.app.Path_Kasen(), CasePath(caseNo));
-        if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen())))
+        if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen()), &SaveFailure))
             return -1;
         updated_ = 0;
         return 0;
     } catch (...) {
+        SaveFailure = msg::trappedError();
         return -1;
     }
 }

@@ -5,6 +5,7 @@
 // with a data root and small stand-ins.
 #include "valmora/calc/document/casefiles.h"
 #include "platform/jet/jet.h"
+#include "platform/msg/trapped.h"
 #include "valmora/shell/rules/shellstate.h"
 
 #include <cstdint>
@@ -96,7 +97,10 @@ public:
     // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
     // folder; 0 or nonzero.
     [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
-    // Writes the document's run options into the case folder (Result.prm).
+    // Why the last SerializeOut failed (the file and the cause).
+    virtual msg::TrappedError SaveFailure() const = 0;
+    // Writes the document's run options into the case folder (Result.prm); throws, naming
+    // the file and the cause, when it cannot.
     virtual void SaveRunOptions(std::int16_t caseNo) = 0;
     // clsKadoComm.CaseSave and CaseOpen, once the shell state's open case is the saved or
     // opened one: menus and caption follow; CaseOpen makes a new open document loaded for
@@ -117,6 +121,7 @@ class DocumentCase : public CaseDocument {
 public:
     explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
     [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo) override;
+    msg::TrappedError SaveFailure() const override;
     void SaveRunOptions(std::int16_t caseNo) override;
 
 private:

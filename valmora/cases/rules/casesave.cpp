@@ -83,9 +83,14 @@ std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo)
     return document_()->SerializeOut(caseNo);
 }
 
+msg::TrappedError DocumentCase::SaveFailure() const
+{
+    return document_()->SaveFailure();
+}
+
 void DocumentCase::SaveRunOptions(std::int16_t caseNo)
 {
-    document_()->Result.SerializeOut2(caseNo);
+    document_()->Result.Write(caseNo);
 }
 
 Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
@@ -297,26 +302,27 @@ void Form6Rules::FullSave(std::int16_t n)
     FlushCaseFolder(db_.rootDir, n);
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
-    if (doc_.SerializeOut(n) != 0) {
-        PlaceRiverbedInputs(n);
-        mdlMsgBox::MsgWarning("Form6.CaseSave");
-    }
+    if (doc_.SerializeOut(n) != 0)
+        RiverbedInputsFailed(n);
     doc_.SaveRunOptions(n);
     StatusSet("");
 }
 
-void Form6Rules::PlaceRiverbedInputs(std::int16_t n)
+void Form6Rules::RiverbedInputsFailed(std::int16_t n)
 {
     // The hydrographs, porosity and exchange layer belong to the case as much as its other
-    // files: when their copy did not reach the case folder it is made here, and a copy that
-    // cannot be made undoes the save. A compaction that failed after the copy only warns.
+    // files: a copy that did not reach the case folder undoes the save, as any case file
+    // does. A compaction of the working copy that failed after the copy only warns.
+    const msg::TrappedError failure = doc_.SaveFailure();
     const std::string work = files::resolve(apppaths::FillFolders(db_.rootDir).gstrWorkDataDir + "/Kasen.mdb");
-    const std::string copy = apppaths::GetCaseDir(db_.rootDir, n) + "/Kasen.mdb";
+    const std::string copy = files::resolve(apppaths::GetCaseDir(db_.rootDir, n) + "/Kasen.mdb");
     std::error_code ec;
-    if (!files::exists(work) || std::filesystem::is_regular_file(files::resolve(copy), ec))
-        return;
-    if (files::copyFile(work, copy) != files::Replaced::Done)
-        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(files::resolve(copy), errno));
+    if (files::exists(work) && !std::filesystem::is_regular_file(copy, ec)) {
+        if (failure.pending())
+            throw msg::NumberedError(failure.number, failure.description);
+        throw msg::error(msg::ErrFileNotFound, " " + copy);
+    }
+    mdlMsgBox::MsgWarning("Form6.CaseSave", 0, failure);
 }
 
 void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)

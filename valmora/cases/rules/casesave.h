@@ -61,9 +61,9 @@ private:
     casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);
-    // The case's copy of the river database of sediment inputs, made when the document's
-    // save left none; throws naming the file and the cause when it cannot be made.
-    void PlaceRiverbedInputs(std::int16_t n);
+    // After the document's save failed: throws its error (the file and the cause) when the
+    // case's copy of the river database of sediment inputs is missing, else warns with it.
+    void RiverbedInputsFailed(std::int16_t n);
     void CondCopy(std::int16_t source, std::int16_t target);
     // Closes the work database, copies its bytes to the case's database and always reopens
     // it; throws when the copy failed (the case's database is then as it was).

@@ -248,12 +248,50 @@ TEST_F(CaseSave, FailedCompactionWarnsAndFinishesTheSave)
     const auto prompts = boxes.prompts();
     ASSERT_EQ(prompts.size(), 3u);
     EXPECT_EQ(prompts[1].substr(0, 16), "mdlDb.DB_Compact");
-    EXPECT_EQ(prompts[2].substr(0, 14), "Form6.CaseSave");
+    // The save's own box names the file and the cause as the compaction's does.
+    EXPECT_EQ(prompts[2], "Form6.CaseSave" + prompts[1].substr(16));
+    EXPECT_NE(prompts[2].find(files::resolve(app->Path_Kasen())), std::string::npos) << prompts[2];
     EXPECT_TRUE(fs::exists(caseDir(7) + "/Kasen.mdb"));
     EXPECT_TRUE(fs::exists(caseDir(7) + "/data_07.MDB"));
     EXPECT_EQ(registry(7).at(0), "7");
     EXPECT_EQ(doc->calls.back(), "CaseSave 7");
     EXPECT_EQ(doc->document->CaseNumber(), 7);
+}
+
+// A case file that meets an I/O error as it is put in place, the run options and the river
+// database of sediment inputs as much as the others, fails the save as a whole, naming the
+// file and the cause: the previous save stays registered and whole.
+TEST_F(CaseSave, AnIOErrorPlacingAnyCaseFileFailsTheSave)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    for (const char* file : {"Result.prm", "Kasen.mdb"}) {
+        SCOPED_TRACE(file);
+        const auto before = tree(caseDir(3));
+        ASSERT_EQ(before.count(file), 1u);
+        const auto registered = registry(3);
+        doc->document->Result.FutouParam.AdjustQuantity ^= 1; // options that differ from the saved ones
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   const fs::path to(e.to);
+                                   return e.what == files::Change::Renamed && to.filename() == file &&
+                                                  to.parent_path().filename() == "data_03"
+                                              ? EIO
+                                              : 0;
+                               },
+                               {}});
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        const auto outcome = save("3", "second");
+        files::observeChanges({});
+        EXPECT_EQ(outcome, Form6Rules::Outcome::StaysOpen);
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.75) が発生しました。Fm6 Cmd1\r\nファイル '", 0), 0u)
+            << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find(std::string(file) + "' に書き込めません。デバイス I/O エラーです。"), std::string::npos)
+            << boxes.last().prompt;
+        EXPECT_EQ(tree(caseDir(3)), before);
+        EXPECT_EQ(registry(3), registered);
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+    }
 }
 
 // The river database of sediment inputs is part of the case: a save that cannot write it
@@ -304,7 +342,7 @@ TEST_F(CaseSave, APreviousFolderThatCannotBeClearedLeavesNoRecordThatRegistersTh
     // The user deletes the case; the next start leaves it deleted, and its previous folder goes.
     index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
     fs::remove_all(caseDir(3));
-    casejournal::Recover(*index, root);
+    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
     EXPECT_TRUE(registry(3).empty());
     EXPECT_FALSE(fs::exists(caseDir(3) + ".save1"));
 }
@@ -594,7 +632,7 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        casejournal::Recover(*index, root);
+        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
         expectWholeOrAbsent(3, attempt);
         expectWholeOrAbsent(n, attempt);
         EXPECT_EQ(tree(caseDir(3)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
@@ -635,7 +673,7 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
     const std::string failures = testsupport::checkEachState(states, scratch.path(), "河道データ", [&](const std::string& kado) {
         const std::string stateRoot = fs::path(kado).parent_path().string();
         auto stateIndex = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
-        casejournal::Recover(*stateIndex, stateRoot);
+        EXPECT_TRUE(casejournal::Recover(*stateIndex, stateRoot).empty());
         const std::string memo = stateIndex->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString();
         const std::string dir = apppaths::GetCaseDir(stateRoot, 3);
         const auto folder = fs::exists(dir) ? tree(dir) : std::map<std::string, std::string>();

@@ -201,8 +201,12 @@ Started Main(Shell& shell, StartupHost& host)
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
     NeighbourForms& forms = shell.forms;
     const std::function<void()> steps[] = {
-        // A case save that a kill cut short is finished or undone before anything lists cases.
-        [&] { casejournal::Recover(index(), root); },
+        // A case save that a kill cut short is finished or undone before anything lists cases;
+        // one that cannot be is named with its cause, and tried again at the next start.
+        [&] {
+            for (const std::string& text : casejournal::Recover(index(), root))
+                msg::box(text, msg::Exclamation, std::string("警告"));
+        },
         [&] { workcopy::RemoveLeftovers(apppaths::GetWorkMdbPath(root)); },
         // The riverbed inputs' working copy is opened only by the riverbed screens.
         [&] { jet::removeLeftovers(shell.gclsApp->Path_Kasen()); },
