@@ -241,7 +241,7 @@ std::vector<std::string> layOut(const Options& o)
             if (fs::exists(to) && contents(to) == contents(from))
                 continue;
             if (files::copyFile(from.string(), to.string(), files::CopyMode::OfSource) != files::Replaced::Done)
-                throw std::runtime_error("cannot install " + to.string());
+                throw std::runtime_error(files::notWrittenText(to.string(), errno));
             report.push_back("installed " + to.string());
         }
     }

@@ -1,11 +1,13 @@
 #include "setup/dataroot/dataroot.h"
 #include "shared/store/pellockqueries.h"
 #include "shared/store/schema.h"
+#include "platform/files/files.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +139,17 @@ TEST_F(SetupTest, ProgramsAreInstalledIntoBinWhenTheyDiffer)
     auto second = setup::layOut(o);
     EXPECT_TRUE(second.empty());
     std::ofstream(dir / "built/Pavlek") << "engine 2";
+    // A program that cannot be installed is named with the cause, and the old one stays.
+    files::observeChanges({[](const files::ChangeEvent& e) { return e.what == files::Change::Written ? ENOSPC : 0; }, {}});
+    try {
+        setup::layOut(o);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "ファイル '" + (dir / "r/Bin/Pavlek").string() + "' に書き込めません。ディスクの空き領域が不足しています。");
+    }
+    files::observeChanges({});
+    EXPECT_EQ(testsupport::ReadFile(dir / "r/Bin/Pavlek"), "engine");
     EXPECT_EQ(setup::layOut(o), std::vector<std::string>{"installed " + (dir / "r/Bin/Pavlek").string()});
 }
 

@@ -216,9 +216,10 @@ TEST_F(SampleRoot, ARootLeftUnfinishedIsSetAsideNeverRemoved)
 }
 
 // A power cut anywhere in a run leaves a root that the next start takes for whole only when
-// it is: once the unfinished mark is gone or the settings name the root, every folder and file
-// of the root is as the whole run left it (the batches written, the databases committed);
-// before that, the mark or the root's absence has the next run lay it out again.
+// it is: once the settings name the root, or the root is there without its unfinished mark,
+// every folder and file of the root is as the whole run left it (the batches written, the
+// databases committed); before that, the mark or the root's absence has the next run lay it
+// out again.
 TEST_F(SampleRoot, APowerCutAnywhereLeavesARootWholeOrToBeLaidOutAgain)
 {
     const fs::path root = dir / "r";
@@ -246,7 +247,9 @@ TEST_F(SampleRoot, APowerCutAnywhereLeavesARootWholeOrToBeLaidOutAgain)
     for (const auto& state : states) {
         const auto davidaz = state.files.find("win/davidaz.ini");
         const bool named = davidaz != state.files.end() && davidaz->second->find(root.string()) != std::string::npos;
-        if (!state.folders.count("r") || (state.files.count(mark) && !named))
+        // Settings that name the root need it whole; without them the root's absence or its
+        // mark has the next run lay it out again.
+        if (!named && (!state.folders.count("r") || state.files.count(mark)))
             continue;
         std::map<std::string, std::string> inRoot;
         std::set<std::string> foldersInRoot;

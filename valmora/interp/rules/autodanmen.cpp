@@ -1,5 +1,6 @@
 #include "valmora/interp/rules/autodanmen.h"
 
+#include "shared/common/messages.h"
 #include "shared/store/dbaccess.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/trapped.h"
@@ -317,11 +318,11 @@ std::string columnList(const std::vector<std::string>& names, const std::string&
     return s;
 }
 
+// The error's description follows, as in every error trap's box: it names the file and the
+// cause (a full disk, a file another program locks).
 void errorBox(const std::string& name)
 {
-    auto err = msg::trappedError();
-    msg::box("実行中にエラー (No." + std::to_string(err.number) + ") が発生しました。AutoDanmen " + name, msg::Exclamation,
-             "エラー");
+    mdlMsgBox::RunErrorBox("AutoDanmen " + name, "エラー");
 }
 
 } // namespace tables

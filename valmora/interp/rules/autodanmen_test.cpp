@@ -1,6 +1,7 @@
 #include "valmora/interp/rules/autodanmen.h"
 
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/scratch.h"
 #include "shared/store/testing/testdb.h"
 
 namespace {
@@ -111,6 +112,24 @@ TEST_F(OutputTables, EmptySectionTableAddsNoPointsNorSavedSections)
     EXPECT_EQ(count(*work, "河川マスター出力テーブル"), 1) << "an empty section table has maximum -1: every saved row is new";
     EXPECT_EQ(count(*work, "現況河道断面出力テーブル"), 0);
     EXPECT_EQ(count(*work, "現況横断面図座標出力テーブル"), 0);
+}
+
+// A table that cannot be emptied (a full disk) says which file and why.
+TEST_F(OutputTables, AClearThatMeetsAFullDiskNamesTheFileAndTheCause)
+{
+    for (int id = 1; id <= 300; ++id)
+        master(id, "河川マスター出力テーブル", 0.1f * float(id), 100, 3);
+    msg::ScriptedMessages boxes;
+    {
+        testsupport::FileSizeLimit full(4096);
+        EXPECT_FALSE(AutoDanmen::App_ClearTable("河川マスター出力テーブル", "Delete Master", *work));
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("が発生しました。AutoDanmen App_ClearTable\r\nファイル '" + work->path() + "' に書き込めません。ディスクの空き領域が不足しています。"),
+              std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_EQ(count(*work, "河川マスター出力テーブル"), 300);
 }
 
 TEST_F(OutputTables, LeftoverQueryFailsTheClearUntilRemoved)
