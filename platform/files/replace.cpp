@@ -434,7 +434,7 @@ void finishReplacingIn(const std::string& folder)
         if (isReplacing(it->path().filename().string()) &&
             it->symlink_status(e).type() == std::filesystem::file_type::regular &&
             std::filesystem::last_write_time(it->path(), e) < startedAt && !e)
-            files::remove(it->path().string());
+            static_cast<void>(files::remove(it->path().string())); // else tried again at the next start
     }
 }
 

@@ -597,7 +597,7 @@ void finishCommit(const std::string& file)
 {
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        files::remove(left);
+        static_cast<void>(files::remove(left)); // else tried again at the next open
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
@@ -656,7 +656,7 @@ void removeStaleSuperJournals(const std::string& file)
             }
         }
         if (!named)
-            files::remove(it->path().string());
+            static_cast<void>(files::remove(it->path().string())); // else tried again at the next open
     }
 }
 

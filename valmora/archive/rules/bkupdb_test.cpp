@@ -289,6 +289,7 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
 {
     saveCase(5, 0, "five");
     const auto before = tree(caseDir(5));
+    const auto row = registryRow(5);
     const auto entries = kadoEntries();
     const auto readOnly = [](const char* folder) {
         files::observeChanges({[folder](const files::ChangeEvent& e) {
@@ -310,7 +311,7 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
                   std::string::npos)
             << boxes.last().prompt;
         EXPECT_NE(boxes.last().prompt.find(cause), std::string::npos) << boxes.last().prompt;
-        EXPECT_EQ(registryRow(5).back(), "five");
+        EXPECT_EQ(registryRow(5), row);
         EXPECT_EQ(tree(caseDir(5)), before);
         EXPECT_EQ(kadoEntries(), entries);
         EXPECT_TRUE(casejournal::Recover(*index, root).empty());
