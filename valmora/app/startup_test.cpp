@@ -1,4 +1,5 @@
 #include "shared/testing/testroot.h"
+#include "shared/store/casejournal.h"
 #include "valmora/shell/rules/shell.h"
 
 #include "platform/files/files.h"
@@ -166,15 +167,20 @@ TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
 }
 
 // What killed runs left beside the databases and the case folders goes at the next start:
-// a compaction's copy and its journal, a copy of the riverbed inputs cut short, and a case's
-// previous folder that no record names (its condition set joins the case).
+// a compaction's copy and its journal, a copy of the riverbed inputs cut short, a commit's
+// record cut short and SQLite's super-journal of a read, a case file's replacement cut short
+// before any record named it, and a case's previous folder that no record names (its
+// condition set joins the case).
 TEST(Startup, LeftoversOfKilledRunsAreRemoved)
 {
     TestRoot root("leftovers");
     const std::string work = files::resolve(root.path("河道データ/WorkData"));
     const std::string caseDir = files::resolve(root.path("河道データ")) + "/data_03";
     const std::string leftovers[] = {work + "/index.MDB.replacing-a1B2c3-journal", work + "/result.MDB.replacing-x9Y8z7",
-                                     work + "/result.MDB.replacing-x9Y8z7-journal", work + "/Kasen.mdb.replacing-Q1w2E3"};
+                                     work + "/result.MDB.replacing-x9Y8z7-journal", work + "/Kasen.mdb.replacing-Q1w2E3",
+                                     work + "/result.MDB.commit.replacing-Ab12Cd",
+                                     files::resolve(root.path("Master/Master.MDB")) + "-mj0A1B2C3D",
+                                     caseDir + "/data7311.dat.replacing-Zz9900"};
     const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (const std::string& path : leftovers) {
         testsupport::WriteFile(path, "left");
@@ -193,6 +199,33 @@ TEST(Startup, LeftoversOfKilledRunsAreRemoved)
     EXPECT_FALSE(std::filesystem::exists(caseDir + ".save1"));
     EXPECT_EQ(testsupport::ReadFile(caseDir + "/ZvC00002/ZvC.mdb"), "set");
     EXPECT_EQ(testsupport::ReadFile(caseDir + "/Data711.dat"), "case");
+}
+
+// A recorded step the start cannot finish (a delete whose folder cannot be removed) is
+// named with its file and cause, and start-up goes on.
+TEST(Startup, AStepTheStartCannotFinishIsNamedWithItsCause)
+{
+    TestRoot root("unfinished");
+    const std::string aside = files::resolve(root.path("河道データ")) + "/data_04.delete";
+    testsupport::WriteFile(aside + "/Data711.dat", "deleted");
+    casejournal::Entry entry{casejournal::Entry::Phase::Written, "data_04.delete", {}, casejournal::Entry::Kind::Delete};
+    entry.row.caseNo = 4;
+    casejournal::Write(root.root.string(), entry);
+    files::observeChanges({[](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Removed && e.path.find("data_04.delete/") != std::string::npos ? EACCES : 0;
+                           },
+                           {}});
+    msg::ScriptedMessages messages;
+    Shell shell;
+    RecordingHost host;
+    const auto started = mdlKadoMain::Main(shell, host);
+    files::observeChanges({});
+    ASSERT_EQ(started, mdlKadoMain::Started::Running);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().prompt, "ケース番号4の削除を完了できません。\r\nファイル '" + aside +
+                                          "' に書き込めません。フォルダーまたはファイルが読み取り専用です。");
+    EXPECT_EQ(messages.last().title, "警告");
+    EXPECT_TRUE(std::filesystem::exists(casejournal::PathOf(root.root.string(), 4)));
 }
 
 // A database another program holds ends start-up with a box naming it and saying why, and
