@@ -196,8 +196,12 @@ void RunFrame::EndKeepingMarker(int exitCode)
 void RunFrame::FinishRun()
 {
     closeLog();
-    if (!traits_.marker.empty())
-        files::remove(inDir(traits_.marker));
+    // A marker that stays says the run stopped: the results stay unshown, and the console
+    // says why the end was not normal.
+    if (!traits_.marker.empty() && !files::remove(inDir(traits_.marker))) {
+        WriteConsole(" " + inDir(traits_.marker) + ": エラーマーカーを削除できません");
+        throw RunEnd{kExitAbnormal};
+    }
     if (traits_.stopLineAtNormalEnd)
         WriteConsole(kStopLine);
     throw RunEnd{kExitNormal};

@@ -1,8 +1,10 @@
 #include "engines/common/runframe.h"
 
+#include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -236,4 +238,25 @@ TEST(RunFrame, ALogThatCannotBeWrittenEndsTheRunAbnormallyAndHidesNoMessage)
         EXPECT_EQ(code, eng::kExitAbnormal);
         EXPECT_NE(console.str().find("a.dat 3 行目 1-5 桁"), std::string::npos) << console.str();
     }
+}
+
+// A marker that cannot be removed at the normal end keeps the run as stopped: the end is not
+// normal, and the console says why.
+TEST(RunFrame, AMarkerThatStaysEndsTheRunAbnormally)
+{
+    testsupport::ScratchDir scratch("frame_marker");
+    const fs::path dir = scratch.path();
+    const eng::EngineTraits traits{"X.INP", "X.err", "X.log", false};
+    const std::string marker = (dir / "X.err").string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Removed && e.path == marker ? EACCES : 0;
+                           },
+                           {}});
+    std::ostringstream console;
+    std::istringstream input;
+    const int code = eng::runEngine(traits, [](eng::RunFrame& f) { f.OpenRunFiles(); }, console, input, dir.string());
+    files::observeChanges({});
+    EXPECT_EQ(code, eng::kExitAbnormal);
+    EXPECT_NE(console.str().find(marker + ": エラーマーカーを削除できません"), std::string::npos) << console.str();
+    EXPECT_TRUE(fs::exists(marker));
 }

@@ -78,9 +78,10 @@ void RunDurnel(eng::RunFrame& frame)
         Say(*m, " " + std::string(e.what()) + " SUB:" + m->io.procedure);
         Stop(*m);
     }
-    // The end message comes only after the marker is gone; the frame then closes the log.
-    files::remove(frame.inDir(frame.traits().marker));
-    frame.WriteConsole(msg::kEnd);
+    // The end message comes only after the marker is gone; the frame then closes the log (and
+    // says why the end is not normal when the marker stays).
+    if (files::remove(frame.inDir(frame.traits().marker)))
+        frame.WriteConsole(msg::kEnd);
 }
 
 } // namespace durnel

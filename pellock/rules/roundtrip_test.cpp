@@ -66,7 +66,7 @@ protected:
     const std::string& RootDir() const override { return root; }
     ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
-    void ShowFutouList(int, clsDoc&) override {}
+    void ShowFutouList(int, clsDoc&, const runoutcome::Ended&) override {}
 
     // The 2010 present-section reach saved as the case and run; its case folder.
     std::string run(std::int16_t caseNo)

@@ -14,10 +14,8 @@ namespace pellocktest {
 
 PellockRoot::PellockRoot(bool withRiverSystem) : root(dir.str() + "/root")
 {
-    files::makeDirectories(root + "/Master");
-    files::makeDirectories(root + "/河道データ/WorkData");
-    files::makeDirectories(root + "/Bin");
-    files::makeDirectories(dir.str() + "/win");
+    for (const std::string& folder : {root + "/Master", root + "/河道データ/WorkData", root + "/Bin", dir.str() + "/win"})
+        EXPECT_TRUE(files::makeDirectories(folder)) << folder;
     ::setenv("VALMORA_WINDIR", (dir.str() + "/win").c_str(), 1);
     EXPECT_TRUE(settings::writeString("davidaz.ini", "DUZOZ", "ROOT_DIR", root));
     if (withRiverSystem)

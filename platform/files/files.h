@@ -39,11 +39,11 @@ bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 // Deletes a file, or a folder when it is empty; a link is removed, not followed. True when
 // nothing stays under the name; false with errno set when something does.
-bool remove(const std::string& path);
+[[nodiscard]] bool remove(const std::string& path);
 // Renames (replacing the target); false on failure.
 [[nodiscard]] bool rename(const std::string& from, const std::string& to);
 // Creates the folder and its parents; true when it exists afterwards.
-bool makeDirectories(const std::string& path);
+[[nodiscard]] bool makeDirectories(const std::string& path);
 // What a removal of a folder tree left: the entry that could not be removed, and why. It stops
 // there, so what stays is whole enough for another try.
 struct Removal {

@@ -29,8 +29,9 @@ public:
     {
         // The cause of a failure outlives the clean-up, for the caller's message.
         const int cause = errno;
+        // One that stays carries the replacing suffix, which the next start's sweep removes.
         if (!name_.empty())
-            files::remove(name_);
+            static_cast<void>(files::remove(name_));
         errno = cause;
     }
     TempFile(const TempFile&) = delete;
@@ -348,7 +349,8 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
             for (const std::string& target : targets)
                 static_cast<void>(flushFolderOf(target));
         }
-        files::remove(record);
+        // A record that stays is read next time as the undo it already is.
+        static_cast<void>(files::remove(record));
         errno = cause;
         return Replaced::NotRenamed;
     }
@@ -356,7 +358,8 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
     for (const std::string& target : targets)
         if (!flushFolderOf(target))
             return Replaced::Done; // the record finishes it at the next read
-    files::remove(record);
+    // A record that stays finds every file placed at the next read, and goes then.
+    static_cast<void>(files::remove(record));
     return Replaced::Done;
 }
 
@@ -401,17 +404,18 @@ void finishReplacing(const std::vector<std::string>& paths)
             if (!flushFolderOf(target))
                 return;
     }
-    files::remove(record);
+    // The set is whole now; a record or leftover that stays is done and goes at the next read.
+    static_cast<void>(files::remove(record));
     // What a kill left: the new files and old ones' links of the set, and the record's own
     // temporary file.
     for (const std::string& left : reservedWith(record + kReplacingSuffix))
-        files::remove(left);
+        static_cast<void>(files::remove(left));
     for (const std::string& path : paths)
         for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
-            files::remove(left);
+            static_cast<void>(files::remove(left));
     for (const std::string& target : targets)
         for (const std::string& left : reservedWith(target + kReplacingSuffix))
-            files::remove(left);
+            static_cast<void>(files::remove(left));
 }
 
 void finishReplacingIn(const std::string& folder)
@@ -438,7 +442,7 @@ void finishReplacingIn(const std::string& folder)
     }
 }
 
-std::string notWrittenText(const std::string& path, int err)
+std::string causeText(const std::string& path, int err)
 {
     std::string why;
     switch (err) {
@@ -477,7 +481,12 @@ std::string notWrittenText(const std::string& path, int err)
     default:
         why = std::strerror(err);
     }
-    return "ファイル '" + path + "' に書き込めません。" + why;
+    return why;
+}
+
+std::string notWrittenText(const std::string& path, int err)
+{
+    return "ファイル '" + path + "' に書き込めません。" + causeText(path, err);
 }
 
 namespace {

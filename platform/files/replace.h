@@ -124,5 +124,7 @@ void finishReplacingIn(const std::string& folder);
 // named, and the disk full, the disk or folder read-only, the file locked by another program
 // or a folder in its place, else the system's own reason.
 std::string notWrittenText(const std::string& path, int err);
+// That reason alone, for a box that says what could not be done to the file (a removal).
+std::string causeText(const std::string& path, int err);
 
 } // namespace files

@@ -614,13 +614,14 @@ void finishCommit(const std::string& file)
             if (undo)
                 static_cast<void>(files::rename(held, *it + "-journal"));
             else
-                files::remove(held);
+                static_cast<void>(files::remove(held));
             flushFolderOf(*it);
         }
     }
+    // A record that stays is decided on again at the next open, the same way.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        files::remove(*it + kCommitSuffix);
-    files::remove(file + kCommitSuffix);
+        static_cast<void>(files::remove(*it + kCommitSuffix));
+    static_cast<void>(files::remove(file + kCommitSuffix));
 }
 
 // SQLite's super-journal of a commit over attached files, <file>-mjXXXXXXXX, outlives a kill
@@ -683,7 +684,7 @@ void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt
         std::error_code e;
         if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
             fs::last_write_time(it->path(), e) < openedAt && !e)
-            files::remove(it->path().string());
+            static_cast<void>(files::remove(it->path().string())); // else tried at the next open
     }
 }
 
@@ -1336,7 +1337,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            files::remove(*it + kCommitSuffix);
+            static_cast<void>(files::remove(*it + kCommitSuffix)); // the next open finds it done
     };
     // A program reading either file while they commit, or after a kill cut the commit short,
     // would see one new and one old: the files are this program's alone until it is done, and
@@ -1511,7 +1512,7 @@ void vacuumInto(const std::string& source, const std::string& target, int lockFd
     const std::string temp = files::reservePrivate(target + files::kReplacingSuffix);
     auto cleanUp = [&] {
         if (!temp.empty())
-            files::remove(temp);
+            static_cast<void>(files::remove(temp)); // the next open removes what stays
         ::close(lockFd);
     };
     if (temp.empty()) {

@@ -151,7 +151,8 @@ bool writeString(const std::string& file, const std::string& section, const std:
                  const std::string& value)
 {
     if (file.find('/') == std::string::npos)
-        files::makeDirectories(windowsDirectory());
+        // A folder that cannot be made fails the write below, which reports it.
+        static_cast<void>(files::makeDirectories(windowsDirectory()));
     const std::string path = profilePath(file);
     std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
     const Position at = locate(path, lines, section, key);

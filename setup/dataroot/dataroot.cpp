@@ -122,11 +122,12 @@ void makeFolder(const std::string& path)
 void createWhole(store::DbKind kind, const std::string& path)
 {
     const std::string temporary = path + ".creating";
-    files::remove(temporary);
+    if (!files::remove(temporary))
+        throw std::runtime_error("ファイル '" + temporary + "' を削除できません。" + files::causeText(temporary, errno));
     store::createDatabase(kind, temporary);
     if (files::putInPlace(temporary, path) != files::Replaced::Done) {
         const std::string why = files::notWrittenText(path, errno);
-        files::remove(temporary);
+        static_cast<void>(files::remove(temporary)); // the next set-up removes it first
         throw std::runtime_error(why);
     }
 }

@@ -2,14 +2,22 @@
 
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
+#include "platform/files/replace.h"
+#include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace runoutcome {
+
+// The one maker of the word that a run ended.
+struct Owner {
+    static Ended Word(const std::string& folder) { return Ended(folder); }
+};
 
 namespace {
 
@@ -65,14 +73,14 @@ void findMissing(const std::vector<std::string>& results, Outcome& o)
 }
 
 // The engines' markers and logs in the folder, of a batch that was the last for the results.
-void findStop(const std::string& folder, const std::vector<std::string>& engines, bool logs, Outcome& o)
+void findStop(const std::string& folder, const std::vector<std::string>& engines, Outcome& o)
 {
     for (const std::string& engine : engines) {
         if (files::exists(markerOf(folder, engine))) {
             o.engine = engine;
             return;
         }
-        if (logs && !files::exists(logOf(folder, engine))) {
+        if (!files::exists(logOf(folder, engine))) {
             o.engine = engine;
             o.started = false;
             return;
@@ -86,13 +94,50 @@ Outcome outcomeOf(const std::string& simulateDir, const std::vector<std::string>
     Outcome o;
     o.lastRun = names(controlLines(in(simulateDir, control)), own);
     if (o.lastRun)
-        findStop(simulateDir, engines, true, o);
+        findStop(simulateDir, engines, o);
     findMissing(results, o);
-    o.ended = o.engine.empty() && o.missing.empty();
+    if (o.engine.empty() && o.missing.empty())
+        o.ended = Owner::Word(fs::path(own).parent_path().string());
     return o;
 }
 
+// The capacity batch's sample markers in the simulate folder: <sample>.<engine>.err.
+bool isSampleMarker(const std::string& name)
+{
+    for (const std::string& engine : Engines(Batch::Capacity)) {
+        const std::string tail = "." + engine + ".err";
+        if (name.size() > tail.size() && files::sameIgnoringCase(name.substr(name.size() - tail.size()), tail))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Ended::Covers(const std::string& path) const
+{
+    std::error_code ec;
+    return fs::equivalent(files::resolve(fs::path(path).parent_path().string()), files::resolve(folder_), ec) && !ec;
+}
+
+std::string SampleMarker(const std::string& simulateDir, const std::string& sampleDir, const std::string& engine)
+{
+    return in(simulateDir, fs::path(sampleDir).filename().string() + "." + engine + ".err");
+}
+
+std::string VistelMarker(const std::string& simulateDir) { return markerOf(simulateDir, "Vistel"); }
+
+std::string NotRemovedText(const std::string& path, int err)
+{
+    return "前回の計算のファイル '" + path + "' を削除できません。" + files::causeText(path, err) +
+           "前回の結果を今回の結果と取り違えないよう、計算を開始しません。";
+}
+
+void RemoveEarlier(const std::string& path)
+{
+    if (files::exists(path) && !files::remove(path))
+        throw msg::NumberedError(msg::ErrPathFileAccess, NotRemovedText(path, errno));
+}
 
 std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }
 
@@ -110,10 +155,17 @@ const std::vector<std::string>& Engines(Batch batch)
 
 void ForgetEngineFiles(const std::string& simulateDir, Batch batch)
 {
-    for (const std::string& engine : Engines(batch))
-        for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
-            if (files::exists(path))
-                files::remove(path);
+    if (batch != Batch::Capacity) {
+        for (const std::string& engine : Engines(batch))
+            for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
+                RemoveEarlier(path);
+        return;
+    }
+    RemoveEarlier(VistelMarker(simulateDir));
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(files::resolve(simulateDir), ec))
+        if (isSampleMarker(entry.path().filename().string()))
+            RemoveEarlier(entry.path().string());
 }
 
 Outcome Flow(const std::string& simulateDir, const std::string& caseDir)
@@ -139,17 +191,27 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir)
     bool inputsThere = true;
     for (std::size_t i = 2; i + 3 < lines.size() && o.engine.empty(); i += 2) {
         const std::string input = fs::path(lines[i]).parent_path().string();
-        findStop(input, Engines(Batch::Capacity), false, o);
-        if (!o.engine.empty())
-            o.input = input;
+        for (const std::string& engine : Engines(Batch::Capacity))
+            if (o.engine.empty() && files::exists(SampleMarker(simulateDir, input, engine))) {
+                o.engine = engine;
+                o.input = input;
+            }
         inputsThere = inputsThere && files::exists(lines[i]);
     }
-    // With every input there and no flow engine stopped, the H-Q engine did not end.
-    if (o.engine.empty() && inputsThere) {
+    // With the H-Q engine's marker kept, or every input there (the saved cases of a set), and
+    // no flow engine stopped, the H-Q engine did not end.
+    if (o.engine.empty() && (inputsThere || files::exists(VistelMarker(simulateDir)))) {
         o.engine = "Vistel";
         o.started = false;
     }
     return o;
+}
+
+std::string NoLogText(const std::string& simulateDir, const std::string& engine)
+{
+    return engine + " のログ '" + logOf(simulateDir, engine) + "' がありません。" + engine +
+           " は前回の計算で実行されていません (起動できなかったか、前のエンジンで止まったか、まだ実行中です)。"
+           "コンソールの表示を確認してください。";
 }
 
 std::string Refusal(Batch batch, const Outcome& o)

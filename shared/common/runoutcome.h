@@ -5,12 +5,28 @@
 // until it ends normally. The main program removes the run's earlier results and the
 // engines' logs and markers before it starts a batch, so that a result found afterwards is
 // the run's own, a marker names the engine that stopped and a missing log one that never ran.
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace runoutcome {
 
 enum class Batch { Flow, Capacity, Riverbed };
+
+// The word that a run ended, which only the procedures below hand out: every reader of a
+// run's results takes one, so that nothing shows a result without asking here. It vouches
+// for the results in one folder (a case's, a set's, a condition set's).
+class Ended {
+public:
+    const std::string& Folder() const { return folder_; }
+    // The file lies in that folder (names without regard to case).
+    bool Covers(const std::string& path) const;
+
+private:
+    friend struct Owner;
+    explicit Ended(std::string folder) : folder_(std::move(folder)) {}
+    std::string folder_;
+};
 
 // The flow run's main result in a case folder or a flow-capacity sample's folder.
 std::string Data7311Dat(const std::string& folder);
@@ -20,11 +36,25 @@ std::string SimulateOfCase(const std::string& caseDir);
 // The engines of a batch that keep a log and a marker, in the order the batch runs them
 // (the flow capacity's sample runs are flow runs).
 const std::vector<std::string>& Engines(Batch batch);
-// Removes the batch's engines' logs and markers before the batch starts.
+// Removes the batch's engines' logs and markers before the batch starts (the capacity
+// batch's own: its samples' and the H-Q engine's; it sets the flow run's aside). One that
+// stays would be taken for this run's: RemoveEarlier's error refuses the run.
 void ForgetEngineFiles(const std::string& simulateDir, Batch batch);
+// Where the capacity batch keeps the marker of a sample's flow engine that stopped, once
+// the sample's folder is gone, and the H-Q engine's own marker (kept by the batch around
+// the engine, which keeps none).
+std::string SampleMarker(const std::string& simulateDir, const std::string& sampleDir, const std::string& engine);
+std::string VistelMarker(const std::string& simulateDir);
+// What refuses a run whose clean-up cannot remove an earlier result or engine file: the
+// file and the cause (an errno).
+std::string NotRemovedText(const std::string& path, int err);
+// Removes an earlier run's file when it is there. One that stays throws the numbered error
+// of NotRemovedText, which the run's handler shows before it gives up.
+void RemoveEarlier(const std::string& path);
 
 struct Outcome {
-    bool ended = false;
+    // The owner's word, when the run ended.
+    std::optional<Ended> ended;
     // The simulate folder's engine files are of the last batch for these results.
     bool lastRun = false;
     // The engine that stopped (its marker stayed), or with `started` false the first one
@@ -48,5 +78,8 @@ Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>&
 // What a list, chart or plot says instead of the results of a run that has not ended;
 // "" when it has.
 std::string Refusal(Batch batch, const Outcome& outcome);
+// What the log view says for an engine without a log in the simulate folder: it did not run
+// in the last batch.
+std::string NoLogText(const std::string& simulateDir, const std::string& engine);
 
 } // namespace runoutcome

@@ -1,10 +1,13 @@
 #include "shared/common/runoutcome.h"
 
+#include "platform/files/files.h"
+#include "platform/msg/errors.h"
 #include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -60,7 +63,10 @@ TEST(RunOutcome, FlowRunsEndedOnlyWithEveryEngineAndTheResult)
         for (const char* name : c.simulateFiles)
             r.file(r.simulate + "/" + name);
         const runoutcome::Outcome o = runoutcome::Flow(r.simulate, r.caseDir);
-        EXPECT_EQ(o.ended, c.ended);
+        EXPECT_EQ(o.ended.has_value(), c.ended);
+        if (o.ended) {
+            EXPECT_EQ(o.ended->Folder(), r.caseDir);
+        }
         EXPECT_EQ(o.lastRun, c.control);
         EXPECT_EQ(o.engine, c.engine);
         EXPECT_EQ(o.started, c.started);
@@ -86,4 +92,71 @@ TEST(RunOutcome, AnEmptyRiverbedResultIsNamed)
     EXPECT_EQ(o.missing, results[2]);
     EXPECT_EQ(runoutcome::Refusal(runoutcome::Batch::Riverbed, o),
               "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n" + results[2]);
+}
+
+// A clean-up that cannot remove an earlier engine file refuses the run, naming the file and
+// the cause: a marker or log left would be taken for this run's.
+TEST(RunOutcome, ACleanUpThatCannotRemoveAnEngineFileRefusesTheRun)
+{
+    FlowRoot r;
+    const std::string log = r.simulate + "/Ruvane.log", sample = r.simulate + "/fto00002.Pavlek.err";
+    for (const std::string& path : {log, sample, r.simulate + "/Vistel.err"})
+        r.file(path);
+    const struct {
+        runoutcome::Batch batch;
+        std::string stays;
+    } cases[] = {{runoutcome::Batch::Flow, log}, {runoutcome::Batch::Capacity, sample}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stays);
+        files::observeChanges({[&](const files::ChangeEvent& e) { return e.path == c.stays ? EACCES : 0; }, {}});
+        try {
+            runoutcome::ForgetEngineFiles(r.simulate, c.batch);
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const msg::NumberedError& e) {
+            EXPECT_EQ(std::string(e.what()), "前回の計算のファイル '" + c.stays + "' を削除できません。フォルダーまたはファイルが"
+                                             "読み取り専用です。前回の結果を今回の結果と取り違えないよう、計算を開始しません。");
+        }
+        files::observeChanges({});
+        EXPECT_TRUE(fs::exists(c.stays));
+    }
+}
+
+// The capacity batch removes its samples' folders however it ends; the markers it keeps in
+// simulate still name the sample whose flow run stopped, or the H-Q engine that did not end.
+// Its clean-up removes them, and leaves the case's own flow run's markers to be set aside.
+TEST(RunOutcome, CapacityRunsAreToldByTheMarkersTheBatchKeepsInSimulate)
+{
+    FlowRoot r;
+    const std::string kado = fs::path(r.caseDir).parent_path().string();
+    const std::string sample1 = kado + "/fto00001", sample2 = kado + "/fto00002";
+    r.file(r.simulate + "/VISTEL.INP", cp932::fromUtf8("0\r\n2\r\n" + sample1 + "/data7311.dat\r\n" + sample1 + "/riv.jkn\r\n" +
+                                                       sample2 + "/data7311.dat\r\n" + sample2 + "/riv.jkn\r\n" + r.caseDir +
+                                                       "/hq.dsk\r\n" + r.caseDir + "/ryuka.dat\r\n"));
+    runoutcome::Outcome o = runoutcome::Capacity(r.simulate, r.caseDir);
+    EXPECT_FALSE(o.ended);
+    EXPECT_EQ(o.engine, "") << "still running, or stopped before the H-Q engine";
+
+    r.file(runoutcome::VistelMarker(r.simulate));
+    o = runoutcome::Capacity(r.simulate, r.caseDir);
+    EXPECT_EQ(o.engine, "Vistel");
+    EXPECT_FALSE(o.started);
+
+    r.file(runoutcome::SampleMarker(r.simulate, sample2, "Ruvane"));
+    EXPECT_EQ(runoutcome::SampleMarker(r.simulate, sample2, "Ruvane"), r.simulate + "/fto00002.Ruvane.err");
+    o = runoutcome::Capacity(r.simulate, r.caseDir);
+    EXPECT_EQ(o.engine, "Ruvane");
+    EXPECT_EQ(o.input, sample2);
+
+    r.file(r.simulate + "/Selmar.err");
+    runoutcome::ForgetEngineFiles(r.simulate, runoutcome::Batch::Capacity);
+    EXPECT_FALSE(fs::exists(runoutcome::VistelMarker(r.simulate)));
+    EXPECT_FALSE(fs::exists(runoutcome::SampleMarker(r.simulate, sample2, "Ruvane")));
+    EXPECT_TRUE(fs::exists(r.simulate + "/Selmar.err"));
+
+    for (const char* result : {"/ryuka.dat", "/hq.dsk"})
+        r.file(r.caseDir + result);
+    o = runoutcome::Capacity(r.simulate, r.caseDir);
+    ASSERT_TRUE(o.ended);
+    EXPECT_TRUE(o.ended->Covers(r.caseDir + "/HQ2.DSK"));
+    EXPECT_FALSE(o.ended->Covers(sample1 + "/data7311.dat"));
 }

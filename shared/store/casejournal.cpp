@@ -118,7 +118,8 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    files::remove(PathOf(rootDir, caseNo));
+    // A record that stays names a step already done: the next start finishes it again.
+    static_cast<void>(files::remove(PathOf(rootDir, caseNo)));
 }
 
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -235,7 +236,7 @@ std::vector<std::string> Recover(jet::Database& index, const std::string& rootDi
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
-            files::remove(entry.path().string());
+            static_cast<void>(files::remove(entry.path().string())); // else tried again at the next start
     }
     std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
@@ -263,7 +264,7 @@ std::vector<std::string> Recover(jet::Database& index, const std::string& rootDi
                     errno = EACCES;
             }
             if (done)
-                files::remove(path.string());
+                static_cast<void>(files::remove(path.string())); // a finished step, finished again next time
             else {
                 stillNamed.push_back(entry.asideName);
                 notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));

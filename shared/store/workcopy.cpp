@@ -20,7 +20,8 @@ std::string Keep(const std::string& workPath)
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
     if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
-        files::remove(kept);
+        // A part copy that stays is a leftover the next start removes.
+        static_cast<void>(files::remove(kept));
         throw msg::error(msg::ErrDeviceIO, " " + kept);
     }
     return kept;
@@ -29,7 +30,7 @@ std::string Keep(const std::string& workPath)
 void RemoveLeftovers(const std::string& workPath)
 {
     for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
-        files::remove(left);
+        static_cast<void>(files::remove(left)); // tried again at the next start
 }
 
 } // namespace workcopy

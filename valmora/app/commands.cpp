@@ -13,8 +13,10 @@
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/kasyoresult.h"
 #include "valmora/calc/riverbed/riverbedrun.h"
 #include "shared/common/messages.h"
+#include "shared/common/runoutcome.h"
 #include "platform/process/process.h"
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/calc/forms/ryukacommands.h"
@@ -23,6 +25,7 @@
 #include "valmora/calc/plots/zvquillot.h"
 
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -336,8 +339,8 @@ ProgramEnv MainCommands::programEnv()
 
 void MainCommands::KasyoChart(int menuIndex, bool pickSet)
 {
-    // Without a condition set there is no result file: the chart command says so.
     std::string results, title, mainRiver;
+    std::optional<runoutcome::Ended> ended;
     std::int16_t caseNo = 0;
     if (shell_.gclsKadoComm) {
         caseNo = shell_.gclsKadoComm->gintCurCaseNo;
@@ -353,18 +356,22 @@ void MainCommands::KasyoChart(int menuIndex, bool pickSet)
         }
         if (set) {
             // The chart of a run that did not end would show an earlier run's bed, or a part.
-            if (const std::string refusal = riverbedrun::Refusal(shell_.folders.gstrSimulateDir, *set); !refusal.empty()) {
-                mdlMsgBox::MsgWarning(refusal, 0, {});
+            ended = riverbedrun::Word(shell_.folders.gstrSimulateDir, *set);
+            if (!ended)
                 return;
-            }
             results = files::resolve(set->Path_Kasyores01Dat());
             title = set->Title();
         }
         if (doc && doc->KasenMaster())
             mainRiver = doc->KasenMaster()->HonryuName;
     }
+    // Without a condition set there is no result file: the chart command says so.
+    if (!ended) {
+        mdlMsgBox::MsgWarning(KasyoResultList::ResultFileAbsence(results));
+        return;
+    }
     const std::string data716 = files::resolve(mdlZvCommon::Path_Data716Dat(shell_.gstrRootDir(), caseNo));
-    mdlQdChartMain::ShowKasyoChart(kasyoChart_, host_.Window(), results, data716, title, mainRiver, menuIndex);
+    mdlQdChartMain::ShowKasyoChart(kasyoChart_, host_.Window(), *ended, results, data716, title, mainRiver, menuIndex);
 }
 
 bool MainCommands::ConfirmQuit()
@@ -378,7 +385,8 @@ bool MainCommands::ConfirmQuit()
 void MainCommands::ShowLog(const std::string& path)
 {
     if (!canBeOpened(path)) {
-        mdlMsgBox::MsgWarning("ﾌｧｲﾙ : '" + path + "' が存在しません。", 0, {});
+        const std::filesystem::path log(path);
+        mdlMsgBox::MsgWarning(runoutcome::NoLogText(log.parent_path().string(), log.stem().string()), 0, {});
         return;
     }
     // The engines write CP932: the program's own window shows it decoded, in the IPA font.

@@ -173,7 +173,9 @@ TEST(Commands, LogViewerShowsAnExistingLogDecodedInTheProgramsOwnWindow)
         msg::ScriptedMessages messages;
         f.commands.Run("mnuHelpLogDurnel");
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.last().prompt, "ﾌｧｲﾙ : '" + f.root.path("simulate/Durnel.Log") + "' が存在しません。");
+        EXPECT_EQ(messages.last().prompt, "Durnel のログ '" + f.root.path("simulate/Durnel.log") +
+                                              "' がありません。Durnel は前回の計算で実行されていません (起動できなかったか、"
+                                              "前のエンジンで止まったか、まだ実行中です)。コンソールの表示を確認してください。");
         EXPECT_EQ(messages.last().title, "警告");
     }
     process::install(previous);

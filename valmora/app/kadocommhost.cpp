@@ -50,13 +50,13 @@ std::shared_ptr<clsKasenMasterMdb> ShellKadoCommHost::NewKasenMaster()
         ProgramEnv{shell.folders, *shell.gclsApp, [&shell]() -> jet::Database& { return *shell.gdbWork; }});
 }
 
-void ShellKadoCommHost::ShowFutouList(int list, clsDoc& doc)
+void ShellKadoCommHost::ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended)
 {
     if (list == 3) {
         FormKekkaFutou3 form(owner_);
-        form.ShowModal2(owner_, FutouResultPathsOf(doc.Result));
+        form.ShowModal2(owner_, ended, FutouResultPathsOf(doc.Result));
     } else {
         FormKekkaFutou2 form(owner_);
-        form.ShowModal2(owner_, FutouResultPathsOf(doc.Result));
+        form.ShowModal2(owner_, ended, FutouResultPathsOf(doc.Result));
     }
 }

@@ -23,7 +23,7 @@ public:
     const std::string& RootDir() const override;
     ShellState& State() override;
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;
-    void ShowFutouList(int list, clsDoc& doc) override;
+    void ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended) override;
 
 private:
     Shell& shell_;

@@ -38,7 +38,9 @@ std::string FolderOf(const std::string& path)
 // Removes the work database's file however the run ends.
 struct TemporaryFile {
     std::string path;
-    ~TemporaryFile() { files::remove(path); }
+    // A private temporary that stays harms nothing the run made; the system's temporary
+    // folder is cleared by the system.
+    ~TemporaryFile() { static_cast<void>(files::remove(path)); }
 };
 
 } // namespace

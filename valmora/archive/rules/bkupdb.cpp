@@ -288,7 +288,10 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         if (!files::exists(info))
             throw msg::NumberedError(msg::ErrFileNotFound, chosenArchive + " に info.dat がありません。");
         const bkupdb::CaseInfo values = bkupdb::ReadInfo(ReadBytes(info));
-        files::remove(info);
+        // It must not become a file of the case.
+        if (!files::remove(info))
+            throw msg::NumberedError(msg::ErrPathFileAccess,
+                                     "ファイル '" + info + "' を削除できません。" + files::causeText(info, errno));
         const std::string nn = apppaths::CaseNumberText(caseNo);
         const auto databases = FilesEndingIn(stage, ".MDB");
         if (databases.empty())

@@ -96,10 +96,12 @@ const std::vector<std::string>& KekkaRyukaList::Legend()
 
 std::string KekkaRyukaList::ResultFolder() const { return fs::path(gstrRyukaDatPath).parent_path().string(); }
 
-bool KekkaRyukaList::Load()
+bool KekkaRyukaList::Load(const runoutcome::Ended& ended)
 {
     rows.clear();
     levelCaption.clear();
+    if (!ended.Covers(gstrRyukaDatPath))
+        return false;
     const std::string hyouka = ResultFolder() + "/Hyouka";
     if (!files::exists(hyouka)) {
         warning("Hyouka が存在しません。");
@@ -335,4 +337,22 @@ std::int16_t KekkaRyukaList::ResultCase() const
 bool KekkaRyukaList::IsSetFolder() const
 {
     return files::sameIgnoringCase(fs::path(ResultFolder()).filename().string().substr(0, 2), "rm");
+}
+
+std::string KekkaRyukaList::Caption() const
+{
+    const std::string caption = "流下能力計算結果リスト";
+    if (const std::int16_t caseNo = ResultCase(); caseNo != 0)
+        return caption + " (ケース " + std::to_string(caseNo) + ")";
+    if (IsSetFolder()) {
+        std::error_code ec;
+        for (const clsRyukaMulti& set : ListRyukaMulti(root_))
+            if (fs::equivalent(files::resolve(set.gstrDir), files::resolve(ResultFolder()), ec)) {
+                std::string cases;
+                for (std::int16_t n : set.gcolCaseSel)
+                    cases += (cases.empty() ? "" : ", ") + std::to_string(n);
+                return caption + " (複数ケース「" + set.gstrTitle + "」: ケース " + cases + ")";
+            }
+    }
+    return caption;
 }

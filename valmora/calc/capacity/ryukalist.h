@@ -2,6 +2,8 @@
 // The flow-capacity result list without its widgets: the rows read from ryuka.dat, the
 // evaluation levels from the case's data7311.dat, the capacities Q = A (H + B)^2 with the
 // level reductions α, and the CSV, print and hq2.dsk texts of the list.
+#include "shared/common/runoutcome.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,9 +36,10 @@ public:
     std::int16_t intCaseNoTmp = 0;
     std::vector<Row> rows;   // one per section, in the order of ryuka.dat
 
-    // Reads the files and computes the list. False when the form is to close (ryuka.dat
-    // missing, after its box); a missing or unknown level leaves the list empty.
-    [[nodiscard]] bool Load();
+    // Reads the files and computes the list, on the word that the run whose results they
+    // are ended. False when the form is to close (ryuka.dat missing, after its box; a word
+    // for another folder); a missing or unknown level leaves the list empty.
+    [[nodiscard]] bool Load(const runoutcome::Ended& ended);
     // The capacities of every row from its levels, α and fit, and the row's note on a
     // capacity that could not be found.
     void Calc_Value();
@@ -62,6 +65,8 @@ public:
     std::int16_t ResultCase() const;
     // A set's folder (rm...).
     bool IsSetFolder() const;
+    // The list's caption, naming its case or its set: two lists open side by side are told apart.
+    std::string Caption() const;
 
 private:
     // The rows from ryuka.dat; false when it is missing (after its box).

@@ -129,8 +129,9 @@ void clsSampleCond::Del() const
 {
     if (!gstrDirResult.empty())
         static_cast<void>(files::removeAll(gstrDirResult));
+    // A condition file that stays is named by no later batch and read by nothing.
     if (!gstrCondPath.empty())
-        files::remove(gstrCondPath);
+        static_cast<void>(files::remove(gstrCondPath));
 }
 
 bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,

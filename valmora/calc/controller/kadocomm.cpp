@@ -102,7 +102,8 @@ std::string clsKadoComm::Data721DatFileName(std::int16_t caseNo) const { return 
 std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* tag)
 {
     try {
-        if (RefusedFlowResult(caseNo))
+        const std::optional<runoutcome::Ended> ended = FlowResult(caseNo);
+        if (!ended)
             return 0;
         // A document of its own on the case's database: the open document's river
         // database stays as it is.
@@ -111,7 +112,7 @@ std::int16_t clsKadoComm::dispList(std::int16_t caseNo, int list, const char* ta
         doc.db = caseDb;
         if (doc.SerializeIn(caseNo) != 0)
             return 1;
-        host_.ShowFutouList(list, doc);
+        host_.ShowFutouList(list, doc, *ended);
         caseDb->close();
         return 0;
     } catch (const std::exception&) {
@@ -130,12 +131,12 @@ std::string clsKadoComm::FlowRefusal(std::int16_t caseNo) const
     return runoutcome::Refusal(runoutcome::Batch::Flow, FlowOutcome(caseNo));
 }
 
-bool clsKadoComm::RefusedFlowResult(std::int16_t caseNo) const
+std::optional<runoutcome::Ended> clsKadoComm::FlowResult(std::int16_t caseNo) const
 {
-    const std::string refusal = FlowRefusal(caseNo);
-    if (!refusal.empty())
-        msg::box(refusal, msg::Exclamation, std::string("警告"));
-    return !refusal.empty();
+    runoutcome::Outcome outcome = FlowOutcome(caseNo);
+    if (!outcome.ended)
+        msg::box(runoutcome::Refusal(runoutcome::Batch::Flow, outcome), msg::Exclamation, std::string("警告"));
+    return outcome.ended;
 }
 
 std::int16_t clsKadoComm::DispFutouList(std::int16_t caseNo) { return dispList(caseNo, 2, "clsKadoComm.DispFutouList"); }
@@ -222,7 +223,8 @@ void clsKadoComm::MasterOpen()
 void clsKadoComm::CaseOpen()
 {
     // A flow-capacity batch that was cut off leaves the case's files set aside.
-    ryuka::RestoreLeftovers(host_.RootDir());
+    if (const ryuka::Restore restore = ryuka::RestoreLeftovers(host_.RootDir()); restore.state == ryuka::Leftovers::Stayed)
+        mdlMsgBox::MsgWarning(restore.stayed, 0, {});
     CloseMaster();
     gclsDoc = newDocument();
     loadDocument();

@@ -34,8 +34,8 @@ public:
     // The river database of sediment inputs of a new open document.
     virtual std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() = 0;
     // Shows the flow list (2) or the section velocity list (3) of a saved case's document,
-    // modally.
-    virtual void ShowFutouList(int list, clsDoc& doc) = 0;
+    // modally, on the word that its flow run ended.
+    virtual void ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended) = 0;
 };
 
 // The channel (河道) commands the main window shares: runs, plots and menu state.
@@ -77,8 +77,9 @@ public:
     runoutcome::Outcome FlowOutcome(std::int16_t caseNo) const;
     // "" when the case's last flow run ended, else what its lists and plots say instead.
     std::string FlowRefusal(std::int16_t caseNo) const;
-    // The refusal in the warning box titled "警告"; false when the run ended.
-    [[nodiscard]] bool RefusedFlowResult(std::int16_t caseNo) const;
+    // The word that the case's last flow run ended, or none after the refusal in the
+    // warning box titled "警告".
+    std::optional<runoutcome::Ended> FlowResult(std::int16_t caseNo) const;
     // 0, or 1 after an error. A case whose last flow run has not ended shows the warning and
     // opens nothing.
     [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
@@ -107,9 +108,9 @@ public:
     std::string RyukaDatOfLastRun() const;
     // "" when the flow-capacity run whose results are in the folder (a case's or a set's)
     // ended, else what its list and plot say instead; shown in the warning box when asked
-    // through RefusedCapacityResult, which is false when the run ended.
+    // through CapacityResult, which gives the word that the run ended, or none.
     std::string CapacityRefusal(const std::string& resultDir) const;
-    [[nodiscard]] bool RefusedCapacityResult(const std::string& resultDir) const;
+    std::optional<runoutcome::Ended> CapacityResult(const std::string& resultDir) const;
     // One run over the samples of the case: 0 when its batch was started. Nothing is
     // written while another batch runs or when there are more samples than the H-Q
     // engine reads; a failure before the start leaves no sample behind.

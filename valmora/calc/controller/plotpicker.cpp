@@ -34,7 +34,8 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
                    std::int16_t caseNo)
 {
     // A plot of a run that did not end would show an earlier run's, or nothing.
-    if (comm.RefusedFlowResult(caseNo))
+    const std::optional<runoutcome::Ended> ended = comm.FlowResult(caseNo);
+    if (!ended)
         return 0;
     const float begin = comm.Dist(index, caseNo, true);
     const float end = comm.Dist(index, caseNo, false);
@@ -42,13 +43,13 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
     // A start that failed has shown its own box; the splash follows either way.
     switch (kind) {
     case FutouPlot::Profile:
-        static_cast<void>(plot.Plot_Jyudan(caseNo, begin, end));
+        static_cast<void>(plot.Plot_Jyudan(*ended, caseNo, begin, end));
         return PlotSplashMs::Profile;
     case FutouPlot::CrossSections:
-        static_cast<void>(plot.Plot_Oudan(caseNo, begin, end));
+        static_cast<void>(plot.Plot_Oudan(*ended, caseNo, begin, end));
         return PlotSplashMs::Sections;
     case FutouPlot::Characteristics:
-        static_cast<void>(plot.Plot_Tokusei(caseNo, begin, end));
+        static_cast<void>(plot.Plot_Tokusei(*ended, caseNo, begin, end));
         return PlotSplashMs::Sections;
     case FutouPlot::None:
         break;

@@ -8,9 +8,11 @@
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/testing/scratch.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -191,8 +193,9 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
     EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
     const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
     EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
-    // A sample whose flow run stopped keeps the engine's marker and no result.
-    const std::string marker = samples[0].gstrDirResult + "/Ruvane.err";
+    // A sample whose flow run stopped keeps the engine's marker, named after the sample in
+    // simulate, and no result.
+    const std::string marker = sim + "/fto00001.Ruvane.err";
     EXPECT_NE(std::find(firstRun, bat.end(),
                         "if exist \"" + sim + "/Ruvane.err\" copy \"" + sim + "/Ruvane.err\" \"" + marker + "\""),
               bat.end());
@@ -209,13 +212,16 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
     EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
     EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
     EXPECT_EQ(*(restore + 3), "");
-    EXPECT_EQ(*(hq - 2), "del \"" + samples[4].gstrCondPath + "\"");
-    EXPECT_EQ(*(hq - 1), "del \"" + sim + "/VistelM.run\"");
-    // The H-Q engine runs last: the batch ends with its status, and the samples go only once
-    // it has written its results.
+    EXPECT_EQ(*(hq - 3), "del \"" + samples[4].gstrCondPath + "\"");
+    EXPECT_EQ(*(hq - 2), "del \"" + sim + "/VistelM.run\"");
+    // The H-Q engine runs last, so the batch ends with its status; the marker the batch keeps
+    // for it goes once it has written its results, and the samples go however it ended.
+    EXPECT_EQ(*(hq - 1), "copy \"" + sim + "/VISTEL.INP\" \"" + sim + "/Vistel.err\"");
     const std::string ifRyuka = "if exist \"" + caseDir + "/ryuka.dat\" ";
-    EXPECT_EQ(*(hq + 1), ifRyuka + "rmdir /s \"" + samples[0].gstrDirResult + "\"");
-    EXPECT_EQ(bat.end() - hq, 9);
+    EXPECT_EQ(*(hq + 1), ifRyuka + "del \"" + sim + "/Vistel.err\"");
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(*(hq + 2 + long(i)), "rmdir /s \"" + samples[i].gstrDirResult + "\"");
+    EXPECT_EQ(bat.end() - hq, 10);
     EXPECT_EQ(bat[bat.size() - 2], ifRyuka + "echo 終了 流下能力計算");
     EXPECT_EQ(bat.back(), "if not exist \"" + caseDir + "/ryuka.dat\" echo 流下能力計算は終了していません。"
                           "止まったエンジンは上の表示にあります。");
@@ -228,9 +234,9 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
 TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
 {
     msg::ScriptedMessages boxes;
+    EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::None);
     const std::vector<clsSampleCond> samples = defaultSamples();
     ASSERT_EQ(samples.size(), 5u);
-    EXPECT_EQ(ryuka::RestoreLeftovers(root), ryuka::Leftovers::None);
     ryuka::WriteMarker(root, caseDir, samples);
     WriteFile(caseDir + "/data721R.dat", "own 721");
     WriteFile(caseDir + "/data721.dat", "sample 721");
@@ -239,7 +245,7 @@ TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
     WriteFile(caseDir + "/flow.dsk", "own flow, never set aside");
     WriteFile(samples[0].Path_Data7311Dat(), "sample result");
 
-    EXPECT_EQ(ryuka::RestoreLeftovers(root), ryuka::Leftovers::Restored);
+    EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
     EXPECT_EQ(ReadFile(caseDir + "/data721.dat"), "own 721");
     EXPECT_EQ(ReadFile(caseDir + "/data7311.dat"), "own 7311");
     EXPECT_EQ(ReadFile(sim + "/selmar.chk"), "own chk");
@@ -249,6 +255,42 @@ TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
     EXPECT_FALSE(fs::exists(samples[0].gstrDirResult));
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A set-aside file that cannot be put back is no restore: the run is refused naming it, and
+// the marker stays for the next try, which puts it back.
+TEST_F(RyukaTest, ASetAsideFileThatCannotBePutBackIsNamedAndTriedAgain)
+{
+    msg::ScriptedMessages boxes;
+    ryuka::WriteMarker(root, caseDir, {});
+    WriteFile(caseDir + "/data7311r.dat", "own 7311");
+    WriteFile(caseDir + "/data7311.dat", "a sample's");
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Renamed ? EACCES : 0; }, {}});
+    const ryuka::Restore refused = ryuka::RestoreLeftovers(root);
+    files::observeChanges({});
+    EXPECT_EQ(refused.state, ryuka::Leftovers::Stayed);
+    EXPECT_EQ(refused.stayed, "流下能力計算のために退避した " + caseDir + "/data7311r.dat を " + caseDir +
+                                  "/data7311.dat に戻せません。フォルダーまたはファイルが読み取り専用です。");
+    EXPECT_TRUE(fs::exists(ryuka::MarkerPath(root)));
+
+    EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
+    EXPECT_EQ(ReadFile(caseDir + "/data7311.dat"), "own 7311");
+    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+}
+
+// Sample folders that a batch left, however it ended, go at the next run or case open.
+TEST_F(RyukaTest, LeftOverSampleFoldersGoWithoutAMarker)
+{
+    msg::ScriptedMessages boxes;
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    WriteFile(samples[2].Path_Data7311Dat(), "a sample's result");
+    ASSERT_EQ(ryuka::SampleFolders(root).size(), 5u);
+    EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
+    EXPECT_TRUE(ryuka::SampleFolders(root).empty());
+    EXPECT_FALSE(fs::exists(samples[2].gstrDirResult));
+    EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::None);
+    for (const auto& s : samples)
+        s.Del();
 }
 
 TEST_F(RyukaTest, ASetFileHoldsItsCasesTitleAndRange)
@@ -289,6 +331,21 @@ TEST_F(RyukaTest, ASetFileHoldsItsCasesTitleAndRange)
     EXPECT_TRUE(ListRyukaMulti(root).empty());
 }
 
+// Two lists open side by side are told apart by their captions.
+TEST_F(RyukaTest, TheListsCaptionNamesItsCaseOrSet)
+{
+    msg::ScriptedMessages boxes;
+    clsRyukaMulti set(root);
+    for (std::int16_t n : {3, 5, 7})
+        set.AddCase(n);
+    set.gstrTitle = "青葉川 比較";
+    set.gstrDir = set.MakeDir();
+    ASSERT_EQ(set.SerializeOut(), 0);
+    EXPECT_EQ(KekkaRyukaList(root, caseDir + "/ryuka.dat").Caption(), "流下能力計算結果リスト (ケース 1)");
+    EXPECT_EQ(KekkaRyukaList(root, set.RyukaDatFileName()).Caption(),
+              "流下能力計算結果リスト (複数ケース「青葉川 比較」: ケース 3, 5, 7)");
+}
+
 TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
 {
     const struct {
@@ -317,7 +374,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
 
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
     EXPECT_EQ(list.levelCaption, "堤防高");
     EXPECT_EQ(list.intCaseNoTmp, 1);
     ASSERT_EQ(list.rows.size(), 31u) << "a non-numeric R does not end the list";

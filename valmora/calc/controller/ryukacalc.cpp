@@ -4,6 +4,7 @@
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "shared/common/filewrite.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "platform/files/lines.h"
@@ -13,10 +14,12 @@
 #include "shared/common/runoutcome.h"
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,8 @@ void SetAsideBeforeBatch(const std::string& simulateDir)
         const std::string regular = simulateDir + "/" + f.regular;
         if (!f.beforeBatch || !files::exists(regular))
             continue;
-        files::remove(simulateDir + "/" + f.aside);
+        // The rename below replaces what stays, and throws when it cannot.
+        static_cast<void>(files::remove(simulateDir + "/" + f.aside));
         if (!files::rename(files::resolve(regular), simulateDir + "/" + f.aside))
             throw msg::error(msg::ErrPathFileAccess, " " + regular);
     }
@@ -135,10 +139,11 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
         text += "call flowbat.bat\r\n";
         for (const char* result : {"riv.jkn", "data7311.dat", "data7312.dat", "data7313.dat"})
             text += step(BatMoveLine(caseDir + "/" + result, s.gstrDirResult + "/" + result));
-        // A flow engine that stopped leaves its marker with the sample, and the sample no
-        // result for the H-Q engine to take: the next sample's engines replace the markers.
+        // A flow engine that stopped leaves its marker, named after the sample, in simulate
+        // (the sample's folder goes at the end), and the sample no result for the H-Q engine
+        // to take: the next sample's engines replace the markers.
         for (const std::string& engine : engines) {
-            const std::string kept = s.gstrDirResult + "/" + engine + ".err";
+            const std::string kept = runoutcome::SampleMarker(simulateDir, s.gstrDirResult, engine);
             text += ifExists(simulateDir + "/" + engine + ".err", BatCopyLine(simulateDir + "/" + engine + ".err", kept));
             text += "if exist " + quoted(kept) + " " + ifExists(s.Path_Data7311Dat(), BatDelLine(s.Path_Data7311Dat()));
         }
@@ -152,12 +157,16 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     for (const clsSampleCond& s : samples)
         text += BatDelLine(s.gstrCondPath);
     text += BatDelLine(marker);
-    // The H-Q engine runs last, so that the batch ends with its status; its inputs go once it
-    // has read them, and stay, with the markers, where it wrote no result.
+    // The H-Q engine runs last, so that the batch ends with its status. It keeps no marker:
+    // the batch keeps one for it, which stays where it wrote no result. The samples go
+    // however it ended: the markers in simulate say where a run stopped.
     const std::string ryukaDat = quoted(caseDir + "/ryuka.dat");
+    const std::string vistelMarker = runoutcome::VistelMarker(simulateDir);
+    text += BatCopyLine(simulateDir + "/VISTEL.INP", vistelMarker);
     text += "call " + quoted(simulateDir + "/vistel.bat") + "\r\n";
+    text += "if exist " + ryukaDat + " " + BatDelLine(vistelMarker);
     for (const clsSampleCond& s : samples)
-        text += "if exist " + ryukaDat + " rmdir /s " + quoted(s.gstrDirResult) + "\r\n";
+        text += "rmdir /s " + quoted(s.gstrDirResult) + "\r\n";
     text += "@echo off\r\n";
     text += "if exist " + ryukaDat + " echo 終了 流下能力計算\r\n";
     text += "if not exist " + ryukaDat + " echo 流下能力計算は終了していません。止まったエンジンは上の表示にあります。\r\n";
@@ -208,33 +217,59 @@ bool BatchRunning(const std::string& batchPath)
     return false;
 }
 
-Leftovers RestoreLeftovers(const std::string& root)
+std::vector<std::string> SampleFolders(const std::string& root)
+{
+    static const std::regex name("fto[0-9]{5}");
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(files::resolve(apppaths::FillFolders(root).gstrKadoDataDir), ec))
+        if (std::regex_match(entry.path().filename().string(), name) && entry.is_directory(ec))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+Restore RestoreLeftovers(const std::string& root)
 {
     const std::string marker = MarkerPath(root);
-    if (!files::exists(marker))
-        return Leftovers::None;
+    const std::vector<std::string> samples = SampleFolders(root);
+    if (!files::exists(marker) && samples.empty())
+        return {};
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     if (BatchRunning(simulate + "/" + BatchName))
-        return Leftovers::Running;
+        return {Leftovers::Running, {}};
+    const auto stayed = [](const std::string& path, int err) {
+        return Restore{Leftovers::Stayed, "流下能力計算の作業ファイル '" + path + "' を削除できません。" + files::causeText(path, err)};
+    };
+    // No batch runs: no sample folder is in use, whichever run made it.
+    for (const std::string& folder : samples)
+        if (const files::Removal removal = files::removeAll(folder); !removal)
+            return stayed(removal.stayed, removal.error);
+    if (!files::exists(marker))
+        return {Leftovers::Restored, {}};
     const std::vector<std::string> lines = readLines(marker);
     if (!lines.empty()) {
         const std::string& caseDir = lines.front();
-        for (const AsideFile& f : SetAsideFiles()) {
-            const std::string folder = f.inSimulate ? simulate : caseDir;
-            const std::string aside = folder + "/" + f.aside;
-            // A file that cannot be put back stays under its aside name.
-            if (files::exists(aside) && files::remove(folder + "/" + f.regular))
-                static_cast<void>(files::rename(files::resolve(aside), folder + "/" + f.regular));
-        }
         for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
             clsSampleCond sample;
             sample.gstrCondPath = lines[i];
             sample.gstrDirResult = lines[i + 1];
             sample.Del();
         }
+        // A file that cannot be put back stays under its aside name, and the marker with it,
+        // for the next try: the case's own results are not whole until then.
+        for (const AsideFile& f : SetAsideFiles()) {
+            const std::string folder = f.inSimulate ? simulate : caseDir;
+            const std::string aside = folder + "/" + f.aside, regular = folder + "/" + f.regular;
+            if (!files::exists(aside))
+                continue;
+            if (!files::remove(regular) || !files::rename(files::resolve(aside), regular))
+                return {Leftovers::Stayed, "流下能力計算のために退避した " + aside + " を " + regular +
+                                               " に戻せません。" + files::causeText(regular, errno)};
+        }
     }
-    files::remove(marker);
-    return Leftovers::Restored;
+    if (!files::remove(marker))
+        return stayed(marker, errno);
+    return {Leftovers::Restored, {}};
 }
 
 } // namespace ryuka
@@ -242,13 +277,15 @@ Leftovers RestoreLeftovers(const std::string& root)
 namespace {
 
 // True when a run may start: a batch that was cut off has its files put back first; none
-// starts while another batch of the data root runs.
+// starts while another batch of the data root runs, nor over files that could not be put back.
 bool ryukaRunMayStart(const std::string& root)
 {
-    if (ryuka::RestoreLeftovers(root) != ryuka::Leftovers::Running)
-        return true;
-    mdlMsgBox::MsgWarning(ryuka::Running, 0, {});
-    return false;
+    const ryuka::Restore restore = ryuka::RestoreLeftovers(root);
+    if (restore.state == ryuka::Leftovers::Running)
+        mdlMsgBox::MsgWarning(ryuka::Running, 0, {});
+    else if (restore.state == ryuka::Leftovers::Stayed)
+        mdlMsgBox::MsgWarning(restore.stayed, 0, {});
+    return restore.state != ryuka::Leftovers::Running && restore.state != ryuka::Leftovers::Stayed;
 }
 
 bool refuseCount(std::size_t count, const char* what)
@@ -288,12 +325,13 @@ std::string clsKadoComm::CapacityRefusal(const std::string& resultDir) const
                                runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir));
 }
 
-bool clsKadoComm::RefusedCapacityResult(const std::string& resultDir) const
+std::optional<runoutcome::Ended> clsKadoComm::CapacityResult(const std::string& resultDir) const
 {
-    const std::string refusal = CapacityRefusal(resultDir);
-    if (!refusal.empty())
-        mdlMsgBox::MsgWarning(refusal, 0, {});
-    return !refusal.empty();
+    const runoutcome::Outcome outcome =
+        runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir);
+    if (!outcome.ended)
+        mdlMsgBox::MsgWarning(runoutcome::Refusal(runoutcome::Batch::Capacity, outcome), 0, {});
+    return outcome.ended;
 }
 
 bool clsKadoComm::Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path)
@@ -331,15 +369,18 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
     const std::string dir = caseDir(caseNo);
     // Until the batch has started, a failure puts back what was set aside for it.
     const auto notStarted = [&root] {
-        static_cast<void>(ryuka::RestoreLeftovers(root));
+        if (const ryuka::Restore restore = ryuka::RestoreLeftovers(root); restore.state == ryuka::Leftovers::Stayed)
+            mdlMsgBox::MsgWarning(restore.stayed, 0, {});
         return std::int16_t(1);
     };
     try {
-        files::remove(simulate + "/VISTEL.INP");
-        files::remove(simulate + "/VistelM.bat");
+        // Both are written anew below, which fails loudly when it cannot.
+        static_cast<void>(files::remove(simulate + "/VISTEL.INP"));
+        static_cast<void>(files::remove(simulate + "/VistelM.bat"));
         // The list and the plot must not take an earlier run's results for this run's.
-        files::remove(dir + "/hq.dsk");
-        files::remove(dir + "/ryuka.dat");
+        runoutcome::RemoveEarlier(dir + "/hq.dsk");
+        runoutcome::RemoveEarlier(dir + "/ryuka.dat");
+        runoutcome::ForgetEngineFiles(simulate, runoutcome::Batch::Capacity);
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -386,10 +427,11 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
         return 1;
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
-        files::remove(simulate + "/VISTEL.INP");
+        static_cast<void>(files::remove(simulate + "/VISTEL.INP")); // written anew below, loudly
         // The list and the plot must not take an earlier run's results for this run's.
-        files::remove(set.HqDskFileName());
-        files::remove(set.RyukaDatFileName());
+        runoutcome::RemoveEarlier(set.HqDskFileName());
+        runoutcome::RemoveEarlier(set.RyukaDatFileName());
+        runoutcome::ForgetEngineFiles(simulate, runoutcome::Batch::Capacity);
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
         std::vector<std::pair<std::string, std::string>> inputs;
         for (std::int16_t caseNo : set.gcolCaseSel)

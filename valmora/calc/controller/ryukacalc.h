@@ -30,9 +30,10 @@ std::vector<std::string> VistelInpLines(int hyouka, const std::vector<std::pair<
 void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 // The text of VistelM.bat (UTF-8, CR LF): set aside, one flow run per sample (a sample
-// whose flow run stopped keeps its engine's marker and no result), the case's files put
-// back, the marker removed, then the H-Q batch, whose status the batch ends with, the
-// samples removed when it wrote its results, and the end line saying whether it did.
+// whose flow run stopped keeps its engine's marker, in simulate under the sample's name, and
+// no result), the case's files put back, the marker removed, then the H-Q batch, whose
+// status the batch ends with, under a marker of its own that goes once it wrote its results,
+// the samples removed however it ended, and the end line saying whether it did.
 std::string VistelMBatText(const std::string& caseDir, const std::string& simulateDir,
                            const std::vector<clsSampleCond>& samples, const std::string& marker);
 
@@ -43,10 +44,19 @@ void WriteMarker(const std::string& root, const std::string& caseDir, const std:
 // A process of this machine runs the batch file (a terminal or the interpreter on it).
 bool BatchRunning(const std::string& batchPath);
 
-enum class Leftovers { None, Restored, Running };
-// The marker of a batch that no longer runs: every set-aside file is put back over its
-// regular name, the samples are removed and the marker goes. Running: a batch still runs,
-// nothing is touched.
-Leftovers RestoreLeftovers(const std::string& root);
+// The samples' result folders fto<NNNNN> in 河道データ.
+std::vector<std::string> SampleFolders(const std::string& root);
+
+enum class Leftovers { None, Restored, Running, Stayed };
+struct Restore {
+    Leftovers state = Leftovers::None;
+    std::string stayed; // Stayed: the file that could not be put back or removed, and why
+};
+// What a batch that no longer runs left: every sample folder goes (a batch removes its own,
+// one cut off leaves them); with its marker, every set-aside file is put back over its
+// regular name, the samples' condition files are removed and the marker goes. Running: a
+// batch still runs, nothing is touched. Stayed: a file could not be put back or removed; the
+// marker stays for the next try.
+[[nodiscard]] Restore RestoreLeftovers(const std::string& root);
 
 } // namespace ryuka

@@ -1,6 +1,5 @@
 #include "valmora/calc/document/runfile.h"
 
-#include "platform/files/files.h"
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
 
@@ -23,12 +22,6 @@ void TextFile::close()
     out_.close();
     if (!out_)
         throw msg::error(msg::ErrDeviceIO, " " + path_);
-}
-
-void RemoveIfExists(const std::string& path)
-{
-    if (files::exists(path))
-        files::remove(path);
 }
 
 } // namespace runfile

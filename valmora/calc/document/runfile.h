@@ -1,6 +1,7 @@
 #pragma once
 // The files the main program writes for an engine run: control and condition files, written
-// whole before the batch starts, and the earlier files a run removes first.
+// whole before the batch starts (the earlier files a run removes first go through
+// runoutcome::RemoveEarlier).
 #include <fstream>
 #include <string>
 
@@ -19,8 +20,5 @@ private:
     std::string path_;
     std::ofstream out_;
 };
-
-// Deletes the file when there is one: a missing file is no error.
-void RemoveIfExists(const std::string& path);
 
 } // namespace runfile

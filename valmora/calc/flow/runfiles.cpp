@@ -33,10 +33,11 @@ void endFlowControlFile(runfile::TextFile& f, const FlowRun& run, std::initializ
 
 void removeFlowResults(const FlowRun& run)
 {
+    // The plots drawn from them go too: the viewer, opened on one, would show the old levels.
     for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "flow.dsk", "data7312.dat",
-                             "data7313.dat"})
-        runfile::RemoveIfExists(inCase(run, name));
-    runfile::RemoveIfExists(runoutcome::Data7311Dat(run.caseDir));
+                             "data7313.dat", "fig1.plt", "fig2.plt", "fig4.plt"})
+        runoutcome::RemoveEarlier(inCase(run, name));
+    runoutcome::RemoveEarlier(runoutcome::Data7311Dat(run.caseDir));
 }
 
 } // namespace
@@ -57,13 +58,13 @@ void ForgetPreviousFlowRun(const std::string& simulateDir)
     control.close();
     runoutcome::ForgetEngineFiles(simulateDir, runoutcome::Batch::Flow);
     for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-        runfile::RemoveIfExists(simulateDir + "/" + name);
+        runoutcome::RemoveEarlier(simulateDir + "/" + name);
 }
 
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
     ForgetPreviousFlowRun(run.simulateDir);
-    runfile::RemoveIfExists(inSimulate(run, "selmar.chk"));
+    runoutcome::RemoveEarlier(inSimulate(run, "selmar.chk"));
     removeFlowResults(run);
 }
 
@@ -96,15 +97,21 @@ void WritePavlekInp(const FlowRun& run, jet::Database& work)
 
 std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 {
-    DeletePreviousFlowFiles(run);
+    try {
+        DeletePreviousFlowFiles(run);
+    } catch (const std::exception&) {
+        // An earlier result that stays would be listed as this run's: the run does not start.
+        mdlMsgBox::MsgWarning("clsKadoComm.FutouCalcReady");
+        return 1;
+    }
     return WriteFlowControlFiles(run, work);
 }
 
 std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work)
 {
-    for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-        runfile::RemoveIfExists(inSimulate(run, name));
     try {
+        for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
+            runoutcome::RemoveEarlier(inSimulate(run, name));
         WriteSelmarInp(run);
         WriteRuvaneInp(run, work);
         WritePavlekInp(run, work);

@@ -2,7 +2,9 @@
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/flow/runfiles.h"
+#include "platform/files/files.h"
 
+#include <cerrno>
 #include <filesystem>
 
 using calctest::RootTest;
@@ -23,8 +25,11 @@ protected:
 TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
 {
     const auto r = run();
-    const char* const outputs[] = {"selmar.wrk", "pavlek.wrk", "table.wrk",    "oudan.wrk",    "riv.jkn",
-                                    "data7311.dat", "flow.dsk", "data7312.dat", "data7313.dat"};
+    // The plots drawn from the results go with them: the viewer opened on one would show
+    // the earlier run's levels.
+    const char* const outputs[] = {"selmar.wrk", "pavlek.wrk",   "table.wrk",    "oudan.wrk", "riv.jkn",
+                                    "data7311.dat", "flow.dsk",  "data7312.dat", "data7313.dat", "fig1.plt",
+                                    "fig2.plt",   "fig4.plt"};
     const auto writeOutputs = [&] {
         for (const char* old : outputs)
             touch(r.caseDir + "/" + old);
@@ -66,6 +71,23 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
         EXPECT_EQ(lines.back(), row) << file;
         EXPECT_EQ(cp932::byteWidth(lines.back()), 59u);
     }
+}
+
+// A clean-up that cannot remove an earlier result refuses the run, naming the file and why.
+TEST_F(FlowFilesTest, AnEarlierResultThatCannotBeRemovedRefusesTheRun)
+{
+    const auto r = run();
+    const std::string stays = r.caseDir + "/data7312.dat";
+    touch(stays);
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.path == stays ? EACCES : 0; }, {}});
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(runfiles::FutouCalcReady(r, *work), 1);
+    files::observeChanges({});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "clsKadoComm.FutouCalcReady\r\n75 : 前回の計算のファイル '" + stays +
+                                       "' を削除できません。フォルダーまたはファイルが読み取り専用です。"
+                                       "前回の結果を今回の結果と取り違えないよう、計算を開始しません。");
+    EXPECT_FALSE(fs::exists(r.simulateDir + "/SELMAR.INP")) << "no control file names the case";
 }
 
 TEST_F(FlowFilesTest, AControlFileThatCannotBeWrittenFailsTheRunWithTheWarning)

@@ -101,18 +101,20 @@ void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
     exec();
 }
 
-void FormKekkaFutou2::DocToView(QWidget* owner, const FutouResultPaths& paths)
+void FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     paths_ = paths;
     Hourglass wait;
     (void)owner;
-    List.DocToView(paths);
+    List.DocToView(ended, paths);
     ShowTitle(List.Title);
 }
 
-void FormKekkaFutou2::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
+void FormKekkaFutou2::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
-    DocToView(owner, paths);
+    if (!ended.Covers(paths.data7311))
+        return;
+    DocToView(owner, ended, paths);
     ExecForResults(paths);
 }
 
@@ -136,16 +138,18 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
 }
 
-void FormKekkaFutou3::DocToView(QWidget* owner, const std::string& data7313)
+void FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
 {
     Hourglass wait;
     (void)owner;
-    List.DocToView(data7313);
+    List.DocToView(ended, data7313);
     ShowTitle(List.Title);
 }
 
-void FormKekkaFutou3::ShowModal2(QWidget* owner, const FutouResultPaths& paths)
+void FormKekkaFutou3::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
-    DocToView(owner, paths.data7313);
+    if (!ended.Covers(paths.data7313))
+        return;
+    DocToView(owner, ended, paths.data7313);
     ExecForResults(paths);
 }

@@ -39,9 +39,10 @@ protected:
 class FormKekkaFutou2 : public FormKekkaFutouBase {
 public:
     explicit FormKekkaFutou2(QWidget* parent);
-    // Builds the list from the case's result files and shows it modally.
-    void ShowModal2(QWidget* owner, const FutouResultPaths& paths);
-    void DocToView(QWidget* owner, const FutouResultPaths& paths);
+    // Builds the list from the case's result files and shows it modally, on the word that
+    // the run whose files they are ended (else nothing is shown).
+    void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    void DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
     // The edit of a pressed cell: asks for the value and recomputes the row.
     void EditCell(int row, int col);
 
@@ -55,8 +56,8 @@ private:
 class FormKekkaFutou3 : public FormKekkaFutouBase {
 public:
     explicit FormKekkaFutou3(QWidget* parent);
-    void ShowModal2(QWidget* owner, const FutouResultPaths& paths);
-    void DocToView(QWidget* owner, const std::string& data7313);
+    void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    void DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313);
 
     KekkaFutou3List List;
 };

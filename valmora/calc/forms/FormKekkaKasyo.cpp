@@ -65,13 +65,13 @@ void FormKekkaKasyo::SetupGrid()
     MSFlexGrid1->resizeColumnsToContents();
 }
 
-void FormKekkaKasyo::Doc(clsKasyoCond& set)
+void FormKekkaKasyo::Doc(const runoutcome::Ended& ended, clsKasyoCond& set)
 {
     ok_ = false;
     Hourglass wait;
     folder_ = set.DirSrc();
     // A file that could not be read whole has shown its box; the steps read are listed.
-    static_cast<void>(List.Load(List.TypeRes, set));
+    static_cast<void>(List.Load(ended, List.TypeRes, set));
     setWindowTitle(QString::fromStdString(List.Caption()));
     Label1->setText(QString::fromStdString(List.Title));
     SetupGrid();

@@ -19,7 +19,7 @@ public:
     // The result kind, 1 to 5; set before Doc.
     void TypeRes(int kind) { List.TypeRes = kind; }
     // Loads the step list of the set's file of the kind; the grid shows its headings.
-    void Doc(clsKasyoCond& set);
+    void Doc(const runoutcome::Ended& ended, clsKasyoCond& set);
     // A step chosen in the list (its row); the grid shows its table.
     void ChooseStep(int row);
     // The grid written as CSV, and printed with the step's page header.

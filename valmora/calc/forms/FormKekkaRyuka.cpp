@@ -102,19 +102,21 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
     });
 }
 
-bool FormKekkaRyuka::Show(const std::string& ryukaDatPath)
+bool FormKekkaRyuka::Show(const runoutcome::Ended& ended, const std::string& ryukaDatPath)
 {
+    ended_ = ended;
     // Another result replaces the rows, so that hq2.dsk always goes beside its own list.
     if (ryukaDatPath != List.gstrRyukaDatPath) {
         List.gstrRyukaDatPath = ryukaDatPath;
         bool open = true;
-        trapped(this, "Set_Value", [&] { open = List.Load(); });
+        trapped(this, "Set_Value", [&] { open = List.Load(ended); });
         if (!open) {
             List.gstrRyukaDatPath.clear();
             close();
             return false;
         }
         Label3->setText(QString::fromStdString(List.levelCaption));
+        setWindowTitle(QString::fromStdString(List.Caption()));
         toGrid();
     }
     show();
@@ -192,7 +194,7 @@ void FormKekkaRyuka::PlotCapacity()
     trapped(this, "Command1_Click", [&] {
         fromGridAlphas();
         const std::string hq2 = List.WriteHq2Dsk();
-        if (StartPlot)
-            StartPlot(List, hq2);
+        if (StartPlot && ended_)
+            StartPlot(List, hq2, *ended_);
     });
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class MSFlexGrid;
 class QLabel;
@@ -15,9 +16,10 @@ class FormKekkaRyuka : public QWidget {
 public:
     FormKekkaRyuka(QWidget* owner, const std::string& root);
 
-    // Reads the result of the path (or of the path it shows already: nothing is read).
-    // False when the list closed itself because ryuka.dat is missing.
-    [[nodiscard]] bool Show(const std::string& ryukaDatPath);
+    // Reads the result of the path (or of the path it shows already: nothing is read), on
+    // the word that the run whose result it is ended. False when the list closed itself
+    // (ryuka.dat missing, or a word for another folder).
+    [[nodiscard]] bool Show(const runoutcome::Ended& ended, const std::string& ryukaDatPath);
 
     KekkaRyukaList List;
     QLabel* Label3;
@@ -35,8 +37,9 @@ public:
     void PrintList();
     // 流下能力図: writes hq2.dsk; the plot runs only when a plot start is installed.
     void PlotCapacity();
-    // Starts the capacity plot of hq2.dsk (set by the program when the plot exists).
-    std::function<void(const KekkaRyukaList&, const std::string& hq2)> StartPlot;
+    // Starts the capacity plot of hq2.dsk (set by the program when the plot exists), on the
+    // word the list was shown with.
+    std::function<void(const KekkaRyukaList&, const std::string& hq2, const runoutcome::Ended&)> StartPlot;
     // The value editor on a cell (columns 3 and 4 only).
     void EditCell(int row, int col);
 
@@ -44,4 +47,5 @@ private:
     void toGrid();
     void fromGridAlphas();
     std::string root_;
+    std::optional<runoutcome::Ended> ended_;
 };

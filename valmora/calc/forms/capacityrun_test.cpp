@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -135,7 +136,7 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     // The list of the last run: each section's capacity from its fitted curve.
     msg::ScriptedMessages boxes;
     KekkaRyukaList list(root, comm->RyukaDatOfLastRun());
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(simulate, case1).ended));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
     EXPECT_EQ(list.levelCaption, "堤防高－余裕高");
     ASSERT_EQ(list.rows.size() + 1, fileLines(case1 + "/data7311.dat").size());
@@ -287,6 +288,34 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
     for (int line : {0, 1, 2})
         picker.Click(line);
     EXPECT_EQ(picker.selected, (std::vector<bool>{true, false, true}));
+}
+
+// A run whose clean-up cannot remove an earlier result does not start: the box names the
+// file and the cause, and nothing of the run is left.
+TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
+{
+    readAndSave(1);
+    for (const char* file : {"ryuka.dat", "hq.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
+    for (const std::string& stays : {caseDir(1) + "/hq.dsk", caseDir(1) + "/ryuka.dat", root + "/simulate/Vistel.err"}) {
+        SCOPED_TRACE(stays);
+        testsupport::WriteFile(root + "/simulate/Vistel.err", "");
+        files::observeChanges({[&](const files::ChangeEvent& e) { return e.path == stays ? EACCES : 0; }, {}});
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
+        files::observeChanges({});
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_NE(boxes.shown()[0].prompt.find("前回の計算のファイル '" + stays + "' を削除できません。フォルダーまたはファイルが"
+                                               "読み取り専用です。"),
+                  std::string::npos)
+            << boxes.shown()[0].prompt;
+        EXPECT_EQ(boxes.last().prompt, "流下能力計算に失敗しました。");
+        EXPECT_TRUE(launcher.started().empty());
+        EXPECT_TRUE(named(caseDir(1), "con").empty());
+        EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
+        EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+        EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+    }
 }
 
 TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
@@ -456,7 +485,8 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     ASSERT_EQ(std::system(run.c_str()), 0);
     ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
     KekkaRyukaList list(root, set + "/ryuka.dat");
-    ASSERT_TRUE(list.Load());
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(root + "/simulate", set).ended));
+    EXPECT_EQ(list.Caption(), "流下能力計算結果リスト (複数ケース「比較」: ケース 3, 5, 7)");
     ASSERT_EQ(list.rows.size(), 3u);
     for (std::size_t main : {0u, 1u}) {
         EXPECT_LT(numbers::Val(list.rows[main][RyukaCol::R]), 900) << main;
@@ -512,7 +542,8 @@ TEST_F(KadoCommTest, ACapacityRunThatDidNotEndShowsNoCapacitiesInListOrPlot)
     const auto inp = fileLines(simulate + "/VISTEL.INP");
     ASSERT_EQ(inp.size(), 14u);
     const std::string sample = fs::path(cp932::toUtf8(inp[4])).parent_path().string();
-    testsupport::WriteFile(sample + "/Ruvane.err", "");
+    EXPECT_FALSE(fs::exists(sample)) << "the batch removes its samples however it ends";
+    testsupport::WriteFile(runoutcome::SampleMarker(simulate, sample, "Ruvane"), "");
     msg::ScriptedMessages boxes;
     EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
     EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算が終了していません。" + sample +

@@ -45,11 +45,14 @@ KekkaFutou2List::KekkaFutou2List(MSFlexGrid& grid) : grid_(grid)
     Grid.Orientation = 2;
 }
 
-void KekkaFutou2List::DocToView(const FutouResultPaths& paths)
+void KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     try {
         headGrid(grid_, kHeadings2, FutouCol::Count);
         Rows.clear();
+        grid_.Rows(1);
+        if (!ended.Covers(paths.data7311))
+            return;
         FinishSave(paths);
         // A file that cannot be read whole has shown its box; the rows read are listed.
         static_cast<void>(Data7311Dat_Seek(paths.data7311));
@@ -90,11 +93,14 @@ KekkaFutou3List::KekkaFutou3List(MSFlexGrid& grid) : grid_(grid)
     Grid.Orientation = 2;
 }
 
-void KekkaFutou3List::DocToView(const std::string& data7313)
+void KekkaFutou3List::DocToView(const runoutcome::Ended& ended, const std::string& data7313)
 {
     try {
         headGrid(grid_, kHeadings3, 6);
         Rows.clear();
+        grid_.Rows(1);
+        if (!ended.Covers(data7313))
+            return;
         // A file that cannot be read whole has shown its box; the rows read are listed.
         static_cast<void>(Data7313Dat_Seek(data7313));
         grid_.Rows(int(Rows.size()) + 1);

@@ -2,6 +2,7 @@
 // The result lists of a non-uniform flow run on their grids: the rules (futourows.h) read
 // and edit plain rows; these show them.
 #include "shared/widgets/clsFGrd.h"
+#include "shared/common/runoutcome.h"
 #include "valmora/calc/flow/futourows.h"
 
 #include <string>
@@ -13,8 +14,9 @@ public:
     explicit KekkaFutou2List(MSFlexGrid& grid);
 
     // Heads the grid, reads the three files (a failing reader does not stop the others)
-    // and shows the rows with the Froude numbers marked.
-    void DocToView(const FutouResultPaths& paths);
+    // and shows the rows with the Froude numbers marked; none without the word that the
+    // run whose files they are ended.
+    void DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths);
     // The edit of the rules, then the row shown again.
     [[nodiscard]] bool Edit(int row, int col, double value);
 
@@ -28,7 +30,7 @@ private:
 class KekkaFutou3List : public KekkaFutou3Rows {
 public:
     explicit KekkaFutou3List(MSFlexGrid& grid);
-    void DocToView(const std::string& data7313);
+    void DocToView(const runoutcome::Ended& ended, const std::string& data7313);
 
     clsFGrd Grid;
 

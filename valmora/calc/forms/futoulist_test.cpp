@@ -54,6 +54,9 @@ protected:
         paths = FutouResultPathsIn(dir.string());
     }
     std::string cell(int row, int col) const { return trimmed(grid.TextMatrix(row, col)); }
+    // The owner's word that the run of the folder's results ended (no batch named it).
+    runoutcome::Ended word(const fs::path& folder) const { return *runoutcome::Flow((folder / "simulate").string(), folder.string()).ended; }
+    runoutcome::Ended word() const { return word(dir); }
 
     testsupport::ScratchDir scratch{"flowlist"};
     fs::path dir;
@@ -66,7 +69,7 @@ TEST_F(FlowListTest, ListsEverySectionWithTheColumnsOfTheThreeFiles)
 {
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     EXPECT_TRUE(boxes.shown().empty());
     ASSERT_EQ(grid.Cols(), 19);
     ASSERT_EQ(grid.Rows(), 6);
@@ -86,7 +89,7 @@ TEST_F(FlowListTest, ListsEverySectionWithTheColumnsOfTheThreeFiles)
 TEST_F(FlowListTest, FroudeNumbersFromTheMarkUpAreRed)
 {
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     const struct {
         int row;
         const char* froude;
@@ -116,7 +119,7 @@ TEST_F(FlowListTest, EditingRadiusOrSandbarRecomputesBendAndLevel)
         {1, FutouCol::Sandbar, 0.25, "0.000", "9.250"},
     };
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     for (const auto& c : cases) {
         ASSERT_TRUE(list.Edit(c.row, c.col, c.value));
         EXPECT_EQ(cell(c.row, FutouCol::Bend), c.bend) << c.row << "/" << c.col << "=" << c.value;
@@ -130,7 +133,7 @@ TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
     const auto before7311 = linesOf(dir / "data7311.dat");
     const auto before7313 = testapp::ReadFile(dir / "data7313.dat");
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     ASSERT_TRUE(list.Edit(2, FutouCol::Radius, 250));
     ASSERT_TRUE(list.Edit(2, FutouCol::Sandbar, 0.1));
     ASSERT_EQ(list.Save(paths), 0);
@@ -153,7 +156,7 @@ TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
 
     MSFlexGrid again;
     KekkaFutou2List reread(again);
-    reread.DocToView(paths);
+    reread.DocToView(word(), paths);
     EXPECT_EQ(trimmed(again.TextMatrix(2, FutouCol::CalcLevel)), "9.300");
     EXPECT_EQ(trimmed(again.TextMatrix(2, FutouCol::Radius)), "250.000");
 }
@@ -163,7 +166,7 @@ TEST_F(FlowListTest, AnOlderRunWithoutData7313WarnsAndLeavesTheBedColumnsEmpty)
     fs::remove(dir / "data7313.dat");
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
     EXPECT_EQ(grid.Rows(), 6);
@@ -181,7 +184,7 @@ TEST_F(FlowListTest, AFieldThatIsNoNumberStopsItsReaderAndKeepsTheRowsRead)
     out.close();
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     ASSERT_GE(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].prompt.find("ErrorHandler_Data7311Dat_Seek"), std::string::npos);
     EXPECT_EQ(grid.Rows(), 3); // two sections read
@@ -193,7 +196,7 @@ TEST_F(FlowListTest, AFieldThatIsNoNumberStopsItsReaderAndKeepsTheRowsRead)
 TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
 {
     KekkaFutou3List velocities(grid);
-    velocities.DocToView(paths.data7313);
+    velocities.DocToView(word(), paths.data7313);
     ASSERT_EQ(grid.Cols(), 6);
     ASSERT_EQ(grid.Rows(), 6);
     EXPECT_EQ(grid.TextMatrix(0, 2), "流速<左岸堤防法面>(m/s)");
@@ -202,7 +205,7 @@ TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
 
     MSFlexGrid flowGrid;
     KekkaFutou2List list(flowGrid);
-    list.DocToView(paths);
+    list.DocToView(word(), paths);
     ASSERT_EQ(list.Grid.SerializeOutCSV((dir / "list.csv").string()), 0);
     const auto csv = linesOf(dir / "list.csv");
     ASSERT_EQ(csv.size(), 6u);
@@ -214,14 +217,14 @@ TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
 TEST_F(FlowListTest, FormsShowTheTitleAndTheirButtons)
 {
     FormKekkaFutou2 flow(nullptr);
-    flow.DocToView(nullptr, paths);
+    flow.DocToView(nullptr, word(), paths);
     EXPECT_EQ(flow.windowTitle().toStdString(), "不等流計算結果リスト");
     EXPECT_EQ(flow.Label1->text().trimmed().toStdString(), "ケース01 計画断面 不等流計算 テスト");
     EXPECT_EQ(flow.MSFlexGrid1->Rows(), 6);
     EXPECT_FALSE(flow.cmdSave->isHidden());
 
     FormKekkaFutou3 velocities(nullptr);
-    velocities.DocToView(nullptr, paths.data7313);
+    velocities.DocToView(nullptr, word(), paths.data7313);
     EXPECT_EQ(velocities.windowTitle().toStdString(), "断面流速リスト");
     EXPECT_TRUE(velocities.cmdSave->isHidden());
     EXPECT_EQ(velocities.MSFlexGrid1->Cols(), 6);

@@ -46,13 +46,13 @@ void KasyoForms::Time(const std::string& caption, clsKasyoCond& set)
     dialog.exec();
 }
 
-void KasyoForms::ResultList(int kind, clsKasyoCond& set)
+void KasyoForms::ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended)
 {
     FormKekkaKasyo form(owner_);
     {
         Hourglass wait;
         form.TypeRes(kind);
-        form.Doc(set);
+        form.Doc(ended, set);
     }
     form.exec();
 }
@@ -156,8 +156,6 @@ std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()
 void KasyoCommands::ShowKasyoList(int kind, clsKasyoCond& set)
 {
     // Only the results of a run that ended are listed: a run that stopped is named instead.
-    if (const std::string refusal = riverbedrun::Refusal(env_.folders.gstrSimulateDir, set); !refusal.empty())
-        mdlMsgBox::MsgWarning(refusal, 0, {});
-    else
-        dialogs_.ResultList(kind, set);
+    if (const std::optional<runoutcome::Ended> ended = riverbedrun::Word(env_.folders.gstrSimulateDir, set))
+        dialogs_.ResultList(kind, set, *ended);
 }

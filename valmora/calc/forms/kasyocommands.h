@@ -20,8 +20,8 @@ public:
     [[nodiscard]] virtual bool File(KasyoFileRules& rules) = 0;
     virtual void Basic(const std::string& caption, clsKasyoCond& set) = 0;
     virtual void Time(const std::string& caption, clsKasyoCond& set) = 0;
-    // FormKekkaKasyo, modal.
-    virtual void ResultList(int kind, clsKasyoCond& set) = 0;
+    // FormKekkaKasyo, modal, on the word that the set's run ended.
+    virtual void ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended) = 0;
 };
 
 // The forms themselves over `owner`.
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] bool File(KasyoFileRules& rules) override;
     void Basic(const std::string& caption, clsKasyoCond& set) override;
     void Time(const std::string& caption, clsKasyoCond& set) override;
-    void ResultList(int kind, clsKasyoCond& set) override;
+    void ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended) override;
 
 private:
     QWidget* owner_;

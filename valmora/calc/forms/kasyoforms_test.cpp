@@ -99,10 +99,16 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
 {
     const fs::path fixture = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures/riverbed/main20";
     fs::copy_file(fixture / "Ostrin.Wrk", set->Path_OstrinWrk());
-    fs::copy_file(fixture / "expected/Kasyores02.Dat", set->Path_Kasyores02Dat());
+    std::vector<std::string> results;
+    for (int kind = 1; kind <= 5; ++kind) {
+        results.push_back(set->Path_KasyoresDat(kind));
+        fs::copy_file(fixture / "expected" / fs::path(results.back()).filename(), results.back());
+    }
+    // The owner's word for the set's results, which no batch names.
+    const runoutcome::Ended word = *runoutcome::Riverbed(set->DirSrc() + "/no batch", results).ended;
     FormKekkaKasyo form(nullptr);
     form.TypeRes(2);
-    form.Doc(*set);
+    form.Doc(word, *set);
     EXPECT_EQ(form.windowTitle().toStdString(), "河床変動計算結果リスト - 粒径別河床材料");
     ASSERT_EQ(form.List1->count(), 3);
     EXPECT_EQ(form.List1->item(0)->text().toStdString(), "初期河床材料");
@@ -130,7 +136,7 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
         if (step >= 0)
             form.List1->setCurrentRow(step);
         else
-            form.Doc(*set);
+            form.Doc(word, *set);
         QApplication::processEvents();
         for (int c = 0; c < form.MSFlexGrid1->Cols(); ++c) {
             const QString text = QString::fromStdString(form.MSFlexGrid1->TextMatrix(0, c));

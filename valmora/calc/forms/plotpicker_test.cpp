@@ -58,7 +58,7 @@ protected:
     const std::string& RootDir() const override { return root; }
     ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return nullptr; }
-    void ShowFutouList(int, clsDoc&) override {}
+    void ShowFutouList(int, clsDoc&, const runoutcome::Ended&) override {}
 };
 
 } // namespace

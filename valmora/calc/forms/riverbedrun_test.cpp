@@ -299,12 +299,12 @@ public:
         dialog.Nen = "2";
         EXPECT_TRUE(dialog.OK());
     }
-    void ResultList(int kind, clsKasyoCond& set) override
+    void ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended) override
     {
         listsShown.push_back(kind);
         FormKekkaKasyo form(nullptr);
         form.TypeRes(kind);
-        form.Doc(set);
+        form.Doc(ended, set);
         ASSERT_GT(form.List1->count(), 0) << kind;
         EXPECT_EQ(form.List1->item(0)->text().toStdString(), kind == 2 ? "初期河床材料" : "    1") << kind;
         form.List1->setCurrentRow(form.List1->count() - 1);

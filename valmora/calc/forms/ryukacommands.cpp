@@ -28,25 +28,27 @@ FormKekkaRyuka* RyukaCommands::List() const { return list_; }
 FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root, const std::string& path)
 {
-    if (comm.RefusedCapacityResult(std::filesystem::path(path).parent_path().string()))
+    const std::optional<runoutcome::Ended> ended = comm.CapacityResult(std::filesystem::path(path).parent_path().string());
+    if (!ended)
         return nullptr;
     if (!list_) {
         list_ = new FormKekkaRyuka(owner, root);
         list_->setAttribute(Qt::WA_DeleteOnClose);
-        list_->StartPlot = [this, &comm, &index, root](const KekkaRyukaList& list, const std::string& hq2) {
+        list_->StartPlot = [this, &comm, &index, root](const KekkaRyukaList& list, const std::string& hq2,
+                                                       const runoutcome::Ended& listed) {
             // A case's result over the case's range; a set's over the listed range.
             if (const std::int16_t caseNo = list.ResultCase()) {
                 PlotCase(comm, index, root, caseNo, hq2);
             } else if (list.IsSetFolder()) {
                 clsZvQuillot plot(index, root);
-                if (plot.Plot_Ryuka(hq2, mdlZvCommon::Path_Data716Dat(root, list.intCaseNoTmp),
+                if (plot.Plot_Ryuka(listed, hq2, mdlZvCommon::Path_Data716Dat(root, list.intCaseNoTmp),
                                     list.ResultFolder() + "/fig3.plt", list.RangeBegin(), list.RangeEnd()) != 0 &&
                     DrawingSplash)
                     DrawingSplash(PlotSplashMs::Profile);
             }
         };
     }
-    if (!list_->Show(path))
+    if (!list_->Show(*ended, path))
         return nullptr;
     return list_;
 }
@@ -66,11 +68,12 @@ std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, co
                                      std::int16_t caseNo, const std::string& hqDsk)
 {
     // The plot asks what the list asks: a run that did not end has no capacities to draw.
-    if (comm.RefusedCapacityResult(std::filesystem::path(hqDsk).parent_path().string()))
+    const std::optional<runoutcome::Ended> ended = comm.CapacityResult(std::filesystem::path(hqDsk).parent_path().string());
+    if (!ended)
         return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
-        plot.Plot_Ryuka(hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
+        plot.Plot_Ryuka(*ended, hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
                         comm.Dist(index, caseNo, true), comm.Dist(index, caseNo, false));
     if (started != 0 && DrawingSplash)
         DrawingSplash(PlotSplashMs::Profile);
@@ -80,11 +83,12 @@ std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, co
 std::int64_t RyukaCommands::PlotSet(clsKadoComm& comm, jet::Database& index, const std::string& root,
                                     const clsRyukaMulti& set)
 {
-    if (comm.RefusedCapacityResult(set.gstrDir))
+    const std::optional<runoutcome::Ended> ended = comm.CapacityResult(set.gstrDir);
+    if (!ended)
         return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
-        plot.Plot_Ryuka(set.HqDskFileName(), set.Path_Data716Dat(), set.Path_Fig3Plt(), set.gsngDistBegin, set.gsngDistEnd);
+        plot.Plot_Ryuka(*ended, set.HqDskFileName(), set.Path_Data716Dat(), set.Path_Fig3Plt(), set.gsngDistBegin, set.gsngDistEnd);
     if (started != 0 && DrawingSplash)
         DrawingSplash(PlotSplashMs::Profile);
     return started;

@@ -106,8 +106,16 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
     msg::ScriptedMessages boxes;
     FormKekkaRyuka form(nullptr, root);
-    ASSERT_TRUE(form.Show(case1 + "/ryuka.dat"));
-    EXPECT_EQ(form.windowTitle(), "流下能力計算結果リスト");
+    // The word of a run of another case's results shows nothing.
+    const std::string other = caseDir(3);
+    fs::create_directories(other);
+    testsupport::WriteFile(other + "/data7311.dat", ryukatest::Data7311(31));
+    EXPECT_FALSE(form.Show(*runoutcome::Flow(root + "/simulate", other).ended, case1 + "/ryuka.dat"));
+    EXPECT_TRUE(form.List.rows.empty());
+    EXPECT_TRUE(boxes.shown().empty());
+    // The owner's word that the run of case 1's results ended: no batch names them.
+    ASSERT_TRUE(form.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
+    EXPECT_EQ(form.windowTitle(), "流下能力計算結果リスト (ケース 1)");
     EXPECT_EQ(form.Label3->text(), "Ｈ．Ｗ．Ｌ");
     EXPECT_EQ(form.Grid1->Rows(), 101);
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::LevelL), "11");
@@ -160,7 +168,7 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
         << "31 rows: 30 on the first page, one on the second";
 
     std::string plotted;
-    form.StartPlot = [&](const KekkaRyukaList&, const std::string& hq2) { plotted = hq2; };
+    form.StartPlot = [&](const KekkaRyukaList&, const std::string& hq2, const runoutcome::Ended&) { plotted = hq2; };
     form.Command1->click();
     EXPECT_EQ(plotted, case1 + "/hq2.dsk");
     const std::string hq2 = testapp::ReadFile(plotted);
@@ -172,8 +180,9 @@ TEST_F(RyukaFormsTest, AMissingResultClosesTheList)
 {
     msg::ScriptedMessages boxes;
     testsupport::WriteFile(caseDir(2) + "/hyouka", "0\r\n");
+    testsupport::WriteFile(caseDir(2) + "/data7311.dat", "results\r\n");
     FormKekkaRyuka form(nullptr, root);
-    EXPECT_FALSE(form.Show(caseDir(2) + "/ryuka.dat"));
+    EXPECT_FALSE(form.Show(*runoutcome::Flow(root + "/simulate", caseDir(2)).ended, caseDir(2) + "/ryuka.dat"));
     EXPECT_EQ(boxes.last().prompt, caseDir(2) + "/ryuka.datが存在しません。");
     EXPECT_EQ(boxes.last().title, "警告");
 }

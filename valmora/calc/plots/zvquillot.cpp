@@ -37,7 +37,7 @@ const char* const WendarOudanWrk = "dboudan.wrk";
 void writeControlFile(const std::string& path, const std::vector<std::string>& lines,
                       const std::function<void(std::ostream&)>& tail = {})
 {
-    runfile::RemoveIfExists(path);
+    runoutcome::RemoveEarlier(path);
     filewrite::replace(path, [&](std::ostream& out) {
         for (const std::string& line : lines)
             out << cp932::fromUtf8(line) << "\r\n";
@@ -209,7 +209,7 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 {
     try {
         for (const char* name : {WendarOudanWrk, WendarFlowDsk, "dbinf.dat"})
-            runfile::RemoveIfExists(InCase(caseNo, name));
+            runoutcome::RemoveEarlier(InCase(caseNo, name));
         const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
         // Wendar reads a register code of neither kind as present.
         const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
@@ -229,13 +229,15 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
 {
     // The viewer shows what the batch's plot engine writes, or nothing: never an earlier plot.
-    runfile::RemoveIfExists(plotFile);
+    runoutcome::RemoveEarlier(plotFile);
     return mdlZvCommon::ShellInDir({files::resolve(SimulatePath(batch)), plotFile}, mdlZvCommon::WindowHidden,
                                    simulate_);
 }
 
-std::int64_t clsZvQuillot::Plot_Jyudan(std::int16_t caseNo, float begin, float end)
+std::int64_t clsZvQuillot::Plot_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end)
 {
+    if (!ended.Covers(InCase(caseNo, "data7311.dat")))
+        return 0;
     try {
         if (JyudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
@@ -246,8 +248,10 @@ std::int64_t clsZvQuillot::Plot_Jyudan(std::int16_t caseNo, float begin, float e
     }
 }
 
-std::int64_t clsZvQuillot::Plot_Oudan(std::int16_t caseNo, float begin, float end)
+std::int64_t clsZvQuillot::Plot_Oudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end)
 {
+    if (!ended.Covers(InCase(caseNo, "data7311.dat")))
+        return 0;
     try {
         if (OudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
@@ -258,8 +262,10 @@ std::int64_t clsZvQuillot::Plot_Oudan(std::int16_t caseNo, float begin, float en
     }
 }
 
-std::int64_t clsZvQuillot::Plot_Tokusei(std::int16_t caseNo, float begin, float end)
+std::int64_t clsZvQuillot::Plot_Tokusei(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end)
 {
+    if (!ended.Covers(InCase(caseNo, "data7311.dat")))
+        return 0;
     try {
         PrepareKind(PrintAreaFile::Characteristics, begin, end);
         writeControlFile(SimulatePath("YARLOW.INP"), {InCase(caseNo, "pavlek.wrk"), InCase(caseNo, "oudan.wrk"),
@@ -272,13 +278,15 @@ std::int64_t clsZvQuillot::Plot_Tokusei(std::int16_t caseNo, float begin, float 
     }
 }
 
-std::int64_t clsZvQuillot::Plot_Ryuka(const std::string& hqDsk, const std::string& data716,
-                                      const std::string& plotFile, float begin, float end)
+std::int64_t clsZvQuillot::Plot_Ryuka(const runoutcome::Ended& ended, const std::string& hqDsk,
+                                      const std::string& data716, const std::string& plotFile, float begin, float end)
 {
+    if (!ended.Covers(hqDsk))
+        return 0;
     try {
         PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
         // An hq.dsk left in simulate by an earlier run must not be taken for this plot's.
-        runfile::RemoveIfExists(mdlZvCommon::Path_SimHqDsk(root_));
+        runoutcome::RemoveEarlier(mdlZvCommon::Path_SimHqDsk(root_));
         writeControlFile(SimulatePath("RYUKA.INP"),
                          {hqDsk, plotFile, data716, prnArea_.Path(PrintAreaFile::FlowCapacity)});
         return StartBatch("ryuka.bat", plotFile);
@@ -325,9 +333,11 @@ std::int64_t clsZvQuillot::Plot_WendarOudan(std::int16_t caseNo, float begin, fl
     }
 }
 
-std::int64_t clsZvQuillot::StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile,
-                                       const char* caller)
+std::int64_t clsZvQuillot::StartViewer(const runoutcome::Ended& ended, const char* kind, std::int16_t caseNo,
+                                       const char* plotFile, const char* caller)
 {
+    if (!ended.Covers(InCase(caseNo, plotFile)))
+        return 0;
     try {
         return mdlZvCommon::ShellInDir({root_ + "/Bin/quillet", kind, InCase(caseNo, plotFile)},
                                        mdlZvCommon::WindowNormal, simulate_);
@@ -337,24 +347,24 @@ std::int64_t clsZvQuillot::StartViewer(const char* kind, std::int16_t caseNo, co
     }
 }
 
-std::int64_t clsZvQuillot::PlotOnly_Jyudan(std::int16_t caseNo)
+std::int64_t clsZvQuillot::PlotOnly_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo)
 {
-    return StartViewer("2", caseNo, "fig1.plt", "clsZvQuillot.PlotOnly_Jyudan");
+    return StartViewer(ended, "2", caseNo, "fig1.plt", "clsZvQuillot.PlotOnly_Jyudan");
 }
 
-std::int64_t clsZvQuillot::PlotOnly_Oudan(std::int16_t caseNo)
+std::int64_t clsZvQuillot::PlotOnly_Oudan(const runoutcome::Ended& ended, std::int16_t caseNo)
 {
-    return StartViewer("3", caseNo, "fig2.plt", "clsZvQuillot.PlotOnly_Oudan");
+    return StartViewer(ended, "3", caseNo, "fig2.plt", "clsZvQuillot.PlotOnly_Oudan");
 }
 
-std::int64_t clsZvQuillot::PlotOnly_Tokusei(std::int16_t caseNo)
+std::int64_t clsZvQuillot::PlotOnly_Tokusei(const runoutcome::Ended& ended, std::int16_t caseNo)
 {
-    return StartViewer("4", caseNo, "fig4.plt", "clsZvQuillot.PlotOnly_Tokusei");
+    return StartViewer(ended, "4", caseNo, "fig4.plt", "clsZvQuillot.PlotOnly_Tokusei");
 }
 
-std::int64_t clsZvQuillot::PlotOnly_Ryuka(std::int16_t caseNo)
+std::int64_t clsZvQuillot::PlotOnly_Ryuka(const runoutcome::Ended& ended, std::int16_t caseNo)
 {
-    return StartViewer("1", caseNo, "fig3.plt", "clsZvQuillot.PlotOnly_Ryuka");
+    return StartViewer(ended, "1", caseNo, "fig3.plt", "clsZvQuillot.PlotOnly_Ryuka");
 }
 
 std::int64_t clsZvQuillot::WendarCalc(std::int16_t caseNo)

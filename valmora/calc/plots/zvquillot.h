@@ -4,6 +4,7 @@
 // the simulate folder with the plot file as its argument, an earlier plot file removed. The
 // batch runs the plot engine and then the viewer; nothing here waits for either.
 #include "platform/jet/jet.h"
+#include "shared/common/runoutcome.h"
 #include "shared/printarea/page.h"
 #include "shared/printarea/prnarea.h"
 
@@ -25,14 +26,16 @@ public:
     clsZvQuillot(jet::Database& index, std::string rootDir);
 
     // Each returns the task identifier of the started batch, 0 when nothing was started
-    // (after the box that says why). `begin` and `end` are the plotted range in km.
-    [[nodiscard]] std::int64_t Plot_Jyudan(std::int16_t caseNo, float begin, float end);
-    [[nodiscard]] std::int64_t Plot_Oudan(std::int16_t caseNo, float begin, float end);
-    [[nodiscard]] std::int64_t Plot_Tokusei(std::int16_t caseNo, float begin, float end);
+    // (after the box that says why). `begin` and `end` are the plotted range in km. A plot of
+    // a run's results takes the word that the run ended: without it for the results' folder
+    // nothing starts.
+    [[nodiscard]] std::int64_t Plot_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Oudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Tokusei(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end);
     // The flow-capacity plot of any H-Q file: a case's hq.dsk, a multi-case set's or an
     // edited copy, with the structures file (data716.dat) and the plot file to write.
-    [[nodiscard]] std::int64_t Plot_Ryuka(const std::string& hqDsk, const std::string& data716, const std::string& plotFile,
-                                          float begin, float end);
+    [[nodiscard]] std::int64_t Plot_Ryuka(const runoutcome::Ended& ended, const std::string& hqDsk, const std::string& data716,
+                                          const std::string& plotFile, float begin, float end);
     // Plots of a saved case's sections without a flow run: WENDAR.INP is written too and
     // the Do batches run Wendar before the plot engine.
     [[nodiscard]] std::int64_t Plot_WendarJyudan(std::int16_t caseNo, float begin, float end);
@@ -40,10 +43,10 @@ public:
 
     // The viewer alone on a case's plot file as the last plot run left it, in a normal
     // window: the task identifier, 0 after the box that says why.
-    [[nodiscard]] std::int64_t PlotOnly_Jyudan(std::int16_t caseNo);  // fig1.plt, kind 2
-    [[nodiscard]] std::int64_t PlotOnly_Oudan(std::int16_t caseNo);   // fig2.plt, kind 3
-    [[nodiscard]] std::int64_t PlotOnly_Tokusei(std::int16_t caseNo); // fig4.plt, kind 4
-    [[nodiscard]] std::int64_t PlotOnly_Ryuka(std::int16_t caseNo);   // fig3.plt, kind 1
+    [[nodiscard]] std::int64_t PlotOnly_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo);  // fig1.plt, kind 2
+    [[nodiscard]] std::int64_t PlotOnly_Oudan(const runoutcome::Ended& ended, std::int16_t caseNo);   // fig2.plt, kind 3
+    [[nodiscard]] std::int64_t PlotOnly_Tokusei(const runoutcome::Ended& ended, std::int16_t caseNo); // fig4.plt, kind 4
+    [[nodiscard]] std::int64_t PlotOnly_Ryuka(const runoutcome::Ended& ended, std::int16_t caseNo);   // fig3.plt, kind 1
     // WENDAR.INP of the case, then Wendar alone in a normal window.
     [[nodiscard]] std::int64_t WendarCalc(std::int16_t caseNo);
 
@@ -70,7 +73,8 @@ private:
     [[nodiscard]] std::int16_t WendarCalcReady(std::int16_t caseNo);
     std::int64_t StartBatch(const char* batch, const std::string& plotFile);
     std::string InCase(std::int16_t caseNo, const char* name) const;
-    std::int64_t StartViewer(const char* kind, std::int16_t caseNo, const char* plotFile, const char* caller);
+    std::int64_t StartViewer(const runoutcome::Ended& ended, const char* kind, std::int16_t caseNo, const char* plotFile,
+                             const char* caller);
 
     jet::Database& index_;
     std::string root_;

@@ -54,6 +54,16 @@ protected:
 
     }
     std::string inCase(const char* name) const { return caseDir + "/" + name; }
+    // The owner's word for the results of a folder (case 3's when none is given): a flow
+    // result there, and no batch naming it.
+    runoutcome::Ended word(const std::string& folder = {}) const
+    {
+        const std::string dir = folder.empty() ? caseDir : folder;
+        fs::create_directories(dir);
+        if (!fs::exists(runoutcome::Data7311Dat(dir)))
+            std::ofstream(runoutcome::Data7311Dat(dir)) << "results\r\n";
+        return *runoutcome::Flow(simulate, dir).ended;
+    }
     std::string ini(const char* key) const { return settingsValue("Quillet.ini", "HyoujiKoumoku", key); }
     std::string prm(const char* key) const { return settingsValue("Quillet.prm", "Parameter", key); }
     std::string settingsValue(const char* file, const char* section, const char* key) const
@@ -84,7 +94,7 @@ TEST_F(PlotStart, ProfileOfCase3WritesRangeSettingsControlFilePageFileAndStartsI
 {
     msg::ScriptedMessages messages;
     clsZvQuillot plot(*index, root);
-    EXPECT_EQ(plot.Plot_Jyudan(3, 0.0f, 12.6f), 1);
+    EXPECT_EQ(plot.Plot_Jyudan(word(), 3, 0.0f, 12.6f), 1);
 
     for (const char* key : {"DistBeginMin", "DistEndMin", "DistBegin"})
         EXPECT_EQ(prm(key), "0") << key;
@@ -126,17 +136,17 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
         const char* controlFile;
         std::string control;
     } rows[] = {
-        {"cross-sections", [](clsZvQuillot& q) { return q.Plot_Oudan(3, 0, 12.6f); }, "oudan.bat", inCase("fig2.plt"),
+        {"cross-sections", [this](clsZvQuillot& q) { return q.Plot_Oudan(word(), 3, 0, 12.6f); }, "oudan.bat", inCase("fig2.plt"),
          "oudan.inp",
          lines({inCase("data7311.dat"), inCase("oudan.wrk"), inCase("fig2.plt"), inCase("data715.dat"),
                 simulate + "/prnarea2.dat", "1", "2",
                 "青葉川" + std::string(13, ' ') + "     1.500     4.250     0.200         1",
                 "白沢川" + std::string(13, ' ') + "     0.100     3.200     0.500         0"})},
-        {"characteristics", [](clsZvQuillot& q) { return q.Plot_Tokusei(3, 0, 12.6f); }, "yarlow.bat",
+        {"characteristics", [this](clsZvQuillot& q) { return q.Plot_Tokusei(word(), 3, 0, 12.6f); }, "yarlow.bat",
          inCase("fig4.plt"), "YARLOW.INP",
          lines({inCase("pavlek.wrk"), inCase("oudan.wrk"), inCase("fig4.plt"), simulate + "/prnarea4.dat"})},
         {"flow capacity",
-         [this](clsZvQuillot& q) { return q.Plot_Ryuka(inCase("hq.dsk"), inCase("data716.dat"), inCase("fig3.plt"), 0, 12.6f); },
+         [this](clsZvQuillot& q) { return q.Plot_Ryuka(word(), inCase("hq.dsk"), inCase("data716.dat"), inCase("fig3.plt"), 0, 12.6f); },
          "ryuka.bat", inCase("fig3.plt"), "RYUKA.INP",
          lines({inCase("hq.dsk"), inCase("fig3.plt"), inCase("data716.dat"), simulate + "/prnarea3.dat"})},
         {"river-data cross-sections", [](clsZvQuillot& q) { return q.Plot_WendarOudan(3, 0, 12.6f); }, "DoOudan.bat",
@@ -206,7 +216,7 @@ TEST_F(PlotStart, PlottingTheSectionsOfACaseLeavesItsFlowResultsAsTheyAre)
     EXPECT_EQ(ReadFile(inCase("flow.dsk")), flowDsk);
     EXPECT_EQ(ReadFile(inCase("oudan.wrk")), oudanWrk);
     // The flow run's plots read the flow run's files again.
-    EXPECT_NE(clsZvQuillot(*index, root).Plot_Oudan(3, 0, 12.6f), 0);
+    EXPECT_NE(clsZvQuillot(*index, root).Plot_Oudan(word(), 3, 0, 12.6f), 0);
     EXPECT_NE(ReadFile(simulate + "/oudan.inp").find("\r\n" + cp932::fromUtf8(inCase("oudan.wrk")) + "\r\n"),
               std::string::npos);
 }
@@ -227,7 +237,7 @@ TEST_F(PlotStart, TheRiverDataProfileLeavesTheUsersEnergyLineAsItWas)
         EXPECT_EQ(ini("EnergyKoubai"), "0");
         EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), "0101111101");
         for (int plot = 0; plot < 2; ++plot) {
-            EXPECT_NE(clsZvQuillot(*index, root).Plot_Jyudan(3, 0, 12.6f), 0);
+            EXPECT_NE(clsZvQuillot(*index, root).Plot_Jyudan(word(), 3, 0, 12.6f), 0);
             EXPECT_EQ(ini("EnergyKoubai"), flag);
             EXPECT_EQ(ini("KeisanSuii"), "1");
             EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat").substr(44, 10), flags);
@@ -243,7 +253,7 @@ TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNo
     for (int wendar = 0; wendar < 2; ++wendar) {
         msg::ScriptedMessages messages;
         clsZvQuillot plot(*index, root);
-        EXPECT_EQ(wendar ? plot.Plot_WendarOudan(3, 0, 12.6f) : plot.Plot_Oudan(3, 0, 12.6f), 0);
+        EXPECT_EQ(wendar ? plot.Plot_WendarOudan(3, 0, 12.6f) : plot.Plot_Oudan(word(), 3, 0, 12.6f), 0);
         EXPECT_NE(messages.last().prompt.find("clsQuillot.OudanReady"), std::string::npos) << messages.last().prompt;
         EXPECT_FALSE(fs::exists(simulate + "/oudan.inp"));
         EXPECT_FALSE(fs::exists(simulate + "/WENDAR.INP"));
@@ -258,9 +268,33 @@ TEST_F(PlotStart, AControlFileThatCannotBeWrittenStartsNothing)
     fs::create_directories(simulate + "/YARLOW.INP/x");
     msg::ScriptedMessages messages;
     clsZvQuillot plot(*index, root);
-    EXPECT_EQ(plot.Plot_Tokusei(3, 0, 12.6f), 0);
+    EXPECT_EQ(plot.Plot_Tokusei(word(), 3, 0, 12.6f), 0);
     EXPECT_NE(messages.last().prompt.find("clsZvQuillot.Plot_Tokusei"), std::string::npos) << messages.last().prompt;
     EXPECT_TRUE(launcher.started().empty());
+}
+
+// A plot of a run's results starts only on the word that this run ended: the word for
+// another folder's results starts nothing and writes nothing.
+TEST_F(PlotStart, NoPlotStartsWithoutTheWordForItsResults)
+{
+    const runoutcome::Ended other = word(root + "/河道データ/data_04");
+    msg::ScriptedMessages messages;
+    clsZvQuillot plot(*index, root);
+    const std::function<std::int64_t()> starts[] = {
+        [&] { return plot.Plot_Jyudan(other, 3, 0, 12.6f); },
+        [&] { return plot.Plot_Oudan(other, 3, 0, 12.6f); },
+        [&] { return plot.Plot_Tokusei(other, 3, 0, 12.6f); },
+        [&] { return plot.Plot_Ryuka(other, inCase("hq.dsk"), inCase("data716.dat"), inCase("fig3.plt"), 0, 12.6f); },
+        [&] { return plot.PlotOnly_Jyudan(other, 3); },
+        [&] { return plot.PlotOnly_Oudan(other, 3); },
+        [&] { return plot.PlotOnly_Tokusei(other, 3); },
+        [&] { return plot.PlotOnly_Ryuka(other, 3); },
+    };
+    for (const auto& start : starts)
+        EXPECT_EQ(start(), 0);
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_TRUE(simulateNames().empty());
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWendarAlone)
@@ -268,7 +302,7 @@ TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWend
     msg::ScriptedMessages messages;
     clsZvQuillot plot(*index, root);
     const struct {
-        std::int64_t (clsZvQuillot::*start)(std::int16_t);
+        std::int64_t (clsZvQuillot::*start)(const runoutcome::Ended&, std::int16_t);
         const char* kind;
         const char* plotFile;
     } rows[] = {{&clsZvQuillot::PlotOnly_Jyudan, "2", "fig1.plt"},
@@ -277,7 +311,7 @@ TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWend
                 {&clsZvQuillot::PlotOnly_Ryuka, "1", "fig3.plt"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.plotFile);
-        EXPECT_NE((plot.*r.start)(3), 0);
+        EXPECT_NE((plot.*r.start)(word(), 3), 0);
         const process::Command& c = launcher.started().back();
         EXPECT_EQ(c.program, root + "/Bin/quillet");
         EXPECT_EQ(c.arguments, (std::vector<std::string>{r.kind, inCase(r.plotFile)}));

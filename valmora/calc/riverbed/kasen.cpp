@@ -336,7 +336,8 @@ clsKasenMasterMdb::clsKasenMasterMdb(ProgramEnv env) : env_(std::move(env)) {}
 clsKasenMasterMdb::~clsKasenMasterMdb()
 {
     DBClose();
-    files::remove(env_.app.Path_Kasen());
+    // The working copy is made afresh from the case at each open; one that stays is replaced.
+    static_cast<void>(files::remove(env_.app.Path_Kasen()));
 }
 
 std::string clsKasenMasterMdb::caseFile(std::int16_t caseNo, const std::string& name) const

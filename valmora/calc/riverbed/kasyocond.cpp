@@ -53,8 +53,9 @@ clsKasyoCond::clsKasyoCond(ProgramEnv env) : env_(std::move(env))
 
 clsKasyoCond::~clsKasyoCond()
 {
+    // A private temporary copy; one that stays lies in the system's temporary folder.
     if (!PathWork_.empty())
-        files::remove(PathWork_);
+        static_cast<void>(files::remove(PathWork_));
 }
 
 std::string clsKasyoCond::Path_KasyoresDat(int i) const

@@ -109,15 +109,17 @@ std::string KasyoResultList::PageHeader(const std::string& stepText) const
     return Caption() + "\r\nタイトル : " + Title + "\r\n計算年   : " + stepText + "\r\n";
 }
 
-std::int16_t KasyoResultList::Load(int kind, clsKasyoCond& set)
+std::int16_t KasyoResultList::Load(const runoutcome::Ended& ended, int kind, clsKasyoCond& set)
 {
     TypeRes = kind;
     Title = set.Title();
-    Cols = Columns(kind, set.Path_OstrinWrk());
     Steps.clear();
     Rows.clear();
     lines_.clear();
     path_ = set.Path_KasyoresDat(kind);
+    if (!ended.Covers(path_))
+        return -1;
+    Cols = Columns(kind, set.Path_OstrinWrk());
     std::ifstream in(files::resolve(path_), std::ios::binary);
     if (!in) {
         try {

@@ -3,6 +3,8 @@
 // set (bed heights, bed material, sediment volume and concentration by grain class, the
 // sediment budget), their output steps and the table of one step. A file is read once;
 // choosing a step looks it up in what was read.
+#include "shared/common/runoutcome.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,9 +35,10 @@ public:
     // that stopped leaves its files empty), naming the file; "" when it holds results.
     static std::string ResultFileAbsence(const std::string& path);
 
-    // Reads the kind's file of the set and lists its steps (TypeRes, then Doc). 0, or -1
-    // after the reader's box, the steps read so far kept.
-    [[nodiscard]] std::int16_t Load(int kind, clsKasyoCond& set);
+    // Reads the kind's file of the set and lists its steps (TypeRes, then Doc), on the word
+    // that the set's run ended. 0, or -1 after the reader's box, the steps read so far kept;
+    // -1 with nothing read for a word of another folder.
+    [[nodiscard]] std::int16_t Load(const runoutcome::Ended& ended, int kind, clsKasyoCond& set);
     // The rows of the first block of that step; 0, or -1 after the box.
     [[nodiscard]] std::int16_t Seek(std::int32_t step);
 

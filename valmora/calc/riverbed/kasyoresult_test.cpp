@@ -25,6 +25,18 @@ protected:
         ASSERT_EQ(set->DBSaveNew(1), 0);
     }
     static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    // The owner's word for the set's results: stand-ins for the files the test did not
+    // write make up the run's five, and no batch names them.
+    runoutcome::Ended word()
+    {
+        std::vector<std::string> results;
+        for (int kind = 1; kind <= 5; ++kind) {
+            results.push_back(set->Path_KasyoresDat(kind));
+            if (!fs::exists(results.back()))
+                write(results.back(), "x\r\n");
+        }
+        return *runoutcome::Riverbed(set->DirSrc() + "/no batch", results).ended;
+    }
     std::vector<std::string> stepTexts(const KasyoResultList& list)
     {
         std::vector<std::string> texts;
@@ -52,7 +64,7 @@ TEST_F(KasyoResultTest, StepsAreListedAndTheFirstBlockOfAStepIsShown)
                                      "SEG9     9.000     9.000     9.000     9.000\r\n");
     KasyoResultList list;
     msg::ScriptedMessages boxes;
-    ASSERT_EQ(list.Load(2, *set), 0);
+    ASSERT_EQ(list.Load(word(), 2, *set), 0);
     EXPECT_EQ(list.Caption(), "河床変動計算結果リスト - 粒径別河床材料");
     EXPECT_EQ(list.Title, "T1");
     ASSERT_EQ(list.Cols.size(), 5u);
@@ -81,7 +93,7 @@ TEST_F(KasyoResultTest, StepZeroOfTheBedHeightsIsANumberAndTheBudgetReadsOneLine
                                      "SEG3  .999E+02  .263E+03  .000E+00  .000E+00 -.163E+03 -.458E-04     0.000\r\n"
                                      " ALL  .999E+02  .481E+03  .000E+00  .000E+00 -.382E+03  .122E-03     0.000\r\n");
     KasyoResultList heights;
-    ASSERT_EQ(heights.Load(1, *set), 0);
+    ASSERT_EQ(heights.Load(word(), 1, *set), 0);
     EXPECT_EQ(stepTexts(heights), std::vector<std::string>{"    0"});
     ASSERT_EQ(heights.Cols.size(), 10u);
     ASSERT_EQ(heights.Seek(0), 0);
@@ -89,7 +101,7 @@ TEST_F(KasyoResultTest, StepZeroOfTheBedHeightsIsANumberAndTheBudgetReadsOneLine
     EXPECT_EQ(heights.Rows[0][9], ".48140E+03") << "the field past the last column is left out";
 
     KasyoResultList budget;
-    ASSERT_EQ(budget.Load(5, *set), 0);
+    ASSERT_EQ(budget.Load(word(), 5, *set), 0);
     ASSERT_EQ(budget.Seek(1), 0);
     ASSERT_EQ(budget.Rows.size(), 4u);
     EXPECT_EQ(budget.Rows[3][0], " ALL") << "the budget keeps its blanks";
@@ -106,7 +118,7 @@ TEST_F(KasyoResultTest, AFileEndingInsideABlockShowsTheBoxAndKeepsWhatWasRead)
                                      "SEG1     0.000     0.310     0.490     0.200\r\n");
     KasyoResultList list;
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(list.Load(3, *set), -1);
+    EXPECT_EQ(list.Load(word(), 3, *set), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.last().prompt.find("ErrorHandler_KasyoRes01Dat_Seek"), std::string::npos);
     EXPECT_NE(boxes.last().prompt.find("62"), std::string::npos);
@@ -122,7 +134,7 @@ TEST_F(KasyoResultTest, WithoutTheGrainFileOnlySegmentAndDistanceAreHeaded)
     write(set->Path_Kasyores04Dat(), "Loop=           0\r\n Sec=  .00000E+00\r\n Num=           0\r\n");
     KasyoResultList list;
     msg::ScriptedMessages boxes;
-    ASSERT_EQ(list.Load(4, *set), 0);
+    ASSERT_EQ(list.Load(word(), 4, *set), 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.last().prompt.find("ErrorHandler_Ryukei"), std::string::npos);
     EXPECT_EQ(list.Cols.size(), 2u);
@@ -138,12 +150,31 @@ TEST_F(KasyoResultTest, TheEnginesFilesListEveryStep)
     msg::ScriptedMessages boxes;
     for (int kind = 1; kind <= 5; ++kind) {
         KasyoResultList list;
-        ASSERT_EQ(list.Load(kind, *set), 0) << kind;
+        ASSERT_EQ(list.Load(word(), kind, *set), 0) << kind;
         ASSERT_FALSE(list.Steps.empty()) << kind;
         ASSERT_EQ(list.Seek(list.Steps.back().step), 0) << kind;
         EXPECT_FALSE(list.Rows.empty()) << kind;
         for (const auto& row : list.Rows)
             EXPECT_EQ(row.size(), list.Cols.size()) << kind;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The word of another folder's run lists nothing of the set, its files whole as they are.
+TEST_F(KasyoResultTest, NothingIsListedWithoutTheWordForTheSetsResults)
+{
+    const fs::path fixture = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures/riverbed/main20";
+    for (int kind = 1; kind <= 5; ++kind)
+        fs::copy_file(fixture / "expected" / ("Kasyores0" + std::to_string(kind) + ".Dat"), set->Path_KasyoresDat(kind));
+    const std::string other = caseDir(2);
+    fs::create_directories(other);
+    write(other + "/data7311.dat", "results\r\n");
+    const runoutcome::Ended word = *runoutcome::Flow(other + "/no batch", other).ended;
+    msg::ScriptedMessages boxes;
+    for (int kind = 1; kind <= 5; ++kind) {
+        KasyoResultList list;
+        EXPECT_EQ(list.Load(word, kind, *set), -1) << kind;
+        EXPECT_TRUE(list.Steps.empty()) << kind;
     }
     EXPECT_TRUE(boxes.shown().empty());
 }

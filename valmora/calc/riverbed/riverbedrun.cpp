@@ -305,6 +305,14 @@ std::string Refusal(const std::string& simulateDir, clsKasyoCond& set)
     return runoutcome::Refusal(runoutcome::Batch::Riverbed, Outcome(simulateDir, set));
 }
 
+std::optional<runoutcome::Ended> Word(const std::string& simulateDir, clsKasyoCond& set)
+{
+    const runoutcome::Outcome outcome = Outcome(simulateDir, set);
+    if (!outcome.ended)
+        mdlMsgBox::MsgWarning(runoutcome::Refusal(runoutcome::Batch::Riverbed, outcome), 0, {});
+    return outcome.ended;
+}
+
 void DeletePreviousRiverbedFiles(const RiverbedRun& run, clsKasyoCond& cond)
 {
     // DURNEL.INP ends with the five results of the set of the last riverbed batch; a run that
@@ -318,15 +326,15 @@ void DeletePreviousRiverbedFiles(const RiverbedRun& run, clsKasyoCond& cond)
         previous.erase(previous.begin(), previous.end() - 5);
         if (!runoutcome::Riverbed(run.simulateDir, previous).ended)
             for (const std::string& path : previous)
-                runfile::RemoveIfExists(path);
+                runoutcome::RemoveEarlier(path);
     }
     runoutcome::ForgetEngineFiles(run.simulateDir, runoutcome::Batch::Riverbed);
     for (const char* name : {"TOBRIN.INP", "OSTRIN.INP", "DURNEL.INP"})
-        runfile::RemoveIfExists(run.simulateDir + "/" + name);
+        runoutcome::RemoveEarlier(run.simulateDir + "/" + name);
     for (const std::string& path : resultsOf(cond))
-        runfile::RemoveIfExists(path);
+        runoutcome::RemoveEarlier(path);
     for (const std::string& path : {cond.Path_TobrinWrk(), cond.Path_TobrinChk(), cond.Path_OstrinWrk()})
-        runfile::RemoveIfExists(path);
+        runoutcome::RemoveEarlier(path);
 }
 
 void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMasterMdb& kasen)
@@ -414,7 +422,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
 {
     // A file cut short by a failure, or an earlier run's, is not this run's hydrograph.
     const std::string path = kasen.Path_DatahyDat(run.caseNo);
-    runfile::RemoveIfExists(path);
+    runoutcome::RemoveEarlier(path);
     const std::int16_t result = withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int joined = clsDoc::Honsen(work, name) ? 0 : 1;
@@ -459,8 +467,9 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         f.close();
         return true;
     });
+    // The run stops on the failure, and the next one removes a file that stays before it writes.
     if (result != 0)
-        runfile::RemoveIfExists(path);
+        static_cast<void>(files::remove(path));
     return result;
 }
 

@@ -58,5 +58,7 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
 runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set);
 // "" when the set's last run ended, else what they say instead.
 std::string Refusal(const std::string& simulateDir, clsKasyoCond& set);
+// The word that the set's last run ended, or none after the warning box of the refusal.
+std::optional<runoutcome::Ended> Word(const std::string& simulateDir, clsKasyoCond& set);
 
 } // namespace riverbedrun

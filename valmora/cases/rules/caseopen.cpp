@@ -172,12 +172,13 @@ bool fdlgOpenBkupRules::Ok()
         if (!db_.work->isOpen())
             db_.work = db_.workspace.openDatabase(workPath);
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
+        // A copy that stays is a leftover the next start removes; it changes nothing open.
         if (!before.empty())
-            files::remove(before);
+            static_cast<void>(files::remove(before));
         return false;
     }
     if (WokRestor() != 0) {
-        files::remove(before);
+        static_cast<void>(files::remove(before)); // removed at the next start if it stays
         return false;
     }
     try {
@@ -198,11 +199,11 @@ bool fdlgOpenBkupRules::Ok()
             writeAll(db_.index, "計算区間測量年度テーブル", ranges);
         } catch (...) {
         }
-        files::remove(before);
+        static_cast<void>(files::remove(before)); // removed at the next start if it stays
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click", err);
         return false;
     }
-    files::remove(before);
+    static_cast<void>(files::remove(before)); // removed at the next start if it stays
 
     // The case is open: the shared state follows it.
     state_.openCase.Opened(n, sectionkind::FromCaseCode(kind));

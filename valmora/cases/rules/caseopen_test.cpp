@@ -226,6 +226,15 @@ TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
     EXPECT_EQ(selCaseNo, 5);
     EXPECT_EQ(dialog->chosenRow, 1);
 
+    // The case's last flow batch stopped in Ruvane: its results are no run's word.
+    const std::string simulate = root + "/simulate";
+    fs::create_directories(simulate);
+    testsupport::WriteFile(simulate + "/SELMAR.INP", cp932::fromUtf8(caseDir(5) + "/data721.dat\r\n"));
+    for (const char* engine : {"Selmar.log", "Ruvane.log", "Ruvane.err", "Pavlek.log"})
+        touch(simulate + "/" + engine);
+    dialog->Fm5_GDisp();
+    EXPECT_EQ(dialog->rows[1][8], "");
+
     for (int n = 6; n <= 16; ++n)
         index->execute("INSERT INTO バックアップテーブル VALUES (?, '2026/12/13', 2010, 'x', 0, 1, 0, '')", {n});
     dialog->Fm5_GDisp();

@@ -26,9 +26,11 @@ struct WaitCursor {
 
 } // namespace
 
-int Main_Durnel(State& state, QWidget* owner, const std::string& resultsPath, const std::string& data716Path,
-                const std::string& title, const std::string& mainRiver, int mode)
+int Main_Durnel(State& state, QWidget* owner, const runoutcome::Ended& ended, const std::string& resultsPath,
+                const std::string& data716Path, const std::string& title, const std::string& mainRiver, int mode)
 {
+    if (!ended.Covers(resultsPath))
+        return -1;
     WaitCursor cursor;
     try {
         frmQdChart window(owner);
@@ -55,8 +57,8 @@ int Main_Durnel(State& state, QWidget* owner, const std::string& resultsPath, co
     }
 }
 
-void ShowKasyoChart(State& state, QWidget* owner, const std::string& resultsPath, const std::string& data716Path,
-                    const std::string& title, const std::string& mainRiver, int menuIndex)
+void ShowKasyoChart(State& state, QWidget* owner, const runoutcome::Ended& ended, const std::string& resultsPath,
+                    const std::string& data716Path, const std::string& title, const std::string& mainRiver, int menuIndex)
 {
     // A run that stopped leaves an empty file: said in words, not drawn as an empty chart.
     if (const std::string absent = KasyoResultList::ResultFileAbsence(resultsPath); !absent.empty()) {
@@ -64,7 +66,7 @@ void ShowKasyoChart(State& state, QWidget* owner, const std::string& resultsPath
         return;
     }
     // A chart that cannot be drawn has shown its box; the menu has nothing to add.
-    static_cast<void>(Main_Durnel(state, owner, resultsPath, data716Path, title, mainRiver, menuIndex + 1));
+    static_cast<void>(Main_Durnel(state, owner, ended, resultsPath, data716Path, title, mainRiver, menuIndex + 1));
 }
 
 } // namespace mdlQdChartMain

@@ -26,6 +26,22 @@ namespace {
 
 const std::string kFixture = std::string(std::getenv("VALMORA_SOURCE_DIR")) + "/fixtures/riverbed/main20/";
 
+// The owner's word for the fixture run's five results, which no batch names.
+runoutcome::Ended fixtureWord()
+{
+    std::vector<std::string> results;
+    for (int kind = 1; kind <= 5; ++kind)
+        results.push_back(kFixture + "expected/Kasyores0" + std::to_string(kind) + ".Dat");
+    return *runoutcome::Riverbed(kFixture + "no batch", results).ended;
+}
+
+// The owner's word for a flow result in the folder.
+runoutcome::Ended flowWord(const std::string& folder)
+{
+    std::ofstream(folder + "/data7311.dat", std::ios::binary) << "results\r\n";
+    return *runoutcome::Flow(folder + "/no batch", folder).ended;
+}
+
 // Runs `step` on the modal window of type W once it shows.
 template <class W>
 void whenShown(std::function<void(W&)> step)
@@ -74,8 +90,8 @@ TEST(ChartWindow, MainDurnelShowsTheCaptionedChartUntilClosed)
         EXPECT_EQ(menus.join("|").toStdString(), "ファイル|表示");
         w.mnuEnd_Click();
     });
-    EXPECT_EQ(Main_Durnel(state, nullptr, kFixture + "expected/Kasyores01.Dat", kFixture + "data716.dat", "表題",
-                          "青葉川", 2),
+    EXPECT_EQ(Main_Durnel(state, nullptr, fixtureWord(), kFixture + "expected/Kasyores01.Dat", kFixture + "data716.dat",
+                          "表題", "青葉川", 2),
               0);
     EXPECT_EQ(caption.toStdString(), "摩擦速度(最大値)縦断図");
     EXPECT_GT(items, 50u);
@@ -87,10 +103,11 @@ TEST(ChartWindow, MissingResultsWarnAndOpenNothing)
 {
     testapp::Application();
     testsupport::ScratchDir dir("chart");
+    const runoutcome::Ended word = flowWord(dir.str());
     State state;
     {
         msg::ScriptedMessages messages;
-        EXPECT_EQ(Main_Durnel(state, nullptr, (dir / "Kasyores01.Dat").string(), "", "t", "r", 1), -1);
+        EXPECT_EQ(Main_Durnel(state, nullptr, word, (dir / "Kasyores01.Dat").string(), "", "t", "r", 1), -1);
         ASSERT_EQ(messages.shown().size(), 2u);
         EXPECT_NE(messages.shown()[0].prompt.find("ErrorHandler_KasyoRes01Dat_Seek"), std::string::npos);
         EXPECT_EQ(messages.shown()[1].prompt, "河床変動計算結果ファイルの読み込みに失敗しました。");
@@ -103,7 +120,7 @@ TEST(ChartWindow, MissingResultsWarnAndOpenNothing)
         if (empty)
             std::ofstream(results, std::ios::binary);
         msg::ScriptedMessages messages;
-        ShowKasyoChart(state, nullptr, results, "", "t", "r", 0);
+        ShowKasyoChart(state, nullptr, word, results, "", "t", "r", 0);
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.last().prompt,
                   (empty ? "河床変動計算結果ファイルが空です。河床変動計算は途中で止まりました。\r\n止まった理由は simulate "
@@ -112,6 +129,31 @@ TEST(ChartWindow, MissingResultsWarnAndOpenNothing)
                       results);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The word of another folder's run opens no chart of the fixture's results.
+TEST(ChartWindow, NoChartOpensWithoutTheWordForItsResults)
+{
+    testapp::Application();
+    testsupport::ScratchDir dir("chart");
+    const runoutcome::Ended other = flowWord(dir.str());
+    State state;
+    bool shown = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<frmQdChart*>(w); window && window->isVisible()) {
+                shown = true;
+                window->mnuEnd_Click();
+            }
+    });
+    guard.start(0);
+    msg::ScriptedMessages messages;
+    const std::string results = kFixture + "expected/Kasyores01.Dat";
+    EXPECT_EQ(Main_Durnel(state, nullptr, other, results, kFixture + "data716.dat", "t", "r", 1), -1);
+    ShowKasyoChart(state, nullptr, other, results, kFixture + "data716.dat", "t", "r", 0);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST(ChartWindow, ScaleRedrawsWithNewLimitsAndLabelsStay)

@@ -218,8 +218,9 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { shell.state.gintCurrentYear = StoreCurrentYear(); },
         [&] {
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));
+            // Nothing reads the file: one that stays is only an old program's leftover.
             if (files::exists(simEnd))
-                files::remove(simEnd);
+                static_cast<void>(files::remove(simEnd));
         },
         [&] {
             shell.state.ActiveSectionEditor.reset();

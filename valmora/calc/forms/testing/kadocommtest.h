@@ -63,11 +63,11 @@ protected:
     const std::string& RootDir() const override { return root; }
     ShellState& State() override { return state; }
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
-    void ShowFutouList(int which, clsDoc& doc) override
+    void ShowFutouList(int which, clsDoc& doc, const runoutcome::Ended& ended) override
     {
         listsShown.push_back(which);
         list = std::make_unique<KekkaFutou2List>(grid);
-        list->DocToView(FutouResultPathsOf(doc.Result));
+        list->DocToView(ended, FutouResultPathsOf(doc.Result));
     }
 
     // Reads the 2010 present-section reach and saves it as a case with the real writers.
