@@ -33,6 +33,13 @@ clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().openCa
 {
     Init_CaseNo();
     clsKadoCommMenus::Initialize(host_.Menus());
+    restoreRyukaLeftovers();
+}
+
+void clsKadoComm::restoreRyukaLeftovers()
+{
+    if (const ryuka::Restore restore = ryuka::RestoreLeftovers(host_.RootDir()); restore.state == ryuka::Leftovers::Stayed)
+        mdlMsgBox::MsgWarning(restore.stayed, 0, {});
 }
 
 clsKadoComm::~clsKadoComm()
@@ -223,8 +230,7 @@ void clsKadoComm::MasterOpen()
 void clsKadoComm::CaseOpen()
 {
     // A flow-capacity batch that was cut off leaves the case's files set aside.
-    if (const ryuka::Restore restore = ryuka::RestoreLeftovers(host_.RootDir()); restore.state == ryuka::Leftovers::Stayed)
-        mdlMsgBox::MsgWarning(restore.stayed, 0, {});
+    restoreRyukaLeftovers();
     CloseMaster();
     gclsDoc = newDocument();
     loadDocument();

@@ -131,6 +131,9 @@ private:
     void loadDocument();
     void CloseDoc();
     void CloseMaster();
+    // What a flow-capacity batch left (set-aside files, samples) put back or removed, at the
+    // start and at a case open; a file that stays is named in the warning box.
+    void restoreRyukaLeftovers();
     std::string caseDir(std::int16_t caseNo) const;
 
     KadoCommHost& host_;

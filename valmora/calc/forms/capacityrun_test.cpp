@@ -372,6 +372,16 @@ TEST_F(KadoCommTest, KillingTheBatchMidwayRestoresTheCaseFirst)
     EXPECT_EQ(launcher.started().size(), 2u);
 }
 
+// Sample folders an earlier batch left go when the program starts, as at a case open.
+TEST_F(KadoCommTest, TheStartRemovesSampleFoldersABatchLeft)
+{
+    const std::string left = root + "/河道データ/fto00007";
+    testsupport::WriteFile(left + "/data7311.dat", "a sample's result");
+    comm.reset();
+    comm = std::make_unique<clsKadoComm>(*this);
+    EXPECT_FALSE(fs::exists(left));
+}
+
 TEST_F(KadoCommTest, OpeningACasePutsBackWhatACutOffBatchSetAside)
 {
     readAndSave(1);
