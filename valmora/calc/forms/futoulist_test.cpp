@@ -86,6 +86,25 @@ TEST_F(FlowListTest, ListsEverySectionWithTheColumnsOfTheThreeFiles)
     EXPECT_EQ(cell(4, 18), "0.949");
 }
 
+// The word of another folder's run lists nothing of these results.
+TEST_F(FlowListTest, NothingIsListedWithoutTheWordForTheResults)
+{
+    const fs::path other = dir / "other";
+    fs::create_directories(other);
+    std::ofstream(other / "data7311.dat") << "results\r\n";
+    msg::ScriptedMessages boxes;
+    KekkaFutou2List list(grid);
+    list.DocToView(word(other), paths);
+    EXPECT_TRUE(list.Rows.empty());
+    EXPECT_EQ(grid.Rows(), 1);
+    MSFlexGrid velocityGrid;
+    KekkaFutou3List velocities(velocityGrid);
+    velocities.DocToView(word(other), paths.data7313);
+    EXPECT_TRUE(velocities.Rows.empty());
+    EXPECT_EQ(velocityGrid.Rows(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(FlowListTest, FroudeNumbersFromTheMarkUpAreRed)
 {
     KekkaFutou2List list(grid);
