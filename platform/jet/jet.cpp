@@ -727,6 +727,8 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
 {
     sqlite3_commit_hook(db_, &Database::refuseOutsideTransaction, this);
     sqlite3_rollback_hook(db_, &Database::noteRollback, this);
+    sqlite3_update_hook(db_, &Database::noteRowChange, this);
+    sqlite3_set_authorizer(db_, &Database::noteAction, this);
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
@@ -882,11 +884,16 @@ long Database::run(const std::string& translated, const std::function<void(detai
         if (strncasecmp(translated.c_str() + start, word, std::strlen(word)) == 0)
             forgetSchema();
     try {
+        deleting_.clear();
         Statement s(db_, translated);
+        const std::vector<std::string> deletes = deleting_;
         bind(s);
+        const long long heardBefore = rowsHeard_;
+        const long long changesBefore = sqlite3_total_changes64(db_);
         while (s.step()) {
         }
         affected_ = long(sqlite3_changes(db_));
+        noteEmptied(changesBefore, heardBefore, deletes);
     } catch (...) {
         detachIdle();
         throw;
@@ -961,7 +968,10 @@ bool startsWith(const std::string& sql, const char* word)
 long Database::runKept(PreparedAction& action, const std::vector<Value>& params)
 {
     try {
+        const long long heardBefore = rowsHeard_;
+        const long long changesBefore = sqlite3_total_changes64(db_);
         affected_ = action.execute(params);
+        noteEmptied(changesBefore, heardBefore, action.deletes_);
     } catch (...) {
         // Let go of what the failed run holds, as a finalized statement would.
         action.statement_->reset();
@@ -1025,7 +1035,10 @@ PreparedAction Database::prepareTranslated(const std::string& translated)
             singles.push_back(single);
         }
     }
-    return PreparedAction(db_, std::make_unique<Statement>(db_, translated), std::move(singles));
+    deleting_.clear();
+    PreparedAction action(db_, std::make_unique<Statement>(db_, translated), std::move(singles));
+    action.deletes_ = deleting_;
+    return action;
 }
 
 PreparedAction::PreparedAction(sqlite3* db, std::unique_ptr<Statement> statement, std::vector<bool> singles)
@@ -1222,12 +1235,86 @@ int Database::refuseOutsideTransaction(void* self)
 {
     // Called at every commit: the guard's own commit has a transaction open and never gets here lost.
     auto* db = static_cast<Database*>(self);
-    return db->depth_ > 0 && db->lost_ ? 1 : 0;
+    if (db->depth_ > 0 && db->lost_)
+        return 1;
+    db->noteCommit();
+    return 0;
+}
+
+void Database::noteRowChange(void* self, int, const char* schema, const char*, long long)
+{
+    auto* db = static_cast<Database*>(self);
+    ++db->rowsHeard_;
+    auto& changed = db->changedSchemas_;
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+        if (it->first == schema)
+            return;
+    changed.emplace_back(schema, schema);
+}
+
+int Database::noteAction(void* self, int action, const char*, const char*, const char* schema, const char*)
+{
+    if (action == SQLITE_DELETE && schema)
+        static_cast<Database*>(self)->deleting_.emplace_back(schema);
+    return SQLITE_OK;
+}
+
+void Database::noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes)
+{
+    // Rows changed that the row hook never heard of: a table emptied whole.
+    if (sqlite3_total_changes64(db_) - changesBefore > rowsHeard_ - heardBefore)
+        for (const std::string& schema : deletes)
+            noteSchemaChanged(schema);
+}
+
+void Database::noteSchemaChanged(const std::string& schema)
+{
+    if (sqlite3_get_autocommit(db_)) {
+        tellListener({schema});
+        return;
+    }
+    for (const auto& changed : changedSchemas_)
+        if (changed.second == schema)
+            return;
+    changedSchemas_.emplace_back(nullptr, schema);
+}
+
+void Database::tellListener(const std::vector<std::string>& schemas)
+{
+    if (!committed_ || !*committed_)
+        return;
+    try {
+        std::vector<std::string> written;
+        std::error_code ec;
+        for (const std::string& schema : schemas) {
+            if (schema == "main")
+                written.push_back(fs::weakly_canonical(path_, ec).string());
+            for (const auto& a : attached_)
+                if (a->alias == schema)
+                    written.push_back(a->file);
+        }
+        if (!written.empty())
+            (*committed_)(written);
+    } catch (...) {
+        // A listener's failure is no reason to undo the user's change.
+    }
+}
+
+void Database::noteCommit()
+{
+    // A transaction that only read, or took its write lock and wrote nothing, changed no row.
+    std::vector<std::string> schemas;
+    for (const auto& changed : changedSchemas_)
+        schemas.push_back(changed.second);
+    changedSchemas_.clear();
+    tellListener(schemas);
 }
 
 void Database::noteRollback(void* self)
 {
     auto* db = static_cast<Database*>(self);
+    // The rows rolled back changed nothing that a later commit should report.
+    db->changedSchemas_.clear();
     if (db->depth_ > 0 && !db->rollingBack_)
         db->lost_ = true;
 }
@@ -1286,8 +1373,14 @@ void Database::rollback()
 std::shared_ptr<Database> Workspace::openDatabase(const std::string& path, Database::Mode mode)
 {
     auto db = Database::open(path, mode);
+    db->committed_ = committed_;
     databases_.push_back(db);
     return db;
+}
+
+void Workspace::onCommit(std::function<void(const std::vector<std::string>& files)> listener)
+{
+    *committed_ = std::move(listener);
 }
 
 void Workspace::beginTrans()

@@ -254,6 +254,7 @@ private:
     sqlite3* db_;
     std::unique_ptr<detail::Statement> statement_;
     std::vector<bool> singles_; // by parameter position
+    std::vector<std::string> deletes_; // the schemas it deletes from
 };
 
 class Workspace;
@@ -324,7 +325,26 @@ private:
     // runs until the guard ends it: outside the transaction it would be kept.
     static int refuseOutsideTransaction(void* self);
     static void noteRollback(void* self);
+    // Tells the workspace's listener of a commit that changed rows, naming the files it writes.
+    void noteCommit();
+    static void noteRowChange(void* self, int op, const char* schema, const char* table, long long rowid);
+    static int noteAction(void* self, int action, const char* object, const char* detail, const char* schema,
+                          const char* trigger);
+    // After a statement: the tables it emptied whole, of the schemas it deletes from.
+    void noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes);
+    // A statement that changed rows: heard of now when it committed by itself, else at the commit.
+    void noteSchemaChanged(const std::string& schema);
+    void tellListener(const std::vector<std::string>& schemas);
     bool lost_ = false;
+    // The schemas ("main", an attached file's alias) whose rows changed since the last commit
+    // or rollback; the engine's name pointer is compared first, one row after another.
+    std::vector<std::pair<const char*, std::string>> changedSchemas_;
+    // A DELETE of every row empties the table without a word to the row hook: the rows the
+    // hook heard of and the schemas the statement being prepared deletes from tell it apart.
+    long long rowsHeard_ = 0;
+    std::vector<std::string> deleting_;
+    // The listener of the workspace that opened the database (none for one opened alone).
+    std::shared_ptr<const std::function<void(const std::vector<std::string>&)>> committed_;
     bool rollingBack_ = false;
     // The engine's connection, for the layer's own sources only.
     sqlite3* handle() const { return db_; }
@@ -367,6 +387,12 @@ public:
     std::shared_ptr<Database> openDatabase(const std::string& path, Database::Mode mode = Database::Mode::Shared);
     int depth() const { return depth_; }
 
+    // Called at each commit of a database opened through the workspace that changed rows, with
+    // the files the commit writes (the database's own, an attached one), whichever code made
+    // it: a program learns of every change to a file in one place. It runs inside the commit,
+    // before the commit is on the disk, and must not use the database. Empty: nobody listens.
+    void onCommit(std::function<void(const std::vector<std::string>& files)> listener);
+
     // For tests: called after each file of a commit over several files has committed, with its
     // path (a test kills its process there).
     std::function<void(const std::string& path)> afterEachCommit;
@@ -381,6 +407,9 @@ private:
     void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;
+    // Shared with the databases, which keep it past a change of listener.
+    std::shared_ptr<std::function<void(const std::vector<std::string>&)>> committed_ =
+        std::make_shared<std::function<void(const std::vector<std::string>&)>>();
 };
 
 // One user action's transaction on a database, or on every database of a workspace: begun

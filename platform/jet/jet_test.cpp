@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -805,6 +806,85 @@ concept OpensTransactions = requires(T& t) { t.beginTrans(); } || requires(T& t)
                             requires(T& t) { t.rollback(); };
 static_assert(!OpensTransactions<Database>);
 static_assert(!OpensTransactions<Workspace>);
+
+TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
+{
+    riverDb("work.MDB")->close();
+    riverDb("result.MDB")->close();
+    Workspace ws;
+    auto work = ws.openDatabase(file("work.MDB"));
+    auto result = ws.openDatabase(file("result.MDB"));
+    std::vector<std::vector<std::string>> heard;
+    ws.onCommit([&](const std::vector<std::string>& files) {
+        std::vector<std::string> names;
+        for (const auto& f : files)
+            names.push_back(fs::path(f).filename().string());
+        heard.push_back(names);
+    });
+    const std::string resultIn = " IN " + quoteFile(file("result.MDB"));
+    using Names = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {"a row added outside a transaction", [&] { addRiver(*work, 1, "a", 1); }, {{"work.MDB"}}},
+        {"a read", [&] { work->openRecordset("SELECT * FROM 河川", RecordsetType::Snapshot); }, {}},
+        {"a transaction that took the write lock and wrote nothing",
+         [&] {
+             Transaction trans(*work);
+             count(*work, "河川");
+             trans.commit();
+         },
+         {}},
+        {"an update that matched no row", [&] { work->execute("UPDATE 河川 SET 標高 = 1 WHERE レコード情報 = 99"); }, {}},
+        {"a transaction rolled back", [&] {
+             Transaction trans(*work);
+             addRiver(*work, 2, "b", 2);
+         }, {}},
+        {"a copy into another file through this connection",
+         [&] { work->execute("INSERT INTO 河川" + resultIn + " SELECT * FROM 河川"); }, {{"result.MDB"}}},
+        {"a copy into this file through another connection",
+         [&] { result->execute("INSERT INTO 河川 IN " + quoteFile(file("work.MDB")) + " (レコード情報, 支流名) VALUES (3, 'c')"); },
+         {{"work.MDB"}}},
+        {"a workspace transaction over both",
+         [&] {
+             Transaction trans(ws);
+             addRiver(*work, 4, "d", 4);
+             addRiver(*result, 4, "d", 4);
+             trans.commit();
+         },
+         {{"work.MDB"}, {"result.MDB"}}},
+        {"every row deleted", [&] { work->execute("DELETE * FROM 河川"); }, {{"work.MDB"}}},
+        {"every row of another file deleted in a transaction",
+         [&] {
+             Transaction trans(*work);
+             work->execute("DELETE * FROM 河川" + resultIn);
+             trans.commit();
+         },
+         {{"result.MDB"}}},
+        {"an empty table emptied", [&] { work->execute("DELETE * FROM 河川"); }, {}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        c.act();
+        Names got = heard;
+        std::sort(got.begin(), got.end());
+        Names expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.what;
+    }
+    // A database reopened through the workspace still reports; one opened alone does not.
+    work->close();
+    work = ws.openDatabase(file("work.MDB"));
+    heard.clear();
+    addRiver(*work, 5, "e", 5);
+    EXPECT_EQ(heard, Names{{"work.MDB"}});
+    heard.clear();
+    addRiver(*Database::open(file("work.MDB")), 6, "f", 6);
+    EXPECT_TRUE(heard.empty());
+}
 
 TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
 {
