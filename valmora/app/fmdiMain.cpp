@@ -403,6 +403,7 @@ void fmdiMain::EndProgram()
 void fmdiMain::ReadMaster() { document_->ReadMaster(); }
 void fmdiMain::ReadCase() { document_->ReadCase(); }
 void fmdiMain::SaveCase() { document_->SaveCase(); }
+bool fmdiMain::SaveOpenCase() { return document_->SaveOpenCase(); }
 bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
 void fmdiMain::ShowArchives()
 {

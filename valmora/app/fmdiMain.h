@@ -98,7 +98,13 @@ public:
 
     QAction* Item(const std::string& id) const;
     // The caption after a reach (master) or a case was loaded or saved.
-    void CaptionSet(bool master, const CaptionFacts& facts) { setWindowTitle(QString::fromStdString(CaptionText(master, facts))); }
+    // "[*]" turns into the desktop's sign of unsaved changes while the work database holds
+    // changes its case's files do not.
+    void CaptionSet(bool master, const CaptionFacts& facts)
+    {
+        setWindowTitle(QString::fromStdString(CaptionText(master, facts)) + "[*]");
+        setWindowModified(shell_.state.openCase.Changed());
+    }
     // Runs a menu item's command as a click does, then shows the new menu state.
     void RunCommand(const std::string& id);
     // Shows the enabled state of every item as the shell holds it.
@@ -130,6 +136,8 @@ public:
     void ReadMaster() override;
     void ReadCase() override;
     void SaveCase() override;
+    // 保存 under the open case's number, as a run asks for it; false when nothing was saved.
+    [[nodiscard]] bool SaveOpenCase();
     [[nodiscard]] bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
     void ShowFutouPlotPicker(FutouPlot kind) override;

@@ -7,8 +7,9 @@
 
 ShellKadoCommHost::ShellKadoCommHost(Shell& shell, QWidget* owner,
                                      std::function<void(bool, const CaptionFacts&)> caption,
-                                     std::function<void()> refreshMenus)
-    : shell_(shell), owner_(owner), caption_(std::move(caption)), refreshMenus_(std::move(refreshMenus))
+                                     std::function<void()> refreshMenus, std::function<bool()> saveOpenCase)
+    : shell_(shell), owner_(owner), caption_(std::move(caption)), refreshMenus_(std::move(refreshMenus)),
+      saveOpenCase_(std::move(saveOpenCase))
 {
 }
 

@@ -14,7 +14,7 @@ class QWidget;
 class ShellKadoCommHost : public KadoCommHost {
 public:
     ShellKadoCommHost(Shell& shell, QWidget* owner, std::function<void(bool master, const CaptionFacts&)> caption,
-                      std::function<void()> refreshMenus);
+                      std::function<void()> refreshMenus, std::function<bool()> saveOpenCase);
 
     MenuItems& Menus() override;
     void CaptionSet(bool master, std::int16_t caseNo) override;
@@ -24,10 +24,12 @@ public:
     ShellState& State() override;
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;
     void ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended) override;
+    bool SaveOpenCase() override { return saveOpenCase_ && saveOpenCase_(); }
 
 private:
     Shell& shell_;
     QWidget* owner_;
     std::function<void(bool, const CaptionFacts&)> caption_;
     std::function<void()> refreshMenus_;
+    std::function<bool()> saveOpenCase_;
 };

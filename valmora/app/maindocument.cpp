@@ -12,15 +12,20 @@
 namespace {
 
 // The controller and the host it works through, in one allocation: whoever holds the
-// controller keeps its host alive.
+// controller keeps its host alive. While it lives, every change of the work database marks
+// the open case changed, and the caption shows it.
 struct Controller {
     Controller(Shell& shell, fmdiMain& window)
-        : host(
+        : shell(shell),
+          host(
               shell, &window, [&window](bool master, const CaptionFacts& facts) { window.CaptionSet(master, facts); },
-              [&window] { window.RefreshMenus(); }),
+              [&window] { window.RefreshMenus(); }, [&window] { return window.SaveOpenCase(); }),
           comm(host)
     {
+        TrackWorkChanges(shell, [&window] { window.setWindowModified(true); });
     }
+    ~Controller() { StopTrackingWorkChanges(shell); }
+    Shell& shell;
     ShellKadoCommHost host;
     clsKadoComm comm;
 };
@@ -151,6 +156,16 @@ void MainDocument::SaveCase()
     // Nothing loaded: the form said so and stays hidden.
     if (form->Fm6_Disp())
         window_.ShowScreen(512);
+}
+
+bool MainDocument::SaveOpenCase()
+{
+    if (!shell_.dbIndex || !shell_.gdbWork)
+        return false;
+    const bool saved = SaveRules().SaveOpenCase();
+    // A save form left open shows the fields of its own filling no more.
+    window_.hideScreen(512);
+    return saved;
 }
 
 void MainDocument::ReadCase()

@@ -46,6 +46,9 @@ public:
     QWidget* MakeSaveForm();
     // 保存: fills the save form and shows its screen.
     void SaveCase();
+    // 保存 under the open case's number without the form, as a run asks for it; false when
+    // nothing was saved.
+    [[nodiscard]] bool SaveOpenCase();
     [[nodiscard]] bool PickCase(std::int16_t& caseNo);
 
 private:

@@ -153,6 +153,23 @@ std::int16_t clsKadoComm::DispFutouDanmenRyusokuList(std::int16_t caseNo)
     return dispList(caseNo, 3, "clsKadoComm.DispFutouDanmenRyusokuList");
 }
 
+bool clsKadoComm::SavedForRun()
+{
+    if (!gclsDoc || !host_.State().openCase.Changed())
+        return true;
+    if (gintCurCaseNo == 0) {
+        msg::box(Valid_CurCaseNo() + "\r\nファイル › 保存 でケースとして保存してから実行してください。", msg::Exclamation);
+        return false;
+    }
+    const std::string n = std::to_string(gintCurCaseNo);
+    if (mdlMsgBox::MsgQuestion("ケース番号" + n + "を保存した後に変更されたデータがあります。\r\n"
+                               "計算はケースに保存されたデータで行います。ケース番号" + n + "に保存してから計算しますか？\r\n"
+                               "(いいえ、キャンセル: 保存も計算もしません)",
+                               msg::YesNoCancel) != msg::Yes)
+        return false;
+    return host_.SaveOpenCase();
+}
+
 std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
 {
     try {

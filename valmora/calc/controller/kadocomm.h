@@ -36,6 +36,10 @@ public:
     // Shows the flow list (2) or the section velocity list (3) of a saved case's document,
     // modally, on the word that its flow run ended.
     virtual void ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended) = 0;
+    // ファイル › 保存 under the open case's number; false when nothing was saved (the save's
+    // boxes have said why). A host without the case save saves nothing, so no run starts on
+    // a changed document.
+    [[nodiscard]] virtual bool SaveOpenCase() { return false; }
 };
 
 // The channel (河道) commands the main window shares: runs, plots and menu state.
@@ -84,6 +88,14 @@ public:
     // opens nothing.
     [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
     [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
+
+    // Every run (flow, capacity, riverbed) asks this first. A run reads the open case's files,
+    // so a work database changed since the case was saved or opened is saved first: the
+    // question "選択" whose はい saves the case under its number as ファイル › 保存 does; いいえ
+    // and キャンセル run nothing (a run without the save would compute other inputs than the
+    // screens show), and a reach never saved is refused naming ファイル › 保存.
+    // True when the run may start: all three runs then compute the same inputs.
+    [[nodiscard]] bool SavedForRun();
 
     // The flow run: control files, then the flow batch. 0 started, 1 failed.
     [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);

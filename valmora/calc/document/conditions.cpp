@@ -484,8 +484,9 @@ void SonotaRules::Confirm(const std::function<bool(const std::string& form)>& is
 std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open, bool coefficientsUnsaved)
 {
     const auto refusal = [](const std::string& screen) {
-        return screen + " に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
-                        "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
+        return screen + " に保存されていない変更があります。計算はケースに保存された条件で行われます。\r\n"
+                        "変更を使うときは条件入力画面でＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、"
+                        "使わないときは条件入力画面でキャンセルしてから実行してください。";
     };
     for (const CondDistributionRules* rules : open)
         if (rules && rules->Unsaved())

@@ -421,9 +421,11 @@ TEST_F(ConditionsTest, ARunIsRefusedWhileAScreenHoldsUnsavedConditions)
     openTributary(tributary);
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     ASSERT_TRUE(main.Set(0, {"0", "6", "1200", "0"}));
-    const std::string refusal = "河川条件 (" + std::string(kMainRiver) + ") に保存されていない変更があります。"
-                                "計算は保存された条件で行われます。\r\n"
-                                "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。";
+    // Both steps the run needs are named: ＯＫ in the screen, then the case's save.
+    const std::string steps = "計算はケースに保存された条件で行われます。\r\n"
+                              "変更を使うときは条件入力画面でＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、"
+                              "使わないときは条件入力画面でキャンセルしてから実行してください。";
+    const std::string refusal = "河川条件 (" + std::string(kMainRiver) + ") に保存されていない変更があります。" + steps;
     EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}, true), refusal);
     ASSERT_TRUE(main.Ok());
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
@@ -431,7 +433,40 @@ TEST_F(ConditionsTest, ARunIsRefusedWhileAScreenHoldsUnsavedConditions)
     EXPECT_NE(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     tributary.Cancel();
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
-    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, true),
-              "係数設定 に保存されていない変更があります。計算は保存された条件で行われます。\r\n"
-              "条件入力画面でＯＫ (保存) またはキャンセルしてから実行してください。");
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, true), "係数設定 に保存されていない変更があります。" + steps);
+}
+
+// Every commit that writes the work database marks the open case changed, whichever screen
+// made it: ＯＫ of a river's conditions or of the coefficients does, reading them, a row not
+// yet stored and a commit to another database do not. Only the first change is news.
+TEST_F(ConditionsTest, StoringConditionsMarksTheOpenCaseChangedAndReadingThemDoesNot)
+{
+    int signs = 0;
+    TrackWorkChanges(*shell, [&] { ++signs; });
+    OpenCase& open = shell->state.openCase;
+    open.Opened(1, SectionKind::Present);
+
+    cond::CondDistributionRules main(*shell, false);
+    ASSERT_TRUE(main.Read(kMainRiver));
+    const auto coefficients = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(coefficients);
+    ASSERT_TRUE(main.Set(0, {"0", "6", "800", "0"}));
+    result().execute("DELETE * FROM 河川計算区間テーブル");
+    EXPECT_FALSE(open.Changed());
+    ASSERT_TRUE(main.Ok());
+    EXPECT_TRUE(open.Changed());
+    ASSERT_TRUE(main.Read(kMainRiver));
+    ASSERT_TRUE(main.Set(0, {"0", "6", "900", "0"}));
+    ASSERT_TRUE(main.Ok());
+    EXPECT_EQ(signs, 1);
+
+    open.Opened(1, SectionKind::Present);
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients));
+    EXPECT_TRUE(open.Changed());
+    EXPECT_EQ(signs, 2);
+
+    StopTrackingWorkChanges(*shell);
+    open.Opened(1, SectionKind::Present);
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients));
+    EXPECT_FALSE(open.Changed());
 }

@@ -2,6 +2,7 @@
 
 #include "shared/common/apppaths.h"
 #include "shared/common/runoutcome.h"
+#include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
@@ -18,6 +19,54 @@ namespace fs = std::filesystem;
 using kadocommtest::KadoCommTest;
 
 namespace {
+
+// A run reads the case's files: on a work database changed since the save it asks to save
+// first. はい writes the changed discharge into the case's Data721.dat, without the save
+// form's own questions, and the run may go on; いいえ or closing the box saves and runs
+// nothing; a reach never saved is refused naming ファイル › 保存.
+TEST_F(KadoCommTest, ARunOnAChangedCaseAsksToSaveItFirst)
+{
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(comm->SavedForRun());
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    const std::string data721 = files::resolve(caseDir(1) + "/Data721.dat");
+    const std::string saved = testsupport::ReadFile(data721);
+    const std::string discharge = "   777.500";
+    ASSERT_EQ(saved.find(discharge), std::string::npos);
+    work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 777.5 WHERE 支流名 = ? AND 区間始点 = 6", {fixture::kMainRiver});
+    state.openCase.WorkChanged(); // what the shell's listener does at the commit
+    const std::string question = "ケース番号1を保存した後に変更されたデータがあります。\r\n"
+                                 "計算はケースに保存されたデータで行います。ケース番号1に保存してから計算しますか？\r\n"
+                                 "(いいえ、キャンセル: 保存も計算もしません)";
+    for (const msg::Answer answer : {msg::No, msg::Cancel}) {
+        msg::ScriptedMessages boxes;
+        boxes.answer(answer);
+        EXPECT_FALSE(comm->SavedForRun());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{question});
+        EXPECT_EQ(boxes.last().title, "選択");
+        EXPECT_EQ(testsupport::ReadFile(data721), saved);
+        EXPECT_TRUE(state.openCase.Changed());
+    }
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        EXPECT_TRUE(comm->SavedForRun());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{question});
+        EXPECT_NE(testsupport::ReadFile(data721).find(discharge), std::string::npos);
+        EXPECT_FALSE(state.openCase.Changed());
+        EXPECT_EQ(comm->gintCurCaseNo, 1);
+    }
+    openReach();
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(comm->SavedForRun());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"バックアップデータベースから読み込まれていません。\r\n"
+                                                            "ファイル › 保存 でケースとして保存してから実行してください。"});
+    }
+}
 
 TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
 {

@@ -233,6 +233,7 @@ bool fdlgOpenBkupRules::Ok()
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
     }
+    state_.openCase.OpenCompleted();
     return true;
 }
 

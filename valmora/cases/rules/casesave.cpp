@@ -209,10 +209,10 @@ bool Form6Rules::NumberCheck(std::int16_t& n)
     return true;
 }
 
-bool Form6Rules::Checks(std::int16_t n)
+bool Form6Rules::Checks(std::int16_t n, bool confirmed)
 {
     StatusSet("入力値を検査しています...");
-    if (mdlIndexMdb::CaseExists(db_.index, n) &&
+    if (!confirmed && mdlIndexMdb::CaseExists(db_.index, n) &&
         mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n上書きしますか ?",
                                msg::YesNo | msg::DefaultButton2) != msg::Yes)
         return false;
@@ -377,15 +377,25 @@ void Form6Rules::Rollback(Undo& undo)
         });
 }
 
-Form6Rules::Outcome Form6Rules::Ok()
+bool Form6Rules::SaveOpenCase()
+{
+    const std::int16_t n = state_.openCase.CurCaseNo();
+    if (n < 1 || n > 30 || !Fm6_Disp())
+        return false;
+    Form_Activate();
+    CaseNumberChanged(std::to_string(n));
+    return Ok(true) == Outcome::Saved;
+}
+
+Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
 {
     // A number no case can have is refused before the question: a yes would be wasted.
     std::int16_t n = 0;
     if (!NumberCheck(n))
         return Outcome::StaysOpen;
-    if (!mdlMsgBox::Confirm("この情報を保存しますか？"))
+    if (!confirmed && !mdlMsgBox::Confirm("この情報を保存しますか？"))
         return Outcome::Hidden;
-    if (!Checks(n))
+    if (!Checks(n, confirmed))
         return Outcome::StaysOpen;
 
     doc_.SetBusy(true);

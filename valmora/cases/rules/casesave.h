@@ -46,8 +46,13 @@ public:
     void SpinDown();
 
     enum class Outcome { Saved, Hidden, StaysOpen };
-    // ＯＫ: asks, checks, saves.
-    Outcome Ok();
+    // ＯＫ: asks, checks, saves. `confirmed`: the person has already said to save under this
+    // number, so neither the save question nor the overwrite question is asked again.
+    Outcome Ok(bool confirmed = false);
+    // ファイル › 保存 under the open case's number, as a run asks for it before it starts: the
+    // fields filled as for the menu, a full save, the questions answered by the run's. False
+    // when nothing was saved (no case is open, or the save's boxes have said why).
+    [[nodiscard]] bool SaveOpenCase();
 
     void StatusSet(const std::string& text) override;
     std::string StatusGet() override;
@@ -57,7 +62,7 @@ private:
     // The typed case number, 1 to 30 (its box when not); then, after the question, the case
     // that number overwrites and the opened case.
     [[nodiscard]] bool NumberCheck(std::int16_t& n);
-    [[nodiscard]] bool Checks(std::int16_t n);
+    [[nodiscard]] bool Checks(std::int16_t n, bool confirmed);
     casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
     void FullSave(std::int16_t n);

@@ -23,6 +23,10 @@ public:
     std::int16_t gintOpenedCaseNo() const { return number_; }
     // True when case n is the open case, whose folder every screen reads and the runs write.
     bool Holds(std::int16_t n) const { return n != 0 && n == number_; }
+    // True when the work database may hold what no saved case's files hold: a reach read and
+    // never saved, or a change committed since the open case was saved or opened. The runs
+    // read the case's files, so they ask for a save first.
+    bool Changed() const { return changed_; }
 
     // A reach read from the master database: no saved case is open.
     void ReachRead(SectionKind kind)
@@ -30,6 +34,7 @@ public:
         kind_ = kind;
         number_ = 0;
         fromCase_ = false;
+        changed_ = true;
     }
     // Saved case n, of the kind it was saved with, restored into the work database.
     void Opened(std::int16_t n, SectionKind kind)
@@ -37,7 +42,11 @@ public:
         number_ = Checked(n);
         kind_ = kind;
         fromCase_ = true;
+        changed_ = false;
     }
+    // The open finished bringing the copied database up to this program's layout: what it
+    // added is derived from the case's own files, no change of the case.
+    void OpenCompleted() { changed_ = false; }
     // The work database is registered as case n, whichever it came from. Its files are
     // written under n before this; a save that fails leaves the open case as it was.
     void SavedAs(std::int16_t n)
@@ -46,6 +55,16 @@ public:
         if (!kind_)
             throw std::logic_error("no reach or case to save as case " + std::to_string(n));
         number_ = n;
+        changed_ = false;
+    }
+    // A commit wrote the work database; true when it is the first change since the open
+    // reach or case was saved or opened.
+    bool WorkChanged()
+    {
+        if (!kind_ || changed_)
+            return false;
+        changed_ = true;
+        return true;
     }
     // The controller ends with the program: nothing is open.
     void Closed() { *this = OpenCase(); }
@@ -61,4 +80,5 @@ private:
     std::optional<SectionKind> kind_;
     std::int16_t number_ = 0;
     bool fromCase_ = false;
+    bool changed_ = false;
 };

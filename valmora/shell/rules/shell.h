@@ -9,6 +9,7 @@
 #include "valmora/shell/rules/neighbours.h"
 #include "shared/common/profile.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,13 @@ struct Shell {
     std::optional<SectionKind> GetDanmenKind() const { return state.DanmenKind(); }
     void SetMenuState() { menustate::SetMenuState(state, GetDanmenKind(), menus, editorButtons); }
 };
+
+// Marks the open reach or case changed at every commit that writes the work database, through
+// any connection of the shell's workspace, whichever screen or tool made it; `firstChange` is
+// called when it turns changed (the caption's sign). Stopped before whatever `firstChange`
+// reaches goes.
+void TrackWorkChanges(Shell& shell, std::function<void()> firstChange);
+void StopTrackingWorkChanges(Shell& shell);
 
 // What start-up and quit ask of the windows.
 class StartupHost {

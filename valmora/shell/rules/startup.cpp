@@ -11,9 +11,11 @@
 #include "shared/store/workcopy.h"
 #include "shared/store/workmdb.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -142,6 +144,21 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std
 }
 
 InstanceLock::~InstanceLock() { ::close(fd_); }
+
+void TrackWorkChanges(Shell& shell, std::function<void()> firstChange)
+{
+    shell.gwsMain.onCommit([&shell, firstChange = std::move(firstChange)](const std::vector<std::string>& written) {
+        if (!shell.gdbWork)
+            return;
+        std::error_code ec;
+        const std::string work = std::filesystem::weakly_canonical(shell.gdbWork->path(), ec).string();
+        if (std::find(written.begin(), written.end(), work) != written.end() && shell.state.openCase.WorkChanged() &&
+            firstChange)
+            firstChange();
+    });
+}
+
+void StopTrackingWorkChanges(Shell& shell) { shell.gwsMain.onCommit({}); }
 
 namespace inifile {
 

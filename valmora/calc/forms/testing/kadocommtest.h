@@ -86,15 +86,32 @@ protected:
     }
     void saveCase(std::int16_t caseNo)
     {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        Form6Rules::Outcome outcome = Form6Rules::Outcome::Hidden;
+        withSave([&](Form6Rules& save) {
+            ASSERT_TRUE(save.Fm6_Disp());
+            save.CaseNumberChanged(std::to_string(caseNo));
+            outcome = save.Ok();
+        });
+        ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
+        comm->CaseSave();
+    }
+    // The save the controller asks for before a run on a changed case, with the real writers.
+    bool SaveOpenCase() override
+    {
+        bool saved = false;
+        withSave([&](Form6Rules& save) { saved = save.SaveOpenCase(); });
+        if (saved)
+            comm->CaseSave();
+        return saved;
+    }
+    void withSave(const std::function<void(Form6Rules&)>& use)
+    {
         WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
                              [this] { return comm->gclsDoc->DanmenKind; });
         Form6Rules save(databases(), shared(), real, *doc);
-        msg::ScriptedMessages boxes;
-        boxes.answer(msg::Yes);
-        ASSERT_TRUE(save.Fm6_Disp());
-        save.CaseNumberChanged(std::to_string(caseNo));
-        ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved);
-        comm->CaseSave();
+        use(save);
     }
     // Saved case n opened into the work database, as the open dialog leaves the controller.
     void openSavedCase(std::int16_t caseNo)
