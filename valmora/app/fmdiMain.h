@@ -98,12 +98,18 @@ public:
 
     QAction* Item(const std::string& id) const;
     // The caption after a reach (master) or a case was loaded or saved.
-    // "[*]" turns into the desktop's sign of unsaved changes while the work database holds
-    // changes its case's files do not.
     void CaptionSet(bool master, const CaptionFacts& facts)
     {
-        setWindowTitle(QString::fromStdString(CaptionText(master, facts)) + "[*]");
-        setWindowModified(shell_.state.openCase.Changed());
+        caption_ = CaptionText(master, facts);
+        ShowCaption();
+    }
+    // The caption, followed by " *" while the work database holds changes that its case's
+    // files do not (a reach never saved, a change since the save or open). Qt's own modified
+    // mark would follow the active MDI screen instead.
+    void ShowCaption()
+    {
+        if (!caption_.empty())
+            setWindowTitle(QString::fromStdString(caption_ + (shell_.state.openCase.Changed() ? " *" : "")));
     }
     // Runs a menu item's command as a click does, then shows the new menu state.
     void RunCommand(const std::string& id);
@@ -165,6 +171,7 @@ private:
     QMdiSubWindow* addChild(QWidget* form, Qt::WindowFlags flags = {});
 
     Shell& shell_;
+    std::string caption_;
     MainCommands commands_;
     QMdiArea* mdi_;
     Form3* form3_ = nullptr;

@@ -22,7 +22,7 @@ struct Controller {
               [&window] { window.RefreshMenus(); }, [&window] { return window.SaveOpenCase(); }),
           comm(host)
     {
-        TrackWorkChanges(shell, [&window] { window.setWindowModified(true); });
+        TrackWorkChanges(shell, [&window] { window.ShowCaption(); });
     }
     ~Controller() { StopTrackingWorkChanges(shell); }
     Shell& shell;

@@ -526,6 +526,81 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     EXPECT_FALSE(shell.gclsKadoComm);
 }
 
+// ＯＫ in 河川条件 stores the discharge in the work database only, and the runs read the case's
+// files: each run asks to save the case first. キャンセル starts nothing and leaves the case's
+// Data721.dat as saved; はい saves it under the open case's number and the run reads the new
+// discharge. The caption shows the sign of unsaved changes until the save.
+TEST(MainWindowFlow, ARunAfterConditionsStoredWithOkAsksToSaveTheCaseFirst)
+{
+    testapp::Application();
+    StartedWithReach program("runsave");
+    testapp::EngineRun engines(program.root.root, {"selmar", "ruvane", "pavlek"});
+    const BatchRunner& runner = engines.runner;
+    program.start();
+    fmdiMain& window = program.window;
+    const auto unsavedSign = [&window] { return window.windowTitle().endsWith(" *"); };
+    EXPECT_TRUE(unsavedSign()); // a reach read and never saved
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuCalcFlow");
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_NE(messages.last().prompt.find("ファイル › 保存"), std::string::npos) << messages.last().prompt;
+    }
+    testapp::SaveCase(window, 1);
+    EXPECT_FALSE(unsavedSign());
+    const std::string data721 = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1) + "/Data721.dat");
+    const std::string saved = testsupport::ReadFile(data721);
+    const std::string discharge = "   777.500";
+    ASSERT_EQ(saved.find(discharge), std::string::npos);
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCondKasen");
+        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+        ASSERT_TRUE(honsen && honsen->isVisible());
+        honsen->DBGrid1->setCurrentCell(1, 0);
+        honsen->Text1[2]->setText("777.5");
+        honsen->Set_Button->click();
+        // Set but not stored: the refusal names both steps the run needs.
+        window.RunCommand("menuCalcFlow");
+        ASSERT_EQ(messages.prompts().size(), 1u);
+        EXPECT_NE(messages.last().prompt.find("ＯＫ (保存)"), std::string::npos) << messages.last().prompt;
+        EXPECT_NE(messages.last().prompt.find("ファイル › 保存"), std::string::npos) << messages.last().prompt;
+        honsen->Command1->click();
+        EXPECT_EQ(messages.prompts().size(), 1u) << messages.last().prompt;
+    }
+    EXPECT_TRUE(unsavedSign());
+    for (const char* run : {"menuCalcFlow", "menuCalcRKUnit", "mnuCalcKasyo"}) {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Cancel);
+        window.RunCommand(run);
+        ASSERT_EQ(messages.prompts().size(), 1u) << run;
+        EXPECT_EQ(messages.last().title, "選択") << run;
+        EXPECT_EQ(messages.last().prompt.rfind("ケース番号1を保存した後に変更されたデータがあります。", 0), 0u) << run;
+        EXPECT_TRUE(runner.started.empty()) << run;
+        EXPECT_EQ(testsupport::ReadFile(data721), saved) << run;
+    }
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        ModalScript script;
+        script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcFlow");
+        EXPECT_EQ(messages.prompts().size(), 1u) << messages.last().prompt;
+    }
+    EXPECT_FALSE(unsavedSign());
+    EXPECT_NE(testsupport::ReadFile(data721).find(discharge), std::string::npos);
+    ASSERT_EQ(runner.started.size(), 1u);
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(program.root.root.string(), 1));
+    EXPECT_TRUE(fs::exists(files::resolve(caseDir + "/data7311.dat")))
+        << testsupport::ReadFile(runner.started[0].workingDir + "/run.txt");
+    // Saved: the next run asks nothing.
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    EXPECT_EQ(runner.started.size(), 2u);
+}
+
 TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
 {
     testapp::OnScreenApplication();
