@@ -290,6 +290,8 @@ void fmdiMain::RefreshMenus()
 {
     for (auto& [id, action] : actions_)
         action->setEnabled(shell_.menus.Enabled(id));
+    // An open that brought the copied database up to date has said it holds the case again.
+    ShowCaption();
 }
 
 void fmdiMain::PlaceAndShowMainWindow()

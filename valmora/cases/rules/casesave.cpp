@@ -399,6 +399,9 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         return Outcome::StaysOpen;
 
     doc_.SetBusy(true);
+    // A conditions-only save takes the other files from the opened case: what else changed
+    // since then stays unsaved in them.
+    const bool keepsOtherChanges = f.CalcCheck && f.CalcCheckEnabled && state_.openCase.Changed();
     Undo undo;
     const auto undoSave = [&] {
         Rollback(undo);
@@ -451,6 +454,8 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     // database is case n's now: a later conditions-only save copies n's files, the case the
     // archive screen keeps from deletion, not those of a case opened before.
     state_.openCase.SavedAs(n);
+    if (keepsOtherChanges)
+        state_.openCase.WorkChanged();
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
     // same, so that no later start registers the case again.

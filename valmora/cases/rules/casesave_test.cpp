@@ -428,8 +428,12 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(registry(3), registered);
     EXPECT_TRUE(writers->calls.empty());
 
+    // A section edited since the open is not in the river files this save copies: the work
+    // database stays changed against case 5's files.
+    state.openCase.WorkChanged();
     boxes.answer(msg::Yes);
     ASSERT_EQ(save("5", "conditions", true), Form6Rules::Outcome::Saved);
+    EXPECT_TRUE(state.openCase.Changed());
     EXPECT_EQ(writers->calls, (std::vector<std::string>{"Data721.dat 5", "Data722.dat 5", "Data715.dat 5"}));
     const auto source = tree(caseDir(3));
     const auto target = tree(caseDir(5));
