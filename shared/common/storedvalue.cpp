@@ -32,8 +32,10 @@ bool FitsColumn(double value, Column column)
 
 Fault Check(double value, Column column, const Range& range)
 {
-    if (!std::isfinite(value) || !FitsColumn(value, column))
+    if (std::isnan(value))
         return Fault::NotNumber;
+    if (!std::isfinite(value) || !FitsColumn(value, column))
+        return Fault::BeyondColumn;
     const bool belowLow = range.aboveLow ? !(value > range.low) : value < range.low;
     if (belowLow)
         return range.low == 0.0 && value < 0.0 ? Fault::Negative : Fault::OutOfRange;
@@ -47,10 +49,12 @@ std::string Message(Style style, const std::string& field, Fault fault)
     if (fault == Fault::None)
         return {};
     if (style == Style::Valmora)
-        return field + (fault == Fault::NotNumber ? " 数値チェックエラー" : " 数値有効範囲エラー");
+        return field + (fault == Fault::NotNumber || fault == Fault::BeyondColumn ? " 数値チェックエラー" : " 数値有効範囲エラー");
     switch (fault) {
     case Fault::NotNumber:
         return field + "が数値ではありません";
+    case Fault::BeyondColumn:
+        return field + "が保存できる範囲を超えています";
     case Fault::Negative:
         return field + "が負の値です";
     default:

@@ -23,16 +23,18 @@ struct Range {
     static constexpr Range Between(double low, double high) { return {low, high, false}; }
 };
 
-enum class Fault { None, NotNumber, Negative, OutOfRange };
+enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };
 
-// NotNumber for a value that is not finite or does not fit the column's type; Negative
-// for one below a range that starts at 0; OutOfRange for any other value outside the range.
+// NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
+// does not fit the column's type; Negative for one below a range that starts at 0;
+// OutOfRange for any other value outside the range.
 Fault Check(double value, Column column, const Range& range = Range::Any());
 
 // The words each program uses for a refused field.
 enum class Style {
     Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー"
-    Pellock, // "<field>が数値ではありません", "<field>が負の値です", "<field>が有効範囲外です"
+    Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
+             // "<field>が負の値です", "<field>が有効範囲外です"
 };
 
 struct Field {

@@ -17,19 +17,19 @@ TEST(StoredValue, RefusesWhatTheColumnOrTheKindCannotHold)
         Fault fault;
     };
     const Case cases[] = {
-        {1e99, Column::Single, Range::Any(), Fault::NotNumber},
+        {1e99, Column::Single, Range::Any(), Fault::BeyondColumn},
         {3.4e38, Column::Single, Range::Any(), Fault::None},
-        {-3.5e38, Column::Single, Range::Any(), Fault::NotNumber},
+        {-3.5e38, Column::Single, Range::Any(), Fault::BeyondColumn},
         {1e99, Column::Double, Range::Any(), Fault::None},
-        {INFINITY, Column::Double, Range::Any(), Fault::NotNumber},
+        {INFINITY, Column::Double, Range::Any(), Fault::BeyondColumn},
         {NAN, Column::Single, Range::Any(), Fault::NotNumber},
         {32767, Column::Integer, Range::Any(), Fault::None},
-        {32768, Column::Integer, Range::Any(), Fault::NotNumber},
-        {-32769, Column::Integer, Range::Any(), Fault::NotNumber},
-        {2147483648.0, Column::Long, Range::Any(), Fault::NotNumber},
+        {32768, Column::Integer, Range::Any(), Fault::BeyondColumn},
+        {-32769, Column::Integer, Range::Any(), Fault::BeyondColumn},
+        {2147483648.0, Column::Long, Range::Any(), Fault::BeyondColumn},
         {255, Column::Byte, Range::Any(), Fault::None},
-        {256, Column::Byte, Range::Any(), Fault::NotNumber},
-        {-1, Column::Byte, Range::Any(), Fault::NotNumber},
+        {256, Column::Byte, Range::Any(), Fault::BeyondColumn},
+        {-1, Column::Byte, Range::Any(), Fault::BeyondColumn},
         {-200, Column::Single, Range::FromZero(), Fault::Negative},
         {0, Column::Single, Range::FromZero(), Fault::None},
         {0, Column::Single, Range::AboveZero(), Fault::OutOfRange},
@@ -51,7 +51,10 @@ TEST(StoredValue, NamesTheFirstRefusedFieldInTheProgramsWords)
                                           {"幅", -5, Column::Single, Range::AboveZero()}}),
               "計画河床勾配 数値チェックエラー");
     EXPECT_EQ(FirstFault(Style::Valmora, {{"距離", 99, Column::Single, Range::Between(0, 20)}}), "距離 数値有効範囲エラー");
-    EXPECT_EQ(FirstFault(Style::Pellock, {{"植生幅", 1e99, Column::Single}}), "植生幅が数値ではありません");
+    // A number its column cannot hold is a number all the same: the message says what is wrong.
+    EXPECT_EQ(FirstFault(Style::Pellock, {{"植生幅", 1e99, Column::Single}}), "植生幅が保存できる範囲を超えています");
+    EXPECT_EQ(FirstFault(Style::Pellock, {{"ピア本数", 40000, Column::Integer}}), "ピア本数が保存できる範囲を超えています");
+    EXPECT_EQ(FirstFault(Style::Pellock, {{"植生幅", NAN, Column::Single}}), "植生幅が数値ではありません");
     EXPECT_EQ(FirstFault(Style::Pellock, {{"区間距離", -200, Column::Single, Range::FromZero()}}), "区間距離が負の値です");
     EXPECT_EQ(FirstFault(Style::Pellock, {{"距離標", 99, Column::Single, Range::Between(0, 20)}}), "距離標が有効範囲外です");
     EXPECT_EQ(FirstFault(Style::Pellock, {{"距離標", 12.3, Column::Single, Range::Between(0, 20)}}), "");

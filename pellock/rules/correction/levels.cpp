@@ -56,10 +56,10 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    const auto left = NumberOrRefuse(b.left, "左岸痕跡水位が数値ではありません");
+    const auto left = NumberOrRefuse(b.left, "左岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!left)
         return std::nullopt;
-    const auto right = NumberOrRefuse(b.right, "右岸痕跡水位が数値ではありません");
+    const auto right = NumberOrRefuse(b.right, "右岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!right)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -111,10 +111,10 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    const auto peak = NumberOrRefuse(b.peak, "ピーク水位が数値ではありません");
+    const auto peak = NumberOrRefuse(b.peak, "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
-    const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません");
+    const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval));
     if (!interval)
         return std::nullopt;
     if (*interval <= 0)
@@ -158,7 +158,7 @@ bool KansokuEditor::InsertValue(const std::string& text, int selected)
             return ModuleMain::Refuse("追加するデータがありません。");
         if (!series_.empty() && (selected < 0 || std::size_t(selected) >= series_.size()))
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません");
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", FormRange(FieldKind::Measure));
         if (!value)
             return false;
         std::vector<float> values = series_;
@@ -175,7 +175,7 @@ bool KansokuEditor::ModifyValue(const std::string& text, int selected)
             return ModuleMain::Refuse("修正するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())
             return ModuleMain::Refuse("修正するデータを選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません");
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", FormRange(FieldKind::Measure));
         if (!value)
             return false;
         std::vector<float> values = series_;

@@ -118,4 +118,49 @@ TEST(KansokuEditor, SeriesCommandsKeepTheOrderAndTheCount)
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong(), 0);
 }
 
+// Both editors take the levels the import takes, and refuse the others naming the field:
+// no value a Single holds by accident (1e30, 3e38) nor a level no river has (20000) is
+// stored, so the river's export never stops on one. The series takes what the import's
+// value lines take: a hydrograph may hold discharges.
+TEST(LevelEditors, TakeTheRangeTheImportTakes)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::KonsekiEditor trace(f.state(), kRiver, kRiver);
+    trace.Open(9.0f);
+    pellock::KansokuEditor observed(f.state(), kRiver, kRiver);
+    observed.Open(1.0f);
+    ASSERT_FALSE(observed.Series().empty());
+    const auto stored = [&] {
+        return f.Dump("河川マスターテーブル") + f.Dump("その他/痕跡水位テーブル") + f.Dump("その他/観測水位・ハイドロテーブル") +
+               f.Dump("水位時系列テーブル");
+    };
+    const std::string before = stored();
+    struct Case {
+        const char* value;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"1e30", "が有効範囲外です"}, Case{"-1e30", "が有効範囲外です"}, Case{"3e38", "が有効範囲外です"},
+                          Case{"20000", "が有効範囲外です"}, Case{"1e39", "が保存できる範囲を超えています"}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_FALSE(trace.New({"8", c.value, "1", "", ""}));
+        EXPECT_EQ(boxes.last().prompt, std::string("左岸痕跡水位") + c.refusal);
+        EXPECT_FALSE(trace.Modify({"5", "1", c.value, "", ""}));
+        EXPECT_EQ(boxes.last().prompt, std::string("右岸痕跡水位") + c.refusal);
+        EXPECT_FALSE(observed.New({"3", 1, "", c.value, "30", ""}));
+        EXPECT_EQ(boxes.last().prompt, std::string("ピーク水位") + c.refusal);
+        if (std::string(c.value) != "20000") {
+            EXPECT_FALSE(observed.InsertValue(c.value, 0));
+            EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
+            EXPECT_FALSE(observed.ModifyValue(c.value, 0));
+            EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
+        }
+    }
+    EXPECT_FALSE(observed.New({"3", 1, "", "1", "1e30", ""}));
+    EXPECT_EQ(boxes.last().prompt, "インターバルが有効範囲外です");
+    EXPECT_EQ(stored(), before);
+    // The highest level the import takes is taken here too.
+    EXPECT_TRUE(trace.New({"8", "10000", "-1000", "", ""}));
+}
+
 } // namespace

@@ -83,9 +83,9 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open("5");
              return e.New(section("1001"));
          }},
-        {"計画断面 計画河床勾配", "計画河床勾配が数値ではありません", planned(6, "1e99")},
+        {"計画断面 計画河床勾配", "計画河床勾配が保存できる範囲を超えています", planned(6, "1e99")},
         {"計画断面 計画幅", "計画川幅が負の値です", planned(3, "-5")},
-        {"流量配分 流量", "流量が数値ではありません",
+        {"流量配分 流量", "流量が保存できる範囲を超えています",
          [&] {
              pellock::RyuryoEditor e(state, river, river);
              e.Open();
@@ -105,7 +105,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              b.start = "9", b.end = "1001";
              return e.New(b);
          }},
-        {"計画堤防 左岸天端高", "左岸天端高が数値ではありません",
+        {"計画堤防 左岸天端高", "左岸天端高が保存できる範囲を超えています",
          [&] {
              pellock::KeiTeibouEditor e(state, river, river);
              e.Open();
@@ -119,7 +119,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New(bedSample("1001"));
          }},
-        {"河床材料 密度", "密度が数値ではありません",
+        {"河床材料 密度", "密度が保存できる範囲を超えています",
          [&] {
              pellock::ZairyoEditor e(state, river, river);
              e.Open(0);
@@ -127,7 +127,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              b.density = "1e99";
              return e.New(b);
          }},
-        {"植生 植生幅", "植生幅が数値ではありません",
+        {"植生 植生幅", "植生幅が保存できる範囲を超えています",
          [&] {
              pellock::SyokuseiEditor e(state, river, river, 2004);
              e.Open(0);
@@ -147,13 +147,13 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New({"1001", "新堰", {}});
          }},
-        {"堰 堰幅", "堰幅が数値ではありません",
+        {"堰 堰幅", "堰幅が保存できる範囲を超えています",
          [&] {
              pellock::KouzouEditor e(state, 1, river, river);
              e.Open(0);
              return e.New({"4", "新堰", {"1", "2", "1e99", "0", "0"}});
          }},
-        {"橋脚 ピア本数", "ピア本数が数値ではありません",
+        {"橋脚 ピア本数", "ピア本数が保存できる範囲を超えています",
          [&] {
              pellock::KouzouEditor e(state, 2, river, river);
              e.Open(0);
@@ -165,13 +165,13 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New({"4", "", {"1", "-60"}});
          }},
-        {"痕跡水位 左岸痕跡水位", "左岸痕跡水位が数値ではありません",
+        {"痕跡水位 左岸痕跡水位", "左岸痕跡水位が保存できる範囲を超えています",
          [&] {
              pellock::KonsekiEditor e(state, river, river);
              e.Open(0);
              return e.New({"4", "1e99", "1", "2004/10/20 21:00", ""});
          }},
-        {"観測水位 ピーク水位", "ピーク水位が数値ではありません",
+        {"観測水位 ピーク水位", "ピーク水位が保存できる範囲を超えています",
          [&] {
              pellock::KansokuEditor e(state, river, river);
              e.Open(0);

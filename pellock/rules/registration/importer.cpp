@@ -34,6 +34,12 @@ void ImportLog::Warn(long lineNo, const std::string& message)
     ++errCount_;
 }
 
+void ImportLog::DateFault(long lineNo, const std::string& field)
+{
+    Fault(lineNo, "行目 ," + field + "が日付に変換できません");
+    ++dateFaults_;
+}
+
 long ImportLog::FileLineNo(long lineNo) const
 {
     if (lineNo < 1)
@@ -70,8 +76,9 @@ std::string Columns(const std::vector<std::size_t>& columns)
 }
 
 // A line whose bytes are no CP932 text would store '?' in a river's name, and a control
-// character (a NUL in a name's blanks) would make a river that looks like another: each is
-// a fault of its line, with the byte columns where the text fails. False when any line fails.
+// character (a NUL or a DEL in a name's blanks) would make a river that looks like another:
+// each is a fault of its line, with the byte columns where the text fails. False when any
+// line fails.
 bool CheckDecodes(const std::vector<std::string>& lines, ImportLog& log)
 {
     bool decodes = true;
@@ -80,11 +87,12 @@ bool CheckDecodes(const std::vector<std::string>& lines, ImportLog& log)
         if (!columns.empty()) {
             log.Fault(long(i) + 1, "行目 ," + Columns(columns) + "桁目の文字がシフトJIS(CP932)ではありません");
             decodes = false;
+            continue; // a byte after a broken pair is no character of its own
         }
-        // No trail byte of CP932 lies below 0x40, so a byte below 0x20 is a character.
+        // No trail byte of CP932 lies below 0x40 or is 0x7F, so such a byte is a character.
         std::vector<std::size_t> controls;
         for (std::size_t at = 0; at < lines[i].size(); ++at)
-            if ((unsigned char)lines[i][at] < 0x20)
+            if ((unsigned char)lines[i][at] < 0x20 || (unsigned char)lines[i][at] == 0x7F)
                 controls.push_back(at + 1);
         if (!controls.empty()) {
             log.Fault(long(i) + 1, "行目 ," + Columns(controls) + "桁目に制御文字があります");
@@ -167,9 +175,11 @@ void ImportDialogRules::RunImport(const std::string& path, const std::string& ri
         if (!stored_) {
             if (!convertible_)
                 text += "数値ではない項目があるため、データは登録されていません。\r";
+            if (log_.DateFaults())
+                text += "日付に変換できない項目があるため、データは登録されていません。\r";
             if (!decodes_)
                 text += "文字として読めないバイトがあるため、データは登録されていません。\r";
-            if (convertible_ && decodes_)
+            if (convertible_ && !log_.DateFaults() && decodes_)
                 text += "エラーがあるため、データは登録されていません。\r";
         }
         msg::box(text + "ErrMsg,txt を開きます", msg::OkOnly, kProgramTitle);

@@ -21,6 +21,10 @@ public:
     // A fault line for a value that can be stored as it stands: the file is stored all the
     // same, and the warning is counted and shown with the faults.
     void Warn(long lineNo, const std::string& message);
+    // The fault "<line>行目 ,<field>が日付に変換できません"; the box tells it apart from a
+    // field that is not a number.
+    void DateFault(long lineNo, const std::string& field);
+    bool DateFaults() const { return dateFaults_ > 0; }
     // The file's number of each line the kind is given (empty lines are left out), and the
     // number of the file's lines.
     void SetFileLineNos(std::vector<long> lineNos, long fileLines)
@@ -50,6 +54,7 @@ private:
     long fileLines_ = 0;
     long errCount_ = 0;
     long refusals_ = 0;
+    long dateFaults_ = 0;
     bool stopped_ = false;
 };
 
@@ -65,7 +70,8 @@ public:
     // False in update mode: line 1's river is not compared and nothing is deleted.
     virtual bool ReplaceMode() const { return true; }
     // The checking pass over the lines that carry records: logs every fault and warning;
-    // false when a field cannot be converted. A file with any fault logged is not stored; one
+    // false when a field that holds a number or a code is not one (a date that is none is
+    // logged through ImportLog::DateFault). A file with any fault logged is not stored; one
     // with warnings alone is. A check that cannot go on also calls log.Stop().
     [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
     // Whether the store pass reads the lines again. A kind whose checking pass keeps what

@@ -146,6 +146,19 @@ std::string notNumericBox(int faults)
     return std::to_string(faults) + "個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます";
 }
 
+// The box when a date could not be converted.
+std::string notDateBox(int faults)
+{
+    return std::to_string(faults) + "個のエラーを発見しました\r日付に変換できない項目があるため、データは登録されていません。\rErrMsg,txt を開きます";
+}
+
+// The box when both a number and a date could not be converted.
+std::string notNumericNorDateBox(int faults)
+{
+    return std::to_string(faults) + "個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\r"
+                                    "日付に変換できない項目があるため、データは登録されていません。\rErrMsg,txt を開きます";
+}
+
 // The box of a check that could not go on.
 std::string stoppedBox(const std::string& why)
 {
@@ -187,21 +200,24 @@ TEST_P(EveryKind, AByteThatIsNoCp932CharacterKeepsTheFileOut)
     }
 }
 
-// A control character in the blanks of a river name would make a river that looks like the
-// named one in every list: the line is a fault, with the byte's column, wherever it lies.
+// A control character (a NUL, a DEL) in the blanks of a river name would make a river that
+// looks like the named one in every list: the line is a fault, with the byte's column,
+// wherever it lies.
 TEST_P(EveryKind, AControlCharacterInARiverNameKeepsTheFileOut)
 {
     const Kind& k = GetParam();
     const std::vector<std::size_t> named = linesNamingTheRiver(k);
     ASSERT_GE(named.size(), 2u);
     StoredKind stored(k.number);
-    for (std::size_t bad : {named.front(), named.back()}) {
-        SCOPED_TRACE("line " + std::to_string(bad + 1));
-        std::vector<std::string> lines = k.lines;
-        lines[bad][10] = '\0';
-        stored.expectKeptOut(cp932::fromUtf8(joined(lines, "\r\n")),
-                             {std::to_string(bad + 1) + "行目 ,11桁目に制御文字があります\r\n1個のエラーを発見しました"},
-                             "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+    for (const char control : {'\0', '\x7F'}) {
+        for (std::size_t bad : {named.front(), named.back()}) {
+            SCOPED_TRACE("line " + std::to_string(bad + 1) + ", byte " + std::to_string(int(control)));
+            std::vector<std::string> lines = k.lines;
+            lines[bad][10] = control;
+            stored.expectKeptOut(cp932::fromUtf8(joined(lines, "\r\n")),
+                                 {std::to_string(bad + 1) + "行目 ,11桁目に制御文字があります\r\n1個のエラーを発見しました"},
+                                 "1個のエラーを発見しました\r文字として読めないバイトがあるため、データは登録されていません。\rErrMsg,txt を開きます");
+        }
     }
 }
 
@@ -406,7 +422,10 @@ std::vector<Faulty> faultyFiles()
           traceLine("     4.000", "200008011530", "    11.500", "2", "")},
          {"1行目 ,発生日時が日付に変換できません\r\n2行目 ,距離標が数値ではありません\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n"
           "3行目 ,河川名が定義されていません\r\n4個のエラー"},
-         notNumericBox(4)},
+         notNumericNorDateBox(4)},
+        // A date that is none is told as such, not as a number.
+        {"TraceDateOnly", 8, {traceLine("     3.000", "200013011530")},
+         {"1行目 ,発生日時が日付に変換できません\r\n1個のエラー"}, notDateBox(1)},
         // Beyond a Single: not a number.
         {"TraceBeyondASingle", 8,
          {traceLine("     3.000", "200008011530"), traceLine("     4.000", "200008011530", "     1E+39"),
@@ -415,7 +434,7 @@ std::vector<Faulty> faultyFiles()
         {"ObservedTypeDateValue", 9, observedFaults,
          {"1行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません\r\n1行目 ,発生日時が日付に変換できません\r\n3行目 ,水位が数値ではありません\r\n"
           "3個のエラー"},
-         notNumericBox(3)},
+         notNumericNorDateBox(3)},
         // The file ends inside the values of an event.
         {"ObservedSeriesCutShort", 9, observedCut, {}, stoppedBox("1行目のデータ数だけの水位がありません。")},
     };
@@ -565,6 +584,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, FieldOutOfRange,
     ::testing::Values(OutOfRange{"TreeType", 6, 1, 101, "1E+38", "樹タイプが有効範囲外です"},
                       OutOfRange{"BranchHeight", 6, 2, 81, "1E+30", "枝下長さが有効範囲外です"},
+                      OutOfRange{"VegetationYearBelowAnInteger", 6, 1, 111, "-40000", "測量年度が有効範囲外です"},
+                      OutOfRange{"VegetationYearNoIntegerHolds", 6, 2, 111, "-1E+30", "測量年度が有効範囲外です"},
                       OutOfRange{"BermCount", 4, 2, 41, "1E+38", "左岸川表段数が有効範囲外です"},
                       OutOfRange{"BermWidth", 4, 3, 21, "1E+30", "左岸川表：小段幅が有効範囲外です"},
                       OutOfRange{"ObservedCount", 9, 2, 64, "1E+38", "データ数が有効範囲外です"},

@@ -82,11 +82,15 @@ const FieldRange& RangeOf(FieldKind kind)
     return ranges[std::size_t(kind)];
 }
 
-storedvalue::Range DistanceRange()
+storedvalue::Range FormRange(FieldKind kind)
 {
-    const FieldRange& km = RangeOf(FieldKind::Distance);
-    return storedvalue::Range::Between(km.low, km.high);
+    const FieldRange& r = RangeOf(kind);
+    if (r.lowWarns)
+        return storedvalue::Range::Between(-r.high, r.high);
+    return {r.low, r.high, r.lowExcluded};
 }
+
+storedvalue::Range DistanceRange() { return FormRange(FieldKind::Distance); }
 
 namespace {
 double StoredValue(const riverfile::NumberField& field, const FieldRange& range)

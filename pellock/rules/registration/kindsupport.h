@@ -190,6 +190,9 @@ struct FieldRange {
     bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };
 const FieldRange& RangeOf(FieldKind kind);
+// The values a form takes for a field of the kind: those the import stores, below a low end
+// that warns included.
+storedvalue::Range FormRange(FieldKind kind);
 // The distances a form takes: those the import takes, whatever the river's records span.
 storedvalue::Range DistanceRange();
 // True when the field is not numeric (logged elsewhere) or lies in its kind's range.

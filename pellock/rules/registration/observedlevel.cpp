@@ -82,10 +82,8 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
         if (kind != "1" && kind != "2")
             log.Fault(n, "行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません");
         convertible = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '9' && convertible;
-        if (!FileDate(line.Text(observedcolumn::Date, 12))) {
-            log.Fault(n, "行目 ,発生日時が日付に変換できません");
-            convertible = false;
-        }
+        if (!FileDate(line.Text(observedcolumn::Date, 12)))
+            log.DateFault(n, "発生日時");
         const auto peak = line.Number(observedcolumn::Peak);
         convertible = CheckNumeric(log, n, peak, "ピーク水位") && convertible;
         const auto interval = line.Number(observedcolumn::Interval);

@@ -46,10 +46,8 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
         bool convertible = CheckNumeric(log, n, line.Number(tracecolumn::Distance), "距離標");
         convertible = CheckNumeric(log, n, line.Number(tracecolumn::Left), "左岸痕跡水位") && convertible;
         convertible = CheckNumeric(log, n, line.Number(tracecolumn::Right), "右岸痕跡水位") && convertible;
-        if (!FileDate(line.Text(tracecolumn::Date, 12))) {
-            log.Fault(n, "行目 ,発生日時が日付に変換できません");
-            convertible = false;
-        }
+        if (!FileDate(line.Text(tracecolumn::Date, 12)))
+            log.DateFault(n, "発生日時");
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
         CheckRange(log, n, line.Number(tracecolumn::Distance), FieldKind::Distance, "距離標");

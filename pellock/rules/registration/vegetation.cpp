@@ -86,8 +86,8 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             CheckRange(log, n, field, FieldKind::Size, name);
-        // An early year is stored as it stands; one beyond 16 bits cannot be.
-        if (year.numeric && year.value > LastSurveyYear)
+        // An early year is stored as it stands; one beyond 16 bits, on either side, cannot be.
+        if (year.numeric && storedvalue::Check(year.value, storedvalue::Column::Integer) != storedvalue::Fault::None)
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
         else if (year.numeric && year.value < 1900)
             log.Warn(n, "行目 ,測量年度が有効範囲外です");

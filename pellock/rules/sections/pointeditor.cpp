@@ -1,5 +1,6 @@
 #include "pellock/rules/sections/pointeditor.h"
 
+#include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -73,27 +74,28 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) co
     const double value = numbers::Val(code);
     if (value < 0 || value > 4)
         return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
-    auto distance = SingleValue(b.distance);
+    const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");
     if (!distance)
-        return ModuleMain::Refuse("距離が数値ではありません"), std::nullopt;
+        return std::nullopt;
     SectionPoint p;
     p.code = Integer16(value).value_or(0);
-    p.distance = *distance;
+    p.distance = float(*distance);
     return p;
 }
 
 bool PointEditor::heightAndRoughness(const PointBoxes& b, SectionPoint& p) const
 {
-    auto height = SingleValue(b.height);
+    const auto height = NumberOrRefuse(b.height, "高さが数値ではありません");
     if (!height)
-        return ModuleMain::Refuse("高さが数値ではありません");
-    auto roughness = SingleValue(b.roughness);
+        return false;
+    const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません");
     if (!roughness)
-        return ModuleMain::Refuse("粗度係数が数値ではありません");
-    if (*roughness < 0 || *roughness > 0.2f)
+        return false;
+    const float n = float(*roughness);
+    if (n < 0 || n > 0.2f)
         return ModuleMain::Refuse("粗度係数が有効範囲外です");
-    p.height = *height;
-    p.roughness = *roughness;
+    p.height = float(*height);
+    p.roughness = n;
     return true;
 }
 

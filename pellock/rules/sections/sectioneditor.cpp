@@ -96,13 +96,15 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    auto interval = SingleValue(b.interval);
-    if (!interval || (present && *interval < 0))
+    const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません");
+    if (!interval)
+        return std::nullopt;
+    if (present && *interval < 0)
         return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
     if (*interval < 0)
         return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
     c.distance = float(*distance);
-    c.interval = *interval;
+    c.interval = float(*interval);
     c.year = std::int16_t(*year_);
     if (present) {
         if (!numbers::IsNumeric(b.year))

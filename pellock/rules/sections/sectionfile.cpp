@@ -7,7 +7,6 @@
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "shared/common/numbers.h"
-#include "shared/common/storedvalue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,16 +334,6 @@ std::optional<std::int16_t> Integer16(double value)
     if (!(rounded >= -32768 && rounded <= 32767))
         return std::nullopt;
     return std::int16_t(rounded);
-}
-
-std::optional<float> SingleValue(const std::string& text)
-{
-    if (!numbers::IsNumeric(text))
-        return std::nullopt;
-    const double value = numbers::Val(text);
-    if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None)
-        return std::nullopt;
-    return float(value);
 }
 
 const SectionLayout& Layout(SectionKind kind) { return kind == SectionKind::Planned ? planLayout() : presentLayout(); }

@@ -75,8 +75,6 @@ std::vector<const char*> AttributeColumns(SectionKind kind);
 // A whole number of a 16-bit column, rounded as the old runtime's CInt did; nothing when
 // it does not fit.
 std::optional<std::int16_t> Integer16(double value);
-// A text typed for a Single column: numeric and within the column's range.
-std::optional<float> SingleValue(const std::string& text);
 
 // Reads the file's records and logs every fault. A point count that is not a number
 // leaves the reader without the length of the record, so it stops there. Returns the
