@@ -18,6 +18,9 @@ constexpr std::size_t kMaxSections = 1500;
 constexpr std::size_t kMaxPoints = 300;
 constexpr std::size_t kMaxStrips = 30;
 constexpr std::size_t kMaxLevels = 60;
+// m and m2: beyond what the work files' fields are written with (9999.99 m, 99999.99 m2) and
+// what any river holds, yet small enough that no step of a panel overflows a float or an int.
+constexpr float kMaxMagnitude = 1.0e6f;
 constexpr float kBoxWidth = 100.0f; // section box of a panel, mm
 constexpr float kBoxHeight = 40.0f;
 
@@ -59,6 +62,9 @@ void readPrintArea(YarlowModel& m);
 void REDHAR(YarlowModel& m, const std::string& path);
 void REDXY(YarlowModel& m, const std::string& path);
 
+// Stops the run naming the river, the section and the value when a point, the H.W.L., a
+// level or a strip's area is beyond kMaxMagnitude: no panel could be drawn from it.
+void checkSections(const YarlowModel& m);
 // Linear interpolation; a level outside the table is reported on the console and leaves
 // `y` as it was. Equal neighbouring levels at `x` give the lower row's value.
 bool HOKAN(YarlowModel& m, std::span<const float> X, std::span<const float> Y, float x, float& y);

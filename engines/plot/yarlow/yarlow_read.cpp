@@ -3,6 +3,8 @@
 #include "engines/plot/engine/plotengine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace yarlow {
 
@@ -14,6 +16,12 @@ std::size_t count(int n)
 }
 
 // `n` values of `width` columns from column 5, after the row's 4-byte label.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int implied)
 {
     std::vector<float> v;
@@ -79,6 +87,37 @@ void REDXY(YarlowModel& m, const std::string& path)
         s.highWaterLevel = c.sections[i].highWaterLevel;
         s.x = std::move(c.sections[i].x);
         s.z = std::move(c.sections[i].z);
+    }
+}
+
+void checkSections(const YarlowModel& m)
+{
+    for (std::size_t i = 0; i < m.sections.size(); ++i) {
+        const Section& s = m.sections[i];
+        const int number = int(i) + 1;
+        std::string river;
+        for (const River& r : m.rivers)
+            if (r.firstSection <= number && number <= r.lastSection)
+                river = "河川 " + trimmed(r.name) + " の";
+        auto check = [&](const std::string& file, float v, const char* what) {
+            if (std::fabs(v) <= kMaxMagnitude)
+                return;
+            char value[32];
+            std::snprintf(value, sizeof value, "%.6G", double(v));
+            throw eng::InputError(file + ": " + river + "断面 " + trimmed(s.distanceText) + " (" + std::to_string(number) +
+                                  " 番目) の" + what + " " + value + " が描ける範囲 (絶対値 " +
+                                  std::to_string(long(kMaxMagnitude)) + " まで) を越えています");
+        };
+        for (std::size_t j = 0; j < s.x.size(); ++j) {
+            check(m.paths[1], s.x[j], "点の距離");
+            check(m.paths[1], s.z[j], "点の高さ");
+        }
+        check(m.paths[1], s.highWaterLevel, "計画高水位");
+        for (float level : s.levels)
+            check(m.paths[0], level, "水位");
+        for (const std::vector<float>& strip : s.stripAreas)
+            for (float area : strip)
+                check(m.paths[0], area, "河積");
     }
 }
 

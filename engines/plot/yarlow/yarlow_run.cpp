@@ -17,6 +17,7 @@ void RunYarlow(eng::RunFrame& frame)
     PLOTS(m.plot, m.paths[2], 1, 1, 1, 0);
     REDHAR(m, m.paths[0]);
     REDXY(m, m.paths[1]);
+    checkSections(m);
     HARSUM(m);
     HARMAX(m);
     auto endPage = [&m] {
