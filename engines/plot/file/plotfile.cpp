@@ -347,7 +347,9 @@ bool PlotReader::next(PlotCommand& command)
         }
         if (code == RecordCode::PL || code == RecordCode::SY || code == RecordCode::KA)
             toDevice(r);
-        if (isPlaced(r) && (!fitsDevice(r.x) || !fitsDevice(r.y) || !fitsDevice(r.height))) {
+        // A text's angle is held to an int's range of degrees too: beyond it (1E999 reads as the
+        // largest double) no turn of the text means anything, and its radians are not finite.
+        if (isPlaced(r) && (!fitsDevice(r.x) || !fitsDevice(r.y) || !fitsDevice(r.height) || !fitsDevice(r.angle))) {
             skip(commandLine);
             continue;
         }

@@ -52,7 +52,8 @@ struct DeviceTransform {
 
 // A command: the record with positions and heights in device units, and for PO and PY the
 // points, truncated to whole device units. A drawing command whose position (or text
-// height) is not a whole number of device units an int can hold is skipped by the reader.
+// height) is not a whole number of device units an int can hold, or a text whose angle is
+// not a number of degrees an int can hold, is skipped by the reader.
 struct PlotCommand {
     PlotRecord record;
     std::vector<std::array<long, 2>> points;

@@ -159,7 +159,8 @@ TEST(PlotDump, ListsEveryLine)
 TEST(PlotReader, CommandsPlacedOutOfRangeAreSkippedAndCounted)
 {
     // Line 2 moves beyond what an int holds; line 5 is a polygon point of 1E+99; line 7 a text
-    // too high for a font. The end record's position is never used, so it counts as read.
+    // too high for a font; line 8 a text turned by 1E999 degrees, which no cosine takes. The
+    // end record's position is never used, so it counts as read.
     std::istringstream in("PL   10.00   10.00   3\r\n"
                           "PL1.00E+99   10.00   2\r\n"
                           "PO   2   1\r\n"
@@ -167,6 +168,7 @@ TEST(PlotReader, CommandsPlacedOutOfRangeAreSkippedAndCounted)
                           "PO1.00E+99    2.00\r\n"
                           "PL   20.00   10.00   2\r\n"
                           "SY   10.00   20.00 1.0E+99    0.00 \"T\"\r\n"
+                          "SY   10.00   20.00    1.00   1E999 \"T\"\r\n"
                           "PL1.00E+99    0.00 999\r\n");
     PlotReader reader(in, DeviceTransform{10.0, 0.0, 0.0, 1.0});
     std::vector<PlotCommand> read;
@@ -175,7 +177,7 @@ TEST(PlotReader, CommandsPlacedOutOfRangeAreSkippedAndCounted)
     ASSERT_EQ(codes(read), "PL PL PL ");
     EXPECT_DOUBLE_EQ(read[1].record.x, 200.0);
     EXPECT_EQ(read[2].record.i1, 999);
-    EXPECT_EQ(reader.skippedCommands(), 3u);
+    EXPECT_EQ(reader.skippedCommands(), 4u);
     EXPECT_EQ(reader.firstSkippedLine(), 2u);
 
     // An int's range in device units is the limit, whatever the plot units were.
