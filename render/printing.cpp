@@ -110,6 +110,8 @@ PrintingDialog::PrintingDialog(QWidget* owner) : QDialog(owner)
 
 bool PrintDialogBox(QWidget* owner, std::unique_ptr<PrinterDevice>& chosen)
 {
+    if (!HostHasApplication("PrintDialogBox", true))
+        return false;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printTarget::Configure(*printer))
         return false;

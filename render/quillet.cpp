@@ -5,6 +5,7 @@
 #include "platform/msg/msg.h"
 #include "platform/print/printtarget.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -16,6 +17,15 @@ namespace quillet {
 namespace {
 msg::Service* messages = nullptr;
 } // namespace
+
+bool HostHasApplication(const std::string& procedure, bool widgets)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (widgets ? qobject_cast<QApplication*>(app) != nullptr : qobject_cast<QGuiApplication*>(app) != nullptr)
+        return true;
+    PrintErrMsg(procedure + ": Qt のアプリケーションがないため実行できません。");
+    return false;
+}
 
 int DrawPlot(Device& reference, Device& target, const std::string& path, const PageList& pages, float offsetX,
              float offsetY, float scale, float textScale)
@@ -42,6 +52,8 @@ int PrintPlot(Device& device, const std::string& path, const PageList& pages, fl
 std::optional<QByteArray> Quillot2MetaFile(const QString& metaPath, const std::string& path, int page, float scale,
                                            float textScale)
 {
+    if (!HostHasApplication("Quillot2MetaFile"))
+        return std::nullopt;
     ReferencePrinter reference;
     MetafileDevice metafile(reference.device().paper(), scale);
     if (!metafile.isOpen())
@@ -86,7 +98,7 @@ int PrintErrMsg(const std::string& text)
 
 std::unique_ptr<PrinterDevice> GetPrinterDC()
 {
-    if (!printTarget::HasPrinter())
+    if (!HostHasApplication("GetPrinterDC") || !printTarget::HasPrinter())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // With a printer there the target needs no name from the user: it cannot fail.

@@ -173,6 +173,11 @@ QUILLET_API void SetMessageService(msg::Service* service);
 // The library's one message routine: a warning box titled "DOH!". Result 0.
 QUILLET_API int PrintErrMsg(const std::string& text);
 
+// Whether the host has the Qt application a procedure needs (one with widgets for a dialog):
+// a printer, a metafile's fonts and the print dialog are Qt's, which would end the process of
+// a host without one. Without it the box names the procedure and the caller gives its 0 or none.
+QUILLET_API bool HostHasApplication(const std::string& procedure, bool widgets = false);
+
 // Printing routines for hosts that print on their own.
 // The print target as a device, or nothing when the machine has no printer.
 QUILLET_API std::unique_ptr<PrinterDevice> GetPrinterDC();

@@ -245,4 +245,38 @@ TEST_F(Library, ThePrintDialogGivesTheChosenPrinter)
     bind<&::DeleteDC>("DeleteDC")(chosen);
 }
 
+// A host without a Qt application (a console program, say) gets 0 or none from the exports
+// that need one (the printer, the metafile, the print dialog), never its process ended by Qt. The death test's child is a new run of this
+// program with only this test, so no test before it has made the application.
+TEST(HostWithoutApplication, GetsNoPrinterNoMetafileAndNoDialog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::ScratchDir dir{"quillet-noapp"};
+    const std::string plot = (dir / "line.plt").string();
+    std::ofstream(plot, std::ios::binary) << kLine;
+    const std::string pdf = (dir / "printed.pdf").string();
+    auto host = [&] {
+        if (QCoreApplication::instance())
+            std::exit(2);
+        ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1); // a printer there, so the library would open it
+        void* library = dlopen(QUILLET32_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            std::exit(3);
+        auto getPrinterDC = reinterpret_cast<decltype(&::GetPrinterDC)>(dlsym(library, "GetPrinterDC"));
+        auto toMetaFile = reinterpret_cast<decltype(&::Quillot2MetaFile)>(dlsym(library, "Quillot2MetaFile"));
+        if (getPrinterDC() != nullptr)
+            std::exit(4);
+        if (toMetaFile(nullptr, plot.c_str(), 0, 10, 10) != nullptr)
+            std::exit(5);
+        QuillotDC chosen = nullptr;
+        char deviceMode[148];
+        char deviceNames[8];
+        auto printDialog = reinterpret_cast<decltype(&::PrintDialogBox)>(dlsym(library, "PrintDialogBox"));
+        if (printDialog(&chosen, deviceMode, deviceNames) != 0 || chosen)
+            std::exit(6);
+        std::exit(0);
+    };
+    EXPECT_EXIT(host(), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
