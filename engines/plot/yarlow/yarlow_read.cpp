@@ -15,13 +15,14 @@ std::size_t count(int n)
     return static_cast<std::size_t>(std::max(n, 0));
 }
 
-// `n` values of `width` columns from column 5, after the row's 4-byte label.
+// A name or distance text without its padding blanks, as a message quotes it.
 std::string trimmed(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// `n` values of `width` columns from column 5, after the row's 4-byte label.
 std::vector<float> labelledRow(const eng::FixedRecord& l, int n, int width, int implied)
 {
     std::vector<float> v;
