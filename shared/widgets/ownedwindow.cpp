@@ -4,9 +4,13 @@
 #include "shared/common/twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ownedwindow {
 
@@ -69,7 +73,88 @@ private:
     QRect frame_;
 };
 
+// The available area of the screen the window is on (the primary one before it is placed).
+QRect availableArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The frame's place inside `area` nearest to where it is; a frame larger than the area keeps
+// its title bar and left edge inside.
+QRect inside(const QRect& frame, const QRect& area)
+{
+    QRect placed = frame;
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    return placed;
+}
+
+// Once the window manager has framed the window, moves the frame inside the screen's
+// available area, shrinking the client area when the window may be resized.
+class FrameOnScreen : public QObject {
+public:
+    explicit FrameOnScreen(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+            window_.frameGeometry() != window_.geometry()) {
+            window_.removeEventFilter(this);
+            deleteLater();
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        const QRect area = availableArea(window_);
+        const QRect outer = window_.frameGeometry(), inner = window_.geometry();
+        if (area.isEmpty() || area.contains(outer))
+            return;
+        const QSize frameExtra = outer.size() - inner.size();
+        if (window_.minimumSize() != window_.maximumSize() &&
+            (outer.width() > area.width() || outer.height() > area.height()))
+            window_.resize(std::min(inner.width(), area.width() - frameExtra.width()),
+                           std::min(inner.height(), area.height() - frameExtra.height()));
+        window_.move(inside(window_.frameGeometry(), area).topLeft());
+    }
+
+    QWidget& window_;
+};
+
 } // namespace
+
+void ShowOnScreen(QWidget& window)
+{
+    if (!window.isVisible()) {
+        const QRect area = availableArea(window);
+        if (!area.isEmpty()) {
+            // Until the manager frames it, a title bar's height is kept free above it.
+            const int title = QGuiApplication::platformName() == "offscreen" ? 0 : 40;
+            QSize size = window.size();
+            if (window.minimumSize() != window.maximumSize())
+                size = size.boundedTo(QSize(area.width(), area.height() - title));
+            window.resize(size);
+            const QRect frame(QPoint(), QSize(size.width(), size.height() + title));
+            const QRect centred = inside(QRect(area.center() - frame.center(), frame.size()), area);
+            window.move(centred.topLeft());
+        }
+        new FrameOnScreen(window);
+    }
+    window.show();
+    window.raise();
+}
 
 void ShowFramedAt(QWidget& window, const QRect& frame)
 {

@@ -23,4 +23,8 @@ void DisableOwnerWhileShown(QWidget& form, std::function<void(bool enabled)> set
 // pixels): a window manager adds its frame around the client area, which would otherwise put
 // the title bar above the place asked for.
 void ShowFramedAt(QWidget& window, const QRect& frame);
+// Shows a window of its own inside the available area of its screen, frame and title bar
+// included: centred there when it was never shown, moved (and a resizable one shrunk) into
+// it when any part would lie outside, and raised.
+void ShowOnScreen(QWidget& window);
 } // namespace ownedwindow

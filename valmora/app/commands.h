@@ -60,6 +60,8 @@ public:
     virtual void ShowScreen(std::int32_t code) = 0;
     // A modeless form as a child of the main window, shown.
     virtual void ShowChild(QWidget* form) = 0;
+    // The same for a small screen that no other screen may cover (a calculator).
+    virtual void ShowChildOnTop(QWidget* form) { ShowChild(form); }
     // The flow result case picker for that plot, refilled and shown modeless.
     virtual void ShowFutouPlotPicker(FutouPlot kind) = 0;
     // The drawing splash over the window for `ms` after a plot start.

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
@@ -261,6 +262,23 @@ fmdiMain::fmdiMain(Shell& shell)
             structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
     features_->Register();
     RefreshMenus();
+    // A window manager that leaves alt+F4 to the program (and ctrl+F4 always) lets these
+    // reach the window; openbox turns alt+F4 into a close, which closeEvent sorts out.
+    for (const auto& [keys, altF4] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_F4), true},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_F4), false}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        const bool alt = altF4;
+        connect(shortcut, &QShortcut::activated, this, [this, alt] { closeFromKeyboard(alt); });
+    }
+    // The map is the client area's background: activating it must not cover the screens.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && sub == form3Window_)
+            sub->lower();
+        std::erase_if(keptOnTop_, [](const QPointer<QMdiSubWindow>& kept) { return kept.isNull(); });
+        for (const QPointer<QMdiSubWindow>& kept : keptOnTop_)
+            if (kept != sub && kept->isVisible())
+                kept->raise();
+    });
     previousConsole_ =
         process::setConsoleWindow([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
 }
@@ -420,6 +438,7 @@ void fmdiMain::ShowArchives()
         auto* form = new FormBkupDb(*archiveRules_);
         form->setObjectName("FormBkupDb");
         archives_ = addChild(form);
+        keptOnTop_.emplace_back(archives_);
     }
     auto* form = static_cast<FormBkupDb*>(archives_->widget());
     form->FormInit();
@@ -500,8 +519,33 @@ QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
 void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
 
+QMdiSubWindow* fmdiMain::ScreenWithKeyboard() const
+{
+    if (!isActiveWindow())
+        return nullptr;
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    return sub && sub != form3Window_ && sub->isVisible() ? sub : nullptr;
+}
+
+void fmdiMain::closeFromKeyboard(bool altF4)
+{
+    if (QMdiSubWindow* screen = ScreenWithKeyboard())
+        screen->close();
+    else if (altF4)
+        close();
+}
+
 void fmdiMain::closeEvent(QCloseEvent* event)
 {
+    // The window manager's alt+F4 arrives as a close of the whole window, the alt key still
+    // down: it is meant for the screen that has the keyboard, as ctrl+F4 is.
+    if (!quitting_ && event->spontaneous() && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
+        if (QMdiSubWindow* screen = ScreenWithKeyboard()) {
+            event->ignore();
+            screen->close();
+            return;
+        }
+    }
     if (quitting_ || commands_.ConfirmQuit())
         event->accept();
     else
@@ -552,6 +596,13 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
         sub->hide();
     }
     return sub->widget();
+}
+
+void fmdiMain::ShowChildOnTop(QWidget* form)
+{
+    ShowChild(form);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        keptOnTop_.emplace_back(frame);
 }
 
 void fmdiMain::ShowChild(QWidget* form)

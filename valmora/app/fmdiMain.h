@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class FormBkupDb;
@@ -92,6 +93,7 @@ public:
     QWidget* LoadScreen(std::int32_t code) override;
     // A form outside the switcher as a child, centred and shown; closing it unloads it.
     void ShowChild(QWidget* form) override;
+    void ShowChildOnTop(QWidget* form) override;
     void hideScreen(std::int32_t code) override;
     void unloadScreen(std::int32_t code) override;
     void showScreen(std::int32_t code) override;
@@ -162,10 +164,17 @@ public:
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
 
+    // The screen inside the client area that has the keyboard (the index map is none), or null.
+    QMdiSubWindow* ScreenWithKeyboard() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // alt+F4 and ctrl+F4: the screen with the keyboard closes as its close box closes it;
+    // alt+F4 with no screen there is the main window's own close.
+    void closeFromKeyboard(bool altF4);
+
     // A form as an MDI child whose frame hides with it, so that a form that hides itself
     // leaves no empty frame behind.
     QMdiSubWindow* addChild(QWidget* form, Qt::WindowFlags flags = {});
@@ -188,6 +197,8 @@ private:
     std::unique_ptr<lzh::Archiver> archiver_;
     std::unique_ptr<FormBkupDbRules> archiveRules_;
     QPointer<QMdiSubWindow> archives_;
+    // The small screens no other screen may cover: raised again over any screen activated.
+    std::vector<QPointer<QMdiSubWindow>> keptOnTop_;
     std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
     QPointer<QMdiSubWindow> plotPicker_;
     std::unique_ptr<MainDocument> document_;

@@ -324,10 +324,17 @@ void SectionScreens::showVegetationDialog()
 
 QWidget* SectionScreens::MakeForm12()
 {
-    return new Form12(naiso, [this] {
+    auto* tool = new Form12(naiso, [this] {
         shell_.state.OpenViewFlags &= ~OpenView::InterpolatedTool;
         window_.hideScreen(531);
     });
+    // The editors are windows of the same main window: no activation tells them to look again.
+    tool->StoredRowsChanged = [this] {
+        for (SectionKind kind : {SectionKind::Planned, SectionKind::Present})
+            if (auto* editor = dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode)))
+                editor->ShowStoredRow();
+    };
+    return tool;
 }
 
 bool SectionScreens::OpenNaisoTool(const NaisoSource& source)

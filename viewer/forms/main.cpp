@@ -1,6 +1,7 @@
 // quillet <plot kind> <plot file>: shows one plot file; started by the plot batches.
 #include "viewer/forms/FormPlot.h"
 #include "shared/widgets/japanese.h"
+#include "shared/widgets/ownedwindow.h"
 #include "shared/widgets/programicon.h"
 #include "platform/msg/qt/msg_qt.h"
 #include "render/quillet.h"
@@ -48,6 +49,6 @@ int main(int argc, char** argv)
     viewer::FormPlot form(viewer, library);
     messages.setParent(&form);
     form.Form_Init();
-    form.show();
+    ownedwindow::ShowOnScreen(form);
     return app.exec();
 }

@@ -6,10 +6,12 @@
 #include "valmora/shell/forms/dialogs.h"
 #include "shared/common/filewrite.h"
 #include "shared/widgets/listprint.h"
+#include "shared/widgets/ownedwindow.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -100,6 +102,8 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
         Command1->setEnabled(true);
         close();
     });
+    // Esc closes it as it closes the other result lists.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Command2, &QPushButton::click);
 }
 
 bool FormKekkaRyuka::Show(const runoutcome::Ended& ended, const std::string& ryukaDatPath)
@@ -119,8 +123,7 @@ bool FormKekkaRyuka::Show(const runoutcome::Ended& ended, const std::string& ryu
         setWindowTitle(QString::fromStdString(List.Caption()));
         toGrid();
     }
-    show();
-    raise();
+    ownedwindow::ShowOnScreen(*this);
     return true;
 }
 

@@ -60,6 +60,8 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             rules_.Command1_Click();
         }
         Text1->setText(QString::fromStdString(rules_.offset));
+        if (StoredRowsChanged)
+            StoredRowsChanged();
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         hide();

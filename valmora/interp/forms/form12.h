@@ -30,6 +30,9 @@ public:
 
     // Fm12_Disp on the window: the caption, the picture and the texts.
     void Disp();
+    // Runs after each ＯＫ: a section made splits the 区間距離 of stored rows that other
+    // windows (an open editor) show.
+    std::function<void()> StoredRowsChanged;
 
 private:
     NaisoTool& rules_;

@@ -384,17 +384,22 @@ bool SectionEditorForm::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate) {
         rules_.ActivateEditor();
         // Another window may have changed the shown section's rows meanwhile.
-        // A pick mode's marks stay drawn: the picture is drawn anew only when the row changed.
-        bool changed = false;
-        try {
-            changed = isVisible() && rules_.Refresh();
-        } catch (...) {
-            // The editor keeps what it shows; 保存 writes only the user's own changes.
-        }
-        if (changed)
-            Disp();
+        ShowStoredRow();
     }
     return QWidget::event(e);
+}
+
+void SectionEditorForm::ShowStoredRow()
+{
+    // A pick mode's marks stay drawn: the picture is drawn anew only when the row changed.
+    bool changed = false;
+    try {
+        changed = isVisible() && rules_.Refresh();
+    } catch (...) {
+        // The editor keeps what it shows; 保存 writes only the user's own changes.
+    }
+    if (changed)
+        Disp();
 }
 
 void SectionEditorForm::closeEvent(QCloseEvent* e)
@@ -595,6 +600,21 @@ void SectionEditorForm::StartVegetationPick()
 
 bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
 {
+    // A filter sees the picture's mouse before Qt drops it for a disabled widget: while a
+    // tool has the editor disabled, no press, release, double click, move or wheel reaches
+    // the picks, which the open tool is working on.
+    if (watched == Pic1 && !Pic1->isEnabled()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return QWidget::eventFilter(watched, e);
+        }
+    }
     if (watched == Pic1 && e->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(e);
         if (BedClick(press->button(), press->position()))

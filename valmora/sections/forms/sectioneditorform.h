@@ -122,6 +122,9 @@ public:
     void CloseEditor();
     // Another document was opened: its section at the shown distance, or the editor closes.
     void ShowNewDocument();
+    // Another window changed the shown section's stored row: the panel (and unedited points)
+    // show it at once; a pick mode's marks stay drawn when nothing changed.
+    void ShowStoredRow();
 
     // Bed raising, excavation and the coordinate grid. The raise and excavation buttons are
     // Command14 / Command15 in the present editor and Command16 / Command17 in the planned one.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -129,6 +130,9 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
     connect(cmdAllHeight, &QPushButton::clicked, this, [this] { Bulk(true); });
     connect(cmdAllDistance, &QPushButton::clicked, this, [this] { Bulk(false); });
     connect(Command1, &QPushButton::clicked, this, &CoordinateGridForm::CloseGrid);
+    // Esc closes it as it closes the other tools: through 閉じる, which writes the rows back.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &CoordinateGridForm::CloseGrid);
     connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (filling_)
             return;

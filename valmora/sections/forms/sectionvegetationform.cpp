@@ -90,10 +90,9 @@ Form10::Form10(sections::VegetationChange& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command2);
     grid->addLayout(buttons, row, 0, 1, 4);
     connect(Command1, &QPushButton::clicked, this, &Form10::ok);
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        rules_.Cancel();
-        hide();
-    });
+    // Esc and the close box reject as キャンセル does: the pick ends and the menu comes back.
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this] { rules_.Cancel(); });
 }
 
 bool Form10::event(QEvent* e)

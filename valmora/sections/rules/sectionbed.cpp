@@ -143,6 +143,9 @@ void BedEdit::KokDraw(double x, double y, surface::Colour colour, surface::Displ
 
 BedEdit::Pick BedEdit::ExcavationPick(double x, double y, surface::DisplayList& list)
 {
+    // The dialog works on the two points it was opened for: no pick replaces them meanwhile.
+    if (shell_.OpenViewFlags & dialogBit())
+        return Pick::None;
     OpenSection& s = editor_.Section();
     ExcavationPicks& e = s.excavation;
     const int index = SrcKok(x, y);
@@ -168,7 +171,7 @@ void BedEdit::UndoPick(surface::DisplayList& list)
 {
     OpenSection& s = editor_.Section();
     ExcavationPicks& e = s.excavation;
-    if (e.position <= 0)
+    if (e.position <= 0 || (shell_.OpenViewFlags & dialogBit()))
         return;
     --e.position;
     const int index = e.index[std::size_t(e.position)];

@@ -129,6 +129,13 @@ TEST_F(BedEditTest, ExcavationPicksSameRepeatAndUndo)
     EXPECT_EQ(pickPoint(edit, 2), BedEdit::Pick::Ready);
     EXPECT_EQ(present->Section().excavation.index, (std::array<int, 2>{2, 5}));
     EXPECT_EQ(state.OpenViewFlags & 0x40000, 0x40000);
+    // While the dialog is open it works on those two points: further clicks pick nothing.
+    const std::size_t drawn = list.items.size();
+    EXPECT_EQ(pickPoint(edit, 7), BedEdit::Pick::None);
+    edit.UndoPick(list);
+    EXPECT_EQ(present->Section().excavation.index, (std::array<int, 2>{2, 5}));
+    EXPECT_EQ(present->Section().excavation.position, 1);
+    EXPECT_EQ(list.items.size(), drawn) << "no mark drawn while the dialog is open";
     edit.ExcavateCancel();
     EXPECT_EQ(state.OpenViewFlags & 0x40000, 0);
     EXPECT_FALSE(present->Section().pointsChanged);
