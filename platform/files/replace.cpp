@@ -455,9 +455,16 @@ std::string causeText(const std::string& path, int err)
         why = "ディスクが読み取り専用です。";
         break;
     case EACCES:
-    case EPERM:
-        why = "フォルダーまたはファイルが読み取り専用です。";
+    case EPERM: {
+        // A file is replaced by a rename in its folder, so a refusal is the folder's
+        // permissions unless the file itself is marked read-only.
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        const bool readOnlyFile = !ec && std::filesystem::is_regular_file(status) &&
+                                  (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+        why = readOnlyFile ? "ファイルが読み取り専用です。" : "このフォルダーに書き込む権限がありません。";
         break;
+    }
     case EBUSY:
     case ETXTBSY:
     case EAGAIN:

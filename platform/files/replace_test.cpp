@@ -195,8 +195,16 @@ TEST(ReplaceFile, AFailureNamesTheFileAndItsCause)
     EXPECT_EQ(files::notWrittenText("Kasen.mdb", errno), "ファイル 'Kasen.mdb' に書き込めません。同じ名前のフォルダーがあります。");
     if (::geteuid() != 0) {
         EXPECT_EQ(write(dir / "locked" / "a.dat"), files::Replaced::NotCreated);
-        EXPECT_EQ(files::notWrittenText("a.dat", errno), "ファイル 'a.dat' に書き込めません。フォルダーまたはファイルが読み取り専用です。");
+        EXPECT_EQ(files::notWrittenText("a.dat", errno), "ファイル 'a.dat' に書き込めません。このフォルダーに書き込む権限がありません。");
     }
+    // A folder without the right to write is no read-only file; a file marked read-only is.
+    EXPECT_EQ(files::notWrittenText((dir / "locked" / "a.csv").string(), EACCES),
+              "ファイル '" + (dir / "locked" / "a.csv").string() + "' に書き込めません。このフォルダーに書き込む権限がありません。");
+    const fs::path marked = dir / "marked.csv";
+    testsupport::WriteFile(marked, "x");
+    fs::permissions(marked, fs::perms::owner_read);
+    EXPECT_EQ(files::notWrittenText(marked.string(), EACCES),
+              "ファイル '" + marked.string() + "' に書き込めません。ファイルが読み取り専用です。");
     fs::permissions(dir / "locked", fs::perms::owner_all);
     // A folder that is not there, and one that is there but takes no file (the process
     // table answers "no such file" even to its owner).

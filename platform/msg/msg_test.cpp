@@ -135,6 +135,8 @@ TEST(SaveDialogs, TheDefaultSuffixIsGivenBeforeTheQuestionAboutAnExistingFile)
         EXPECT_EQ(msg::saveFileName(csv), (dir / "other.csv").string());
         ASSERT_EQ(boxes.shown().size(), 3u);
         EXPECT_EQ(boxes.shown()[1].prompt, existing + " は既に存在します。\r\n上書きしますか？");
+        EXPECT_EQ(boxes.shown()[1].title, "選択") << "titled as every other question";
+        EXPECT_EQ(boxes.shown()[1].style, msg::YesNo | msg::Question);
         EXPECT_EQ(boxes.shown()[2].defaultText, existing);
     }
     {

@@ -34,8 +34,7 @@ std::string saveFileName(const SaveFile& request)
             path += "." + request.defaultSuffix;
         std::error_code ec;
         if (!request.confirmReplace || !std::filesystem::exists(path, ec) ||
-            box(path + " は既に存在します。\r\n上書きしますか？", YesNo + Exclamation,
-                request.title.empty() ? std::nullopt : std::optional<std::string>(request.title)) == Yes)
+            box(path + " は既に存在します。\r\n上書きしますか？", YesNo + Question, std::string("選択")) == Yes)
             return path;
         ask.suggested = path;
     }

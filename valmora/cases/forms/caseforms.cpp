@@ -142,8 +142,10 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
     setWindowTitle("バックアップデータベースより読み込み");
     auto* layout = new QVBoxLayout(this);
     Grid1 = new QTableWidget(fdlgOpenBkupRules::kVisibleRows, fdlgOpenBkupRules::kColumns);
-    Grid1->setHorizontalHeaderLabels({"ｹｰｽ番号", "作成日付", "測量年度", "本川河川名", "本川計算区間", "", "", "メモ", "不 等流",
-                                      "流下能力", ""});
+    // Every column a user sees is named: the range's two ends and the kind have headings of
+    // their own, and the non-uniform flow column reads as one word.
+    Grid1->setHorizontalHeaderLabels({"ｹｰｽ番号", "作成日付", "測量年度", "本川河川名", "区間始点", "区間終点", "種類", "メモ",
+                                      "不等流", "流下能力", ""});
     Grid1->verticalHeader()->hide();
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);

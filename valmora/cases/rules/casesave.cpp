@@ -214,8 +214,11 @@ bool Form6Rules::Checks(std::int16_t n, bool confirmed)
     StatusSet("入力値を検査しています...");
     if (!confirmed && mdlIndexMdb::CaseExists(db_.index, n) &&
         mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n上書きしますか ?",
-                               msg::YesNo | msg::DefaultButton2) != msg::Yes)
+                               msg::YesNo | msg::DefaultButton2) != msg::Yes) {
+        // Nothing is being checked any more: the dialog waits for another number.
+        StatusSet("");
         return false;
+    }
     // Refused before anything is written: the opened case's files are the source.
     if (f.CalcCheck && f.CalcCheckEnabled && n == state_.openCase.gintOpenedCaseNo()) {
         StatusSet("");

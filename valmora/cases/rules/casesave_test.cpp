@@ -117,6 +117,7 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(boxes.last().prompt, "ケース番号3は既に存在します。\r\n上書きしますか ?");
     EXPECT_EQ(boxes.last().title, "選択");
     EXPECT_EQ(boxes.last().style, msg::YesNo | msg::Question | msg::DefaultButton2);
+    EXPECT_EQ(dialog->f.status, "") << "いいえ leaves nothing being checked";
     EXPECT_EQ(tree(caseDir(3)), files);
 }
 
@@ -368,7 +369,10 @@ TEST_F(CaseSave, AReadOnlyCaseFolderIsRefusedBeforeAnythingMoves)
             EXPECT_EQ(tree(caseDir(n)), before);
         }
         EXPECT_NE(boxes.last().prompt.find(caseDir(n) + inside + "' "), std::string::npos) << boxes.last().prompt;
-        EXPECT_NE(boxes.last().prompt.find("読み取り専用です。"), std::string::npos) << boxes.last().prompt;
+        // A read-only mount, or (without the rights for one) a folder without write permission.
+        EXPECT_TRUE(boxes.last().prompt.find("読み取り専用です。") != std::string::npos ||
+                    boxes.last().prompt.find("権限がありません。") != std::string::npos)
+            << boxes.last().prompt;
         EXPECT_EQ(registry(n).back(), "first");
         EXPECT_FALSE(fs::exists(casejournal::PathOf(root, n)));
         EXPECT_FALSE(fs::exists(caseDir(n) + ".save1"));

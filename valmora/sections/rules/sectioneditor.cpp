@@ -286,7 +286,7 @@ bool SectionEditor::SaveQuestion()
     OpenSection& s = Section();
     if (!Changed())
         return true;
-    if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("確認")) == msg::Yes) {
+    if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
         if (s.panelChanged && !CheckPanel(kind_, panel))
             return false;
         if (!write(s.panelChanged, s.pointsChanged))
@@ -398,7 +398,7 @@ bool SectionEditor::Close()
     shell_.SectionEditMode = -1;
     OpenSection& s = Section();
     if (Changed()) {
-        if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("確認")) == msg::Yes) {
+        if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
             if (s.panelChanged && !CheckPanel(kind_, panel))
                 return false;
             if (!write(s.panelChanged, s.pointsChanged))

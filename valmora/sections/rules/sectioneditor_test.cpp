@@ -450,6 +450,8 @@ TEST_F(SectionEditorTest, RevertCancelAndCloseKeepWhatEachPromises)
     // Answered No: nothing written, the editor's bit cleared.
     boxes.answer(msg::No);
     EXPECT_TRUE(present->Close());
+    EXPECT_EQ(boxes.last().prompt, "データが変更されています。保存しますか？");
+    EXPECT_EQ(boxes.last().title, "選択") << "titled as every other question";
     EXPECT_FALSE(present->Changed());
     EXPECT_EQ(state.OpenViewFlags, 0x1);
     EXPECT_TRUE(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = 9001").isNull());
