@@ -223,4 +223,6 @@ void fdlgJacicConvert::fillGrid()
     grid_->GridRemoveAll();
     for (const auto& row : rules_.report.Rows())
         grid_->GridAdd({row.location, row.message});
+    // A message of two lines is shown whole, its row as high as its lines.
+    MSFlexGrid2->resizeRowsToContents();
 }

@@ -16,6 +16,7 @@
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/common/numbers.h"
 #include "shared/common/twips.h"
+#include "platform/msg/qt/msg_qt.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -23,6 +24,8 @@
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -373,7 +376,18 @@ struct OwnedTool {
     const char* name;
     // Opens the tool over the editor as a user does; the tool shown.
     std::function<QWidget*(SectionEditorForm&)> open;
+    const char* distance = "5.0";
+    // The tool works on the editor's picture, which stays disabled while it is open.
+    bool disablesEditor = true;
+    // The tool goes with the editor it works on.
+    bool closesWithEditor = true;
 };
+
+// A press of the picture at the pixel, as the mouse gives it.
+void pressPicture(SectionEditorForm& editor, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(editor.Pic1, button, Qt::NoModifier, at.toPoint());
+}
 
 const OwnedTool kOwnedTools[] = {
     {"CoordinateGrid",
@@ -397,6 +411,19 @@ const OwnedTool kOwnedTools[] = {
          editor.Pointer().DoubleClick();
          return editor.SodoDialog;
      }},
+    // 植生変更: a window of the main window beside the editor, which stays usable.
+    {"VegetationChange",
+     [](SectionEditorForm& editor) -> QWidget* {
+         editor.Syokusei->click();
+         const sections::VegetationPatch& v = editor.Rules().Section().patches.at(0);
+         pressPicture(editor, QPointF((v.outline[0].x + v.outline[1].x) / 2 / TwipsPerPixel,
+                                      (v.outline[0].y + v.outline[5].y) / 2 / TwipsPerPixel));
+         for (QWidget* w : QApplication::topLevelWidgets())
+             if (w->windowTitle() == "植生変更" && w->isVisible())
+                 return w;
+         return nullptr;
+     },
+     "4.0", false, false},
 };
 
 class OwnerGivenBack : public ::testing::TestWithParam<OwnedTool> {
@@ -413,17 +440,24 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     testapp::StartedWithReach program(GetParam().name);
     program.start();
     msg::ScriptedMessages messages;
+    const OwnedTool& kind = GetParam();
+    // Every bit a tool sets for the menus while it is open: the grids, the excavation
+    // dialogs and 植生変更.
+    const std::int32_t toolBits = 0x2000 | 0x4000 | 0x20000 | 0x40000 | 0x80000;
     for (Closing closing : {Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
+        // The close box is what the window manager's alt+F4 presses as well.
         const char* way = closing == Closing::CloseBox ? "close box" : closing == Closing::Escape ? "Esc" : "owner closing";
-        SectionEditorForm* editor = program.openPresent("5.0");
+        if (closing == Closing::OwnerCloses && !kind.closesWithEditor)
+            continue;
+        SectionEditorForm* editor = program.openPresent(kind.distance);
         ASSERT_TRUE(editor && editor->isVisible()) << way;
         Settle();
         ASSERT_TRUE(editor->Pic1->isEnabled()) << way << ": the editor is not given back";
-        QWidget* tool = GetParam().open(*editor);
+        QWidget* tool = kind.open(*editor);
         ASSERT_TRUE(tool) << way;
         Settle();
         ASSERT_TRUE(tool->isVisible()) << way;
-        EXPECT_FALSE(editor->Pic1->isEnabled()) << way;
+        EXPECT_EQ(editor->Pic1->isEnabled(), !kind.disablesEditor) << way;
         switch (closing) {
         case Closing::CloseBox:
             tool->windowHandle()->close();
@@ -439,17 +473,162 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
             break;
         }
         Settle();
+        EXPECT_FALSE(tool->isVisible()) << way << ": the tool did not close";
         EXPECT_EQ(editor->Pic1->isEnabled(), !tool->isVisible()) << way;
         EXPECT_EQ(editor->Command9->isEnabled(), !tool->isVisible()) << way;
         if (tool->isVisible())
             tool->windowHandle()->close();
         Settle();
         EXPECT_TRUE(editor->Pic1->isEnabled()) << way;
+        // The menu state given back: no tool's bit left, no pick mode, 編集 › 植生 usable (no
+        // menu held by a tool).
+        EXPECT_EQ(program.shell.state.OpenViewFlags & toolBits, 0) << way;
+        EXPECT_EQ(program.shell.state.SectionEditMode, -1) << way;
+        EXPECT_TRUE(program.window.Item("menuSyoku")->isEnabled()) << way;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
                          [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
+
+// Both editors pick two points for 河床掘削 with the mouse. While the dialog is open the
+// editor is disabled: no click on its picture, of any button, picks again, and ＯＫ lowers
+// exactly the range the dialog was opened for.
+class PickingEditor : public ::testing::TestWithParam<SectionKind> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Display();
+        testapp::Application();
+    }
+};
+
+TEST_P(PickingEditor, TakesNoClickWhileItsDialogIsOpen)
+{
+    const bool planned = GetParam() == SectionKind::Planned;
+    testapp::StartedWithReach program(planned ? "pickplanned" : "pickpresent");
+    program.start(planned);
+    msg::ScriptedMessages messages;
+    program.window.RunCommand(planned ? "menuKeikaku" : "menuGenkyo");
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    ASSERT_TRUE(search);
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("5.0");
+    search->Command1->click();
+    Settle();
+    auto* editor = dynamic_cast<SectionEditorForm*>(program.window.Screen(planned ? 5261 : 5262));
+    ASSERT_TRUE(editor && editor->isVisible());
+    const std::vector<sections::SectionPoint> before = editor->Rules().Section().points;
+    ASSERT_GE(before.size(), 6u);
+    editor->ExcavateButton->click();
+    pressPicture(*editor, pixelOf(before[1]));
+    pressPicture(*editor, pixelOf(before[before.size() / 2]));
+    Settle();
+    ASSERT_TRUE(editor->KussakuDialog->isVisible());
+    ASSERT_FALSE(editor->Pic1->isEnabled());
+    const auto picked = editor->Rules().Section().excavation.index;
+    const std::size_t drawn = editor->Pic1->List().items.size();
+
+    // The grey picture clicked, double clicked and right clicked elsewhere.
+    const QPoint elsewhere = pixelOf(before[before.size() - 2]).toPoint();
+    QTest::mouseClick(editor->Pic1, Qt::LeftButton, Qt::NoModifier, elsewhere);
+    QTest::mouseDClick(editor->Pic1, Qt::LeftButton, Qt::NoModifier, elsewhere);
+    QTest::mouseClick(editor->Pic1, Qt::RightButton, Qt::NoModifier, elsewhere);
+    Settle();
+    EXPECT_EQ(editor->Rules().Section().excavation.index, picked);
+    EXPECT_EQ(editor->Pic1->List().items.size(), drawn) << "a new mark was drawn";
+
+    editor->KussakuDialog->Text1[0]->setText("1");
+    editor->KussakuDialog->Text1[1]->setText("1");
+    editor->KussakuDialog->Command1->click();
+    Settle();
+    EXPECT_FALSE(editor->KussakuDialog->isVisible());
+    const auto& after = editor->Rules().Section().points;
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < int(after.size()); ++i) {
+        const bool inRange = i >= picked[0] && i <= picked[1];
+        EXPECT_NEAR(after[std::size_t(i)].height, before[std::size_t(i)].height - (inRange ? 1 : 0), 1e-4) << "point " << i;
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, PickingEditor, ::testing::Values(SectionKind::Planned, SectionKind::Present),
+                         [](const ::testing::TestParamInfo<SectionKind>& info) {
+                             return std::string(info.param == SectionKind::Planned ? "Planned" : "Present");
+                         });
+
+// alt+F4 and ctrl+F4 close the screen that has the keyboard, never the program; the quit
+// question comes from the main window alone, and after いいえ the main window takes input.
+TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
+{
+    testapp::StartedWithReach program("managedkeys");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    for (const auto& [key, name] : {std::pair{Qt::AltModifier, "alt+F4"}, std::pair{Qt::ControlModifier, "ctrl+F4"}}) {
+        window.RunCommand("menuGenkyo");
+        QWidget* search = window.Screen(525);
+        ASSERT_TRUE(search && search->isVisible()) << name;
+        Settle();
+        ASSERT_EQ(window.ScreenWithKeyboard(), search->parentWidget()) << name;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << name;
+        QTest::keyClick(focus, Qt::Key_F4, key);
+        Settle();
+        EXPECT_FALSE(search->isVisible()) << name << ": the screen stayed";
+        EXPECT_TRUE(window.isVisible()) << name;
+        EXPECT_TRUE(messages.shown().empty()) << name << ": " << messages.last().prompt;
+    }
+    // No screen has the keyboard (the tree menu, if it came forward, closed too): alt+F4 is
+    // the main window's own, and asks.
+    for (int i = 0; i < 5 && window.ScreenWithKeyboard(); ++i) {
+        window.ScreenWithKeyboard()->close();
+        Settle();
+    }
+    ASSERT_EQ(window.ScreenWithKeyboard(), nullptr);
+    messages.answer(msg::No);
+    QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().prompt, "Valmoraを終了しますか ?");
+    EXPECT_TRUE(window.isVisible());
+}
+
+// The quit question as a real box over the main window, answered いいえ: the main window has
+// the keyboard again and its menus answer.
+TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
+{
+    testapp::StartedWithReach program("managedquit");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    window.activateWindow();
+    Settle();
+    bool asked = false;
+    QTimer::singleShot(300, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                asked = box->text() == "Valmoraを終了しますか ?";
+                EXPECT_EQ(box->parentWidget(), &window);
+                box->button(QMessageBox::No)->click();
+            }
+    });
+    window.windowHandle()->close(); // the close box
+    Settle();
+    msg::install(before);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.isActiveWindow()) << "the keyboard went elsewhere";
+    // Typed input reaches it: ctrl+F4 on an open screen closes that screen.
+    window.RunCommand("menuGenkyo");
+    Settle();
+    QWidget* search = window.Screen(525);
+    ASSERT_TRUE(search && search->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    EXPECT_FALSE(search->isVisible());
+}
 
 // The case pickers (情報リスト表示's and the plot's), closed, leave the index map as it was.
 TEST_F(ManagedMainWindow, AClosedCasePickerLeavesNoPictureOnTheMap)

@@ -98,7 +98,7 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     viewer::FormPlot& f = *s.form;
     EXPECT_EQ(f.TextPage->text(), "1");
     EXPECT_EQ(f.TextRate->text(), "1.0");
-    EXPECT_EQ(f.windowTitle().toStdString(), "河道縦断図 - " + s.plot);
+    EXPECT_EQ(f.windowTitle().toStdString(), "水位縦断図 - " + s.plot);
     EXPECT_EQ(f.HScroll1->maximum(), 0);
     EXPECT_EQ(f.VScroll1->maximum(), 0);
     EXPECT_TRUE(testapp::Drawn(f.Picture())) << s.library.Error();

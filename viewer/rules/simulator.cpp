@@ -21,7 +21,7 @@ namespace {
 
 const PlotKind Kinds[] = {
     {1, "流下能力図", PrintAreaFile::FlowCapacity, "ryuka.bat", "Ryuka"},
-    {2, "河道縦断図", PrintAreaFile::Profile, "Jyudan.bat", "Jyudan"},
+    {2, "水位縦断図", PrintAreaFile::Profile, "Jyudan.bat", "Jyudan"},
     {3, "河道横断図", PrintAreaFile::CrossSection, "oudan.bat", "Oudan"},
     {4, "断面特性図", PrintAreaFile::Characteristics, "yarlow.bat", "Yarlow"},
     {5, "河道縦断図", PrintAreaFile::Profile, "DoJyudan.bat", "Wendar または Jyudan"},

@@ -90,7 +90,8 @@ TEST(ViewerCommandLine, KindAndPlotFile)
 
 TEST(ViewerStart, KindTableAndTitles)
 {
-    const char* titles[] = {"流下能力図", "河道縦断図", "河道横断図", "断面特性図", "河道縦断図", "河道横断図"};
+    // A flow run's profile shows its water levels (水位縦断図表示); the stored sections' profile is the channel's.
+    const char* titles[] = {"流下能力図", "水位縦断図", "河道横断図", "断面特性図", "河道縦断図", "河道横断図"};
     for (std::int16_t k = 1; k <= 6; ++k) {
         Root root;
         TestViewer t(root);
@@ -126,7 +127,7 @@ TEST(ViewerStart, InvalidKindOrMissingFileEndsAndWritesTheSettings)
     TestViewer t(root);
     msg::ScriptedMessages messages;
     EXPECT_EQ(t.v.Main({"2"}, root.root), viewer::Viewer::Started::Ended);
-    EXPECT_EQ(messages.last().prompt, "河道縦断図ファイル   が存在しません。");
+    EXPECT_EQ(messages.last().prompt, "水位縦断図ファイル   が存在しません。");
 }
 
 // A plot batch whose engine stopped leaves no plot file: the viewer it starts names the engine

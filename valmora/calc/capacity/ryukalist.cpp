@@ -203,8 +203,9 @@ void KekkaRyukaList::Set_Value2()
                 return hwl;
             return std::min(hwl, crown - freeboard);
         };
-        rows[d - 1][RyukaCol::LevelL] = numbers::SingleText(level(crownL));
-        rows[d - 1][RyukaCol::LevelR] = numbers::SingleText(level(crownR));
+        // With the three decimals of data7311.dat, lined up as the other columns are.
+        rows[d - 1][RyukaCol::LevelL] = numbers::Format(level(crownL), "0.000");
+        rows[d - 1][RyukaCol::LevelR] = numbers::Format(level(crownR), "0.000");
     }
     // data7312.dat lists the same sections, each with its river's name.
     const auto named = rawLines(mdlZvCommon::Path_Data7312Dat(root_, intCaseNoTmp));

@@ -380,8 +380,8 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     ASSERT_EQ(list.rows.size(), 31u) << "a non-numeric R does not end the list";
     const auto& row0 = list.rows[0];
     EXPECT_EQ(row0[RyukaCol::Km], "0.000");
-    EXPECT_EQ(row0[RyukaCol::LevelL], "12");
-    EXPECT_EQ(row0[RyukaCol::LevelR], "10.3");
+    EXPECT_EQ(row0[RyukaCol::LevelL], "12.000");
+    EXPECT_EQ(row0[RyukaCol::LevelR], "10.300");
     EXPECT_EQ(row0[RyukaCol::R], "0.950*");
     EXPECT_EQ(row0[RyukaCol::A], "2.0");
     EXPECT_EQ(row0[RyukaCol::B], "0.50");

@@ -11,6 +11,7 @@
 #include "platform/msg/msg.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -122,6 +123,14 @@ bool FormKekkaRyuka::Show(const runoutcome::Ended& ended, const std::string& ryu
         Label3->setText(QString::fromStdString(List.levelCaption));
         setWindowTitle(QString::fromStdString(List.Caption()));
         toGrid();
+    }
+    // Opened as wide as its columns (the notes last), so none is cut until scrolled; the
+    // screen bounds it.
+    if (!isVisible()) {
+        const int columns = Grid1->horizontalHeader()->length() + Grid1->verticalHeader()->width() +
+                            2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();
+        const QMargins margins = layout()->contentsMargins();
+        resize(std::max(width(), columns + margins.left() + margins.right()), height());
     }
     ownedwindow::ShowOnScreen(*this);
     return true;

@@ -178,6 +178,13 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             auto* b = new basControlTool::SelectAllLineEdit;
             b->setAlignment(Qt::AlignRight);
             b->setReadOnly(readOnly);
+            // A box nobody can type into looks so: the window's colour, not a field's white.
+            if (readOnly) {
+                QPalette shown = b->palette();
+                shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+                b->setPalette(shown);
+                b->setFocusPolicy(Qt::NoFocus);
+            }
             return b;
         };
         txtDownPoint = box(true);

@@ -90,6 +90,12 @@ TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
     auto* sisen = form<frmCondSisen>(54111);
     ASSERT_TRUE(sisen);
     EXPECT_EQ(sisen->lblDownRiver->text().toStdString(), kMainRiver);
+    // The junction's places are shown, not typed: their boxes look it, the angles' do not.
+    for (QLineEdit* shownOnly : {sisen->txtDownPoint, sisen->txtUpPoint}) {
+        EXPECT_TRUE(shownOnly->isReadOnly());
+        EXPECT_EQ(shownOnly->palette().color(QPalette::Base), shownOnly->palette().color(QPalette::Window));
+        EXPECT_NE(sisen->Junction[0]->palette().color(QPalette::Base), shownOnly->palette().color(QPalette::Base));
+    }
     sisen->Junction[0]->setText("90.5");
     sisen->Command1->click();
     EXPECT_EQ(boxes.last().prompt, "本川合流角度 入力チェックエラー");

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     EXPECT_EQ(form.windowTitle(), "流下能力計算結果リスト (ケース 1)");
     EXPECT_EQ(form.Label3->text(), "Ｈ．Ｗ．Ｌ");
     EXPECT_EQ(form.Grid1->Rows(), 101);
-    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::LevelL), "11");
+    EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::LevelL), "11.000") << "fixed decimals, as beside it";
     EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::CapL), "260.") << "2 (11 + 0.5)^2 = 264.5";
     EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::CapR), "-999.");
     EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::Note), "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
@@ -174,6 +175,12 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
     const std::string hq2 = testapp::ReadFile(plotted);
     EXPECT_EQ(std::count(hq2.begin(), hq2.end(), '\n'), 1 + 31);
     EXPECT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
+
+    // Opened as wide as its columns, the notes' column whole in view; Esc closes it as it
+    // closes every other result list.
+    EXPECT_LE(header.sectionViewportPosition(RyukaCol::Note) + header.sectionSize(RyukaCol::Note), header.width());
+    QTest::keyClick(form.Grid1, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(RyukaFormsTest, AMissingResultClosesTheList)

@@ -106,8 +106,13 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     fdlgOpenBkup open(openRules);
     open.Fm5_GDisp();
     EXPECT_EQ(open.Grid1->rowCount(), 10);
-    for (int c = 0; c + 1 < fdlgOpenBkupRules::kColumns; ++c)
+    for (int c = 0; c + 1 < fdlgOpenBkupRules::kColumns; ++c) {
         EXPECT_GE(open.Grid1->columnWidth(c), open.Grid1->horizontalHeader()->sectionSizeHint(c)) << "column " << c;
+        // Every column a user sees is named, each heading one word.
+        const QString heading = open.Grid1->horizontalHeaderItem(c)->text();
+        EXPECT_FALSE(heading.isEmpty()) << "column " << c;
+        EXPECT_FALSE(heading.contains(' ')) << heading.toStdString();
+    }
     EXPECT_LT(open.Grid1->minimumHeight(), open.Grid1->maximumHeight()) << "the grid grows with its window";
     // At its first showing every column is in view, メモ too, and the window is wider than its caption.
     open.show();
