@@ -7,15 +7,18 @@
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/testapp.h"
 #include "shared/testing/windowmanager.h"
+#include "shared/widgets/ownedwindow.h"
 #include "pellock/forms/NendoForm.h"
 #include "viewer/forms/fdlgPrintRange.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -158,5 +161,34 @@ TEST_P(ModalOverMain, GivesTheMainWindowBackOnCloseBoxAndEsc)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ModalOverMain, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// Windows of their own (the viewer, the flow-capacity list) open inside the screen's available
+// area, frame and title bar included, even where their owner stands low on the screen and the
+// window manager would centre them over it; one larger than the screen is made to fit.
+TEST(WindowOnScreen, OpensInsideTheAvailableArea)
+{
+    Display();
+    testapp::Application();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setWindowTitle("Valmora");
+    owner.setGeometry(area.left() + 100, area.bottom() - 160, 600, 100);
+    owner.show();
+    Settle();
+    // The viewer's fixed size, the list's size, and more than the screen holds.
+    for (const QSize size : {QSize(794, 575), QSize(1100, 700), QSize(area.width() + 200, area.height() + 200)}) {
+        QWidget window(&owner, Qt::Window);
+        window.setWindowTitle("流下能力計算結果リスト");
+        window.resize(size);
+        window.move(area.left() + 40, area.bottom() - 120);
+        ownedwindow::ShowOnScreen(window);
+        Settle();
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << size.width() << "x" << size.height() << " at " << window.frameGeometry().x() << ","
+            << window.frameGeometry().y() << " " << window.frameGeometry().width() << "x"
+            << window.frameGeometry().height();
+    }
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,65 @@ std::vector<unsigned long> ManagedDisplay::Stacking() const
         windows.push_back(std::stoul(id, nullptr, 16));
     }
     return windows;
+}
+
+namespace {
+
+// The X library and its test extension, reached at run time: only the tests that press keys
+// through the window manager need them.
+struct XKeys {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using StringToKeysym = unsigned long (*)(const char*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using Flush = int (*)(void*);
+    using FakeKeyEvent = int (*)(void*, unsigned int, int, unsigned long);
+    OpenDisplay open = nullptr;
+    CloseDisplay close = nullptr;
+    StringToKeysym keysym = nullptr;
+    KeysymToKeycode keycode = nullptr;
+    Flush flush = nullptr;
+    FakeKeyEvent fake = nullptr;
+
+    XKeys()
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            return;
+        open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        keysym = reinterpret_cast<StringToKeysym>(dlsym(x11, "XStringToKeysym"));
+        keycode = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
+        flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        fake = reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent"));
+    }
+    bool usable() const { return open && close && keysym && keycode && flush && fake; }
+};
+
+} // namespace
+
+bool PressKeys(const std::vector<std::string>& keys)
+{
+    static const XKeys x;
+    if (!x.usable())
+        return false;
+    void* display = x.open(nullptr);
+    if (!display)
+        return false;
+    std::vector<unsigned int> codes;
+    for (const std::string& key : keys)
+        codes.push_back(x.keycode(display, x.keysym(key.c_str())));
+    for (unsigned int code : codes)
+        x.fake(display, code, 1, 0);
+    x.flush(display);
+    Settle();
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        x.fake(display, *code, 0, 0);
+    x.flush(display);
+    x.close(display);
+    Settle();
+    return true;
 }
 
 ManagedDisplay& Display()

@@ -30,5 +30,10 @@ private:
 ManagedDisplay& Display();
 // Lets the window manager, the X server and Qt exchange their events for a while.
 void Settle();
+// Presses the keys (X key names, "Alt_L", "F4") in order on the managed display as a keyboard
+// does, so that the window manager sees them first; the program's events are processed while
+// they are held, then they are released in reverse order. False when the display's test
+// extension cannot be reached.
+[[nodiscard]] bool PressKeys(const std::vector<std::string>& keys);
 
 } // namespace testapp

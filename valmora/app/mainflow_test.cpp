@@ -961,6 +961,22 @@ TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSecti
                               "AND 距離標 < 5.2501",
                               {fixture::kMainRiver})
                      .isNull());
+
+    // A section made just below the shown one splits the shown section's 区間距離: the open
+    // editor shows the stored row at once, not at its next 保存.
+    const std::string spanBefore = editor->Text2->text().toStdString();
+    tool->Combo1->setCurrentText("下流");
+    tool->Text1->setText("1");
+    tool->Command1->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    const double stored = program.shell.gdbWork
+                              ->scalar("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ?",
+                                       {editor->Rules().Section().recordId})
+                              .toDouble();
+    EXPECT_NE(numbers::Format(stored, "#####0.000"), spanBefore) << "the tool changed nothing the editor shows";
+    EXPECT_EQ(editor->Text2->text().toStdString(), numbers::Format(stored, "#####0.000"));
+    EXPECT_FALSE(editor->Rules().Changed());
+
     tool->Command2->click();
     QApplication::processEvents();
     EXPECT_FALSE(program.window.IsVisible("Form12"));

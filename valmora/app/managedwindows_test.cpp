@@ -579,6 +579,16 @@ TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
         EXPECT_TRUE(window.isVisible()) << name;
         EXPECT_TRUE(messages.shown().empty()) << name << ": " << messages.last().prompt;
     }
+    // alt+F4 as openbox takes it: a close of the whole window with the alt key still down.
+    window.RunCommand("menuGenkyo");
+    QWidget* search = window.Screen(525);
+    ASSERT_TRUE(search && search->isVisible());
+    Settle();
+    ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    EXPECT_FALSE(search->isVisible()) << "openbox's alt+F4: the screen stayed";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(messages.shown().empty()) << "openbox's alt+F4: " << messages.last().prompt;
+
     // No screen has the keyboard (the tree menu, if it came forward, closed too): alt+F4 is
     // the main window's own, and asks.
     for (int i = 0; i < 5 && window.ScreenWithKeyboard(); ++i) {

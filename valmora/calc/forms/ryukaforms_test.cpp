@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -83,6 +84,15 @@ TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
     dialog.cmdClose->click();
     EXPECT_FALSE(rules.blnOK);
     EXPECT_EQ(result.RyukaUnitParam.FutouParam.PlantDeadAreaEnabled, 1) << "cancel stores nothing";
+
+    // Without vegetation of type zero the dead-water option is greyed, its text still whole.
+    RyukaUnitParamDialog without(result, false);
+    fdlgRyukaUnitParam greyed(nullptr, without);
+    greyed.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(greyed.Check2->isEnabled());
+    EXPECT_GE(greyed.Check2->width(), greyed.Check2->sizeHint().width());
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(greyed, "capacity_run_options.png")));
 }
 
 TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)
@@ -178,7 +188,9 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
 
     // Opened as wide as its columns, the notes' column whole in view; Esc closes it as it
     // closes every other result list.
-    EXPECT_LE(header.sectionViewportPosition(RyukaCol::Note) + header.sectionSize(RyukaCol::Note), header.width());
+    const int noteEnd = header.sectionViewportPosition(RyukaCol::Note) + header.sectionSize(RyukaCol::Note);
+    EXPECT_TRUE(noteEnd <= header.width() || form.frameGeometry().width() >= form.screen()->availableGeometry().width())
+        << noteEnd << " beyond " << header.width() << " in a window narrower than the screen";
     QTest::keyClick(form.Grid1, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }

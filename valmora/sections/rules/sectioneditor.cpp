@@ -215,7 +215,8 @@ SaveResult SectionEditor::Save()
 bool SectionEditor::Refresh()
 {
     OpenSection& s = Section();
-    if (s.recordId < 0 || shell_.SectionEditMode != -1)
+    // Pick modes are 1 and above; 0 is what 内挿断面 leaves, no pick.
+    if (s.recordId < 0 || shell_.SectionEditMode > 0)
         return false;
     jet::Database& work = db_.work();
     auto row = SectionRow(work, kind_, s.recordId);

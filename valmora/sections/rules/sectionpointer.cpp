@@ -108,6 +108,8 @@ void SectionPointer::pickVegetation()
     OpenSection& own = editor_.Section();
     if (hit < 0) {
         own.selectedPatch = -1;
+        // The dialog goes, and with it its hold on 編集 › 植生; the pick mode stays.
+        shell_.OpenViewFlags &= ~kVegetationDialogBit;
         if (host_.HideVegetationDialog)
             host_.HideVegetationDialog();
         return;

@@ -113,6 +113,7 @@ TEST_F(PointerTest, VegetationPickTakesTheFirstPatchWhoseBoxHoldsTheClick)
             EXPECT_EQ(linesOf(presentPicture, surface::Rgb(255, 0, 0)).size(), 4u);
         } else {
             EXPECT_EQ(hidden, hiddenBefore + 1);
+            EXPECT_FALSE(shell.OpenViewFlags & kVegetationDialogBit) << "the hidden dialog gives the menu back";
             EXPECT_TRUE(linesOf(presentPicture, surface::Rgb(255, 0, 0)).empty());
         }
     }
