@@ -1,6 +1,7 @@
 // Windows that disable their owner or stay over it, under a real window manager: after a
 // message box and after the main window is activated, each kind stays above its owner.
 #include "valmora/chart/forms/frmQdChart.h"
+#include "platform/testing/scratch.h"
 #include "valmora/sections/forms/sectioneditorform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/sections/rules/testing/sectionedits_testing.h"
@@ -184,6 +185,8 @@ TEST(WindowOnScreen, OpensInsideTheAvailableArea)
         ownedwindow::ShowOnScreen(window);
         Settle();
         ASSERT_TRUE(window.isVisible());
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+            testsupport::PictureFile("on_screen_" + std::to_string(size.width()) + ".png")));
         EXPECT_TRUE(area.contains(window.frameGeometry()))
             << size.width() << "x" << size.height() << " at " << window.frameGeometry().x() << ","
             << window.frameGeometry().y() << " " << window.frameGeometry().width() << "x"

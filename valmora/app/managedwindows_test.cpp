@@ -458,6 +458,9 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         Settle();
         ASSERT_TRUE(tool->isVisible()) << way;
         EXPECT_EQ(editor->Pic1->isEnabled(), !kind.disablesEditor) << way;
+        if (closing == Closing::CloseBox)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromStdString(testsupport::PictureFile(std::string("tool_") + kind.name + ".png")));
         switch (closing) {
         case Closing::CloseBox:
             tool->windowHandle()->close();
@@ -528,6 +531,8 @@ TEST_P(PickingEditor, TakesNoClickWhileItsDialogIsOpen)
     ASSERT_FALSE(editor->Pic1->isEnabled());
     const auto picked = editor->Rules().Section().excavation.index;
     const std::size_t drawn = editor->Pic1->List().items.size();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString(testsupport::PictureFile(planned ? "excavation_planned.png" : "excavation_present.png")));
 
     // The grey picture clicked, double clicked and right clicked elsewhere.
     const QPoint elsewhere = pixelOf(before[before.size() - 2]).toPoint();
