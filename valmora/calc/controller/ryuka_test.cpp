@@ -186,13 +186,13 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
     const auto bat = lines(ryuka::VistelMBatText(caseDir, sim, samples, sim + "/VistelM.run"));
     EXPECT_EQ(std::count(bat.begin(), bat.end(), "call flowbat.bat"), 5);
     // A file the case does not have is not set aside, and no message says so.
-    const std::string ifData721 = "if exist \"" + caseDir + "/data721.dat\" ";
-    EXPECT_EQ(bat[0], ifData721 + "copy \"" + caseDir + "/data721.dat\" \"" + caseDir + "/data721R.dat\"");
-    EXPECT_EQ(bat[1], ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    const std::string ifData721 = "if exist \"" + caseDir + "/Data721.dat\" ";
+    EXPECT_EQ(bat[0], ifData721 + "copy \"" + caseDir + "/Data721.dat\" \"" + caseDir + "/data721R.dat\"");
+    EXPECT_EQ(bat[1], ifData721 + "del \"" + caseDir + "/Data721.dat\"");
     EXPECT_EQ(bat[2], "");
     EXPECT_EQ(bat[6], "if exist \"" + sim + "/selmar.chk\" copy \"" + sim + "/selmar.chk\" \"" + sim + "/selmarr.chk\"");
     const auto firstRun = std::find(bat.begin(), bat.end(), "call flowbat.bat");
-    EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(*(firstRun - 2), "copy \"" + samples[0].gstrCondPath + "\" \"" + caseDir + "/Data721.dat\"");
     // A sample whose flow run stopped keeps the engine's marker, named after the sample in
     // simulate, and no result.
     const std::string marker = sim + "/fto00001.Ruvane.err";
@@ -206,10 +206,10 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
     // Put back: the last sample's file goes, then the case's own returns where it had one.
     const auto hq = std::find(bat.begin(), bat.end(), "call \"" + sim + "/vistel.bat\"");
     ASSERT_NE(hq, bat.end());
-    const auto restore = std::find(firstRun, hq, ifData721 + "del \"" + caseDir + "/data721.dat\"");
+    const auto restore = std::find(firstRun, hq, ifData721 + "del \"" + caseDir + "/Data721.dat\"");
     ASSERT_NE(restore, hq);
     const std::string ifData721R = "if exist \"" + caseDir + "/data721R.dat\" ";
-    EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/data721.dat\"");
+    EXPECT_EQ(*(restore + 1), ifData721R + "copy \"" + caseDir + "/data721R.dat\" \"" + caseDir + "/Data721.dat\"");
     EXPECT_EQ(*(restore + 2), ifData721R + "del \"" + caseDir + "/data721R.dat\"");
     EXPECT_EQ(*(restore + 3), "");
     EXPECT_EQ(*(hq - 3), "del \"" + samples[4].gstrCondPath + "\"");
@@ -239,14 +239,16 @@ TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
     ASSERT_EQ(samples.size(), 5u);
     ryuka::WriteMarker(root, caseDir, samples);
     WriteFile(caseDir + "/data721R.dat", "own 721");
-    WriteFile(caseDir + "/data721.dat", "sample 721");
+    WriteFile(caseDir + "/Data721.dat", "sample 721");
     WriteFile(caseDir + "/data7311r.dat", "own 7311");
     WriteFile(sim + "/selmarr.chk", "own chk");
     WriteFile(caseDir + "/flow.dsk", "own flow, never set aside");
     WriteFile(samples[0].Path_Data7311Dat(), "sample result");
 
     EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
-    EXPECT_EQ(ReadFile(caseDir + "/data721.dat"), "own 721");
+    // The case's own file is back under the name the case save gives it.
+    EXPECT_EQ(ReadFile(caseDir + "/Data721.dat"), "own 721");
+    EXPECT_FALSE(fs::exists(caseDir + "/data721.dat"));
     EXPECT_EQ(ReadFile(caseDir + "/data7311.dat"), "own 7311");
     EXPECT_EQ(ReadFile(sim + "/selmar.chk"), "own chk");
     EXPECT_EQ(ReadFile(caseDir + "/flow.dsk"), "own flow, never set aside");

@@ -65,7 +65,7 @@ std::vector<std::string> readLines(const std::string& path)
 const std::vector<AsideFile>& SetAsideFiles()
 {
     static const std::vector<AsideFile> table = {
-        {"data721.dat", "data721R.dat", false}, {"selmar.wrk", "selmarr.wrk", false}, {"selmar.chk", "selmarr.chk", true},
+        {"Data721.dat", "data721R.dat", false}, {"selmar.wrk", "selmarr.wrk", false}, {"selmar.chk", "selmarr.chk", true},
         {"pavlek.wrk", "pavlekr.wrk", false},   {"table.wrk", "tabler.wrk", false},   {"oudan.wrk", "oudanr.wrk", false},
         {"riv.jkn", "rivr.jkn", false},         {"flow.dsk", "flowr.dsk", false},     {"data7311.dat", "data7311r.dat", false},
         {"data7312.dat", "data7312r.dat", false}, {"data7313.dat", "data7313r.dat", false},
@@ -135,7 +135,7 @@ std::string VistelMBatText(const std::string& caseDir, const std::string& simula
     }
     const std::vector<std::string>& engines = runoutcome::Engines(runoutcome::Batch::Capacity);
     for (const clsSampleCond& s : samples) {
-        text += step(BatCopyLine(s.gstrCondPath, spelt(caseDir, "data721.dat")));
+        text += step(BatCopyLine(s.gstrCondPath, spelt(caseDir, "Data721.dat")));
         text += "call flowbat.bat\r\n";
         for (const char* result : {"riv.jkn", "data7311.dat", "data7312.dat", "data7313.dat"})
             text += step(BatMoveLine(caseDir + "/" + result, s.gstrDirResult + "/" + result));

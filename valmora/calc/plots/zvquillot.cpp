@@ -228,10 +228,13 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 
 std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
 {
-    // The viewer shows what the batch's plot engine writes, or nothing: never an earlier plot.
+    // The viewer shows what the batch's plot engine writes, or nothing: never an earlier plot,
+    // nor, when the engine stops, an earlier run's last line of the batch's log, which the
+    // hidden batch appends to.
     runoutcome::RemoveEarlier(plotFile);
-    return mdlZvCommon::ShellInDir({files::resolve(SimulatePath(batch)), plotFile}, mdlZvCommon::WindowHidden,
-                                   simulate_);
+    const std::string batchFile = files::resolve(SimulatePath(batch));
+    runoutcome::RemoveEarlier(batchFile + ".log");
+    return mdlZvCommon::ShellInDir({batchFile, plotFile}, mdlZvCommon::WindowHidden, simulate_);
 }
 
 std::int64_t clsZvQuillot::Plot_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end)

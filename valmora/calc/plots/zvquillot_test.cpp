@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -93,8 +94,11 @@ protected:
 TEST_F(PlotStart, ProfileOfCase3WritesRangeSettingsControlFilePageFileAndStartsItsBatchHidden)
 {
     msg::ScriptedMessages messages;
+    // An earlier run's log of the hidden batch: the viewer quotes its last line on a stop.
+    WriteFile(simulate + "/Jyudan.bat.log", " earlier stop\r\n");
     clsZvQuillot plot(*index, root);
     EXPECT_EQ(plot.Plot_Jyudan(word(), 3, 0.0f, 12.6f), 1);
+    EXPECT_FALSE(fs::exists(simulate + "/Jyudan.bat.log"));
 
     for (const char* key : {"DistBeginMin", "DistEndMin", "DistBegin"})
         EXPECT_EQ(prm(key), "0") << key;
