@@ -1,6 +1,7 @@
 #include "platform/jet/jet.h"
 
 #include "platform/msg/errors.h"
+#include "platform/msg/msg.h"
 
 #include "platform/files/files.h"
 #include "platform/jet/jet_internal.h"
@@ -10,7 +11,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -174,7 +177,62 @@ std::string lockedText(sqlite3* db, const std::string& written)
            "そのプログラムの処理が終わってから、もう一度実行してください。";
 }
 
+// The longest import, reach read or compaction of the largest data the programs support holds
+// a file for seconds; a holder that keeps it past this has hung or is left open by a person.
+std::atomic<long long> lockWaitLimitMs{10 * 60 * 1000};
+
+// One wait at a time per thread: SQLite asks its busy handler on the thread of the statement.
+thread_local std::chrono::steady_clock::time_point waitStarted;
+thread_local std::unique_ptr<msg::Waiting> waitBox;
+// A wait shorter than this is not shown: most are over in a moment.
+constexpr std::chrono::milliseconds kWaitShownAfter{300};
+
+// The box of a wait: which program holds which file of the connection.
+std::string waitingText(sqlite3* db)
+{
+    for (const std::string& file : connectionFiles(db))
+        if (auto found = lockHolder(file))
+            return "ファイル '" + file + "' は " + (found->second.empty() ? std::string("?") : found->second) + " (PID " +
+                   std::to_string(found->first) + ") が使用中です。処理が終わるまで待っています。";
+    return "ファイル '" + schemaFile(db, "main") + "' は別のプログラムが使用中です。処理が終わるまで待っています。";
+}
+
 } // namespace
+
+int waitForLock(void* handle, int count)
+{
+    // Called by SQLite: nothing may be thrown through it.
+    try {
+        const auto now = std::chrono::steady_clock::now();
+        if (count == 0)
+            waitStarted = now;
+        if (now - waitStarted >= std::chrono::milliseconds(lockWaitLimitMs.load())) {
+            waitBox.reset();
+            return 0;
+        }
+        if (!waitBox && now - waitStarted >= kWaitShownAfter) {
+            try {
+                waitBox = msg::wait(waitingText(static_cast<sqlite3*>(handle)));
+            } catch (const std::logic_error&) {
+                // No message service: a tool without a screen waits unseen.
+            }
+        }
+        if (waitBox && waitBox->cancelled()) {
+            waitBox.reset();
+            return 0;
+        }
+        ::usleep(count < 20 ? 5000 : 20000);
+        return 1;
+    } catch (...) {
+        waitBox.reset();
+        return 0;
+    }
+}
+
+void endWait()
+{
+    waitBox.reset();
+}
 
 Error engineError(sqlite3* db, int rc, const std::string& context)
 {
@@ -215,6 +273,7 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
 Statement::Statement(sqlite3* db, const std::string& sql) : db_(db)
 {
     int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt_, nullptr);
+    endWait();
     if (rc != SQLITE_OK)
         throw engineError(db, rc, sql);
 }
@@ -270,6 +329,7 @@ void Statement::bind(const std::vector<Param>& params)
 bool Statement::step()
 {
     int rc = sqlite3_step(stmt_);
+    endWait();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -428,9 +488,13 @@ void checkDatabaseFile(const std::string& path)
         throw Error(ErrNotADatabase, "データベース形式 '" + path + "' を認識できません。");
 }
 
+std::string otherHolder(const std::string& file);
+
 Error inUse(const std::string& path)
 {
-    return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。");
+    const std::string holder = otherHolder(path);
+    return Error(ErrFileInUse, "ファイル '" + path + "' を使用できません。既に使用中です。" +
+                                   (holder.empty() ? std::string() : "使用しているプログラム： " + holder + "。"));
 }
 
 // A commit over several databases of a workspace. SQLite commits each file alone, so the
@@ -459,6 +523,10 @@ struct ToldFile {
     sqlite3_file* real;
     const char* path; // SQLite keeps the name until the file is closed; null for a temporary
     bool folderToFlush; // a new journal: SQLite flushes its folder with its first sync
+    // A file of a commit over several: its exclusive lock is kept until every file has
+    // committed, and the level SQLite asked to go down to (-1: none) is taken only then.
+    bool lockKept;
+    int unlockTo;
 };
 
 ToldFile& told(sqlite3_file* f)
@@ -484,6 +552,31 @@ int toldSync(sqlite3_file* f, int flags)
     return rc;
 }
 
+void finishCutCommit(const std::string& file);
+
+// A read begins with the shared lock: a commit over several files that a kill cut short is
+// finished first (see finishCommit), so that no program that had the files open all along
+// reads one file new and another old. Holding the lock, no commit of this file is running:
+// a commit keeps every file of it locked until its records are gone.
+int toldLock(sqlite3_file* f, int lock)
+{
+    const int rc = realOf(f)->pMethods->xLock(realOf(f), lock);
+    const ToldFile& t = told(f);
+    if (rc == SQLITE_OK && lock == SQLITE_LOCK_SHARED && t.path && !t.lockKept)
+        finishCutCommit(t.path);
+    return rc;
+}
+
+int toldUnlock(sqlite3_file* f, int lock)
+{
+    ToldFile& t = told(f);
+    if (t.lockKept) {
+        t.unlockTo = lock;
+        return SQLITE_OK;
+    }
+    return realOf(f)->pMethods->xUnlock(realOf(f), lock);
+}
+
 const sqlite3_io_methods toldMethods = {
     3,
     [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); },
@@ -492,8 +585,8 @@ const sqlite3_io_methods toldMethods = {
     [](sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); },
     toldSync,
     [](sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); },
-    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
-    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
+    toldLock,
+    toldUnlock,
     [](sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); },
     [](sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); },
     [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
@@ -513,6 +606,8 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     ToldFile& t = told(f);
     t.real = reinterpret_cast<sqlite3_file*>(&t + 1);
     t.path = name;
+    t.lockKept = false;
+    t.unlockTo = -1;
     const bool made = (flags & SQLITE_OPEN_CREATE) != 0;
     t.folderToFlush = made && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     const int rc = baseVfs()->xOpen(baseVfs(), name, t.real, flags, outFlags);
@@ -661,6 +756,18 @@ void removeStaleSuperJournals(const std::string& file)
     }
 }
 
+void finishCutCommit(const std::string& file)
+{
+    {
+        // This program's own commit of the file is under way, not cut.
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        if (heldJournals.count(file + "-journal"))
+            return;
+    }
+    if (::access((file + kCommitSuffix).c_str(), F_OK) == 0)
+        finishCommit(file);
+}
+
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
 // builds, <file>.compact~) beside the database, and the journal of that copy. Called with the
 // file locked, so no compaction of it is running: a temporary of that exact name written
@@ -725,6 +832,7 @@ struct Database::Attached {
 
 Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(path)), db_(db), lockFd_(lockFd)
 {
+    sqlite3_busy_handler(db_, &detail::waitForLock, db_);
     sqlite3_commit_hook(db_, &Database::refuseOutsideTransaction, this);
     sqlite3_rollback_hook(db_, &Database::noteRollback, this);
     sqlite3_update_hook(db_, &Database::noteRowChange, this);
@@ -770,7 +878,6 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
         ::close(fd);
         throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
     }
-    sqlite3_busy_timeout(db, 2000);
     return std::shared_ptr<Database>(new Database(file, db, fd));
 }
 
@@ -1432,27 +1539,39 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
             static_cast<void>(files::remove(*it + kCommitSuffix)); // the next open finds it done
     };
-    // A program reading either file while they commit, or after a kill cut the commit short,
-    // would see one new and one old: the files are this program's alone until it is done, and
-    // the commit is refused while another program holds one open.
-    struct Alone {
-        std::vector<int> fds;
-        ~Alone()
-        {
-            for (const int fd : fds)
-                ::flock(fd, LOCK_SH);
+    // Every file is locked for writing before the first commits, and stays so until the last
+    // has and the records are gone: a program reading meanwhile waits, and one that reads after
+    // a kill finishes the commit first. A reader still at a file is waited out.
+    std::vector<sqlite3_file*> kept;
+    const auto release = [&] {
+        for (sqlite3_file* f : kept) {
+            ToldFile& t = told(f);
+            t.lockKept = false;
+            if (t.unlockTo >= 0)
+                realOf(f)->pMethods->xUnlock(realOf(f), t.unlockTo);
         }
-    } alone;
+        kept.clear();
+    };
+    struct Released {
+        const std::function<void()> release;
+        ~Released() { release(); }
+    } released{release};
     for (const auto& db : dbs) {
-        if (::flock(db->lockFd_, LOCK_EX | LOCK_NB) == 0) {
-            alone.fds.push_back(db->lockFd_);
-            continue;
-        }
-        // The shared lock may have gone with the attempt.
-        ::flock(db->lockFd_, LOCK_SH | LOCK_NB);
-        if (const std::string holder = otherHolder(db->path()); !holder.empty())
-            throw Error(ErrFileInUse, "ファイル '" + db->path() + "' は " + holder +
-                                          " が開いているため、変更を保存できません。そのプログラムを終了してから、もう一度保存してください。");
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(db->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+            throw Error(ErrEngine, "ファイル '" + db->path() + "' をロックできません。");
+        int rc = SQLITE_OK;
+        for (int count = 0; (rc = realOf(f)->pMethods->xLock(realOf(f), SQLITE_LOCK_EXCLUSIVE)) == SQLITE_BUSY; ++count)
+            if (!detail::waitForLock(db->handle(), count))
+                break;
+        detail::endWait();
+        if (rc == SQLITE_BUSY)
+            throw Error(ErrLocked, detail::lockedText(db->handle(), db->path()));
+        if (rc != SQLITE_OK)
+            throw Error(ErrEngine, "ファイル '" + db->path() + "' をロックできません。");
+        told(f).lockKept = true;
+        told(f).unlockTo = -1;
+        kept.push_back(f);
     }
     for (const std::string& path : paths) {
         const files::Replaced recorded = files::replaceFile(path + kCommitSuffix, [&](std::ostream& out) {
@@ -1500,8 +1619,10 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         failed = std::make_exception_ptr(Error(ErrEngine, files::notWrittenText(heldJournal(paths.front()), errno)));
     if (failed) {
         // The files committed so far are put back from their held journals at their next
-        // read; the rest stay open for the guard to roll back.
+        // read; the rest stay open for the guard to roll back. A journal counts as one to put
+        // back only once no lock of this program is kept on its file.
         finishCommit(paths.front());
+        release();
         for (std::size_t j = 0; j < committed; ++j)
             try {
                 static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"));
@@ -1511,6 +1632,11 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     }
     flushFolderOf(paths.front());
     finishCommit(paths.front());
+}
+
+void setLockWaitLimit(std::chrono::milliseconds limit)
+{
+    detail::lockWaitLimitMs = limit.count();
 }
 
 void Workspace::rollback()

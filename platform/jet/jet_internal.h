@@ -10,6 +10,12 @@ struct sqlite3_stmt;
 namespace jet::detail {
 
 bool isSingleType(const char* declared);
+// The busy handler of every connection (`handle` its sqlite3*): another program's lock is
+// waited out, shown after a moment with that program's name and a キャンセル button; 0 (give
+// up) after キャンセル or once the holder has kept it past the limit of setLockWaitLimit.
+int waitForLock(void* handle, int count);
+// Closes the box of a wait that is over.
+void endWait();
 Error engineError(sqlite3* db, int rc, const std::string& context);
 
 // One prepared statement; errors become jet::Error with the engine's numbers.

@@ -1,9 +1,11 @@
 #include "platform/jet/jet.h"
+#include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
@@ -612,14 +614,16 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         EXPECT_EQ(names(), (std::vector<std::string>{"Master.MDB", "result.MDB"})) << killedAfter;
     }
 
-    // The second file cannot commit (a reader holds it): the first is put back.
+    // The second file cannot be had (a reader holds it past the wait): neither changes.
     {
+        setLockWaitLimit(std::chrono::milliseconds(300));
         Workspace readers;
         auto reader = readers.openDatabase(file("result.MDB"));
         Transaction reading(readers);
         EXPECT_EQ(count(*reader, "河川"), 0);
         Workspace ws;
         EXPECT_THROW(change(ws, 2), Error);
+        setLockWaitLimit(std::chrono::minutes(10));
     }
     EXPECT_EQ(rows("Master.MDB"), 0);
     EXPECT_EQ(rows("result.MDB"), 0);
@@ -678,38 +682,68 @@ pid_t writeInAnotherProgram(const std::string& path, const char* name, int id, i
 } // namespace
 
 // A write transaction begun while another program writes the file waits for it, so that what
-// it reads first (the highest record id, say) is what it writes after; when the wait runs out,
-// one error names the file, the program and that the user may try again.
-TEST_F(JetTest, AWriteTransactionWaitsForAnotherProgramsAndNamesItWhenTheWaitRunsOut)
+// it reads first (the highest record id, say) is what it writes after, however long the other
+// takes; after a moment the wait shows a box naming that program. Only キャンセル or a holder
+// that keeps the file past the limit ends it, with one error naming the file, the program and
+// that the user may try again.
+TEST_F(JetTest, AWriteTransactionWaitsOutAnotherProgramsWriteUntilCancelledOrTheLimit)
 {
     riverDb("Master.MDB")->close();
     auto master = Database::open(file("Master.MDB"));
-    pid_t other = writeInAnotherProgram(file("Master.MDB"), "pellock", 100, 300);
-    ASSERT_GT(other, 0);
-    {
+    const auto writeAfter = [&] {
         Transaction trans(*master);
         const int highest = int(master->scalar("SELECT MAX(レコード情報) FROM 河川").toLong());
-        EXPECT_EQ(highest, 100);
         addRiver(*master, highest + 1, "after", 0);
         trans.commit();
-    }
+        return highest;
+    };
+    const auto lockedError = [&](pid_t other) {
+        return "ファイル '" + file("Master.MDB") + "' は別のプログラムがロックしています。ロックしているプログラム： pellock (PID " +
+               std::to_string(other) + ")。そのプログラムの処理が終わってから、もう一度実行してください。";
+    };
     int status = 0;
-    ::waitpid(other, &status, 0);
+    {
+        msg::ScriptedMessages boxes;
+        // Longer than any wait used to last.
+        const pid_t other = writeInAnotherProgram(file("Master.MDB"), "pellock", 100, 3000);
+        ASSERT_GT(other, 0);
+        EXPECT_EQ(writeAfter(), 100);
+        ::waitpid(other, &status, 0);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.last().isWait);
+        EXPECT_EQ(boxes.last().prompt, "ファイル '" + file("Master.MDB") + "' は pellock (PID " + std::to_string(other) +
+                                           ") が使用中です。処理が終わるまで待っています。");
+    }
     EXPECT_EQ(count(*master, "河川"), 2);
 
-    other = writeInAnotherProgram(file("Master.MDB"), "pellock", 200, 10000);
-    ASSERT_GT(other, 0);
-    try {
-        Transaction trans(*master);
-        ADD_FAILURE();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), ErrLocked);
-        EXPECT_EQ(std::string(e.what()), "ファイル '" + file("Master.MDB") +
-                                             "' は別のプログラムがロックしています。ロックしているプログラム： pellock (PID " +
-                                             std::to_string(other) + ")。そのプログラムの処理が終わってから、もう一度実行してください。");
+    {
+        msg::ScriptedMessages boxes;
+        boxes.cancelWait();
+        const pid_t other = writeInAnotherProgram(file("Master.MDB"), "pellock", 200, 60000);
+        ASSERT_GT(other, 0);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            writeAfter();
+            ADD_FAILURE() << "written past キャンセル";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), ErrLocked);
+            EXPECT_EQ(std::string(e.what()), lockedError(other));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(boxes.shown().size(), 1u);
+
+        // Nobody there to cancel: the limit ends the wait for a holder that never lets go.
+        setLockWaitLimit(std::chrono::milliseconds(800));
+        try {
+            writeAfter();
+            ADD_FAILURE() << "written past the limit";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), lockedError(other));
+        }
+        setLockWaitLimit(std::chrono::minutes(10));
+        ::kill(other, SIGKILL);
+        ::waitpid(other, &status, 0);
     }
-    ::kill(other, SIGKILL);
-    ::waitpid(other, &status, 0);
     EXPECT_EQ(master->transactionDepth(), 0);
     EXPECT_EQ(count(*master, "河川"), 2);
 }
@@ -758,45 +792,112 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
     EXPECT_EQ(failures, "");
 }
 
-// With another program holding one of the files open, a commit over two is refused naming
-// the program: it would read one file new and the other old if a kill cut the commit short.
-TEST_F(JetTest, ACommitOverTwoDatabasesIsRefusedWhileAnotherProgramHoldsOne)
+// Other programs keep both files open, one idle and one reading both in one statement over and
+// over: every commit over the two goes through, and the reader never sees one file new and the
+// other old.
+TEST_F(JetTest, ACommitOverTwoDatabasesGoesThroughWhileOtherProgramsHoldThem)
 {
     riverDb("Master.MDB")->close();
     riverDb("result.MDB")->close();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        auto held = Database::open(file("Master.MDB"));
-        if (::write(ready[1], "x", 1) == 1)
-            ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    {
-        Workspace ws;
-        auto master = ws.openDatabase(file("Master.MDB"));
-        auto result = ws.openDatabase(file("result.MDB"));
-        Transaction trans(ws);
-        addRiver(*master, 1, "flow", 1);
-        addRiver(*result, 1, "flow", 1);
-        try {
-            trans.commit();
-            ADD_FAILURE() << "committed";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find("'" + file("Master.MDB") + "'"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("(PID " + std::to_string(other) + ")"), std::string::npos) << e.what();
+    const pid_t idle = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
+        auto master = Database::open(file("Master.MDB"));
+        auto result = Database::open(file("result.MDB"));
+        held();
+        ::pause();
+    });
+    ASSERT_GT(idle, 0);
+    const std::string stop = file("stop");
+    const pid_t reader = testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file("Master.MDB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_busy_timeout(db, 60000);
+        sqlite3_exec(db, ("ATTACH " + quoteFile(file("result.MDB")) + " AS r").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* both = nullptr;
+        sqlite3_prepare_v2(db, "SELECT (SELECT COUNT(*) FROM main.河川), (SELECT COUNT(*) FROM r.河川)", -1, &both, nullptr);
+        held();
+        long reads = 0;
+        while (!fs::exists(stop)) {
+            if (sqlite3_step(both) != SQLITE_ROW || sqlite3_column_int(both, 0) != sqlite3_column_int(both, 1))
+                ::_exit(2);
+            sqlite3_reset(both);
+            ++reads;
         }
+        ::_exit(reads > 0 ? 0 : 3);
+    });
+    ASSERT_GT(reader, 0);
+    Workspace ws;
+    auto master = ws.openDatabase(file("Master.MDB"));
+    auto result = ws.openDatabase(file("result.MDB"));
+    for (int id = 1; id <= 100; ++id) {
+        Transaction trans(ws);
+        addRiver(*master, id, "flow", 1);
+        addRiver(*result, id, "flow", 1);
+        ASSERT_NO_THROW(trans.commit()) << id;
     }
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 0);
-    EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 0);
+    std::ofstream(stop).put('x');
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader saw a mix or read nothing: " << status;
+    ::kill(idle, SIGKILL);
+    ::waitpid(idle, nullptr, 0);
+    EXPECT_EQ(count(*master, "河川"), 100);
+    EXPECT_EQ(count(*result, "河川"), 100);
+}
+
+// A commit over two files killed after either file has committed, while another program has
+// both open all along: that program reads both as they were, and so does a later one.
+TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemOpen)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    for (const std::string killedAfter : {"Master.MDB", "result.MDB"}) {
+        int go[2], counts[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(counts), 0);
+        const pid_t holder = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
+            auto master = Database::open(file("Master.MDB"));
+            auto result = Database::open(file("result.MDB"));
+            held();
+            char c = 0;
+            if (::read(go[0], &c, 1) != 1)
+                ::_exit(1);
+            // The file committed first is read last, after the other's journal was seen.
+            const long seen[2] = {count(*result, "河川"), count(*master, "河川")};
+            if (::write(counts[1], seen, sizeof seen) != sizeof seen)
+                ::_exit(1);
+            ::_exit(0);
+        });
+        ASSERT_GT(holder, 0);
+        const pid_t committer = ::fork();
+        ASSERT_GE(committer, 0);
+        if (committer == 0) {
+            Workspace ws;
+            ws.afterEachCommit = [&](const std::string& path) {
+                if (fs::path(path).filename() == killedAfter)
+                    ::raise(SIGKILL);
+            };
+            auto master = ws.openDatabase(file("Master.MDB"));
+            auto result = ws.openDatabase(file("result.MDB"));
+            Transaction trans(ws);
+            addRiver(*master, 1, "flow", 1);
+            addRiver(*result, 1, "flow", 1);
+            trans.commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(committer, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << killedAfter << ": not killed midway, " << status;
+        ASSERT_EQ(::write(go[1], "x", 1), 1);
+        long seen[2] = {-1, -1};
+        ASSERT_EQ(::read(counts[0], seen, sizeof seen), ssize_t(sizeof seen));
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(seen[0], 0) << killedAfter << ": result.MDB as the holder read it";
+        EXPECT_EQ(seen[1], 0) << killedAfter << ": Master.MDB as the holder read it";
+        EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 0) << killedAfter;
+        EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 0) << killedAfter;
+        for (int fd : {go[0], go[1], counts[0], counts[1]})
+            ::close(fd);
+    }
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could

@@ -10,7 +10,16 @@ std::string& titleStore()
     static std::string title = "Valmora";
     return title;
 }
+class SilentWait : public Waiting {
+public:
+    bool cancelled() override { return false; }
+};
 } // namespace
+
+std::unique_ptr<Waiting> Service::wait(const Box&)
+{
+    return std::make_unique<SilentWait>();
+}
 
 Service& service()
 {
@@ -37,6 +46,11 @@ Answer box(const std::string& prompt, std::int32_t style, const std::optional<st
 std::string inputBox(const std::string& prompt, const std::optional<std::string>& title, const std::string& defaultText)
 {
     return service().input(Input{prompt, title.value_or(programTitle()), defaultText});
+}
+
+std::unique_ptr<Waiting> wait(const std::string& prompt)
+{
+    return service().wait(Box{prompt, programTitle(), Information});
 }
 
 } // namespace msg

@@ -4,6 +4,7 @@
 // Styles and answers keep the old runtime's numbers, which callers compare against
 // (260 = Yes/No with No the default, 6 = Yes, 7 = No).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -53,12 +54,23 @@ struct Input {
     std::string defaultText;
 };
 
+// A box shown while the program waits for another one: the prompt, a キャンセル button and the
+// wait cursor, for as long as the object lives.
+class Waiting {
+public:
+    virtual ~Waiting() = default;
+    // Lets the box be seen and its button pressed for a moment; true once キャンセル was pressed.
+    virtual bool cancelled() = 0;
+};
+
 class Service {
 public:
     virtual ~Service() = default;
     virtual Answer box(const Box& box) = 0;
     // The typed text, or "" when cancelled (callers cannot tell the two apart, as before).
     virtual std::string input(const Input& input) = 0;
+    // A run with nobody at the screen shows nothing and waits on, never cancelled.
+    virtual std::unique_ptr<Waiting> wait(const Box& box);
 };
 
 // The service in use; throws std::logic_error when a program or test installed none.
@@ -75,5 +87,7 @@ Answer box(const std::string& prompt, std::int32_t style = OkOnly,
            const std::optional<std::string>& title = std::nullopt);
 std::string inputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,
                      const std::string& defaultText = {});
+// A wait box (see Waiting) with the program's title.
+std::unique_ptr<Waiting> wait(const std::string& prompt);
 
 } // namespace msg

@@ -116,6 +116,49 @@ Answer QtMessages::box(const Box& box)
     return set.front().first;
 }
 
+namespace {
+
+// Shown without blocking: the program goes on trying while the box is up, and its button is
+// seen between the tries.
+class WaitBox : public Waiting {
+public:
+    WaitBox(const Box& box, QWidget* owner)
+        : dialog_(new QMessageBox(icon(box.style), QString::fromStdString(box.title), plain(box.prompt), QMessageBox::NoButton,
+                                  owner))
+    {
+        dialog_->setTextFormat(Qt::PlainText);
+        dialog_->setWindowModality(Qt::WindowModal);
+        QPushButton* cancel = dialog_->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        QObject::connect(cancel, &QPushButton::clicked, dialog_, [this] { cancelled_ = true; });
+        QObject::connect(dialog_, &QMessageBox::rejected, dialog_, [this] { cancelled_ = true; });
+        keepTitleWhole(*dialog_);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dialog_->show();
+        QApplication::processEvents();
+    }
+    ~WaitBox() override
+    {
+        QApplication::restoreOverrideCursor();
+        delete dialog_.data();
+    }
+    bool cancelled() override
+    {
+        QApplication::processEvents();
+        return cancelled_ || !dialog_;
+    }
+
+private:
+    QPointer<QMessageBox> dialog_;
+    bool cancelled_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Waiting> QtMessages::wait(const Box& box)
+{
+    return std::make_unique<WaitBox>(box, owner());
+}
+
 std::string QtMessages::input(const Input& input)
 {
     QInputDialog dialog(owner());

@@ -18,6 +18,7 @@ public:
     std::string input(const Input& input) override;
     std::string saveFile(const SaveFile& request) override;
     std::string openFile(const OpenFile& request) override;
+    std::unique_ptr<Waiting> wait(const Box& box) override;
 
 private:
     QWidget* owner() const;

@@ -25,6 +25,8 @@ ScriptedMessages::~ScriptedMessages()
     installSaveDialogs(previousDialogs_);
     if (!script_.empty())
         ADD_FAILURE() << script_.size() << " scripted answer(s) never asked for";
+    if (waitsToCancel_ > 0)
+        ADD_FAILURE() << waitsToCancel_ << " scripted キャンセル(s) of a wait never asked for";
 }
 
 ScriptedMessages& ScriptedMessages::answer(Answer button)
@@ -37,6 +39,30 @@ ScriptedMessages& ScriptedMessages::type(std::string text)
 {
     script_.emplace_back(std::move(text));
     return *this;
+}
+
+ScriptedMessages& ScriptedMessages::cancelWait()
+{
+    ++waitsToCancel_;
+    return *this;
+}
+
+std::unique_ptr<Waiting> ScriptedMessages::wait(const Box& box)
+{
+    class Scripted : public Waiting {
+    public:
+        explicit Scripted(bool cancel) : cancel_(cancel) {}
+        bool cancelled() override { return cancel_; }
+
+    private:
+        bool cancel_;
+    };
+    Shown shown{false, box.prompt, box.title, box.style, {}, false, {}};
+    shown.isWait = true;
+    shown_.push_back(shown);
+    const bool cancel = waitsToCancel_ > 0;
+    waitsToCancel_ -= cancel ? 1 : 0;
+    return std::make_unique<Scripted>(cancel);
 }
 
 std::vector<std::string> ScriptedMessages::prompts() const

@@ -24,6 +24,7 @@ public:
         bool isSaveFile = false;
         std::string filter; // a file dialog's name filter
         bool isOpenFile = false;
+        bool isWait = false; // a box shown while the program waited for another
     };
 
     // Installs itself (messages and save dialogs) for its lifetime and puts the previous ones
@@ -36,6 +37,8 @@ public:
     ScriptedMessages& answer(Answer button);
     // Typed into the next input box, or the path named in the next file dialog ("" cancels).
     ScriptedMessages& type(std::string text);
+    // キャンセル pressed on the next wait box as it shows; a wait box without one waits on.
+    ScriptedMessages& cancelWait();
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> prompts() const;
@@ -45,6 +48,7 @@ public:
     std::string input(const Input& input) override;
     std::string saveFile(const SaveFile& request) override;
     std::string openFile(const OpenFile& request) override;
+    std::unique_ptr<Waiting> wait(const Box& box) override;
 
 private:
     // The next scripted text; a failure of the test with `unscripted` when there is none.
@@ -53,6 +57,7 @@ private:
     SaveDialogs* previousDialogs_;
     std::deque<std::variant<Answer, std::string>> script_;
     std::vector<Shown> shown_;
+    int waitsToCancel_ = 0;
 };
 
 // The buttons a style shows, in order.
