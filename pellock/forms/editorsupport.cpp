@@ -48,7 +48,7 @@ void LabelledRows::add(const QString& label, QWidget* value, const QString& unit
 }
 
 void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pellock::RecordEditor& editor,
-                            std::function<void()> add, std::function<void()> modify, std::function<void()> show)
+                            std::function<bool()> add, std::function<bool()> modify, std::function<void()> show)
 {
     auto button = [form](const char* caption) { return new QPushButton(QString::fromUtf8(caption), form); };
     cmdUp = button("上流"), cmdDown = button("下流"), cmdNew = button("新規"), cmdRef = button("修正");
@@ -58,11 +58,11 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
     for (QPushButton* p : {cmdUp, cmdDown, cmdNew, cmdRef, cmdDel, AllDel_Button, cmdCancel})
         grid->addWidget(p, row++, column);
 
-    QObject::connect(cmdUp, &QPushButton::clicked, form, Command([&editor] { editor.Up(); }, show));
-    QObject::connect(cmdDown, &QPushButton::clicked, form, Command([&editor] { editor.Down(); }, show));
+    QObject::connect(cmdUp, &QPushButton::clicked, form, Command([&editor] { return editor.Up(), true; }, show));
+    QObject::connect(cmdDown, &QPushButton::clicked, form, Command([&editor] { return editor.Down(), true; }, show));
     QObject::connect(cmdNew, &QPushButton::clicked, form, Command(std::move(add), show));
     QObject::connect(cmdRef, &QPushButton::clicked, form, Command(std::move(modify), show));
-    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { static_cast<void>(editor.Delete()); }, show));
+    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { return editor.Delete(); }, show));
     QObject::connect(AllDel_Button, &QPushButton::clicked, form, [form, &editor] {
         if (editor.DeleteAll())
             form->accept();
@@ -70,13 +70,14 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
     QObject::connect(cmdCancel, &QPushButton::clicked, form, &QDialog::reject);
 }
 
-std::function<void()> Command(std::function<void()> run, std::function<void()> after)
+std::function<void()> Command(std::function<bool()> run, std::function<void()> after)
 {
     return [run, after] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        run();
+        const bool done = run();
         QApplication::restoreOverrideCursor();
-        after();
+        if (done)
+            after();
     };
 }
 

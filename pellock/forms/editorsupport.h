@@ -52,16 +52,18 @@ struct MoveButtons {
     void AddMoveColumn(QDialog* form, QGridLayout* grid, int column, pellock::KindEditor<Boxes, Values>& editor,
                        Typed typed, std::function<void()> show)
     {
-        addColumn(form, grid, column, editor, [&editor, typed] { static_cast<void>(editor.New(typed())); },
-                  [&editor, typed] { static_cast<void>(editor.Modify(typed())); }, std::move(show));
+        addColumn(form, grid, column, editor, [&editor, typed] { return editor.New(typed()); },
+                  [&editor, typed] { return editor.Modify(typed()); }, std::move(show));
     }
 
 private:
     void addColumn(QDialog* form, QGridLayout* grid, int column, pellock::RecordEditor& editor,
-                   std::function<void()> add, std::function<void()> modify, std::function<void()> show);
+                   std::function<bool()> add, std::function<bool()> modify, std::function<void()> show);
 };
 
-// Runs a command under the hourglass, then `after` (the form shows the stored values).
-std::function<void()> Command(std::function<void()> run, std::function<void()> after);
+// Runs a command under the hourglass; once it went through, `after` (the form shows the stored
+// values). A refused or failed one has shown its box and leaves what the user typed in the
+// boxes for another try.
+std::function<void()> Command(std::function<bool()> run, std::function<void()> after);
 
 } // namespace pellockforms

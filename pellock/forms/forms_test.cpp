@@ -18,6 +18,11 @@
 #include "pellock/forms/selectorforms.h"
 #include "pellock/rules/registration/surveyyear.h"
 #include "shared/testing/testapp.h"
+#include "platform/testing/otherprogram.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -232,6 +237,48 @@ TEST(PellockForms, CorrectMenuOpensTheSelectorThenTheEditor)
     };
     p.window.EditCommand(0);
     EXPECT_EQ(shown, (std::vector<std::string>{"selector", "editor"}));
+}
+
+// A save that cannot be made (another program keeps the master locked and the wait is
+// cancelled) keeps what was typed for another try, which then saves it.
+TEST(PellockForms, TheFlowEditorKeepsWhatWasTypedWhenASaveFails)
+{
+    Program p;
+    p.window.presentModal = [&](QDialog& dialog) {
+        if (auto* selector = dynamic_cast<DispDataForm2*>(&dialog)) {
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<frmRyuryo*>(&dialog)) {
+            const std::string master = p.r.state.gdbMaster->path();
+            const pid_t other = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
+                auto db = jet::Database::open(master);
+                jet::Transaction trans(*db);
+                db->execute("UPDATE 流量配分テーブル SET 流量 = 流量");
+                held();
+                ::pause();
+            });
+            ASSERT_GT(other, 0);
+            editor->txtKeikaku->setText("7.5");
+            {
+                msg::ScriptedMessages boxes;
+                boxes.cancelWait();
+                editor->cmdModify->click();
+                ASSERT_EQ(boxes.shown().size(), 2u);
+                EXPECT_TRUE(boxes.shown()[0].isWait);
+                EXPECT_NE(boxes.last().prompt.find("(No.3186)"), std::string::npos) << boxes.last().prompt;
+            }
+            EXPECT_EQ(editor->txtKeikaku->text().toStdString(), "7.5");
+            ::kill(other, SIGKILL);
+            ::waitpid(other, nullptr, 0);
+            msg::ScriptedMessages boxes;
+            editor->cmdModify->click();
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(editor->txtKeikaku->text().toStdString(), "7.5");
+            EXPECT_EQ(p.r.state.gdbMaster->scalar("SELECT 流量 FROM 流量配分テーブル ORDER BY rowid").toDouble(), 7.5);
+        }
+    };
+    p.window.EditCommand(0);
 }
 
 TEST(PellockForms, SelectorsWithDistancesAndYearsHandTheirChoiceOn)

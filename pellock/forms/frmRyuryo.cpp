@@ -43,13 +43,14 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
         buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 5);
 
-    // A refused or failed command has shown its box; the stored values are shown again.
-    auto command = [this](std::function<void()> run) { return pellockforms::Command(std::move(run), [this] { Show(); }); };
-    connect(cmdUp, &QPushButton::clicked, this, command([this] { editor_.Up(); }));
-    connect(cmdDown, &QPushButton::clicked, this, command([this] { editor_.Down(); }));
-    connect(cmdNew, &QPushButton::clicked, this, command([this] { static_cast<void>(editor_.New(typed())); }));
-    connect(cmdModify, &QPushButton::clicked, this, command([this] { static_cast<void>(editor_.Modify(typed())); }));
-    connect(cmdDelete, &QPushButton::clicked, this, command([this] { static_cast<void>(editor_.Delete()); }));
+    // A command that went through shows the stored values; a refused or failed one keeps what
+    // was typed.
+    auto command = [this](std::function<bool()> run) { return pellockforms::Command(std::move(run), [this] { Show(); }); };
+    connect(cmdUp, &QPushButton::clicked, this, command([this] { return editor_.Up(), true; }));
+    connect(cmdDown, &QPushButton::clicked, this, command([this] { return editor_.Down(), true; }));
+    connect(cmdNew, &QPushButton::clicked, this, command([this] { return editor_.New(typed()); }));
+    connect(cmdModify, &QPushButton::clicked, this, command([this] { return editor_.Modify(typed()); }));
+    connect(cmdDelete, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

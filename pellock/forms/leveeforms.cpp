@@ -44,10 +44,11 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
         editor_.Select(ListAllInfo->row(item));
         Show();
     });
-    // A refused or failed command has shown its box; the stored values are shown again.
-    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { static_cast<void>(editor_.Insert(typed())); }, after));
-    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { static_cast<void>(editor_.Update(typed())); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { static_cast<void>(editor_.Delete()); }, after));
+    // A command that went through shows the stored values; a refused or failed one keeps what
+    // was typed.
+    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { return editor_.Insert(typed()); }, after));
+    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { return editor_.Update(typed()); }, after));
+    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { return editor_.Delete(); }, after));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

@@ -100,7 +100,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     auto seriesCommand = [this](std::function<bool(int)> run) {
         return [this, run] {
             const int at = ListAllInfo->currentRow();
-            pellockforms::Command([&] { run(at); }, [this, at] { Show(at); })();
+            pellockforms::Command([&] { return run(at); }, [this, at] { Show(at); })();
         };
     };
     connect(cmdWaterInp, &QPushButton::clicked, this,

@@ -124,7 +124,7 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
     });
     // A refused re-typing has shown its box; the form stays as it is.
     connect(cmdOk, &QPushButton::clicked, this,
-            pellockforms::Command([this] { static_cast<void>(editor_.Ok(cboType->currentIndex())); }, [] {}));
+            pellockforms::Command([this] { return editor_.Ok(cboType->currentIndex()); }, [] {}));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

@@ -254,10 +254,13 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
     for (const auto& [held, reason, hold] : holders) {
         auto holder = hold();
         msg::ScriptedMessages messages;
+        // A write waits for the holder until キャンセル.
+        if (held == index)
+            messages.cancelWait();
         Shell shell;
         RecordingHost host;
         EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended) << held;
-        ASSERT_EQ(messages.shown().size(), 1u) << held;
+        ASSERT_EQ(messages.shown().size(), held == index ? 2u : 1u) << held;
         EXPECT_EQ(messages.last().prompt,
                   "データベースを開けません\r\nファイル '" + held + "' " + reason + "\r\n\r\nValmoraを終了します");
         EXPECT_EQ(messages.last().title, "警告");

@@ -4,8 +4,13 @@
 #include "platform/msg/testing/msg_script.h"
 #include "pellock/testing/pellockroot.h"
 #include "fixtures/river/river.h"
+#include "platform/testing/otherprogram.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +166,38 @@ TEST_F(RyuryoEditorTest, AFailureMidCommandLeavesBothDatabasesUnchanged)
     EXPECT_EQ(PellockRoot::dump(m, "河川マスターテーブル") + PellockRoot::dump(m, "流量配分テーブル"), master);
     EXPECT_EQ(PellockRoot::dump(result, "流量配分テーブル"), copy);
     EXPECT_EQ(shown(e), "黒'川 0-1.5 100 12.3");
+}
+
+// With Valmora open and idle on the root, and a second Pellock too, each holding the master and
+// the result database: 新規, 修正 and 削除 each save, the master and the copy alike.
+TEST_F(RyuryoEditorTest, EditsSaveWhileOtherProgramsHoldBothDatabases)
+{
+    std::vector<pid_t> others;
+    for (const char* program : {"valmora", "pellock"})
+        others.push_back(testsupport::HoldInAnotherProgram(program, [&](const std::function<void()>& held) {
+            auto master = jet::Database::open(r.state.gdbMaster->path());
+            auto result = jet::Database::open(r.state.gdbResult->path());
+            held();
+            ::pause();
+        }));
+    pellock::RyuryoEditor e(r.state, river, fixture::kMainRiver);
+    e.Open();
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(e.New({"4.0", "5.5", "80", ""}));
+    EXPECT_TRUE(e.Modify({"0", "1.5", "90", "1"}));
+    e.Up();
+    e.Up();
+    e.Up();
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(e.Delete());
+    EXPECT_EQ(boxes.prompts().size(), 1u) << boxes.prompts().back();
+    for (const pid_t other : others) {
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    }
+    EXPECT_EQ(ranges(*r.state.gdbResult), "101:0-1.5 102:1.5-3.2 103:3.2-4 ");
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 流量配分テーブル WHERE レコード情報 > 100").toLong(), 3);
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT 流量 FROM 流量配分テーブル WHERE レコード情報 = 101").toLong(), 90);
 }
 
 } // namespace
