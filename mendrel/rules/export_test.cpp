@@ -52,7 +52,7 @@ public: // the failure table arranges its cases through these
         reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
         clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
         dialog.river = kMainRiver;
-        ranges.DBList1_Click(kMainRiver);
+        EXPECT_TRUE(ranges.DBList1_Click(kMainRiver));
         dialog.YearTextChanged(year);
         dialog.kindOption = kindOption;
         ASSERT_TRUE(dialog.Ok());

@@ -13,48 +13,52 @@ void clsKeisanKukan::park()
     gridEvents_ = true;
 }
 
-void clsKeisanKukan::DBList1_Click(const std::string& river)
+bool clsKeisanKukan::DBList1_Click(const std::string& river)
 {
     if (river.empty())
-        return;
-    // Each step reports its own failure and the filling goes on.
+        return true;
+    // A step that fails shows its box and ends the choice: the steps after it would read the
+    // tables it left and report data as missing that is there.
     auto step = [](auto&& run) {
         try {
             run();
+            return true;
         } catch (...) {
             mdlMsgBox::RunErrorBox("DBlist_Click", "警告");
+            return false;
         }
     };
-    // Nothing here fills the result database's range table; emptying it when it is empty
-    // would still commit the file.
-    step([&] {
-        if (db_.result->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル").toLong() > 0)
-            mdlDb::ExecuteNamedQuery(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル ");
-    });
-    // The range table is emptied and filled, every row chosen, in one commit of the index
-    // database: through the master's connection, which reads the sections. The emptying's
-    // statement is run afresh, as the dialog's start runs it, since a failure leaves it in
-    // the master database, where nothing else would remove it.
-    const std::string index = " IN " + jet::quoteFile(db_.indexPath);
-    step([&] {
-        jet::Transaction fill(*db_.master);
-        step([&] { mdlDb::ExecuteNamedQueryAfresh(*db_.master, "Delete Grid1", "DELETE * FROM 計算区間テーブル" + index); });
-        step([&] {
-            mdlDb::ExecuteNamedQuery(*db_.master, "Insert Grid1",
-                                     "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点, 選択)" + index +
-                                         " SELECT 支流名 ,Max(距離標), Min(距離標), 1   FROM 河川マスターテーブル   WHERE (本流名 = ?"
-                                         "      OR 支流名 = ?)   AND 情報管理フラグ = 3   GROUP BY 支流名   ORDER BY 支流名",
-                                     {river, river});
-        });
-        fill.commit();
-    });
-
     gridEvents_ = false;
     for (auto& row : grid_)
         row = {};
     rowsInUse_ = 0;
     gridEvents_ = true;
-    step([&] {
+    // Nothing here fills the result database's range table; emptying it when it is empty
+    // would still commit the file.
+    if (!step([&] {
+            if (db_.result->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル").toLong() > 0)
+                mdlDb::ExecuteNamedQuery(*db_.result, "Delete Kukan", "DELETE * FROM 本川計算区間テーブル ");
+        }))
+        return false;
+    // The range table is emptied and filled, every row chosen, in one commit of the index
+    // database, which reads the master's sections without locking it for writing: an import
+    // of the other program goes on meanwhile. The statements are run afresh, as the start
+    // runs them, since a failure leaves them in the database.
+    const std::string master = " IN " + jet::quoteFile(db_.master->path());
+    if (!step([&] {
+            jet::Transaction fill(*db_.index);
+            mdlDb::ExecuteNamedQueryAfresh(*db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル");
+            mdlDb::ExecuteNamedQueryAfresh(*db_.index, "Insert Grid1",
+                                           "INSERT INTO 計算区間テーブル (支流河川名, 区間終点, 区間始点, 選択)"
+                                           " SELECT 支流名 ,Max(距離標), Min(距離標), 1   FROM 河川マスターテーブル" +
+                                               master +
+                                               "   WHERE (本流名 = ?      OR 支流名 = ?)   AND 情報管理フラグ = 3"
+                                               "   GROUP BY 支流名   ORDER BY 支流名",
+                                           {river, river});
+            fill.commit();
+        }))
+        return false;
+    return step([&] {
         jet::Recordset rs = db_.index->openRecordset("計算区間テーブル");
         if (rs.isEOF()) {
             mdlMsgBox::MsgWarning(river + "の現況河道断面データを\r河道データベースに登録してください。", 0, {});

@@ -15,15 +15,15 @@ public:
         jet::Database* master;
         jet::Database* index;
         jet::Database* result;
-        std::string indexPath; // named after IN in the copy into the index database
     };
     static constexpr int kMinRows = 8;
     static constexpr int kParkColumn = 3; // the hidden cell that parks the selection
 
     explicit clsKeisanKukan(Databases db);
 
-    // Choosing a river system in the list: rebuilds the ranges and the grid.
-    void DBList1_Click(const std::string& river);
+    // Choosing a river system in the list: rebuilds the ranges and the grid. False when a step
+    // failed (its box shown, the grid left empty): the river is then not chosen.
+    [[nodiscard]] bool DBList1_Click(const std::string& river);
     // A click on a grid row: true when the range dialog is to be shown (its texts set).
     bool Grid1_SelChange(int row);
     // After the modal range dialog closed.

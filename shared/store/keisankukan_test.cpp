@@ -2,6 +2,13 @@
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/testing/rangetest.h"
 
+#include "platform/testing/otherprogram.h"
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using storetest::RangeTest;
 
 namespace {
@@ -19,8 +26,8 @@ TEST_F(RangeTest, ChoosingARiverSystemListsItsPresentSectionRanges)
     result->execute("INSERT INTO 本川計算区間テーブル VALUES ('x', 0, 1)");
     index->execute("INSERT INTO 計算区間テーブル VALUES ('old', 0, 1, 0)");
     // A statement left by an earlier failure does not stop the emptying.
-    master->createQueryDef("Delete Grid1", "DELETE * FROM 計算区間テーブル");
-    ranges->DBList1_Click(fixture::kMainRiver);
+    index->createQueryDef("Delete Grid1", "DELETE * FROM 計算区間テーブル");
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(count(*result, "本川計算区間テーブル"), 0);
     // Lowest to highest present section over all survey years, by river name; 選択 1
@@ -33,10 +40,10 @@ TEST_F(RangeTest, ChoosingARiverSystemListsItsPresentSectionRanges)
     EXPECT_EQ(index->scalar("SELECT COUNT(*) FROM 計算区間テーブル WHERE 選択 = 1").toInt(), 2);
     EXPECT_EQ(ranges->selection().first, clsKeisanKukan::kParkColumn);
     // Choosing from the tributary's name finds only its own rows.
-    ranges->DBList1_Click(fixture::kTributary);
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kTributary));
     EXPECT_EQ(ranges->rowsInUse(), 1);
     EXPECT_EQ(row(*ranges, 1), (std::vector<std::string>{"", "", ""}));
-    ranges->DBList1_Click("");
+    EXPECT_TRUE(ranges->DBList1_Click(""));
     EXPECT_EQ(ranges->rowsInUse(), 1);
 }
 
@@ -47,14 +54,14 @@ TEST_F(RangeTest, GridGrowsPastEightRowsAndWarnsWithoutPresentSections)
         master->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 測量年度, 情報管理フラグ) "
                         "VALUES (?, ?, '大川', ?, 2004, 3)",
                         {1000 + i, "支川" + std::to_string(10 + i), 0.5 * i});
-    ranges->DBList1_Click("大川");
+    EXPECT_TRUE(ranges->DBList1_Click("大川"));
     EXPECT_EQ(ranges->rowCount(), 12);
     EXPECT_EQ(ranges->rowsInUse(), 12);
     EXPECT_TRUE(boxes.shown().empty());
 
     master->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 測量年度, 情報管理フラグ) "
                     "VALUES (2000, '計画川', '計画川', 1, 2004, 2)");
-    ranges->DBList1_Click("計画川");
+    EXPECT_TRUE(ranges->DBList1_Click("計画川"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "計画川の現況河道断面データを\r河道データベースに登録してください。");
     EXPECT_EQ(boxes.last().title, "警告");
@@ -62,10 +69,66 @@ TEST_F(RangeTest, GridGrowsPastEightRowsAndWarnsWithoutPresentSections)
     EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{"", "", ""}));
 }
 
+// Another program writing the master (its commit under way): choosing a river reads the master
+// and waits, with a box naming that program. Cancelled, the choice ends with the one box of the
+// lock, no word of missing sections, and the range table as it was; the master was never
+// locked for writing, and once the other is done the same choice fills the ranges.
+TEST_F(RangeTest, ALockMetWhileChoosingARiverEndsTheChoiceWithOneBox)
+{
+    index->execute("INSERT INTO 計算区間テーブル VALUES ('old', 0, 1, 0)");
+    const std::string path = master->path();
+    const pid_t other = testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        held();
+        ::pause();
+    });
+    ASSERT_GT(other, 0);
+    {
+        msg::ScriptedMessages boxes;
+        boxes.cancelWait();
+        EXPECT_FALSE(ranges->DBList1_Click(fixture::kMainRiver));
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[0].isWait);
+        EXPECT_NE(boxes.shown()[0].prompt.find("pellock (PID " + std::to_string(other) + ")"), std::string::npos);
+        EXPECT_NE(boxes.last().prompt.find("(No.3186)"), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(ranges->rowsInUse(), 0);
+        EXPECT_EQ(index->scalar("SELECT 支流河川名 FROM 計算区間テーブル").toString(), "old");
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(ranges->rowsInUse(), 2);
+}
+
+// A river chosen while another program keeps a write of the master open (an import under
+// way): the ranges fill at once, without a wait.
+TEST_F(RangeTest, ChoosingARiverTakesNoWriteLockOnTheMaster)
+{
+    const std::string path = master->path();
+    const pid_t other = testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        auto db = jet::Database::open(path);
+        jet::Transaction trans(*db);
+        db->execute("UPDATE 河川マスターテーブル SET 測量年度 = 測量年度");
+        held();
+        ::pause();
+    });
+    ASSERT_GT(other, 0);
+    msg::ScriptedMessages boxes;
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
+    EXPECT_EQ(ranges->rowsInUse(), 2);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+}
+
 TEST_F(RangeTest, EditingARange)
 {
     msg::ScriptedMessages boxes;
-    ranges->DBList1_Click(fixture::kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
     EXPECT_FALSE(ranges->Grid1_SelChange(4)); // beyond the filled rows: nothing opens
     EXPECT_FALSE(ranges->dialogVisible);
 

@@ -98,8 +98,7 @@ void MainDocument::ReadMaster()
         return;
     reach::OpenMaster rules({*shell_.gdbMaster, *shell_.gdbWork, *shell_.dbIndex}, shell_.state,
                             shell_.state.gintCurrentYear);
-    clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get(),
-                           files::resolve(apppaths::GetIndexMdbPath(shell_.gstrRootDir()))});
+    clsKeisanKukan ranges({shell_.gdbMaster.get(), shell_.dbIndex.get(), shell_.dbResult.get()});
     rules.yearText = reach_.yearText;
     rules.year = reach_.year;
     rules.kindOption = reach_.kindOption;

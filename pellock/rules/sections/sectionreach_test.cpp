@@ -53,7 +53,7 @@ std::map<std::string, std::string> caseFiles(jet::Database& master, const std::f
     dialog.Fm1_Init();
     dialog.BeforeShow();
     dialog.river = fixture::kMainRiver;
-    ranges.DBList1_Click(fixture::kMainRiver);
+    EXPECT_TRUE(ranges.DBList1_Click(fixture::kMainRiver));
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     EXPECT_TRUE(dialog.Ok());

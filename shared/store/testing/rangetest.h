@@ -19,7 +19,7 @@ protected:
         index = make(store::DbKind::Index, "index.MDB");
         result = make(store::DbKind::Result, "result.MDB");
         ranges = std::make_unique<clsKeisanKukan>(
-            clsKeisanKukan::Databases{master.get(), index.get(), result.get(), file("index.MDB")});
+            clsKeisanKukan::Databases{master.get(), index.get(), result.get()});
     }
 };
 

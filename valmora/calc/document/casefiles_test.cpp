@@ -76,7 +76,7 @@ protected:
         clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
         msg::ScriptedMessages boxes;
         dialog.river = kMainRiver;
-        ranges.DBList1_Click(kMainRiver);
+        EXPECT_TRUE(ranges.DBList1_Click(kMainRiver));
         dialog.YearTextChanged("2010");
         dialog.kindOption = SectionKind::Present;
         EXPECT_TRUE(dialog.Ok());

@@ -106,12 +106,11 @@ void CaseTest::TearDown()
 void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
 {
     reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
-    clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get(),
-                                                    files::resolve(apppaths::GetIndexMdbPath(root))});
+    clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get()});
     dialog.Fm1_Init();
     dialog.BeforeShow();
     dialog.river = fixture::kMainRiver;
-    ranges.DBList1_Click(fixture::kMainRiver);
+    EXPECT_TRUE(ranges.DBList1_Click(fixture::kMainRiver));
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());

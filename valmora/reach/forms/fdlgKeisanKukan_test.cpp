@@ -15,7 +15,7 @@ using storetest::RangeTest;
 TEST_F(RangeTest, RangeDialogFormDrivesTheRanges)
 {
     testapp::Application();
-    ranges->DBList1_Click(fixture::kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
     ASSERT_TRUE(ranges->Grid1_SelChange(1));
     fdlgKeisanKukan dialog(*ranges);
     QTimer::singleShot(0, [&] {

@@ -101,7 +101,12 @@ void fdlgOpenMaster::chooseRiver()
     if (!DBList1->currentItem())
         return;
     rules_.river = DBList1->currentItem()->text().toStdString();
-    ranges_.DBList1_Click(rules_.river);
+    // A choice whose ranges could not be filled (its box shown) is no choice: 読み込み then
+    // says that no river is chosen, not that the river has no data.
+    if (!ranges_.DBList1_Click(rules_.river)) {
+        rules_.river.clear();
+        DBList1->clearSelection();
+    }
     showRanges();
 }
 

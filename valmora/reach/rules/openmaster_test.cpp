@@ -42,7 +42,7 @@ protected:
         result = make(store::DbKind::Result, "result.MDB");
         dialog = std::make_unique<reach::OpenMaster>(reach::Databases{*master, *work, *index}, state, 2026);
         ranges = std::make_unique<clsKeisanKukan>(
-            clsKeisanKukan::Databases{master.get(), index.get(), result.get(), file("index.MDB")});
+            clsKeisanKukan::Databases{master.get(), index.get(), result.get()});
         dialog->Fm1_Init();
     }
     // Chooses the river and the values the way a person does in the dialog.
@@ -50,7 +50,7 @@ protected:
     {
         dialog->BeforeShow();
         dialog->river = river;
-        ranges->DBList1_Click(river);
+        EXPECT_TRUE(ranges->DBList1_Click(river));
         dialog->YearTextChanged(std::to_string(year));
         dialog->kindOption = kind;
     }
@@ -234,7 +234,7 @@ TEST_F(ReachRead, MainRiverOnlyLeavesTheTributaryOut)
 {
     msg::ScriptedMessages boxes;
     dialog->river = kMainRiver;
-    ranges->DBList1_Click(kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(kMainRiver));
     dialog->YearTextChanged("2010");
     dialog->kindOption = SectionKind::Present;
     ASSERT_TRUE(dialog->MainRiverOnly());
@@ -284,7 +284,7 @@ TEST_F(ReachRead, TheReadCommitsEachDatabaseOnce)
     msg::ScriptedMessages boxes;
     const unsigned before[] = {commits(file("work.MDB")), commits(file("Master.MDB")), commits(file("index.MDB"))};
     dialog->river = kMainRiver;
-    ranges->DBList1_Click(kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(kMainRiver));
     dialog->YearTextChanged("2010");
     dialog->kindOption = SectionKind::Present;
     ASSERT_TRUE(dialog->Ok());
@@ -467,7 +467,7 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     state.openCase.Opened(1, SectionKind::Planned); // a planned case is open
     for (const auto& c : cases) {
         msg::ScriptedMessages boxes;
-        ranges->DBList1_Click(kMainRiver);
+        EXPECT_TRUE(ranges->DBList1_Click(kMainRiver));
         dialog->river = c.river;
         dialog->YearTextChanged(c.yearText);
         dialog->kindOption = c.kind;
@@ -481,12 +481,12 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
     dialog->river = kMainRiver;
     dialog->YearTextChanged("2010");
     dialog->kindOption = SectionKind::Present;
-    ranges->DBList1_Click(kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(kMainRiver));
     setRange(kMainRiver, "5", "2");
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "河川計算区間が誤っています。");
 
-    ranges->DBList1_Click(kMainRiver);
+    EXPECT_TRUE(ranges->DBList1_Click(kMainRiver));
     setRange(kTributary, "3", "1");
     EXPECT_FALSE(dialog->Ok());
     EXPECT_EQ(boxes.last().prompt, "支流計算区間が誤っています。");
