@@ -975,7 +975,9 @@ std::string Database::translate(const std::string& sql, bool* alone)
         std::vector<std::string> names;
         if (table.empty())
             return names;
-        Statement s(db_, "PRAGMA " + schema + ".table_info(" + quoteName(table) + ")");
+        // A name without a file is looked up as the statement will find it: a temporary
+        // table of the connection first.
+        Statement s(db_, "PRAGMA " + (schema == "main" ? std::string() : schema + ".") + "table_info(" + quoteName(table) + ")");
         while (s.step())
             names.push_back(s.column(1).toString());
         return names;
@@ -1698,16 +1700,32 @@ void Transaction::rollback()
 
 // ---------------------------------------------------------------- schema helper
 
+namespace {
+
+std::string columnList(const std::vector<ColumnDef>& columns)
+{
+    std::string list;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        list += (i ? ", " : "") + quoteName(columns[i].name) + " " + columns[i].type;
+        // Jet compared, sorted and keyed text without regard to case.
+        if (columns[i].type.find("TEXT") != std::string::npos)
+            list += " COLLATE NOCASE";
+    }
+    return list;
+}
+
+} // namespace
+
+void createTemporaryTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns)
+{
+    db.execute("DROP TABLE IF EXISTS temp." + quoteName(table));
+    db.execute("CREATE TEMP TABLE " + quoteName(table) + " (" + columnList(columns) + ")");
+}
+
 void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,
                  const std::vector<std::string>& primaryKey, const std::string& constraint)
 {
-    std::string sql = "CREATE TABLE " + quoteName(table) + " (";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += (i ? ", " : "") + quoteName(columns[i].name) + " " + columns[i].type;
-        // Jet compared, sorted and keyed text without regard to case.
-        if (columns[i].type.find("TEXT") != std::string::npos)
-            sql += " COLLATE NOCASE";
-    }
+    std::string sql = "CREATE TABLE " + quoteName(table) + " (" + columnList(columns);
     if (!primaryKey.empty()) {
         sql += ", CONSTRAINT " + constraint + " PRIMARY KEY (";
         for (std::size_t i = 0; i < primaryKey.size(); ++i)

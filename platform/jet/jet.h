@@ -467,6 +467,10 @@ struct ColumnDef {
 void createTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns,
                  const std::vector<std::string>& primaryKey = {}, const std::string& constraint = "PrimaryKey");
 
+// A table of the connection's own, in no file: other programs never meet a lock of it. One of
+// the name made before is replaced; it goes when the database closes.
+void createTemporaryTable(Database& db, const std::string& table, const std::vector<ColumnDef>& columns);
+
 // Quotes a name for SQL: "name", a double quote in it doubled.
 std::string quoteName(const std::string& name);
 

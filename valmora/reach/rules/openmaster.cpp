@@ -2,6 +2,7 @@
 
 #include "valmora/interp/rules/autodanmen.h"
 #include "shared/store/dbaccess.h"
+#include "shared/store/schema.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
@@ -271,28 +272,28 @@ bool OpenMaster::ClearInterpolationTables()
 }
 
 // The main river's latest sections not after the year into the selection, and its range.
-// The selection's emptying is the read's first touch of the master: a write, so that the
-// read waits for a program writing the master rather than fail on it.
+// The selection is the work connection's own, in no file: the read only reads the master, so
+// that another program's import goes on meanwhile and commits once the read is done.
 void OpenMaster::SelectMainRiver(bool tributary)
 {
     const SectionKind kind = *state_.DanmenKind();
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
-    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM 選択後河川マスター" + masterIn_);
-    mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]" + masterIn_);
+    for (const char* table : {"選択後河川マスター", "距離標/測量年度テーブル"})
+        jet::createTemporaryTable(db_.work, table, store::tableLayout(store::DbKind::Master, table).columns);
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl1",
-          "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)" + masterIn_ +
+          "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)"
           " SELECT 情報管理フラグ, 距離標, MAX(測量年度) FROM 河川マスターテーブル" + masterIn_ + " WHERE 支流名 = ?" + kLatestSurvey,
           {river, year, state_.reachBegin, state_.reachEnd});
     // A record without a year belongs to every year, so only one with a year says that the
     // main river has data of the year (a year before every survey stays unsaveable).
     state_.gintDataLoaded =
-        db_.work.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]" + masterIn_ + " WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
+        db_.work.scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル] WHERE 測量年度 IS NOT NULL").toLong() > 0 ? 1 : 0;
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl2",
-          "INSERT INTO 選択後河川マスター" + masterIn_ + " SELECT 河川マスターテーブル.*" + ChosenRecords() +
+          "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + ChosenRecords() +
           " WHERE 支流名 = ? AND 河川マスターテーブル.情報管理フラグ <> ?" + kMatchSurvey,
           {river, otherFlag});
     if (tributary)
-        db_.work.execute("UPDATE 選択後河川マスター" + masterIn_ +
+        db_.work.execute("UPDATE 選択後河川マスター"
                          " SET 本流名 = 支流名, 下流端接続河川名 = NULL, 上流端接続河川名 = NULL,"
                          " 下流側接続地点 = 0, 上流側接続地点 = 0 WHERE 本流名 <> 支流名");
 }
@@ -301,7 +302,7 @@ void OpenMaster::SelectMainRiver(bool tributary)
 // master's table.
 std::string OpenMaster::ChosenRecords() const
 {
-    return " FROM (SELECT DISTINCT 情報管理フラグ, 距離標, 測量年度 FROM [距離標/測量年度テーブル]" + masterIn_ +
+    return " FROM (SELECT DISTINCT 情報管理フラグ, 距離標, 測量年度 FROM [距離標/測量年度テーブル]"
            ") AS 選択, 河川マスターテーブル" + masterIn_;
 }
 
@@ -335,14 +336,14 @@ std::vector<RangeRow> OpenMaster::RecordReachRanges()
 void OpenMaster::SelectTributaries(const std::vector<RangeRow>& tributaries)
 {
     for (const auto& t : tributaries) {
-        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]" + masterIn_);
+        mdlDb::ExecuteNamedQueryAfresh(db_.work, "Delete Tbl1", "DELETE * FROM [距離標/測量年度テーブル]");
         mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl3",
-              "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)" + masterIn_ +
+              "INSERT INTO [距離標/測量年度テーブル] (情報管理フラグ, 距離標, 測量年度)"
               " SELECT 情報管理フラグ, 距離標, MAX(測量年度) FROM 河川マスターテーブル" + masterIn_ +
               " WHERE 本流名 = ? AND 支流名 = ?" + kLatestSurvey,
               {river, t.river, year, t.start, t.end});
         mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl4",
-              "INSERT INTO 選択後河川マスター" + masterIn_ + " SELECT 河川マスターテーブル.*" + ChosenRecords() +
+              "INSERT INTO 選択後河川マスター SELECT 河川マスターテーブル.*" + ChosenRecords() +
               " WHERE 本流名 = ? AND 支流名 = ?" + kMatchSurvey,
               {river, t.river});
     }
@@ -354,7 +355,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
     const SectionKind kind = *state_.DanmenKind();
     const int otherFlag = sectionkind::ToFlag(sectionkind::Other(kind));
     mdlDb::ExecuteNamedQueryAfresh(db_.work, "Insert Tbl5",
-          "INSERT INTO 河川マスターテーブル SELECT * FROM 選択後河川マスター" + masterIn_ +
+          "INSERT INTO 河川マスターテーブル SELECT * FROM 選択後河川マスター"
           " WHERE 選択後河川マスター.情報管理フラグ <> ?",
           {otherFlag});
     for (const auto& t : kKindTables) {
@@ -362,7 +363,7 @@ void OpenMaster::CopySelectionToWork(bool tributary)
             continue;
         const std::string table = jet::quoteName(t.name);
         mdlDb::ExecuteNamedQueryAfresh(db_.work, t.query,
-              "INSERT INTO " + table + " SELECT " + table + ".* FROM 選択後河川マスター" + masterIn_ + ", " + table + masterIn_ +
+              "INSERT INTO " + table + " SELECT " + table + ".* FROM " + table + masterIn_ + ", 選択後河川マスター"
                   " WHERE 選択後河川マスター.レコード情報 = " + table + ".レコード情報 AND 情報管理フラグ = ?",
               {t.flag});
         if (tributary && t.hasSide)

@@ -9,6 +9,7 @@
 #include "platform/testing/scratch.h"
 
 #include <csignal>
+#include <sqlite3.h>
 #include <functional>
 #include <optional>
 #include <set>
@@ -105,8 +106,11 @@ TEST_F(ReachRead, PresentSectionsTakeTheLatestSurveyNotAfterTheYearPerDistance)
     // brought both kinds into the selection.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 2"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
-    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kTributary}).toLong(), 7);
-    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kMainRiver}).toLong(), 0);
+    // The selection is the work connection's own; the master's tables of that name stay empty.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kTributary}), 7);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM 選択後河川マスター WHERE 支流名 = ? AND 情報管理フラグ = 2", {kMainRiver}), 0);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 選択後河川マスター").toLong(), 0);
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM [距離標/測量年度テーブル]").toLong(), 0);
 
     // Discharge distributions of both rivers, every other kind of record, the series.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 流量配分テーブル"), 3);
@@ -270,9 +274,9 @@ TEST_F(ReachRead, AnEmptyMainRiverLeavesTheDataLoadedFlagOff)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 係数テーブル"), 1) << "the default coefficients are always written";
 }
 
-// The read is one commit of each file it writes: the work database, the master's selection
-// and the index's ranges together (the index once more by the filling of the range table
-// when the river is chosen). A commit bumps the file's change counter (bytes 24 to 27).
+// The read is one commit of each file it writes: the work database and the index's ranges
+// together (the index once more by the filling of the range table when the river is chosen).
+// The master is only read. A commit bumps the file's change counter (bytes 24 to 27).
 TEST_F(ReachRead, TheReadCommitsEachDatabaseOnce)
 {
     auto commits = [](const std::string& path) {
@@ -290,7 +294,7 @@ TEST_F(ReachRead, TheReadCommitsEachDatabaseOnce)
     ASSERT_TRUE(dialog->Ok());
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     EXPECT_EQ(commits(file("work.MDB")) - before[0], 1u);
-    EXPECT_EQ(commits(file("Master.MDB")) - before[1], 1u) << "the main river and the tributary together";
+    EXPECT_EQ(commits(file("Master.MDB")) - before[1], 0u);
     EXPECT_EQ(commits(file("index.MDB")) - before[2], 2u);
 }
 
@@ -413,14 +417,16 @@ TEST_F(ReachRead, AReadKilledAnywhereLeavesTheOldReachOrTheNew)
     EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << "the kills fell before and after the read's commit";
 }
 
-// Another program writing the master (Pellock storing an import) holds the read until it has
-// committed, and the read then takes what it stored; one that holds it longer than the wait
-// gets one box naming the master and the program, and the previous state stays.
-TEST_F(ReachRead, AReadWaitsForAnotherProgramWritingTheMaster)
+// Another program writing the master (Pellock storing an import) and the read go on side by
+// side: the read takes the master as last committed, and the import commits once the read is
+// done. A program committing (the file locked whole) holds the read for as long as it takes,
+// with a box naming it; キャンセル ends the read with one box, the previous reach kept.
+TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
 {
-    const auto writeInPellock = [&](int heldMs) {
+    const std::string path = file("Master.MDB");
+    const auto importInPellock = [&](int heldMs) {
         return testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
-            auto db = jet::Database::open(file("Master.MDB"));
+            auto db = jet::Database::open(path);
             jet::Transaction trans(*db);
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
             held();
@@ -428,21 +434,50 @@ TEST_F(ReachRead, AReadWaitsForAnotherProgramWritingTheMaster)
             trans.commit();
         });
     };
+    // Committing: the file is the other program's alone until `heldMs` have passed.
+    const auto commitInPellock = [&](int heldMs) {
+        return testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'", nullptr, nullptr, nullptr);
+            held();
+            ::usleep(useconds_t(heldMs) * 1000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+    };
+    const auto structure = [&] { return work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(); };
     msg::ScriptedMessages boxes;
-    pid_t pellock = writeInPellock(300);
+    int status = 0;
+    // An import longer than any wait used to last.
+    pid_t pellock = importInPellock(3000);
     ASSERT_GT(pellock, 0);
     ASSERT_TRUE(read(kMainRiver, 2010, SectionKind::Present));
-    int status = 0;
-    ::waitpid(pellock, &status, 0);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
-    EXPECT_EQ(work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(), "新青葉堰");
+    EXPECT_EQ(structure(), "青葉堰");
+    ::waitpid(pellock, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the import did not complete";
+    EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE 構造物名 = '新青葉堰'").toLong(), 1);
 
-    pellock = writeInPellock(10000);
+    choose(kMainRiver, 2010, SectionKind::Present);
+    pellock = commitInPellock(3000);
     ASSERT_GT(pellock, 0);
-    EXPECT_FALSE(read(kMainRiver, 2004, SectionKind::Present));
-    ::kill(pellock, SIGKILL);
+    ASSERT_TRUE(dialog->Ok());
     ::waitpid(pellock, &status, 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().isWait);
+    EXPECT_NE(boxes.last().prompt.find("pellock (PID " + std::to_string(pellock) + ")"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(structure(), "青葉堰") << "what the other committed is read";
+
+    choose(kMainRiver, 2004, SectionKind::Present);
+    pellock = commitInPellock(60000);
+    ASSERT_GT(pellock, 0);
+    boxes.cancelWait();
+    EXPECT_FALSE(dialog->Ok());
+    ::kill(pellock, SIGKILL);
+    ::waitpid(pellock, &status, 0);
+    ASSERT_EQ(boxes.shown().size(), 3u);
     EXPECT_NE(boxes.last().prompt.find("ファイル '" + file("Master.MDB") +
                                        "' は別のプログラムがロックしています。ロックしているプログラム： pellock (PID " +
                                        std::to_string(pellock) + ")。そのプログラムの処理が終わってから、もう一度実行してください。"),
