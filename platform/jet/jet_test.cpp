@@ -1062,6 +1062,24 @@ TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(count(*open, "河川"), 10);
     }
+    // Open in another program (the main program at the data program's end): the box names it.
+    {
+        const pid_t other = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
+            auto open = Database::open(path);
+            held();
+            ::pause();
+        });
+        ASSERT_GT(other, 0);
+        try {
+            compact(path);
+            ADD_FAILURE() << "compacted";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル '" + path + "' を使用できません。既に使用中です。使用しているプログラム： valmora (PID " +
+                                                 std::to_string(other) + ")。");
+        }
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    }
     auto size = fs::file_size(path);
     fs::permissions(path, fs::perms(0640));
     compact(path);
