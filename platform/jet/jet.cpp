@@ -501,9 +501,11 @@ Error inUse(const std::string& path)
 // workspace holds each file's rollback journal at its commit (renamed to <file>-journal.held
 // instead of deleted) until every file has committed; dropping the first file's held journal
 // is the one moment the change takes effect. A record <file>.commit beside each file names the
-// files of the commit, so that whichever is opened first after a kill finishes it: with the
-// first file's held journal still there, every held journal becomes a hot journal again and
-// SQLite puts its file back at the next read; without it, the held journals are dropped.
+// files of the commit, so that whichever is opened or read first after a kill finishes it, in
+// any program: with the first file's held journal still there, every held journal becomes a
+// hot journal again and SQLite puts its file back at the next read; without it, the held
+// journals are dropped. Every file stays locked from before the first commits until the
+// records are gone, so no program reads the files meanwhile.
 const char* const kCommitSuffix = ".commit";
 const char* const kHeldSuffix = "-journal.held";
 

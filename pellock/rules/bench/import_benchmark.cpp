@@ -31,7 +31,7 @@ int main()
     {
         std::ofstream out(file, std::ios::binary);
         for (int i = 0; i < Records; ++i)
-            out << "0" << riverfile::RiverField("AOBA") << riverfile::Real10(i * 0.5f, {}) << riverfile::Real10((i + 1) * 0.5f, {})
+            out << "0" << riverfile::RiverField("AOBA") << riverfile::Real10(i * 0.05f, {}) << riverfile::Real10((i + 1) * 0.05f, {})
                 << riverfile::Real10(800, {}) << riverfile::Real10(9.85f, {}) << "\r\n";
     }
 
