@@ -50,7 +50,7 @@ public: // the failure table arranges its cases through these
         ShellState state;
         msg::ScriptedMessages boxes;
         reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
-        clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
+        clsKeisanKukan ranges({master.get(), index.get(), result.get()});
         dialog.river = kMainRiver;
         EXPECT_TRUE(ranges.DBList1_Click(kMainRiver));
         dialog.YearTextChanged(year);

@@ -5,7 +5,6 @@
 #include "platform/testing/otherprogram.h"
 
 #include <csignal>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,9 +77,12 @@ TEST_F(RangeTest, ALockMetWhileChoosingARiverEndsTheChoiceWithOneBox)
     index->execute("INSERT INTO 計算区間テーブル VALUES ('old', 0, 1, 0)");
     const std::string path = master->path();
     const pid_t other = testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        // Its lock stays exclusive past its commit.
+        auto db = jet::Database::open(path);
+        db->execute("PRAGMA locking_mode = EXCLUSIVE");
+        jet::Transaction trans(*db);
+        db->execute("UPDATE 河川マスターテーブル SET 測量年度 = 測量年度");
+        trans.commit();
         held();
         ::pause();
     });

@@ -48,7 +48,7 @@ std::map<std::string, std::string> caseFiles(jet::Database& master, const std::f
     auto result = jet::Database::open((folder / "result.MDB").string());
     ShellState shell;
     reach::OpenMaster dialog({master, *work, *index}, shell, 2026);
-    clsKeisanKukan ranges({&master, index.get(), result.get(), (folder / "index.MDB").string()});
+    clsKeisanKukan ranges({&master, index.get(), result.get()});
     msg::ScriptedMessages boxes;
     dialog.Fm1_Init();
     dialog.BeforeShow();

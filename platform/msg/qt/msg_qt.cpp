@@ -127,7 +127,7 @@ public:
                                   owner))
     {
         dialog_->setTextFormat(Qt::PlainText);
-        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setWindowModality(Qt::ApplicationModal);
         QPushButton* cancel = dialog_->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
         QObject::connect(cancel, &QPushButton::clicked, dialog_, [this] { cancelled_ = true; });
         QObject::connect(dialog_, &QMessageBox::rejected, dialog_, [this] { cancelled_ = true; });

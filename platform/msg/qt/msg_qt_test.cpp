@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -67,5 +68,34 @@ TEST(QtMessages, EnterPressesTheDefaultButtonOfTheStyle)
     EXPECT_EQ(msg::inputBox("名前", std::nullopt, "5"), "河川");
     whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(msg::inputBox("名前"), "");
+    msg::install(nullptr);
+}
+
+// A wait box shows its text and a キャンセル button without blocking, with the wait cursor
+// over the program while it is up; the button ends the wait, and the box goes with the wait.
+TEST(QtMessages, AWaitBoxIsCancelledByItsButton)
+{
+    int argc = 1;
+    char name[] = "test_msg_qt";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    msg::QtMessages service;
+    msg::install(&service);
+    {
+        auto waiting = msg::wait("ファイル 'Master.MDB' は pellock (PID 1) が使用中です。処理が終わるまで待っています。");
+        EXPECT_FALSE(waiting->cancelled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8("ファイル 'Master.MDB' は pellock (PID 1) が使用中です。処理が終わるまで待っています。"));
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->buttons().front()->text(), QString::fromUtf8("キャンセル"));
+        box->buttons().front()->click();
+        EXPECT_TRUE(waiting->cancelled());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     msg::install(nullptr);
 }

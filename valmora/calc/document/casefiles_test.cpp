@@ -73,7 +73,7 @@ protected:
         ShellState state;
         auto result = make(store::DbKind::Result, "result.MDB");
         reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
-        clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
+        clsKeisanKukan ranges({master.get(), index.get(), result.get()});
         msg::ScriptedMessages boxes;
         dialog.river = kMainRiver;
         EXPECT_TRUE(ranges.DBList1_Click(kMainRiver));

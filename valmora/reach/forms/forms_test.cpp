@@ -31,7 +31,7 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     auto result = make(store::DbKind::Result, "result.MDB");
     ShellState state;
     reach::OpenMaster rules({*master, *work, *index}, state, 2026);
-    clsKeisanKukan ranges({master.get(), index.get(), result.get(), file("index.MDB")});
+    clsKeisanKukan ranges({master.get(), index.get(), result.get()});
     rules.Fm1_Init();
     fdlgOpenMaster dialog(nullptr, rules, ranges, *master);
     ASSERT_EQ(dialog.DBList1->count(), 2);

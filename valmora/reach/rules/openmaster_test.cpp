@@ -9,7 +9,6 @@
 #include "platform/testing/scratch.h"
 
 #include <csignal>
-#include <sqlite3.h>
 #include <functional>
 #include <optional>
 #include <set>
@@ -437,14 +436,14 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
     // Committing: the file is the other program's alone until `heldMs` have passed.
     const auto commitInPellock = [&](int heldMs) {
         return testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'", nullptr, nullptr, nullptr);
+            // Its lock stays exclusive past its commit, until the program ends.
+            auto db = jet::Database::open(path);
+            db->execute("PRAGMA locking_mode = EXCLUSIVE");
+            jet::Transaction trans(*db);
+            db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'");
+            trans.commit();
             held();
             ::usleep(useconds_t(heldMs) * 1000);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
         });
     };
     const auto structure = [&] { return work->scalar("SELECT 構造物名 FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toString(); };

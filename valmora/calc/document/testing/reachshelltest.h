@@ -43,10 +43,10 @@ protected:
         shell->dbResult = shell->gwsMain.openDatabase(data + "result.MDB");
 
         reach::OpenMaster dialog({*shell->gdbMaster, *shell->gdbWork, *shell->dbIndex}, shell->state, 2026);
-        clsKeisanKukan ranges({shell->gdbMaster.get(), shell->dbIndex.get(), shell->dbResult.get(), data + "index.MDB"});
+        clsKeisanKukan ranges({shell->gdbMaster.get(), shell->dbIndex.get(), shell->dbResult.get()});
         msg::ScriptedMessages boxes;
         dialog.river = fixture::kMainRiver;
-        ranges.DBList1_Click(fixture::kMainRiver);
+        EXPECT_TRUE(ranges.DBList1_Click(fixture::kMainRiver));
         dialog.YearTextChanged("2010");
         dialog.kindOption = SectionKind::Present;
         ASSERT_TRUE(dialog.Ok());
