@@ -5,6 +5,7 @@
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
+#include "platform/msg/trapped.h"
 #include "shared/common/numbers.h"
 #include "platform/text/cp932.h"
 
@@ -21,11 +22,14 @@ long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::st
     try {
         return db.execute(sql, params);
     } catch (...) {
-        try {
-            db.createQueryDef(name, sql);
-        } catch (...) {
-            // The statement's own failure is the one reported.
-        }
+        // A file another program keeps locked takes no query either: trying would only
+        // wait for it once more after the user gave up.
+        if (msg::trappedError().number != jet::ErrLocked)
+            try {
+                db.createQueryDef(name, sql);
+            } catch (...) {
+                // The statement's own failure is the one reported.
+            }
         throw;
     }
 }

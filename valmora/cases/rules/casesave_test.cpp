@@ -7,6 +7,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -403,9 +404,11 @@ TEST_F(CaseSave, ASaveThatReportsAnErrorRegistersNothing)
     other->execute("DELETE FROM 属性テーブル");
     boxes.letGo = [&] { other->execute("ROLLBACK TO held"), other->execute("RELEASE held"); };
     boxes.answer(msg::Yes).answer(msg::Yes);
+    boxes.cancelWait();
     EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
-    ASSERT_GE(boxes.shown().size(), 4u);
-    EXPECT_EQ(boxes.shown().size(), 4u) << boxes.last().prompt;
+    ASSERT_GE(boxes.shown().size(), 5u);
+    EXPECT_EQ(std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& b) { return b.isWait; }), 1);
+    EXPECT_EQ(boxes.shown().size(), 5u) << boxes.last().prompt;
     EXPECT_EQ(registry(3), registered);
     EXPECT_EQ(tree(caseDir(3)), before);
     EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
