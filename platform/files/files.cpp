@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -15,7 +16,13 @@ namespace files {
 namespace {
 std::mutex observerMutex;
 ChangeObserver observer;
+std::atomic<unsigned long> flushes{0};
 } // namespace
+
+unsigned long flushesMade()
+{
+    return flushes.load(std::memory_order_relaxed);
+}
 
 void observeChanges(ChangeObserver o)
 {
@@ -25,9 +32,18 @@ void observeChanges(ChangeObserver o)
 
 void changed(Change what, const std::string& path, const std::string& to)
 {
+    if (what == Change::Flushed)
+        flushes.fetch_add(1, std::memory_order_relaxed);
     const std::lock_guard<std::mutex> lock(observerMutex);
     if (observer.after)
         observer.after(ChangeEvent{what, path, to});
+}
+
+void flushedWith(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(observerMutex);
+    if (observer.after)
+        observer.after(ChangeEvent{Change::Flushed, path, {}});
 }
 
 bool mayChange(Change what, const std::string& path, const std::string& to)

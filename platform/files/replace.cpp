@@ -19,7 +19,7 @@ namespace files {
 namespace {
 
 // The batch of folder flushes of this thread, when one lives.
-thread_local BatchedFolderFlushes* batched = nullptr;
+thread_local BatchedFlushes* batched = nullptr;
 
 // Removes the temporary file unless the rename took it.
 class TempFile {
@@ -95,9 +95,10 @@ bool keepRenamed(TempFile& keep, const std::string& target)
     return true;
 }
 
-// Flushed to the disk and given the permission bits of `modeOf` (the target when empty),
-// ready to be renamed over the target.
-Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf = {});
+// Flushed to the disk (unless `flushed` is false: a batch flushes it later) and given the
+// permission bits of `modeOf` (the target when empty), ready to be renamed over the target.
+Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf = {},
+                      bool flushed = true);
 
 // putInPlace, the file taking the bits of `modeOf` (the target's when empty).
 Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf);
@@ -210,37 +211,146 @@ bool flushToDisk(const std::string& name)
     return true;
 }
 
-BatchedFolderFlushes::BatchedFolderFlushes() : outer_(batched)
+namespace {
+
+// Lists the regular files of `folder` (and of the folders below it when `deep`), then the
+// folders themselves, innermost first; false when a folder cannot be read.
+bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>& entries)
+{
+    std::error_code ec;
+    std::vector<std::string> below;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        const auto type = it->symlink_status(e).type();
+        if (type == std::filesystem::file_type::regular)
+            entries.push_back(it->path().string());
+        else if (deep && type == std::filesystem::file_type::directory)
+            below.push_back(it->path().string());
+    }
+    if (ec)
+        return false;
+    for (const std::string& sub : below)
+        if (!listForFlush(sub, deep, entries))
+            return false;
+    entries.push_back(folder);
+    return true;
+}
+
+// Takes every file and folder listed to the disk in one pass: a flush of their file system
+// waits on the disk once, where a flush of each file waits once a file (thousands of them in
+// an archive took half a minute against a second and a half in memory). One flush for each
+// file system they are on; an entry removed meanwhile has nothing left to flush.
+bool flushInOnePass(const std::vector<std::string>& entries, std::string* failed = nullptr)
+{
+    for (const std::string& entry : entries)
+        if (!mayChange(Change::Flushed, entry)) {
+            if (failed)
+                *failed = entry;
+            return false;
+        }
+    std::vector<std::pair<dev_t, std::size_t>> last; // each file system: its last entry
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        struct stat st {};
+        if (::lstat(entries[i].c_str(), &st) != 0)
+            continue;
+        const auto on = std::find_if(last.begin(), last.end(), [&](const auto& d) { return d.first == st.st_dev; });
+        if (on != last.end()) {
+            on->second = i;
+            continue;
+        }
+        last.emplace_back(st.st_dev, i);
+        const int fd = ::open(entries[i].c_str(), O_RDONLY | O_NOFOLLOW);
+        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+        if ((fd >= 0 && ::close(fd) != 0) || !synced) {
+            if (failed)
+                *failed = entries[i];
+            return false;
+        }
+    }
+    // Told in the order a flush of each would have made them, the last of each file system
+    // counted as its one wait.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (std::any_of(last.begin(), last.end(), [&](const auto& d) { return d.second == i; }))
+            changed(Change::Flushed, entries[i]);
+        else
+            flushedWith(entries[i]);
+    }
+    return true;
+}
+
+} // namespace
+
+BatchedFlushes::BatchedFlushes(const std::string& newFolder)
+    : newFolder_(newFolder.empty() ? std::string() : std::filesystem::path(resolve(newFolder)).lexically_normal().string()),
+      outer_(batched)
 {
     batched = this;
 }
 
-BatchedFolderFlushes::~BatchedFolderFlushes()
+BatchedFlushes::~BatchedFlushes()
 {
     static_cast<void>(flush()); // what is left: a failure has no one left to tell
     batched = outer_;
 }
 
-bool BatchedFolderFlushes::flush(std::string* failed)
+BatchedFlushes* BatchedFlushes::current()
 {
-    std::vector<std::string> folders;
-    folders.swap(folders_);
-    for (const std::string& folder : folders)
-        if (!flushToDisk(folder)) {
-            if (failed)
-                *failed = folder;
-            return false;
-        }
-    return true;
+    return batched;
 }
 
-void batchFolderFlush(const std::string& path)
+BatchedFlushes::Joined::Joined(BatchedFlushes* batch) : previous_(batched)
+{
+    batched = batch;
+}
+
+BatchedFlushes::Joined::~Joined()
+{
+    batched = previous_;
+}
+
+bool BatchedFlushes::flush(std::string* failed)
+{
+    std::vector<std::string> entries;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // The new folder's files and entries first, then the folders whose names changed. The
+        // new folder is taken once: a file placed in it later is flushed as any other.
+        std::string whole;
+        whole.swap(newFolder_);
+        if (!whole.empty() && std::filesystem::exists(whole) && !listForFlush(whole, false, entries)) {
+            if (failed)
+                *failed = whole;
+            return false;
+        }
+        for (const std::string& folder : folders_)
+            if (std::find(entries.begin(), entries.end(), folder) == entries.end())
+                entries.push_back(folder);
+        folders_.clear();
+    }
+    return entries.empty() || flushInOnePass(entries, failed);
+}
+
+namespace {
+
+std::string folderOf(const std::string& path)
 {
     const std::filesystem::path name(path);
-    const std::string folder = name.has_parent_path() ? name.parent_path().string() : std::string(".");
-    auto& folders = batched->folders_;
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        folders.push_back(folder);
+    return name.has_parent_path() ? name.parent_path().lexically_normal().string() : std::string(".");
+}
+
+} // namespace
+
+bool BatchedFlushes::inNewFolder(const std::string& path) const
+{
+    return !newFolder_.empty() && folderOf(path) == newFolder_;
+}
+
+void batchFlush(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const std::lock_guard<std::mutex> lock(batched->mutex_);
+    if (std::find(batched->folders_.begin(), batched->folders_.end(), folder) == batched->folders_.end())
+        batched->folders_.push_back(folder);
 }
 
 bool flushFolderOf(const std::string& path)
@@ -251,30 +361,14 @@ bool flushFolderOf(const std::string& path)
 
 bool flushFolder(const std::string& folder)
 {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec)
-        return false;
-    for (const auto& entry : it)
-        // A file removed since the folder was listed has nothing left to flush.
-        if (entry.is_regular_file(ec) && !flushToDisk(entry.path().string()) && errno != ENOENT)
-            return false;
-    return flushToDisk(folder);
+    std::vector<std::string> entries;
+    return listForFlush(folder, false, entries) && flushInOnePass(entries);
 }
 
 bool flushTree(const std::string& folder)
 {
-    std::error_code ec;
-    std::vector<std::string> below;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::error_code e; it->symlink_status(e).type() == std::filesystem::file_type::directory)
-            below.push_back(it->path().string());
-    if (ec)
-        return false;
-    for (const std::string& sub : below)
-        if (!flushTree(sub))
-            return false;
-    return flushFolder(folder);
+    std::vector<std::string> entries;
+    return listForFlush(folder, true, entries) && flushInOnePass(entries);
 }
 
 Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
@@ -516,22 +610,23 @@ Replaced replaceTakingMode(const std::string& path, const std::function<void(std
 
 Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf)
 {
-    const Replaced ready = readyToPlace(made, target, modeOf);
+    // A file in a batch's new folder goes to the disk with the batch, under its new name.
+    const Replaced ready = readyToPlace(made, target, modeOf, !(batched && batched->inNewFolder(target)));
     if (ready != Replaced::Done)
         return ready;
     if (!files::rename(made, target))
         return Replaced::NotRenamed;
     // The new name is on the disk before anything that relies on it.
     if (batched) {
-        batchFolderFlush(target);
+        batchFlush(target);
         return Replaced::Done;
     }
     return flushFolderOf(target) ? Replaced::Done : Replaced::NotWritten;
 }
 
-Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf)
+Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf, bool flushed)
 {
-    if (!flushToDisk(made))
+    if (flushed && !flushToDisk(made))
         return Replaced::NotWritten;
     // mkstemp makes the file private; the new file keeps the old one's bits (or those of
     // `modeOf`), or the usual ones of a new file.

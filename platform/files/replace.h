@@ -4,6 +4,7 @@
 // are renamed over it. A reader sees the old file or the new one, never half of one.
 #include <functional>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,23 +67,45 @@ enum class CopyMode { OfTarget, OfSource };
 // to the disk. False when it cannot be opened or the flush fails.
 [[nodiscard]] bool flushToDisk(const std::string& name);
 
-// While one lives, the flush of its folder that replaceFile, copyFile and putInPlace make on
-// this thread after their rename waits for flush(), which flushes each such folder once: for
-// an action that replaces many files in a few folders before its commit point. Going, it
-// flushes what is left.
-class BatchedFolderFlushes {
+// While one lives, replaceFile, copyFile and putInPlace on this thread (and on threads that
+// join it) leave the flush of the folder they rename into to flush(), which takes every such
+// folder to the disk once. A file placed in `newFolder` is renamed into place without a flush
+// of its own either: flush() takes the whole folder, every file in it and its entries, to the
+// disk in one pass. Until then a power cut may leave a name there without its bytes, so
+// `newFolder` is a folder that nothing relies on before flush() has returned (a save's new
+// folder, which its record undoes whole until then). Going, it flushes what is left.
+class BatchedFlushes {
 public:
-    BatchedFolderFlushes();
-    ~BatchedFolderFlushes();
-    BatchedFolderFlushes(const BatchedFolderFlushes&) = delete;
-    BatchedFolderFlushes& operator=(const BatchedFolderFlushes&) = delete;
-    // False, with errno set and the folder named in `failed`, when a flush fails.
+    explicit BatchedFlushes(const std::string& newFolder = {});
+    ~BatchedFlushes();
+    BatchedFlushes(const BatchedFlushes&) = delete;
+    BatchedFlushes& operator=(const BatchedFlushes&) = delete;
+    // The batch of this thread; null when none lives.
+    static BatchedFlushes* current();
+    // Makes `batch` (may be null) the batch of this thread while it lives: for work that an
+    // action hands to another thread.
+    class Joined {
+    public:
+        explicit Joined(BatchedFlushes* batch);
+        ~Joined();
+        Joined(const Joined&) = delete;
+        Joined& operator=(const Joined&) = delete;
+
+    private:
+        BatchedFlushes* previous_;
+    };
+    // Whether `path` (resolved) lies directly in the batch's new folder.
+    bool inNewFolder(const std::string& path) const;
+    // False, with errno set and what failed named in `failed`, when a flush fails. The new
+    // folder is taken once: what is placed in it afterwards is flushed as anywhere else.
     [[nodiscard]] bool flush(std::string* failed = nullptr);
 
 private:
+    std::mutex mutex_;
+    std::string newFolder_;
     std::vector<std::string> folders_;
-    BatchedFolderFlushes* outer_;
-    friend void batchFolderFlush(const std::string& path);
+    BatchedFlushes* outer_;
+    friend void batchFlush(const std::string& path);
 };
 
 // Flushes the entries of the folder holding `path` (what was made, renamed or removed in
@@ -90,8 +113,8 @@ private:
 [[nodiscard]] bool flushFolderOf(const std::string& path);
 
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
-// files written in place are whole on the disk before a record says they are. False when the
-// folder cannot be read or a flush fails; a file removed meanwhile is passed over.
+// files written in place are whole on the disk before a record says they are: in one pass,
+// a flush of the folder's file system. False when the folder cannot be read or the flush fails.
 [[nodiscard]] bool flushFolder(const std::string& folder);
 
 // flushFolder for `folder` and every folder below it, for a tree of files written in place.

@@ -367,3 +367,77 @@ TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)
     EXPECT_TRUE(files::flushFolder((dir / "case").string()));
     EXPECT_FALSE(files::flushFolder((dir / "none").string()));
 }
+
+namespace {
+
+// The flushes told to the observer, a path each, while it lives.
+struct ToldFlushes {
+    std::vector<std::string> paths;
+    ToldFlushes()
+    {
+        files::observeChanges({{}, [this](const files::ChangeEvent& e) {
+                                   if (e.what == files::Change::Flushed)
+                                       paths.push_back(e.path);
+                               }});
+    }
+    ~ToldFlushes() { files::observeChanges({}); }
+    long count(const fs::path& path) const { return std::count(paths.begin(), paths.end(), path.string()); }
+};
+
+} // namespace
+
+// A tree of files written in place (an extracted archive) reaches the disk in one wait, not
+// one a file, and every file and folder of it counts as flushed for the crash states.
+TEST(FlushFolder, ATreeGoesToTheDiskInOneWait)
+{
+    testsupport::ScratchDir dir("replace");
+    std::vector<fs::path> made;
+    for (int i = 0; i < 40; ++i) {
+        const fs::path folder = dir / "tree" / ("d" + std::to_string(i / 10));
+        fs::create_directories(folder);
+        made.push_back(folder / ("f" + std::to_string(i)));
+        WriteFile(made.back(), std::to_string(i));
+    }
+    ToldFlushes told;
+    const unsigned long before = files::flushesMade();
+    ASSERT_TRUE(files::flushTree((dir / "tree").string()));
+    EXPECT_EQ(files::flushesMade() - before, 1u);
+    for (const fs::path& file : made)
+        EXPECT_EQ(told.count(file), 1) << file;
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(told.count(dir / "tree" / ("d" + std::to_string(d))), 1);
+    EXPECT_EQ(told.count(dir / "tree"), 1);
+    EXPECT_EQ(told.paths.back(), (dir / "tree").string()); // the folder after what it holds
+}
+
+// In a batch, a file replaced in the batch's new folder waits for the batch and goes to the
+// disk with the folder in one pass; one replaced elsewhere is on the disk before its rename,
+// its folder with the batch.
+TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskInOnePass)
+{
+    testsupport::ScratchDir dir("replace");
+    fs::create_directories(dir / "data_01");
+    fs::create_directories(dir / "WorkData");
+    WriteFile(dir / "data_01" / "data711.dat", "written in place");
+    ToldFlushes told;
+    const unsigned long before = files::flushesMade();
+    {
+        files::BatchedFlushes batch((dir / "data_01").string());
+        for (const char* name : {"Result.prm", "Kasen.mdb"})
+            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }),
+                      files::Replaced::Done);
+        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }),
+                  files::Replaced::Done);
+        EXPECT_EQ(told.count(dir / "data_01" / "Result.prm"), 0);
+        EXPECT_EQ(told.count(dir / "data_01"), 0);
+        EXPECT_EQ(told.count(dir / "WorkData"), 0);
+        EXPECT_EQ(files::flushesMade() - before, 1u); // WorkData/Kasen.mdb's bytes, before its rename
+        std::string failed;
+        ASSERT_TRUE(batch.flush(&failed)) << failed;
+    }
+    EXPECT_EQ(files::flushesMade() - before, 2u);
+    for (const char* name : {"data711.dat", "Result.prm", "Kasen.mdb"})
+        EXPECT_EQ(told.count(dir / "data_01" / name), 1) << name;
+    EXPECT_EQ(told.count(dir / "data_01"), 1);
+    EXPECT_EQ(told.count(dir / "WorkData"), 1);
+}

@@ -41,14 +41,6 @@ void WriteVersion(jet::Database& work)
             throw CaseFileNotWritten{};
 }
 
-// The case folder's files on the disk; throws naming the folder when a flush fails.
-void FlushCaseFolder(const std::string& rootDir, std::int16_t n)
-{
-    const std::string folder = apppaths::GetCaseDir(rootDir, n);
-    if (!files::flushFolder(folder))
-        throw msg::error(msg::ErrDeviceIO, " " + folder);
-}
-
 std::string localToday()
 {
     std::time_t now = std::time(nullptr);
@@ -246,9 +238,10 @@ void Form6Rules::CopyRanges(std::int16_t n)
     StatusSet("計算区間測量年度テーブルを更新しています...");
     // The case database is a copy of the work database, so it carries the ranges as they
     // will stand once the case is registered; the index database changes only then.
+    // Read from the index by the work database, so that the three writes share its commit.
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
-    mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
-             "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
+    mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Insert Tbl6",
+             "INSERT INTO 計算区間測量年度テーブル SELECT * FROM 計算区間測量年度テーブル IN " + jet::quoteFile(db_.index.path()));
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.mainRiver});
 }
 
@@ -277,8 +270,12 @@ void Form6Rules::FullSave(std::int16_t n)
     // From here the save only reads the work database, so its compacted copy (one pass over
     // tens of megabytes) is made while the files are written from it; a writer that fails
     // waits for the copy as the save unwinds, and the undo removes it with the folder.
-    std::future<void> copy = std::async(std::launch::async, jet::compactCopy, db_.work->path(),
-                                        apppaths::GetCaseMdbPath(db_.rootDir, n));
+    // The copy goes to the disk with the save's other files.
+    std::future<void> copy = std::async(std::launch::async, [batch = files::BatchedFlushes::current(),
+                                                             from = db_.work->path(), to = apppaths::GetCaseMdbPath(db_.rootDir, n)] {
+        const files::BatchedFlushes::Joined joined(batch);
+        jet::compactCopy(from, to);
+    });
     const std::pair<const char*, std::function<bool()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
         {"計画河道断面を保存しています...", [&] { return writers_.Put712WithCase(n, *this); }},
@@ -300,9 +297,6 @@ void Form6Rules::FullSave(std::int16_t n)
             throw CaseFileNotWritten{};
     }
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
-    // The eleven files go to the disk while the copy is still being made; what the save
-    // writes after them is flushed with the folder at its end.
-    FlushCaseFolder(db_.rootDir, n);
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
     if (doc_.SerializeOut(n) != 0)
@@ -413,18 +407,25 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     };
     try {
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
-        WriteVersion(*db_.work);
-        state_.gintSelCaseNo = n;
-        undo.rangesChanged = true;
-        CopyRanges(n);
+        {
+            // The version and the ranges in one commit of the work database: one wait on the disk.
+            jet::Transaction workWrites(*db_.work);
+            WriteVersion(*db_.work);
+            state_.gintSelCaseNo = n;
+            undo.rangesChanged = true;
+            CopyRanges(n);
+            workWrites.commit();
+        }
         undo.folder.emplace(apppaths::GetCaseDir(db_.rootDir, n));
         casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};
         casejournal::Write(db_.rootDir, journal);
         undo.journal = journal;
         undo.folder->Begin();
         {
-            // The folders of the many files replaced are flushed once each, below.
-            files::BatchedFolderFlushes batched;
+            // The new folder, written in place and by replacing, goes to the disk in one pass
+            // below, with the folders of files replaced elsewhere: before the journal says the
+            // case is whole, or a power cut could leave a registered case the disk never got.
+            files::BatchedFlushes batched(apppaths::GetCaseDir(db_.rootDir, n));
             if (f.CalcCheck && f.CalcCheckEnabled) {
                 StatusSet("計算条件を保存しています...");
                 CondCopy(state_.openCase.gintOpenedCaseNo(), n);
@@ -435,9 +436,6 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
             if (!batched.flush(&failed))
                 throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(failed, errno));
         }
-        // The files are written in place: they reach the disk before the journal says the case
-        // is whole, or a power cut could leave a registered case the disk never got.
-        FlushCaseFolder(db_.rootDir, n);
         // From here the new case is whole: a kill is finished at the next start.
         undo.journal->phase = casejournal::Entry::Phase::Written;
         casejournal::Write(db_.rootDir, *undo.journal);

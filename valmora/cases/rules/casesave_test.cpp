@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <utility>
 #include <fcntl.h>
@@ -120,6 +121,28 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(boxes.last().style, msg::YesNo | msg::Question | msg::DefaultButton2);
     EXPECT_EQ(dialog->f.status, "") << "いいえ leaves nothing being checked";
     EXPECT_EQ(tree(caseDir(3)), files);
+}
+
+// A save makes each of its files durable once: the case folder's files go to the disk in
+// one pass before the record says the case is whole, and the work database's own writes (the
+// version and the ranges) are one commit.
+TEST_F(CaseSave, ASaveFlushesEachFileOnceAndCommitsTheWorkDatabaseOnce)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    std::map<std::string, int> flushes;
+    files::observeChanges({{}, [&](const files::ChangeEvent& e) {
+                               if (e.what == files::Change::Flushed)
+                                   ++flushes[e.path];
+                           }});
+    const auto outcome = save("3");
+    files::observeChanges({});
+    ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
+    const std::string folder = files::resolve(caseDir(3));
+    for (const char* name : kCaseFiles)
+        EXPECT_EQ(flushes[folder + "/" + name], 1) << name;
+    EXPECT_EQ(flushes[folder], 1);
+    EXPECT_EQ(flushes[work->path()], 1);
 }
 
 TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
