@@ -1,6 +1,9 @@
 // Compresses a case-like folder of about 20 MB (a section database and fixed-column data
-// files) and sets the time and size beside gzip -6 on the same bytes.
+// files) and sets the time and size beside gzip -6 on the same bytes; then extracts an
+// archive of 10,000 small files into the folder and into memory (/dev/shm), to set the wait
+// for the extracted files to reach the disk beside the extraction itself.
 //   lzh-benchmark [folder to build it in]
+#include "platform/files/files.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
 
@@ -101,6 +104,28 @@ int main(int argc, char** argv)
     std::printf("gzip -6:     %8.3f s %10ju bytes\n", gzipTime, gzipSize);
     std::printf("time %.2fx gzip (goal at most 2x), size %+.1f %% (goal at most +10 %%)\n", lzhTime / gzipTime,
                 100.0 * (double(lzhSize) / double(gzipSize) - 1.0));
+
+    // Many small entries: each file's flush would be a wait of its own.
+    const fs::path many = base / "many";
+    for (int i = 0; i < 10000; ++i) {
+        const fs::path folder = many / ("d" + std::to_string(i / 500));
+        if (i % 500 == 0) fs::create_directories(folder);
+        std::ofstream(folder / ("f" + std::to_string(i) + ".dat"), std::ios::binary) << std::string(200 + i % 300, char('a' + i % 26));
+    }
+    lzh::Archive((base / "many.lzh").string(), many.string());
+    const auto extract = [&](const fs::path& to) {
+        fs::remove_all(to);
+        const unsigned long flushes = files::flushesMade();
+        const auto from = std::chrono::steady_clock::now();
+        lzh::Extract((base / "many.lzh").string(), to.string());
+        const double seconds = Seconds(from);
+        fs::remove_all(to);
+        return std::make_pair(seconds, files::flushesMade() - flushes);
+    };
+    const auto disk = extract(base / "many-extracted");
+    const auto memory = extract(fs::path("/dev/shm") / ("lzh-bench-many-" + std::to_string(getpid())));
+    std::printf("10,000 entries extracted: %8.3f s (%lu syncs) on the disk, %8.3f s in memory: %.2fx (goal at most 3x)\n",
+                disk.first, disk.second, memory.first, disk.first / memory.first);
     if (argc <= 1) fs::remove_all(base);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Whole actions on a long reach, each through the menu command an engineer uses, beside a
 // bare floor taken in the same run: 読み込み of the reach, 保存 of a case, the flow batch,
-// the flow result list and the first page of the water-level profile in the viewer.
+// the flow result list and the first page of the water-level profile in the viewer. Each
+// figure has its count of flushes to the disk beside it: on a slow disk each is a wait.
 //
 //   actions-benchmark [sections points runs]     (1500 300 3 by default)
 //
@@ -9,6 +10,7 @@
 // is a fault of the run and stops it.
 #include "fixtures/river/river.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
 #include "render/quillet.h"
@@ -66,16 +68,35 @@ double secondsOf(const std::function<void()>& work)
     std::exit(1);
 }
 
-// The best of each figure over the runs.
+// A time and the flushes to the disk made meanwhile.
+struct Timed {
+    double seconds = 1e9;
+    unsigned long flushes = 0;
+};
+
+Timed timed(const std::function<void()>& work)
+{
+    const unsigned long before = files::flushesMade();
+    const double seconds = secondsOf(work);
+    return {seconds, files::flushesMade() - before};
+}
+
+// The best of each figure over the runs, with the flushes of the run it came from.
 struct Best {
-    double action = 1e9, floor = 1e9;
-    void take(double a, double f) { action = std::min(action, a), floor = std::min(floor, f); }
+    Timed action, floor;
+    void take(Timed a, Timed f)
+    {
+        if (a.seconds < action.seconds)
+            action = a;
+        if (f.seconds < floor.seconds)
+            floor = f;
+    }
 };
 
 void print(const char* name, const Best& b, const char* target)
 {
-    std::printf("%-22s %8.3f s   floor %8.3f s   ratio %6.2f   target %s\n", name, b.action, b.floor, b.action / b.floor,
-                target);
+    std::printf("%-22s %8.3f s %4lu syncs   floor %8.3f s %4lu syncs   ratio %6.2f   target %s\n", name, b.action.seconds,
+                b.action.flushes, b.floor.seconds, b.floor.flushes, b.action.seconds / b.floor.seconds, target);
 }
 
 // The benchmark reach: present sections every 0.1 km of `points` points, piles, the flow
@@ -123,11 +144,11 @@ void buildReach(jet::Database& master, int sections, int points)
 
 // The floor of the read: the same rows copied from the master database into a database of
 // the work layout through the layer's IN copies, in one transaction.
-double bareCopy(const std::string& master, const std::string& target)
+Timed bareCopy(const std::string& master, const std::string& target)
 {
     fs::remove(target);
     store::createDatabase(store::DbKind::Work, target);
-    return secondsOf([&] {
+    return timed([&] {
         jet::Workspace ws;
         auto db = ws.openDatabase(master);
         const std::string in = " IN " + jet::quoteFile(target) + " ";
@@ -172,6 +193,37 @@ void bareWriter(jet::Database& work, const fs::path& path)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0)
         fail("cannot write " + path.string());
+}
+
+// The durable floor of the save: the case's bytes written once into a new folder (the work
+// database copied, the present sections' points formatted by the bare writer, the other
+// files of the saved case copied), each file flushed once, the folder once, its parent once,
+// then one commit of a registry row.
+Timed durableSave(jet::Database& work, const std::string& workPath, const std::string& caseDir, const fs::path& scratch,
+                  jet::Database& registry, int run)
+{
+    const fs::path folder = scratch / ("case" + std::to_string(run));
+    fs::remove_all(folder);
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(caseDir))
+        if (entry.is_regular_file() && !files::sameIgnoringCase(entry.path().filename().string(), "data713.dat") &&
+            !files::sameIgnoringCase(entry.path().extension().string(), ".mdb"))
+            others.push_back(entry.path());
+    return timed([&] {
+        fs::create_directories(folder);
+        fs::copy_file(workPath, folder / "work-copy.mdb");
+        bareWriter(work, folder / "bare.dat");
+        for (const fs::path& other : others)
+            fs::copy_file(other, folder / other.filename());
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (!files::flushToDisk(entry.path().string()))
+                fail("cannot flush " + entry.path().string());
+        if (!files::flushToDisk(folder.string()) || !files::flushToDisk(scratch.string()))
+            fail("cannot flush " + folder.string());
+        jet::Transaction commit(registry);
+        registry.execute("UPDATE registry SET memo = ? WHERE n = 1", {"run " + std::to_string(run)});
+        commit.commit();
+    });
 }
 
 // The batch runner of the engines' run, noting when the last batch it ran ended: the viewer
@@ -231,6 +283,9 @@ int main(int argc, char** argv)
     const std::string bin = VALMORA_BIN_DIR;
     const std::string scratch = (root.scratch / "floor").string();
     fs::create_directories(scratch);
+    auto registry = jet::Database::create(scratch + "/registry.mdb");
+    registry->execute("CREATE TABLE registry (n LONG, memo TEXT(50))");
+    registry->execute("INSERT INTO registry VALUES (1, '')");
 
     Shell shell;
     fmdiMain window(shell);
@@ -261,7 +316,7 @@ int main(int argc, char** argv)
                 d.Option2->setChecked(true);
                 d.Command3->click();
             });
-            const double action = secondsOf([&] { window.RunCommand("menuRead"); });
+            const Timed action = timed([&] { window.RunCommand("menuRead"); });
             checkQuiet(messages, "the read");
             if (shell.state.gintDataLoaded != 1)
                 fail("the reach was not read");
@@ -278,28 +333,24 @@ int main(int argc, char** argv)
             if (run > 0)
                 messages.answer(msg::Yes); // case 1 is there: overwrite it
             messages.answer(msg::Yes);
-            const double action = secondsOf([&] { form->Command1->click(); });
+            const Timed action = timed([&] { form->Command1->click(); });
             window.RefreshMenus();
             if (form->isVisible())
                 fail("the save failed: " + messages.last().prompt);
-            const double floor = secondsOf([&] {
-                fs::copy_file(files::resolve(apppaths::GetWorkMdbPath(r)), scratch + "/work-copy.mdb",
-                              fs::copy_options::overwrite_existing);
-                bareWriter(*shell.gdbWork, scratch + "/bare.dat");
-            });
-            save.take(action, floor);
+            save.take(action, durableSave(*shell.gdbWork, files::resolve(apppaths::GetWorkMdbPath(r)),
+                                          files::resolve(apppaths::GetCaseDir(r, 1)), scratch, *registry, run));
         }
         // 計算実行 of the flow: Flowbat.bat through vcmd, run to its end.
         {
             msg::ScriptedMessages messages;
             testapp::ModalScript script;
             script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
-            const double action = secondsOf([&] { window.RunCommand("menuCalcFlow"); });
+            const Timed action = timed([&] { window.RunCommand("menuCalcFlow"); });
             checkQuiet(messages, "the flow run");
             const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
             if (!fs::exists(files::resolve(caseDir + "/data7311.dat")))
                 fail("the flow run wrote no levels; see " + simulate + "/run.txt");
-            const double floor = secondsOf([&] {
+            const Timed floor = timed([&] {
                 if (!runIn(simulate, "'" + bin + "/selmar' && '" + bin + "/ruvane' && '" + bin + "/pavlek'"))
                     fail("the engines failed when run directly");
             });
@@ -311,6 +362,7 @@ int main(int argc, char** argv)
             testapp::ModalScript script;
             double shown = 0;
             int rows = 0;
+            const unsigned long flushes = files::flushesMade();
             const auto start = std::chrono::steady_clock::now();
             script.on<FormKekkaFutou2>([&](FormKekkaFutou2& d) {
                 shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -322,12 +374,12 @@ int main(int argc, char** argv)
             if (rows < sections)
                 fail("the flow list shows " + std::to_string(rows) + " rows");
             const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
-            const double floor = secondsOf([&] {
+            const Timed floor = timed([&] {
                 for (const char* file : {"data7311.dat", "data716.dat"})
                     if (testapp::ReadFile(files::resolve(caseDir + "/" + file)).empty())
                         fail(std::string("no ") + file);
             });
-            list.take(shown, floor);
+            list.take({shown, files::flushesMade() - flushes}, floor);
         }
         // The water-level profile: the plot batch started by the command, then the viewer's
         // first page as it starts (its window's first drawing through the rendering library).
@@ -343,6 +395,7 @@ int main(int argc, char** argv)
             viewer::RenderLibrary library{{VALMORA_LIB_DIR}};
             std::unique_ptr<viewer::FormPlot> form;
             TimedBatches batches(engines.runner);
+            const unsigned long flushes = files::flushesMade();
             const auto start = std::chrono::steady_clock::now();
             window.RunCommand("menuZumenJudan");
             if (!fs::exists(plot))
@@ -356,8 +409,9 @@ int main(int argc, char** argv)
             });
             if (!library.Error().empty())
                 fail(library.Error());
+            const unsigned long profileFlushes = files::flushesMade() - flushes;
             quillet::ReferencePrinter reference;
-            const double floor = secondsOf([&] {
+            const Timed floor = timed([&] {
                 if (!runIn(simulate, "'" + bin + "/jyudan'"))
                     fail("jyudan failed when run directly");
                 QImage picture(form->Picture().size(), QImage::Format_RGB32);
@@ -368,7 +422,7 @@ int main(int argc, char** argv)
                                      request.offsetX, request.offsetY, request.scale, request.scale) != -1)
                     fail("the library did not draw " + plot);
             });
-            profile.take(action, floor);
+            profile.take({action, profileFlushes}, floor);
         }
     }
     const double load = [] {
@@ -376,8 +430,8 @@ int main(int argc, char** argv)
         return ::getloadavg(l, 1) == 1 ? l[0] : -1;
     }();
     std::printf("%d sections of %d points, best of %d runs, load average %.1f\n", sections, points, runs, load);
-    print("読み込み", read, "<= 0.3 s");
-    print("保存", save, "<= 0.5 s");
+    print("読み込み", read, "<= 0.3 s, <= 1.3 x floor");
+    print("保存", save, "<= 0.4 s, <= 1.5 x durable floor");
     print("flow batch", batch, "<= 1.2 x floor");
     print("flow result list", list, "<= 0.3 s");
     print("profile first page", profile, "<= 0.3 s");
