@@ -342,6 +342,7 @@ std::string folderOf(const std::string& path)
 
 bool BatchedFlushes::inNewFolder(const std::string& path) const
 {
+    const std::lock_guard<std::mutex> lock(mutex_);
     return !newFolder_.empty() && folderOf(path) == newFolder_;
 }
 

@@ -101,7 +101,7 @@ public:
     [[nodiscard]] bool flush(std::string* failed = nullptr);
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::string newFolder_;
     std::vector<std::string> folders_;
     BatchedFlushes* outer_;
