@@ -113,8 +113,8 @@ TEST(RunOutcome, ACleanUpThatCannotRemoveAnEngineFileRefusesTheRun)
             runoutcome::ForgetEngineFiles(r.simulate, c.batch);
             ADD_FAILURE() << "the run was not refused";
         } catch (const msg::NumberedError& e) {
-            EXPECT_EQ(std::string(e.what()), "前回の計算のファイル '" + c.stays + "' を削除できません。フォルダーまたはファイルが"
-                                             "読み取り専用です。前回の結果を今回の結果と取り違えないよう、計算を開始しません。");
+            EXPECT_EQ(std::string(e.what()), "前回の計算のファイル '" + c.stays + "' を削除できません。このフォルダーに書き込む"
+                                             "権限がありません。前回の結果を今回の結果と取り違えないよう、計算を開始しません。");
         }
         files::observeChanges({});
         EXPECT_TRUE(fs::exists(c.stays));

@@ -223,7 +223,7 @@ TEST(Startup, AStepTheStartCannotFinishIsNamedWithItsCause)
     ASSERT_EQ(started, mdlKadoMain::Started::Running);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().prompt, "ケース番号4の削除を完了できません。\r\nファイル '" + aside +
-                                          "' に書き込めません。フォルダーまたはファイルが読み取り専用です。");
+                                          "' に書き込めません。このフォルダーに書き込む権限がありません。");
     EXPECT_EQ(messages.last().title, "警告");
     EXPECT_TRUE(std::filesystem::exists(casejournal::PathOf(root.root.string(), 4)));
 }

@@ -300,7 +300,7 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
                                },
                                {}});
     };
-    const std::string cause = "に書き込めません。フォルダーまたはファイルが読み取り専用です。";
+    const std::string cause = "に書き込めません。このフォルダーに書き込む権限がありません。";
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);

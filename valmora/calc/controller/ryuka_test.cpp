@@ -272,7 +272,7 @@ TEST_F(RyukaTest, ASetAsideFileThatCannotBePutBackIsNamedAndTriedAgain)
     files::observeChanges({});
     EXPECT_EQ(refused.state, ryuka::Leftovers::Stayed);
     EXPECT_EQ(refused.stayed, "流下能力計算のために退避した " + caseDir + "/data7311r.dat を " + caseDir +
-                                  "/data7311.dat に戻せません。フォルダーまたはファイルが読み取り専用です。");
+                                  "/data7311.dat に戻せません。このフォルダーに書き込む権限がありません。");
     EXPECT_TRUE(fs::exists(ryuka::MarkerPath(root)));
 
     EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);

@@ -85,7 +85,7 @@ TEST_F(FlowFilesTest, AnEarlierResultThatCannotBeRemovedRefusesTheRun)
     files::observeChanges({});
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "clsKadoComm.FutouCalcReady\r\n75 : 前回の計算のファイル '" + stays +
-                                       "' を削除できません。フォルダーまたはファイルが読み取り専用です。"
+                                       "' を削除できません。このフォルダーに書き込む権限がありません。"
                                        "前回の結果を今回の結果と取り違えないよう、計算を開始しません。");
     EXPECT_FALSE(fs::exists(r.simulateDir + "/SELMAR.INP")) << "no control file names the case";
 }

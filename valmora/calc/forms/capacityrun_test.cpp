@@ -305,8 +305,8 @@ TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
         EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
         files::observeChanges({});
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_NE(boxes.shown()[0].prompt.find("前回の計算のファイル '" + stays + "' を削除できません。フォルダーまたはファイルが"
-                                               "読み取り専用です。"),
+        EXPECT_NE(boxes.shown()[0].prompt.find("前回の計算のファイル '" + stays + "' を削除できません。このフォルダーに書き込む"
+                                               "権限がありません。"),
                   std::string::npos)
             << boxes.shown()[0].prompt;
         EXPECT_EQ(boxes.last().prompt, "流下能力計算に失敗しました。");
