@@ -379,8 +379,6 @@ struct OwnedTool {
     const char* distance = "5.0";
     // The tool works on the editor's picture, which stays disabled while it is open.
     bool disablesEditor = true;
-    // The tool goes with the editor it works on.
-    bool closesWithEditor = true;
 };
 
 // A press of the picture at the pixel, as the mouse gives it.
@@ -411,7 +409,8 @@ const OwnedTool kOwnedTools[] = {
          editor.Pointer().DoubleClick();
          return editor.SodoDialog;
      }},
-    // 植生変更: a window of the main window beside the editor, which stays usable.
+    // 植生変更: a window of the main window beside the editor, which stays usable; it goes
+    // with the editor whose patch it edits.
     {"VegetationChange",
      [](SectionEditorForm& editor) -> QWidget* {
          editor.Syokusei->click();
@@ -423,7 +422,7 @@ const OwnedTool kOwnedTools[] = {
                  return w;
          return nullptr;
      },
-     "4.0", false, false},
+     "4.0", false},
 };
 
 class OwnerGivenBack : public ::testing::TestWithParam<OwnedTool> {
@@ -447,8 +446,6 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     for (Closing closing : {Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
         // The close box is what the window manager's alt+F4 presses as well.
         const char* way = closing == Closing::CloseBox ? "close box" : closing == Closing::Escape ? "Esc" : "owner closing";
-        if (closing == Closing::OwnerCloses && !kind.closesWithEditor)
-            continue;
         SectionEditorForm* editor = program.openPresent(kind.distance);
         ASSERT_TRUE(editor && editor->isVisible()) << way;
         Settle();

@@ -60,6 +60,10 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
                            [this] {
                                if (form10_)
                                    form10_->hide();
+                           },
+                           [this] {
+                               if (form10_ && form10_->isVisible())
+                                   form10_->reject();
                            }};
     return new SectionEditorForm(kind == SectionKind::Planned ? planned : present, std::move(host));
 }

@@ -512,6 +512,10 @@ void SectionEditorForm::endTools()
     for (QDialog* tool : {static_cast<QDialog*>(KussakuDialog), static_cast<QDialog*>(SodoDialog)})
         if (tool->isVisible())
             tool->reject();
+    // The vegetation dialog edits the patch of the editor picked last, whose pick clears the
+    // other's: it goes with this editor unless the other editor holds the pick.
+    if (rules_.Sections().of(sectionkind::Other(rules_.Kind())).selectedPatch < 0 && host_.CloseVegetationDialog)
+        host_.CloseVegetationDialog();
 }
 
 void SectionEditorForm::leave()

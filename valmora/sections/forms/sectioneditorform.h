@@ -73,6 +73,8 @@ struct SectionEditorHost {
     std::function<jet::Database&()> Index; // the coordinate grid's scratch table
     // The vegetation change dialog, one for both editors.
     std::function<void()> ShowVegetationDialog, HideVegetationDialog;
+    // The vegetation change dialog closed as its キャンセル closes it, when it is open.
+    std::function<void()> CloseVegetationDialog;
 };
 
 // The editor's single-click timer on a QTimer.
