@@ -271,14 +271,18 @@ fmdiMain::fmdiMain(Shell& shell)
         connect(shortcut, &QShortcut::activated, this, [this, alt] { closeFromKeyboard(alt); });
     }
     // The map is the client area's background: activating it must not cover the screens.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub && sub == form3Window_)
-            sub->lower();
-        std::erase_if(keptOnTop_, [](const QPointer<QMdiSubWindow>& kept) { return kept.isNull(); });
-        for (const QPointer<QMdiSubWindow>& kept : keptOnTop_)
-            if (kept != sub && kept->isVisible())
-                kept->raise();
-    });
+    // Queued: the activated frame raises itself only after the signal.
+    connect(
+        mdi_, &QMdiArea::subWindowActivated, this,
+        [this](QMdiSubWindow* sub) {
+            if (sub && sub == form3Window_)
+                form3Window_->lower();
+            std::erase_if(keptOnTop_, [](const QPointer<QMdiSubWindow>& kept) { return kept.isNull(); });
+            for (const QPointer<QMdiSubWindow>& kept : keptOnTop_)
+                if (kept != sub && kept->isVisible())
+                    kept->raise();
+        },
+        Qt::QueuedConnection);
     previousConsole_ =
         process::setConsoleWindow([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
 }

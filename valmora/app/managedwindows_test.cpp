@@ -559,6 +559,45 @@ INSTANTIATE_TEST_SUITE_P(Editors, PickingEditor, ::testing::Values(SectionKind::
                              return std::string(info.param == SectionKind::Planned ? "Planned" : "Present");
                          });
 
+// 保存データ処理 and the two 粗度係数計算 screens stay in front inside the main window: a
+// screen activated after them, or the index map, does not cover them, and activating the
+// main window does not hide them behind it.
+TEST_F(ManagedMainWindow, SmallScreensStayAboveAScreenActivatedAfterThem)
+{
+    testapp::StartedWithReach program("managedontop");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    for (const char* command : {"menuDataSyori", "menuKouSodoCalc", "menuSodoCalc"})
+        window.RunCommand(command);
+    Settle();
+    auto frameOf = [](QWidget* screen) { return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr; };
+    auto named = [&](const char* name) { return frameOf(window.mdiArea()->findChild<QWidget*>(name)); };
+    const std::pair<const char*, QMdiSubWindow*> kept[] = {
+        {"保存データ処理", named("FormBkupDb")}, {"高水敷", named("FormSodoKouSuijiki")}, {"低水路", named("FormSodoTeiSuiro")}};
+    auto* editorFrame = frameOf(editor);
+    ASSERT_TRUE(editorFrame);
+    for (QMdiSubWindow* other : {editorFrame, frameOf(window.IndexMap())}) {
+        ASSERT_TRUE(other);
+        window.mdiArea()->setActiveSubWindow(other);
+        window.activateWindow();
+        Settle();
+        const auto order = window.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (const auto& [name, frame] : kept) {
+            ASSERT_TRUE(frame && frame->isVisible()) << name;
+            // A frame inside the client area, not a window the manager could stack below the main window.
+            EXPECT_EQ(frame->window(), &window) << name;
+            EXPECT_FALSE(managed(*frame)) << name;
+            EXPECT_GT(order.indexOf(frame), order.indexOf(other)) << name << " behind " << other->widget()->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).first(), frameOf(window.IndexMap()))
+        << "the activated map lies under every screen";
+    EXPECT_TRUE(onScreen(window).save(QString::fromStdString(testsupport::PictureFile("screens_kept_on_top.png"))));
+}
+
 // alt+F4 and ctrl+F4 close the screen that has the keyboard, never the program; the quit
 // question comes from the main window alone, and after いいえ the main window takes input.
 TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
