@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QScreen>
@@ -608,7 +609,8 @@ TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
     msg::ScriptedMessages messages;
     for (const auto& [key, name] : {std::pair{Qt::AltModifier, "alt+F4"}, std::pair{Qt::ControlModifier, "ctrl+F4"}}) {
         window.RunCommand("menuGenkyo");
-        QWidget* search = window.Screen(525);
+        // Closed, the screen may be deleted: it is watched, not held.
+        const QPointer<QWidget> search = window.Screen(525);
         ASSERT_TRUE(search && search->isVisible()) << name;
         Settle();
         ASSERT_EQ(window.ScreenWithKeyboard(), search->parentWidget()) << name;
@@ -616,17 +618,17 @@ TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
         ASSERT_TRUE(focus) << name;
         QTest::keyClick(focus, Qt::Key_F4, key);
         Settle();
-        EXPECT_FALSE(search->isVisible()) << name << ": the screen stayed";
+        EXPECT_FALSE(search && search->isVisible()) << name << ": the screen stayed";
         EXPECT_TRUE(window.isVisible()) << name;
         EXPECT_TRUE(messages.shown().empty()) << name << ": " << messages.last().prompt;
     }
     // alt+F4 as openbox takes it: a close of the whole window with the alt key still down.
     window.RunCommand("menuGenkyo");
-    QWidget* search = window.Screen(525);
+    const QPointer<QWidget> search = window.Screen(525);
     ASSERT_TRUE(search && search->isVisible());
     Settle();
     ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
-    EXPECT_FALSE(search->isVisible()) << "openbox's alt+F4: the screen stayed";
+    EXPECT_FALSE(search && search->isVisible()) << "openbox's alt+F4: the screen stayed";
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(messages.shown().empty()) << "openbox's alt+F4: " << messages.last().prompt;
 
@@ -674,11 +676,11 @@ TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
     // Typed input reaches it: ctrl+F4 on an open screen closes that screen.
     window.RunCommand("menuGenkyo");
     Settle();
-    QWidget* search = window.Screen(525);
+    const QPointer<QWidget> search = window.Screen(525);
     ASSERT_TRUE(search && search->isVisible());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F4, Qt::ControlModifier);
     Settle();
-    EXPECT_FALSE(search->isVisible());
+    EXPECT_FALSE(search && search->isVisible());
 }
 
 // The case pickers (情報リスト表示's and the plot's), closed, leave the index map as it was.
