@@ -23,16 +23,22 @@ void whenModal(Act act)
     });
 }
 
+// An application with the Qt boxes installed, for one test.
+struct QtBoxes {
+    int argc = 1;
+    char name[12] = "test_msg_qt";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    msg::QtMessages service;
+    QtBoxes() { msg::install(&service); }
+    ~QtBoxes() { msg::install(nullptr); }
+};
+
 } // namespace
 
 TEST(QtMessages, EnterPressesTheDefaultButtonOfTheStyle)
 {
-    int argc = 1;
-    char name[] = "test_msg_qt";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    msg::QtMessages service;
-    msg::install(&service);
+    QtBoxes boxes;
     struct Case {
         std::int32_t style;
         msg::Answer enter;
@@ -68,19 +74,13 @@ TEST(QtMessages, EnterPressesTheDefaultButtonOfTheStyle)
     EXPECT_EQ(msg::inputBox("名前", std::nullopt, "5"), "河川");
     whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(msg::inputBox("名前"), "");
-    msg::install(nullptr);
 }
 
 // A wait box shows its text and a キャンセル button without blocking, with the wait cursor
 // over the program while it is up; the button ends the wait, and the box goes with the wait.
 TEST(QtMessages, AWaitBoxIsCancelledByItsButton)
 {
-    int argc = 1;
-    char name[] = "test_msg_qt";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    msg::QtMessages service;
-    msg::install(&service);
+    QtBoxes boxes;
     {
         auto waiting = msg::wait("ファイル 'Master.MDB' は pellock (PID 1) が使用中です。処理が終わるまで待っています。");
         EXPECT_FALSE(waiting->cancelled());
@@ -97,5 +97,4 @@ TEST(QtMessages, AWaitBoxIsCancelledByItsButton)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    msg::install(nullptr);
 }

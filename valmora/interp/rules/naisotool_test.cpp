@@ -39,6 +39,12 @@ protected:
     }
     jet::Value value(const std::string& sql, const std::vector<jet::Value>& params = {}) { return work->scalar(sql, params); }
     double span(int id) { return value("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ?", {id}).toDouble(); }
+    // The record id of the section of 試川 at `km`; Null when there is none.
+    jet::Value idAt(float km)
+    {
+        return value("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = '試川' AND 距離標 > ? AND 距離標 < ?",
+                     {km - 0.0001, km + 0.0001});
+    }
     long rows()
     {
         long n = 0;
@@ -154,8 +160,7 @@ TEST_F(NaisoToolTest, DirectionsAndFractions)
         SCOPED_TRACE(c.metres);
         const double before = span(c.upperId);
         ASSERT_TRUE(create(c.metres, c.direction));
-        const jet::Value id = value("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = '試川' AND 距離標 > ? AND 距離標 < ?",
-                                    {c.km - 0.0001, c.km + 0.0001});
+        const jet::Value id = idAt(c.km);
         ASSERT_FALSE(id.isNull());
         EXPECT_FLOAT_EQ(c.bed, value("SELECT 計画河床高 FROM 計画河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle());
         EXPECT_NEAR(c.newSpan, span(id.toInt()), 1e-3);
@@ -186,8 +191,7 @@ TEST_F(NaisoToolTest, PastTheNeighbourTheSectionLiesBetweenTheTwoAroundIt)
         SCOPED_TRACE(c.metres);
         const double before = span(c.upperId);
         ASSERT_TRUE(create(c.metres, c.direction));
-        const jet::Value id = value("SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = '試川' AND 距離標 > ? AND 距離標 < ?",
-                                    {c.km - 0.0001, c.km + 0.0001});
+        const jet::Value id = idAt(c.km);
         ASSERT_FALSE(id.isNull());
         auto row = work->openRecordset("SELECT * FROM 計画河道断面テーブル WHERE レコード情報 = ?", jet::RecordsetType::Snapshot, {id});
         ASSERT_FALSE(row.isEOF());
