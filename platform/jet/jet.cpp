@@ -1742,49 +1742,71 @@ void createTable(Database& db, const std::string& table, const std::vector<Colum
 
 namespace {
 
-// VACUUM INTO a file beside `target`, renamed over it once whole; `lockFd`, the lock held on
-// `source`, is released either way.
-void vacuumInto(const std::string& source, const std::string& target, int lockFd)
+// The free pages of the database, read in a transaction left open: while it lasts no
+// writer commits.
+std::int64_t freePagesHeld(sqlite3* db)
 {
-    // Beside the target, under the name its next open removes when a kill leaves it; on
-    // the same file system, so the finished copy is renamed into place, not copied back.
-    const std::string temp = files::reservePrivate(target + files::kReplacingSuffix);
+    Statement begin(db, "BEGIN");
+    begin.step();
+    Statement freePages(db, "PRAGMA freelist_count");
+    return freePages.step() ? freePages.columnLong(0) : -1;
+}
+
+// A compacted copy of `source` written beside `target` and renamed over it once whole;
+// `lockFd`, the lock held on `source`, is released either way. Without free pages the file is
+// as small as a rebuild would make it: compacted in place it stays as it is, and a copy takes
+// its bytes as they stand (rebuilding every table and index of a long reach takes ten times
+// as long). Otherwise VACUUM INTO rebuilds it.
+void compactInto(const std::string& source, const std::string& target, int lockFd)
+{
+    sqlite3* db = nullptr;
+    std::string temp;
     auto cleanUp = [&] {
+        sqlite3_close(db);
         if (!temp.empty())
             static_cast<void>(files::remove(temp)); // the next open removes what stays
         ::close(lockFd);
     };
-    if (temp.empty()) {
-        cleanUp();
-        throw Error(ErrCannotOpen, "一時ファイルを作成できません。");
-    }
     try {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
+        if (sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             throw Error(ErrCannotOpen, "ファイル '" + source + "' を開けません。");
-        }
         // The copy takes the source's sync setting; it is flushed once before its rename,
         // so syncing it here as well only waits twice. The source is read in place.
         sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-        try {
-            Statement s(db, "VACUUM INTO ?");
-            s.bind(std::vector<Value>{Value(temp)});
-            s.step();
-        } catch (...) {
-            // The copy is what could not be written: the box names the file it stands for.
-            const int rc = sqlite3_extended_errcode(db);
-            const int err = sqlite3_system_errno(db);
-            sqlite3_close(db);
-            if ((rc & 0xff) == SQLITE_FULL)
-                throw Error(ErrEngine, files::notWrittenText(target, ENOSPC));
-            if ((rc & 0xff) == SQLITE_IOERR)
-                throw Error(ErrEngine, files::notWrittenText(target, err ? err : EIO));
-            throw;
+        const bool compactAlready = freePagesHeld(db) == 0;
+        if (compactAlready && source == target) {
+            cleanUp();
+            return;
+        }
+        // Beside the target, under the name its next open removes when a kill leaves it; on
+        // the same file system, so the finished copy is renamed into place, not copied back.
+        temp = files::reservePrivate(target + files::kReplacingSuffix);
+        if (temp.empty())
+            throw Error(ErrCannotOpen, "一時ファイルを作成できません。");
+        if (compactAlready) {
+            if (files::writeWhole(temp, [&](std::ostream& out) { files::copyInto(out, source); }) != files::Replaced::Done)
+                throw Error(ErrEngine, files::notWrittenText(target, errno));
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            try {
+                Statement s(db, "VACUUM INTO ?");
+                s.bind(std::vector<Value>{Value(temp)});
+                s.step();
+            } catch (...) {
+                // The copy is what could not be written: the box names the file it stands for.
+                const int rc = sqlite3_extended_errcode(db);
+                const int err = sqlite3_system_errno(db);
+                if ((rc & 0xff) == SQLITE_FULL)
+                    throw Error(ErrEngine, files::notWrittenText(target, ENOSPC));
+                if ((rc & 0xff) == SQLITE_IOERR)
+                    throw Error(ErrEngine, files::notWrittenText(target, err ? err : EIO));
+                throw;
+            }
         }
         sqlite3_close(db);
+        db = nullptr;
         if (files::putInPlace(temp, target) != files::Replaced::Done)
             throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。");
     } catch (const Error&) {
@@ -1806,7 +1828,7 @@ void compact(const std::string& path)
     int fd = lockFile(file, true);
     if (fd < 0)
         throw inUse(file);
-    vacuumInto(file, file, fd);
+    compactInto(file, file, fd);
 }
 
 void compactCopy(const std::string& from, const std::string& to)
@@ -1817,7 +1839,7 @@ void compactCopy(const std::string& from, const std::string& to)
     int fd = lockFile(source, false);
     if (fd < 0)
         throw inUse(source);
-    vacuumInto(source, files::resolve(to), fd);
+    compactInto(source, files::resolve(to), fd);
 }
 
 void removeLeftovers(const std::string& file)

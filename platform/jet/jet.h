@@ -438,12 +438,13 @@ private:
     bool open_ = false;
 };
 
-// Compacts a closed database: VACUUM INTO a file beside it, renamed over it once whole. A
-// file open elsewhere fails (3045) and stays as it was, as does one whose copy cannot be
-// written whole (a full disk).
+// Compacts a closed database: VACUUM INTO a file beside it, renamed over it once whole; a
+// file without free pages is compact already and stays as it is. A file open elsewhere fails
+// (3045) and stays as it was, as does one whose copy cannot be written whole (a full disk).
 void compact(const std::string& path);
 // The same compaction written to `to` instead, the source left as it is: a compacted copy in
-// one pass. `to` is replaced only once the copy is whole.
+// one pass (the source's bytes when it holds no free pages). `to` is replaced only once the
+// copy is whole.
 void compactCopy(const std::string& from, const std::string& to);
 // Removes what a compaction or a copy killed before its rename left beside `file`
 // (<file>.replacing-XXXXXX, and the journal of a compaction's copy), as the next open of

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1139,6 +1140,41 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
     EXPECT_EQ(copy->scalar("PRAGMA freelist_count").toLong(), 0);
     EXPECT_EQ(count(*copy, "河川"), 1000);
     EXPECT_TRUE(copy->queryDefExists("Q_kept"));
+}
+
+// A database without free pages is as small as a rebuild would make it: the copy is its
+// bytes, and a full disk still leaves the previous target.
+TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
+{
+    std::string path = thinnedRiverDb("work.mdb", 200, 2000);
+    const std::string target = file("case.mdb");
+    std::ofstream(target, std::ios::binary) << "the previous case";
+    auto open = Database::open(path);
+    ASSERT_EQ(open->scalar("PRAGMA freelist_count").toLong(), 0);
+    {
+        testsupport::FileSizeLimit nearlyFull(64 * 1024);
+        try {
+            compactCopy(path, target);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' に書き込めません。ディスクの空き領域が不足しています。");
+        }
+    }
+    EXPECT_TRUE(ReadFile(target) == "the previous case");
+    compactCopy(path, target);
+    EXPECT_TRUE(ReadFile(target) == ReadFile(path));
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_TRUE(entry.path() == path || entry.path() == target) << entry.path();
+    auto copy = Database::open(target);
+    EXPECT_EQ(count(*copy, "河川"), 2000);
+    EXPECT_TRUE(copy->queryDefExists("Q_kept"));
+    // Compacted in place, it is not even rewritten.
+    copy.reset();
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    compact(target);
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
