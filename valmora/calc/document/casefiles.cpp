@@ -120,32 +120,35 @@ bool CaseFiles::Put711WithCase(std::int16_t caseNo)
 
 bool CaseFiles::Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return RebuildSections(SectionKind::Planned, appKind) && WriteSections(caseNo, progress, SectionKind::Planned);
+    return RebuildSections({SectionKind::Planned}, appKind) && WriteSections(caseNo, progress, SectionKind::Planned);
 }
 
 bool CaseFiles::Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind)
 {
-    return RebuildSections(SectionKind::Present, appKind) && WriteSections(caseNo, progress, SectionKind::Present);
+    return RebuildSections({SectionKind::Present}, appKind) && WriteSections(caseNo, progress, SectionKind::Present);
 }
 
-bool CaseFiles::RebuildSections(SectionKind kind, SectionKind appKind)
+bool CaseFiles::RebuildSections(std::initializer_list<SectionKind> kinds, SectionKind appKind)
 {
     AutoDanmen::App_DeleteQueryDefs(work_);
     // The old rows go in a commit of their own: the pages they leave are then free when the
     // copies take them, so that the copies' commit need not keep the old pages to undo
     // (tens of megabytes for a long reach). Only a save reads the output tables, and it
     // rebuilds them first.
-    bool rebuilt = false;
+    bool rebuilt = true;
     {
         jet::Transaction clear(work_);
-        rebuilt = AutoDanmen::App_ClearDBTable(work_, kind);
+        for (const SectionKind kind : kinds)
+            rebuilt = rebuilt && AutoDanmen::App_ClearDBTable(work_, kind);
         clear.commit();
     }
     if (rebuilt) {
         // One commit for the copies: the output tables hold every point of the reach, or
         // none when a copy failed.
         jet::Transaction copies(work_);
-        rebuilt = AutoDanmen::App_SetOutputMasterDB(work_, appKind) && AutoDanmen::App_SetOutputDanmenDB(work_, kind);
+        rebuilt = AutoDanmen::App_SetOutputMasterDB(work_, appKind);
+        for (const SectionKind kind : kinds)
+            rebuilt = rebuilt && AutoDanmen::App_SetOutputDanmenDB(work_, kind);
         if (rebuilt)
             copies.commit();
     }

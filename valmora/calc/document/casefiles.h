@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace casefiles {
@@ -26,9 +27,9 @@ public:
     [[nodiscard]] bool Put712WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
     [[nodiscard]] bool Put713WithCase(std::int16_t caseNo, Progress* progress, SectionKind appKind);
     // The two halves of a section writer, for a caller that does something between them:
-    // the rebuild of the output tables of `kind` (false after its box), and the file
+    // the rebuild of the output tables of `kinds` (false after its box), and the file
     // written from them.
-    [[nodiscard]] bool RebuildSections(SectionKind kind, SectionKind appKind);
+    [[nodiscard]] bool RebuildSections(std::initializer_list<SectionKind> kinds, SectionKind appKind);
     [[nodiscard]] bool WriteSections(std::int16_t caseNo, Progress* progress, SectionKind kind);
     [[nodiscard]] bool Put714(std::int16_t caseNo);
     [[nodiscard]] bool Put715(std::int16_t caseNo);

@@ -57,8 +57,7 @@ public:
     bool RebuildSectionTables() override
     {
         const auto kind = appKind_();
-        return kind && files().RebuildSections(SectionKind::Planned, *kind) &&
-               files().RebuildSections(SectionKind::Present, *kind);
+        return kind && files().RebuildSections({SectionKind::Planned, SectionKind::Present}, *kind);
     }
     bool Put711WithCase(std::int16_t n) override { return files().Put711WithCase(n); }
     bool Put712WithCase(std::int16_t n, casefiles::Progress& p) override
