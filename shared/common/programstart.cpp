@@ -3,6 +3,7 @@
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
+#include "shared/common/runoutcome.h"
 #include "platform/process/process.h"
 
 #include <filesystem>
@@ -44,6 +45,7 @@ std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowS
             throw msg::error(msg::ErrPathNotFound, folder);
         if (commandLine.empty() || commandLine.front().empty())
             throw msg::error(msg::ErrFileNotFound);
+        runoutcome::FlushRemovals();
         process::Command command;
         command.workingDir = dir;
         command.window = windowStyle == WindowHidden ? process::Window::Hidden : process::Window::Normal;

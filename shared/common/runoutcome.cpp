@@ -6,9 +6,11 @@
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -133,10 +135,35 @@ std::string NotRemovedText(const std::string& path, int err)
            "前回の結果を今回の結果と取り違えないよう、計算を開始しません。";
 }
 
+namespace {
+
+// The folders of the removals not yet flushed.
+std::mutex removalsMutex;
+std::vector<std::string> removedIn;
+
+} // namespace
+
 void RemoveEarlier(const std::string& path)
 {
-    if (files::exists(path) && !files::remove(path))
+    if (!files::exists(path))
+        return;
+    if (!files::remove(path))
         throw msg::NumberedError(msg::ErrPathFileAccess, NotRemovedText(path, errno));
+    const std::string folder = files::resolve(fs::path(path).parent_path().string());
+    const std::lock_guard<std::mutex> lock(removalsMutex);
+    if (std::find(removedIn.begin(), removedIn.end(), folder) == removedIn.end())
+        removedIn.push_back(folder);
+}
+
+void FlushRemovals()
+{
+    const std::lock_guard<std::mutex> lock(removalsMutex);
+    while (!removedIn.empty()) {
+        // A folder removed since (a sample's) has nothing left to flush.
+        if (files::isDirectory(removedIn.back()) && !files::flushToDisk(removedIn.back()))
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(removedIn.back(), errno));
+        removedIn.pop_back();
+    }
 }
 
 std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }

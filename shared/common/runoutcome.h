@@ -51,6 +51,11 @@ std::string NotRemovedText(const std::string& path, int err);
 // Removes an earlier run's file when it is there. One that stays throws the numbered error
 // of NotRemovedText, which the run's handler shows before it gives up.
 void RemoveEarlier(const std::string& path);
+// Takes the removals made by RemoveEarlier since the last call to the disk, one flush for
+// each folder: every batch start calls it first, so that a power cut during a run brings back
+// no earlier result beside the run's new inputs. Throws the numbered error of a folder that
+// cannot be flushed (kept for the next call).
+void FlushRemovals();
 
 struct Outcome {
     // The owner's word, when the run ended.
