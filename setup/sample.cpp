@@ -185,12 +185,16 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     try {
         if (files::writeWhole(mark.string(), [](std::ostream&) {}) != files::Replaced::Done)
             throw std::runtime_error("cannot make " + mark.string());
-        Options inParts = options;
-        inParts.root = making;
-        inParts.whole = false;
-        for (std::string& line : layOut(inParts))
-            report.push_back(underRoot(line, making, options.root));
-        importSample(making, sampleDir, report);
+        {
+            // Nothing relies on the new root before its name: it goes to the disk in one pass.
+            const files::UnflushedTree unflushed(making);
+            Options inParts = options;
+            inParts.root = making;
+            inParts.whole = false;
+            for (std::string& line : layOut(inParts))
+                report.push_back(underRoot(line, making, options.root));
+            importSample(making, sampleDir, report);
+        }
         // Every folder of the new root and what is in it is on the disk before the mark goes,
         // and the root under its name before the settings name it.
         if (!files::flushTree(making))

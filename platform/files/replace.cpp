@@ -20,6 +20,7 @@ namespace {
 
 // The batch of folder flushes of this thread, when one lives.
 thread_local BatchedFlushes* batched = nullptr;
+thread_local UnflushedTree* unflushed = nullptr;
 
 // Removes the temporary file unless the rename took it.
 class TempFile {
@@ -199,6 +200,8 @@ Replaced putInPlace(const std::string& made, const std::string& target)
 
 bool flushToDisk(const std::string& name)
 {
+    if (UnflushedTree::holds(name))
+        return true;
     if (!mayChange(Change::Flushed, name))
         return false;
     const int fd = ::open(name.c_str(), O_RDONLY);
@@ -240,8 +243,9 @@ bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>
 // waits on the disk once, where a flush of each file waits once a file (thousands of them in
 // an archive took half a minute against a second and a half in memory). One flush for each
 // file system they are on; an entry removed meanwhile has nothing left to flush.
-bool flushInOnePass(const std::vector<std::string>& entries, std::string* failed = nullptr)
+bool flushInOnePass(std::vector<std::string> entries, std::string* failed = nullptr)
 {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), UnflushedTree::holds), entries.end());
     for (const std::string& entry : entries)
         if (!mayChange(Change::Flushed, entry)) {
             if (failed)
@@ -279,6 +283,27 @@ bool flushInOnePass(const std::vector<std::string>& entries, std::string* failed
 }
 
 } // namespace
+
+UnflushedTree::UnflushedTree(const std::string& tree)
+    : tree_(std::filesystem::absolute(resolve(tree)).lexically_normal().string()), outer_(unflushed)
+{
+    unflushed = this;
+}
+
+UnflushedTree::~UnflushedTree()
+{
+    unflushed = outer_;
+}
+
+bool UnflushedTree::holds(const std::string& path)
+{
+    if (!unflushed)
+        return false;
+    std::error_code ec;
+    const std::string name = std::filesystem::absolute(path, ec).lexically_normal().string();
+    const std::string& tree = unflushed->tree_;
+    return name.compare(0, tree.size(), tree) == 0 && (name.size() == tree.size() || name[tree.size()] == '/');
+}
 
 BatchedFlushes::BatchedFlushes(const std::string& newFolder)
     : newFolder_(newFolder.empty() ? std::string() : std::filesystem::path(resolve(newFolder)).lexically_normal().string()),

@@ -108,6 +108,25 @@ private:
     friend void batchFlush(const std::string& path);
 };
 
+// While one lives, the flushes that this thread's file layer and databases would make of
+// files and folders inside `tree` are left out: a tree that nothing relies on until it is
+// renamed into place (a data root being laid out), which its maker takes to the disk in one
+// pass (flushTree) once this is gone, before the rename. A power cut meanwhile leaves a tree
+// that is thrown away.
+class UnflushedTree {
+public:
+    explicit UnflushedTree(const std::string& tree);
+    ~UnflushedTree();
+    UnflushedTree(const UnflushedTree&) = delete;
+    UnflushedTree& operator=(const UnflushedTree&) = delete;
+    // Whether `path` lies in the tree of this thread's UnflushedTree.
+    static bool holds(const std::string& path);
+
+private:
+    std::string tree_;
+    UnflushedTree* outer_;
+};
+
 // Flushes the entries of the folder holding `path` (what was made, renamed or removed in
 // it) to the disk, so that a later step may rely on them after a power cut.
 [[nodiscard]] bool flushFolderOf(const std::string& path);

@@ -410,6 +410,28 @@ TEST(FlushFolder, ATreeGoesToTheDiskInOneWait)
     EXPECT_EQ(told.paths.back(), (dir / "tree").string()); // the folder after what it holds
 }
 
+// A tree that nothing relies on before its rename (a root being laid out) is not flushed
+// piece by piece: only what lies outside it is, and once the scope is gone the tree again.
+TEST(FlushFolder, NothingInAnUnflushedTreeIsFlushedWhileItLives)
+{
+    testsupport::ScratchDir dir("replace");
+    fs::create_directories(dir / "making" / "Master");
+    fs::create_directories(dir / "elsewhere");
+    ToldFlushes told;
+    {
+        const files::UnflushedTree unflushed((dir / "making").string());
+        const auto write = [](std::ostream& out) { out << "x"; };
+        ASSERT_EQ(files::replaceFile((dir / "making" / "Master" / "a.ini").string(), write), files::Replaced::Done);
+        ASSERT_TRUE(files::flushTree((dir / "making").string()));
+        EXPECT_TRUE(told.paths.empty());
+        ASSERT_EQ(files::replaceFile((dir / "elsewhere" / "b.ini").string(), write), files::Replaced::Done);
+        EXPECT_EQ(told.count(dir / "elsewhere"), 1);
+        EXPECT_EQ(told.count(dir / "making" / "Master"), 0);
+    }
+    ASSERT_TRUE(files::flushTree((dir / "making").string()));
+    EXPECT_EQ(told.count(dir / "making" / "Master" / "a.ini"), 1);
+}
+
 // In a batch, a file replaced in the batch's new folder waits for the batch and goes to the
 // disk with the folder in one pass; one replaced elsewhere is on the disk before its rename,
 // its folder with the batch.

@@ -543,6 +543,8 @@ sqlite3_file* realOf(sqlite3_file* f)
 
 int toldSync(sqlite3_file* f, int flags)
 {
+    if (told(f).path && files::UnflushedTree::holds(told(f).path))
+        return SQLITE_OK; // its tree goes to the disk in one pass
     const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
     ToldFile& t = told(f);
     if (rc == SQLITE_OK && t.path) {

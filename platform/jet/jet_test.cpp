@@ -1,4 +1,6 @@
 #include "platform/jet/jet.h"
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
@@ -1175,6 +1177,25 @@ TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
     compact(target);
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// The commits of a database in a tree that goes to the disk in one pass wait for no flush.
+TEST_F(JetTest, ACommitInAnUnflushedTreeWaitsForNoFlush)
+{
+    auto db = riverDb("making.mdb");
+    const auto commitRow = [&](int id) {
+        const unsigned long before = files::flushesMade();
+        Transaction trans(*db);
+        addRiver(*db, id, "本川", id);
+        trans.commit();
+        return files::flushesMade() - before;
+    };
+    {
+        const files::UnflushedTree unflushed(fs::path(db->path()).parent_path().string());
+        EXPECT_EQ(commitRow(1), 0u);
+    }
+    EXPECT_GT(commitRow(2), 0u);
+    EXPECT_EQ(count(*db, "河川"), 2);
 }
 
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
