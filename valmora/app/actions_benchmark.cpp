@@ -1,7 +1,8 @@
 // Whole actions on a long reach, each through the menu command an engineer uses, beside a
 // bare floor taken in the same run: 読み込み of the reach, 保存 of a case, the flow batch,
-// the flow result list and the first page of the water-level profile in the viewer. Each
-// figure has its count of flushes to the disk beside it: on a slow disk each is a wait.
+// the flow result list and the first page of the water-level profile in the viewer (the last
+// three on reaches the section engines take, up to 1,500 sections). Each figure has its count
+// of flushes to the disk beside it: on a slow disk each is a wait.
 //
 //   actions-benchmark [sections points runs]     (1500 300 3 by default)
 //
@@ -296,6 +297,7 @@ int main(int argc, char** argv)
         window.RefreshMenus();
     }
 
+    const bool enginesTakeIt = sections <= 1500;
     Best read, save, batch, list, profile;
     for (int run = 0; run < runs; ++run) {
         // 読み込み: the master's reach, present sections of every survey year.
@@ -340,6 +342,9 @@ int main(int argc, char** argv)
             save.take(action, durableSave(*shell.gdbWork, files::resolve(apppaths::GetWorkMdbPath(r)),
                                           files::resolve(apppaths::GetCaseDir(r, 1)), scratch, *registry, run));
         }
+        // The section engines take at most 1,500 sections: a longer reach is read and saved only.
+        if (!enginesTakeIt)
+            continue;
         // 計算実行 of the flow: Flowbat.bat through vcmd, run to its end.
         {
             msg::ScriptedMessages messages;
@@ -432,6 +437,10 @@ int main(int argc, char** argv)
     std::printf("%d sections of %d points, best of %d runs, load average %.1f\n", sections, points, runs, load);
     print("読み込み", read, "<= 0.3 s, <= 1.3 x floor");
     print("保存", save, "<= 0.4 s, <= 1.5 x durable floor");
+    if (!enginesTakeIt) {
+        std::printf("the flow batch, its list and its profile take at most 1500 sections\n");
+        return 0;
+    }
     print("flow batch", batch, "<= 1.2 x floor");
     print("flow result list", list, "<= 0.3 s");
     print("profile first page", profile, "<= 0.3 s");
