@@ -98,6 +98,16 @@ bool keepRenamed(TempFile& keep, const std::string& target)
 
 // Flushed to the disk (unless `flushed` is false: a batch flushes it later) and given the
 // permission bits of `modeOf` (the target when empty), ready to be renamed over the target.
+// Starts the writing of a file's bytes to the disk without waiting for it.
+void startWriting(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
+    ::close(fd);
+}
+
 Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf = {},
                       bool flushed = true);
 
@@ -654,6 +664,10 @@ Replaced readyToPlace(const std::string& made, const std::string& target, const 
 {
     if (flushed && !flushToDisk(made))
         return Replaced::NotWritten;
+    // One left to its batch starts on its way to the disk now, so that the batch's one flush
+    // finds little left to write (the copy of a case's database is tens of megabytes).
+    if (!flushed)
+        startWriting(made);
     // mkstemp makes the file private; the new file keeps the old one's bits (or those of
     // `modeOf`), or the usual ones of a new file.
     struct stat old {};
