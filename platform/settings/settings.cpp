@@ -150,21 +150,28 @@ std::string readString(const std::string& file, const std::string& section, cons
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value)
 {
+    return writeStrings(file, section, {{key, value}});
+}
+
+bool writeStrings(const std::string& file, const std::string& section, const std::vector<KeyValue>& keys)
+{
     if (file.find('/') == std::string::npos)
         // A folder that cannot be made fails the write below, which reports it.
         static_cast<void>(files::makeDirectories(windowsDirectory()));
     const std::string path = profilePath(file);
     std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
-    const Position at = locate(path, lines, section, key);
-    if (at.key) {
-        // Keep the key as the file spells it.
-        const std::string& old = lines[*at.key];
-        lines[*at.key] = text::Trim(std::string_view(old).substr(0, old.find('=')), text::SpacesAndTabs) + "=" + cp932::fromUtf8(value);
-    } else if (at.section) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.sectionEnd), cp932::fromUtf8(key + "=" + value));
-    } else {
-        lines.push_back(cp932::fromUtf8("[" + section + "]"));
-        lines.push_back(cp932::fromUtf8(key + "=" + value));
+    for (const auto& [key, value] : keys) {
+        const Position at = locate(path, lines, section, key);
+        if (at.key) {
+            // Keep the key as the file spells it.
+            const std::string& old = lines[*at.key];
+            lines[*at.key] = text::Trim(std::string_view(old).substr(0, old.find('=')), text::SpacesAndTabs) + "=" + cp932::fromUtf8(value);
+        } else if (at.section) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.sectionEnd), cp932::fromUtf8(key + "=" + value));
+        } else {
+            lines.push_back(cp932::fromUtf8("[" + section + "]"));
+            lines.push_back(cp932::fromUtf8(key + "=" + value));
+        }
     }
     return writeLines(path, lines);
 }

@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
@@ -90,6 +91,18 @@ TEST_F(SettingsTest, WriteKeepsEveryOtherLine)
     EXPECT_TRUE(settings::writeString("s.ini", "C", "y", ""));
     EXPECT_EQ(ReadFile(root / "win/s.ini"),
               cp932::fromUtf8("; 河道の設定\r\n[A]\r\nkey1=1\r\nKey2=新しい値\r\nkey3=3\r\n\r\n[B]\r\nx=1\r\n[C]\r\ny=\r\n"));
+}
+
+// Several keys in one replacement of the file: the same lines as key by key, one flush.
+TEST_F(SettingsTest, SeveralKeysGoInOneReplacementOfTheFile)
+{
+    spit(root / "win/s.ini", cp932::fromUtf8("[A]\r\nkey1=1\r\nKey2=old\r\n\r\n[B]\r\nx=1\r\n"));
+    const unsigned long before = files::flushesMade();
+    EXPECT_TRUE(settings::writeStrings("s.ini", "a", {{"KEY2", "新しい値"}, {"key3", "3"}, {"key1", "one"}}));
+    EXPECT_EQ(files::flushesMade() - before, 2u); // the new file, then its folder
+    EXPECT_TRUE(settings::writeStrings("s.ini", "C", {{"y", ""}, {"z", "2"}}));
+    EXPECT_EQ(ReadFile(root / "win/s.ini"),
+              cp932::fromUtf8("[A]\r\nkey1=one\r\nKey2=新しい値\r\nkey3=3\r\n\r\n[B]\r\nx=1\r\n[C]\r\ny=\r\nz=2\r\n"));
 }
 
 // A value is never read with '?' for bytes that are no CP932 text, nor is such a file

@@ -29,7 +29,14 @@ std::string ReadProfile(const std::string& section, const std::string& key, cons
 bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value)
 {
-    return settings::writeString(file, section, key, withoutTrailingBlanks(basString2::CutAtNul(value)));
+    return WriteProfileKeys(file, section, {{key, value}});
+}
+
+bool WriteProfileKeys(const std::string& file, const std::string& section, std::vector<settings::KeyValue> keys)
+{
+    for (settings::KeyValue& k : keys)
+        k.value = withoutTrailingBlanks(basString2::CutAtNul(k.value));
+    return settings::writeStrings(file, section, keys);
 }
 
 } // namespace basPrivateProfile

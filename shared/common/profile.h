@@ -4,7 +4,9 @@
 #include <ctime>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "platform/settings/settings.h"
 #include "shared/common/numbers.h"
 
 // Settings-file (ini) access.
@@ -18,6 +20,9 @@ std::string ReadProfile(const std::string& section, const std::string& key, cons
 // Writes the value's text, cut at its first NUL and without trailing blanks.
 [[nodiscard]] bool WriteProfile(const std::string& file, const std::string& section, const std::string& key,
                                 const std::string& value);
+// Several keys of a section so written, in one replacement of the file: all or none.
+[[nodiscard]] bool WriteProfileKeys(const std::string& file, const std::string& section,
+                                    std::vector<settings::KeyValue> keys);
 // A number is written in its general text form (0.05, 1, -1).
 template <class Number>
     requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>)

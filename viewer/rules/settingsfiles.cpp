@@ -86,13 +86,11 @@ void readKeys(const std::string& path, const char* section, const Key (&keys)[N]
 template <std::size_t N>
 bool writeKeys(const std::string& path, const char* section, const Key (&keys)[N], const DisplaySettings& settings)
 {
-    bool all = true;
-    for (const Key& key : keys) {
-        const std::string text = key.integer ? std::to_string(settings.*key.integer)
-                                             : numbers::SingleText(settings.*key.single);
-        all = basPrivateProfile::WriteProfile(path, section, key.name, text) && all;
-    }
-    return all;
+    std::vector<settings::KeyValue> values;
+    for (const Key& key : keys)
+        values.push_back({key.name, key.integer ? std::to_string(settings.*key.integer)
+                                                : numbers::SingleText(settings.*key.single)});
+    return basPrivateProfile::WriteProfileKeys(path, section, std::move(values));
 }
 
 } // namespace

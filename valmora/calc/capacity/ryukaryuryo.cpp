@@ -46,10 +46,11 @@ void clsRyukaRyuryo::ReadIniFile()
 
 void clsRyukaRyuryo::WriteIniFile() const
 {
-    bool written = basPrivateProfile::WriteProfile(file_, Section, "PitchUpper", numbers::SingleText(PitchUpper));
-    written &= basPrivateProfile::WriteProfile(file_, Section, "CaseNumUpper", CaseNumUpper);
-    written &= basPrivateProfile::WriteProfile(file_, Section, "PitchLower", numbers::SingleText(PitchLower));
-    written &= basPrivateProfile::WriteProfile(file_, Section, "CaseNumLower", CaseNumLower);
+    const bool written = basPrivateProfile::WriteProfileKeys(file_, Section,
+                                                             {{"PitchUpper", numbers::SingleText(PitchUpper)},
+                                                              {"CaseNumUpper", numbers::Text(double(CaseNumUpper))},
+                                                              {"PitchLower", numbers::SingleText(PitchLower)},
+                                                              {"CaseNumLower", numbers::Text(double(CaseNumLower))}});
     if (!written)
         clszvErr().MsgBox_ErrMsg("clsRyukaRyuryo.WriteIniFile",
                                  {msg::ErrPathFileAccess, msg::errorText(msg::ErrPathFileAccess) + file_});

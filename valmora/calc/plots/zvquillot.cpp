@@ -46,9 +46,10 @@ void writeControlFile(const std::string& path, const std::vector<std::string>& l
     });
 }
 
-void writeKey(const std::string& file, const char* section, const char* key, const std::string& value)
+// The keys of a section in one replacement of the file.
+void writeKeys(const std::string& file, const char* section, std::vector<settings::KeyValue> keys)
 {
-    if (!basPrivateProfile::WriteProfile(file, section, key, value))
+    if (!basPrivateProfile::WriteProfileKeys(file, section, std::move(keys)))
         throw msg::error(msg::ErrPathFileAccess, " " + file);
 }
 
@@ -68,11 +69,9 @@ std::string clsZvQuillot::InCase(std::int16_t caseNo, const char* name) const
 std::int16_t clsZvQuillot::Param_Write(float begin, float end)
 {
     try {
-        const std::pair<const char*, float> keys[] = {{"DistBeginMax", end}, {"DistBeginMin", begin},
-                                                      {"DistEndMax", end},   {"DistEndMin", begin},
-                                                      {"DistBegin", begin},  {"DistEnd", end}};
-        for (const auto& [key, value] : keys)
-            writeKey(prm_, PrmSection, key, numbers::SingleText(value));
+        const std::string b = numbers::SingleText(begin), e = numbers::SingleText(end);
+        writeKeys(prm_, PrmSection,
+                  {{"DistBeginMax", e}, {"DistBeginMin", b}, {"DistEndMax", e}, {"DistEndMin", b}, {"DistBegin", b}, {"DistEnd", e}});
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + "\r\nclsZvQuillot.Param_Write", 0, {});
@@ -83,7 +82,7 @@ std::int16_t clsZvQuillot::Param_Write(float begin, float end)
 std::int16_t clsZvQuillot::QuilletIni_WriteAutoScale_True()
 {
     try {
-        writeKey(ini_, IniSection, "AutoScale", "1");
+        writeKeys(ini_, IniSection, {{"AutoScale", "1"}});
         return 0;
     } catch (...) {
         mdlMsgBox::MsgWarning("clsSimulator.QuilletIni_WriteAutoScale_True");
@@ -96,9 +95,8 @@ std::int16_t clsZvQuillot::QuilletIni_Write_WendarJyudan()
     try {
         // Held once: a second river-data profile must not hold its own 0 as the user's.
         if (basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_).empty())
-            writeKey(ini_, HeldSection, EnergyKey, basPrivateProfile::ReadProfile(IniSection, EnergyKey, "1", ini_));
-        writeKey(ini_, IniSection, "KeisanSuii", "0");
-        writeKey(ini_, IniSection, EnergyKey, "0");
+            writeKeys(ini_, HeldSection, {{EnergyKey, basPrivateProfile::ReadProfile(IniSection, EnergyKey, "1", ini_)}});
+        writeKeys(ini_, IniSection, {{"KeisanSuii", "0"}, {EnergyKey, "0"}});
         return 0;
     } catch (...) {
         mdlMsgBox::MsgWarning("clsSimulator.QuilletIni_Write_WendarJyudan");
@@ -111,8 +109,8 @@ std::optional<std::int16_t> clsZvQuillot::TakeHeldEnergyLine()
     const std::string held = basPrivateProfile::ReadProfile(HeldSection, EnergyKey, "", ini_);
     if (held.empty())
         return std::nullopt;
-    writeKey(ini_, IniSection, EnergyKey, held);
-    writeKey(ini_, HeldSection, EnergyKey, "");
+    writeKeys(ini_, IniSection, {{EnergyKey, held}});
+    writeKeys(ini_, HeldSection, {{EnergyKey, ""}});
     return std::int16_t(numbers::Val(held) != 0 ? 1 : 0);
 }
 
@@ -165,7 +163,7 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
         if (source == PlotSource::FlowRun)
             reported([&] { energyLine = TakeHeldEnergyLine(); });
         PrepareKind(PrintAreaFile::Profile, begin, end, energyLine);
-        reported([&] { writeKey(ini_, IniSection, "KeisanSuii", "1"); });
+        reported([&] { writeKeys(ini_, IniSection, {{"KeisanSuii", "1"}}); });
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
                           runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)), InCase(caseNo, "fig1.plt"),
