@@ -96,8 +96,6 @@ bool keepRenamed(TempFile& keep, const std::string& target)
     return true;
 }
 
-// Flushed to the disk (unless `flushed` is false: a batch flushes it later) and given the
-// permission bits of `modeOf` (the target when empty), ready to be renamed over the target.
 // Starts the writing of a file's bytes to the disk without waiting for it.
 void startWriting(const std::string& path)
 {
@@ -108,6 +106,8 @@ void startWriting(const std::string& path)
     ::close(fd);
 }
 
+// Flushed to the disk (unless `flushed` is false: a batch flushes it later) and given the
+// permission bits of `modeOf` (the target when empty), ready to be renamed over the target.
 Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf = {},
                       bool flushed = true);
 

@@ -847,7 +847,7 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // The page cache stays the engine's own 2 MB: with a larger one a bulk copy takes fresh
     // memory for every page it writes, which costs more than writing pages out before the
     // commit (the read of a reach of 1,500 sections took 0.31 s with 64 MB, 0.27 s without).
-
+    //
     // Reading the pages in place, not copied through read(), halves the time of a scan of a
     // long reach; writes still go through the journal as before.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);

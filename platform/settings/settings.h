@@ -38,11 +38,11 @@ std::string readString(const std::string& file, const std::string& section, cons
 // BadText, leaving the file as it is, when a line of it is no CP932 text.
 [[nodiscard]] bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value);
-// writeString for several keys of a section, in one replacement of the file: all or none.
 struct KeyValue {
     std::string key;
     std::string value;
 };
+// writeString for several keys of a section, in one replacement of the file: all or none.
 [[nodiscard]] bool writeStrings(const std::string& file, const std::string& section, const std::vector<KeyValue>& keys);
 
 // The temporary folder: $TMPDIR when set, else /tmp; ends in "/".
