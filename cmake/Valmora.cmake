@@ -83,3 +83,41 @@ function(valmora_add_test name workdir)
         set_tests_properties(${name} PROPERTIES LABELS fast)
     endif()
 endfunction()
+
+# Every target defined under a folder, its subfolders included.
+function(valmora_targets_under dir out)
+    get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        valmora_targets_under(${sub} subfound)
+        list(APPEND found ${subfound})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# valmora_dependency_graph(<folders> <targets> <programs>)
+# Writes what the dependency check (cmake/depcheck.py) reads into depcheck/ of the build: the
+# folders in their order, the programs (what ships: they and what they link are production,
+# everything else is a test, a benchmark or test support), each target's type, folder and
+# direct links, and the tools that read the build's output (ninja for the compiler's include
+# lists, nm for the objects' symbols, Qt Widgets' library for its symbols).
+function(valmora_dependency_graph folders targets programs)
+    set(graph "folders\t${folders}\nprograms\t${programs}\n")
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        get_target_property(dir ${t} SOURCE_DIR)
+        file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+        get_target_property(links ${t} LINK_LIBRARIES)
+        if(NOT links)
+            set(links "")
+        endif()
+        string(APPEND graph "${t}\t${type}\t${dir}\t${links}\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/depcheck/libraries.txt "${graph}")
+    set(widgets "")
+    if(TARGET Qt6::Widgets)
+        set(widgets "$<TARGET_FILE:Qt6::Widgets>")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/depcheck/tools.txt
+        CONTENT "ninja\t${CMAKE_MAKE_PROGRAM}\nnm\t${CMAKE_NM}\nwidgets\t${widgets}\n")
+endfunction()

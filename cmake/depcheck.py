@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the link graph of the build (written by the root CMakeLists.txt at configure time:
-the folder list, then each target's type, folder and direct links):
+"""Checks the libraries' dependencies on what the configuration and the build produced.
+
+On the link graph the configuration writes (cmake/Valmora.cmake, valmora_dependency_graph:
+the folder list, the programs, then each target's type, folder and direct links):
 - every library is named after its folder: the folder's path with "/" as "_" (valmora_library
   of cmake/Valmora.cmake names it so);
 - no cycle between libraries;
@@ -8,29 +10,43 @@ the folder list, then each target's type, folder and direct links):
 - no library links a library of a folder listed after its own in VALMORA_FOLDERS;
 - valmora-setup does not link Qt6::Widgets, directly or through a library;
 - no rules library (a folder named rules, the calculation's own folders under valmora/calc
-  but its forms, and setup/dataroot) links Qt6::Widgets, directly or through a library, nor
-  includes a header of Qt Widgets;
+  but its forms, and setup/dataroot) links Qt6::Widgets, directly or through a library;
 - no library other than the main window's own links the main window library;
 - the viewer and Mendrel do not link the main program's calculation libraries (those under
-  valmora/calc);
-- a target's sources, and the headers they include, include only headers of the target's own
-  folder and of the folders of the libraries it links, directly or not;
-- nothing outside valmora/ includes a header of the main program's folder, but a test, a
-  benchmark or test support, which may drive the main program: what programs share lives in
-  shared/;
-- no header outside testing/ folders and fixtures/ is included only by tests, benchmarks and
-  test support: test support lives in the testing/ folder of what it supports;
-- no source outside platform/jet includes SQLite's header (so none can call it);
-- no source outside platform/jet begins a transaction by hand: jet::Transaction does, so that
+  valmora/calc).
+
+Production is the programs and what they link; every other target is a test, a benchmark or
+test support, whatever its files are called. On the compiler's own include lists (the
+depfiles ninja keeps) of every object the build compiled:
+- a target includes only headers of its own folder and of the folders of the libraries it
+  links, directly or not;
+- nothing outside valmora/ but tests, benchmarks and test support includes a header of the
+  main program's folder: what programs share lives in shared/;
+- no header outside testing/ folders and fixtures/ is included by tests, benchmarks and test
+  support alone (test support lives in the testing/ folder of what it supports), and no
+  production target includes a header of those places;
+- no rules library includes a header of Qt Widgets, however the include is spelt;
+- the sources and headers compiled into a target that links platform/jet spell no statement
+  that begins or ends a transaction outside platform/jet: jet::Transaction does, so that
   every path out of a user action ends it;
-- no source outside platform/files removes or renames a file or folder itself (the standard
-  library's, POSIX's or Qt's calls): files::remove, files::removeAll and files::rename do, so
-  that links are not followed, what stays is reported and the crash-state tests see each
-  change. Tests, benchmarks and test support may set up states with raw calls.
+- every discard of a result in production code ((void), static_cast<void>, std::ignore =)
+  carries its reason in a comment on its line or right above it.
+
+On the objects' symbols (nm):
+- no production object outside platform/files removes or renames a file or folder itself
+  (the standard library's, POSIX's or Qt's calls), nor runs a shell command or a raw system
+  call: files::remove, files::removeAll and files::rename do, so that links are not
+  followed, what stays is reported and the crash-state tests see each change; tests,
+  benchmarks and test support may set up states with raw calls;
+- no object outside platform/jet calls SQLite or the database's own transaction calls;
+- no object of a rules library calls Qt Widgets or names one of its classes in a symbol (a
+  function taking a QWidget*, say); a class only declared and never used leaves nothing.
 Prints every violation and exits 1 when there is one."""
 import argparse
+import concurrent.futures
 import os
 import re
+import subprocess
 import sys
 
 def library_name(folder):
@@ -42,33 +58,35 @@ MAIN_WINDOW = library_name("valmora/app")
 CALCULATION = "valmora/calc"
 # Programs that share a few helpers with the main program through the libraries below it.
 WITHOUT_CALCULATION = ("quillet", "mendrel")
-SQLITE_HEADER = re.compile(r'#\s*include\s*[<"]sqlite3\.h[>"]')
-RAW_BEGIN = re.compile(r'(\.|->)\s*beginTrans\s*\(')
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY",
                  "INTERFACE_LIBRARY"}
 QT_WIDGETS = "Qt6::Widgets"
-# Qt Core's include path reaches Qt Widgets' headers by their module folder.
-WIDGETS_HEADER = re.compile(r'^\s*#\s*include\s*<QtWidgets\b', re.M)
 
 
 class Graph:
-    """The configuration's targets: direct links, folders, sources, and the listed folders in
-    their order."""
+    """The configuration's targets: direct links and folders, the programs, and the listed
+    folders in their order."""
 
     def __init__(self, path):
-        self.links, self.libraries, self.folder_of, self.sources, self.folders = {}, {}, {}, {}, []
+        self.links, self.libraries, self.folder_of, self.folders, self.programs = {}, {}, {}, [], []
         with open(path, encoding="utf-8") as f:
             for line in f:
                 parts = line.rstrip("\n").split("\t")
-                if parts[0] == "folders":
-                    self.folders = [x for x in parts[1].split(";") if x]
+                if parts[0] in ("folders", "programs"):
+                    setattr(self, parts[0], [x for x in parts[1].split(";") if x])
                     continue
-                name, kind, folder, links, sources = parts
+                name, kind, folder, links = parts
                 self.links[name] = {x for x in links.split(";") if x}
                 self.folder_of[name] = folder
-                self.sources[name] = [x for x in sources.split(";") if x and not x.startswith("$<")]
                 if kind in LIBRARY_TYPES:
                     self.libraries[name] = folder
+
+    def production(self):
+        """The programs and every target they link."""
+        found = set(self.programs)
+        for program in self.programs:
+            found |= reachable(self.links, program)
+        return found & set(self.folder_of)
 
 
 def reachable(graph, start):
@@ -177,71 +195,14 @@ def problems(graph, libraries, folders):
 
 
 MAIN_PROGRAM_FOLDER = "valmora"
-
-
-def is_test(target, folder):
-    """Test programs (test_*), benchmarks (*bench*) and test support (a testing/ folder)."""
-    return target.startswith("test_") or "bench" in target or "testing" in folder.split("/")
+FILES = "platform/files"
+JET = "platform/jet"
+JET_LIBRARY = library_name(JET)
+OBJECT_OF = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 
 def in_main_program(folder):
     return folder.split("/")[0] == MAIN_PROGRAM_FOLDER
-
-
-QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-
-
-def includes_of(path, source, cache):
-    """The project headers `path` includes (beside it or by their path from the root), with
-    the line of each; `cache` keeps each file's read once."""
-    if path not in cache:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        found = []
-        for match in QUOTED_INCLUDE.finditer(text):
-            name = match.group(1)
-            beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
-            rooted = os.path.join(source, name)
-            header = beside if os.path.exists(beside) else rooted if os.path.exists(rooted) else None
-            if header:
-                found.append((header, text.count("\n", 0, match.start()) + 1))
-        cache[path] = found
-    return cache[path]
-
-
-def sources_of(g, source, target):
-    """The target's sources of the tree, as paths."""
-    paths = [os.path.normpath(s if os.path.isabs(s) else os.path.join(source, g.folder_of[target], s))
-             for s in g.sources[target]]
-    return [p for p in paths if p.startswith(source + os.sep) and os.path.exists(p)]
-
-
-def includes_outside_links(g, source, cache=None):
-    """Includes, direct or through other headers, of a header whose folder the including
-    target does not reach through its links: the include graph must not hide a dependency
-    the link graph does not have."""
-    position = {f: i for i, f in enumerate(g.folders)}
-    cache = {} if cache is None else cache
-    out = set()
-    for target, folder in sorted(g.folder_of.items()):
-        allowed = {listed_folder(folder, position)} | {
-            listed_folder(g.libraries[d], position) for d in reachable(g.links, target) if d in g.libraries}
-        todo = sources_of(g, source, target)
-        seen = set(todo)
-        while todo:
-            path = todo.pop()
-            for header, line in includes_of(path, source, cache):
-                theirs = listed_folder(os.path.relpath(os.path.dirname(header), source), position)
-                if theirs is not None and theirs not in allowed:
-                    out.add(f"{os.path.relpath(path, source)}:{line} includes "
-                            f"{os.path.relpath(header, source)}, of {theirs}, which {target} does not link")
-                if theirs and in_main_program(theirs) and not in_main_program(folder) and not is_test(target, folder):
-                    out.add(f"{os.path.relpath(path, source)}:{line} includes "
-                            f"{os.path.relpath(header, source)} of the main program into {target}")
-                if header not in seen:
-                    seen.add(header)
-                    todo.append(header)
-    return sorted(out)
 
 
 def in_test_support_place(rel):
@@ -250,209 +211,330 @@ def in_test_support_place(rel):
     return "testing" in parts[:-1] or parts[0] == "fixtures"
 
 
-def test_support_outside_testing(g, source, cache=None):
-    """Headers outside testing/ folders (and fixtures/) that only tests include: a header whose
-    includers are all sources of test programs, benchmarks or test support, or files of a
-    testing/ folder, or headers of that kind themselves, is test support, and lives in the
-    testing/ folder of what it supports."""
-    cache = {} if cache is None else cache
-    targets_of = {}
-    for target in g.folder_of:
-        for path in sources_of(g, source, target):
-            targets_of.setdefault(path, set()).add(target)
-    includers, todo = {}, list(targets_of)
-    seen = set(todo)
-    while todo:
-        path = todo.pop()
-        for header, _ in includes_of(path, source, cache):
-            includers.setdefault(header, set()).add(path)
-            if header not in seen:
-                seen.add(header)
-                todo.append(header)
+class Build:
+    """What the build produced: each target's objects, the files the compiler read for each
+    (ninja's log of the depfiles) and the objects' symbols (nm)."""
 
-    def test_only(path):
-        targets = targets_of.get(path)
-        return (in_test_support_place(os.path.relpath(path, source))
-                or bool(targets) and all(is_test(t, g.folder_of[t]) for t in targets))
+    def __init__(self, directory, tools):
+        self.directory, self.tools = os.path.abspath(directory), tools
+        self.objects, self.unbuilt, self.files = {}, [], {}
+        listed = self.run([tools["ninja"], "-C", self.directory, "-t", "targets", "all"])
+        for line in listed.splitlines():
+            output, _, rule = line.rpartition(": ")
+            target = OBJECT_OF.search(output)
+            if output.endswith(".o") and target and "COMPILER__" in rule:
+                path = os.path.join(self.directory, output)
+                self.objects.setdefault(target.group(1), []).append(path)
+                if not os.path.exists(path):
+                    self.unbuilt.append(output)
+        objects = [o for objs in self.objects.values() for o in objs if os.path.exists(o)]
+        for i in range(0, len(objects), 500):
+            self.read_deps(objects[i:i + 500])
+        self.symbol_cache, self.code_cache = {}, {}
 
-    support = {p for p in seen if test_only(p)}
-    grown = True
-    while grown:
-        grown = False
-        for header, users in includers.items():
-            if header not in support and users and users <= support:
-                support.add(header)
-                grown = True
-    return sorted(f"{os.path.relpath(h, source)} is test support (only tests include it) "
-                  f"outside a testing/ folder" for h in support
-                  if h.endswith((".h", ".hpp")) and not in_test_support_place(os.path.relpath(h, source)))
+    @staticmethod
+    def run(command, stdin=None):
+        return subprocess.run(command, input=stdin, capture_output=True, text=True, check=True,
+                              errors="replace").stdout
+
+    def read_deps(self, objects):
+        relative = [os.path.relpath(o, self.directory) for o in objects]
+        current = None
+        for line in self.run([self.tools["ninja"], "-C", self.directory, "-t", "deps"] + relative).splitlines():
+            if line and not line[0].isspace():
+                current = os.path.normpath(os.path.join(self.directory, line.split(": #deps")[0]))
+                self.files[current] = []
+            elif line.strip() and current:
+                self.files[current].append(os.path.normpath(os.path.join(self.directory, line.strip())))
+        self.unbuilt += [os.path.relpath(o, self.directory) for o in objects if o not in self.files]
+
+    def files_of(self, target, source):
+        """The files of the tree the compiler read for the target's objects (sources and
+        headers, none generated into the build)."""
+        found = set()
+        for obj in self.objects.get(target, ()):
+            for path in self.files.get(obj, ()):
+                if path.startswith(source + os.sep) and not path.startswith(self.directory + os.sep):
+                    found.add(path)
+        return found
+
+    def read_files(self, target):
+        """Every file the compiler read for the target's objects, system headers included."""
+        return {p for obj in self.objects.get(target, ()) for p in self.files.get(obj, ())}
+
+    def load_symbols(self, targets):
+        """Reads the objects' symbols of `targets`, four nm at a time."""
+        todo = [t for t in targets if t not in self.symbol_cache]
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            for target, found in zip(todo, pool.map(self.read_symbols, todo)):
+                self.symbol_cache[target] = found
+
+    def read_symbols(self, target):
+        """{mangled symbol: (undefined, its first object)} of the target's objects."""
+        found = {}
+        objects = [o for o in self.objects.get(target, ()) if os.path.exists(o)]
+        for line in self.run([self.tools["nm"], "-A"] + objects).splitlines() if objects else ():
+            obj, _, rest = line.partition(":")
+            fields = rest.split()
+            if len(fields) >= 2 and fields[-1] not in found:
+                found[fields[-1]] = (fields[-2] == "U", os.path.relpath(obj, self.directory))
+        return found
+
+    def symbols(self, target):
+        self.load_symbols([target])
+        return self.symbol_cache[target]
+
+    def demangled(self, names):
+        """{mangled: demangled} of `names`."""
+        names = sorted(names)
+        filt = os.path.join(os.path.dirname(self.tools["nm"]), "c++filt")
+        out = self.run([filt if os.path.exists(filt) else "c++filt"], "\n".join(names) + "\n").splitlines()
+        return dict(zip(names, out))
+
+    def code_of(self, path):
+        """code_only of a file of the tree, read once."""
+        if path not in self.code_cache:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                self.code_cache[path] = code_only(f.read())
+        return self.code_cache[path]
+
+    def widgets(self):
+        """Qt Widgets' own symbols (mangled) and the names of its classes."""
+        if not self.tools.get("widgets"):
+            return set(), set()
+        names = set()
+        for line in self.run([self.tools["nm"], "-D", "--defined-only", self.tools["widgets"]]).splitlines():
+            fields = line.split()
+            if len(fields) == 3:
+                names.add(fields[2].split("@")[0])
+        classes = {m.group(2) for n in names if (m := re.fullmatch(r"_ZTI(\d+)(\w+)", n))
+                   and len(m.group(2)) == int(m.group(1))}
+        return names, classes
 
 
-def widgets_in_rules(g, source):
-    """Sources and headers of a rules library's folder (its subfolders too, but those holding
-    a library of their own) that include a header of Qt Widgets."""
-    listed = set(g.libraries.values())
-    out = []
-    for lib, folder in sorted(g.libraries.items()):
-        if not is_rules(folder):
+def read_tools(path):
+    with open(path, encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("\t", 1) for line in f if "\t" in line)
+
+
+def folder_index(g):
+    return {f: i for i, f in enumerate(g.folders)}
+
+
+def include_problems(g, build, source):
+    """What the compiler's include lists show: headers of folders a target does not link, the
+    main program's headers outside it, test support outside its places and in production,
+    Qt Widgets in a rules library."""
+    position = folder_index(g)
+    production = g.production()
+    out = set()
+    includers = {}
+    for target in sorted(build.objects):
+        if target not in g.folder_of:
             continue
-        top = os.path.join(source, folder)
-        for here, dirs, files in os.walk(top):
-            dirs[:] = sorted(d for d in dirs
-                             if os.path.relpath(os.path.join(here, d), source) not in listed)
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(here, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                for match in WIDGETS_HEADER.finditer(text):
-                    line = text.count("\n", 0, match.start()) + 1
-                    out.append(f"{os.path.relpath(path, source)}:{line} includes Qt Widgets "
-                               f"into {lib}, a rules library")
+        folder = g.folder_of[target]
+        allowed = {listed_folder(folder, position)} | {
+            listed_folder(g.libraries[d], position) for d in reachable(g.links, target) if d in g.libraries}
+        for path in sorted(build.files_of(target, source)):
+            rel = os.path.relpath(path, source)
+            includers.setdefault(rel, set()).add(target)
+            theirs = listed_folder(os.path.dirname(rel), position)
+            if theirs is not None and theirs not in allowed:
+                out.add(f"{target} includes {rel}, of {theirs}, which it does not link")
+            if theirs and in_main_program(theirs) and not in_main_program(folder) and target in production:
+                out.add(f"{target} includes {rel} of the main program")
+            if target in production and in_test_support_place(rel) and rel.endswith((".h", ".hpp")) \
+                    and not in_test_support_place(folder + "/"):
+                out.add(f"{target}, production code, includes {rel}, test support")
+        if target in g.libraries and is_rules(folder):
+            for path in sorted(build.read_files(target)):
+                if "/QtWidgets/" in path:
+                    out.add(f"{target}, a rules library ({folder}), includes Qt Widgets' {os.path.basename(path)}")
+                    break
+    for target in sorted(production):
+        if in_test_support_place(g.folder_of[target] + "/"):
+            out.add(f"{target}, test support, is linked into the programs")
+    for rel, targets in sorted(includers.items()):
+        if rel.endswith((".h", ".hpp")) and not in_test_support_place(rel) and not targets & production:
+            out.add(f"{rel} is test support (only tests include it) outside a testing/ folder")
+    return sorted(out)
+
+
+# What removes or renames a file or folder, or runs a command that can: C names as they are,
+# C++ names demangled.
+RAW_CALLS = {"remove", "rename", "renameat", "renameat2", "unlink", "unlinkat", "rmdir", "system",
+             "popen", "syscall"}
+RAW_MEMBERS = re.compile(
+    r"std::(?:\w+::)*filesystem::(?:\w+::)*(?:remove|remove_all|rename)\("
+    r"|QFile::(?:remove|rename|moveToTrash)\("
+    r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
+    r"|QSaveFile::commit\(|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
+SQLITE = re.compile(r"sqlite3_\w+$")
+JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
+
+
+# A cheap look at a mangled name before it is demangled.
+SUSPECT = re.compile(r"filesystem|QFile|QDir|QSaveFile|QTemporary|3jet")
+
+
+def symbol_problems(g, build):
+    """What the objects call: removals and renames outside the file layer, SQLite and the
+    database's transaction calls outside it, Qt Widgets in a rules library."""
+    position = folder_index(g)
+    production = g.production()
+    targets = sorted(t for t in build.objects if t in g.folder_of)
+    build.load_symbols(targets)
+    suspects = {n for t in targets for n, (undefined, _) in build.symbols(t).items()
+                if undefined and SUSPECT.search(n)}
+    names = build.demangled(suspects)
+    widget_symbols, named = None, None
+    out = []
+    for target in targets:
+        folder = g.folder_of[target]
+        own = listed_folder(folder, position) or folder
+        for symbol, (undefined, obj) in sorted(build.symbols(target).items()):
+            if not undefined:
+                continue
+            name = names.get(symbol, symbol)
+            if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
+                instead = "files::rename" if "rename" in name or "commit" in name else "files::remove or files::removeAll"
+                out.append(f"{target} ({obj}) calls {name}: use {instead}")
+            if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
+                out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
+        if target in g.libraries and is_rules(folder):
+            if widget_symbols is None:
+                widget_symbols, classes = build.widgets()
+                # A class's name in a mangled name: its length, then the name.
+                named = re.compile(r"(?<![0-9])(?:" + "|".join(f"{len(c)}{c}" for c in sorted(classes)) + r")")
+            symbols = build.symbols(target)
+            used = sorted(n for n, (undefined, _) in symbols.items() if undefined and n in widget_symbols)
+            if used:
+                out.append(f"{target}, a rules library ({folder}), calls Qt Widgets: {build.demangled(used[:1])[used[0]]}")
+            naming = sorted(n for n in symbols if n.startswith("_Z") and named.search(n))
+            if naming:
+                out.append(f"{target}, a rules library ({folder}), names a class of Qt Widgets: "
+                           f"{build.demangled(naming[:1])[naming[0]]}")
     return out
 
 
-def bypasses_of_jet(source):
-    """Sources outside platform/jet that include SQLite's header or begin a transaction without
-    the guard: the database layer is SQLite's one user and the guard the one way to begin."""
-    jet = os.path.join(source, "platform", "jet")
-    out = []
-    for folder, dirs, files in os.walk(source):
-        dirs[:] = [d for d in dirs if not d.startswith(".") and not d.startswith("build")]
-        if os.path.commonpath([folder, jet]) == jet:
-            continue
-        for name in files:
-            if name.endswith((".cpp", ".h")):
-                path = os.path.join(folder, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                if SQLITE_HEADER.search(text):
-                    out.append(f"{os.path.relpath(path, source)} includes SQLite outside platform/jet")
-                for match in RAW_BEGIN.finditer(text):
-                    line = text.count("\n", 0, match.start()) + 1
-                    out.append(f"{os.path.relpath(path, source)}:{line} calls beginTrans(): use jet::Transaction")
-    return out
-
-
-FILES = os.path.join("platform", "files")
-FS_ALIAS = re.compile(r'\bnamespace\s+(\w+)\s*=\s*(?:::)?std::filesystem\s*;')
-# Calls that remove or rename, but the standard algorithm std::remove (told apart by its
-# arguments) and members of other classes.
-RAW_REMOVAL = re.compile(
-    r'(?P<call>(?:\bstd::(?:filesystem::)?|\bQFile::|\bQDir::|(?<![\w.>:])::|(?<![\w.>:]))'
-    r'(?:remove_all|remove|rename|unlinkat|unlink|rmdir|renameat2|renameat)'
-    r'|\b\w+::(?:remove_all|remove|rename)|(?:\.|->)\s*removeRecursively)\s*\(')
-UNQUALIFIED = {"remove", "rename"}  # too common as members' names to refuse unqualified
+TOKENS = re.compile(
+    r'(?P<line>//[^\n]*)|(?P<block>/\*.*?(?:\*/|\Z))'
+    r'|(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\((?P<raw>.*?)\)(?P=delim)"'
+    r'|(?<![\w])(?:u8|[uUL])?"(?P<text>(?:\\.|[^"\\\n])*)"'
+    r"|(?<![\w'])(?:u8|[uUL])?'(?:\\.|[^'\\\n])*'", re.S)
 
 
 def code_only(text):
-    """`text` with comments, string and character literals blanked (lines kept)."""
-    out, i, n = [], 0, len(text)
-    raw = re.compile(r'R"([^(\s]*)\(')
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif (m := raw.match(text, i)) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            j = text.find(")" + m.group(1) + '"', m.end())
-            j = n if j < 0 else j + len(m.group(1)) + 2
-            out.append('""' + "\n" * text.count("\n", i, j))
-            i = j
-        elif c == '"' or c == "'" and not (i > 0 and text[i - 1].isalnum()):  # a digit separator opens none
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + c)
-            i = j + 1
+    """`text` with comments blanked and string and character literals emptied, lines kept; the
+    text of each string literal with the offset of its quotes in the code; and the lines (from
+    0) on which a comment ends."""
+    literals, commented = [], set()
+    shift = [0, 0]  # the code's length less the text's so far, the lines so far
+
+    def blank(m):
+        piece = m.group()
+        lines = piece.count("\n")
+        if m.group("line") is not None or m.group("block") is not None:
+            out = "\n" * lines
+            commented.add(text.count("\n", 0, m.start()) + lines)
+        elif m.group("delim") is not None or m.group("text") is not None:
+            literals.append((m.start() + shift[0], m.group("raw") if m.group("text") is None else m.group("text")))
+            out = '""' + "\n" * lines
         else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+            out = "''"
+        shift[0] += len(out) - len(piece)
+        return out
+
+    return TOKENS.sub(blank, text), literals, commented
 
 
-def argument_count(text, start):
-    """The number of arguments of the call whose opening parenthesis is at `start`."""
-    depth, count, empty = 0, 1, True
-    for c in text[start:]:
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-            if depth == 0:
-                return 0 if empty else count
-        elif c == "," and depth == 1:
-            count += 1
-        elif not c.isspace() and depth >= 1:
-            empty = False
-    return count
+# The statements that begin or end a transaction, as SQLite reads them.
+TRANSACTION_SQL = re.compile(
+    r"\s*(?:BEGIN(?:\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE))?|COMMIT|END)(?:\s+TRANSACTION)?\s*(?:;|$)"
+    r"|\s*ROLLBACK(?:\s+TRANSACTION)?(?:\s*(?:;|$)|\s+TO\b)"
+    r"|\s*(?:SAVEPOINT|RELEASE(?:\s+SAVEPOINT)?)(?:\s+\w+)?\s*(?:;|$)", re.I)
+def transaction_sql(build, g, source):
+    """Literals of the files compiled into production targets that link the database layer,
+    outside it, that hold a statement beginning or ending a transaction (adjacent literals
+    joined). Tests may set up states with raw statements."""
+    out = set()
+    position, production = folder_index(g), g.production()
+    paths = set()
+    for target in sorted(production & set(build.objects)):
+        if JET_LIBRARY in reachable(g.links, target) and listed_folder(g.folder_of[target], position) != JET:
+            paths |= build.files_of(target, source)
+    for path in paths:
+        code, literals, _ = build.code_of(path)
+        joined = []  # adjacent literals make one
+        for offset, text in literals:
+            if joined and not code[joined[-1][2]:offset].strip():
+                joined[-1] = (joined[-1][0], joined[-1][1] + text, offset + 2)
+            else:
+                joined.append((offset, text, offset + 2))
+        for offset, text, _ in joined:
+            if TRANSACTION_SQL.match(text):
+                line = code.count("\n", 0, offset) + 1
+                out.add(f"{os.path.relpath(path, source)}:{line} runs \"{text.strip()}\": use jet::Transaction")
+    return sorted(out)
 
 
-def is_test_source(relative):
-    """Tests, benchmarks and test support."""
-    name = os.path.basename(relative)
-    return name.endswith("_test.cpp") or "bench" in name or in_test_support_place(relative)
+HEAD = re.compile(r"\s*(?:\}\s*)?(?:else\b|(?:if|for|while|switch)\s*\(|case\b|default\s*:|try\b|do\b).*(?<![;\s])\s*$")
+DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)")
 
 
-def raw_removals(source):
-    """Calls outside platform/files that remove or rename a file or folder by themselves."""
-    source = os.path.abspath(source)
-    files_folder = os.path.join(source, FILES)
+def discards_without_reason(build, g, source):
+    """Discards in production code ((void) casts, static_cast<void>, std::ignore =) with no
+    comment on their line nor right above them: above the discard, or above the run of
+    discards and the heads of if, else, for, while, switch, case, try and do it belongs to."""
+    production = g.production()
+    paths = set()
+    for target in build.objects:
+        if target in production:
+            paths |= build.files_of(target, source)
     out = []
-    for folder, dirs, names in os.walk(source):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not d.startswith("build"))
-        if os.path.commonpath([folder, files_folder]) == files_folder:
-            continue
-        for name in sorted(names):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            path = os.path.join(folder, name)
-            relative = os.path.relpath(path, source)
-            if is_test_source(relative):
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = code_only(f.read())
-            aliases = {"fs"} | set(FS_ALIAS.findall(text))
-            for match in RAW_REMOVAL.finditer(text):
-                call = re.sub(r"\s+", "", match.group("call"))
-                qualifier, _, function = call.rpartition("::")
-                if call.endswith("removeRecursively"):
-                    pass
-                elif "::" not in call and function in UNQUALIFIED:
-                    continue
-                elif qualifier not in ("", "std", "std::filesystem", "QFile", "QDir") and qualifier not in aliases:
-                    continue
-                elif call == "std::remove" and argument_count(text, match.end() - 1) != 1:
-                    continue  # the algorithm
-                line = text.count("\n", 0, match.start()) + 1
-                instead = "files::rename" if "rename" in function else "files::remove or files::removeAll"
-                out.append(f"{relative}:{line} calls {call}: use {instead}")
+    for path in sorted(paths):
+        code, _, commented = build.code_of(path)
+        code_lines = code.split("\n")
+        discards = {}
+        for match in DISCARD.finditer(code):
+            before = code[:match.start()].rstrip()
+            if match.group().startswith("(") and before and (before[-1].isalnum() or before[-1] in "_)"):
+                continue  # a parameter list: f(void)
+            discards.setdefault(code.count("\n", 0, match.start()), match)
+        for line in sorted(discards):
+            above = line
+            while above not in commented and (above - 1 in discards or HEAD.match(code_lines[above - 1])):
+                above -= 1
+            if above not in commented and not (above - 1 in commented and not code_lines[above - 1].strip()):
+                out.append(f"{os.path.relpath(path, source)}:{line + 1} discards a result without its reason")
     return out
+
+
+def check(g, directory, source):
+    """Every violation of the graph and of the build in `directory` of the tree `source`."""
+    found = problems(g.links, g.libraries, g.folders)
+    tools_path = os.path.join(directory, "depcheck", "tools.txt")
+    if not os.path.exists(os.path.join(directory, "build.ninja")) or not os.path.exists(tools_path):
+        return found + [f"{directory}: no build of ninja's to read: configure with -G Ninja and build"]
+    build = Build(directory, read_tools(tools_path))
+    if build.unbuilt:
+        return found + [f"{directory}: {len(build.unbuilt)} objects are not built ({build.unbuilt[0]} first): "
+                        "build before the check"]
+    source = os.path.abspath(source)
+    return (found + include_problems(g, build, source) + symbol_problems(g, build)
+            + transaction_sql(build, g, source) + discards_without_reason(build, g, source))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--graph", required=True, help="the graph the configuration wrote")
-    parser.add_argument("--source")
+    parser.add_argument("--source", required=True)
     args = parser.parse_args()
     g = Graph(args.graph)
     if MAIN_WINDOW not in g.links or "valmora-setup" not in g.links:
         print(f"{args.graph}: the graph lacks {MAIN_WINDOW} or valmora-setup")
         return 1
-    found = problems(g.links, g.libraries, g.folders)
-    if args.source:
-        cache = {}
-        found += includes_outside_links(g, args.source, cache)
-        found += test_support_outside_testing(g, args.source, cache)
-        found += bypasses_of_jet(args.source)
-        found += widgets_in_rules(g, args.source)
-        found += raw_removals(args.source)
+    found = check(g, os.path.dirname(os.path.dirname(os.path.abspath(args.graph))), args.source)
     for p in found:
         print(p)
     return 1 if found else 0

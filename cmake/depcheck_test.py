@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The dependency check on a small tree of its own: what it refuses and what it lets pass."""
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -13,15 +15,14 @@ FOLDERS = ["platform/text", "shared/widgets", "valmora/reach/rules", "valmora/ca
 
 
 def graph_of(tmp, targets):
-    """A graph file of `targets` (name: (folder, links[, sources[, type]])), static libraries
-    unless a type is given."""
+    """A graph file of `targets` (name: (folder, links[, type])), static libraries unless a
+    type is given."""
     path = os.path.join(tmp, "libraries.txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write("folders\t" + ";".join(FOLDERS) + "\n")
         for name, (folder, links, *rest) in targets.items():
-            sources = rest[0] if rest else []
-            kind = rest[1] if len(rest) > 1 else "STATIC_LIBRARY"
-            f.write(f"{name}\t{kind}\t{folder}\t{';'.join(links)}\t{';'.join(sources)}\n")
+            kind = rest[0] if rest else "STATIC_LIBRARY"
+            f.write(f"{name}\t{kind}\t{folder}\t{';'.join(links)}\n")
     return depcheck.Graph(path)
 
 
@@ -50,7 +51,7 @@ class LibraryNames(unittest.TestCase):
         ]
         for name, folder, kind, refused in cases:
             with self.subTest(name=name, kind=kind), tempfile.TemporaryDirectory() as tmp:
-                g = graph_of(tmp, {name: (folder, [], [], kind)})
+                g = graph_of(tmp, {name: (folder, [], kind)})
                 found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
                          if p.startswith(name + " ")]
                 self.assertEqual(len(found), 1 if refused else 0, found)
@@ -81,94 +82,168 @@ class WidgetsInRules(unittest.TestCase):
                 self.assertEqual(found, [f"{lib}, a rules library ({folder}), links Qt6::Widgets"]
                                  if refused else [])
 
-    def test_includes(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            files = {
-                "valmora/reach/rules/reach.cpp": '#include "valmora/reach/rules/reach.h"\n',
-                "valmora/reach/rules/part/list.h": "#pragma once\n  #  include <QtWidgets/QListWidget>\n",
-                "valmora/reach/rules/reach.h": "#include <QtCore/QString>\n",
-                "valmora/reach/forms/form.cpp": "#include <QtWidgets/QDialog>\n",
-            }
-            write_tree(tmp, files)
-            g = graph_of(tmp, {"valmora_reach_rules": ("valmora/reach/rules", []),
-                               "valmora_reach_forms": ("valmora/reach/forms", ["valmora_reach_rules"])})
-            self.assertEqual(depcheck.widgets_in_rules(g, tmp), [
-                "valmora/reach/rules/part/list.h:2 includes Qt Widgets into valmora_reach_rules, "
-                "a rules library"])
+def library(folder, sources, links=()):
+    """A folder's CMakeLists.txt for its one library."""
+    return {f"{folder}/CMakeLists.txt": f"valmora_library(lib STATIC {' '.join(sources)})\n"
+            f"target_link_libraries(${{lib}} PRIVATE {' '.join(links)})\n"}
 
 
-class TestSupportOutsideTesting(unittest.TestCase):
-    def test_headers_only_tests_include(self):
-        def include(*headers):
-            return "".join(f'#include "{h}"\n' for h in headers)
+# A small tree built with cmake and ninja: a program, what it links (production) and a test
+# program beside it. Each library of shared/ and valmora/*/rules holds one way around the
+# rules; valmora/clean/rules and the layers themselves keep them.
+TREE_FOLDERS = ["platform/files", "platform/jet", "shared/store", "shared/store/testing",
+                "shared/qtmember", "shared/buildtools", "shared/shell", "valmora/widgets/rules",
+                "valmora/declared/rules", "valmora/testheader/rules", "valmora/begin/rules",
+                "valmora/discards/rules", "valmora/clean/rules", "valmora", "checks"]
+PRODUCTION = ["platform_files", "platform_jet", "shared_store", "shared_qtmember", "shared_buildtools",
+              "shared_shell", "valmora_widgets_rules", "valmora_declared_rules", "valmora_testheader_rules",
+              "valmora_begin_rules", "valmora_discards_rules", "valmora_clean_rules"]
+JET_H = """#pragma once
+#include <string>
+namespace jet {
+class Database {
+public:
+    long execute(const std::string& sql);
+private:
+    friend class Transaction;
+    void beginTrans();
+};
+}
+"""
+DISCARDS = """[[nodiscard]] bool Done();
+void Discards(int (*f)(void))
+{
+    static_cast<void>(Done());
+    std::ignore = Done();
+    // Nothing to add: the procedure tells its own failure.
+    static_cast<void>(Done());
+    (void)Done(); // a second try finds it done
+    int kept = f();
+    (void)kept;
+}
+"""
+TREE = {
+    **library("platform/files", ["files.cpp"]),
+    "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n",
+    **library("platform/jet", ["jet.cpp"]),
+    "platform/jet/jet.h": JET_H,
+    "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\nextern "C" int sqlite3_exec(void*, const char*, void*, void*, char**);\n'
+                            'long jet::Database::execute(const std::string& sql) { return sqlite3_exec(nullptr, sql.c_str(), 0, 0, 0); }\n'
+                            'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
+    **library("shared/store", ["store.cpp"]),
+    "shared/store/store.cpp": "int Store() { return 1; }\n",
+    "shared/store/sample.h": "#pragma once\ninline int Sample() { return 2; }\n",  # only the test includes it
+    **library("shared/store/testing", ["testdb.cpp"]),
+    "shared/store/testing/testdb.h": "#pragma once\nint TestDb();\n",
+    "shared/store/testing/testdb.cpp": '#include "shared/store/testing/testdb.h"\nint TestDb() { return 3; }\n',
+    # A Qt member removal.
+    **library("shared/qtmember", ["qtmember.cpp"], ["Qt6::Core"]),
+    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\nbool Drop(const QString& n) { QFile f(n); return f.remove(); }\n",
+    # A using declaration, a function pointer and a macro, in a .cc file named as a benchmark
+    # in a folder whose name starts with build.
+    **library("shared/buildtools", ["remover_bench.cc"]),
+    "shared/buildtools/remover_bench.cc": "#include <filesystem>\n#include <unistd.h>\n"
+                                          "using std::filesystem::remove;\n#define ZAP(p) ::rmdir(p)\n"
+                                          "int Clear(const char* p)\n{\n    auto gone = &::unlink;\n"
+                                          "    remove(std::filesystem::path(p));\n    return gone(p) + ZAP(p);\n}\n",
+    # A shell command and a raw system call.
+    **library("shared/shell", ["shell.cpp"]),
+    "shared/shell/shell.cpp": "#include <cstdlib>\n#include <sys/syscall.h>\n#include <unistd.h>\n"
+                              'int Wipe() { return std::system("rm -rf x") + int(syscall(SYS_rmdir, "x")); }\n',
+    # A quoted include of Qt Widgets in a rules library (Qt Core's include path reaches it).
+    **library("valmora/widgets/rules", ["widgets.cpp"], ["Qt6::Core"]),
+    "valmora/widgets/rules/widgets.cpp": '#include "QtWidgets/qtwidgetsglobal.h"\nint Widgets() { return 4; }\n',
+    # A forward-declared QWidget in a rules header, taken by a function of the library.
+    **library("valmora/declared/rules", ["declared.cpp"]),
+    "valmora/declared/rules/declared.h": "#pragma once\nclass QWidget;\nint Declared(QWidget* parent);\n",
+    "valmora/declared/rules/declared.cpp": '#include "valmora/declared/rules/declared.h"\n'
+                                           "int Declared(QWidget* parent) { return parent ? 1 : 0; }\n",
+    # A production file including a test-only header, its library linking test support.
+    **library("valmora/testheader/rules", ["testheader.cpp"], ["shared_store_testing"]),
+    "valmora/testheader/rules/testheader.cpp": '#include "shared/store/testing/testdb.h"\nint Uses() { return TestDb(); }\n',
+    # A transaction begun in SQL text, and SQLite called outside the layer.
+    **library("valmora/begin/rules", ["begin.cpp"], ["platform_jet"]),
+    "valmora/begin/rules/begin.cpp": '#include "platform/jet/jet.h"\nextern "C" int sqlite3_close(void*);\n'
+                                     "long Begin(jet::Database& db)\n{\n"
+                                     '    return db.execute("BEGIN "\n        "IMMEDIATE") + sqlite3_close(nullptr);\n}\n',
+    # Discards with and without their reasons.
+    **library("valmora/discards/rules", ["discards.cpp"]),
+    "valmora/discards/rules/discards.cpp": "#include <tuple>\n" + DISCARDS + "bool Done() { return true; }\n",
+    # What keeps the rules: the layers' calls, SQL that is no transaction, a message.
+    **library("valmora/clean/rules", ["clean.cpp"], ["platform_jet", "platform_files"]),
+    "valmora/clean/rules/clean.cpp": '#include "platform/jet/jet.h"\nbool Remove(const char* p);\n'
+                                     "long Clean(jet::Database& db)\n{\n"
+                                     '    const char* text = "Begin the run"; // a message, not SQL\n'
+                                     '    return db.execute("DELETE * FROM Begin") + Remove(text);\n}\n',
+    "valmora/CMakeLists.txt": "add_executable(valmora main.cpp)\ntarget_link_libraries(valmora PRIVATE "
+                              + " ".join(PRODUCTION) + ")\n",
+    "valmora/main.cpp": "int main() { return 0; }\n",
+    # A test program, whatever its name: it may set up states with raw calls.
+    "checks/CMakeLists.txt": "add_executable(checks checks.cpp)\ntarget_link_libraries(checks PRIVATE shared_store shared_store_testing)\n",
+    "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
+                         "#include <filesystem>\n#include <unistd.h>\n"
+                         "int main() { std::filesystem::remove_all(\"x\"); return ::unlink(\"y\") + Sample() + TestDb(); }\n",
+    "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
+                      "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
+                      f"include({os.path.dirname(os.path.abspath(__file__))}/Valmora.cmake)\n"
+                      f"set(folders {' '.join(TREE_FOLDERS)})\ninclude_directories(${{CMAKE_SOURCE_DIR}})\n"
+                      "foreach(folder ${folders})\n    add_subdirectory(${folder})\nendforeach()\n"
+                      "valmora_targets_under(${CMAKE_SOURCE_DIR} targets)\n"
+                      'valmora_dependency_graph("${folders}" "${targets}" valmora)\n',
+}
 
-        with tempfile.TemporaryDirectory() as tmp:
-            write_tree(tmp, {
-                "shared/store/schema.h": "#pragma once\n",
-                "shared/store/copy.h": "#pragma once\n",
-                "shared/store/schema.cpp": include("shared/store/schema.h", "shared/store/copy.h"),
-                # Only tests include it; and it alone includes the next.
-                "shared/store/testdb.h": include("shared/store/schema.h", "shared/store/rangetest.h"),
-                "shared/store/rangetest.h": "#pragma once\n",
-                # Only a benchmark includes it.
-                "shared/store/timing.h": "#pragma once\n",
-                # Only a test-support library's source includes it.
-                "shared/store/sample.h": "#pragma once\n",
-                # Where test support belongs.
-                "shared/store/testing/db.h": include("shared/store/sample.h"),
-                "shared/store/testing/db.cpp": include("shared/store/testing/db.h"),
-                "fixtures/river/river.h": "#pragma once\n",
-                "shared/store/schema_test.cpp": include("shared/store/testdb.h", "shared/store/copy.h",
-                                                        "shared/store/testing/db.h", "fixtures/river/river.h"),
-                "shared/store/copy_benchmark.cpp": include("shared/store/timing.h"),
-            })
-            g = graph_of(tmp, {
-                "shared_store": ("shared/store", [], ["schema.cpp"]),
-                "shared_store_testing": ("shared/store/testing", ["shared_store"], ["db.cpp"]),
-                "test_store": ("shared/store", ["shared_store", "shared_store_testing"],
-                               ["schema_test.cpp"], "EXECUTABLE"),
-                "store-copy-benchmark": ("shared/store", ["shared_store"], ["copy_benchmark.cpp"],
-                                         "EXECUTABLE"),
-            })
-            self.assertEqual(depcheck.test_support_outside_testing(g, tmp), [
-                f"shared/store/{name} is test support (only tests include it) outside a testing/ folder"
-                for name in ("rangetest.h", "sample.h", "testdb.h", "timing.h")])
 
+class BuildOutput(unittest.TestCase):
+    """The checks on what the build of the small tree produced."""
 
-class RawRemovals(unittest.TestCase):
-    def test_calls(self):
-        refused = [  # a line of a source outside platform/files, and the call refused on it
-            ("fs::remove(path, ec);", "fs::remove"),
-            ("std::filesystem::remove_all(folder);", "std::filesystem::remove_all"),
-            ("disk::rename(from, to);", "disk::rename"),  # through an alias of its own
-            ("::unlink(temp.c_str());", "::unlink"),
-            ("if (rmdir(path) != 0)", "rmdir"),
-            ("std::rename(from.c_str(), to.c_str());", "std::rename"),
-            ("std::remove(path.c_str());", "std::remove"),
-            ("QFile::remove(name);", "QFile::remove"),
-            ("QDir(name).removeRecursively();", ".removeRecursively"),
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        source, build = os.path.join(cls.tmp, "src"), os.path.join(cls.tmp, "build")
+        write_tree(source, TREE)
+        env = dict(os.environ, CCACHE_DISABLE="1")
+        subprocess.run(["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
+                       check=True, capture_output=True, env=env)
+        cls.graph = depcheck.Graph(os.path.join(build, "depcheck", "libraries.txt"))
+        # Objects alone: the offending libraries are never linked into a program.
+        listed = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
+                                capture_output=True, text=True).stdout
+        objects = [line.split(":")[0] for line in listed.splitlines() if line.split(":")[0].endswith(".o")]
+        cls.unbuilt = depcheck.check(cls.graph, build, source)
+        subprocess.run(["ninja", "-C", build, "-j4"] + objects, check=True, capture_output=True, env=env)
+        cls.found = depcheck.check(cls.graph, build, source)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_refused(self):
+        cases = [  # the fragments of one finding
+            ("shared_qtmember", "calls QFile::remove()"),
+            ("shared_buildtools", "calls std::filesystem::remove(std::filesystem::__cxx11::path const&)"),
+            ("shared_buildtools", "calls unlink: use files::remove"),
+            ("shared_buildtools", "calls rmdir: use files::remove"),
+            ("shared_shell", "calls system: use files::remove"),
+            ("shared_shell", "calls syscall: use files::remove"),
+            ("valmora_widgets_rules, a rules library", "includes Qt Widgets'"),
+            ("valmora_declared_rules, a rules library", "names a class of Qt Widgets: Declared(QWidget*)"),
+            ("valmora_testheader_rules, production code,", "includes shared/store/testing/testdb.h"),
+            ("shared_store_testing, test support,", "is linked into the programs"),
+            ("valmora/begin/rules/begin.cpp:5", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
+            ("valmora_begin_rules", "calls sqlite3_close outside platform/jet"),
+            ("valmora/discards/rules/discards.cpp:5", "discards a result without its reason"),
+            ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
+            ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
+            ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
         ]
-        passed = [
-            "files::remove(path);",
-            "static_cast<void>(files::removeAll(folder));",
-            "s.erase(std::remove(s.begin(), s.end(), ','), s.end());",
-            "kind_.remove(db, id); rows->rename(1, title);",
-            "// fs::remove(path) was here",
-            'text += "if exist x rmdir /s y\\"\\r\\n";',
-            'const char* raw = R"(fs::remove(p))";',
-        ]
-        lines = ["namespace disk = std::filesystem;"] + [line for line, _ in refused] + passed
-        with tempfile.TemporaryDirectory() as tmp:
-            sources = {"shared/store/store.cpp": "\n".join(lines) + "\n"}
-            # The layer itself, tests, benchmarks and test support may.
-            for name in ("platform/files/files.cpp", "shared/store/store_test.cpp",
-                         "shared/store/copy_benchmark.cpp", "shared/testing/root.h"):
-                sources[name] = "fs::remove_all(path);\n"
-            write_tree(tmp, sources)
-            self.assertEqual(depcheck.raw_removals(tmp), [
-                f"shared/store/store.cpp:{line} calls {call}: use "
-                + ("files::rename" if "rename" in call else "files::remove or files::removeAll")
-                for line, call in ((i + 2, call) for i, (_, call) in enumerate(refused))])
+        for where, what in cases:
+            with self.subTest(where=where, what=what):
+                self.assertTrue([p for p in self.found if p.startswith(where) and what in p], self.found)
+        self.assertEqual(len(self.found), len(cases), self.found)
+
+    def test_unbuilt(self):
+        self.assertEqual(len(self.unbuilt), 1, self.unbuilt)
+        self.assertIn("objects are not built", self.unbuilt[0])
 
 
 if __name__ == "__main__":
