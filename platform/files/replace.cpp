@@ -102,7 +102,7 @@ void startWriting(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
-    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
+    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE)); // only a start: the flush after it reports
     ::close(fd);
 }
 

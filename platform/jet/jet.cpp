@@ -666,7 +666,7 @@ std::string heldJournal(const std::string& file)
 // failed flush leaves the decision to the next open, as a kill would.
 void flushFolderOf(const std::string& file)
 {
-    static_cast<void>(files::flushFolderOf(file));
+    static_cast<void>(files::flushFolderOf(file)); // the next open decides, as after a kill
 }
 
 // The other program that holds `file` open ("valmora (PID 123)"); empty when only this one does.
@@ -1632,7 +1632,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         release();
         for (std::size_t j = 0; j < committed; ++j)
             try {
-                static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"));
+                static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master")); // a read puts the file back now
             } catch (...) {
             }
         std::rethrow_exception(failed);

@@ -290,9 +290,9 @@ std::vector<std::string> Recover(jet::Database& index, const std::string& rootDi
         if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
             continue;
         if (!fs::is_directory(caseFolder, ec))
-            static_cast<void>(files::removeAll(path.string()));
+            static_cast<void>(files::removeAll(path.string())); // else tried again at the next start
         else
-            static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit());
+            static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit()); // else tried again at the next start
     }
     // Files replaced as one (a run's result pair) that a kill cut short are whole before any
     // program reads them.

@@ -187,7 +187,7 @@ struct Leftovers {
     ~Leftovers()
     {
         for (const auto& p : paths)
-            static_cast<void>(files::removeAll(p));
+            static_cast<void>(files::removeAll(p)); // a destructor has no one left to tell
     }
 };
 

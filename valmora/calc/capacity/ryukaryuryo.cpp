@@ -129,7 +129,7 @@ std::string clsSampleCond::MakeDir(const std::string& root)
 void clsSampleCond::Del() const
 {
     if (!gstrDirResult.empty())
-        static_cast<void>(files::removeAll(gstrDirResult));
+        static_cast<void>(files::removeAll(gstrDirResult)); // one that stays keeps its number from later samples
     // A condition file that stays is named by no later batch and read by nothing.
     if (!gstrCondPath.empty())
         static_cast<void>(files::remove(gstrCondPath));

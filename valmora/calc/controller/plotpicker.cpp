@@ -46,10 +46,10 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
         static_cast<void>(plot.Plot_Jyudan(*ended, caseNo, begin, end));
         return PlotSplashMs::Profile;
     case FutouPlot::CrossSections:
-        static_cast<void>(plot.Plot_Oudan(*ended, caseNo, begin, end));
+        static_cast<void>(plot.Plot_Oudan(*ended, caseNo, begin, end)); // its own box has told
         return PlotSplashMs::Sections;
     case FutouPlot::Characteristics:
-        static_cast<void>(plot.Plot_Tokusei(*ended, caseNo, begin, end));
+        static_cast<void>(plot.Plot_Tokusei(*ended, caseNo, begin, end)); // its own box has told
         return PlotSplashMs::Sections;
     case FutouPlot::None:
         break;

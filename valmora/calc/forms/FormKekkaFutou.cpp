@@ -105,7 +105,7 @@ void FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, 
 {
     paths_ = paths;
     Hourglass wait;
-    (void)owner;
+    (void)owner; // kept for the lists' shared signature
     List.DocToView(ended, paths);
     ShowTitle(List.Title);
 }
@@ -141,7 +141,7 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
 void FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
 {
     Hourglass wait;
-    (void)owner;
+    (void)owner; // kept for the lists' shared signature
     List.DocToView(ended, data7313);
     ShowTitle(List.Title);
 }

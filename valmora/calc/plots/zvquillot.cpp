@@ -125,25 +125,25 @@ void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
         break;
     case PrintAreaFile::CrossSection:
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu());
+        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu()); // its box has warned
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu()); // its box has warned
         break;
     case PrintAreaFile::FlowCapacity:
-        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu());
+        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu()); // its box has warned
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu()); // its box has warned
         break;
     case PrintAreaFile::Characteristics:
-        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu());
+        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu()); // its box has warned
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu()); // its box has warned
         break;
     }
-    static_cast<void>(QuilletIni_WriteAutoScale_True());
+    static_cast<void>(QuilletIni_WriteAutoScale_True()); // its box has warned
 }
 
 std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
@@ -309,8 +309,8 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
         static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
-        static_cast<void>(QuilletIni_Write_WendarJyudan());
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
+        static_cast<void>(QuilletIni_Write_WendarJyudan()); // its box has warned
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));
