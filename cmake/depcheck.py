@@ -368,13 +368,20 @@ RAW_MEMBERS = re.compile(
     r"std::(?:\w+::)*filesystem::(?:\w+::)*(?:remove|remove_all|rename)\("
     r"|QFile::(?:remove|rename|moveToTrash)\("
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
-    r"|QSaveFile::commit\(|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
+    r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
 SQLITE = re.compile(r"sqlite3_\w+$")
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
 
 
+def instead_of(name):
+    """The file layer's call, or the launcher, to use instead of a raw one."""
+    if name in ("system", "popen", "syscall"):
+        return "files::remove, files::removeAll or files::rename, and platform/process to start a program"
+    return "files::rename" if "rename" in name else "files::remove or files::removeAll"
+
+
 # A cheap look at a mangled name before it is demangled.
-SUSPECT = re.compile(r"filesystem|QFile|QDir|QSaveFile|QTemporary|3jet")
+SUSPECT = re.compile(r"filesystem|QFile|QDir|QTemporary|3jet")
 
 
 def symbol_problems(g, build):
@@ -397,19 +404,20 @@ def symbol_problems(g, build):
                 continue
             name = names.get(symbol, symbol)
             if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
-                instead = "files::rename" if "rename" in name or "commit" in name else "files::remove or files::removeAll"
-                out.append(f"{target} ({obj}) calls {name}: use {instead}")
+                out.append(f"{target} ({obj}) calls {name}: use {instead_of(name)}")
             if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
                 out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
         if target in g.libraries and is_rules(folder):
             if widget_symbols is None:
                 widget_symbols, classes = build.widgets()
                 # A class's name in a mangled name: its length, then the name.
-                named = re.compile(r"(?<![0-9])(?:" + "|".join(f"{len(c)}{c}" for c in sorted(classes)) + r")")
+                named = re.compile(r"(?<![0-9])(?:" + "|".join(f"{len(c)}{c}" for c in sorted(classes)) + r")"
+                                   if classes else r"(?!)")
             symbols = build.symbols(target)
             used = sorted(n for n, (undefined, _) in symbols.items() if undefined and n in widget_symbols)
             if used:
-                out.append(f"{target}, a rules library ({folder}), calls Qt Widgets: {build.demangled(used[:1])[used[0]]}")
+                out.append(f"{target}, a rules library ({folder}), calls Qt Widgets: "
+                           f"{build.demangled(used[:1])[used[0]]}")
             naming = sorted(n for n in symbols if n.startswith("_Z") and named.search(n))
             if naming:
                 out.append(f"{target}, a rules library ({folder}), names a class of Qt Widgets: "

@@ -93,11 +93,12 @@ def library(folder, sources, links=()):
 # rules; valmora/clean/rules and the layers themselves keep them.
 TREE_FOLDERS = ["platform/files", "platform/jet", "shared/store", "shared/store/testing",
                 "shared/qtmember", "shared/buildtools", "shared/shell", "valmora/widgets/rules",
-                "valmora/declared/rules", "valmora/testheader/rules", "valmora/begin/rules",
-                "valmora/discards/rules", "valmora/clean/rules", "valmora", "checks"]
+                "valmora/declared/rules", "valmora/called/rules", "valmora/testheader/rules",
+                "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora", "checks"]
 PRODUCTION = ["platform_files", "platform_jet", "shared_store", "shared_qtmember", "shared_buildtools",
-              "shared_shell", "valmora_widgets_rules", "valmora_declared_rules", "valmora_testheader_rules",
-              "valmora_begin_rules", "valmora_discards_rules", "valmora_clean_rules"]
+              "shared_shell", "valmora_widgets_rules", "valmora_declared_rules", "valmora_called_rules",
+              "valmora_testheader_rules", "valmora_begin_rules", "valmora_discards_rules",
+              "valmora_clean_rules"]
 JET_H = """#pragma once
 #include <string>
 namespace jet {
@@ -127,8 +128,10 @@ TREE = {
     "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n",
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
-    "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\nextern "C" int sqlite3_exec(void*, const char*, void*, void*, char**);\n'
-                            'long jet::Database::execute(const std::string& sql) { return sqlite3_exec(nullptr, sql.c_str(), 0, 0, 0); }\n'
+    "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n'
+                            'extern "C" int sqlite3_exec(void*, const char*, void*, void*, char**);\n'
+                            "long jet::Database::execute(const std::string& sql)\n"
+                            "{\n    return sqlite3_exec(nullptr, sql.c_str(), 0, 0, 0);\n}\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
     **library("shared/store", ["store.cpp"]),
     "shared/store/store.cpp": "int Store() { return 1; }\n",
@@ -138,7 +141,8 @@ TREE = {
     "shared/store/testing/testdb.cpp": '#include "shared/store/testing/testdb.h"\nint TestDb() { return 3; }\n',
     # A Qt member removal.
     **library("shared/qtmember", ["qtmember.cpp"], ["Qt6::Core"]),
-    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\nbool Drop(const QString& n) { QFile f(n); return f.remove(); }\n",
+    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\n"
+                                    "bool Drop(const QString& n) { QFile f(n); return f.remove(); }\n",
     # A using declaration, a function pointer and a macro, in a .cc file named as a benchmark
     # in a folder whose name starts with build.
     **library("shared/buildtools", ["remover_bench.cc"]),
@@ -158,13 +162,19 @@ TREE = {
     "valmora/declared/rules/declared.h": "#pragma once\nclass QWidget;\nint Declared(QWidget* parent);\n",
     "valmora/declared/rules/declared.cpp": '#include "valmora/declared/rules/declared.h"\n'
                                            "int Declared(QWidget* parent) { return parent ? 1 : 0; }\n",
+    # A call of Qt Widgets with no header of it.
+    **library("valmora/called/rules", ["called.cpp"]),
+    "valmora/called/rules/called.cpp": "class QWidget {\npublic:\n    void show();\n};\n"
+                                       "void Raise(QWidget& w) { w.show(); }\n",
     # A production file including a test-only header, its library linking test support.
     **library("valmora/testheader/rules", ["testheader.cpp"], ["shared_store_testing"]),
     "valmora/testheader/rules/testheader.cpp": '#include "shared/store/testing/testdb.h"\nint Uses() { return TestDb(); }\n',
-    # A transaction begun in SQL text, and SQLite called outside the layer.
+    # A transaction begun in SQL text and by the layer's own call made public, and SQLite
+    # called outside the layer.
     **library("valmora/begin/rules", ["begin.cpp"], ["platform_jet"]),
-    "valmora/begin/rules/begin.cpp": '#include "platform/jet/jet.h"\nextern "C" int sqlite3_close(void*);\n'
-                                     "long Begin(jet::Database& db)\n{\n"
+    "valmora/begin/rules/begin.cpp": '#include <string>\n#define private public\n#include "platform/jet/jet.h"\n'
+                                     'extern "C" int sqlite3_close(void*);\nlong Begin(jet::Database& db)\n{\n'
+                                     "    db.beginTrans();\n"
                                      '    return db.execute("BEGIN "\n        "IMMEDIATE") + sqlite3_close(nullptr);\n}\n',
     # Discards with and without their reasons.
     **library("valmora/discards/rules", ["discards.cpp"]),
@@ -179,10 +189,11 @@ TREE = {
                               + " ".join(PRODUCTION) + ")\n",
     "valmora/main.cpp": "int main() { return 0; }\n",
     # A test program, whatever its name: it may set up states with raw calls.
-    "checks/CMakeLists.txt": "add_executable(checks checks.cpp)\ntarget_link_libraries(checks PRIVATE shared_store shared_store_testing)\n",
+    "checks/CMakeLists.txt": "add_executable(checks checks.cpp)\n"
+                             "target_link_libraries(checks PRIVATE shared_store shared_store_testing)\n",
     "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
                          "#include <filesystem>\n#include <unistd.h>\n"
-                         "int main() { std::filesystem::remove_all(\"x\"); return ::unlink(\"y\") + Sample() + TestDb(); }\n",
+                         'int main() { std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n',
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
                       "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
                       f"include({os.path.dirname(os.path.abspath(__file__))}/Valmora.cmake)\n"
@@ -223,13 +234,16 @@ class BuildOutput(unittest.TestCase):
             ("shared_buildtools", "calls std::filesystem::remove(std::filesystem::__cxx11::path const&)"),
             ("shared_buildtools", "calls unlink: use files::remove"),
             ("shared_buildtools", "calls rmdir: use files::remove"),
-            ("shared_shell", "calls system: use files::remove"),
-            ("shared_shell", "calls syscall: use files::remove"),
+            ("shared_shell", "calls system: use files::remove, files::removeAll or files::rename, and"),
+            ("shared_shell", "calls syscall: use files::remove, files::removeAll or files::rename, and"),
             ("valmora_widgets_rules, a rules library", "includes Qt Widgets'"),
             ("valmora_declared_rules, a rules library", "names a class of Qt Widgets: Declared(QWidget*)"),
+            ("valmora_called_rules, a rules library", "calls Qt Widgets: QWidget::show()"),
+            ("valmora_called_rules, a rules library", "names a class of Qt Widgets: Raise(QWidget&)"),
             ("valmora_testheader_rules, production code,", "includes shared/store/testing/testdb.h"),
             ("shared_store_testing, test support,", "is linked into the programs"),
-            ("valmora/begin/rules/begin.cpp:5", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
+            ("valmora/begin/rules/begin.cpp:8", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
+            ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
             ("valmora_begin_rules", "calls sqlite3_close outside platform/jet"),
             ("valmora/discards/rules/discards.cpp:5", "discards a result without its reason"),
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
