@@ -204,7 +204,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
-        static_cast<void>(files::removeAll(making));
+        static_cast<void>(files::removeAll(making)); // the failure thrown is the one told
         throw;
     }
     nameInSettings(options, report);

@@ -327,7 +327,7 @@ void MainCommands::RiverDataPlot(bool crossSections)
         static_cast<void>(plot.Plot_WendarOudan(caseNo, begin, end));
         host_.DrawingSplash(PlotSplashMs::Sections);
     } else {
-        static_cast<void>(plot.Plot_WendarJyudan(caseNo, begin, end));
+        static_cast<void>(plot.Plot_WendarJyudan(caseNo, begin, end)); // its own box has told
         host_.DrawingSplash(PlotSplashMs::Profile);
     }
 }

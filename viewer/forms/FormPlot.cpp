@@ -212,7 +212,7 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
                            request.scale) == 0 &&
         !library_.Error().empty())
         mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.PrintoutPlot", 0, {});
-    static_cast<void>(library_.hDC_EndDoc(handle(device)));
+    static_cast<void>(library_.hDC_EndDoc(handle(device))); // a print that failed has said so above
     setBusy(false);
 }
 
