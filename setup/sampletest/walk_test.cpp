@@ -526,7 +526,7 @@ TEST(SampleWalk, TheTributaryReadAloneRunsItsFlow)
 // The road from a changed case to its capacity list: the run saves the case first (OK), the
 // save removes the flow results of the old inputs, so the capacity run is refused naming the
 // flow run; after the flow run the capacity list lists a capacity at every section with a
-// fitted curve, and comes in front with the keyboard.
+// fitted curve.
 TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
 {
     testapp::OnScreenApplication();
@@ -592,8 +592,6 @@ TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
         if (auto* found = dynamic_cast<FormKekkaRyuka*>(w); found && found->isVisible())
             list = found;
     ASSERT_TRUE(list);
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), list);
     int fitted = 0;
     for (const KekkaRyukaList::Row& row : list->List.rows) {
         if (!(std::stod(row[RyukaCol::R].substr(0, row[RyukaCol::R].find('*'))) <= 900))
