@@ -235,6 +235,12 @@ TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
     EXPECT_FALSE(commands.List());
     EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
                                    "コンソールの表示を確認してください。");
+    // The batch over (its marker gone) and still no results: the case's save removed them.
+    fs::remove(ryuka::MarkerPath(root));
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は"
+                                   "削除されました。流下能力計算を実行し直してください。");
 }
 
 // Either list of the multiple-case picker (one shows at a time) stands under the case lists'
