@@ -147,6 +147,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     m.CurveA.assign(sections, kNoFit);
     m.CurveB.assign(sections, kNoFit);
     m.CurveR.assign(sections, kNoCorrelation);
+    m.CurveFit.assign(sections, SectionFit::Fits);
 
     std::vector<float> y(cases), q(cases);
     const auto sectionValues = [&](std::size_t j) {
@@ -157,7 +158,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     };
     for (std::size_t j = 0; j < sections; ++j) {
         sectionValues(j);
-        const SectionFit fit = FitOf(y, q);
+        const SectionFit fit = m.CurveFit[j] = FitOf(y, q);
         if (fit == SectionFit::LevelsEqual)
             continue;
         if (std::any_of(q.begin(), q.end(), [](float v) { return v < 0.0f; }))
@@ -186,6 +187,13 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         m.CurveR[j] = std::sqrt(s.shq * s.shq / (s.sqq * s.shh));
         stopUnlessFinite(m, j, {m.CurveR[j]}, frame);
     }
+    // A section without a curve gets no capacity: the engineer reads which and why.
+    for (std::size_t j = 0; j < sections; ++j)
+        if (m.CurveFit[j] != SectionFit::Fits) {
+            const std::string& km = m.KmLabel[j];
+            frame.WriteConsole(" 距離標 " + km.substr(std::min(km.find_first_not_of(' '), km.size())) + ": H-Q 曲線なし (" +
+                               noCurveReason(m.CurveFit[j]) + ")");
+        }
 }
 
 } // namespace vistel

@@ -1,6 +1,7 @@
 #pragma once
 // State of one Vistel run: the cases read, the fitted H-Q curves and the flow capacities.
 #include "engines/common/fixed.h"
+#include "engines/hq/sectionfit.h"
 
 #include <array>
 #include <string>
@@ -25,6 +26,21 @@ inline const char* const kCasesUnsuitable = " 選択ケースが不適切です�
 inline std::string fitOverflow(const std::string& where, const std::string& field, const std::string& km)
 {
     return " " + where + ": \"" + field + "\" で距離標 " + km + " の H-Q 曲線が桁あふれします。";
+}
+// Why a section has no curve, as the console and the report say it.
+inline const char* noCurveReason(SectionFit fit)
+{
+    switch (fit) {
+    case SectionFit::LevelsEqual:
+        return "どのケースでも水位が同じ";
+    case SectionFit::DischargesEqual:
+        return "どのケースでも流量が同じ";
+    case SectionFit::NotComputable:
+        return "水位と流量の直線・相関が求められない";
+    case SectionFit::Fits:
+        break;
+    }
+    return "";
 }
 
 struct VistelModel {
@@ -57,6 +73,8 @@ struct VistelModel {
 
     // H-Q curves, per section
     std::vector<float> CurveSlope, CurveIntercept, CurveA, CurveB, CurveR;
+    // Whether each section got its curve, and why not.
+    std::vector<SectionFit> CurveFit;
     // Flow capacity, per section
     std::vector<float> CapacityLeft, CapacityRight;
 };

@@ -10,6 +10,14 @@ eng::Formatted curveB(float b)
     return b == kNoFit ? eng::Formatted(std::string(8, '*')) : eng::fmtF(b, 8, 2);
 }
 
+// After the correlation of a section without a curve, why it has none.
+std::string noCurve(const VistelModel& m, std::size_t j)
+{
+    if (j >= m.CurveFit.size() || m.CurveFit[j] == SectionFit::Fits)
+        return {};
+    return std::string("  H-Q 曲線なし: ") + noCurveReason(m.CurveFit[j]);
+}
+
 } // namespace
 
 void PRINT(const VistelModel& m, eng::LineWriter& out)
@@ -25,7 +33,7 @@ void PRINT(const VistelModel& m, eng::LineWriter& out)
         out.line(" " + eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
                  eng::fmtF(m.CapacityRight[j], 10, 0) + eng::fmtX(5) + "Q=" + eng::fmtF(m.CurveA[j], 10, 1) +
                  "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + curveB(m.CurveB[j]) + ")**2" +
-                 eng::fmtF(m.CurveR[j], 9, 3));
+                 eng::fmtF(m.CurveR[j], 9, 3) + noCurve(m, j));
     }
 }
 

@@ -12,6 +12,8 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/forms/condforms.h"
+#include "shared/testing/screenshot.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/common/apppaths.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
@@ -517,6 +519,91 @@ TEST(SampleWalk, TheTributaryReadAloneRunsItsFlow)
     }
 
     msg::ScriptedMessages messages;
+    messages.answer(msg::Yes);
+    EXPECT_TRUE(window.Commands().ConfirmQuit());
+}
+
+// The road from a changed case to its capacity list: the run saves the case first (OK), the
+// save removes the flow results of the old inputs, so the capacity run is refused naming the
+// flow run; after the flow run the capacity list lists a capacity at every section with a
+// fitted curve.
+TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
+{
+    testapp::OnScreenApplication();
+    testsupport::ScratchDir scratch("samplechanged");
+    const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
+    ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
+    setup::layOutWithSample({root.string(), "", windir.string()}, SAMPLE_DIR);
+    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek", "vistel"});
+
+    Shell shell;
+    fmdiMain window(shell);
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+    ASSERT_NO_FATAL_FAILURE(ReadPlannedReach(window, "桜井川"));
+    EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    const std::string caseDir = files::resolve(apppaths::GetCaseDir(root.string(), 1));
+    ASSERT_TRUE(files::exists(caseDir + "/data7311.dat"));
+
+    // A change: the first discharge of the river's distribution, through its screen.
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCondKasen");
+        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+        ASSERT_TRUE(honsen && honsen->isVisible());
+        honsen->DBGrid1->setCurrentCell(0, 0);
+        honsen->Text1[2]->setText(QString::number(honsen->Text1[2]->text().toDouble() * 1.05));
+        honsen->Set_Button->click();
+        honsen->Command1->click();
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    const std::size_t started = engines.runner.started.size();
+    std::vector<std::string> refused;
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Ok);
+        window.RunCommand("menuCalcRKUnit");
+        refused = messages.prompts();
+    }
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].rfind("ケース番号1を保存した後に変更されたデータがあります。", 0), 0u) << refused[0];
+    EXPECT_EQ(refused[1], "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 1 の不等流計算の結果から"
+                          "求めます。不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は"
+                          "削除されました。不等流計算を実行し直してください。");
+    EXPECT_EQ(engines.runner.started.size(), started) << "nothing started";
+
+    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgRyukaUnitParam>([](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcRKUnit");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    ASSERT_TRUE(files::exists(caseDir + "/ryuka.dat"));
+    msg::ScriptedMessages messages;
+    window.RunCommand("menuKekaRyuka");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    FormKekkaRyuka* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<FormKekkaRyuka*>(w); found && found->isVisible())
+            list = found;
+    ASSERT_TRUE(list);
+    int fitted = 0;
+    for (const KekkaRyukaList::Row& row : list->List.rows) {
+        if (!(std::stod(row[RyukaCol::R].substr(0, row[RyukaCol::R].find('*'))) <= 900))
+            continue;
+        ++fitted;
+        EXPECT_FALSE(row[RyukaCol::LevelL].empty()) << row[RyukaCol::Km];
+        EXPECT_NE(row[RyukaCol::CapL], "-999.") << row[RyukaCol::Km];
+        EXPECT_NE(row[RyukaCol::CapR], "-999.") << row[RyukaCol::Km];
+    }
+    EXPECT_GT(fitted, 0);
+    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*list, "capacity_list_after_change.png")));
+    list->close();
     messages.answer(msg::Yes);
     EXPECT_TRUE(window.Commands().ConfirmQuit());
 }

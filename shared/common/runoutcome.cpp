@@ -257,6 +257,11 @@ std::string Refusal(Batch batch, const Outcome& o)
         }
     }
     const std::string run = batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+    // Every flow engine ended, yet the results are gone: the case's save removed them, its
+    // inputs having changed since the run.
+    if (batch == Batch::Flow && o.engine.empty() && !o.empty)
+        return "不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+               "不等流計算を実行し直してください。";
     const std::string text = run + "が終了していません。";
     const std::string console = "コンソールの表示を確認してください。";
     if (o.engine.empty())

@@ -390,6 +390,10 @@ void MainCommands::ShowLog(const std::string& path)
         mdlMsgBox::MsgWarning(runoutcome::NoLogText(log.parent_path().string(), log.stem().string()), 0, {});
         return;
     }
+    if (const std::string other = LogOfAnotherRun(shell_.gstrRootDir(), shell_.state.openCase.CurCaseNo(), path); !other.empty()) {
+        mdlMsgBox::MsgWarning(other, 0, {});
+        return;
+    }
     // The engines write CP932: the program's own window shows it decoded, in the IPA font.
     auto* viewer = new LogViewer(files::resolve(path), host_.Window());
     viewer->show();

@@ -182,6 +182,47 @@ TEST(Commands, LogViewerShowsAnExistingLogDecodedInTheProgramsOwnWindow)
     EXPECT_TRUE(launcher.started().empty()) << "no outside viewer";
 }
 
+// The simulate folder keeps the last run's logs, of whichever case it was: with a case open,
+// a log its batch's control file does not tie to that case is named as another run's.
+TEST(Commands, ALogOfAnotherCasesRunIsNamedAsSuch)
+{
+    testapp::Application();
+    Fixture f("otherlog");
+    process::RecordingLauncher launcher;
+    process::Launcher* previous = process::install(&launcher);
+    const std::string log = f.root.path("simulate/Tobrin.log");
+    std::ofstream(log, std::ios::binary).flush(); // the empty log of a run that wrote nothing
+    std::ofstream(f.root.path("simulate/DURNEL.INP"), std::ios::binary)
+        << cp932::fromUtf8(apppaths::GetCaseDir(f.root.root.string(), 1) + "/ZvC00001/KasyoRes01.dat\r\n");
+    const auto viewers = [] {
+        int found = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* viewer = dynamic_cast<LogViewer*>(w); viewer && viewer->isVisible()) {
+                ++found;
+                viewer->close();
+            }
+        return found;
+    };
+    f.shell.state.openCase.Opened(2, SectionKind::Present);
+    {
+        msg::ScriptedMessages messages;
+        f.commands.Run("mnuHelpLogTobrin");
+        EXPECT_EQ(messages.prompts(), std::vector<std::string>{
+                                          "Tobrin のログ '" + f.shell.gclsApp->Path_TobrinLog() + "' は、開いているケース 2 の計算のものではありません "
+                                          "(最後の河床変動計算は別のケースで実行されたか、ケース 2 ではまだ実行されていません)。"
+                                          "ケース 2 で河床変動計算を実行してから表示してください。"});
+    }
+    EXPECT_EQ(viewers(), 0);
+    f.shell.state.openCase.Opened(1, SectionKind::Present);
+    {
+        msg::ScriptedMessages messages;
+        f.commands.Run("mnuHelpLogTobrin");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    EXPECT_EQ(viewers(), 1);
+    process::install(previous);
+}
+
 TEST(Commands, EveryItemDoesSomethingVisible)
 {
     testapp::Application();

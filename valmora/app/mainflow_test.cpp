@@ -584,7 +584,7 @@ TEST(MainWindowFlow, ARunAfterConditionsStoredWithOkAsksToSaveTheCaseFirst)
     }
     {
         msg::ScriptedMessages messages;
-        messages.answer(msg::Yes);
+        messages.answer(msg::Ok);
         ModalScript script;
         script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
         window.RunCommand("menuCalcFlow");

@@ -9,6 +9,9 @@
 #include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/capacity/testing/ryukatestfiles.h"
+#include "shared/common/runoutcome.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
@@ -681,6 +684,47 @@ TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F4, Qt::ControlModifier);
     Settle();
     EXPECT_FALSE(search && search->isVisible());
+}
+
+// A capacity list asked for just after a real box closed over the main window (which the
+// window manager then gives the keyboard back) stands above the main window, with the
+// keyboard, also when it was open already.
+TEST_F(ManagedMainWindow, TheCapacityListShownAfterABoxComesInFront)
+{
+    testapp::StartedWithReach program("managedcapacitylist");
+    program.start();
+    fmdiMain& window = program.window;
+    const std::string root = program.root.root.string(), case1 = apppaths::GetCaseDir(root, 1);
+    std::filesystem::create_directories(case1);
+    testsupport::WriteFile(case1 + "/data_01.MDB", "");
+    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
+    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
+    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
+    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    const runoutcome::Ended ended = *runoutcome::Capacity(root + "/simulate", case1).ended;
+    // Open already, then the main window takes the keyboard; the list is asked for again.
+    FormKekkaRyuka list(&window, root);
+    ASSERT_TRUE(list.Show(ended, case1 + "/ryuka.dat"));
+    Settle();
+    window.activateWindow();
+    window.raise();
+    Settle();
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    QTimer::singleShot(300, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->button(QMessageBox::Ok)->click();
+    });
+    msg::box("一覧を開きます。", msg::Information);
+    msg::install(before);
+    ASSERT_TRUE(list.Show(ended, case1 + "/ryuka.dat"));
+    Settle();
+    const auto order = Display().Stacking();
+    const auto at = [&order](const QWidget& w) { return std::find(order.begin(), order.end(), w.winId()) - order.begin(); };
+    EXPECT_GT(at(list), at(window)) << "the list behind the main window";
+    EXPECT_TRUE(list.isActiveWindow()) << "the keyboard stayed with the main window";
+    EXPECT_TRUE(onScreen(list).save(QString::fromStdString(testsupport::PictureFile("capacity_list_in_front.png"))));
 }
 
 // The case pickers (情報リスト表示's and the plot's), closed, leave the index map as it was.

@@ -53,6 +53,15 @@ void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::st
 // discharge, or its cases gave too few different discharges); A is then -99999.0 and B too
 // wide for its field.
 constexpr float NoFitR = 900;
+
+// The note of a section without a curve: why, as the H-Q engine gives it after R; a report
+// of an earlier version gives no reason.
+std::string NoCurveNote(const std::string& reported)
+{
+    const std::string heading = "H-Q 曲線なし: ";
+    const std::string why = reported.rfind(heading, 0) == 0 ? reported.substr(heading.size()) : reported;
+    return "H-Q 曲線なし（" + (why.empty() ? std::string("水位が変わらないか、異なる流量が足りない") : why) + "）";
+}
 const char* const CapacityMissing = "-999.";
 
 } // namespace
@@ -68,6 +77,16 @@ std::string RyukaCapacityText(float level, float alpha, float a, float b, float 
             q = 100000000.0f;
     }
     return numbers::Format(q, "####.");
+}
+
+std::string RyukaLevelsMissing(std::int16_t caseNo, const runoutcome::Outcome& flow)
+{
+    if (flow.ended)
+        return {};
+    const std::string n = std::to_string(caseNo);
+    return "流下能力計算結果リストの計算水位は、ケース " + n + " の不等流計算の結果から求めます。" +
+           (flow.lastRun ? runoutcome::Refusal(runoutcome::Batch::Flow, flow)
+                         : "ケース " + n + " の不等流計算の結果がありません。不等流計算を実行してください。");
 }
 
 KekkaRyukaList::KekkaRyukaList(std::string root, std::string ryukaDatPath)
@@ -105,7 +124,7 @@ bool KekkaRyukaList::Load(const runoutcome::Ended& ended)
     const std::string hyouka = ResultFolder() + "/Hyouka";
     if (!files::exists(hyouka)) {
         warning("Hyouka が存在しません。");
-        return true;
+        return false;
     }
     const auto level = rawLines(hyouka);
     const std::string code = level.empty() ? std::string() : text::Trim(level.front(), text::SpacesAndTabs);
@@ -117,9 +136,11 @@ bool KekkaRyukaList::Load(const runoutcome::Ended& ended)
         levelCaption = "Ｈ．Ｗ．Ｌ";
     else
         return true;
-    if (!Set_Value())
+    // Without its levels every capacity would read -999: a list refused after its box ends there.
+    if (!Set_Value() || !Set_Value2()) {
+        rows.clear();
         return false;
-    Set_Value2();
+    }
     Calc_Value();
     return true;
 }
@@ -156,12 +177,14 @@ bool KekkaRyukaList::Set_Value()
         row[RyukaCol::R] = fitted && numbers::Val(r) > 0.9 ? r + "*" : r;
         row[RyukaCol::A] = field(line, 39, 48);
         row[RyukaCol::B] = field(line, 55, 62);
+        if (numbers::IsNumeric(r) && !fitted)
+            row[RyukaCol::Note] = NoCurveNote(field(line, 76, line.size()));
         rows.push_back(row);
     }
     return true;
 }
 
-void KekkaRyukaList::Set_Value2()
+bool KekkaRyukaList::Set_Value2()
 {
     intCaseNoTmp = 0;
     const std::string setFile = ResultFolder() + "/rm";
@@ -169,26 +192,34 @@ void KekkaRyukaList::Set_Value2()
         clsRyukaMulti set(root_);
         set.gstrDir = ResultFolder();
         if (set.SerializeIn() != 0)
-            return;
+            return false;
         for (std::int16_t caseNo : set.gcolCaseSel)
             if (files::exists(apppaths::GetCaseMdbPath(root_, caseNo))) {
                 intCaseNoTmp = caseNo;
                 break;
             }
+        if (intCaseNoTmp == 0) {
+            warning("この組のケースはどれも削除されているため、流下能力計算結果リストの計算水位を求める"
+                    "不等流計算の結果がありません。計算リストを開けません。");
+            return false;
+        }
     } else {
         intCaseNoTmp = ResultCase();
-        if (intCaseNoTmp != 0 && !files::exists(apppaths::GetCaseMdbPath(root_, intCaseNoTmp)))
-            intCaseNoTmp = 0;
+        if (intCaseNoTmp == 0)
+            return true;
+        if (!files::exists(apppaths::GetCaseMdbPath(root_, intCaseNoTmp))) {
+            warning("ケース " + std::to_string(intCaseNoTmp) + " は削除されているため、流下能力計算結果リストの"
+                    "計算水位を求める不等流計算の結果がありません。計算リストを開けません。");
+            return false;
+        }
     }
-    if (intCaseNoTmp == 0)
-        return;
     const std::string caseDir = apppaths::GetCaseDir(root_, intCaseNoTmp);
-    const std::string data7311 = runoutcome::Data7311Dat(caseDir);
-    // The levels are the case's flow run's: only of a run that ended, as its list shows it.
-    if (const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir); !flow.ended) {
-        warning(flow.lastRun ? runoutcome::Refusal(runoutcome::Batch::Flow, flow) : data7311 + "がありません。");
-        return;
+    const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir);
+    if (!flow.ended) {
+        warning("計算リストを開けません。" + RyukaLevelsMissing(intCaseNoTmp, flow));
+        return false;
     }
+    const std::string data7311 = runoutcome::Data7311Dat(caseDir);
     const auto lines = rawLines(data7311);
     for (std::size_t d = 1; d < lines.size() && d <= rows.size(); ++d) {
         const std::string& line = lines[d];
@@ -211,6 +242,7 @@ void KekkaRyukaList::Set_Value2()
     const auto named = rawLines(mdlZvCommon::Path_Data7312Dat(root_, intCaseNoTmp));
     for (std::size_t d = 1; d < named.size() && d <= rows.size(); ++d)
         rows[d - 1][RyukaCol::River] = field(named[d], 1, 19);
+    return true;
 }
 
 void KekkaRyukaList::Calc_Value()
@@ -223,9 +255,11 @@ void KekkaRyukaList::Calc_Value()
         row[RyukaCol::CapL] = RyukaCapacityText(number(row[RyukaCol::LevelL]), number(row[RyukaCol::AlphaL]), a, b, rv);
         row[RyukaCol::CapR] = RyukaCapacityText(number(row[RyukaCol::LevelR]), number(row[RyukaCol::AlphaR]), a, b, rv);
         const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
-        if (rv > NoFitR)
-            row[RyukaCol::Note] = "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）";
-        else if (left || right)
+        if (rv > NoFitR) {
+            // Why, as the report said it when it was read.
+            if (row[RyukaCol::Note].empty())
+                row[RyukaCol::Note] = NoCurveNote({});
+        } else if (left || right)
             row[RyukaCol::Note] = std::string(left && right ? "両岸" : left ? "左岸" : "右岸") + "：計算水位 － α ≦ 0";
         else
             row[RyukaCol::Note].clear();

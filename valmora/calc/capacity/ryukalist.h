@@ -20,6 +20,10 @@ enum : int { River = 0, Km, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B,
 // to tens, at most 100000000; formatted "####.".
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r);
 
+// Why the list gets no evaluation levels from case n's flow run of that outcome (the run has
+// not ended, its results were removed, it never ran), in the engineer's words; "" when it ended.
+std::string RyukaLevelsMissing(std::int16_t caseNo, const runoutcome::Outcome& flow);
+
 class KekkaRyukaList {
 public:
     using Row = std::array<std::string, RyukaCol::Count>;
@@ -37,8 +41,9 @@ public:
     std::vector<Row> rows;   // one per section, in the order of ryuka.dat
 
     // Reads the files and computes the list, on the word that the run whose results they
-    // are ended. False when the form is to close (ryuka.dat missing, after its box; a word
-    // for another folder); a missing or unknown level leaves the list empty.
+    // are ended. False when the form is to close, after its box (Hyouka, ryuka.dat or the
+    // evaluation levels missing; a word for another folder: no box); an unknown level leaves
+    // the list empty.
     [[nodiscard]] bool Load(const runoutcome::Ended& ended);
     // The capacities of every row from its levels, α and fit, and the row's note on a
     // capacity that could not be found.
@@ -71,7 +76,8 @@ public:
 private:
     // The rows from ryuka.dat; false when it is missing (after its box).
     [[nodiscard]] bool Set_Value();
-    // The evaluation levels of each row from data7311.dat, its river from data7312.dat.
-    void Set_Value2();
+    // The evaluation levels of each row from data7311.dat, its river from data7312.dat; false
+    // after its box when the case's flow run gives none.
+    [[nodiscard]] bool Set_Value2();
     std::string root_;
 };

@@ -14,6 +14,12 @@
 #include "valmora/calc/document/zvcommon.h"
 #include "shared/common/runoutcome.h"
 
+#include "platform/files/lines.h"
+#include "platform/text/cp932.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -28,6 +34,37 @@ std::string validCase(std::int16_t n, const char* none)
 }
 
 } // namespace
+
+std::string LogOfAnotherRun(const std::string& root, std::int16_t caseNo, const std::string& logPath)
+{
+    namespace fs = std::filesystem;
+    if (caseNo == 0)
+        return {};
+    const std::string engine = fs::path(logPath).stem().string();
+    const auto of = [&](runoutcome::Batch batch) {
+        const auto& engines = runoutcome::Engines(batch);
+        return std::any_of(engines.begin(), engines.end(), [&](const std::string& e) { return files::sameIgnoringCase(e, engine); });
+    };
+    const bool riverbed = of(runoutcome::Batch::Riverbed);
+    if (!riverbed && !of(runoutcome::Batch::Flow))
+        return {};
+    // The batch's control file names the files of the case it ran for.
+    const std::string simulate = fs::path(logPath).parent_path().string();
+    std::ifstream control(files::resolve(simulate + (riverbed ? "/DURNEL.INP" : "/SELMAR.INP")), std::ios::binary);
+    std::error_code ec;
+    const fs::path caseDir = fs::weakly_canonical(files::resolve(apppaths::GetCaseDir(root, caseNo)), ec);
+    for (std::string line; files::ReadLine(control, line);) {
+        line = cp932::toUtf8(line);
+        const fs::path named = fs::weakly_canonical(files::resolve(line.substr(0, line.find_last_not_of(' ') + 1)), ec);
+        if (!ec && std::mismatch(caseDir.begin(), caseDir.end(), named.begin(), named.end()).first == caseDir.end())
+            return {};
+    }
+    const std::string run = riverbed ? "河床変動計算" : "不等流計算";
+    const std::string n = std::to_string(caseNo);
+    return engine + " のログ '" + logPath + "' は、開いているケース " + n + " の計算のものではありません (最後の" + run +
+           "は別のケースで実行されたか、ケース " + n + " ではまだ実行されていません)。ケース " + n + " で" + run +
+           "を実行してから表示してください。";
+}
 
 clsKadoComm::clsKadoComm(KadoCommHost& host) : gintCurCaseNo(host.State().openCase.CurCaseNo()), host_(host)
 {
@@ -162,10 +199,12 @@ bool clsKadoComm::SavedForRun()
         return false;
     }
     const std::string n = std::to_string(gintCurCaseNo);
+    // Two answers: running without the save would compute other inputs than the screens show.
     if (mdlMsgBox::MsgQuestion("ケース番号" + n + "を保存した後に変更されたデータがあります。\r\n"
-                               "計算はケースに保存されたデータで行います。ケース番号" + n + "に保存してから計算しますか？\r\n"
-                               "(いいえ、キャンセル: 保存も計算もしません)",
-                               msg::YesNoCancel) != msg::Yes)
+                               "計算はケースに保存されたデータで行います。\r\n"
+                               "OK: ケース番号" + n + "に保存してから計算します。\r\n"
+                               "キャンセル: 保存も計算もしません。",
+                               msg::OkCancel) != msg::Ok)
         return false;
     return host_.SaveOpenCase();
 }

@@ -42,6 +42,11 @@ public:
     [[nodiscard]] virtual bool SaveOpenCase() { return false; }
 };
 
+// What ﾍﾙﾌﾟ › ﾛｸﾞ表示 says instead of showing an engine's log in the simulate folder that is
+// not of case n's last run of that engine (the batch's control file names another case's
+// files); "" when it is, or with no case open (0).
+std::string LogOfAnotherRun(const std::string& root, std::int16_t caseNo, const std::string& logPath);
+
 // The channel (河道) commands the main window shares: runs, plots and menu state.
 class clsKadoComm {
 public:
@@ -91,9 +96,9 @@ public:
 
     // Every run (flow, capacity, riverbed) asks this first. A run reads the open case's files,
     // so a work database changed since the case was saved or opened is saved first: the
-    // question "選択" whose はい saves the case under its number as ファイル › 保存 does; いいえ
-    // and キャンセル run nothing (a run without the save would compute other inputs than the
-    // screens show), and a reach never saved is refused naming ファイル › 保存.
+    // question "選択" whose OK saves the case under its number as ファイル › 保存 does and
+    // whose キャンセル runs nothing (a run without the save would compute other inputs than
+    // the screens show), and a reach never saved is refused naming ファイル › 保存.
     // True when the run may start: all three runs then compute the same inputs.
     [[nodiscard]] bool SavedForRun();
 

@@ -9,6 +9,7 @@
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/testing/scratch.h"
 #include "platform/files/files.h"
+#include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,69 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_FLOAT_EQ(list.RangeBegin(), 0);
     EXPECT_FLOAT_EQ(list.RangeEnd(), 6.0f);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// The evaluation levels come from the case's flow run: a list without them would show -999
+// at every section. After the box naming the flow run in the engineer's words, nothing is
+// listed; each section without a curve says why, as the report gives it.
+TEST_F(RyukaTest, AListWithoutTheFlowRunsLevelsIsRefusedNamingTheRun)
+{
+    WriteFile(caseDir + "/data_01.MDB", "");
+    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(3, "  999.000  H-Q 曲線なし: どのケースでも流量が同じ"));
+    WriteFile(caseDir + "/hq.dsk", "    1    1\r\n");
+    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(3));
+    WriteFile(caseDir + "/hyouka", "0\r\n");
+    const std::string levels = "計算リストを開けません。流下能力計算結果リストの計算水位は、ケース 1 の不等流計算の結果から求めます。";
+    const struct {
+        const char* what;
+        bool ran, stopped, results;
+        std::string box;
+    } rows[] = {
+        {"never ran", false, false, false, levels + "ケース 1 の不等流計算の結果がありません。不等流計算を実行してください。"},
+        {"removed by the case's save", true, false, false,
+         levels + "不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+                  "不等流計算を実行し直してください。"},
+        {"stopped", true, true, false,
+         levels + "不等流計算が終了していません。Pavlek が途中で止まりました。止まった理由は simulate フォルダの Pavlek.log にあります。"},
+        {"ended", true, false, true, ""},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(sim);
+        fs::create_directories(sim);
+        fs::remove(caseDir + "/data7311.dat");
+        if (row.ran) {
+            WriteFile(sim + "/SELMAR.INP", cp932::fromUtf8(caseDir + "/data721.dat\r\n"));
+            for (const char* engine : {"Selmar", "Ruvane", "Pavlek"})
+                WriteFile(sim + "/" + engine + ".log", "log");
+        }
+        if (row.stopped)
+            WriteFile(sim + "/Pavlek.err", "");
+        if (row.results)
+            WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(3));
+        msg::ScriptedMessages boxes;
+        KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+        const auto ended = runoutcome::Capacity(sim, caseDir).ended;
+        ASSERT_TRUE(ended) << row.what;
+        EXPECT_EQ(list.Load(*ended), row.box.empty()) << row.what;
+        EXPECT_EQ(boxes.prompts(), row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box}) << row.what;
+        if (!row.box.empty()) {
+            EXPECT_TRUE(list.rows.empty()) << row.what;
+            continue;
+        }
+        ASSERT_EQ(list.rows.size(), 3u);
+        EXPECT_EQ(list.rows[0][RyukaCol::CapL], "240.") << "2 (10.5 + 0.5)^2 = 242";
+        EXPECT_EQ(list.rows[1][RyukaCol::Note], "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）")
+            << "a report that gives no reason";
+        EXPECT_EQ(list.rows[2][RyukaCol::Note], "H-Q 曲線なし（どのケースでも流量が同じ）");
+        EXPECT_EQ(list.rows[2][RyukaCol::CapL], "-999.");
+    }
+
+    // Without Hyouka the list is refused after its box as well.
+    fs::remove(caseDir + "/hyouka");
+    msg::ScriptedMessages boxes;
+    KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+    EXPECT_FALSE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"Hyouka が存在しません。"});
 }
 
 } // namespace

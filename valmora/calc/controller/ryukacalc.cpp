@@ -319,10 +319,27 @@ std::string clsKadoComm::RyukaDatOfLastRun() const
     return mdlZvCommon::Path_RyukaDat(host_.RootDir(), gintRyukaCaseNo);
 }
 
+namespace {
+
+// What the list and plot of a capacity run say instead of its results. A case's results gone
+// after its last batch ended (no engine stopped, none under way) were removed by the case's
+// save, its inputs having changed since.
+std::string capacityRefusal(const std::string& root, const std::string& resultDir, const runoutcome::Outcome& o)
+{
+    const std::string folder = fs::path(resultDir).filename().string();
+    if (!o.ended && o.lastRun && o.engine.empty() && !o.empty && files::sameIgnoringCase(folder.substr(0, 5), "data_") &&
+        !files::exists(ryuka::MarkerPath(root)))
+        return "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+               "流下能力計算を実行し直してください。";
+    return runoutcome::Refusal(runoutcome::Batch::Capacity, o);
+}
+
+} // namespace
+
 std::string clsKadoComm::CapacityRefusal(const std::string& resultDir) const
 {
-    return runoutcome::Refusal(runoutcome::Batch::Capacity,
-                               runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir));
+    return capacityRefusal(host_.RootDir(), resultDir,
+                           runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir));
 }
 
 std::optional<runoutcome::Ended> clsKadoComm::CapacityResult(const std::string& resultDir) const
@@ -330,7 +347,7 @@ std::optional<runoutcome::Ended> clsKadoComm::CapacityResult(const std::string& 
     const runoutcome::Outcome outcome =
         runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir);
     if (!outcome.ended)
-        mdlMsgBox::MsgWarning(runoutcome::Refusal(runoutcome::Batch::Capacity, outcome), 0, {});
+        mdlMsgBox::MsgWarning(capacityRefusal(host_.RootDir(), resultDir, outcome), 0, {});
     return outcome.ended;
 }
 

@@ -118,7 +118,7 @@ std::vector<std::string> TributaryList(jet::Database& work, const std::string& m
 
 bool CondDistributionRules::Read(const std::string& river)
 {
-    unsaved_ = false;
+    unsaved_ = typed_ = false;
     const std::string tag = tributary_ ? "Fm28_Read" : "Fm36_Read";
     try {
         jet::Database& work = *shell_.gdbWork;
@@ -218,6 +218,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         return false;
     }
     unsaved_ = true;
+    typed_ = false;
     return true;
 }
 
@@ -281,6 +282,8 @@ bool CondDistributionRules::Ok()
         jet::Database& work = *shell_.gdbWork;
         const auto rows = Rows();
         {
+            // What a conditions-only save of the case writes.
+            const OpenCase::ConditionsCommit conditions(shell_.state.openCase);
             jet::Transaction trans(shell_.gwsMain);
             const int off = int(Switch::Hitaisyo);
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
@@ -311,7 +314,7 @@ bool CondDistributionRules::Ok()
         mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
         return false;
     }
-    unsaved_ = false;
+    unsaved_ = typed_ = false;
     return true;
 }
 
@@ -323,7 +326,7 @@ void CondDistributionRules::clearScratch()
 
 void CondDistributionRules::Cancel()
 {
-    unsaved_ = false;
+    unsaved_ = typed_ = false;
     try {
         clearScratch();
     } catch (...) {
@@ -483,15 +486,19 @@ void SonotaRules::Confirm(const std::function<bool(const std::string& form)>& is
 
 std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open, bool coefficientsUnsaved)
 {
-    const auto refusal = [](const std::string& screen) {
-        return screen + " に保存されていない変更があります。計算はケースに保存された条件で行われます。\r\n"
-                        "変更を使うときは条件入力画面でＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、"
-                        "使わないときは条件入力画面でキャンセルしてから実行してください。";
+    const auto refusal = [](const std::string& screen, const std::string& change, const std::string& setFirst) {
+        return screen + change + "があります。計算はケースに保存された条件で行われます。\r\n変更を使うときは " +
+               screen + " で" + setFirst + "ＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、使わないときは " +
+               screen + " でキャンセルしてから実行してください。";
     };
-    for (const CondDistributionRules* rules : open)
-        if (rules && rules->Unsaved())
-            return refusal("河川条件 (" + rules->River() + ")");
-    return coefficientsUnsaved ? refusal("係数設定") : std::string();
+    for (const CondDistributionRules* rules : open) {
+        if (!rules || !rules->Unsaved())
+            continue;
+        const std::string screen = "河川条件 (" + rules->River() + ")";
+        return rules->TypedNotSet() ? refusal(screen, " の入力欄に、表に設定されていない値", "設定 を押して表に加え、")
+                                    : refusal(screen, " に保存されていない変更", "");
+    }
+    return coefficientsUnsaved ? refusal("係数設定", " に保存されていない変更", "") : std::string();
 }
 
 } // namespace cond

@@ -86,6 +86,15 @@ public:
     // since the river was read.
     bool Unsaved() const { return unsaved_; }
     void MarkUnsaved() { unsaved_ = true; }
+    // A value typed into the four entry boxes and not yet set into the grid (設定), which
+    // OK would not store; until the boxes show a row again, or the river is read again, set,
+    // stored or cancelled.
+    bool TypedNotSet() const { return typed_; }
+    void MarkTyped(bool typed)
+    {
+        typed_ = typed;
+        unsaved_ = unsaved_ || typed;
+    }
 
     Switch plant = Switch::Hitaisyo, structure = Switch::Hitaisyo, bend = Switch::Hitaisyo;
     // Tributary form: the junction boxes and the read-only connections.
@@ -103,12 +112,14 @@ private:
     bool tributary_;
     std::string river_;
     bool unsaved_ = false;
+    bool typed_ = false;
     std::optional<std::pair<double, double>> reach_; // the river's calculation section, km
 };
 
 // A run would compute with the stored conditions, not with a screen's unsaved changes: the
 // text refusing it while any of the open river screens, or the coefficients screen, holds
-// some, "" when none does.
+// some, naming that screen and its steps (設定 first for a value typed and not set), "" when
+// none does.
 std::string UnsavedRunRefusal(const std::vector<const CondDistributionRules*>& open, bool coefficientsUnsaved);
 
 // Form29: the ten coefficients of 係数テーブル as box texts.

@@ -421,19 +421,23 @@ TEST_F(ConditionsTest, ARunIsRefusedWhileAScreenHoldsUnsavedConditions)
     openTributary(tributary);
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     ASSERT_TRUE(main.Set(0, {"0", "6", "1200", "0"}));
-    // Both steps the run needs are named: ＯＫ in the screen, then the case's save.
-    const std::string steps = "計算はケースに保存された条件で行われます。\r\n"
-                              "変更を使うときは条件入力画面でＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、"
-                              "使わないときは条件入力画面でキャンセルしてから実行してください。";
-    const std::string refusal = "河川条件 (" + std::string(kMainRiver) + ") に保存されていない変更があります。" + steps;
-    EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}, true), refusal);
+    // Both steps the run needs are named in the screen that holds the change: ＯＫ there, then
+    // the case's save.
+    const auto steps = [](const std::string& screen) {
+        return "計算はケースに保存された条件で行われます。\r\n変更を使うときは " + screen +
+               " でＯＫ (保存) を押し、ケースを保存 (ファイル › 保存) してから、使わないときは " + screen +
+               " でキャンセルしてから実行してください。";
+    };
+    const std::string screen = "河川条件 (" + std::string(kMainRiver) + ")";
+    EXPECT_EQ(cond::UnsavedRunRefusal({&tributary, &main}, true), screen + " に保存されていない変更があります。" + steps(screen));
     ASSERT_TRUE(main.Ok());
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     tributary.MarkUnsaved(); // a switch chosen on the screen
     EXPECT_NE(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
     tributary.Cancel();
     EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, false), "");
-    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, true), "係数設定 に保存されていない変更があります。" + steps);
+    EXPECT_EQ(cond::UnsavedRunRefusal({&main, &tributary}, true),
+              "係数設定 に保存されていない変更があります。" + steps("係数設定"));
 }
 
 // Every commit that writes the work database marks the open case changed, whichever screen
@@ -455,10 +459,17 @@ TEST_F(ConditionsTest, StoringConditionsMarksTheOpenCaseChangedAndReadingThemDoe
     EXPECT_FALSE(open.Changed());
     ASSERT_TRUE(main.Ok());
     EXPECT_TRUE(open.Changed());
+    EXPECT_FALSE(open.ChangedBesidesConditions()) << "what a conditions-only save writes";
     ASSERT_TRUE(main.Read(kMainRiver));
     ASSERT_TRUE(main.Set(0, {"0", "6", "900", "0"}));
     ASSERT_TRUE(main.Ok());
     EXPECT_EQ(signs, 1);
+    {
+        jet::Transaction other(work());
+        work().execute("UPDATE 支流条件流量配分テーブル SET 流量 = 901 WHERE 流量 = 900");
+        other.commit();
+    }
+    EXPECT_TRUE(open.ChangedBesidesConditions()) << "a commit of another screen";
 
     open.Opened(1, SectionKind::Present);
     ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients));

@@ -168,7 +168,7 @@ std::int16_t KekkaFutou2Rows::Data7312Dat_Seek(const std::string& path)
 std::int16_t KekkaFutou2Rows::Data7313Dat_Seek(const std::string& path)
 {
     if (!hasData7313(path))
-        return -1;
+        return 1;
     return readResultFile(
         path, kFields7313, "ErrorHandler_Data7313Dat_Seek", [&](const std::string& line) { Dat7313 = {{line}}; },
         [&](std::vector<std::string>&& fields, int lineNo) {

@@ -39,7 +39,8 @@ class KekkaFutou2Rows {
 public:
     using Row = std::array<std::string, FutouCol::Count>;
 
-    // 0, or -1 after the error box; the rows read before a failure stay.
+    // 0, or -1 after the error box; the rows read before a failure stay. data7313.dat of an
+    // older run that has none gives 1 after its warning.
     [[nodiscard]] std::int16_t Data7311Dat_Seek(const std::string& path);
     [[nodiscard]] std::int16_t Data7312Dat_Seek(const std::string& path);
     [[nodiscard]] std::int16_t Data7313Dat_Seek(const std::string& path);

@@ -101,21 +101,21 @@ void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
     exec();
 }
 
-void FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
+bool FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     paths_ = paths;
     Hourglass wait;
     (void)owner; // kept for the lists' shared signature
-    List.DocToView(ended, paths);
+    if (!List.DocToView(ended, paths))
+        return false;
     ShowTitle(List.Title);
+    return true;
 }
 
 void FormKekkaFutou2::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
-    if (!ended.Covers(paths.data7311))
-        return;
-    DocToView(owner, ended, paths);
-    ExecForResults(paths);
+    if (DocToView(owner, ended, paths))
+        ExecForResults(paths);
 }
 
 void FormKekkaFutou2::EditCell(int row, int col)
@@ -138,18 +138,18 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
 }
 
-void FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
+bool FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
 {
     Hourglass wait;
     (void)owner; // kept for the lists' shared signature
-    List.DocToView(ended, data7313);
+    if (!List.DocToView(ended, data7313))
+        return false;
     ShowTitle(List.Title);
+    return true;
 }
 
 void FormKekkaFutou3::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
-    if (!ended.Covers(paths.data7313))
-        return;
-    DocToView(owner, ended, paths.data7313);
-    ExecForResults(paths);
+    if (DocToView(owner, ended, paths.data7313))
+        ExecForResults(paths);
 }

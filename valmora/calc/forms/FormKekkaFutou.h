@@ -40,9 +40,10 @@ class FormKekkaFutou2 : public FormKekkaFutouBase {
 public:
     explicit FormKekkaFutou2(QWidget* parent);
     // Builds the list from the case's result files and shows it modally, on the word that
-    // the run whose files they are ended (else nothing is shown).
+    // the run whose files they are ended (else nothing is shown). A list that could not be
+    // read whole is not shown.
     void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
-    void DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    [[nodiscard]] bool DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
     // The edit of a pressed cell: asks for the value and recomputes the row.
     void EditCell(int row, int col);
 
@@ -57,7 +58,7 @@ class FormKekkaFutou3 : public FormKekkaFutouBase {
 public:
     explicit FormKekkaFutou3(QWidget* parent);
     void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
-    void DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313);
+    [[nodiscard]] bool DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313);
 
     KekkaFutou3List List;
 };

@@ -65,20 +65,23 @@ void FormKekkaKasyo::SetupGrid()
     MSFlexGrid1->resizeColumnsToContents();
 }
 
-void FormKekkaKasyo::Doc(const runoutcome::Ended& ended, clsKasyoCond& set)
+bool FormKekkaKasyo::Doc(const runoutcome::Ended& ended, clsKasyoCond& set)
 {
     ok_ = false;
     Hourglass wait;
     folder_ = set.DirSrc();
-    // A file that could not be read whole has shown its box; the steps read are listed.
-    static_cast<void>(List.Load(ended, List.TypeRes, set));
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    if (List.Load(ended, List.TypeRes, set) != 0) {
+        List.Steps.clear();
+        return false;
+    }
     setWindowTitle(QString::fromStdString(List.Caption()));
     Label1->setText(QString::fromStdString(List.Title));
     SetupGrid();
-    const QSignalBlocker quiet(List1);
-    List1->clear();
     for (const auto& step : List.Steps)
         List1->addItem(QString::fromStdString(step.text));
+    return true;
 }
 
 void FormKekkaKasyo::ChooseStep(int row)

@@ -18,8 +18,9 @@ public:
 
     // The result kind, 1 to 5; set before Doc.
     void TypeRes(int kind) { List.TypeRes = kind; }
-    // Loads the step list of the set's file of the kind; the grid shows its headings.
-    void Doc(const runoutcome::Ended& ended, clsKasyoCond& set);
+    // Loads the step list of the set's file of the kind; the grid shows its headings. False,
+    // and nothing is listed, without the word or after the box of a file not read whole.
+    [[nodiscard]] bool Doc(const runoutcome::Ended& ended, clsKasyoCond& set);
     // A step chosen in the list (its row); the grid shows its table.
     void ChooseStep(int row);
     // The grid written as CSV, and printed with the step's page header.

@@ -133,6 +133,9 @@ bool FormKekkaRyuka::Show(const runoutcome::Ended& ended, const std::string& ryu
         resize(std::max(width(), columns + margins.left() + margins.right()), height());
     }
     ownedwindow::ShowOnScreen(*this);
+    // A box closed just before hands the keyboard back to the main window, which the window
+    // manager then raises over a list only raised.
+    activateWindow();
     return true;
 }
 

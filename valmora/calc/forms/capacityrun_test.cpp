@@ -201,6 +201,24 @@ TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
     EXPECT_FALSE(commands.List());
 }
 
+// The run's list takes its levels from the case's flow run: a case whose flow run has not
+// ended since its inputs changed is refused before anything is asked or written, naming the
+// flow run.
+TEST_F(KadoCommTest, ACapacityRunWithoutTheFlowRunsLevelsDoesNotStart)
+{
+    readAndSave(1);
+    msg::ScriptedMessages boxes;
+    bool asked = false;
+    EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [&](clsDoc&) { return asked = true; }));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算を開始しません。流下能力計算結果リストの計算水位は、"
+                                                        "ケース 1 の不等流計算の結果から求めます。ケース 1 の不等流計算の結果が"
+                                                        "ありません。不等流計算を実行してください。"});
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(root + "/simulate/VISTEL.INP"));
+    EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+}
+
 // A capacity run removes the case's earlier capacity results before its batch starts: until
 // the batch has written its own, the list of the last run says it has not ended.
 TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
@@ -217,6 +235,12 @@ TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
     EXPECT_FALSE(commands.List());
     EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
                                    "コンソールの表示を確認してください。");
+    // The batch over (its marker gone) and still no results: the case's save removed them.
+    fs::remove(ryuka::MarkerPath(root));
+    EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+    EXPECT_FALSE(commands.List());
+    EXPECT_EQ(boxes.last().prompt, "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は"
+                                   "削除されました。流下能力計算を実行し直してください。");
 }
 
 // Either list of the multiple-case picker (one shows at a time) stands under the case lists'
@@ -295,6 +319,7 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
 TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
 {
     readAndSave(1);
+    testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(1)), "the flow run's levels\r\n");
     for (const char* file : {"ryuka.dat", "hq.dsk"})
         testsupport::WriteFile(caseDir(1) + "/" + file, std::string("an earlier run's ") + file);
     for (const std::string& stays : {caseDir(1) + "/hq.dsk", caseDir(1) + "/ryuka.dat", root + "/simulate/Vistel.err"}) {
@@ -321,6 +346,7 @@ TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
 TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
 {
     readAndSave(2);
+    testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(2)), "the flow run's levels\r\n");
     work->execute("DELETE FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {fixture::kTributary});
     msg::ScriptedMessages boxes;
     EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
@@ -505,7 +531,8 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     }
     EXPECT_EQ(list.rows[2][RyukaCol::R], "999.000");
     EXPECT_EQ(list.rows[2][RyukaCol::CapL], "-999.");
-    EXPECT_EQ(list.rows[2][RyukaCol::Note], "H-Q 曲線なし（水位が変わらないか、異なる流量が足りない）");
+    // The tributary's discharge is the same in the three cases: the list says so.
+    EXPECT_EQ(list.rows[2][RyukaCol::Note], "H-Q 曲線なし（どのケースでも流量が同じ）");
 }
 
 } // namespace

@@ -221,7 +221,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     // What is typed or chosen is on the screen only until OK stores it.
     const auto changed = [this] { rules_.MarkUnsaved(); };
     for (QLineEdit* box : Text1)
-        connect(box, &QLineEdit::textEdited, this, changed);
+        connect(box, &QLineEdit::textEdited, this, [this] { rules_.MarkTyped(true); });
     for (QLineEdit* box : Junction)
         if (box)
             connect(box, &QLineEdit::textEdited, this, changed);
@@ -269,6 +269,9 @@ bool CondDistributionForm::Read(const std::string& river)
     if (!rules_.Read(river))
         return false;
     lblRiver->setText(QString::fromStdString(river));
+    // What was typed for another river or case is no row of this one.
+    for (QLineEdit* box : Text1)
+        box->clear();
     fillSwitch(cboPlant, rules_.plant);
     fillSwitch(cboStructure, rules_.structure);
     fillSwitch(cboBend, rules_.bend);
@@ -306,6 +309,7 @@ void CondDistributionForm::rowChanged()
         const QTableWidgetItem* item = row >= 0 ? DBGrid1->item(row, c) : nullptr;
         Text1[c]->setText(item ? item->text() : QString());
     }
+    rules_.MarkTyped(false);
 }
 
 // ------------------------------------------------------------------ Form29
@@ -350,6 +354,8 @@ Form29::Form29(Shell& shell) : shell_(shell)
         bool written = false;
         {
             Hourglass busy;
+            // What a conditions-only save of the case writes.
+            const OpenCase::ConditionsCommit conditions(shell_.state.openCase);
             written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes);
         }
         if (written) {

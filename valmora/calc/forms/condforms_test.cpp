@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -155,6 +156,40 @@ TEST_F(CondFormsTest, ARunIsRefusedWhileTheCoefficientsHoldChangesNotStored)
     coefficients->Command2->click(); // キャンセル drops what was typed
     EXPECT_FALSE(screens->RefusedForUnsavedChanges());
     EXPECT_EQ(boxes.prompts().size(), 1u);
+}
+
+// A value typed into the entry boxes and not set into the grid holds the run up, and the
+// refusal says 設定 first; the screen opened again (for another river or case) starts with
+// empty boxes, so that no 設定 adds what was typed before.
+TEST_F(CondFormsTest, ValuesTypedAndNotSetAreNamedAndNotCarriedIntoTheNextOpen)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(screens->Run("mnuCondKasen"));
+    auto* select = form<frmCondSelect>(5411);
+    select->Command1->click();
+    auto* honsen = form<frmCondHonsen>(54112);
+    ASSERT_TRUE(honsen);
+    honsen->show();
+    const char* typed[] = {"8", "20", "1500", "0"};
+    for (int c = 0; c < 4; ++c)
+        QTest::keyClicks(honsen->Text1[c], typed[c]);
+    EXPECT_TRUE(screens->RefusedForUnsavedChanges());
+    const std::string screen = "河川条件 (" + std::string(kMainRiver) + ")";
+    EXPECT_EQ(boxes.last().prompt, screen + " の入力欄に、表に設定されていない値があります。計算はケースに保存された条件で行われます。\r\n"
+                                            "変更を使うときは " + screen + " で設定 を押して表に加え、ＯＫ (保存) を押し、"
+                                            "ケースを保存 (ファイル › 保存) してから、使わないときは " + screen +
+                                            " でキャンセルしてから実行してください。");
+    honsen->Command2->click();
+
+    select->Command1->click();
+    ASSERT_EQ(form<frmCondHonsen>(54112), honsen);
+    honsen->show();
+    for (QLineEdit* box : honsen->Text1)
+        EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+    EXPECT_FALSE(screens->RefusedForUnsavedChanges());
+    const int rows = honsen->DBGrid1->rowCount();
+    honsen->Set_Button->click();
+    EXPECT_EQ(honsen->DBGrid1->rowCount(), rows) << "nothing typed, no row added";
 }
 
 TEST_F(CondFormsTest, TheTributaryPickerAnswersOnlyWithARiverSelected)

@@ -21,9 +21,10 @@ using kadocommtest::KadoCommTest;
 namespace {
 
 // A run reads the case's files: on a work database changed since the save it asks to save
-// first. はい writes the changed discharge into the case's Data721.dat, without the save
-// form's own questions, and the run may go on; いいえ or closing the box saves and runs
-// nothing; a reach never saved is refused naming ファイル › 保存.
+// first, with the two answers that differ, each saying what it does. OK writes the changed
+// discharge into the case's Data721.dat, without the save form's own questions, and the run
+// may go on; キャンセル or closing the box saves and runs nothing; a reach never saved is
+// refused naming ファイル › 保存.
 TEST_F(KadoCommTest, ARunOnAChangedCaseAsksToSaveItFirst)
 {
     readAndSave(1);
@@ -39,20 +40,22 @@ TEST_F(KadoCommTest, ARunOnAChangedCaseAsksToSaveItFirst)
     work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 777.5 WHERE 支流名 = ? AND 区間始点 = 6", {fixture::kMainRiver});
     state.openCase.WorkChanged(); // what the shell's listener does at the commit
     const std::string question = "ケース番号1を保存した後に変更されたデータがあります。\r\n"
-                                 "計算はケースに保存されたデータで行います。ケース番号1に保存してから計算しますか？\r\n"
-                                 "(いいえ、キャンセル: 保存も計算もしません)";
-    for (const msg::Answer answer : {msg::No, msg::Cancel}) {
+                                 "計算はケースに保存されたデータで行います。\r\n"
+                                 "OK: ケース番号1に保存してから計算します。\r\n"
+                                 "キャンセル: 保存も計算もしません。";
+    {
         msg::ScriptedMessages boxes;
-        boxes.answer(answer);
+        boxes.answer(msg::Cancel);
         EXPECT_FALSE(comm->SavedForRun());
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{question});
+        EXPECT_EQ(msg::buttonsOf(boxes.last().style), msg::OkCancel);
         EXPECT_EQ(boxes.last().title, "選択");
         EXPECT_EQ(testsupport::ReadFile(data721), saved);
         EXPECT_TRUE(state.openCase.Changed());
     }
     {
         msg::ScriptedMessages boxes;
-        boxes.answer(msg::Yes);
+        boxes.answer(msg::Ok);
         EXPECT_TRUE(comm->SavedForRun());
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{question});
         EXPECT_NE(testsupport::ReadFile(data721).find(discharge), std::string::npos);
@@ -202,7 +205,7 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
         FormKekkaFutou2 form(nullptr);
         form.resize(1900, 560);
-        form.DocToView(nullptr, *comm->FlowOutcome(1).ended, FutouResultPathsIn(caseDir1));
+        ASSERT_TRUE(form.DocToView(nullptr, *comm->FlowOutcome(1).ended, FutouResultPathsIn(caseDir1)));
         form.show();
         QApplication::processEvents();
         EXPECT_TRUE(form.grab().save(picture));

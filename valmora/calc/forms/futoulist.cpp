@@ -45,26 +45,32 @@ KekkaFutou2List::KekkaFutou2List(MSFlexGrid& grid) : grid_(grid)
     Grid.Orientation = 2;
 }
 
-void KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths)
+bool KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     try {
         headGrid(grid_, kHeadings2, FutouCol::Count);
         Rows.clear();
         grid_.Rows(1);
         if (!ended.Covers(paths.data7311))
-            return;
+            return false;
         FinishSave(paths);
-        // A file that cannot be read whole has shown its box; the rows read are listed.
-        static_cast<void>(Data7311Dat_Seek(paths.data7311));
-        static_cast<void>(Data7312Dat_Seek(paths.data7312));
-        static_cast<void>(Data7313Dat_Seek(paths.data7313));
+        // Each file that cannot be read whole shows its box; then nothing is listed. An older
+        // run without data7313.dat is listed without the bed columns, after its warning.
+        const std::int16_t read7311 = Data7311Dat_Seek(paths.data7311), read7312 = Data7312Dat_Seek(paths.data7312),
+                           read7313 = Data7313Dat_Seek(paths.data7313);
+        if (read7311 < 0 || read7312 < 0 || read7313 < 0) {
+            Rows.clear();
+            return false;
+        }
         grid_.Redraw(false);
         grid_.Rows(int(Rows.size()) + 1);
         for (int row = 1; row <= int(Rows.size()); ++row)
             ShowRow(row);
         grid_.Redraw(true);
+        return true;
     } catch (const std::exception&) {
         mdlMsgBox::MsgWarning("ErrorHandler_DocToView");
+        return false;
     }
 }
 
@@ -93,21 +99,25 @@ KekkaFutou3List::KekkaFutou3List(MSFlexGrid& grid) : grid_(grid)
     Grid.Orientation = 2;
 }
 
-void KekkaFutou3List::DocToView(const runoutcome::Ended& ended, const std::string& data7313)
+bool KekkaFutou3List::DocToView(const runoutcome::Ended& ended, const std::string& data7313)
 {
     try {
         headGrid(grid_, kHeadings3, 6);
         Rows.clear();
         grid_.Rows(1);
         if (!ended.Covers(data7313))
-            return;
-        // A file that cannot be read whole has shown its box; the rows read are listed.
-        static_cast<void>(Data7313Dat_Seek(data7313));
+            return false;
+        if (Data7313Dat_Seek(data7313) != 0) {
+            Rows.clear();
+            return false;
+        }
         grid_.Rows(int(Rows.size()) + 1);
         for (int row = 1; row <= int(Rows.size()); ++row)
             for (int c = 0; c < 6; ++c)
                 grid_.TextMatrix(row, c, Rows[std::size_t(row - 1)][std::size_t(c)]);
+        return true;
     } catch (const std::exception&) {
         mdlMsgBox::MsgWarning("ErrorHandler_DocToView");
+        return false;
     }
 }

@@ -15,8 +15,9 @@ public:
 
     // Heads the grid, reads the three files (a failing reader does not stop the others)
     // and shows the rows with the Froude numbers marked; none without the word that the
-    // run whose files they are ended.
-    void DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    // run whose files they are ended. False when the list is not to open: without the word,
+    // or after a reader's error box (a list cut short would save its files cut short).
+    [[nodiscard]] bool DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths);
     // The edit of the rules, then the row shown again.
     [[nodiscard]] bool Edit(int row, int col, double value);
 
@@ -30,7 +31,8 @@ private:
 class KekkaFutou3List : public KekkaFutou3Rows {
 public:
     explicit KekkaFutou3List(MSFlexGrid& grid);
-    void DocToView(const runoutcome::Ended& ended, const std::string& data7313);
+    // False as the flow list's, and for a run without data7313.dat after its warning.
+    [[nodiscard]] bool DocToView(const runoutcome::Ended& ended, const std::string& data7313);
 
     clsFGrd Grid;
 

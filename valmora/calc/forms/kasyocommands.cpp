@@ -49,12 +49,14 @@ void KasyoForms::Time(const std::string& caption, clsKasyoCond& set)
 void KasyoForms::ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended)
 {
     FormKekkaKasyo form(owner_);
+    bool loaded = false;
     {
         Hourglass wait;
         form.TypeRes(kind);
-        form.Doc(ended, set);
+        loaded = form.Doc(ended, set);
     }
-    form.exec();
+    if (loaded)
+        form.exec();
 }
 
 bool KasyoCommands::Run(const std::string& itemId)

@@ -108,7 +108,7 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
     const runoutcome::Ended word = *runoutcome::Riverbed(set->DirSrc() + "/no batch", results).ended;
     FormKekkaKasyo form(nullptr);
     form.TypeRes(2);
-    form.Doc(word, *set);
+    ASSERT_TRUE(form.Doc(word, *set));
     EXPECT_EQ(form.windowTitle().toStdString(), "河床変動計算結果リスト - 粒径別河床材料");
     ASSERT_EQ(form.List1->count(), 3);
     EXPECT_EQ(form.List1->item(0)->text().toStdString(), "初期河床材料");
@@ -136,7 +136,7 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
         if (step >= 0)
             form.List1->setCurrentRow(step);
         else
-            form.Doc(word, *set);
+            ASSERT_TRUE(form.Doc(word, *set));
         QApplication::processEvents();
         for (int c = 0; c < form.MSFlexGrid1->Cols(); ++c) {
             const QString text = QString::fromStdString(form.MSFlexGrid1->TextMatrix(0, c));
@@ -144,6 +144,14 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
         }
     }
     EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(form, "riverbed_list.png")));
+
+    // A file cut short shows its box, and then lists no step of it.
+    const std::string whole = testapp::ReadFile(results[1]);
+    testsupport::WriteFile(results[1], whole.substr(0, whole.size() / 2));
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(form.Doc(word, *set));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(form.List1->count(), 0);
 }
 
 TEST_F(KasyoFormsTest, SedimentEditorsOpenAndCancelWithoutATrace)

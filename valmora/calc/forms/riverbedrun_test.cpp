@@ -304,7 +304,7 @@ public:
         listsShown.push_back(kind);
         FormKekkaKasyo form(nullptr);
         form.TypeRes(kind);
-        form.Doc(ended, set);
+        ASSERT_TRUE(form.Doc(ended, set));
         ASSERT_GT(form.List1->count(), 0) << kind;
         EXPECT_EQ(form.List1->item(0)->text().toStdString(), kind == 2 ? "初期河床材料" : "    1") << kind;
         form.List1->setCurrentRow(form.List1->count() - 1);

@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/ryukacommands.h"
 
 #include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
@@ -15,6 +16,12 @@ bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(c
 {
     if (FlowCommands::Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
+    // The run's list takes its evaluation levels from the case's flow run: without them it
+    // could list nothing but -999.
+    if (const std::string missing = RyukaLevelsMissing(comm.gintCurCaseNo, comm.FlowOutcome(comm.gintCurCaseNo)); !missing.empty()) {
+        msg::box("流下能力計算を開始しません。" + missing, msg::Exclamation, std::string("警告"));
+        return false;
+    }
     if (!askOptions(*comm.gclsDoc))
         return false;
     if (comm.RyukaCalcUnit(*comm.gclsDoc, comm.gintCurCaseNo) == 0)

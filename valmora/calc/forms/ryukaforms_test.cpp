@@ -206,4 +206,29 @@ TEST_F(RyukaFormsTest, AMissingResultClosesTheList)
     EXPECT_EQ(boxes.last().title, "警告");
 }
 
+// The list comes to the front with the keyboard whenever it is shown, also over a window
+// that took the keyboard after it opened (the main window, once a box closed).
+TEST_F(RyukaFormsTest, TheListComesInFrontWithTheKeyboard)
+{
+    const std::string case1 = caseDir(1);
+    fs::create_directories(case1);
+    testsupport::WriteFile(case1 + "/data_01.MDB", "");
+    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
+    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
+    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
+    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    QWidget main;
+    main.show();
+    FormKekkaRyuka form(&main, root);
+    const runoutcome::Ended ended = *runoutcome::Capacity(root + "/simulate", case1).ended;
+    for (int shown = 0; shown < 2; ++shown) {
+        main.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &main);
+        ASSERT_TRUE(form.Show(ended, case1 + "/ryuka.dat"));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &form) << shown;
+    }
+}
+
 } // namespace

@@ -97,6 +97,7 @@ std::vector<KasyoResultList::Column> KasyoResultList::Columns(int kind, const st
                 add(h);
         } catch (const std::exception&) {
             clszvErr().MsgBox_ErrMsg("ErrorHandler_Ryukei");
+            return {};
         }
     }
     return columns;
@@ -120,6 +121,8 @@ std::int16_t KasyoResultList::Load(const runoutcome::Ended& ended, int kind, cls
     if (!ended.Covers(path_))
         return -1;
     Cols = Columns(kind, set.Path_OstrinWrk());
+    if (Cols.empty())
+        return -1;
     std::ifstream in(files::resolve(path_), std::ios::binary);
     if (!in) {
         try {

@@ -25,7 +25,7 @@ public:
     // "河床高", "粒径別河床材料", ... for kinds 1 to 5.
     static std::string KindName(int kind);
     // The grid's columns of a kind; for kinds 2 to 4 one per grain class of Ostrin.Wrk
-    // (after the box "ErrorHandler_Ryukei" only segment and distance).
+    // (none after the box "ErrorHandler_Ryukei": a list without its classes lists nothing).
     static std::vector<Column> Columns(int kind, const std::string& ostrinWrk);
     // "粒径別値<i>(<d>mm)" for every class of the file's first line; throws when it cannot
     // be read.

@@ -129,15 +129,18 @@ TEST_F(KasyoResultTest, AFileEndingInsideABlockShowsTheBoxAndKeepsWhatWasRead)
     EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
-TEST_F(KasyoResultTest, WithoutTheGrainFileOnlySegmentAndDistanceAreHeaded)
+// A grain list without its classes would list numbers under no heading: after the box it
+// lists nothing.
+TEST_F(KasyoResultTest, WithoutTheGrainFileTheGrainListIsRefusedAfterItsBox)
 {
     write(set->Path_Kasyores04Dat(), "Loop=           0\r\n Sec=  .00000E+00\r\n Num=           0\r\n");
     KasyoResultList list;
     msg::ScriptedMessages boxes;
-    ASSERT_EQ(list.Load(word(), 4, *set), 0);
+    EXPECT_EQ(list.Load(word(), 4, *set), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.last().prompt.find("ErrorHandler_Ryukei"), std::string::npos);
-    EXPECT_EQ(list.Cols.size(), 2u);
+    EXPECT_TRUE(list.Cols.empty());
+    EXPECT_TRUE(list.Steps.empty());
 }
 
 // The engine's own files of the riverbed fixture: every step of every kind is found.

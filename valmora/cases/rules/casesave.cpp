@@ -396,9 +396,9 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         return Outcome::StaysOpen;
 
     doc_.SetBusy(true);
-    // A conditions-only save takes the other files from the opened case: what else changed
-    // since then stays unsaved in them.
-    const bool keepsOtherChanges = f.CalcCheck && f.CalcCheckEnabled && state_.openCase.Changed();
+    // A conditions-only save takes the other files from the opened case: what changed since
+    // then besides the conditions stays unsaved in them.
+    const bool keepsOtherChanges = f.CalcCheck && f.CalcCheckEnabled && state_.openCase.ChangedBesidesConditions();
     Undo undo;
     const auto undoSave = [&] {
         Rollback(undo);

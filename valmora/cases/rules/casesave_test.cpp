@@ -474,6 +474,17 @@ TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)
     EXPECT_EQ(doc->calls.back(), "CaseSave 5");
     EXPECT_EQ(doc->document->CaseNumber(), 5);
     EXPECT_EQ(registry(5).back(), "conditions");
+
+    // Only conditions changed since the open: the save writes all of them, nothing is left
+    // for a run to ask about.
+    openCase(3);
+    {
+        const OpenCase::ConditionsCommit conditions(state.openCase);
+        state.openCase.WorkChanged();
+    }
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("6", "conditions only", true), Form6Rules::Outcome::Saved);
+    EXPECT_FALSE(state.openCase.Changed());
 }
 
 // Case 3 opened and saved as case 5: the open case is 5 for the archive screen as for the

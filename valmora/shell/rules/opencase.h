@@ -27,6 +27,22 @@ public:
     // never saved, or a change committed since the open case was saved or opened. The runs
     // read the case's files, so they ask for a save first.
     bool Changed() const { return changed_; }
+    // Changed by more than the condition screens' commits (a reach read counts): a
+    // conditions-only save, which writes only what those screens store, leaves the rest
+    // unsaved.
+    bool ChangedBesidesConditions() const { return changedBesidesConditions_; }
+
+    // Marks the commits made while it lives as the condition screens' (河川条件, 係数設定).
+    class ConditionsCommit {
+    public:
+        explicit ConditionsCommit(OpenCase& open) : open_(open) { open_.conditionsCommit_ = true; }
+        ~ConditionsCommit() { open_.conditionsCommit_ = false; }
+        ConditionsCommit(const ConditionsCommit&) = delete;
+        ConditionsCommit& operator=(const ConditionsCommit&) = delete;
+
+    private:
+        OpenCase& open_;
+    };
 
     // A reach read from the master database: no saved case is open.
     void ReachRead(SectionKind kind)
@@ -34,7 +50,7 @@ public:
         kind_ = kind;
         number_ = 0;
         fromCase_ = false;
-        changed_ = true;
+        changed_ = changedBesidesConditions_ = true;
     }
     // Saved case n, of the kind it was saved with, restored into the work database.
     void Opened(std::int16_t n, SectionKind kind)
@@ -42,11 +58,11 @@ public:
         number_ = Checked(n);
         kind_ = kind;
         fromCase_ = true;
-        changed_ = false;
+        changed_ = changedBesidesConditions_ = false;
     }
     // The open finished bringing the copied database up to this program's layout: what it
     // added is derived from the case's own files, no change of the case.
-    void OpenCompleted() { changed_ = false; }
+    void OpenCompleted() { changed_ = changedBesidesConditions_ = false; }
     // The work database is registered as case n, whichever it came from. Its files are
     // written under n before this; a save that fails leaves the open case as it was.
     void SavedAs(std::int16_t n)
@@ -55,19 +71,27 @@ public:
         if (!kind_)
             throw std::logic_error("no reach or case to save as case " + std::to_string(n));
         number_ = n;
-        changed_ = false;
+        changed_ = changedBesidesConditions_ = false;
     }
     // A commit wrote the work database; true when it is the first change since the open
     // reach or case was saved or opened.
     bool WorkChanged()
     {
-        if (!kind_ || changed_)
+        if (!kind_)
+            return false;
+        changedBesidesConditions_ = changedBesidesConditions_ || !conditionsCommit_;
+        if (changed_)
             return false;
         changed_ = true;
         return true;
     }
     // The controller ends with the program: nothing is open.
-    void Closed() { *this = OpenCase(); }
+    void Closed()
+    {
+        kind_.reset();
+        number_ = 0;
+        fromCase_ = changed_ = changedBesidesConditions_ = false;
+    }
 
 private:
     static std::int16_t Checked(std::int16_t n)
@@ -81,4 +105,6 @@ private:
     std::int16_t number_ = 0;
     bool fromCase_ = false;
     bool changed_ = false;
+    bool changedBesidesConditions_ = false;
+    bool conditionsCommit_ = false;
 };

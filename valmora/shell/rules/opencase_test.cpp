@@ -124,3 +124,33 @@ TEST(OpenCase, AChangeOfTheWorkDatabaseLastsUntilTheNextSaveOrOpen)
         EXPECT_EQ(c.WorkChanged(), row.nextChangeIsNews) << row.what;
     }
 }
+
+// Only the condition screens' commits change what a conditions-only save writes: the rest
+// counts as changed besides them, from a reach read, until a save or an open.
+TEST(OpenCase, ConditionCommitsAreToldFromOtherChanges)
+{
+    const Step conditions = [](OpenCase& c) {
+        const OpenCase::ConditionsCommit commit(c);
+        c.WorkChanged();
+    };
+    const Step other = [](OpenCase& c) { c.WorkChanged(); };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool changed, besides;
+    } rows[] = {
+        {"open, conditions", {opened(3), conditions}, true, false},
+        {"open, conditions, other", {opened(3), conditions, other}, true, true},
+        {"open, other, conditions", {opened(3), other, conditions}, true, true},
+        {"read, conditions", {readPresent, conditions}, true, true},
+        {"open, other, save, conditions", {opened(3), other, savedAs(4), conditions}, true, false},
+        {"open, other, open", {opened(3), other, opened(3)}, false, false},
+    };
+    for (const auto& row : rows) {
+        OpenCase c;
+        for (const Step& step : row.steps)
+            step(c);
+        EXPECT_EQ(c.Changed(), row.changed) << row.what;
+        EXPECT_EQ(c.ChangedBesidesConditions(), row.besides) << row.what;
+    }
+}

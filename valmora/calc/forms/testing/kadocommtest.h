@@ -67,7 +67,8 @@ protected:
     {
         listsShown.push_back(which);
         list = std::make_unique<KekkaFutou2List>(grid);
-        list->DocToView(ended, FutouResultPathsOf(doc.Result));
+        // The tests look at the rows and the boxes, whether the list would open or not.
+        static_cast<void>(list->DocToView(ended, FutouResultPathsOf(doc.Result)));
     }
 
     // Reads the 2010 present-section reach and saves it as a case with the real writers.
