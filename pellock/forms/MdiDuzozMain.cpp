@@ -205,7 +205,7 @@ void MdiDuzozMain::EditByDistance(const std::string& info)
 {
     DispDataForm selector(state_, info, [this](const SelectorChoice& choice) {
         Editor editor(state_, choice.river, choice.mainRiver);
-        editor.Open(float(numbers::Val(choice.distance)));
+        editor.Open(float(numbers::Convert(choice.distance).value_or(0)));
         Form form(editor, this);
         presentModal(form);
     }, this);
@@ -215,7 +215,7 @@ void MdiDuzozMain::EditByDistance(const std::string& info)
 void MdiDuzozMain::EditKindCommand(int index)
 {
     const std::string info = pellock::DataKinds()[std::size_t(index)].selectorText;
-    auto distance = [](const SelectorChoice& c) { return float(numbers::Val(c.distance)); };
+    auto distance = [](const SelectorChoice& c) { return float(numbers::Convert(c.distance).value_or(0)); };
     switch (index) {
     case 3: {
         DispDataForm2 selector(state_, info, [this](const SelectorChoice& choice) {
@@ -232,7 +232,7 @@ void MdiDuzozMain::EditKindCommand(int index)
         break;
     case 5: {
         DispDataForm3 selector(state_, info, "測量年度", [this, distance](const SelectorChoice& choice) {
-            pellock::SyokuseiEditor editor(state_, choice.river, choice.mainRiver, int(numbers::Val(choice.year)));
+            pellock::SyokuseiEditor editor(state_, choice.river, choice.mainRiver, int(numbers::Convert(choice.year).value_or(0)));
             editor.Open(distance(choice));
             frmSyokusei form(editor, this);
             presentModal(form);

@@ -2,6 +2,7 @@
 // What the record editor forms share: value boxes in labelled rows, the button column headed "移動：" wired
 // to the editor, and a command run under the hourglass.
 #include "pellock/rules/correction/recordeditor.h"
+#include "shared/common/numbers.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ class QWidget;
 
 namespace pellockforms {
 
-// A right-aligned box of at most `maxLength` characters.
-QLineEdit* ValueBox(QWidget* parent, int maxLength = 10);
+// A right-aligned box of at most `maxLength` characters; by default any stored single fits.
+QLineEdit* ValueBox(QWidget* parent, int maxLength = numbers::ShortestSingleLength);
 // A box the user cannot change (a count, a date).
 QLineEdit* LockedBox(QWidget* parent);
 // The header's locked river-name box, wide enough for a whole name of 19 bytes.

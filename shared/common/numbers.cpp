@@ -1,11 +1,12 @@
 #include "shared/common/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace numbers {
@@ -98,35 +99,7 @@ double Val(std::string_view text)
     return std::strtod(number.c_str(), nullptr);
 }
 
-bool IsNumeric(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return false;
-    const auto last = text.find_last_not_of(" \t");
-    const std::string_view s = text.substr(first, last - first + 1);
-    std::size_t i = 0;
-    if (s[i] == '+' || s[i] == '-')
-        ++i;
-    int digits = 0;
-    for (; i < s.size() && (isDigit(s[i]) || (s[i] == ',' && digits > 0)); ++i)
-        digits += isDigit(s[i]) ? 1 : 0;
-    if (i < s.size() && s[i] == '.')
-        for (++i; i < s.size() && isDigit(s[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        if (i == s.size() || !isDigit(s[i]))
-            return false;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-    }
-    return i == s.size();
-}
+bool IsNumeric(std::string_view text) { return Convert(text).has_value(); }
 
 std::string Format(double value, std::string_view picture)
 {
@@ -185,11 +158,74 @@ std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" :
 
 std::optional<double> Convert(std::string_view text)
 {
-    if (!IsNumeric(text))
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
         return std::nullopt;
+    const std::string_view s = text.substr(first, text.find_last_not_of(" \t") - first + 1);
     std::string plain;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(plain), [](char c) { return c != ','; });
-    return Val(plain);
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-')
+        plain += s[i++];
+    const std::size_t wholeStart = i;
+    while (i < s.size() && (isDigit(s[i]) || s[i] == ','))
+        ++i;
+    const std::string_view whole = s.substr(wholeStart, i - wholeStart);
+    if (whole.find(',') != std::string_view::npos) {
+        // Thousands groups: one to three digits (not a lone 0, nor led by 0), then groups of three.
+        const auto firstComma = whole.find(',');
+        if (firstComma == 0 || firstComma > 3 || whole[0] == '0')
+            return std::nullopt;
+        for (std::size_t c = firstComma; c < whole.size(); c += 4)
+            if (whole[c] != ',' || c + 4 > whole.size() ||
+                whole.substr(c + 1, 3).find(',') != std::string_view::npos)
+                return std::nullopt;
+    }
+    for (char c : whole)
+        if (c != ',')
+            plain += c;
+    int digits = int(plain.size()) - (plain.empty() || isDigit(plain[0]) ? 0 : 1);
+    if (i < s.size() && s[i] == '.') {
+        plain += s[i++];
+        for (; i < s.size() && isDigit(s[i]); ++i, ++digits)
+            plain += s[i];
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        plain += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            plain += s[i++];
+        if (i == s.size() || !isDigit(s[i]))
+            return std::nullopt;
+        while (i < s.size() && isDigit(s[i]))
+            plain += s[i++];
+    }
+    if (i != s.size())
+        return std::nullopt;
+    // Read without regard to the desktop's locale. A value beyond a double reads as
+    // infinite, which the stored value check refuses as too large rather than as no number.
+    const bool negative = plain[0] == '-';
+    const std::size_t from = plain[0] == '-' || plain[0] == '+' ? 1 : 0;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(plain.data() + from, plain.data() + plain.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        value = plain.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
+    else if (ec != std::errc() || ptr != plain.data() + plain.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string ShortestText(float value)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string ShortestText(double value)
+{
+    char buffer[40];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 } // namespace numbers

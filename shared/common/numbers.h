@@ -11,13 +11,15 @@ namespace numbers {
 // first other character; 0 when the text does not begin with a number.
 double Val(std::string_view text);
 
-// True when the whole text, blanks around it aside, is a number: a sign, digits with
-// optional thousands commas, an optional point and decimals, an optional exponent.
-bool IsNumeric(std::string_view text);
-
-// The old runtime's conversion of a typed text to a number: whole-text numbers only
-// (thousands commas allowed); none otherwise.
+// The one reading of a number typed in a box: the whole text, blanks around it aside, is
+// a sign, digits, an optional point and decimals and an optional exponent (E or D). The
+// whole digits may be grouped by thousands commas ("1,500.5"), properly only: a comma that
+// cannot be a thousands separator ("1,5", "0,35", "12,34,567") makes the text no number,
+// as a decimal comma must not be read as anything else. None when the text is no number.
 std::optional<double> Convert(std::string_view text);
+
+// True when Convert reads the text as a number.
+bool IsNumeric(std::string_view text);
 
 // A value formatted with a number picture ("#####0.000;-####0.000"): "0" a digit always
 // shown, "#" a digit shown when significant, "." the point, ";" a section for negative
@@ -28,6 +30,14 @@ std::string Format(double value, std::string_view picture);
 
 // The general text form of a number (0.05, 1, -1, 1E+20): 15 significant digits.
 std::string Text(double value);
+
+// The shortest text that reads back as the same value: what a box shows of a stored
+// number, so that an untouched box stores it unchanged.
+std::string ShortestText(float value);
+std::string ShortestText(double value);
+// The longest text ShortestText gives of a single ("-1.00192186e-36"): a box that shows one
+// takes at least this many characters, so that no value is cut as it is shown.
+constexpr int ShortestSingleLength = 15;
 
 // The text form of a single (12.6, 9999, 1E+20): 7 significant digits, so that a value
 // stored as float reads back as typed rather than as its double expansion.

@@ -1,5 +1,7 @@
 #include "shared/common/storedvalue.h"
 
+#include "shared/common/numbers.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +31,11 @@ bool FitsColumn(double value, Column column)
 }
 
 } // namespace
+
+double Typed(std::string_view text)
+{
+    return numbers::Convert(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 Fault Check(double value, Column column, const Range& range)
 {

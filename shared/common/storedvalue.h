@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace storedvalue {
 
@@ -23,12 +24,20 @@ struct Range {
     static constexpr Range Between(double low, double high) { return {low, high, false}; }
 };
 
+// A roughness coefficient that the section data and the coefficients take: from 0 up to
+// the coordinate grid's 2 (the roughness dialog of the section editor takes up to 0.2).
+constexpr double RoughnessHigh = 2.0;
+
 enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
 // does not fit the column's type; Negative for one below a range that starts at 0;
 // OutOfRange for any other value outside the range.
 Fault Check(double value, Column column, const Range& range = Range::Any());
+
+// A box's text read by numbers::Convert, NaN when it is no number, so that Check and
+// FirstFault refuse it as NotNumber with the other faults of the field.
+double Typed(std::string_view text);
 
 // The words each program uses for a refused field.
 enum class Style {

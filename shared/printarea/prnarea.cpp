@@ -42,9 +42,10 @@ const char* const FileNames[] = {"prnarea1.dat", "prnarea2.dat", "prnarea3.dat",
 
 float toSingle(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         typeMismatch(text);
-    const double v = numbers::Val(text);
+    const double v = *typed;
     if (std::fabs(v) > 3.402823e38)
         throw msg::error(msg::ErrOverflow);
     return float(v);
@@ -52,9 +53,10 @@ float toSingle(const std::string& text)
 
 std::int16_t toInteger(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         typeMismatch(text);
-    const double v = std::nearbyint(numbers::Val(text)); // ties to even, as the runtime rounds
+    const double v = std::nearbyint(*typed); // ties to even, as the runtime rounds
     if (v < -32768 || v > 32767)
         throw msg::error(msg::ErrOverflow);
     return std::int16_t(v);

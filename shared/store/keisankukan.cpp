@@ -103,12 +103,12 @@ void clsKeisanKukan::RangeDialogClosed()
 
 void clsKeisanKukan::showFrom()
 {
-    from = numbers::Format(from_, "####0.0");
+    from = numbers::ShortestText(from_);
 }
 
 void clsKeisanKukan::showTo()
 {
-    to = numbers::Format(to_, "####0.0");
+    to = numbers::ShortestText(to_);
 }
 
 void clsKeisanKukan::FromUp()
@@ -137,17 +137,19 @@ void clsKeisanKukan::ToDown()
 
 void clsKeisanKukan::Command1_Click()
 {
-    from_ = float(numbers::Val(from));
-    to_ = float(numbers::Val(to));
     dialogVisible = false;
-    if (!numbers::IsNumeric(from.empty() ? "0" : from)) {
+    const auto typedFrom = numbers::Convert(numbers::EmptyToZero(from));
+    if (!typedFrom) {
         mdlMsgBox::NumericCheckError("支流始点距離", "警告");
         return;
     }
-    if (!numbers::IsNumeric(to.empty() ? "0" : to)) {
+    const auto typedTo = numbers::Convert(numbers::EmptyToZero(to));
+    if (!typedTo) {
         mdlMsgBox::NumericCheckError("支流終点距離", "警告");
         return;
     }
+    from_ = float(*typedFrom);
+    to_ = float(*typedTo);
     jet::Recordset rs = db_.index->openRecordset("計算区間テーブル");
     for (; !rs.isEOF(); rs.MoveNext())
         if (rs["支流河川名"].toString() == river_) {

@@ -135,13 +135,13 @@ TEST_F(RangeTest, EditingARange)
     EXPECT_FALSE(ranges->dialogVisible);
 
     ASSERT_TRUE(ranges->Grid1_SelChange(0));
-    EXPECT_EQ(ranges->from, "0.0");
-    EXPECT_EQ(ranges->to, "3.0");
+    EXPECT_EQ(ranges->from, "0");
+    EXPECT_EQ(ranges->to, "3");
     EXPECT_FALSE(ranges->gridEnabled());
     // Spinning works on the value the dialog opened with, not on what was typed.
     ranges->from = "1.7";
     ranges->FromUp();
-    EXPECT_EQ(ranges->from, "1.0");
+    EXPECT_EQ(ranges->from, "1");
     ranges->from = "2.0";
     ranges->to = "2.0";
     ranges->Command1_Click();
@@ -168,7 +168,7 @@ TEST_F(RangeTest, EditingARange)
     ranges->Command1_Click();
     EXPECT_EQ(boxes.last().prompt, "支流終点距離 数値チェックエラー");
     EXPECT_EQ(index->scalar("SELECT 区間始点 FROM 計算区間テーブル WHERE 支流河川名 = ?", {fixture::kMainRiver}).toDouble(), 0.0);
-    EXPECT_EQ(row(*ranges, 1)[1], "0.0");
+    EXPECT_EQ(row(*ranges, 1)[1], "0");
 
     ranges->Grid1_SelChange(1);
     ranges->Command2_Click();

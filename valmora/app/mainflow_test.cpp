@@ -631,7 +631,7 @@ TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
     search("menuKasyoDisp", "2.9");
     auto* bed = dynamic_cast<Form18*>(program.window.Screen(5263));
     ASSERT_TRUE(bed && bed->isVisible());
-    EXPECT_EQ(bed->Text1->text().toStdString(), "2.000");
+    EXPECT_EQ(bed->Text1->text().toStdString(), "2");
     EXPECT_TRUE(bed->Text1->isReadOnly());
     bed->Command1->click();
 
@@ -639,7 +639,7 @@ TEST(FeatureWindows, VegetationAndBedMaterialOpenThroughThePositionSearch)
     auto* veg = dynamic_cast<Form19*>(program.window.Screen(5264));
     ASSERT_TRUE(veg && veg->isVisible());
     EXPECT_EQ(veg->Combo1->currentText().toStdString(), "左岸");
-    EXPECT_EQ(veg->Text2->text().toStdString(), "86.000");
+    EXPECT_EQ(veg->Text2->text().toStdString(), "86");
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x8);
     int redraws = 0;
     program.window.Features().vegetation.SyoReDraw = [&] { ++redraws; };
@@ -714,9 +714,9 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
         const char* caption;
         const char* name;
         const char* distance;
-    } kinds[] = {{2, 52652, "橋脚", "青葉橋", "3.000"},
-                 {3, 52653, "落差工", "上原落差工", "7.000"},
-                 {4, 52654, "潜水橋", "青葉潜水橋", "4.000"}};
+    } kinds[] = {{2, 52652, "橋脚", "青葉橋", "3"},
+                 {3, 52653, "落差工", "上原落差工", "7"},
+                 {4, 52654, "潜水橋", "青葉潜水橋", "4"}};
     for (const Kind& k : kinds) {
         Form17* list = selector("menuKasenDisp", k.option);
         ASSERT_TRUE(list && list->isVisible()) << k.caption;
@@ -761,7 +761,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     ASSERT_TRUE(weir && weir->isVisible());
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x10);
     EXPECT_FALSE(weir->Text1->isReadOnly());
-    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "15.500");
+    EXPECT_EQ(weir->Text2[1]->text().toStdString(), "15.5");
 
     // Its list is refused while the form is open.
     window.RunCommand("menuKasen");
@@ -836,7 +836,7 @@ TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)
     auto* trace = dynamic_cast<fdlgKonsekiSuii*>(window.Screen(52661));
     ASSERT_TRUE(trace && trace->isVisible());
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x100);
-    EXPECT_EQ(trace->Text2[0]->text().toStdString(), "14.600");
+    EXPECT_EQ(trace->Text2[0]->text().toStdString(), "14.6");
     EXPECT_EQ(trace->Reason->toPlainText().toStdString(), "台風23号による出水");
     trace->Reason->setPlainText("'再調査'");
     trace->Command1->click();

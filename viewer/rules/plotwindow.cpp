@@ -30,13 +30,13 @@ void PlotWindowRules::Form_Init()
 void PlotWindowRules::PageChanged(const std::string& text)
 {
     pageText_ = text;
-    typedPage_ = clamp16(numbers::Val(text));
+    typedPage_ = clamp16(numbers::Convert(text).value_or(0.0));
 }
 
 void PlotWindowRules::RateChanged(const std::string& text)
 {
     rateText_ = text;
-    typedRate_ = float(numbers::Val(text));
+    typedRate_ = float(numbers::Convert(text).value_or(0.0));
 }
 
 std::string PlotWindowRules::SpinUp()

@@ -15,9 +15,10 @@ bool isProfile(std::int16_t kind) { return kind == 2 || kind == 5; }
 // The text as a single that fits the print area's 10 columns; nothing otherwise.
 std::optional<float> fieldValue(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         return std::nullopt;
-    const double v = numbers::Val(text);
+    const double v = *typed;
     if (std::fabs(v) > 3.402823e38 || !clsPrnArea::FitsReal10(float(v)))
         return std::nullopt;
     return float(v);

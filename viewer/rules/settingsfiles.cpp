@@ -51,9 +51,10 @@ const Key PrmKeys[] = {
 // The value as the key's type, nothing when it does not convert (integers round, ties to even).
 bool assign(const Key& key, const std::string& text, PrintAreaValues& values)
 {
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         return false;
-    const double v = numbers::Val(text);
+    const double v = *typed;
     if (key.integer) {
         const double whole = std::nearbyint(v);
         if (whole < -32768 || whole > 32767)

@@ -17,11 +17,7 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const storedvalue::Range& range, storedvalue::Column column)
 {
-    if (!numbers::IsNumeric(text)) {
-        ModuleMain::Refuse(notNumber);
-        return std::nullopt;
-    }
-    const double value = numbers::Val(text);
+    const double value = storedvalue::Typed(text);
     const storedvalue::Fault fault = storedvalue::Check(value, column, range);
     if (fault == storedvalue::Fault::None)
         return value;

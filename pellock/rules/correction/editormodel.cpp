@@ -3,8 +3,8 @@
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
+#include "shared/common/numbers.h"
 
-#include <cstdio>
 
 namespace pellock {
 
@@ -96,9 +96,7 @@ std::string SingleText(const jet::Value& value)
 {
     if (value.isNull())
         return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(value.toSingle()));
-    return text;
+    return numbers::ShortestText(value.toSingle());
 }
 
 bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remove,

@@ -85,7 +85,8 @@ protected:
 bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
                 std::optional<std::int32_t> except);
 
-// A Single value as a text box shows it ("1.5", "3.2"); "" for Null.
+// A Single value as a text box shows it, the shortest text that reads back as it ("1.5",
+// "-0.0001234567"); "" for Null.
 std::string SingleText(const jet::Value& value);
 
 } // namespace pellock

@@ -59,9 +59,10 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) 
                                  "左岸現況高水敷粗度係数", "右岸現況高水敷粗度係数", "左岸計画高水敷粗度係数",
                                  "右岸計画高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
     const storedvalue::Range river = DistanceRange();
+    const storedvalue::Range roughness = storedvalue::Range::Between(0, storedvalue::RoughnessHigh);
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません",
-                                    i < 2 ? river : storedvalue::Range::Any());
+                                    i < 2 ? river : i < 8 ? roughness : storedvalue::Range::Any());
         if (!value)
             return std::nullopt;
         *boxes[i].second = float(*value);

@@ -137,9 +137,10 @@ bool SelectorRules::CheckDispDataForm3(const std::string& mainRiver, const std::
         return ModuleMain::Refuse(yearWord() + "に不正な文字が含まれています");
     if (!numbers::IsNumeric(distance))
         return ModuleMain::Refuse("距離の値が数値ではありません");
-    if (!numbers::IsNumeric(year))
+    const auto typed = numbers::Convert(year);
+    if (!typed)
         return ModuleMain::Refuse(yearWord() + "の値が数値ではありません");
-    const double value = numbers::Val(year);
+    const double value = *typed;
     if (value < 1900 || value > LastSurveyYear)
         return ModuleMain::Refuse(yearWord() + "が有効範囲から外れています");
     return true;

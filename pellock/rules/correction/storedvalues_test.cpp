@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,28 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              pellock::KeiTeibouBoxes b;
              b.start = "9", b.end = "9.5", b.crown[0] = "1e99";
              return e.New(b);
+         }},
+        {"計画堤防 現況低水路粗度係数", "現況低水路粗度係数が負の値です",
+         [&] {
+             pellock::KeiTeibouEditor e(state, river, river);
+             e.Open();
+             pellock::KeiTeibouBoxes b;
+             b.start = "9", b.end = "9.5", b.presentLow = "-0.03";
+             return e.New(b);
+         }},
+        {"計画堤防 計画左岸高水敷粗度係数", "左岸計画高水敷粗度係数が有効範囲外です",
+         [&] {
+             pellock::KeiTeibouEditor e(state, river, river);
+             e.Open();
+             pellock::KeiTeibouBoxes b;
+             b.start = "9", b.end = "9.5", b.plannedPlain[0] = "15";
+             return e.New(b);
+         }},
+        {"流量配分 千の区切りでないカンマ", "流量が数値ではありません",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"10", "10.5", "1,5", "0"});
          }},
         {"河床材料 距離標", "距離標が有効範囲外です",
          [&] {
@@ -295,14 +319,32 @@ public:
 
 // Every editor opens a record the import stored, away from the river's sections (or, for
 // the sections, at their ends), and saves it as it stands: an editor checks the distances
-// the import checks.
-TEST(StoredValues, EveryEditorSavesWhatTheImportStored)
+// the import checks, and its boxes show each value so that it reads back unchanged, however
+// many digits it has.
+TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
 {
     const std::string river = "AOBA";
     struct Row {
         const char* editor;
         int kind;
         std::function<bool(pellock::PellockState&)> save;
+    };
+    // Values with more digits than seven significant ones, or than ten characters hold.
+    const std::map<int, std::vector<const char*>> digits = {
+        {1, {"UPDATE 流量配分テーブル SET 流量 = 流量 + 0.000123457, 水位 = 水位 + 0.000123457"}},
+        // The levee editor stores the count of the berms it holds where the file left it blank.
+        {4,
+         {"UPDATE 計画堤防断面テーブル SET 現況低水路粗度係数 = 0.0312345, 左岸天端高 = 左岸天端高 + 0.000123457",
+          "UPDATE 計画堤防断面テーブル SET 左岸川表段数 = 0 WHERE 左岸川表段数 IS NULL",
+          "UPDATE 計画堤防断面テーブル SET 左岸川裏段数 = 0 WHERE 左岸川裏段数 IS NULL",
+          "UPDATE 計画堤防断面テーブル SET 右岸川表段数 = 0 WHERE 右岸川表段数 IS NULL",
+          "UPDATE 計画堤防断面テーブル SET 右岸川裏段数 = 0 WHERE 右岸川裏段数 IS NULL"}},
+        {5, {"UPDATE 河床材料テーブル SET [粒径加積(d10)] = 0.0004, [粒径加積(d100)] = [粒径加積(d100)] + 0.000123457, "
+            "密度 = 2.6543"}},
+        {6, {"UPDATE 植生テーブル SET 植生幅 = 植生幅 + 0.000123457, 植生高さ = 植生高さ + 0.000123457"}},
+        {7, {"UPDATE 河川構造物テーブル SET 項目１ = 項目１ + 0.000123457, 項目２ = 項目２ + 0.000123457"}},
+        {8, {"UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 左岸痕跡水位 + 0.000123457, 右岸痕跡水位 = -0.0001234567"}},
+        {9, {"UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = ピーク水位 + 0.000123457"}},
     };
     const Row rows[] = {
         {"流量配分", 1,
@@ -362,8 +404,16 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStored)
     };
     for (const Row& row : rows) {
         Imported root(row.kind);
+        if (const auto sql = digits.find(row.kind); sql != digits.end())
+            for (const char* statement : sql->second)
+                root.f.master().execute(statement);
+        const std::string before = stored(root.f);
         msg::ScriptedMessages boxes;
         EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        // The present section's 修正 gives the fields its file left blank 0 (not one of these
+        // values with digits).
+        if (row.kind != 3)
+            EXPECT_EQ(stored(root.f), before) << row.editor;
     }
 }
 

@@ -57,7 +57,7 @@ YearFilter YearCondition(const std::string& yearText)
 {
     if (yearText.empty())
         return {};
-    return {" AND 河川マスターテーブル.測量年度 = ?", {numbers::Val(yearText)}};
+    return {" AND 河川マスターテーブル.測量年度 = ?", {numbers::Convert(yearText).value_or(0)}};
 }
 
 std::vector<std::string> ExportDialogRules::RiverNames() const

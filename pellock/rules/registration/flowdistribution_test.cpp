@@ -76,13 +76,13 @@ TEST_F(FlowImport, ChainImportsCleanAndAGapIsStoredWithItsWarning)
         boxes.answer(msg::Ok);
         dialog->cmdOK_Click(file, "AOBA");
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.last().prompt, "1個のエラーを発見しました\rErrMsg,txt を開きます");
+        EXPECT_EQ(boxes.last().prompt, "1個の警告を発見しました\rErrMsg,txt を開きます");
         EXPECT_EQ(boxes.last().title, "Tervane");
     }
     EXPECT_EQ(opened, std::vector<std::string>{r.root + "/Bin/ErrMsg.txt"});
     // A gap is a warning: the ranges are stored as the file has them.
     EXPECT_EQ(ranges("AOBA"), "4:0-1.5 5:1.6-3.2 6:3.2-4 ");
-    EXPECT_NE(log().find("2行目 ,流量配分の区間データが不正です\r\n1個のエラーを発見しました\r\n"), std::string::npos);
+    EXPECT_NE(log().find("2行目 ,流量配分の区間データが不正です（警告）\r\n1個の警告を発見しました\r\n"), std::string::npos);
 }
 
 TEST_F(FlowImport, RefusalsChangeNothingAndShowNeitherLogNorCount)

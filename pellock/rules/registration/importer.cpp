@@ -24,13 +24,14 @@ void ImportLog::Header(const std::string& kindText, const std::string& river, co
 
 void ImportLog::Fault(long lineNo, const std::string& message)
 {
-    Warn(lineNo, message);
+    lines_.push_back(std::to_string(FileLineNo(lineNo)) + message);
+    ++errCount_;
     ++refusals_;
 }
 
 void ImportLog::Warn(long lineNo, const std::string& message)
 {
-    lines_.push_back(std::to_string(FileLineNo(lineNo)) + message);
+    lines_.push_back(std::to_string(FileLineNo(lineNo)) + message + "（警告）");
     ++errCount_;
 }
 
@@ -50,10 +51,16 @@ long ImportLog::FileLineNo(long lineNo) const
     return fileLineNos_[std::size_t(lineNo) - 1];
 }
 
-void ImportLog::Closing()
+std::string ImportLog::Found() const
 {
-    lines_.push_back(ErrFound() ? std::to_string(errCount_) + "個のエラーを発見しました" : "エラーは発見されませんでした");
+    const long warnings = errCount_ - refusals_;
+    if (refusals_ > 0)
+        return std::to_string(refusals_) + "個のエラー" + (warnings > 0 ? "と" + std::to_string(warnings) + "個の警告" : "") +
+               "を発見しました";
+    return warnings > 0 ? std::to_string(warnings) + "個の警告を発見しました" : "エラーは発見されませんでした";
 }
+
+void ImportLog::Closing() { lines_.push_back(Found()); }
 
 void ImportLog::AppendTo(const std::string& path) const
 {
@@ -170,7 +177,7 @@ void ImportDialogRules::RunImport(const std::string& path, const std::string& ri
     // An import stopped early has shown its box; the log of faults found is still offered.
     static_cast<void>(readDataFile(path, river));
     if (checked_ && log_.ErrFound()) {
-        std::string text = std::to_string(log_.ErrCount()) + "個のエラーを発見しました\r";
+        std::string text = log_.Found() + "\r";
         // Warnings alone: the file is stored and the log shows them.
         if (!stored_) {
             if (!convertible_)

@@ -18,8 +18,8 @@ public:
     // "<line>" + message; the message begins "行目 ,". The line is counted among the lines
     // the kind was given; the log names its number in the file. A fault keeps the file out.
     void Fault(long lineNo, const std::string& message);
-    // A fault line for a value that can be stored as it stands: the file is stored all the
-    // same, and the warning is counted and shown with the faults.
+    // A line for a value that can be stored as it stands, marked "（警告）": the file is
+    // stored all the same, and the warning is counted apart from the faults.
     void Warn(long lineNo, const std::string& message);
     // The fault "<line>行目 ,<field>が日付に変換できません"; the box tells it apart from a
     // field that is not a number.
@@ -32,13 +32,15 @@ public:
         fileLineNos_ = std::move(lineNos);
         fileLines_ = fileLines;
     }
-    // "<n>個のエラーを発見しました" or "エラーは発見されませんでした".
+    // What the check found, faults and warnings apart: "<n>個のエラーを発見しました",
+    // "<n>個のエラーと<m>個の警告を発見しました", "<m>個の警告を発見しました" or
+    // "エラーは発見されませんでした". The log's closing line and the box's first line.
+    std::string Found() const;
     void Closing();
     // A check that cannot go on ends the import: the log keeps its header and faults and
     // gets no closing line, and nothing is stored.
     void Stop() { stopped_ = true; }
     bool Stopped() const { return stopped_; }
-    long ErrCount() const { return errCount_; }
     bool ErrFound() const { return errCount_ > 0; }
     // Whether a fault (not a warning) keeps the file out.
     bool Refused() const { return refusals_ > 0; }

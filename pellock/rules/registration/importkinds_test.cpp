@@ -383,9 +383,9 @@ std::vector<Faulty> faultyFiles()
         {"FlowCheckerFaults", 1,
          {flowLine(kRiver, "     0.000", "     1.500", "     0.000"), flowLine(kRiver, "     1.500", "     3.200", "   100.000", ""),
           flowLine(kRiver, "     4.000", "     3.500", "   100.000", "", "2"), flowLine("", "     3.500", "     5.000")},
-         {"1行目 ,流量が０以下です\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です\r\n"
-          "3行目 ,流量配分の区間データが不正です\r\n4行目 ,河川名が含まれていません\r\n5個のエラーを発見しました\r\n"},
-         faultBox(5)},
+         {"1行目 ,流量が０以下です（警告）\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です（警告）\r\n"
+          "3行目 ,流量配分の区間データが不正です（警告）\r\n4行目 ,河川名が含まれていません\r\n2個のエラーと3個の警告を発見しました\r\n"},
+         "2個のエラーと3個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"FlowStartNotANumber", 1, {flowLine(kRiver, "     0.000", "     1.500"), flowLine(kRiver, "   abc    ", "     3.200")},
          {"2行目 ,区間始点が数値ではありません\r\n"}, notNumericBox(1)},
         {"LeveeDivisionAndBermCount", 4,
@@ -396,19 +396,27 @@ std::vector<Faulty> faultyFiles()
         // Falling grain sizes pass.
         {"BedBankSizeAndBlankDistance", 5,
          {bedLine("     1.000", "         2", "    12.000", "    -1.000"), bedLine("          ", "          ", "          ")},
-         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n2行目 ,距離標が数値ではありません\r\n"
-          "3個のエラーを発見しました"},
-         notNumericBox(3)},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です（警告）\r\n2行目 ,距離標が数値ではありません\r\n"
+          "2個のエラーと1個の警告を発見しました"},
+         "2個のエラーと1個の警告を発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"BedBankOrSizeNotANumber", 5,
          {bedLine("     3.000", "         x", "    12.000"), bedLine("     4.000", "         0", "    12.000", "    1,5   ")},
          {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n2行目 ,粒径加積（ｄ１０）が数値ではありません"}, notNumericBox(2)},
+        // Warnings are told from faults in the log and the box; a line without its year is a
+        // fault of its own, not a year 0.
         {"VegetationBankWidthAndYears", 6,
          {vegetationLine("     1.000", "      1899", "         2", "          "), vegetationLine("     2.000", "")},
-         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n1行目 ,測量年度が有効範囲外です\r\n"
-          "2行目 ,測量年度が有効範囲外です\r\n4個のエラーを発見しました"},
-         faultBox(4)},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です（警告）\r\n"
+          "1行目 ,測量年度が有効範囲外です（警告）\r\n2行目 ,測量年度がありません\r\n2個のエラーと2個の警告を発見しました"},
+         "2個のエラーと2個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"VegetationYearBeyondAnInteger", 6, {vegetationLine("     1.000", "     40000")},
          {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
+        // A year with a fraction would be stored rounded.
+        {"VegetationYearWithAFraction", 6, {vegetationLine("     1.000", "    2001.5")},
+         {"1行目 ,測量年度が整数ではありません\r\n1個のエラーを発見しました"}, faultBox(1)},
+        // A line cut short names its first missing field rather than storing a patch of size 0.
+        {"VegetationLineCutShort", 6, {vegetationLine("     1.000", "      2004"), vegetationLine("     2.000", "      2004").substr(0, 60)},
+         {"2行目 ,植生長さがありません\r\n1個のエラーを発見しました"}, faultBox(1)},
         {"StructureWithoutItems", 7, {structureLine("堰", "     1.000", "         1")}, {}, stoppedBox("ファイルにこれ以上データがありません。 2行目")},
         {"StructureItemNotANumber", 7, {structureLine("堰", "     1.000", "         1"), "     1.000     x"},
          {"2行目 ,項目２が数値ではありません"}, notNumericBox(1)},
@@ -435,6 +443,9 @@ std::vector<Faulty> faultyFiles()
          {"1行目 ,水位・ハイドロ区分が水位、ハイドロに該当しません\r\n1行目 ,発生日時が日付に変換できません\r\n3行目 ,水位が数値ではありません\r\n"
           "3個のエラー"},
          notNumericNorDateBox(3)},
+        // A count out of range is the box's reason as it is the log's, not a field that is no number.
+        {"ObservedCountOutOfRange", 9, observedEvent("     1.000", -1),
+         {"1行目 ,データ数が負の値です\r\n1個のエラーを発見しました"}, faultBox(1)},
         // The file ends inside the values of an event.
         {"ObservedSeriesCutShort", 9, observedCut, {}, stoppedBox("1行目のデータ数だけの水位がありません。")},
     };
@@ -470,11 +481,10 @@ TEST_P(CheckOutcome, StoresWithAWarningOrKeepsTheFileOut)
     KindFiles f(false);
     const Imported got = import(f, c.kind, write(f, "checked.txt", joined(lines, "\r\n")));
     EXPECT_EQ(got.stored, c.stored);
-    EXPECT_NE(got.log.find("\r\n" + std::to_string(c.line) + "行目 ," + c.logged + "\r\n1個のエラーを発見しました"),
-              std::string::npos)
-        << got.log;
+    const std::string found = c.stored ? "（警告）\r\n1個の警告を発見しました" : "\r\n1個のエラーを発見しました";
+    EXPECT_NE(got.log.find("\r\n" + std::to_string(c.line) + "行目 ," + c.logged + found), std::string::npos) << got.log;
     ASSERT_FALSE(got.prompts.empty());
-    EXPECT_EQ(got.prompts.back(), c.stored ? "1個のエラーを発見しました\rErrMsg,txt を開きます" : faultBox(1));
+    EXPECT_EQ(got.prompts.back(), c.stored ? "1個の警告を発見しました\rErrMsg,txt を開きます" : faultBox(1));
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() > 0, c.stored);
 }
 

@@ -92,9 +92,12 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
         CheckRange(log, n, line.Number(observedcolumn::Distance), FieldKind::Distance, "距離標");
         CheckRange(log, n, peak, FieldKind::Level, "ピーク水位");
         const auto count = line.Number(observedcolumn::Count);
-        // Without a count the value lines cannot be told from the next header.
-        if (!CheckNumeric(log, n, count, "データ数") || !CheckRange(log, n, count, FieldKind::Count, "データ数"))
+        // Without a count the value lines cannot be told from the next header: the check ends
+        // there, a count that is no number as such, one out of range as the fault it is.
+        if (!CheckNumeric(log, n, count, "データ数"))
             return false;
+        if (!CheckRange(log, n, count, FieldKind::Count, "データ数"))
+            return convertible;
         const long values = RoundedInt(count.value);
         for (long v = 0; v < values; ++v) {
             if (v % 10 == 0 && i++ == lines.size())

@@ -60,6 +60,8 @@ public:
     // reads as zero, a shorter run of blanks is not numeric, nor is a number beyond the
     // range of a Single.
     NumberField Number(std::size_t firstColumn, std::size_t width = 10) const;
+    // Whether the line reaches the column: a field it stops short of is missing, not blank.
+    bool Reaches(std::size_t column) const { return line_.size() >= column; }
 
 private:
     std::optional<std::string> text(std::size_t firstColumn, std::size_t width) const;

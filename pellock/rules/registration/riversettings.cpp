@@ -82,20 +82,23 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     for (const auto& [name, label] : names)
         if (cp932::byteWidth(*name) > riverfile::RiverNameBytes)
             return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
-    if (!numbers::IsNumeric(b.code))
+    const auto typedCode = numbers::Convert(b.code);
+    if (!typedCode)
         return ModuleMain::Refuse("基本水準面コードが数値ではありません");
-    if (!numbers::IsNumeric(b.downPoint))
+    const auto downPoint = numbers::Convert(b.downPoint);
+    if (!downPoint)
         return ModuleMain::Refuse("下流端接続地点が数値ではありません");
-    if (!numbers::IsNumeric(b.upPoint))
+    const auto upPoint = numbers::Convert(b.upPoint);
+    if (!upPoint)
         return ModuleMain::Refuse("上流端接続地点が数値ではありません");
-    const double code = std::nearbyint(numbers::Val(b.code));
+    const double code = std::nearbyint(*typedCode);
     if (code < -32768 || code > 32767)
         return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
     // Junctions are distances along the river they join, stored as Singles.
     const std::string fault = storedvalue::FirstFault(
         storedvalue::Style::Pellock,
-        {{"下流端接続地点", numbers::Val(b.downPoint), storedvalue::Column::Single, DistanceRange()},
-         {"上流端接続地点", numbers::Val(b.upPoint), storedvalue::Column::Single, DistanceRange()}});
+        {{"下流端接続地点", *downPoint, storedvalue::Column::Single, DistanceRange()},
+         {"上流端接続地点", *upPoint, storedvalue::Column::Single, DistanceRange()}});
     if (!fault.empty())
         return ModuleMain::Refuse(fault);
     jet::Database& master = *state_.gdbMaster;
@@ -104,8 +107,8 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     if (ModuleMain::ConfirmRun() != msg::Ok)
         return false;
 
-    const std::vector<jet::Value> values = {b.mainRiver, int(code), 1, b.downRiver, float(numbers::Val(b.downPoint)),
-                                            b.upRiver, float(numbers::Val(b.upPoint))};
+    const std::vector<jet::Value> values = {b.mainRiver, int(code), 1, b.downRiver, float(*downPoint), b.upRiver,
+                                            float(*upPoint)};
     auto withRiver = values;
     withRiver.push_back(b.river);
     const std::string set = "本流名 = ?, 基本水準面コード = ?, 河口フラグ = ?, 下流端接続河川名 = ?, 下流側接続地点 = ?, "

@@ -9,9 +9,10 @@ namespace pellock {
 
 std::optional<std::int16_t> NendoFormRules::cmdOK_Click(const std::string& text, int currentYear)
 {
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         return ModuleMain::Refuse("数値を入力してください。"), std::nullopt;
-    const double year = numbers::Val(text);
+    const double year = *typed;
     if (year > currentYear)
         return ModuleMain::Refuse("現在より未来の数値は無効です。"), std::nullopt;
     if (year < 1900)

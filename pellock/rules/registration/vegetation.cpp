@@ -64,14 +64,26 @@ bool VegetationImport::YearAcceptable(const std::string& year)
 {
     if (year.empty())
         return true;
-    return numbers::IsNumeric(year) && year.find('.') == std::string::npos && numbers::Val(year) >= 1900 &&
-           numbers::Val(year) <= LastSurveyYear;
+    const auto typed = numbers::Convert(year);
+    return typed && year.find('.') == std::string::npos && *typed >= 1900 && *typed <= LastSurveyYear;
 }
 
 bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
 {
     return CheckEachLine(lines, [&](long n, const std::string& text) {
         const FieldCutter line(text);
+        // A line cut short stores no patch of size 0 in year 0: its first missing field is a fault.
+        for (const auto& [column, name] :
+             {std::pair{vegetationcolumn::Distance, "距離標"}, std::pair{vegetationcolumn::Bank, "左右岸区分"},
+              std::pair{vegetationcolumn::Position, "横断位置"}, std::pair{vegetationcolumn::Width, "植生幅"},
+              std::pair{vegetationcolumn::Length, "植生長さ"}, std::pair{vegetationcolumn::Height, "植生高さ"},
+              std::pair{vegetationcolumn::Branch, "枝下長さ"}, std::pair{vegetationcolumn::Density, "繁茂タイプ"},
+              std::pair{vegetationcolumn::Tree, "樹タイプ"}, std::pair{vegetationcolumn::Year, "測量年度"}})
+            if (!line.Reaches(column)) {
+                // The fields it lacks would read as zeros: nothing more to check on this line.
+                log.Fault(n, "行目 ," + std::string(name) + "がありません");
+                return true;
+            }
         bool convertible = true;
         const NumberField width = line.Number(vegetationcolumn::Width), length = line.Number(vegetationcolumn::Length),
                           height = line.Number(vegetationcolumn::Height), year = line.Number(vegetationcolumn::Year);
@@ -86,9 +98,12 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
             CheckRange(log, n, field, FieldKind::Size, name);
-        // An early year is stored as it stands; one beyond 16 bits, on either side, cannot be.
+        // An early year is stored as it stands; one beyond 16 bits, on either side, cannot be,
+        // nor can a year with a fraction, which would be stored rounded.
         if (year.numeric && storedvalue::Check(year.value, storedvalue::Column::Integer) != storedvalue::Fault::None)
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
+        else if (year.numeric && year.value != std::trunc(year.value))
+            log.Fault(n, "行目 ,測量年度が整数ではありません");
         else if (year.numeric && year.value < 1900)
             log.Warn(n, "行目 ,測量年度が有効範囲外です");
         CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
@@ -103,7 +118,7 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
 void VegetationImport::DeleteRiver(jet::Database& master, const std::string& storedRiver)
 {
     DeleteRiverRecords(master, kVegetationTables, storedRiver,
-                       deleteYear_.empty() ? std::nullopt : std::optional<int>(int(numbers::Val(deleteYear_))));
+                       deleteYear_.empty() ? std::nullopt : std::optional<int>(int(numbers::Convert(deleteYear_).value_or(0))));
 }
 
 std::vector<PatchLine> VegetationImport::Records(const std::vector<std::string>& lines)

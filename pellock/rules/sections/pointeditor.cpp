@@ -69,9 +69,10 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) co
     const std::string code = ModuleMain::Trimmed(b.code);
     if (code.empty())
         return ModuleMain::Refuse("座標コードが未入力です。"), std::nullopt;
-    if (!numbers::IsNumeric(code))
+    const auto typed = numbers::Convert(code);
+    if (!typed)
         return ModuleMain::Refuse("座標コードが数値ではありません"), std::nullopt;
-    const double value = numbers::Val(code);
+    const double value = *typed;
     if (value < 0 || value > 4)
         return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
     const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");

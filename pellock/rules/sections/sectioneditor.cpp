@@ -52,12 +52,12 @@ SectionEditor::SectionEditor(PellockState& state, SectionKind kind, std::string 
                               records.push_back({id, 0.0f});
                           DeleteRecords(master, kind, records);
                       }},
-                 std::move(river), std::move(mainRiver), Integer16(numbers::Val(year)).value_or(0)),
+                 std::move(river), std::move(mainRiver), Integer16(numbers::Convert(year).value_or(0)).value_or(0)),
       kind_(kind)
 {
 }
 
-void SectionEditor::Open(const std::string& distance) { openAt(float(numbers::Val(distance))); }
+void SectionEditor::Open(const std::string& distance) { openAt(float(numbers::Convert(distance).value_or(0))); }
 
 SectionBoxes SectionEditor::Boxes() const
 {
@@ -107,9 +107,10 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
     c.interval = float(*interval);
     c.year = std::int16_t(*year_);
     if (present) {
-        if (!numbers::IsNumeric(b.year))
+        const auto typed = numbers::Convert(b.year);
+        if (!typed)
             return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
-        auto year = Integer16(numbers::Val(b.year));
+        auto year = Integer16(*typed);
         if (!year || *year < 1900)
             return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
         c.year = *year;

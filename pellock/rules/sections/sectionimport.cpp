@@ -43,7 +43,7 @@ void SectionImport::DeleteRiver(jet::Database& master, const std::string& stored
 {
     std::optional<std::int16_t> year;
     if (!replaceYear.empty())
-        year = Integer16(numbers::Val(replaceYear));
+        year = Integer16(numbers::Convert(replaceYear).value_or(0));
     DeleteRecords(master, kind_, RiverRecords(master, kind_, storedRiver, year));
 }
 
@@ -109,9 +109,9 @@ void SectionImportDialogRules::cmdOK_Click(const std::string& path, const std::s
         ModuleMain::Refuse("河川名が入力されていません。");
         return;
     }
+    const auto typedYear = numbers::Convert(year);
     if (replace && !year.empty() &&
-        (!numbers::IsNumeric(year) || year.find('.') != std::string::npos || numbers::Val(year) < 1900 ||
-         !Integer16(numbers::Val(year)))) {
+        (!typedYear || year.find('.') != std::string::npos || *typedYear < 1900 || !Integer16(*typedYear))) {
         ModuleMain::Refuse(std::string(Layout(kind_).yearName) + "が不正です。");
         return;
     }

@@ -16,11 +16,12 @@ namespace {
 
 const char* const CrLf = "\r\n";
 
-std::string shown(const jet::Value& v) { return numbers::Format(v.toDouble(), "#####0.000"); }
+// A stored single as a box shows it: read back, it is the same value.
+std::string shown(const jet::Value& v) { return numbers::ShortestText(float(v.toDouble())); }
 
-// A box of the junction checks: an empty box counts as 0.
-bool numericOrEmpty(const std::string& text) { return text.empty() || numbers::IsNumeric(text); }
-double valueOrZero(const std::string& text) { return text.empty() ? 0.0 : numbers::Val(text); }
+// A box of the junction checks: an empty box counts as 0; none when it is no number.
+std::optional<double> boxOrZero(const std::string& text) { return text.empty() ? 0.0 : numbers::Convert(text); }
+double valueOrZero(const std::string& text) { return boxOrZero(text).value_or(0.0); }
 
 // The distribution row's four entry boxes, named as their columns.
 const char* const kRowFields[4] = {"区間始点", "区間終点", "流量", "水位"};
@@ -179,34 +180,38 @@ std::vector<DistributionRow> CondDistributionRules::Rows()
 
 bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& boxes)
 {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        if (!numbers::IsNumeric(boxes[i])) {
+    std::array<double, 4> typed{};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto value = numbers::Convert(boxes[i]);
+        if (!value) {
             msg::box("入力値が数値ではありません。" + std::string(CrLf) + CrLf + "項目：" + kRowFields[i], msg::Exclamation,
                      std::string("警告"));
             return false;
         }
+        typed[i] = *value;
+    }
     try {
         // A row's discharge is not negative.
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{kRowFields[0], numbers::Val(boxes[0]), Column::Single},
-                                          {kRowFields[1], numbers::Val(boxes[1]), Column::Single},
-                                          {kRowFields[2], numbers::Val(boxes[2]), Column::Single, storedvalue::Range::FromZero()},
-                                          {kRowFields[3], numbers::Val(boxes[3]), Column::Single}});
+            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
+                                          {kRowFields[1], typed[1], Column::Single},
+                                          {kRowFields[2], typed[2], Column::Single, storedvalue::Range::FromZero()},
+                                          {kRowFields[3], typed[3], Column::Single}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
             return false;
         }
         jet::Database& result = *shell_.dbResult;
         const auto rows = Rows();
-        if (const std::string fault = rowFault(rows, current, numbers::Val(boxes[0]), numbers::Val(boxes[1]));
+        if (const std::string fault = rowFault(rows, current, typed[0], typed[1]);
             !fault.empty()) {
             msg::box(fault, msg::Exclamation, std::string("警告"));
             return false;
         }
         std::vector<jet::Value> values;
-        for (const auto& box : boxes)
-            values.emplace_back(numbers::Val(box));
+        for (const double value : typed)
+            values.emplace_back(value);
         if (current >= 0 && current < int(rows.size())) {
             values.emplace_back(jet::Value(static_cast<long long>(rows[current].rowid)));
             result.execute("UPDATE 流量水位配分編集テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?", values);
@@ -248,9 +253,9 @@ bool CondDistributionRules::checkJunction() const
         msg::box(text, msg::OkOnly, std::string(10, ' '));
         return false;
     };
-    if (!numericOrEmpty(downPoint))
+    if (!boxOrZero(downPoint))
         return fail("下流側接続位置 数値チェックエラー");
-    if (!numericOrEmpty(angle1) || !numericOrEmpty(angle2))
+    if (!boxOrZero(angle1) || !boxOrZero(angle2))
         return fail("合流角度 数値チェックエラー");
     const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
     if (theta1 < 0 || theta1 > 90)
@@ -261,7 +266,7 @@ bool CondDistributionRules::checkJunction() const
                                                                  {&widthTributaryBefore, "合流前支川水路幅"},
                                                                  {&widthMainAfter, "合流後本川水路幅"}};
     for (const auto& [text, field] : widths) {
-        if (!numericOrEmpty(*text))
+        if (!boxOrZero(*text))
             return fail(std::string(field) + " 数値チェックエラー");
         const std::string message =
             storedvalue::FirstFault(storedvalue::Style::Valmora, {{field, valueOrZero(*text), storedvalue::Column::Single,
@@ -269,7 +274,7 @@ bool CondDistributionRules::checkJunction() const
         if (!message.empty())
             return fail(message);
     }
-    if (!numericOrEmpty(upPoint))
+    if (!boxOrZero(upPoint))
         return fail("上流接続位置 数値チェックエラー");
     return true;
 }
@@ -340,14 +345,13 @@ namespace Form29Rules {
 
 namespace {
 
-// Display format of each coefficient: rates in percent are whole numbers.
-const char* pictureOf(int i) { return i < 8 ? "#####0.00" : "########0"; }
-
+// Each coefficient as it is stored (a single), so that ＯＫ on a box left alone stores it
+// unchanged rather than its rounding to two places.
 Coefficients formatted(const std::array<double, 10>& values)
 {
     Coefficients texts;
     for (int i = 0; i < 10; ++i)
-        texts[i] = numbers::Format(values[i], pictureOf(i));
+        texts[i] = numbers::ShortestText(float(values[i]));
     return texts;
 }
 
@@ -387,22 +391,23 @@ std::optional<Coefficients> Read(jet::Database& work)
 
 namespace {
 
-// Each coefficient by the labels of its row, and what its kind allows: a roughness above 0,
-// mixing coefficients from 0, reduction rates from -100 % to 0 (the flow engine stops on a
-// positive one).
+// Each coefficient by the labels of its row, and what its kind allows: a roughness above 0
+// and up to what the section data takes, mixing coefficients from 0 to 10 (the defaults are 0.01
+// to 1.2), reduction rates from -100 % to 0 (the flow engine stops on a positive one).
 struct CoefficientField {
     const char* name;
     storedvalue::Range range;
 };
+constexpr storedvalue::Range kMixing = storedvalue::Range::Between(0, 10);
 constexpr CoefficientField kFields[10] = {
-    {"水没樹木群の上面 粗度係数", storedvalue::Range::AboveZero()},
-    {"急拡 境界混合係数", storedvalue::Range::FromZero()},
-    {"低水路と高水敷境界 b/B<0.6", storedvalue::Range::FromZero()},
-    {"低水路と高水敷境界 0.6≦b/B<0.8", storedvalue::Range::FromZero()},
-    {"低水路と高水敷境界 0.8≦b/B", storedvalue::Range::FromZero()},
-    {"樹木群境界 堤防に接する f", storedvalue::Range::FromZero()},
-    {"樹木群境界 流れに挟まれる f", storedvalue::Range::FromZero()},
-    {"樹木群境界 流れに挟まれ水没 f", storedvalue::Range::FromZero()},
+    {"水没樹木群の上面 粗度係数", {0, storedvalue::RoughnessHigh, true}},
+    {"急拡 境界混合係数", kMixing},
+    {"低水路と高水敷境界 b/B<0.6", kMixing},
+    {"低水路と高水敷境界 0.6≦b/B<0.8", kMixing},
+    {"低水路と高水敷境界 0.8≦b/B", kMixing},
+    {"樹木群境界 堤防に接する f", kMixing},
+    {"樹木群境界 流れに挟まれる f", kMixing},
+    {"樹木群境界 流れに挟まれ水没 f", kMixing},
     {"割引率 流れに挟まれる", storedvalue::Range::Between(-100, 0)},
     {"割引率 流れに挟まれ水没", storedvalue::Range::Between(-100, 0)},
 };
@@ -413,9 +418,7 @@ std::string firstFault(const Coefficients& boxes)
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
         const storedvalue::Fault fault =
-            numbers::IsNumeric(boxes[std::size_t(i)])
-                ? storedvalue::Check(numbers::Val(boxes[std::size_t(i)]), storedvalue::Column::Single, field.range)
-                : storedvalue::Fault::NotNumber;
+            storedvalue::Check(storedvalue::Typed(boxes[std::size_t(i)]), storedvalue::Column::Single, field.range);
         if (fault != storedvalue::Fault::None)
             return storedvalue::Message(storedvalue::Style::Valmora, field.name, fault);
     }
@@ -434,7 +437,7 @@ bool Ok(jet::Database& work, const Coefficients& boxes)
         std::vector<jet::Value> values;
         std::string assignments;
         for (int i = 0; i < 10; ++i) {
-            values.emplace_back(numbers::Val(boxes[i]));
+            values.emplace_back(storedvalue::Typed(boxes[i]));
             assignments += (i ? ", 項目" : "項目") + std::to_string(i + 1) + " = ?";
         }
         const std::int64_t first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル").toLong();

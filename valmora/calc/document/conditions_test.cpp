@@ -119,9 +119,9 @@ TEST_F(ConditionsTest, ReadShowsTheSwitchesJunctionAndConnections)
     EXPECT_EQ(form.structure, cond::Switch::Taisyo);
     EXPECT_EQ(form.plant, cond::Switch::Hitaisyo);
     EXPECT_EQ(form.bend, cond::Switch::Taisyo);
-    EXPECT_EQ(form.angle1, "60.000");
+    EXPECT_EQ(form.angle1, "60");
     EXPECT_EQ(form.downRiver, kMainRiver);
-    EXPECT_EQ(form.downPoint, "6.000");
+    EXPECT_EQ(form.downPoint, "6");
     EXPECT_EQ(form.upRiver, "");
     ASSERT_EQ(form.Rows().size(), 1u);
     EXPECT_EQ(form.Rows()[0].discharge.toDouble(), 200.0);
@@ -318,7 +318,7 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
     work().execute("DELETE * FROM 係数テーブル");
     const auto shown = cond::Form29Rules::Read(work());
     ASSERT_TRUE(shown);
-    const cond::Coefficients defaults = {"0.05", "0.04", "0.17", "0.07", "0.04", "0.03", "0.01", "1.20", "-15", "-30"};
+    const cond::Coefficients defaults = {"0.05", "0.04", "0.17", "0.07", "0.04", "0.03", "0.01", "1.2", "-15", "-30"};
     EXPECT_EQ(*shown, defaults);
     EXPECT_EQ(cond::Form29Rules::Defaults(), defaults);
     EXPECT_EQ(work().scalar("SELECT 項目7 FROM 係数テーブル").toSingle(), 0.01f);
@@ -333,8 +333,8 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
     EXPECT_TRUE(boxes.shown().empty());
     const auto again = cond::Form29Rules::Read(work());
     ASSERT_TRUE(again);
-    EXPECT_EQ((*again)[0], "0.10");
-    EXPECT_EQ((*again)[2], "0.00");
+    EXPECT_EQ((*again)[0], "0.1");
+    EXPECT_EQ((*again)[2], "0");
     EXPECT_EQ((*again)[8], "-20");
     EXPECT_EQ((*again)[9], "-100");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 係数テーブル").toLong(), 1);

@@ -1,13 +1,12 @@
 #pragma once
 // Numbers in the text boxes and lists of the condition and sediment-input editors. A value
-// shown for editing is the shortest text that reads back as the same float, so that a
-// list's texts compare exactly with what is stored.
+// shown for editing is numbers::ShortestText, so that a list's texts compare exactly with
+// what is stored.
 #include <cstdint>
 #include <string>
 
 namespace editvalues {
 
-std::string ShortestText(float value);
 // The box as a 32-bit real; false when it is not a number.
 [[nodiscard]] bool ReadSingle(const std::string& text, float& out);
 // The box as a whole number within [lowest, highest]; false when it is not a number, has a

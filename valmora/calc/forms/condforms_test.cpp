@@ -108,7 +108,7 @@ TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
 {
     ASSERT_TRUE(screens->Run("mnuKeisuSettei"));
     auto* coefficients = form<Form29>(5412);
-    EXPECT_EQ(coefficients->Text1[6]->text().toStdString(), "0.10");
+    EXPECT_EQ(coefficients->Text1[6]->text().toStdString(), "0.1");
     EXPECT_EQ(coefficients->Text1[8]->text().toStdString(), "-15");
     coefficients->Text1[0]->setText("0.06");
     coefficients->Command1->click();

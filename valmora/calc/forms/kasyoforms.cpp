@@ -1,7 +1,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 
 #include "valmora/calc/forms/buttonrow.h"
-#include "valmora/calc/document/editvalues.h"
+#include "shared/common/numbers.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -84,8 +84,8 @@ bool fdlgKasyoFile::ShowModal(QWidget* owner, KasyoFileRules& rules)
 fdlgRyukeiEdit::fdlgRyukeiEdit(QWidget* owner, int editMode, float from, float to) : QDialog(owner, kFixed)
 {
     setWindowTitle(QString::fromUtf8(editMode == 0 ? "粒径範囲 新規" : "粒径範囲 編集"));
-    txtFrom = new QLineEdit(QString::fromStdString(editvalues::ShortestText(from)), this);
-    txtTo = new QLineEdit(QString::fromStdString(editvalues::ShortestText(to)), this);
+    txtFrom = new QLineEdit(QString::fromStdString(numbers::ShortestText(from)), this);
+    txtTo = new QLineEdit(QString::fromStdString(numbers::ShortestText(to)), this);
     txtFrom->setMaxLength(50);
     txtTo->setMaxLength(50);
     auto* boxes = new QGridLayout;

@@ -2,7 +2,7 @@
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "platform/text/cp932.h"
-#include "valmora/calc/document/editvalues.h"
+#include "shared/common/numbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -271,8 +271,8 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
 {
     auto* head = new QGridLayout;
     addRow(head, this, "河川名:", river);
-    addRow(head, this, "From(km):", editvalues::ShortestText(kukan.From));
-    addRow(head, this, "To(km):", editvalues::ShortestText(kukan.To1));
+    addRow(head, this, "From(km):", numbers::ShortestText(kukan.From));
+    addRow(head, this, "To(km):", numbers::ShortestText(kukan.To1));
     lblPeak = new QLabel(this);
     addRow(head, this, "ピーク流量:", lblPeak, {"(m3/sec)"});
     AddList({"順番", "流量"});
@@ -340,8 +340,8 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     });
     auto* grid = new QGridLayout;
     addRow(grid, this, "河川名:", rules.RiverName);
-    addRow(grid, this, "区間 From:", editvalues::ShortestText(min), {"(km)"});
-    addRow(grid, this, "区間 To:", editvalues::ShortestText(max), {"(km)"});
+    addRow(grid, this, "区間 From:", numbers::ShortestText(min), {"(km)"});
+    addRow(grid, this, "区間 To:", numbers::ShortestText(max), {"(km)"});
     addRow(grid, this, "発生日時:", txtHappen, {"例) 98/04/17 17:05:21"});
     addRow(grid, this, "データ数:", txtDataNum);
     grid->addWidget(cmdDataNum, grid->rowCount() - 1, 2);

@@ -76,10 +76,8 @@ bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(c
     }
     txtDistBegin = numbers::SingleText(begin);
     txtDistEnd = numbers::SingleText(end);
-    if (!ask(*this) || !CanRun())
+    if (!ask(*this) || !begin_.InRange(txtDistBegin, begin) || !end_.InRange(txtDistEnd, end))
         return false;
-    begin = float(numbers::Val(txtDistBegin));
-    end = float(numbers::Val(txtDistEnd));
     return (kind == FlowCapacity ? FileOut_Ryuka(begin, end) : PrnArea(kind, begin, end)) == 0;
 }
 

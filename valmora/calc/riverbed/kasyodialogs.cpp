@@ -197,16 +197,16 @@ void KasyoBasicRules::Load()
     const int fuyusa = set_.RyusaRyosiki_Fuyusa();
     Fuyusa = fuyusa >= 0 && fuyusa < int(FuyusaItems().size()) ? fuyusa : -1;
     Kugekiritu = set_.Kugekiritu();
-    Ramda = editvalues::ShortestText(set_.Kugekiritu_ramda());
+    Ramda = numbers::ShortestText(set_.Kugekiritu_ramda());
     Kokansoatu = set_.Kokansoatu();
-    A = editvalues::ShortestText(set_.Kokansoatu_a());
+    A = numbers::ShortestText(set_.Kokansoatu_a());
     Ranges.clear();
     float lower = set_.Ryukei(1);
     for (int i = 1; i <= MaxRanges; ++i) {
         const float upper = set_.Ryukei(i + 1);
         if (lower < 0 || upper < 0)
             break;
-        Ranges.push_back({editvalues::ShortestText(lower), editvalues::ShortestText(upper)});
+        Ranges.push_back({numbers::ShortestText(lower), numbers::ShortestText(upper)});
         lower = upper;
     }
     CurrentRow = Ranges.empty() ? 0 : 1;
@@ -228,7 +228,7 @@ void KasyoBasicRules::Add(const RangeEditor& editor)
     }
     float from = 0, to = 0;
     if (editor(0, from, to))
-        Ranges.push_back({editvalues::ShortestText(from), editvalues::ShortestText(to)});
+        Ranges.push_back({numbers::ShortestText(from), numbers::ShortestText(to)});
     Sort();
 }
 
@@ -239,7 +239,7 @@ void KasyoBasicRules::Edit(const RangeEditor& editor)
     Range& range = Ranges[std::size_t(CurrentRow - 1)];
     float from = float(numbers::Val(range.from)), to = float(numbers::Val(range.to));
     if (editor(1, from, to))
-        range = {editvalues::ShortestText(from), editvalues::ShortestText(to)};
+        range = {numbers::ShortestText(from), numbers::ShortestText(to)};
     Sort();
 }
 
@@ -344,6 +344,11 @@ bool KasyoTimeRules::OK()
     }
     if (!editvalues::ReadWhole(Step, step, INT16_MIN, INT16_MAX) || step <= 0) {
         warn("結果出力ステップ が不正です。");
+        return false;
+    }
+    // Results are written every `step` years of the run: a step beyond the run writes none.
+    if (step > nen) {
+        warn("結果出力ステップ が計算年(ハイドロサイクル回数) を超えています。");
         return false;
     }
     if (set_.KeisanTimeStep(std::int16_t(TimeStep)) != 0 || set_.KeisanTimeStep_Dt(dt) != 0 ||

@@ -326,6 +326,8 @@ TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheModeAndAnyFracti
         {"60.5", "1", "1", "dt が不正です。"},
         {"60", "9.6", "1", "計算年(ハイドロサイクル回数)  が不正です。"},
         {"60", "1", "1.5", "結果出力ステップ が不正です。"},
+        // A run of 3 years writing every 4 would write no result.
+        {"60", "3", "4", "結果出力ステップ が計算年(ハイドロサイクル回数) を超えています。"},
     };
     for (const Case& c : cases) {
         KasyoTimeRules dialog(*set);

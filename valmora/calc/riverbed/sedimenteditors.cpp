@@ -1,6 +1,7 @@
 #include "valmora/calc/riverbed/sedimenteditors.h"
 
 #include "valmora/calc/document/editvalues.h"
+#include "shared/common/numbers.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
 
@@ -15,7 +16,7 @@ void warn(const std::string& text) { mdlMsgBox::MsgWarning(text, 0, {}); }
 
 const char* const UpdateFailed = "ErrorHandler_cmdUpdate_Click";
 
-std::string text(float value) { return editvalues::ShortestText(value); }
+std::string text(float value) { return numbers::ShortestText(value); }
 
 // The sections of a hydrograph, by identifier.
 std::vector<std::int32_t> sectionsOf(jet::Database& db, std::int32_t hydroId)

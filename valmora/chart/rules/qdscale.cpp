@@ -8,9 +8,10 @@ namespace {
 
 double toDouble(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto value = numbers::Convert(text);
+    if (!value)
         throw msg::error(msg::ErrTypeMismatch);
-    return numbers::Val(text);
+    return *value;
 }
 
 } // namespace
@@ -60,7 +61,7 @@ int Valid_Scale(const QdScaleTexts& t)
 
 void SaveScale(colQdAxes& axes, const QdScaleTexts& t)
 {
-    auto fix = [](clsQdDerivedDouble& limit, const std::string& text) { limit = {numbers::Val(text), false}; };
+    auto fix = [](clsQdDerivedDouble& limit, const std::string& text) { limit = {toDouble(text), false}; };
     fix(axes.Item("Y").Min, t.yMin);
     fix(axes.Item("Y").Max, t.yMax);
     fix(axes.Item("X").Min, t.xMin);

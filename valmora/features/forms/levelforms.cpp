@@ -128,7 +128,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     const std::pair<const char*, const char*> boxes[] = {
         {"発生日時", ""}, {"ピーク水位", "ｍ"}, {"データ数", ""}, {"インターバル", "分"}};
     for (std::size_t i = 0; i < 4; ++i) {
-        Text2[i] = formparts::numberBox(this, changed, i == 0 ? 16 : 10);
+        Text2[i] = formparts::numberBox(this, changed, i == 0 ? 16 : numbers::ShortestSingleLength);
         g->addWidget(new QLabel(boxes[i].first), 2 + int(i), 0);
         g->addWidget(Text2[i], 2 + int(i), 1);
         g->addWidget(new QLabel(boxes[i].second), 2 + int(i), 2);

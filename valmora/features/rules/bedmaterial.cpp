@@ -6,6 +6,7 @@
 #include "platform/msg/msg.h"
 
 #include <cmath>
+#include <limits>
 
 using features::BoxValue;
 
@@ -36,12 +37,12 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
             return;
         glngKasyoRecInfo = std::int32_t(c.value(1).toLong());
         river = riverName;
-        distance = features::Fixed3(c.value(0).toDouble());
+        distance = features::BoxText(c.value(0).toDouble());
         const double p = c.value(3).toDouble();
         bank = p >= 0 ? "左岸" : "右岸";
-        position = features::Fixed3(std::fabs(p));
+        position = features::BoxText(std::fabs(p));
         for (int i = 0; i < kBoxes; ++i)
-            material[std::size_t(i)] = features::Fixed3(c.value(4 + i).toDouble());
+            material[std::size_t(i)] = features::BoxText(c.value(4 + i).toDouble());
         changed = false;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm18_Read", msg::programTitle());
@@ -50,8 +51,9 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 
 bool Form18Rules::ChkKasyo() const
 {
-    // Grain sizes and the density are never negative.
+    // Grain sizes are never negative; a sediment heavier than water has a density above 1.
     const storedvalue::Range size = storedvalue::Range::FromZero();
+    const storedvalue::Range density{1.0, std::numeric_limits<double>::infinity(), true};
     if (!features::CheckBoxes({features::DistanceBox(distance, work(), river), {&position, "採取位置", size}}))
         return false;
     for (int i = 0; i < kBoxes; ++i) {
@@ -61,9 +63,18 @@ bool Form18Rules::ChkKasyo() const
             msg::box(std::string(kMaterialColumns[i]) + "が入力されていません。", msg::OkOnly, std::string(10, ' '));
             return false;
         }
-        if (!features::CheckBoxes({{&text, kMaterialColumns[i], size}}))
+        const bool isDensity = i == kDensityBox;
+        if (!features::CheckBoxes({{&text, kMaterialColumns[i], isDensity ? density : size,
+                                    storedvalue::Column::Single, isDensity ? "\r\n\r\n入力できる範囲：1 を超える値" : ""}}))
             return false;
     }
+    // The grading curve's sizes d10 .. d100 rise (or stay) with the share passing.
+    for (int i = 1; i < kCurveBoxes; ++i)
+        if (BoxValue(material[std::size_t(i)]) < BoxValue(material[std::size_t(i - 1)])) {
+            msg::box(std::string(kMaterialColumns[i]) + "が" + kMaterialColumns[i - 1] + "より小さくなっています。",
+                     msg::OkOnly, std::string(10, ' '));
+            return false;
+        }
     return true;
 }
 

@@ -33,8 +33,8 @@ TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
         const char* distance;
         const char* found; // distance, "" when none
     } cases[] = {
-        {"12.9", "12.500"}, {"12.5", "12.500"}, {"12.4", "12.000"}, {"13.6", ""},
-        {"2.0", "2.000"},   {"2.99", "2.000"},  {"1.5", ""},
+        {"12.9", "12.5"}, {"12.5", "12.5"}, {"12.4", "12"}, {"13.6", ""},
+        {"2.0", "2"},   {"2.99", "2"},  {"1.5", ""},
     };
     for (const auto& c : cases) {
         auto f = form();
@@ -45,9 +45,9 @@ TEST_F(BedMaterialTest, FindsTheNearestSampleAtOrBelowWithinOneKm)
     auto f = form();
     f.Fm18_Read(kMainRiver, "12.9");
     EXPECT_EQ(f.bank, "右岸");
-    EXPECT_EQ(f.position, "25.000");
-    EXPECT_EQ(f.material[9], "10.000");
-    EXPECT_EQ(f.material[12], "2.650");
+    EXPECT_EQ(f.position, "25");
+    EXPECT_EQ(f.material[9], "10");
+    EXPECT_EQ(f.material[12], "2.65");
 }
 
 TEST_F(BedMaterialTest, SaveWritesEveryBoxAndAFailureWritesNothing)

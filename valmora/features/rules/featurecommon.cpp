@@ -17,16 +17,12 @@ Databases ShellDatabases(Shell& shell)
             [sh]() -> jet::Database& { return *sh->dbResult; }, [sh]() -> jet::Database& { return *sh->dbIndex; }};
 }
 
-double BoxValue(const std::string& text) { return numbers::Val(numbers::EmptyToZero(text)); }
-
-bool BoxIsNumeric(const std::string& text) { return numbers::IsNumeric(numbers::EmptyToZero(text)); }
+double BoxValue(const std::string& text) { return storedvalue::Typed(numbers::EmptyToZero(text)); }
 
 bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 {
     for (const StoredBox& box : boxes) {
-        const storedvalue::Fault fault = BoxIsNumeric(*box.text)
-                                             ? storedvalue::Check(BoxValue(*box.text), box.column, box.range)
-                                             : storedvalue::Fault::NotNumber;
+        const storedvalue::Fault fault = storedvalue::Check(BoxValue(*box.text), box.column, box.range);
         if (fault == storedvalue::Fault::None)
             continue;
         std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);
@@ -64,7 +60,7 @@ bool RefuseBlankDistance(const std::string& text)
     return true;
 }
 
-std::string Fixed3(double value) { return numbers::Format(value, "#####0.000"); }
+std::string BoxText(double value) { return numbers::ShortestText(float(value)); }
 
 float SignedPosition(const std::string& bank, const std::string& metres)
 {

@@ -22,10 +22,9 @@ struct Databases {
 // The program's databases, as the shell holds them.
 Databases ShellDatabases(Shell& shell);
 
-// A box's text as a number, an empty box counting as 0.
+// A box's text as numbers::Convert reads it, an empty box counting as 0; NaN when it is no
+// number (CheckBoxes refuses such a box before anything is stored).
 double BoxValue(const std::string& text);
-// The input check of one box: numeric once an empty box counts as "0".
-bool BoxIsNumeric(const std::string& text);
 // A box whose number a record form stores: the field's name, its column and what its kind
 // allows.
 struct StoredBox {
@@ -46,8 +45,9 @@ StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::s
 
 // A blank distance box would move or put the record at 0 km: says so and returns true.
 bool RefuseBlankDistance(const std::string& text);
-// "#####0.000", the form every record box shows.
-std::string Fixed3(double value);
+// What a record box shows of a stored single: the shortest text that reads back as the same
+// value, so that a box left alone stores what it was opened with.
+std::string BoxText(double value);
 
 // The signed position across the section: negative from the right pile.
 float SignedPosition(const std::string& bank, const std::string& metres);

@@ -9,6 +9,7 @@
 #include "valmora/features/rules/waterlevels.h"
 #include "valmora/sections/rules/sectioneditor.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -64,7 +65,8 @@ protected:
         std::map<std::string, std::vector<std::string>> rows;
         for (const char* table : {"河川マスターテーブル", "計画河道断面テーブル", "現況河道断面テーブル", "植生テーブル",
                                   "河床材料テーブル", "河川構造物テーブル", "[その他/痕跡水位テーブル]",
-                                  "[その他/観測水位・ハイドロテーブル]", "支流条件テーブル"})
+                                  "[その他/観測水位・ハイドロテーブル]", "水位時系列テーブル", "支流条件テーブル",
+                                  "係数テーブル"})
             rows[table] = dump(work(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
         for (const char* table : {"河川マスターテーブル", "植生テーブル", "流量水位配分編集テーブル"})
             rows[std::string("result.") + table] = dump(result(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
@@ -155,6 +157,26 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             return f.Set(0, boxes);
         };
     };
+    // Several boxes of one sample typed at once.
+    const auto material = [this](std::map<int, std::string> typed) {
+        return [this, typed](const std::string&) {
+            Form18Rules f(shell->state, databases());
+            f.Fm18_Read(kMainRiver, "8.0");
+            opened();
+            for (const auto& [box, text] : typed)
+                f.material[std::size_t(box)] = text;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const auto coefficient = [this](int box) {
+        return [this, box](const std::string& v) {
+            auto boxes = *cond::Form29Rules::Read(work());
+            opened();
+            boxes[std::size_t(box)] = v;
+            return cond::Form29Rules::Ok(work(), boxes);
+        };
+    };
     const auto panel = [this](SectionKind kind, int index) {
         return [this, kind, index](const std::string& v) { return savePanel(kind, index, v); };
     };
@@ -183,6 +205,17 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"観測水位 インターバル", "-10", "インターバル 数値有効範囲エラー", observed(3)},
         {"流量配分 流量", "-800", "流量 数値有効範囲エラー", distribution(2)},
         {"流量配分 水位", "1e99", "水位 数値チェックエラー", distribution(3)},
+        // A density not above water's, a grading curve that falls, a comma that is no
+        // thousands separator, a roughness or a mixing coefficient no river has.
+        {"河床材料 密度 0", "0", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
+        {"河床材料 密度 水", "1", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
+        {"河床材料 粒度の逆転", "", "粒径加積(d20)が粒径加積(d10)より小さくなっています。",
+         material({{0, "0.232"}, {1, "0.1"}, {2, "0.3"}})},
+        {"河床材料 千の区切り", "1,2", "粒径加積(d100) 数値チェックエラー", bedMaterial(9)},
+        {"係数設定 粗度係数", "15", "水没樹木群の上面 粗度係数 数値有効範囲エラー", coefficient(0)},
+        {"係数設定 混合係数", "15", "急拡 境界混合係数 数値有効範囲エラー", coefficient(1)},
+        {"係数設定 小数点のカンマ", "0,35", "低水路と高水敷境界 b/B<0.6 数値チェックエラー", coefficient(2)},
+        {"係数設定 カンマ", "1,5", "割引率 流れに挟まれる 数値チェックエラー", coefficient(8)},
     };
     for (const Row& row : rows) {
         msg::ScriptedMessages boxes;
@@ -192,6 +225,143 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         EXPECT_EQ(boxes.last().prompt, row.message) << row.form;
         EXPECT_EQ(stored(), before) << row.form;
     }
+}
+
+// A form shows each stored value so that it reads back as the same value: a write of every box
+// after an edit of another, or after none, leaves what was not typed unchanged to the bit.
+TEST_F(StoredValuesTest, AnUntouchedBoxStoresItsValueUnchanged)
+{
+    // Values with more digits than any display format, kept in order where a form checks one.
+    const char* const bumps[] = {
+        "UPDATE 河床材料テーブル SET 採取位置 = 採取位置 + 0.0001234, [粒径加積(d10)] = 0.0004, "
+        "[粒径加積(d20)] = 0.0075, [粒径加積(d30)] = 0.0123456, [粒径加積(d40)] = 0.10101, [粒径加積(d50)] = 0.232, "
+        "[粒径加積(d60)] = 0.3333, [粒径加積(d70)] = 0.45678, [粒径加積(d80)] = 0.56789, [粒径加積(d90)] = 1.23456, "
+        "[粒径加積(d100)] = 12.3456, 平均粒径 = 0.98765, 代表粒径 = 0.54321, 密度 = 2.6543",
+        "UPDATE 植生テーブル SET 横断位置 = 横断位置 + 0.0001234, 植生長さ = 植生長さ + 0.0001234, "
+        "植生幅 = 植生幅 + 0.0001234, 植生高さ = 植生高さ + 0.0001234, 枝下高さ = 枝下高さ + 0.0001234",
+        "UPDATE 河川構造物テーブル SET 項目１ = 項目１ + 0.0001234, 項目２ = 項目２ + 0.0001234, 項目３ = 項目３ + 0.0001234, "
+        "項目４ = 項目４ + 0.0001234, 項目５ = 項目５ + 0.0001234, 項目６ = 項目６ + 0.0001234",
+        "UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 左岸痕跡水位 + 0.0001234, 右岸痕跡水位 = 右岸痕跡水位 - 0.0004321",
+        "UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = ピーク水位 + 0.0001234, インターバル = 60.25",
+        "UPDATE 水位時系列テーブル SET 水位 = 水位 + 0.0001234",
+        "UPDATE 支流条件テーブル SET 合流角度1 = 12.34567, 合流角度2 = 0.0004, 水路幅合流前本川 = 123.4567",
+        "UPDATE 係数テーブル SET 項目1 = 0.035, 項目2 = 0.0412, 項目7 = 0.001, 項目9 = -15.5, 項目10 = -0.25",
+    };
+    for (const char* sql : bumps)
+        work().execute(sql);
+    result().execute("UPDATE 植生テーブル SET 植生幅 = 植生幅 + 0.0001234, 枝下高さ = 枝下高さ + 0.0001234");
+
+    const auto bedMaterial = [this](bool edited) {
+        Form18Rules f(shell->state, databases());
+        f.Fm18_Read(kMainRiver, "8.0");
+        opened();
+        if (edited)
+            f.Changed();
+        return f.Close();
+    };
+    const auto vegetation = [this](bool edited) {
+        Form19Rules f(shell->state, databases());
+        f.Fm19_Read(kMainRiver, "4.0");
+        opened();
+        if (edited)
+            f.Changed();
+        return f.Close();
+    };
+    const auto structure = [this](const StructureKind& kind) {
+        return [this, &kind](bool edited) {
+            const auto p = pick(kind.listKind);
+            StructureEditorRules e(kind, shell->state, listState, databases());
+            EXPECT_EQ(e.Read(p.river, p.distance), 0);
+            opened();
+            if (edited)
+                e.Changed();
+            return e.Close();
+        };
+    };
+    const auto trace = [this](bool edited) {
+        const auto p = pick(5);
+        fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+        EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+        opened();
+        if (edited)
+            f.Changed();
+        return f.Close();
+    };
+    const auto observed = [this](bool edited) {
+        const auto p = pick(6);
+        fdlgKansokuSuiiRules f(shell->state, listState, databases());
+        EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+        opened();
+        if (edited)
+            f.Changed();
+        return f.Close();
+    };
+    const auto junction = [this](bool) {
+        cond::CondDistributionRules f(*shell, true);
+        EXPECT_TRUE(f.Read(kTributary));
+        opened();
+        return f.Ok();
+    };
+    const auto coefficients = [this](bool) {
+        const auto boxes = cond::Form29Rules::Read(work());
+        opened();
+        return boxes && cond::Form29Rules::Ok(work(), *boxes);
+    };
+    const struct {
+        const char* form;
+        std::function<bool(bool)> ok;
+    } screens[] = {
+        {"河床材料", bedMaterial}, {"植生", vegetation},   {"堰", structure(Weir())}, {"橋脚", structure(Pier())},
+        {"痕跡水位", trace},       {"観測水位", observed}, {"支流条件", junction},    {"係数設定", coefficients},
+    };
+    for (const auto& screen : screens)
+        for (const bool edited : {true, false}) {
+            msg::ScriptedMessages boxes;
+            before.clear();
+            EXPECT_TRUE(screen.ok(edited)) << screen.form << " " << (boxes.prompts().empty() ? std::string() : boxes.prompts().back());
+            ASSERT_FALSE(before.empty()) << screen.form;
+            // The junction's ＯＫ empties its scratch grid, as it should.
+            auto after = stored();
+            before.erase("result.流量水位配分編集テーブル");
+            after.erase("result.流量水位配分編集テーブル");
+            EXPECT_EQ(after, before) << screen.form << (edited ? " edited" : " untouched");
+        }
+
+    // 密度 typed, nothing else: the sizes keep the digits the format would cut (d10 would be 0).
+    msg::ScriptedMessages boxes;
+    Form18Rules f(shell->state, databases());
+    f.Fm18_Read(kMainRiver, "8.0");
+    f.material[12] = "2.70";
+    f.Changed();
+    ASSERT_TRUE(f.Close());
+    const auto row = work().openRecordset("SELECT [粒径加積(d10)], [粒径加積(d20)], 密度 FROM 河床材料テーブル WHERE レコード情報 = ?",
+                                          jet::RecordsetType::Snapshot, {f.glngKasyoRecInfo});
+    EXPECT_EQ(row.field(0).toSingle(), 0.0004f);
+    EXPECT_EQ(row.field(1).toSingle(), 0.0075f);
+    EXPECT_EQ(row.field(2).toSingle(), 2.70f);
+}
+
+// A number typed with thousands separators is stored as the engineer means it.
+TEST_F(StoredValuesTest, ThousandsSeparatorsAreReadAsTyped)
+{
+    msg::ScriptedMessages boxes;
+    cond::CondDistributionRules f(*shell, false);
+    ASSERT_TRUE(f.Read(kMainRiver));
+    ASSERT_TRUE(f.Set(0, {"0", "6", "1,500", "9.85"})) << boxes.last().prompt;
+    EXPECT_EQ(f.Rows().at(0).discharge.toDouble(), 1500);
+    EXPECT_FALSE(f.Set(0, {"0", "6", "1,5", "9.85"}));
+    EXPECT_EQ(boxes.last().prompt, "入力値が数値ではありません。\r\n\r\n項目：流量");
+    EXPECT_EQ(f.Rows().at(0).discharge.toDouble(), 1500);
+    Form18Rules material(shell->state, databases());
+    material.Fm18_Read(kMainRiver, "8.0");
+    material.material[9] = "1,200";
+    material.position = "1,250";
+    material.Changed();
+    ASSERT_TRUE(material.Close()) << boxes.last().prompt;
+    const auto row = work().openRecordset("SELECT [粒径加積(d100)], 採取位置 FROM 河床材料テーブル WHERE レコード情報 = ?",
+                                          jet::RecordsetType::Snapshot, {material.glngKasyoRecInfo});
+    EXPECT_EQ(row.field(0).toSingle(), 1200.f);
+    EXPECT_EQ(std::fabs(row.field(1).toSingle()), 1250.f);
 }
 
 // The forms still store what their fields allow.

@@ -217,12 +217,12 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
         list_.ListHonsiKubun[slot] = std::int16_t(rs.field("本支流区分").toLong());
         list_.ListKyori[slot] = km;
         river = riverName;
-        distance = features::Fixed3(km);
+        distance = features::BoxText(km);
         entries[0] = rs.field("構造物名").toString();
         for (std::size_t i = 0; i < kind.items.size(); ++i) {
             const auto& item = kind.items[i];
             const double v = rs.field(item.column).toDouble();
-            entries[i + 1] = item.count ? numbers::Format(v, "#########0") : features::Fixed3(v);
+            entries[i + 1] = item.count ? numbers::Format(v, "#########0") : features::BoxText(v);
         }
     } catch (...) {
         mdlMsgBox::RunErrorBox(std::string(kind.form) + "_Read", msg::programTitle());

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-using features::BoxIsNumeric;
 using features::BoxValue;
-using features::Fixed3;
+using features::BoxText;
 
 namespace {
 
@@ -89,14 +88,14 @@ void Form19Rules::fill(const jet::Recordset& rs)
 {
     mlngSyokuRecInfo = std::int32_t(rs.field("レコード情報").toLong());
     gintSyokuHonsiKubun = std::int16_t(rs.field("本支流区分").toLong());
-    distance = Fixed3(rs.field("距離標").toDouble());
+    distance = BoxText(rs.field("距離標").toDouble());
     const double p = rs.field("横断位置").toDouble();
     bank = p >= 0 ? "左岸" : "右岸";
-    position = Fixed3(std::fabs(p));
-    dimensions[0] = Fixed3(rs.field("植生幅").toDouble());
-    dimensions[1] = Fixed3(rs.field("植生長さ").toDouble());
-    dimensions[2] = Fixed3(rs.field("植生高さ").toDouble());
-    dimensions[3] = Fixed3(rs.field("枝下高さ").toDouble());
+    position = BoxText(std::fabs(p));
+    dimensions[0] = BoxText(rs.field("植生幅").toDouble());
+    dimensions[1] = BoxText(rs.field("植生長さ").toDouble());
+    dimensions[2] = BoxText(rs.field("植生高さ").toDouble());
+    dimensions[3] = BoxText(rs.field("枝下高さ").toDouble());
     density = densityText(rs.field("繁茂タイプ").toLong());
     treeType = treeText(rs.field("樹タイプ").toLong());
 }
@@ -293,7 +292,7 @@ void Form19Rules::step(int direction)
                                       jet::RecordsetType::Snapshot, {river, at.low, at.high, mlngSyokuRecInfo});
         if (!rs.isEOF()) {
             fill(rs);
-            changed = true; // the filled boxes raise the change events
+            changed = false; // the boxes hold the stored record: nothing to write back
         }
     } catch (...) {
         mdlMsgBox::RunErrorBox(direction < 0 ? "cmdFront_Click" : "cmdNext_Click", "エラー");

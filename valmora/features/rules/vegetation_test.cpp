@@ -31,10 +31,10 @@ TEST_F(VegetationTest, ReadsTheFixturePatchAndMirrorsItsDistance)
     auto f = form();
     f.Fm19_Read(kMainRiver, "4.0");
     EXPECT_EQ(f.river, kMainRiver);
-    EXPECT_EQ(f.distance, "4.000");
+    EXPECT_EQ(f.distance, "4");
     EXPECT_EQ(f.bank, "左岸");
-    EXPECT_EQ(f.position, "86.000");
-    EXPECT_EQ(f.dimensions, (std::array<std::string, 4>{"12.000", "200.000", "6.000", "2.000"}));
+    EXPECT_EQ(f.position, "86");
+    EXPECT_EQ(f.dimensions, (std::array<std::string, 4>{"12", "200", "6", "2"}));
     EXPECT_EQ(f.density, "密");
     EXPECT_EQ(f.treeType, "高木");
     EXPECT_TRUE(f.deleteEnabled);
@@ -52,9 +52,9 @@ TEST_F(VegetationTest, SearchPrefersTheExactPlaceThenTheLeftBankBelow)
         const char* bank;
         const char* metres;
     } cases[] = {
-        {"4.0", "4.000", "左岸", "86.000"}, {"4.7", "4.000", "左岸", "86.000"},
-        {"3.2", "3.200", "右岸", "12.500"}, {"3.9", "3.200", "右岸", "12.500"},
-        {"5.0", "5.000", "左岸", "0.000"},  {"5.5", "", "右岸", ""},
+        {"4.0", "4", "左岸", "86"}, {"4.7", "4", "左岸", "86"},
+        {"3.2", "3.2", "右岸", "12.5"}, {"3.9", "3.2", "右岸", "12.5"},
+        {"5.0", "5", "左岸", "0"},  {"5.5", "", "右岸", ""},
         {"13", "", "右岸", ""},
     };
     for (const auto& c : cases) {
@@ -175,12 +175,16 @@ TEST_F(VegetationTest, FrontAndNextStepThroughTheMirrorAndStopAtItsEnds)
     f.Next();
     EXPECT_EQ(f.mlngSyokuRecInfo, right);
     f.Front();
-    EXPECT_EQ(f.position, "86.000");
-    EXPECT_TRUE(f.changed);
+    EXPECT_EQ(f.position, "86");
+    // The boxes hold the stored record: closing after a step writes nothing.
+    EXPECT_FALSE(f.changed);
     f.Front();
     f.Front();
     EXPECT_EQ(f.mlngSyokuRecInfo, left);
-    EXPECT_EQ(f.dimensions[0], "7.000");
+    EXPECT_EQ(f.dimensions[0], "7");
+    const auto before = dump(work(), "SELECT * FROM 植生テーブル ORDER BY rowid");
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(dump(work(), "SELECT * FROM 植生テーブル ORDER BY rowid"), before);
 }
 
 } // namespace

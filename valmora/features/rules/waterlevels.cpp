@@ -85,9 +85,9 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
         if (!c.next())
             return -1;
         river = riverName;
-        distance = features::Fixed3(km);
-        entries[0] = features::Fixed3(c.value(0).toDouble());
-        entries[1] = features::Fixed3(c.value(1).toDouble());
+        distance = features::BoxText(km);
+        entries[0] = features::BoxText(c.value(0).toDouble());
+        entries[1] = features::BoxText(c.value(1).toDouble());
         reasonNull_ = c.isNull(2);
         entries[2] = reasonNull_ ? " " : c.value(2).toString();
     } catch (...) {
@@ -149,11 +149,11 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
         levelOption = kind == 1;
         hydroOption = kind == 2;
         river = riverName;
-        distance = features::Fixed3(km);
+        distance = features::BoxText(km);
         entries[0] = c.value(1).toString().substr(0, 16);
-        entries[1] = features::Fixed3(c.value(2).toDouble());
+        entries[1] = features::BoxText(c.value(2).toDouble());
         entries[2] = numbers::Format(c.value(3).toDouble(), "#########0");
-        entries[3] = features::Fixed3(c.value(4).toDouble());
+        entries[3] = features::BoxText(c.value(4).toDouble());
         reasonNull_ = c.isNull(5);
         entries[4] = reasonNull_ ? " " : c.value(5).toString();
         changed = false;
@@ -167,7 +167,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
                                            {id()});
                  s.next();) {
                 insert.execute({s.value(0)});
-                values.push_back(features::Fixed3(s.value(0).toDouble()));
+                values.push_back(features::BoxText(s.value(0).toDouble()));
             }
         }));
         grid = values;

@@ -55,7 +55,7 @@ TEST_F(WaterLevelTest, TraceLevelSavesBoundValuesAndDeletesBothRows)
     const auto p = pick(5);
     fdlgKonsekiSuiiRules form(shell->state, listState, features::ShellDatabases(*shell));
     ASSERT_EQ(form.Fm24_Read(p.river, p.distance), 0);
-    EXPECT_EQ(form.entries[0], "11.600");
+    EXPECT_EQ(form.entries[0], "11.6");
     EXPECT_EQ(form.entries[2], "台風23号による出水");
     EXPECT_TRUE(form.Close()); // unchanged: nothing written
 
@@ -93,7 +93,7 @@ TEST_F(WaterLevelTest, ObservedLevelLoadsItsSeriesIntoTheScratchTable)
     auto form = observed();
     ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0); // no series: still loads
     EXPECT_EQ(form.entries[0], "2004/10/20 21:00");
-    EXPECT_EQ(form.entries[1], "10.900");
+    EXPECT_EQ(form.entries[1], "10.9");
     EXPECT_EQ(form.grid, std::vector<std::string>(10));
     for (int n : {3, 25}) {
         work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id});
@@ -101,8 +101,8 @@ TEST_F(WaterLevelTest, ObservedLevelLoadsItsSeriesIntoTheScratchTable)
             work().execute("INSERT INTO 水位時系列テーブル VALUES (?, ?, ?)", {id, n + 1 - t, float(t)});
         ASSERT_EQ(form.Fm25_Read(p.river, p.distance), 0);
         EXPECT_EQ(form.grid.size(), std::size_t(std::max(n, 10)));
-        EXPECT_EQ(form.grid[0], std::to_string(n) + ".000");
-        EXPECT_EQ(form.grid[std::size_t(n - 1)], "1.000");
+        EXPECT_EQ(form.grid[0], std::to_string(n));
+        EXPECT_EQ(form.grid[std::size_t(n - 1)], "1");
         EXPECT_EQ(index().scalar("SELECT COUNT(*) FROM 水位編集テーブル").toLong(), n);
     }
     // The hydrograph record is not a record of this dialog.

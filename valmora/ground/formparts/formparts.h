@@ -1,6 +1,8 @@
 #pragma once
 // The boxes, rows and window borders that the feature, position search and interpolation
 // windows share.
+#include "shared/common/numbers.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -15,8 +17,9 @@ namespace formparts {
 // A box's text without the blanks around it.
 inline std::string trimmedText(const QLineEdit* box) { return box->text().trimmed().toStdString(); }
 
-// A right-aligned box of at most `width` characters whose every edit runs `changed`.
-QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width = 10);
+// A right-aligned box of at most `width` characters whose every edit runs `changed`; by
+// default any stored single fits.
+QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int width = numbers::ShortestSingleLength);
 // The white bordered label a record shows its river in.
 QLabel* whiteBox();
 // The river and distance rows of a record from `row` on: "河川名" with the river's white box

@@ -18,13 +18,8 @@ void error(const std::string& text)
     msg::box(text, msg::Exclamation, std::string("エラー"));
 }
 
-std::string withoutCommas(std::string s)
-{
-    s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-    return s;
-}
-
-float toSingle(const std::string& text) { return float(numbers::Val(withoutCommas(text))); }
+// A box checked as a number before it is read.
+double typed(const std::string& text) { return numbers::Convert(text).value_or(0.0); }
 
 std::string cellText(const jet::Value& v)
 {
@@ -114,12 +109,12 @@ bool frmInsertDanmenRules::App_CheckInputData()
             error("区間（To）が数値ではありません。");
             return false;
         }
-        if (!numbers::IsNumeric(txtKyori) || toSingle(txtKyori) < 0) {
+        if (!numbers::IsNumeric(txtKyori) || typed(txtKyori) < 0) {
             error("内挿距離が不正です。");
             return false;
         }
-        gsngInsStart = toSingle(txtStartKukan);
-        gsngInsEnd = toSingle(txtEndKukan);
+        gsngInsStart = float(typed(txtStartKukan));
+        gsngInsEnd = float(typed(txtEndKukan));
         if (gsngInsStart > gsngInsEnd) {
             error(std::string("区間入力が不正です。") + CrLf + CrLf + "区間（From）＞ 区間（To）");
             return false;
@@ -135,7 +130,7 @@ bool frmInsertDanmenRules::App_CheckInputData()
                 return false;
             }
         const float length = gsngInsEnd - gsngInsStart;
-        if (toSingle(txtKyori) / 1000.0f >= length) {
+        if (float(typed(txtKyori)) / 1000.0f >= length) {
             error(std::string("指定した区間距離で断面を挿入することが出来ません。") + CrLf + CrLf +
                   "内挿距離は区間の長さ " + numbers::SingleText(length * 1000.0f) + " (m) 未満で入力してください。");
             return false;
@@ -214,8 +209,7 @@ bool frmInsertDanmenRules::registerInterval()
         }
     }
     db_.work.execute("INSERT INTO 断面内挿区間テーブル (河川名, 区間始め, 区間終わり, 内挿距離, 死水域を考慮する) VALUES (?, ?, ?, ?, ?)",
-                     {river_, numbers::Val(withoutCommas(txtStartKukan)), numbers::Val(withoutCommas(txtEndKukan)),
-                      numbers::Val(withoutCommas(txtKyori)), deadZone});
+                     {river_, typed(txtStartKukan), typed(txtEndKukan), typed(txtKyori), deadZone});
     return true;
 }
 
@@ -229,7 +223,7 @@ void frmInsertDanmenRules::cmdOK_Click()
         gstrInsKasen = river_;
         if (!sectionsUsable())
             return;
-        gsngInsKyori = toSingle(txtKyori);
+        gsngInsKyori = float(typed(txtKyori));
         if (!registerInterval())
             return;
         if (gsngInsKyori != 0 && !App_NoInsertDanmen(deadZone))

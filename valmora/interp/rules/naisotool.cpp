@@ -203,17 +203,18 @@ bool NaisoTool::Command1_Click()
     }
     if (!HasSection())
         return false;
-    if (offset.empty() || numbers::Val(offset) == 0) {
+    const auto metres = numbers::Convert(offset);
+    if (offset.empty() || metres == 0.0) {
         msg::box("内挿断面の距離を入力してください。", msg::OkOnly, std::string(kTenBlanks));
         return false;
     }
-    if (!numbers::IsNumeric(offset)) {
+    if (!metres) {
         msg::box("内挿断面の距離 数値チェックエラー", msg::OkOnly, std::string(kTenBlanks));
         return false;
     }
     const auto& list = view.PlanSectionList;
     const int last = view.PlanSectionCount() - 1;
-    const double d = numbers::Val(offset) / 1000 * (direction == "下流" ? -1 : 1);
+    const double d = *metres / 1000 * (direction == "下流" ? -1 : 1);
     // The place as typed: the shown mark as the decimal it stands for plus the metres
     // entered, so that the spacings stored are the metres typed, not a difference of singles.
     const double kTyped = MarkValue(list[view.PlanTargetIndex].Kyori) + d;

@@ -145,10 +145,11 @@ int fdlgSyaryuRules::Data7312Dat_Seek2()
             std::vector<jet::Value> values = {text::Trim(field(line, 1, 19), text::Whitespace)};
             for (auto [first, last] : {std::pair{20, 29}, {30, 39}, {40, 49}, {50, 59}}) {
                 const std::string text = text::Trim(field(line, first, last), text::Whitespace);
-                if (text.empty() || !numbers::IsNumeric(text))
+                const auto value = numbers::Convert(text);
+                if (!value)
                     throw jet::Error(13, std::to_string(lineNo) + " 行目 " + std::to_string(first) + "-" + std::to_string(last) +
                                              " 桁が数値ではありません。");
-                values.push_back(numbers::Val(text));
+                values.push_back(*value);
             }
             result_.execute(std::string("INSERT INTO ") + kData7312 + " (河川名, 距離標, 堤間幅, 曲率半径, フルード数) VALUES (?, ?, ?, ?, ?)",
                             values);

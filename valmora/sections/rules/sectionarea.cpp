@@ -38,9 +38,10 @@ double SectionArea(const std::vector<SectionPoint>& points, double level)
 
 std::optional<std::string> AreaText(const std::vector<SectionPoint>& points, const std::string& levelText)
 {
-    if (levelText.empty() || !numbers::IsNumeric(levelText))
+    const auto level = numbers::Convert(levelText);
+    if (!level)
         return std::nullopt;
-    return numbers::Format(SectionArea(points, numbers::Val(levelText)), "#####0.000");
+    return numbers::Format(SectionArea(points, *level), "#####0.000");
 }
 
 } // namespace sections

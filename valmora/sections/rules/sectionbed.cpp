@@ -181,16 +181,17 @@ void BedEdit::UndoPick(surface::DisplayList& list)
 
 bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDrop)
 {
-    const std::string left = numbers::EmptyToZero(leftDrop), right = numbers::EmptyToZero(rightDrop);
-    if (!numbers::IsNumeric(left)) {
+    const auto left = numbers::Convert(numbers::EmptyToZero(leftDrop));
+    if (!left) {
         CheckMessageBox("左点降下距離 数値チェックエラー");
         return false;
     }
-    if (!numbers::IsNumeric(right)) {
+    const auto right = numbers::Convert(numbers::EmptyToZero(rightDrop));
+    if (!right) {
         CheckMessageBox("右点降下距離 数値チェックエラー");
         return false;
     }
-    const double d0 = numbers::Val(left), d1 = numbers::Val(right);
+    const double d0 = *left, d1 = *right;
     // Each refusal names its field: there are two.
     for (const auto& [drop, field] : {std::pair{d0, "左点降下距離"}, std::pair{d1, "右点降下距離"}}) {
         if (drop < 0) {

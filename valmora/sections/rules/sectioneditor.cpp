@@ -3,6 +3,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "valmora/sections/rules/sectionarea.h"
 #include "valmora/sections/rules/sectionload.h"
 #include "valmora/sections/rules/sectionvegetation.h"
@@ -129,10 +130,10 @@ bool SectionEditor::WaterLineKey(int index)
 {
     if (index != 1)
         return false;
-    const std::string text = numbers::EmptyToZero(panel.attributes[1]);
-    if (!numbers::IsNumeric(text))
+    const auto level = numbers::Convert(numbers::EmptyToZero(panel.attributes[1]));
+    if (!level)
         return false;
-    Section().waterLine = numbers::Val(text);
+    Section().waterLine = *level;
     return true;
 }
 
@@ -146,7 +147,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
         if (panelPart) {
             if (panel.interval != stored_.interval)
                 work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                             {numbers::Val(panel.interval), id, sectionkind::ToFlag(kind_)});
+                             {storedvalue::Typed(numbers::EmptyToZero(panel.interval)), id, sectionkind::ToFlag(kind_)});
             std::string sets;
             std::vector<jet::Value> values;
             auto set = [&](const std::string& column, const jet::Value& value) {
@@ -156,7 +157,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
             for (const auto& f : PanelFields(kind_)) {
                 const std::string& text = panel.attributes[std::size_t(f.index)];
                 if (f.saved && text != stored_.attributes[std::size_t(f.index)])
-                    set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(numbers::Val(text)));
+                    set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(storedvalue::Typed(numbers::EmptyToZero(text))));
             }
             if (kind_ == SectionKind::Present) {
                 const char* const columns[] = {"現況左岸構造区分", "現況右岸構造区分"};
@@ -337,9 +338,10 @@ std::vector<std::string> SectionEditor::RiverChoices() const
 
 bool SectionEditor::PickDistance(const std::string& river, const std::string& chosen)
 {
-    if (!numbers::IsNumeric(chosen))
+    const auto km = numbers::Convert(chosen);
+    if (!km)
         return false;
-    const float v = float(numbers::Val(chosen));
+    const float v = float(*km);
     return switchToPicked(RecordIds(db_.result(),
                                     "SELECT レコード情報 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
                                     "AND 距離標 <= ? AND 距離標 >= ? ORDER BY rowid",

@@ -115,20 +115,17 @@ bool CoordinateGrid::Check()
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
     for (const auto& [text, name] : {std::pair{&distanceText, "距離"}, std::pair{&heightText, "高さ"}}) {
-        const std::string number = numbers::EmptyToZero(*text);
-        if (!numbers::IsNumeric(number))
-            return fail(std::string(name) + " 数値チェックエラー");
-        const std::string message = storedvalue::FirstFault(storedvalue::Style::Valmora,
-                                                            {{name, numbers::Val(number), storedvalue::Column::Single}});
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora, {{name, storedvalue::Typed(numbers::EmptyToZero(*text)), storedvalue::Column::Single}});
         if (!message.empty())
             return fail(message);
     }
     // The planned grid wants the roughness typed; the present one takes an empty field as 0.
     const std::string roughness = planned() ? roughnessText : numbers::EmptyToZero(roughnessText);
-    if (!numbers::IsNumeric(roughness))
+    const double value = storedvalue::Typed(roughness);
+    if (std::isnan(value))
         return fail("粗度係数 数値チェックエラー");
-    const double value = numbers::Val(roughness);
-    if (!(value >= 0 && value <= 2)) {
+    if (!(value >= 0 && value <= storedvalue::RoughnessHigh)) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }
@@ -144,9 +141,9 @@ void CoordinateGrid::Update()
     const auto item = std::find(items.begin(), items.end(), comboText);
     if (item != items.end())
         r[0] = std::to_string(item - items.begin());
-    r[1] = fixed3(numbers::Val(distanceText));
-    r[2] = fixed3(numbers::Val(heightText));
-    r[3] = basString2::Format10Col5(numbers::Val(roughnessText));
+    r[1] = fixed3(storedvalue::Typed(numbers::EmptyToZero(distanceText)));
+    r[2] = fixed3(storedvalue::Typed(numbers::EmptyToZero(heightText)));
+    r[3] = basString2::Format10Col5(storedvalue::Typed(numbers::EmptyToZero(roughnessText)));
     changed = true;
 }
 

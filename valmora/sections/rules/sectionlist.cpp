@@ -99,9 +99,10 @@ std::string SectionList::PrintField(const std::string& text)
 {
     if (cp932::byteWidth(text) <= kField)
         return cp932::padLeft(text, kField);
-    if (!numbers::IsNumeric(text))
+    const auto typed = numbers::Convert(text);
+    if (!typed)
         return cp932::padLeft(cp932::leftBytes(text, kField), kField);
-    const double v = numbers::Val(text);
+    const double v = *typed;
     const auto point = text.find('.');
     const bool plain = text.find_first_of("eE") == std::string::npos;
     int decimals = plain && point != std::string::npos ? int(text.size() - point - 1) : 5;

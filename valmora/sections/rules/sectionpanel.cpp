@@ -65,11 +65,8 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
             const std::string& text = index < 0 ? panel.interval : panel.attributes.at(std::size_t(index));
-            const std::string number = numbers::EmptyToZero(text);
-            if (!numbers::IsNumeric(number))
-                return std::string(check.field) + " 数値チェックエラー";
-            const storedvalue::Fault fault =
-                storedvalue::Check(numbers::Val(number), storedvalue::Column::Single, check.range);
+            const storedvalue::Fault fault = storedvalue::Check(
+                storedvalue::Typed(numbers::EmptyToZero(text)), storedvalue::Column::Single, check.range);
             if (fault != storedvalue::Fault::None)
                 return storedvalue::Message(storedvalue::Style::Valmora, check.field, fault);
         }

@@ -109,12 +109,12 @@ RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
 
 bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
 {
-    const std::string number = numbers::EmptyToZero(text);
-    if (!numbers::IsNumeric(number)) {
+    const auto typed = numbers::Convert(numbers::EmptyToZero(text));
+    if (!typed) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }
-    const double v = numbers::Val(number);
+    const double v = *typed;
     if (v < 0 || v > 0.2) {
         CheckMessageBox("粗度係数 数値有効範囲エラー");
         return false;

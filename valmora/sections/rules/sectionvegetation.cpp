@@ -8,6 +8,7 @@
 #include "platform/msg/msg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace sections {
@@ -115,13 +116,13 @@ bool VegetationChange::Check() const
                                                                          {&branch, "枝下長さ", Range::FromZero()},
                                                                          {&height, "高さ", Range::FromZero()}};
     for (const auto& [text, name, range] : fields) {
-        const std::string number = numbers::EmptyToZero(*text);
+        const double value = storedvalue::Typed(numbers::EmptyToZero(*text));
         std::string message;
-        if (!numbers::IsNumeric(number))
+        if (std::isnan(value))
             message = std::string(name) + " 数値チェックエラー";
         else if (!text->empty()) // an empty field keeps the patch's value
             message = storedvalue::Message(storedvalue::Style::Valmora, name,
-                                           storedvalue::Check(numbers::Val(number), storedvalue::Column::Single, range));
+                                           storedvalue::Check(value, storedvalue::Column::Single, range));
         if (!message.empty()) {
             msg::box(message, msg::OkOnly, std::string(10, ' '));
             return false;
@@ -140,7 +141,7 @@ bool VegetationChange::Ok()
         const int index = s->selectedPatch;
         VegetationPatch& v = s->patches[std::size_t(index)];
         if (!move.empty()) {
-            const double d = numbers::Val(move);
+            const double d = storedvalue::Typed(move);
             // A patch moved across 0 is afterwards measured from the other bank.
             VegetationPatch moved = v;
             moved.position = direction == "左" ? v.position - d : v.position + d;
@@ -162,11 +163,11 @@ bool VegetationChange::Ok()
             v.position = moved.position;
         }
         if (!width.empty())
-            v.width = numbers::Val(width);
+            v.width = storedvalue::Typed(width);
         if (!height.empty())
-            v.height = numbers::Val(height);
+            v.height = storedvalue::Typed(height);
         if (!branch.empty())
-            v.branch = numbers::Val(branch);
+            v.branch = storedvalue::Typed(branch);
         if (const int code = codeOf(Densities(), density))
             v.density = std::uint8_t(code);
         if (const int code = codeOf(TreeTypes(), treeType))
