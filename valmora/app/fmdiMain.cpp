@@ -14,6 +14,7 @@
 #include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "platform/msg/msg.h"
+#include "shared/common/messages.h"
 #include "valmora/shell/rules/treemenu.h"
 
 #include <QAction>
@@ -304,7 +305,9 @@ QAction* fmdiMain::Item(const std::string& id) const
 
 void fmdiMain::RunCommand(const std::string& id)
 {
-    commands_.Run(id);
+    // An error that leaves a command (a キャンセル of a wait, say) ends the command, not the
+    // program: the engineer's unsaved work stays.
+    mdlMsgBox::Trapped("fmdiMain." + id.substr(0, id.find('(')) + "_Click", [&] { commands_.Run(id); });
     RefreshMenus();
 }
 
