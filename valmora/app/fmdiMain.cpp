@@ -126,18 +126,15 @@ void Form3::SetSize(const QSize& client)
 void Form3::FollowClientArea(const QSize& client)
 {
     SetSize(client);
-    if (fitted_) {
-        GetIdxMax();
+    if (fitted_ && GetIdxMax())
         DrawIdx();
-    }
 }
 
-void Form3::GetIdxMax()
+bool Form3::GetIdxMax()
 {
     fitted_ = true;
-    if (shell_.gdbWork)
-        IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
-                            Pic1->height() * TwipsPerPixel, transform_);
+    return !shell_.gdbWork || IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                                                  Pic1->height() * TwipsPerPixel, transform_);
 }
 
 void Form3::DrawIdx()

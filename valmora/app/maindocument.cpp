@@ -65,8 +65,8 @@ void ShellCaseDocument::RedrawIndexMap()
     // A new reach or case: a position search still open lists the rivers of the one before.
     window_.unloadScreen(525);
     if (Form3* map = window_.IndexMap()) {
-        map->GetIdxMax();
-        map->DrawIdx();
+        if (map->GetIdxMax())
+            map->DrawIdx();
     }
 }
 
