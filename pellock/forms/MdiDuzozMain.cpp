@@ -7,6 +7,7 @@
 #include "pellock/forms/frmZairyo.h"
 #include "pellock/forms/leveeforms.h"
 #include "pellock/forms/levelforms.h"
+#include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "pellock/rules/registration/planlevee.h"
 #include "pellock/rules/registration/structure.h"
@@ -41,6 +42,12 @@ using pellockforms::Q;
 namespace {
 // Every kind's import, editor and writer is in place.
 bool kindServed(int index) { return index <= 8; }
+
+// A menu command whose error ends the command, never the program.
+std::function<void()> trapped(const std::string& item, std::function<void()> command)
+{
+    return [label = "MdiDuzozMain." + item + "_Click", command = std::move(command)] { mdlMsgBox::Trapped(label, command); };
+}
 } // namespace
 
 FormDBCompact::FormDBCompact(QWidget* parent) : QDialog(parent)
@@ -63,22 +70,22 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
     resize(800, 600);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuConvert = file->addAction(QStringLiteral("コンバート"), this, [this] { ConvertCommand(); });
+    mnuConvert = file->addAction(QStringLiteral("コンバート"), this, trapped("mnuConvert", [this] { ConvertCommand(); }));
     mnuExit = file->addAction(QStringLiteral("終了"), this, [this] { close(); });
     QMenu* read = menuBar()->addMenu(QStringLiteral("読み込み(&R)"));
     QMenu* edit = menuBar()->addMenu(QStringLiteral("修正(&E)"));
     QMenu* write = menuBar()->addMenu(QStringLiteral("書き出し(&W)"));
     for (int i = 0; i < 9; ++i) {
         const QString caption = QString::fromUtf8(pellock::DataKinds()[i].caption);
-        mnuRead[i] = read->addAction(caption, this, [this, i] { ReadCommand(i); });
-        mnuEdit[i] = edit->addAction(caption, this, [this, i] { EditCommand(i); });
-        mnuWrite[i] = write->addAction(caption, this, [this, i] { WriteCommand(i); });
+        mnuRead[i] = read->addAction(caption, this, trapped("mnuRead", [this, i] { ReadCommand(i); }));
+        mnuEdit[i] = edit->addAction(caption, this, trapped("mnuEdit", [this, i] { EditCommand(i); }));
+        mnuWrite[i] = write->addAction(caption, this, trapped("mnuWrite", [this, i] { WriteCommand(i); }));
         for (QAction* a : {mnuRead[i], mnuEdit[i], mnuWrite[i]})
             a->setEnabled(kindServed(i));
     }
     QMenu* river = menuBar()->addMenu(QStringLiteral("河川設定(&S)"));
-    mnuSetRiver = river->addAction(QStringLiteral("設定"), this, [this] { SetRiverCommand(); });
-    mnuKanji = river->addAction(QStringLiteral("漢字河川名設定"), this, [this] { KanjiCommand(); });
+    mnuSetRiver = river->addAction(QStringLiteral("設定"), this, trapped("mnuSetRiver", [this] { SetRiverCommand(); }));
+    mnuKanji = river->addAction(QStringLiteral("漢字河川名設定"), this, trapped("mnuKanji", [this] { KanjiCommand(); }));
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     mnuAbout = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), this, [this] {
         frmAbout about(this, Q(pellock::kProgramTitle), Q(AboutVersionText(1, 0, 0)), windowIcon());

@@ -3,14 +3,14 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/widgets/japanese.h"
 #include "shared/widgets/programicon.h"
+#include "shared/widgets/trappingapp.h"
 #include "platform/msg/qt/msg_qt.h"
 
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     japanese::BeforeApplication();
-    QApplication app(argc, argv);
+    TrappingApplication app(argc, argv);
     japanese::Use(app);
     QApplication::setWindowIcon(ProgramIcon());
     msg::QtMessages messages;

@@ -1,6 +1,8 @@
 #include "platform/testing/otherprogram.h"
 
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -29,6 +31,15 @@ pid_t HoldInAnotherProgram(const char* name, const std::function<void(const std:
     static_cast<void>(::read(ready[0], &one, 1));
     ::close(ready[0]);
     return child;
+}
+
+void OtherProgram::End()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 } // namespace testsupport

@@ -11,4 +11,19 @@ namespace testsupport {
 // could start. The child ends with 0 when `write` returns, 1 when it throws.
 pid_t HoldInAnotherProgram(const char* name, const std::function<void(const std::function<void()>& held)>& write);
 
+// Such a child, killed and reaped when this goes, however the test ends: a child left behind
+// would keep the test's output open.
+class OtherProgram {
+public:
+    explicit OtherProgram(pid_t pid) : pid_(pid) {}
+    ~OtherProgram() { End(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    pid_t pid() const { return pid_; }
+    void End();
+
+private:
+    pid_t pid_;
+};
+
 } // namespace testsupport

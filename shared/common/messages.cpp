@@ -38,6 +38,15 @@ void RunErrorBox(const std::string& label, const std::string& title, const msg::
              msg::Exclamation, title);
 }
 
+void Trapped(const std::string& label, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        RunErrorBox(label, "エラー");
+    }
+}
+
 bool Confirm(const std::string& text)
 {
     return msg::box(text, msg::Question + msg::YesNo, std::string("確認")) == msg::Yes;

@@ -24,6 +24,10 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags = 0);
 // CR LF, the description; exclamation icon, the procedure's title ("警告" or "エラー").
 void RunErrorBox(const std::string& label, const std::string& title,
                  const msg::TrappedError& err = msg::trappedError());
+// One user action (a menu command, a button): an error that leaves it shows the error-trap
+// box with `label` (title "エラー") and ends the action there, so that no error ends the
+// program. What the action changed before the error is its own to undo (transactions, stages).
+void Trapped(const std::string& label, const std::function<void()>& action);
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.
 bool Confirm(const std::string& text);
 // A failed input check: "<field> 数値チェックエラー", exclamation icon.

@@ -1,4 +1,5 @@
 #include "shared/testing/testapp.h"
+#include "shared/widgets/trappingapp.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,7 +16,8 @@ QApplication& Application()
     static char name[] = "valmora_test";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
-        auto* app = new QApplication(argc, argv);
+        // The programs' own, so that the tests see what an error in an event does to a program.
+        auto* app = new TrappingApplication(argc, argv);
         app->setFont(QFont("IPAPGothic", 10));
     }
     return *qApp;

@@ -14,6 +14,7 @@
 #include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "platform/msg/msg.h"
+#include "shared/common/messages.h"
 #include "valmora/shell/rules/treemenu.h"
 
 #include <QAction>
@@ -125,18 +126,15 @@ void Form3::SetSize(const QSize& client)
 void Form3::FollowClientArea(const QSize& client)
 {
     SetSize(client);
-    if (fitted_) {
-        GetIdxMax();
+    if (fitted_ && GetIdxMax())
         DrawIdx();
-    }
 }
 
-void Form3::GetIdxMax()
+bool Form3::GetIdxMax()
 {
     fitted_ = true;
-    if (shell_.gdbWork)
-        IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
-                            Pic1->height() * TwipsPerPixel, transform_);
+    return !shell_.gdbWork || IndexMap::GetIdxMax(*shell_.gdbWork, "計画河道断面テーブル", Pic1->width() * TwipsPerPixel,
+                                                  Pic1->height() * TwipsPerPixel, transform_);
 }
 
 void Form3::DrawIdx()
@@ -304,7 +302,9 @@ QAction* fmdiMain::Item(const std::string& id) const
 
 void fmdiMain::RunCommand(const std::string& id)
 {
-    commands_.Run(id);
+    // An error that leaves a command (a キャンセル of a wait, say) ends the command, not the
+    // program: the engineer's unsaved work stays.
+    mdlMsgBox::Trapped("fmdiMain." + id.substr(0, id.find('(')) + "_Click", [&] { commands_.Run(id); });
     RefreshMenus();
 }
 

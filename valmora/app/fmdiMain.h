@@ -47,8 +47,9 @@ public:
     // The client area's new size: the map is sized to it and, once a reach or case has
     // given it extents, fitted again and redrawn, so that the whole map stays in view.
     void FollowClientArea(const QSize& client);
-    // Extents of the planned sections' piles (after a reach or case was opened).
-    void GetIdxMax();
+    // Extents of the planned sections' piles (after a reach or case was opened); false after
+    // the box of a work database that cannot be read, when there is nothing to redraw.
+    [[nodiscard]] bool GetIdxMax();
     // Redraws the rivers of the calculation range.
     void DrawIdx();
     const surface::DisplayList& Drawing() const;

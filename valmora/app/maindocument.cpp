@@ -3,6 +3,7 @@
 #include "valmora/calc/document/doc.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "shared/common/apppaths.h"
+#include "shared/common/messages.h"
 #include "platform/files/files.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/app/kadocommhost.h"
@@ -64,8 +65,8 @@ void ShellCaseDocument::RedrawIndexMap()
     // A new reach or case: a position search still open lists the rivers of the one before.
     window_.unloadScreen(525);
     if (Form3* map = window_.IndexMap()) {
-        map->GetIdxMax();
-        map->DrawIdx();
+        if (map->GetIdxMax())
+            map->DrawIdx();
     }
 }
 
@@ -102,8 +103,13 @@ void MainDocument::ReadMaster()
     rules.yearText = reach_.yearText;
     rules.year = reach_.year;
     rules.kindOption = reach_.kindOption;
-    fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
-    const bool read = dialog.ShowModal();
+    // The dialog reads the master as it is made: a wait for another program that ends
+    // (キャンセル, the limit) is a dialog never shown, and nothing is read.
+    bool read = false;
+    mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", [&] {
+        fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
+        read = dialog.ShowModal();
+    });
     reach_ = {rules.yearText, rules.year, rules.kindOption};
     if (!read) {
         shell_.menus.SetAllEnabled({"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG"}, true);

@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,33 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
         EXPECT_EQ(messages.last().title, "警告");
         EXPECT_TRUE(host.calls.empty()) << held;
     }
+}
+
+// キャンセル of the wait for another program ends start-up with a box naming the program the
+// wait's box named.
+TEST(Startup, TheEndingBoxAfterCancelNamesTheProgramTheWaitNamed)
+{
+    TestRoot root("lockedbyother");
+    const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
+    testsupport::OtherProgram other(testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        auto db = jet::Database::open(index);
+        jet::Transaction trans(*db);
+        db->execute("DELETE FROM 計算区間テーブル");
+        held();
+        ::pause();
+    }));
+    ASSERT_GT(other.pid(), 0);
+    const std::string holder = "pellock (PID " + std::to_string(other.pid()) + ")";
+    msg::ScriptedMessages messages;
+    messages.cancelWait();
+    Shell shell;
+    RecordingHost host;
+    EXPECT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Ended);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].prompt, "ファイル '" + index + "' は " + holder + " が使用中です。処理が終わるまで待っています。");
+    EXPECT_EQ(messages.last().prompt, "データベースを開けません\r\nファイル '" + index +
+                                          "' は別のプログラムがロックしています。ロックしているプログラム： " + holder +
+                                          "。\r\n\r\nValmoraを終了します");
 }
 
 // The lock is the root's own: another spelling of the root, or another user's runtime

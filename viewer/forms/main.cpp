@@ -3,13 +3,13 @@
 #include "shared/widgets/japanese.h"
 #include "shared/widgets/ownedwindow.h"
 #include "shared/widgets/programicon.h"
+#include "shared/widgets/trappingapp.h"
 #include "platform/msg/qt/msg_qt.h"
 #include "render/quillet.h"
 #include "viewer/rules/renderlib.h"
 #include "viewer/rules/simulator.h"
 #include "shared/common/programstart.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -19,7 +19,7 @@
 int main(int argc, char** argv)
 {
     japanese::BeforeApplication();
-    QApplication app(argc, argv);
+    TrappingApplication app(argc, argv);
     japanese::Use(app);
     QApplication::setWindowIcon(ProgramIcon());
     const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : "quillet");

@@ -6,6 +6,7 @@
 #include "shared/common/profile.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace viewer {
 namespace {
@@ -74,7 +75,18 @@ void readKeys(const std::string& path, const char* section, const Key (&keys)[N]
 {
     std::string bad;
     for (const Key& key : keys) {
-        const std::string text = basPrivateProfile::ReadProfile(section, key.name, key.defaultValue, path);
+        std::string text;
+        try {
+            text = basPrivateProfile::ReadProfile(section, key.name, key.defaultValue, path);
+        } catch (const settings::BadText&) {
+            // A file that is no text stops its reading: this key and the later ones keep their
+            // defaults, and the viewer goes on.
+            const msg::TrappedError err = msg::trappedError();
+            for (const Key* rest = &key; rest != std::end(keys); ++rest)
+                assign(*rest, rest->defaultValue, settings);
+            mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + tag, 0, {});
+            return;
+        }
         if (assign(key, text, settings))
             continue;
         assign(key, key.defaultValue, settings);
@@ -108,17 +120,27 @@ void ReadParam(const std::string& prmPath, DisplaySettings& settings)
 
 bool WriteIni(const std::string& iniPath, const DisplaySettings& settings)
 {
-    if (writeKeys(iniPath, IniSection, IniKeys, settings))
-        return true;
-    mdlMsgBox::MsgWarning("clsSimulator.Ini_Write", 0, {});
+    try {
+        if (writeKeys(iniPath, IniSection, IniKeys, settings))
+            return true;
+        mdlMsgBox::MsgWarning("clsSimulator.Ini_Write", 0, {});
+    } catch (const settings::BadText&) {
+        // A file that is no text is left as it is, and the box says why.
+        mdlMsgBox::MsgWarning("clsSimulator.Ini_Write");
+    }
     return false;
 }
 
 bool WriteParam(const std::string& prmPath, const DisplaySettings& settings)
 {
-    if (writeKeys(prmPath, PrmSection, PrmKeys, settings))
-        return true;
-    mdlMsgBox::MsgWarning(std::to_string(msg::ErrPathFileAccess) + " " + msg::errorText(msg::ErrPathFileAccess) + " " + prmPath + CrLf + "clsSimulator.Param_Write", 0, {});
+    msg::TrappedError err{msg::ErrPathFileAccess, std::string(msg::errorText(msg::ErrPathFileAccess)) + " " + prmPath};
+    try {
+        if (writeKeys(prmPath, PrmSection, PrmKeys, settings))
+            return true;
+    } catch (const settings::BadText&) {
+        err = msg::trappedError();
+    }
+    mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + CrLf + "clsSimulator.Param_Write", 0, {});
     return false;
 }
 

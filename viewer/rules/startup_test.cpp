@@ -282,3 +282,38 @@ TEST(ViewerRerun, WritesSettingsAndPrintAreaThenStartsTheBatchHiddenThenEnds)
     EXPECT_TRUE(messages.shown().empty());
     process::install(previous);
 }
+
+// A settings file holding a byte that is no CP932 text, before or in the section read, warns
+// naming the file and its line and the viewer shows the plot with the defaults; the file is
+// not rewritten at the end, and the end says so.
+TEST(ViewerSettings, AFileThatIsNoTextWarnsAndTheViewerGoesOn)
+{
+    Root root;
+    const std::string ini = "[Other]\r\nNote=\x82\r\n[HyoujiKoumoku]\r\nAutoScale=0\r\n";
+    const std::string prm = "[Parameter]\r\nDistBegin=10\r\nDistEnd=\xff\xfe\r\n";
+    WriteFile(root.ini, ini);
+    WriteFile(root.prm, prm);
+    TestViewer t(root);
+    msg::ScriptedMessages messages;
+    ASSERT_EQ(t.v.Main({"2", root.plot}, root.root), viewer::Viewer::Started::Show);
+    const viewer::DisplaySettings& s = t.v.Settings();
+    EXPECT_EQ(s.gintAutoScale, 1);
+    EXPECT_FLOAT_EQ(s.gsngRyuuryouMax, 9999);
+    EXPECT_FLOAT_EQ(s.gsngDistBegin, 0);
+    EXPECT_FLOAT_EQ(s.gsngDistEndMax, 2000);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    const std::vector<std::pair<std::string, std::string>> warned = {{root.ini + " line 2", "clsSimulator.Ini_Read"},
+                                                                     {root.prm + " line 3", "clsSimulator.Param_Read"}};
+    for (std::size_t i = 0; i < warned.size(); ++i) {
+        EXPECT_NE(messages.shown()[i].prompt.find(warned[i].first), std::string::npos) << messages.shown()[i].prompt;
+        EXPECT_NE(messages.shown()[i].prompt.find(warned[i].second), std::string::npos) << messages.shown()[i].prompt;
+        EXPECT_EQ(messages.shown()[i].title, "警告");
+    }
+
+    t.v.EndViewer();
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.last().prompt.rfind("clsSimulator.Ini_Write\r\n", 0), 0u) << messages.last().prompt;
+    EXPECT_NE(messages.last().prompt.find(root.ini + " line 2"), std::string::npos) << messages.last().prompt;
+    EXPECT_EQ(ReadFile(root.ini), ini);
+    EXPECT_EQ(ReadFile(root.prm), prm);
+}

@@ -409,16 +409,17 @@ bool FormBkupDbRules::Delete_Click(int selected)
     if (msg::box("ケース番号" + std::to_string(n) + "を削除してもよろしいですか？", msg::YesNo | msg::Question,
                  std::string("確認")) != msg::Yes)
         return false;
-    bool deleted = false;
     try {
         // One step that a kill cannot cut in two: the next start finishes it.
         casejournal::Delete(index_, rootDir_, n);
-        deleted = true;
     } catch (...) {
+        // The refusal ends the delete: the list stays as it was, and is not read again from an
+        // index another program may still hold.
         mdlMsgBox::RunErrorBox("Delete_Click", "エラー");
+        return false;
     }
     FormInit();
-    return deleted;
+    return true;
 }
 
 void FormInpCaseNoRules::CaseNumberChanged(const std::string& text)

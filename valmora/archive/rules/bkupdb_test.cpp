@@ -2,6 +2,7 @@
 
 #include "shared/store/casejournal.h"
 #include "platform/testing/crashfiles.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/text/cp932.h"
 
 #include <chrono>
@@ -331,6 +332,45 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
         EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
         EXPECT_EQ(kadoEntries().size(), entries.size() - 1);
     }
+}
+
+// 削除 while another program writes the index: キャンセル of the wait ends the delete with one
+// box naming the file and the program; the case and the list stay as they were, and the list
+// is not read again (a second wait) from the index still held.
+TEST_F(BkupDbTest, ADeleteWhoseWaitIsCancelledLeavesTheCaseAndTheList)
+{
+    saveCase(5, 0, "five");
+    const int line = rowOf(5);
+    const auto before = tree(caseDir(5));
+    const auto row = registryRow(5);
+    const auto lines = rules->lines;
+    const std::string indexPath = index->path();
+    testsupport::OtherProgram other(testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        auto db = jet::Database::open(indexPath);
+        db->execute("BEGIN EXCLUSIVE");
+        held();
+        ::pause();
+    }));
+    ASSERT_GT(other.pid(), 0);
+    // A second wait that nobody cancels ends soon, and fails the test as it used to end the program.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        boxes.cancelWait();
+        EXPECT_NO_THROW(EXPECT_FALSE(rules->Delete_Click(line)));
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_TRUE(boxes.shown()[1].isWait);
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3186) が発生しました。Delete_Click\r\n", 0), 0u) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("pellock (PID " + std::to_string(other.pid()) + ")"), std::string::npos)
+            << boxes.last().prompt;
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    other.End();
+    EXPECT_EQ(rules->lines, lines);
+    EXPECT_EQ(registryRow(5), row);
+    EXPECT_EQ(tree(caseDir(5)), before);
+    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
 }
 
 // The open case is neither deleted nor imported over: every screen reads its folder.

@@ -108,8 +108,10 @@ bool Form6Rules::Fm6_Disp()
     const auto step = [](auto&& body) {
         try {
             body();
+            return true;
         } catch (...) {
             mdlMsgBox::RunErrorBox("Fm6_Disp", "エラー");
+            return false;
         }
     };
     step([&] {
@@ -117,7 +119,9 @@ bool Form6Rules::Fm6_Disp()
         f.caseNumber.clear();
     });
     bool loaded = true;
-    step([&] {
+    // A reach that cannot be read (another program holding the index past キャンセル) is no
+    // reach: the form is not shown, and the index is not waited for again.
+    const bool read = step([&] {
         auto rs = db_.index.openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF()) {
             mdlMsgBox::MsgWarning("データが読み込まれていません。");
@@ -134,7 +138,7 @@ bool Form6Rules::Fm6_Disp()
         f.memo.clear();
         state_.gintSelCaseNo = std::int16_t(rs["ケース番号"].toLong());
     });
-    if (!loaded)
+    if (!read || !loaded)
         return false;
     step([&] {
         if (state_.gintSelCaseNo < 1 || state_.gintSelCaseNo > 30) {
@@ -392,8 +396,16 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         return Outcome::StaysOpen;
     if (!confirmed && !mdlMsgBox::Confirm("この情報を保存しますか？"))
         return Outcome::Hidden;
-    if (!Checks(n, confirmed))
+    // The checks read the index: a wait for another program that ends there (キャンセル, the
+    // limit) ends the save with the form open, the work database and its changes as they were.
+    try {
+        if (!Checks(n, confirmed))
+            return Outcome::StaysOpen;
+    } catch (...) {
+        StatusSet("");
+        mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー");
         return Outcome::StaysOpen;
+    }
 
     doc_.SetBusy(true);
     // A conditions-only save takes the other files from the opened case: what changed since

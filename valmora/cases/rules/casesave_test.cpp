@@ -6,6 +6,7 @@
 #include "platform/jet/jet.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
+#include "platform/testing/otherprogram.h"
 
 #include <algorithm>
 #include <chrono>
@@ -435,6 +436,51 @@ TEST_F(CaseSave, ASaveThatReportsAnErrorRegistersNothing)
     EXPECT_EQ(registry(3), registered);
     EXPECT_EQ(tree(caseDir(3)), before);
     EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+}
+
+// キャンセル of the wait for another program writing the index, as the save checks whether the
+// case exists, ends the save with one box naming the file and the program: the dialog stays
+// open with what was typed, and nothing is written.
+TEST_F(CaseSave, ACancelledWaitInTheChecksKeepsTheDialogAndWritesNothing)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+    const auto sections = work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong();
+
+    ASSERT_TRUE(dialog->Fm6_Disp());
+    dialog->Form_Activate();
+    dialog->CaseNumberChanged("3");
+    dialog->f.memo = "second";
+    const std::size_t shownBefore = boxes.shown().size();
+    const std::string indexPath = index->path();
+    testsupport::OtherProgram other(testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
+        auto db = jet::Database::open(indexPath);
+        db->execute("BEGIN EXCLUSIVE");
+        held();
+        ::pause();
+    }));
+    ASSERT_GT(other.pid(), 0);
+    const std::string holder = "pellock (PID " + std::to_string(other.pid()) + ")";
+    boxes.answer(msg::Yes);
+    boxes.cancelWait();
+    EXPECT_EQ(dialog->Ok(), Form6Rules::Outcome::StaysOpen);
+    other.End();
+
+    ASSERT_EQ(boxes.shown().size(), shownBefore + 3);
+    EXPECT_TRUE(boxes.shown()[shownBefore + 1].isWait);
+    const std::string& error = boxes.last().prompt;
+    EXPECT_EQ(error.rfind("実行中にエラー (No.3186) が発生しました。Fm6 Cmd1\r\n", 0), 0u) << error;
+    EXPECT_NE(error.find(indexPath), std::string::npos) << error;
+    EXPECT_NE(error.find(holder), std::string::npos) << error;
+    EXPECT_EQ(dialog->f.caseNumber, "3");
+    EXPECT_EQ(dialog->f.memo, "second");
+    EXPECT_EQ(dialog->f.status, "");
+    EXPECT_EQ(registry(3), registered);
+    EXPECT_EQ(tree(caseDir(3)), before);
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), sections);
 }
 
 TEST_F(CaseSave, ConditionsOnlySaveCopiesTheOpenedCase)

@@ -45,7 +45,7 @@ const char* const PileColumns = "[左岸杭座標(X)], [左岸杭座標(Y)], [�
 
 namespace IndexMap {
 
-void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t)
+bool GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t)
 {
     try {
         jet::Recordset rs = work.openRecordset(std::string("SELECT ") + PileColumns + " FROM " + jet::quoteName(sectionTable),
@@ -64,7 +64,7 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
                     e->minY = std::min(e->minY, p->Y);
                 }
         if (!e)
-            return;
+            return true;
         // Fitted inside a margin and centred, so that the bank lines keep off the edges and the
         // names and km labels beside and above their piles stay in the picture.
         const double margin = std::min(W, H) > 4 * LabelMargin ? LabelMargin : 0;
@@ -78,8 +78,10 @@ void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
         e->x0 = e->s * e->minX - (W - e->s * (e->maxX - e->minX)) / 2;
         e->y0 = e->s * e->minY - (H - e->s * (e->maxY - e->minY)) / 2;
         t = *e;
+        return true;
     } catch (const std::exception&) {
         mdlMsgBox::RunErrorBox("GetIdxMax", "警告");
+        return false;
     }
 }
 
@@ -102,8 +104,9 @@ surface::DisplayList DrawIdx(jet::Database& index, jet::Database& work, std::opt
             return d;
         const std::string table = mdlWorkMdb::DanmenTableName(*danmenKind);
         const int flag = sectionkind::ToFlag(*danmenKind);
-        if (danmenKind == SectionKind::Present)
-            IndexMap::GetIdxMax(work, table, W, H, t);
+        // Its box said why: the database is not read a second time for the same refusal.
+        if (danmenKind == SectionKind::Present && !IndexMap::GetIdxMax(work, table, W, H, t))
+            return d;
         const std::string T = jet::quoteName(table);
         for (; !rivers.isEOF(); rivers.MoveNext()) {
             jet::Recordset rs = work.openRecordset(

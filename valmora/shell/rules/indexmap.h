@@ -23,8 +23,8 @@ namespace IndexMap {
 // and is centred. A pile that is Null or at 0,0 is a placeholder and stays out of the
 // extents; a table without surveyed piles leaves the transform as it was. An axis without
 // extent takes the other's scale; a single place is centred. Errors are shown
-// ("…GetIdxMax") and do not reach the caller.
-void GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t);
+// ("…GetIdxMax") and do not reach the caller: false after the box, the transform as it was.
+[[nodiscard]] bool GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t);
 
 // The map of the rivers of 計算区間測量年度テーブル for the section kind (none draws
 // nothing). A river without sections of the kind is passed over;

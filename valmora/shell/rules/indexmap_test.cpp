@@ -66,7 +66,7 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     MapDatabases db("lines");
     IndexMapTransform t;
     t.s = 7; // kept while the table has no piles
-    IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_TRUE(IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t));
     EXPECT_EQ(t.s, 7);
 
     db.range("本川");
@@ -74,7 +74,7 @@ TEST(IndexMap, ExtentsScaleAndBankLines)
     db.range("支川");
     db.sections("本川", 2, "計画河道断面テーブル", MainRiver);
     db.sections("支川", 2, "計画河道断面テーブル", {{0, 3000, 3000, 3000, 2500}, {1, 3500, 3000, 3500, 2500}});
-    IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_TRUE(IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t));
     // The pile at the origin is a placeholder and stays out of the extents.
     EXPECT_EQ(t.minX, 1000);
     EXPECT_EQ(t.minY, 1000);
@@ -113,7 +113,7 @@ TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
     db.range("本川");
     db.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 0}, {1, 500, 300, 500, 200}});
     IndexMapTransform t;
-    IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_TRUE(IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t));
     EXPECT_DOUBLE_EQ(t.s, 16); // maxX = minX: (6000 - 2 x 600) / 300 up
     surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     ASSERT_FALSE(d.Of<surface::Text>().empty());
@@ -132,7 +132,7 @@ TEST(IndexMap, AnAxisWithoutExtentTakesTheOtherAxisScaleAndOnePlaceIsCentred)
     MapDatabases one("onepile");
     one.range("本川");
     one.sections("本川", 2, "計画河道断面テーブル", {{0, 500, 100, 500, 100}});
-    IndexMap::GetIdxMax(*one.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_TRUE(IndexMap::GetIdxMax(*one.work, "計画河道断面テーブル", 12000, 6000, t));
     EXPECT_DOUBLE_EQ(t.px(500), 6000);
     EXPECT_DOUBLE_EQ(t.py(100), 3000);
 }
@@ -148,7 +148,7 @@ TEST(IndexMap, AnEmptyPileIsAPlaceholderAndTheDrawingGoesOn)
     db.sections("本川", 2, "計画河道断面テーブル", {{2, 1000, 3000, 2000, 3000}});
     IndexMapTransform t;
     msg::ScriptedMessages messages;
-    IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t);
+    EXPECT_TRUE(IndexMap::GetIdxMax(*db.work, "計画河道断面テーブル", 12000, 6000, t));
     EXPECT_EQ(t.minX, 1000);
     surface::DisplayList d = IndexMap::DrawIdx(*db.index, *db.work, SectionKind::Planned, 1, 12000, 6000, t);
     EXPECT_EQ(labels(d), (std::vector<std::string>{"本川", "1", "2"}));

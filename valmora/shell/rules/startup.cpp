@@ -46,15 +46,17 @@ void endingBox(const std::string& first, const std::string& hint = {})
              msg::Exclamation | msg::OkOnly, std::string("警告"));
 }
 
-// The file and the reason of a locked database's error: the database layer follows them with
-// its engine's text and the statement that met the lock, which tell the user nothing.
+// The file, the reason and the program holding it, of a locked database's error, as the
+// wait's box named them: the database layer's advice to try again does not fit a program
+// that ends.
 std::string fileAndReason(const msg::NumberedError& e)
 {
     static const std::string kLocked = "' は別のプログラムがロックしています。";
+    static const std::string kTryAgain = "そのプログラムの処理が終わってから";
     const std::string text = e.what();
     const std::size_t locked = text.find(kLocked);
     if (locked != std::string::npos)
-        return text.substr(0, locked + kLocked.size());
+        return text.substr(0, std::min(text.find(kTryAgain, locked), text.size()));
     if (e.number() == jet::ErrLocked)
         return "データベースは別のプログラムがロックしています。";
     return text;

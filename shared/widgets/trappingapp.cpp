@@ -1,0 +1,47 @@
+#include "shared/widgets/trappingapp.h"
+
+#include "shared/common/messages.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The label of an error trapped in an event of `receiver`: its window's class and its own
+// name or class ("frmRyuryo.cmdModify").
+std::string trapLabel(const QObject* receiver)
+{
+    if (!receiver)
+        return "Main";
+    const std::string own =
+        receiver->objectName().isEmpty() ? receiver->metaObject()->className() : receiver->objectName().toStdString();
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    const QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || window == widget)
+        return own;
+    return std::string(window->metaObject()->className()) + "." + own;
+}
+
+} // namespace
+
+TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TrappingApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        const msg::TrappedError err = msg::trappedError();
+        try {
+            mdlMsgBox::RunErrorBox(trapLabel(receiver), "エラー", err);
+        } catch (const std::exception& e) {
+            // No box can be shown (no message service): the error is not lost all the same.
+            std::fprintf(stderr, "実行中にエラー (No.%d) が発生しました。%s\n%s\n(%s)\n", int(err.number),
+                         trapLabel(receiver).c_str(), err.description.c_str(), e.what());
+        }
+        return false;
+    }
+}

@@ -1,0 +1,79 @@
+// Every menu command of the main program with each database it uses held by another program:
+// the program goes on, one box names the file and the program holding it, and a refused
+// command leaves the data as they were.
+#include "valmora/app/testing/mainreach.h"
+#include "shared/testing/heldactions.h"
+#include "shared/testing/testapp.h"
+
+#include "platform/jet/jet.h"
+#include "platform/testing/otherprogram.h"
+#include "platform/process/process.h"
+#include "valmora/shell/rules/menus.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// Quitting ends the program: its compaction is told by its own tests.
+bool swept(const MenuNode& node) { return !node.separator && MenuChildren(node.id).empty() && node.id != "menuQuit"; }
+
+// Commands whose screens, in folders of other owners, still go on after a refused read and
+// show a box for each step that reads again (the position search's river and distance lists;
+// the runs' case checks on the index) or take the refusal for missing results (射流): for
+// them the sweep checks that the program goes on and the data stay, not the one box.
+bool stillBoxesEachStep(const std::string& id, const std::string& held)
+{
+    static const std::set<std::string> positionSearch = {"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG",
+                                                         "menuSyokuDisp", "menuKasyoDisp", "menuKeikaku", "menuGenkyo",
+                                                         "menuSyoku", "menuKasyo"};
+    const std::string file = std::filesystem::path(held).filename().string();
+    return (file == "work.MDB" && positionSearch.count(id)) ||
+           (file == "index.MDB" && (id == "menuCalcFlow" || id == "menuCalcRKUnit")) ||
+           (file == "result.MDB" && id == "menuEditSyaryu");
+}
+
+} // namespace
+
+TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
+{
+    testapp::Application();
+    testapp::StartedWithReach program("heldactions");
+    ASSERT_NO_FATAL_FAILURE(program.start());
+    testapp::SaveCase(program.window, 1);
+    process::RecordingLauncher launcher;
+    process::Launcher* previousLauncher = process::install(&launcher);
+    const std::string root = program.root.root.string();
+    const std::vector<std::string> databases = {
+        files::resolve(apppaths::GetMasterMdbPath(root)), files::resolve(apppaths::GetWorkMdbPath(root)),
+        files::resolve(apppaths::GetIndexMdbPath(root)), files::resolve(apppaths::GetResultMdbPath(root))};
+
+    std::vector<std::string> before = testapp::DatabaseFiles(databases);
+    for (const testapp::HeldLock& lock : testapp::kHeldLocks) {
+        jet::setLockWaitLimit(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
+        for (const std::string& held : databases)
+            for (const MenuNode& node : MenuTree()) {
+                if (!swept(node) || !program.shell.menus.Enabled(node.id))
+                    continue;
+                const std::string what = node.id + " (" + node.caption + ") with " + held + " held, " + lock.name;
+                testsupport::OtherProgram other(testapp::HoldDatabase(held, lock));
+                const std::string holder = testapp::HolderNamed(other.pid());
+                testapp::GoingOn person(lock.cancelled);
+                {
+                    testapp::PressingOk pressing;
+                    EXPECT_NO_THROW(program.window.RunCommand(node.id)) << what;
+                    QApplication::processEvents();
+                }
+                other.End();
+                std::vector<std::string> after = testapp::DatabaseFiles(databases);
+                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after,
+                                              !stillBoxesEachStep(node.id, held), what);
+                before = std::move(after);
+            }
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    process::install(previousLauncher);
+}
