@@ -305,8 +305,8 @@ bool flushEach(std::vector<std::string> entries, std::string* failed = nullptr)
                 changed(Change::Flushed, entry);
             }
         };
-        // A few syncs wait no longer one after the other than the threads would take to start.
-        const std::size_t helpers = std::min<std::size_t>(15, group->size() / 4);
+        // One thread a sync, up to sixteen: a thread starts in far less than a sync waits.
+        const std::size_t helpers = group->size() > 1 ? std::min<std::size_t>(15, group->size() - 1) : 0;
         std::vector<std::thread> threads;
         for (std::size_t t = 0; t < helpers; ++t)
             threads.emplace_back(work);
