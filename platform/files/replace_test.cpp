@@ -328,6 +328,39 @@ TEST(ReplaceFiles, APowerCutAnywhereLeavesThePairOldOrNew)
     }
 }
 
+namespace {
+
+// The syncs the process makes, a path each as the system names it ("" for a whole file
+// system), while it lives.
+struct Syncs {
+    std::vector<std::string> paths;
+    testsupport::SyncCalls calls{[this](const testsupport::SyncCall& c) { paths.push_back(c.path); }};
+    long count(const fs::path& path) const
+    {
+        return std::count(paths.begin(), paths.end(), fs::weakly_canonical(path).string());
+    }
+    std::size_t at(const fs::path& path) const
+    {
+        return std::size_t(std::find(paths.begin(), paths.end(), fs::weakly_canonical(path).string()) - paths.begin());
+    }
+};
+
+} // namespace
+
+// A pair side by side syncs each new file once and its folder once a step: before the
+// record, as the record is placed, after the renames.
+TEST(ReplaceFiles, APairSyncsItsFolderOnceAStep)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string first = (dir / "data7311.dat").string(), second = (dir / "data7312.dat").string();
+    WriteFile(first, "old 1");
+    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+    Syncs syncs;
+    ASSERT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::Done);
+    EXPECT_EQ(syncs.count(dir.path()), 3);
+    EXPECT_EQ(syncs.paths.size(), 6u); // and the two new files and the record, once each
+}
+
 // A kill while the record itself was being written leaves its temporary file: the next
 // read removes it with the rest.
 TEST(ReplaceFiles, WhatAKillLeftOfTheRecordIsRemoved)
@@ -387,21 +420,6 @@ struct ToldFlushes {
     }
     ~ToldFlushes() { files::observeChanges({}); }
     long count(const fs::path& path) const { return std::count(paths.begin(), paths.end(), path.string()); }
-};
-
-// The syncs the process makes, a path each as the system names it ("" for a whole file
-// system), while it lives.
-struct Syncs {
-    std::vector<std::string> paths;
-    testsupport::SyncCalls calls{[this](const testsupport::SyncCall& c) { paths.push_back(c.path); }};
-    long count(const fs::path& path) const
-    {
-        return std::count(paths.begin(), paths.end(), fs::weakly_canonical(path).string());
-    }
-    std::size_t at(const fs::path& path) const
-    {
-        return std::size_t(std::find(paths.begin(), paths.end(), fs::weakly_canonical(path).string()) - paths.begin());
-    }
 };
 
 } // namespace
