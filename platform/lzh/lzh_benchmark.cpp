@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         std::printf("busy disk: another writer in the same folder\n");
         round();
         busy = nullptr;
-        std::printf("at least %.2f GB waiting to be written as each began (goal: each at most 1.5x its floor)\n",
+        std::printf("at least %.2f GB waiting to be written as each began (goal: the quiet goals)\n",
                     double(least) / double(1u << 30));
     }
     if (argc <= 1) fs::remove_all(base);
