@@ -39,13 +39,6 @@ void changed(Change what, const std::string& path, const std::string& to)
         observer.after(ChangeEvent{what, path, to});
 }
 
-void flushedWith(const std::string& path)
-{
-    const std::lock_guard<std::mutex> lock(observerMutex);
-    if (observer.after)
-        observer.after(ChangeEvent{Change::Flushed, path, {}});
-}
-
 bool mayChange(Change what, const std::string& path, const std::string& to)
 {
     const std::lock_guard<std::mutex> lock(observerMutex);

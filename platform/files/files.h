@@ -30,9 +30,6 @@ void changed(Change what, const std::string& path, const std::string& to = {});
 // The flushes to the disk made so far by this process, the databases' own included: each
 // is a wait on the disk, so a benchmark shows their count beside its times.
 unsigned long flushesMade();
-// Tells the observer of a file or folder that a flush of its whole file system took to the
-// disk: a flush for the crash states, but no wait of its own for flushesMade().
-void flushedWith(const std::string& path);
 
 // ASCII letters only: Japanese names have no case, and folding them would need a locale.
 bool sameIgnoringCase(const std::string& a, const std::string& b);

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace files {
@@ -249,11 +252,12 @@ bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>
     return true;
 }
 
-// Takes every file and folder listed to the disk in one pass: a flush of their file system
-// waits on the disk once, where a flush of each file waits once a file (thousands of them in
-// an archive took half a minute against a second and a half in memory). One flush for each
-// file system they are on; an entry removed meanwhile has nothing left to flush.
-bool flushInOnePass(std::vector<std::string> entries, std::string* failed = nullptr)
+// Takes every file listed, then every folder, to the disk: each synced once, so that the
+// wait is for these bytes alone and never for what other programs have written to the same
+// disk. The syncs run side by side, so that the file system commits many of them together
+// (an archive of thousands of files would otherwise wait on the disk once a file). An entry
+// removed meanwhile has nothing left to flush.
+bool flushEach(std::vector<std::string> entries, std::string* failed = nullptr)
 {
     entries.erase(std::remove_if(entries.begin(), entries.end(), UnflushedTree::holds), entries.end());
     for (const std::string& entry : entries)
@@ -262,32 +266,59 @@ bool flushInOnePass(std::vector<std::string> entries, std::string* failed = null
                 *failed = entry;
             return false;
         }
-    std::vector<std::pair<dev_t, std::size_t>> last; // each file system: its last entry
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::vector<std::string> folders;
+    std::vector<std::string> plain;
+    for (const std::string& entry : entries) {
         struct stat st {};
-        if (::lstat(entries[i].c_str(), &st) != 0)
+        if (::lstat(entry.c_str(), &st) != 0)
             continue;
-        const auto on = std::find_if(last.begin(), last.end(), [&](const auto& d) { return d.first == st.st_dev; });
-        if (on != last.end()) {
-            on->second = i;
-            continue;
-        }
-        last.emplace_back(st.st_dev, i);
-        const int fd = ::open(entries[i].c_str(), O_RDONLY | O_NOFOLLOW);
-        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-        if ((fd >= 0 && ::close(fd) != 0) || !synced) {
+        if (S_ISDIR(st.st_mode))
+            folders.push_back(entry);
+        else if (S_ISREG(st.st_mode))
+            plain.push_back(entry);
+    }
+    // Bytes not yet on their way start now, so that the syncs below overlap their writes.
+    for (const std::string& file : plain)
+        startWriting(file);
+    // The files' bytes are on the disk before the names that lead to them.
+    for (const std::vector<std::string>* group : {&plain, &folders}) {
+        std::atomic<std::size_t> next{0};
+        std::mutex failMutex;
+        std::string failing;
+        int cause = 0;
+        const auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < group->size();) {
+                const std::string& entry = (*group)[i];
+                const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0 && errno == ENOENT)
+                    continue;
+                const bool synced = fd >= 0 && ::fsync(fd) == 0;
+                const int err = errno;
+                if ((fd >= 0 && ::close(fd) != 0) || !synced) {
+                    const std::lock_guard<std::mutex> lock(failMutex);
+                    if (failing.empty()) {
+                        failing = entry;
+                        cause = synced ? errno : err;
+                    }
+                    continue;
+                }
+                changed(Change::Flushed, entry);
+            }
+        };
+        // One thread a sync, up to sixteen: a thread starts in far less than a sync waits.
+        const std::size_t helpers = group->size() > 1 ? std::min<std::size_t>(15, group->size() - 1) : 0;
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+        if (!failing.empty()) {
             if (failed)
-                *failed = entries[i];
+                *failed = failing;
+            errno = cause;
             return false;
         }
-    }
-    // Told in the order a flush of each would have made them, the last of each file system
-    // counted as its one wait.
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (std::any_of(last.begin(), last.end(), [&](const auto& d) { return d.second == i; }))
-            changed(Change::Flushed, entries[i]);
-        else
-            flushedWith(entries[i]);
     }
     return true;
 }
@@ -362,7 +393,7 @@ bool BatchedFlushes::flush(std::string* failed)
                 entries.push_back(folder);
         folders_.clear();
     }
-    return entries.empty() || flushInOnePass(entries, failed);
+    return entries.empty() || flushEach(entries, failed);
 }
 
 namespace {
@@ -398,13 +429,13 @@ bool flushFolderOf(const std::string& path)
 bool flushFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
-    return listForFlush(folder, false, entries) && flushInOnePass(entries);
+    return listForFlush(folder, false, entries) && flushEach(entries);
 }
 
 bool flushTree(const std::string& folder)
 {
     std::vector<std::string> entries;
-    return listForFlush(folder, true, entries) && flushInOnePass(entries);
+    return listForFlush(folder, true, entries) && flushEach(entries);
 }
 
 Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
@@ -444,9 +475,14 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
         if (!keeps.back()->made() || !linkOver(targets.back(), keeps.back()->name()))
             return Replaced::NotCreated;
     }
-    // The new files and the old ones' links are on the disk before the record names them.
+    // Each folder of the set once: the files of a result lie side by side.
+    std::vector<std::string> folders;
     for (const std::string& target : targets)
-        if (failing = target; !flushFolderOf(target))
+        if (std::find(folders.begin(), folders.end(), folderOf(target)) == folders.end())
+            folders.push_back(folderOf(target));
+    // The new files and the old ones' links are on the disk before the record names them.
+    for (const std::string& folder : folders)
+        if (failing = folder; !flushToDisk(folder))
             return Replaced::NotWritten;
     const std::string record = targets.front() + kRecordSuffix;
     failing = record;
@@ -476,8 +512,8 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
             static_cast<void>(writeRecord(kUndo));
             for (std::size_t j = 0; j < i; ++j)
                 static_cast<void>(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]));
-            for (const std::string& target : targets)
-                static_cast<void>(flushFolderOf(target));
+            for (const std::string& folder : folders)
+                static_cast<void>(flushToDisk(folder));
         }
         // A record that stays is read next time as the undo it already is.
         static_cast<void>(files::remove(record));
@@ -485,8 +521,8 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
         return Replaced::NotRenamed;
     }
     // The set is new on the disk before the record that could undo it goes.
-    for (const std::string& target : targets)
-        if (!flushFolderOf(target))
+    for (const std::string& folder : folders)
+        if (!flushToDisk(folder))
             return Replaced::Done; // the record finishes it at the next read
     // A record that stays finds every file placed at the next read, and goes then.
     static_cast<void>(files::remove(record));

@@ -71,7 +71,7 @@ enum class CopyMode { OfTarget, OfSource };
 // join it) leave the flush of the folder they rename into to flush(), which takes every such
 // folder to the disk once. A file placed in `newFolder` is renamed into place without a flush
 // of its own either: flush() takes the whole folder, every file in it and its entries, to the
-// disk in one pass. Until then a power cut may leave a name there without its bytes, so
+// disk, each synced once. Until then a power cut may leave a name there without its bytes, so
 // `newFolder` is a folder that nothing relies on before flush() has returned (a save's new
 // folder, which its record undoes whole until then). Going, it flushes what is left.
 class BatchedFlushes {
@@ -132,8 +132,9 @@ private:
 [[nodiscard]] bool flushFolderOf(const std::string& path);
 
 // Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
-// files written in place are whole on the disk before a record says they are: in one pass,
-// a flush of the folder's file system. False when the folder cannot be read or the flush fails.
+// files written in place are whole on the disk before a record says they are: each file
+// synced once, side by side, the folder after them; nothing else on the disk is waited for.
+// False, with errno set, when the folder cannot be read or a flush fails.
 [[nodiscard]] bool flushFolder(const std::string& folder);
 
 // flushFolder for `folder` and every folder below it, for a tree of files written in place.

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 
 #include "platform/testing/crashfiles.h"
+#include "platform/testing/synccalls.h"
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
@@ -296,31 +297,68 @@ TEST(ReplaceFiles, ARecordLeftByAKillIsFinishedItsWay)
 
 // A power cut anywhere in a pair's replacement, or in its completion at the next read, leaves
 // both old or both new once the next read has finished it: every state the model of
-// crashstates.h allows.
+// crashstates.h allows, the pair side by side or in two folders.
 TEST(ReplaceFiles, APowerCutAnywhereLeavesThePairOldOrNew)
 {
-    testsupport::ScratchDir dir("replace");
-    fs::create_directories(dir / "data_01");
-    const std::string first = (dir / "data_01" / "data7311.dat").string();
-    const std::string second = (dir / "data_01" / "data7312.dat").string();
-    WriteFile(first, "old 1");
-    WriteFile(second, "old 2");
-    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
-    std::vector<testsupport::CrashStates::State> states;
-    {
-        testsupport::RecordedFiles recorded(dir.str());
-        ASSERT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::Done);
-        states = recorded.states();
+    for (const char* second : {"data_01/data7312.dat", "data_02/data7312.dat"}) {
+        SCOPED_TRACE(second);
+        testsupport::ScratchDir dir("replace");
+        fs::create_directories(dir / "data_01");
+        fs::create_directories(dir / "data_02");
+        const std::string a = "data_01/data7311.dat", b = second;
+        WriteFile(dir / a, "old 1");
+        WriteFile(dir / b, "old 2");
+        const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+        std::vector<testsupport::CrashStates::State> states;
+        {
+            testsupport::RecordedFiles recorded(dir.str());
+            ASSERT_EQ(files::replaceFiles({{(dir / a).string(), text("new 1")}, {(dir / b).string(), text("new 2")}}),
+                      files::Replaced::Done);
+            states = recorded.states();
+        }
+        std::cout << "a pair replaced: " << states.size() << " crash states\n";
+        testsupport::ScratchDir crash("crash");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+            files::finishReplacing({root + "/" + a, root + "/" + b});
+            const auto read = [&](const std::string& name) { return fs::exists(root + "/" + name) ? ReadFile(root + "/" + name) : "-"; };
+            const std::string pair = read(a) + "," + read(b);
+            return pair == "old 1,old 2" || pair == "new 1,new 2" ? std::string() : pair;
+        });
+        EXPECT_EQ(failures, "");
     }
-    std::cout << "a pair replaced: " << states.size() << " crash states\n";
-    testsupport::ScratchDir crash("crash");
-    const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [](const std::string& root) {
-        files::finishReplacingIn(root + "/data_01");
-        const std::string a = root + "/data_01/data7311.dat", b = root + "/data_01/data7312.dat";
-        const std::string pair = (fs::exists(a) ? ReadFile(a) : "-") + "," + (fs::exists(b) ? ReadFile(b) : "-");
-        return pair == "old 1,old 2" || pair == "new 1,new 2" ? std::string() : pair;
-    });
-    EXPECT_EQ(failures, "");
+}
+
+namespace {
+
+// The syncs the process makes, a path each as the system names it ("" for a whole file
+// system), while it lives.
+struct Syncs {
+    std::vector<std::string> paths;
+    testsupport::SyncCalls calls{[this](const testsupport::SyncCall& c) { paths.push_back(c.path); }};
+    long count(const fs::path& path) const
+    {
+        return std::count(paths.begin(), paths.end(), fs::weakly_canonical(path).string());
+    }
+    std::size_t at(const fs::path& path) const
+    {
+        return std::size_t(std::find(paths.begin(), paths.end(), fs::weakly_canonical(path).string()) - paths.begin());
+    }
+};
+
+} // namespace
+
+// A pair side by side syncs each new file once and its folder once a step: before the
+// record, as the record is placed, after the renames.
+TEST(ReplaceFiles, APairSyncsItsFolderOnceAStep)
+{
+    testsupport::ScratchDir dir("replace");
+    const std::string first = (dir / "data7311.dat").string(), second = (dir / "data7312.dat").string();
+    WriteFile(first, "old 1");
+    const auto text = [](const char* t) { return [t](std::ostream& out) { out << t; }; };
+    Syncs syncs;
+    ASSERT_EQ(files::replaceFiles({{first, text("new 1")}, {second, text("new 2")}}), files::Replaced::Done);
+    EXPECT_EQ(syncs.count(dir.path()), 3);
+    EXPECT_EQ(syncs.paths.size(), 6u); // and the two new files and the record, once each
 }
 
 // A kill while the record itself was being written leaves its temporary file: the next
@@ -386,9 +424,10 @@ struct ToldFlushes {
 
 } // namespace
 
-// A tree of files written in place (an extracted archive) reaches the disk in one wait, not
-// one a file, and every file and folder of it counts as flushed for the crash states.
-TEST(FlushFolder, ATreeGoesToTheDiskInOneWait)
+// A tree of files written in place (an extracted archive) goes to the disk file by file,
+// each synced once and each folder after what it holds, and nothing else on the disk is
+// waited for: no sync of the whole file system.
+TEST(FlushFolder, ATreeGoesToTheDiskEachFileOnce)
 {
     testsupport::ScratchDir dir("replace");
     std::vector<fs::path> made;
@@ -398,16 +437,16 @@ TEST(FlushFolder, ATreeGoesToTheDiskInOneWait)
         made.push_back(folder / ("f" + std::to_string(i)));
         WriteFile(made.back(), std::to_string(i));
     }
-    ToldFlushes told;
-    const unsigned long before = files::flushesMade();
+    Syncs syncs;
     ASSERT_TRUE(files::flushTree((dir / "tree").string()));
-    EXPECT_EQ(files::flushesMade() - before, 1u);
-    for (const fs::path& file : made)
-        EXPECT_EQ(told.count(file), 1) << file;
+    EXPECT_EQ(syncs.paths.size(), made.size() + 5);
+    for (const fs::path& file : made) {
+        EXPECT_EQ(syncs.count(file), 1) << file;
+        EXPECT_LT(syncs.at(file), syncs.at(file.parent_path())) << file;
+    }
     for (int d = 0; d < 4; ++d)
-        EXPECT_EQ(told.count(dir / "tree" / ("d" + std::to_string(d))), 1);
-    EXPECT_EQ(told.count(dir / "tree"), 1);
-    EXPECT_EQ(told.paths.back(), (dir / "tree").string()); // the folder after what it holds
+        EXPECT_EQ(syncs.count(dir / "tree" / ("d" + std::to_string(d))), 1);
+    EXPECT_EQ(syncs.count(dir / "tree"), 1);
 }
 
 // A tree that nothing relies on before its rename (a root being laid out) is not flushed
@@ -433,16 +472,15 @@ TEST(FlushFolder, NothingInAnUnflushedTreeIsFlushedWhileItLives)
 }
 
 // In a batch, a file replaced in the batch's new folder waits for the batch and goes to the
-// disk with the folder in one pass; one replaced elsewhere is on the disk before its rename,
-// its folder with the batch.
-TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskInOnePass)
+// disk with the folder; one replaced elsewhere is on the disk before its rename, its folder
+// with the batch; each file and folder synced once.
+TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskEachFileOnce)
 {
     testsupport::ScratchDir dir("replace");
     fs::create_directories(dir / "data_01");
     fs::create_directories(dir / "WorkData");
     WriteFile(dir / "data_01" / "data711.dat", "written in place");
-    ToldFlushes told;
-    const unsigned long before = files::flushesMade();
+    Syncs syncs;
     {
         files::BatchedFlushes batch((dir / "data_01").string());
         for (const char* name : {"Result.prm", "Kasen.mdb"})
@@ -450,16 +488,15 @@ TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskInOnePass)
                       files::Replaced::Done);
         ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }),
                   files::Replaced::Done);
-        EXPECT_EQ(told.count(dir / "data_01" / "Result.prm"), 0);
-        EXPECT_EQ(told.count(dir / "data_01"), 0);
-        EXPECT_EQ(told.count(dir / "WorkData"), 0);
-        EXPECT_EQ(files::flushesMade() - before, 1u); // WorkData/Kasen.mdb's bytes, before its rename
+        // WorkData/Kasen.mdb's bytes, under their temporary name before the rename.
+        ASSERT_EQ(syncs.paths.size(), 1u);
+        EXPECT_EQ(fs::path(syncs.paths[0]).parent_path(), fs::weakly_canonical(dir / "WorkData"));
         std::string failed;
         ASSERT_TRUE(batch.flush(&failed)) << failed;
     }
-    EXPECT_EQ(files::flushesMade() - before, 2u);
+    EXPECT_EQ(syncs.paths.size(), 6u);
     for (const char* name : {"data711.dat", "Result.prm", "Kasen.mdb"})
-        EXPECT_EQ(told.count(dir / "data_01" / name), 1) << name;
-    EXPECT_EQ(told.count(dir / "data_01"), 1);
-    EXPECT_EQ(told.count(dir / "WorkData"), 1);
+        EXPECT_EQ(syncs.count(dir / "data_01" / name), 1) << name;
+    EXPECT_EQ(syncs.count(dir / "data_01"), 1);
+    EXPECT_EQ(syncs.count(dir / "WorkData"), 1);
 }

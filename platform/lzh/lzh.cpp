@@ -360,6 +360,13 @@ void Archive(const std::string& archive, const std::string& folder)
 void Extract(const std::string& archive, const std::string& folder)
 {
     std::vector<Entry> entries = List(archive); // every name is checked before anything is written
+    // The folders this makes: their names are new in the folders above them.
+    std::vector<std::string> made;
+    std::error_code ec;
+    fs::path at = fs::absolute(folder, ec).lexically_normal();
+    if (!at.has_filename()) at = at.parent_path(); // a trailing slash
+    for (; at.has_relative_path() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path())
+        made.push_back(at.string());
     if (!files::makeDirectories(folder)) throw Error("フォルダを作れません: " + folder);
     Reader r(archive);
     std::size_t index = 0;
@@ -373,7 +380,9 @@ void Extract(const std::string& archive, const std::string& folder)
     }
     if (index != entries.size()) throw Error(archive + ": アーカイブが途中で終わっています");
     // Written in place: on the disk, names and bytes, before anyone relies on them.
-    if (!files::flushTree(folder) || !files::flushFolderOf(folder)) throw Error(files::notWrittenText(folder, errno));
+    if (!files::flushTree(folder)) throw Error(files::notWrittenText(folder, errno));
+    for (const std::string& name : made)
+        if (!files::flushFolderOf(name)) throw Error(files::notWrittenText(fs::path(name).parent_path().string(), errno));
 }
 
 bool Archiver::SetBackGroundMode(int mode)

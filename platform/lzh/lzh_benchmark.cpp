@@ -1,11 +1,14 @@
 // Compresses a case-like folder of about 20 MB (a section database and fixed-column data
 // files) and sets the time and size beside gzip -6 on the same bytes; then extracts an
 // archive of 10,000 small files into the folder and into memory (/dev/shm), to set the wait
-// for the extracted files to reach the disk beside the extraction itself.
-//   lzh-benchmark [folder to build it in]
+// for the extracted files to reach the disk beside the extraction itself. All of it again on
+// a busy disk, while another writer in the same folder keeps at least 1 GB waiting to be
+// written, unless told "quiet".
+//   lzh-benchmark [folder to build it in] [quiet]
 #include "platform/files/files.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
+#include "platform/testing/busydisk.h"
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +74,8 @@ double Seconds(std::chrono::steady_clock::time_point from)
 
 int main(int argc, char** argv)
 {
+    const bool quiet = argc > 1 && std::string(argv[argc - 1]) == "quiet";
+    if (quiet) --argc;
     fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("lzh-bench-" + std::to_string(getpid()));
     fs::path caseDir = base / "data_05";
     fs::create_directories(caseDir / "ZvC00001");
@@ -87,24 +92,6 @@ int main(int argc, char** argv)
             if (e.is_regular_file()) out << std::ifstream(e.path(), std::ios::binary).rdbuf();
     }
 
-    auto t0 = std::chrono::steady_clock::now();
-    lzh::Archive((base / "case.lzh").string(), caseDir.string());
-    double lzhTime = Seconds(t0);
-
-    t0 = std::chrono::steady_clock::now();
-    std::string command = "gzip -6 -c '" + joined.string() + "' > '" + (base / "joined.gz").string() + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "gzip failed\n");
-        return 1;
-    }
-    double gzipTime = Seconds(t0);
-
-    auto lzhSize = fs::file_size(base / "case.lzh"), gzipSize = fs::file_size(base / "joined.gz");
-    std::printf("lh5 archive: %8.3f s %10ju bytes\n", lzhTime, lzhSize);
-    std::printf("gzip -6:     %8.3f s %10ju bytes\n", gzipTime, gzipSize);
-    std::printf("time %.2fx gzip (goal at most 2x), size %+.1f %% (goal at most +10 %%)\n", lzhTime / gzipTime,
-                100.0 * (double(lzhSize) / double(gzipSize) - 1.0));
-
     // Many small entries: each file's flush would be a wait of its own.
     const fs::path many = base / "many";
     for (int i = 0; i < 10000; ++i) {
@@ -113,19 +100,59 @@ int main(int argc, char** argv)
         std::ofstream(folder / ("f" + std::to_string(i) + ".dat"), std::ios::binary) << std::string(200 + i % 300, char('a' + i % 26));
     }
     lzh::Archive((base / "many.lzh").string(), many.string());
-    const auto extract = [&](const fs::path& to) {
-        fs::remove_all(to);
-        const unsigned long flushes = files::flushesMade();
-        const auto from = std::chrono::steady_clock::now();
-        lzh::Extract((base / "many.lzh").string(), to.string());
-        const double seconds = Seconds(from);
-        fs::remove_all(to);
-        return std::make_pair(seconds, files::flushesMade() - flushes);
+
+    const testsupport::BusyDisk* busy = nullptr; // in the busy round
+    std::uint64_t least = ~std::uint64_t(0);
+    const auto settle = [&] {
+        if (busy) least = std::min(least, busy->settle());
     };
-    const auto disk = extract(base / "many-extracted");
-    const auto memory = extract(fs::path("/dev/shm") / ("lzh-bench-many-" + std::to_string(getpid())));
-    std::printf("10,000 entries extracted: %8.3f s (%lu syncs) on the disk, %8.3f s in memory: %.2fx (goal at most 3x)\n",
-                disk.first, disk.second, memory.first, disk.first / memory.first);
+    const auto round = [&] {
+        settle();
+        auto t0 = std::chrono::steady_clock::now();
+        lzh::Archive((base / "case.lzh").string(), caseDir.string());
+        double lzhTime = Seconds(t0);
+
+        settle();
+        t0 = std::chrono::steady_clock::now();
+        std::string command = "gzip -6 -c '" + joined.string() + "' > '" + (base / "joined.gz").string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "gzip failed\n");
+            std::exit(1);
+        }
+        double gzipTime = Seconds(t0);
+
+        auto lzhSize = fs::file_size(base / "case.lzh"), gzipSize = fs::file_size(base / "joined.gz");
+        std::printf("lh5 archive: %8.3f s %10ju bytes\n", lzhTime, lzhSize);
+        std::printf("gzip -6:     %8.3f s %10ju bytes\n", gzipTime, gzipSize);
+        std::printf("time %.2fx gzip (goal at most 2x), size %+.1f %% (goal at most +10 %%)\n", lzhTime / gzipTime,
+                    100.0 * (double(lzhSize) / double(gzipSize) - 1.0));
+
+        const auto extract = [&](const fs::path& to) {
+            fs::remove_all(to);
+            const unsigned long flushes = files::flushesMade();
+            settle();
+            const auto from = std::chrono::steady_clock::now();
+            lzh::Extract((base / "many.lzh").string(), to.string());
+            const double seconds = Seconds(from);
+            fs::remove_all(to);
+            return std::make_pair(seconds, files::flushesMade() - flushes);
+        };
+        const auto disk = extract(base / "many-extracted");
+        const auto memory = extract(fs::path("/dev/shm") / ("lzh-bench-many-" + std::to_string(getpid())));
+        std::printf("10,000 entries extracted: %8.3f s (%lu syncs) on the disk, %8.3f s in memory: %.2fx (goal at most 3x)\n",
+                    disk.first, disk.second, memory.first, disk.first / memory.first);
+    };
+    round();
+    if (!quiet) {
+        // The same again while another program writes to the same folder, the floors under the same load.
+        const testsupport::BusyDisk disk(base.string());
+        busy = &disk;
+        std::printf("busy disk: another writer in the same folder\n");
+        round();
+        busy = nullptr;
+        std::printf("at least %.2f GB waiting to be written as each began (goal: the quiet goals)\n",
+                    double(least) / double(1u << 30));
+    }
     if (argc <= 1) fs::remove_all(base);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/synccalls.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,35 @@ TEST(Lzh, ReadsBackWhatItWritesWithFittingMethods)
 
     lzh::Extract(archive, (dir / "back").string());
     ExpectSameTree(dir / "data_05", dir / "back");
+}
+
+// An extraction takes each file and folder it wrote to the disk once, and of the folders
+// above its own only those it made, whose names are new: no sync of the whole file system.
+TEST(Lzh, AnExtractionSyncsWhatItMadeOnce)
+{
+    ScratchDir dir("lzh");
+    MakeCase(dir / "data_05");
+    const std::string archive = (dir / "case5.lzh").string();
+    lzh::Archive(archive, (dir / "data_05").string());
+    fs::create_directories(dir / "there");
+    for (const fs::path& target : {dir / "there", dir / "new" / "back"}) {
+        SCOPED_TRACE(target);
+        std::vector<std::string> synced;
+        {
+            const testsupport::SyncCalls calls([&](const testsupport::SyncCall& c) { synced.push_back(c.path); });
+            lzh::Extract(archive, target.string());
+        }
+        const auto count = [&](const fs::path& p) { return std::count(synced.begin(), synced.end(), fs::canonical(p).string()); };
+        std::size_t written = 1;
+        EXPECT_EQ(count(target), 1);
+        for (const auto& e : fs::recursive_directory_iterator(target)) {
+            EXPECT_EQ(count(e.path()), 1) << e.path();
+            ++written;
+        }
+        const bool made = target.parent_path() != dir.path();
+        EXPECT_EQ(count(dir.path()), made ? 1 : 0);
+        EXPECT_EQ(synced.size(), written + (made ? 2 : 0));
+    }
 }
 
 // Inputs that reach the encoder's corners: single-symbol trees, runs longer than a match,

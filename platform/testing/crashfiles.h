@@ -1,11 +1,14 @@
 #pragma once
 // Crash states of what the file layer changes below a root, for the tests of programs that
-// link it: the file layer's observer feeds CrashStates for the life of the object.
+// link it: the file layer's observer tells CrashStates of the changes, and the syncs are
+// those the process made (synccalls.h), whatever the file layer says it flushed.
 #include "platform/files/files.h"
 #include "platform/testing/crashstates.h"
+#include "platform/testing/synccalls.h"
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace testsupport {
@@ -14,9 +17,17 @@ static_assert(int(files::Change::Made) == int(FsChange::Made) && int(files::Chan
 
 class RecordedFiles {
 public:
-    explicit RecordedFiles(const std::string& root) : crash_(root)
+    explicit RecordedFiles(const std::string& root)
+        : crash_(root), root_(std::filesystem::absolute(root).lexically_normal().string()),
+          systemRoot_(std::filesystem::weakly_canonical(root).string()), syncs_([this](const SyncCall& call) { synced(call); })
     {
-        files::observeChanges({{}, [this](const files::ChangeEvent& e) { crash_.note(FsChange(int(e.what)), e.path, e.to); }});
+        files::observeChanges({{}, [this](const files::ChangeEvent& e) {
+                                   if (e.what == files::Change::Flushed)
+                                       return; // taken from the sync itself
+                                   const std::lock_guard<std::mutex> lock(mutex_);
+                                   if (recording_)
+                                       crash_.note(FsChange(int(e.what)), e.path, e.to);
+                               }});
     }
     ~RecordedFiles() { files::observeChanges({}); }
     RecordedFiles(const RecordedFiles&) = delete;
@@ -26,13 +37,33 @@ public:
     std::vector<CrashStates::State> states()
     {
         files::observeChanges({});
+        const std::lock_guard<std::mutex> lock(mutex_);
+        recording_ = false;
         crash_.end();
         return crash_.states();
     }
     std::size_t changesNoted() const { return crash_.changesNoted(); }
 
 private:
+    // A sync names its file as the system does; the changes name it below the root as given.
+    void synced(const SyncCall& call)
+    {
+        std::string path = call.path;
+        if (path.compare(0, systemRoot_.size(), systemRoot_) == 0 &&
+            (path.size() == systemRoot_.size() || path[systemRoot_.size()] == '/'))
+            path = root_ + path.substr(systemRoot_.size());
+        else if (!path.empty())
+            return; // nothing below the root
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (recording_)
+            crash_.note(FsChange::Flushed, path);
+    }
+
+    std::mutex mutex_;
+    bool recording_ = true;
     CrashStates crash_;
+    std::string root_, systemRoot_;
+    SyncCalls syncs_;
 };
 
 // Lays each state out in a folder of its own below `scratch` (as `name` in it) and hands its

@@ -199,16 +199,17 @@ void CrashStates::note(FsChange what, const std::string& path, const std::string
 
     if (what != FsChange::Flushed)
         return;
-    const int id = nodeAt(path);
-    if (id < 0)
+    const int id = path.empty() ? -1 : nodeAt(path);
+    if (id < 0 && !path.empty())
         return;
-    Node& node = nodes_[std::size_t(id)];
-    if (!node.folder) {
-        node.durable = node.current;
-    } else {
+    if (id < 0 || !nodes_[std::size_t(id)].folder)
+        for (std::size_t n = 0; n < nodes_.size(); ++n)
+            if (!nodes_[n].folder && (id < 0 || int(n) == id))
+                nodes_[n].durable = nodes_[n].current;
+    if (id < 0 || nodes_[std::size_t(id)].folder) {
         std::vector<Group> still;
         for (Group& group : pending_) {
-            if (group.home != id) {
+            if (id >= 0 && group.home != id) {
                 still.push_back(std::move(group));
                 continue;
             }

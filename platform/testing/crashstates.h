@@ -34,6 +34,7 @@ public:
     // The tree below `root` as it is now, taken as on the disk.
     explicit CrashStates(std::string root);
     // Told after each change or flush (paths as the file layer has them; `to` of a rename).
+    // A flush of an empty path is one of the whole file system.
     void note(FsChange what, const std::string& path, const std::string& to = {});
 
     // Takes the tree at the end of the action, for what was changed after the last change

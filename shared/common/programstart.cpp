@@ -45,7 +45,6 @@ std::int64_t ShellInDir(const std::vector<std::string>& commandLine, int windowS
             throw msg::error(msg::ErrPathNotFound, folder);
         if (commandLine.empty() || commandLine.front().empty())
             throw msg::error(msg::ErrFileNotFound);
-        runoutcome::FlushRemovals();
         process::Command command;
         command.workingDir = dir;
         command.window = windowStyle == WindowHidden ? process::Window::Hidden : process::Window::Normal;

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -135,35 +134,26 @@ std::string NotRemovedText(const std::string& path, int err)
            "前回の結果を今回の結果と取り違えないよう、計算を開始しません。";
 }
 
-namespace {
-
-// The folders of the removals not yet flushed.
-std::mutex removalsMutex;
-std::vector<std::string> removedIn;
-
-} // namespace
+void RemoveEarlier(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        if (!files::exists(path))
+            continue;
+        if (!files::remove(path))
+            throw msg::NumberedError(msg::ErrPathFileAccess, NotRemovedText(path, errno));
+        const std::string folder = files::resolve(fs::path(path).parent_path().string());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+        if (!files::flushToDisk(folder))
+            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder, errno));
+}
 
 void RemoveEarlier(const std::string& path)
 {
-    if (!files::exists(path))
-        return;
-    if (!files::remove(path))
-        throw msg::NumberedError(msg::ErrPathFileAccess, NotRemovedText(path, errno));
-    const std::string folder = files::resolve(fs::path(path).parent_path().string());
-    const std::lock_guard<std::mutex> lock(removalsMutex);
-    if (std::find(removedIn.begin(), removedIn.end(), folder) == removedIn.end())
-        removedIn.push_back(folder);
-}
-
-void FlushRemovals()
-{
-    const std::lock_guard<std::mutex> lock(removalsMutex);
-    while (!removedIn.empty()) {
-        // A folder removed since (a sample's) has nothing left to flush.
-        if (files::isDirectory(removedIn.back()) && !files::flushToDisk(removedIn.back()))
-            throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(removedIn.back(), errno));
-        removedIn.pop_back();
-    }
+    RemoveEarlier(std::vector<std::string>{path});
 }
 
 std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }
@@ -180,19 +170,26 @@ const std::vector<std::string>& Engines(Batch batch)
     return batch == Batch::Riverbed ? riverbed : flow;
 }
 
-void ForgetEngineFiles(const std::string& simulateDir, Batch batch)
+std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)
 {
+    std::vector<std::string> paths;
     if (batch != Batch::Capacity) {
         for (const std::string& engine : Engines(batch))
             for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
-                RemoveEarlier(path);
-        return;
+                paths.push_back(path);
+        return paths;
     }
-    RemoveEarlier(VistelMarker(simulateDir));
+    paths.push_back(VistelMarker(simulateDir));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(files::resolve(simulateDir), ec))
         if (isSampleMarker(entry.path().filename().string()))
-            RemoveEarlier(entry.path().string());
+            paths.push_back(entry.path().string());
+    return paths;
+}
+
+void ForgetEngineFiles(const std::string& simulateDir, Batch batch)
+{
+    RemoveEarlier(EngineFiles(simulateDir, batch));
 }
 
 Outcome Flow(const std::string& simulateDir, const std::string& caseDir)

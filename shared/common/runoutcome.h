@@ -36,9 +36,11 @@ std::string SimulateOfCase(const std::string& caseDir);
 // The engines of a batch that keep a log and a marker, in the order the batch runs them
 // (the flow capacity's sample runs are flow runs).
 const std::vector<std::string>& Engines(Batch batch);
-// Removes the batch's engines' logs and markers before the batch starts (the capacity
+// The batch's engines' logs and markers that go before the batch starts (the capacity
 // batch's own: its samples' and the H-Q engine's; it sets the flow run's aside). One that
-// stays would be taken for this run's: RemoveEarlier's error refuses the run.
+// stayed would be taken for this run's.
+std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch);
+// RemoveEarlier of EngineFiles.
 void ForgetEngineFiles(const std::string& simulateDir, Batch batch);
 // Where the capacity batch keeps the marker of a sample's flow engine that stopped, once
 // the sample's folder is gone, and the H-Q engine's own marker (kept by the batch around
@@ -48,14 +50,13 @@ std::string VistelMarker(const std::string& simulateDir);
 // What refuses a run whose clean-up cannot remove an earlier result or engine file: the
 // file and the cause (an errno).
 std::string NotRemovedText(const std::string& path, int err);
-// Removes an earlier run's file when it is there. One that stays throws the numbered error
-// of NotRemovedText, which the run's handler shows before it gives up.
+// The clean-up before a run: removes the earlier run's files that are there, then takes the
+// removals to the disk, each folder whose names changed flushed once, so that what the run
+// writes next (its control files first) never lies beside an earlier result after a power
+// cut. A file that stays, or a folder that cannot be flushed, throws the numbered error
+// naming it (NotRemovedText, notWrittenText), which the run's handler shows before it gives up.
+void RemoveEarlier(const std::vector<std::string>& paths);
 void RemoveEarlier(const std::string& path);
-// Takes the removals made by RemoveEarlier since the last call to the disk, one flush for
-// each folder: every batch start calls it first, so that a power cut during a run brings back
-// no earlier result beside the run's new inputs. Throws the numbered error of a folder that
-// cannot be flushed (kept for the next call).
-void FlushRemovals();
 
 struct Outcome {
     // The owner's word, when the run ended.

@@ -1,10 +1,8 @@
 #include "shared/common/runoutcome.h"
 
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/msg/errors.h"
-#include "platform/msg/testing/msg_script.h"
-#include "platform/process/process.h"
-#include "shared/common/programstart.h"
 #include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
 
@@ -124,47 +122,40 @@ TEST(RunOutcome, ACleanUpThatCannotRemoveAnEngineFileRefusesTheRun)
     }
 }
 
-// The clean-up's removals reach the disk before a batch starts, one flush a folder: after a
-// power cut during the run an earlier result would be back beside the new inputs. A flush
-// that fails keeps the batch from starting and is tried again at the next start.
-TEST(RunOutcome, TheCleanUpsRemovalsAreOnTheDiskBeforeTheBatchStarts)
+// The clean-up's removals are on the disk when it returns, one flush a folder whose names
+// changed: what the run writes next never lies beside an earlier result after a power cut. A
+// flush that fails refuses the run, naming the folder, and the next clean-up flushes again.
+TEST(RunOutcome, TheCleanUpsRemovalsAreOnTheDiskWhenItReturns)
 {
     FlowRoot r;
-    const std::string result = runoutcome::Data7311Dat(r.caseDir), log = r.simulate + "/Ruvane.log";
-    r.file(result);
-    r.file(log);
+    const std::string result = runoutcome::Data7311Dat(r.caseDir), log = r.simulate + "/Ruvane.log",
+                      marker = r.simulate + "/Ruvane.err";
     std::vector<std::string> events;
-    struct Recorder : process::Launcher {
-        std::vector<std::string>& events;
-        explicit Recorder(std::vector<std::string>& e) : events(e) {}
-        std::int64_t start(const process::Command&) override
-        {
-            events.push_back("start");
-            return 1;
-        }
-    } recorder(events);
-    process::Launcher* previous = process::install(&recorder);
-    int failFlush = EIO;
+    int failFlush = 0;
     files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Flushed ? failFlush : 0; },
                            [&](const files::ChangeEvent& e) {
                                events.push_back((e.what == files::Change::Removed ? "removed " : "flushed ") + e.path);
                            }});
-    runoutcome::RemoveEarlier(result);
-    runoutcome::ForgetEngineFiles(r.simulate, runoutcome::Batch::Flow);
-    {
-        msg::ScriptedMessages messages;
-        EXPECT_EQ(mdlZvCommon::ShellInDir({"selmar"}, mdlZvCommon::WindowNormal, r.simulate), 0);
-        EXPECT_NE(messages.last().prompt.find(r.simulate), std::string::npos) << messages.last().prompt;
+    for (const int fault : {EIO, 0}) {
+        SCOPED_TRACE(fault);
+        events.clear();
+        failFlush = fault;
+        for (const std::string& path : {result, log, marker})
+            r.file(path);
+        try {
+            runoutcome::RemoveEarlier({result, log, marker, r.simulate + "/never-there"});
+            EXPECT_EQ(fault, 0) << "a failed flush did not refuse the run";
+        } catch (const msg::NumberedError& e) {
+            EXPECT_EQ(std::string(e.what()), files::notWrittenText(files::resolve(r.caseDir), EIO));
+        }
+        const std::vector<std::string> removed = {"removed " + files::resolve(result), "removed " + files::resolve(log),
+                                                  "removed " + files::resolve(marker)};
+        std::vector<std::string> expected = removed;
+        if (fault == 0)
+            expected.insert(expected.end(), {"flushed " + files::resolve(r.caseDir), "flushed " + files::resolve(r.simulate)});
+        EXPECT_EQ(events, expected);
     }
-    failFlush = 0;
-    EXPECT_NE(mdlZvCommon::ShellInDir({"selmar"}, mdlZvCommon::WindowNormal, r.simulate), 0);
-    EXPECT_NE(mdlZvCommon::ShellInDir({"selmar"}, mdlZvCommon::WindowNormal, r.simulate), 0);
     files::observeChanges({});
-    process::install(previous);
-    const std::vector<std::string> expected = {"removed " + files::resolve(result), "removed " + files::resolve(log),
-                                               "flushed " + files::resolve(r.simulate), "flushed " + files::resolve(r.caseDir),
-                                               "start", "start"};
-    EXPECT_EQ(events, expected);
 }
 
 // The capacity batch removes its samples' folders however it ends; the markers it keeps in

@@ -2,9 +2,11 @@
 // bare floor taken in the same run: 読み込み of the reach, 保存 of a case, the flow batch,
 // the flow result list and the first page of the water-level profile in the viewer (the last
 // three on reaches the section engines take, up to 1,500 sections). Each figure has its count
-// of flushes to the disk beside it: on a slow disk each is a wait.
+// of flushes to the disk beside it: on a slow disk each is a wait. The actions run twice: on
+// a quiet disk, and on a busy one, while another writer in the data root's folder keeps at
+// least 1 GB waiting to be written (the floors taken under the same load).
 //
-//   actions-benchmark [sections points runs]     (1500 300 3 by default)
+//   actions-benchmark [sections points runs [quiet]]     (1500 300 3 by default; quiet: no busy round)
 //
 // The machine is shared, so every time is the best of the runs, and the ratio is taken
 // between figures measured under the same load. Boxes are answered by nobody; a box shown
@@ -14,12 +16,14 @@
 #include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/process/process.h"
+#include "platform/testing/busydisk.h"
 #include "render/quillet.h"
 #include "valmora/app/fmdiMain.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/cases/forms/caseforms.h"
+#include "valmora/cases/rules/casehost.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/programstart.h"
 #include "shared/widgets/MSFlexGrid.h"
@@ -49,6 +53,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -75,8 +80,23 @@ struct Timed {
     unsigned long flushes = 0;
 };
 
+// The busy round's writer, while it runs: each action and each floor begins with its queue
+// full again; the least level one began at, for the print.
+struct BusyRound {
+    const testsupport::BusyDisk* disk = nullptr;
+    std::uint64_t least = ~std::uint64_t(0);
+};
+BusyRound busyRound;
+
+void settle()
+{
+    if (busyRound.disk)
+        busyRound.least = std::min(busyRound.least, busyRound.disk->settle());
+}
+
 Timed timed(const std::function<void()>& work)
 {
+    settle();
     const unsigned long before = files::flushesMade();
     const double seconds = secondsOf(work);
     return {seconds, files::flushesMade() - before};
@@ -92,6 +112,11 @@ struct Best {
         if (f.seconds < floor.seconds)
             floor = f;
     }
+};
+
+// Every figure of one round.
+struct Figures {
+    Best read, save, batch, list, profile;
 };
 
 void print(const char* name, const Best& b, const char* target)
@@ -196,21 +221,35 @@ void bareWriter(jet::Database& work, const fs::path& path)
         fail("cannot write " + path.string());
 }
 
-// The durable floor of the save: the case's bytes written once into a new folder (the work
-// database copied, the present sections' points formatted by the bare writer, the other
-// files of the saved case copied), each file flushed once, the folder once, its parent once,
-// then one commit of a registry row.
-Timed durableSave(jet::Database& work, const std::string& workPath, const std::string& caseDir, const fs::path& scratch,
-                  jet::Database& registry, int run)
+// The durable floor of the save: what the save must do beyond writing (the section output
+// tables rebuilt, as the save rebuilds them, in a copy of the work database, which the open
+// case's own must not take for a change), the case's bytes written
+// once into a new folder (the work database copied, the present sections' points formatted
+// by the bare writer, the other files of the saved case copied), each file flushed once, the
+// folder once, its parent once, one commit of a registry row, then the replaced case's
+// folder removed and its parent flushed.
+Timed durableSave(const std::string& root, jet::Database& work, const std::string& workPath, const std::string& caseDir,
+                  const fs::path& scratch, jet::Database& registry, int run)
 {
+    const fs::path copy = scratch / "rebuild.mdb";
+    fs::copy_file(workPath, copy, fs::copy_options::overwrite_existing);
+    jet::Workspace workspace;
+    auto rebuilt = workspace.openDatabase(copy.string());
+    WorkCaseWriters writers([&]() -> jet::Database& { return *rebuilt; }, root, [] { return SectionKind::Present; },
+                            [] { return SectionKind::Present; });
     const fs::path folder = scratch / ("case" + std::to_string(run));
+    const fs::path replaced = scratch / ("case" + std::to_string(run - 1));
     fs::remove_all(folder);
+    if (!fs::exists(replaced))
+        fs::copy(caseDir, replaced, fs::copy_options::recursive);
     std::vector<fs::path> others;
     for (const auto& entry : fs::directory_iterator(caseDir))
         if (entry.is_regular_file() && !files::sameIgnoringCase(entry.path().filename().string(), "data713.dat") &&
             !files::sameIgnoringCase(entry.path().extension().string(), ".mdb"))
             others.push_back(entry.path());
     return timed([&] {
+        if (!writers.RebuildSectionTables())
+            fail("the section output tables were not rebuilt");
         fs::create_directories(folder);
         fs::copy_file(workPath, folder / "work-copy.mdb");
         bareWriter(work, folder / "bare.dat");
@@ -224,6 +263,8 @@ Timed durableSave(jet::Database& work, const std::string& workPath, const std::s
         jet::Transaction commit(registry);
         registry.execute("UPDATE registry SET memo = ? WHERE n = 1", {"run " + std::to_string(run)});
         commit.commit();
+        if (!files::removeAll(replaced.string()) || !files::flushToDisk(scratch.string()))
+            fail("cannot remove " + replaced.string());
     });
 }
 
@@ -265,8 +306,9 @@ int main(int argc, char** argv)
     const int sections = argc > 1 ? std::atoi(argv[1]) : 1500;
     const int points = argc > 2 ? std::atoi(argv[2]) : 300;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    if (sections < 2 || points < 10 || runs < 1)
-        fail("usage: actions-benchmark [sections>=2 points>=10 runs>=1]");
+    const bool quietOnly = argc > 4 && std::string(argv[4]) == "quiet";
+    if (sections < 2 || points < 10 || runs < 1 || (argc > 4 && !quietOnly))
+        fail("usage: actions-benchmark [sections>=2 points>=10 runs>=1 [quiet]]");
     ::setenv("VALMORA_BIN_DIR", VALMORA_BIN_DIR, 0);
     if (!std::getenv("DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -298,151 +340,177 @@ int main(int argc, char** argv)
     }
 
     const bool enginesTakeIt = sections <= 1500;
-    Best read, save, batch, list, profile;
-    for (int run = 0; run < runs; ++run) {
-        // 読み込み: the master's reach, present sections of every survey year.
-        {
-            msg::ScriptedMessages messages;
-            testapp::ModalScript script;
-            script.on<fdlgOpenSelect>([](fdlgOpenSelect& d) {
-                d.Option1[0]->setChecked(true);
-                d.cmdOK->click();
-            });
-            script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
-                QListWidgetItem* river = d.DBList1->findItems(QString::fromUtf8(kRiver), Qt::MatchExactly).value(0);
-                if (!river)
-                    fail("the river is not listed");
-                d.DBList1->setCurrentItem(river);
-                emit d.DBList1->itemClicked(river);
-                d.Text3->setText("2026");
-                d.Option2->setChecked(true);
-                d.Command3->click();
-            });
-            const Timed action = timed([&] { window.RunCommand("menuRead"); });
-            checkQuiet(messages, "the read");
-            if (shell.state.gintDataLoaded != 1)
-                fail("the reach was not read");
-            read.take(action, bareCopy(files::resolve(apppaths::GetMasterMdbPath(r)), scratch + "/copy.mdb"));
+    int saves = 0; // case 1 is there from the second save on
+    const auto round = [&](Figures& figures) {
+        Best &read = figures.read, &save = figures.save, &batch = figures.batch, &list = figures.list,
+             &profile = figures.profile;
+        for (int run = 0; run < runs; ++run) {
+            // 読み込み: the master's reach, present sections of every survey year.
+            {
+                msg::ScriptedMessages messages;
+                testapp::ModalScript script;
+                script.on<fdlgOpenSelect>([](fdlgOpenSelect& d) {
+                    d.Option1[0]->setChecked(true);
+                    d.cmdOK->click();
+                });
+                script.on<fdlgOpenMaster>([](fdlgOpenMaster& d) {
+                    QListWidgetItem* river = d.DBList1->findItems(QString::fromUtf8(kRiver), Qt::MatchExactly).value(0);
+                    if (!river)
+                        fail("the river is not listed");
+                    d.DBList1->setCurrentItem(river);
+                    emit d.DBList1->itemClicked(river);
+                    d.Text3->setText("2026");
+                    d.Option2->setChecked(true);
+                    d.Command3->click();
+                });
+                const Timed action = timed([&] { window.RunCommand("menuRead"); });
+                checkQuiet(messages, "the read");
+                if (shell.state.gintDataLoaded != 1)
+                    fail("the reach was not read");
+                read.take(action, bareCopy(files::resolve(apppaths::GetMasterMdbPath(r)), scratch + "/copy.mdb"));
+            }
+            // 保存 as case 1 (the second run on replaces it).
+            {
+                msg::ScriptedMessages messages;
+                window.RunCommand("menuWrite");
+                auto* form = dynamic_cast<Form6*>(window.Screen(512));
+                if (!form)
+                    fail("no save form");
+                form->Text1->setText("1");
+                if (saves > 0)
+                    messages.answer(msg::Yes); // case 1 is there: overwrite it
+                messages.answer(msg::Yes);
+                const Timed action = timed([&] { form->Command1->click(); });
+                window.RefreshMenus();
+                if (form->isVisible())
+                    fail("the save failed: " + messages.last().prompt);
+                save.take(action, durableSave(r, *shell.gdbWork, files::resolve(apppaths::GetWorkMdbPath(r)),
+                                              files::resolve(apppaths::GetCaseDir(r, 1)), scratch, *registry, saves));
+                ++saves;
+            }
+            // The section engines take at most 1,500 sections: a longer reach is read and saved only.
+            if (!enginesTakeIt)
+                continue;
+            // 計算実行 of the flow: Flowbat.bat through vcmd, run to its end.
+            {
+                msg::ScriptedMessages messages;
+                testapp::ModalScript script;
+                script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
+                const Timed action = timed([&] { window.RunCommand("menuCalcFlow"); });
+                checkQuiet(messages, "the flow run");
+                const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
+                if (!fs::exists(files::resolve(caseDir + "/data7311.dat")))
+                    fail("the flow run wrote no levels; see " + simulate + "/run.txt");
+                const Timed floor = timed([&] {
+                    if (!runIn(simulate, "'" + bin + "/selmar' && '" + bin + "/ruvane' && '" + bin + "/pavlek'"))
+                        fail("the engines failed when run directly");
+                });
+                batch.take(action, floor);
+            }
+            // The flow result list, from the command to the rows shown.
+            {
+                msg::ScriptedMessages messages;
+                testapp::ModalScript script;
+                double shown = 0;
+                int rows = 0;
+                const unsigned long flushes = files::flushesMade();
+                settle();
+                const auto start = std::chrono::steady_clock::now();
+                script.on<FormKekkaFutou2>([&](FormKekkaFutou2& d) {
+                    shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    rows = d.MSFlexGrid1->Rows();
+                    d.cmdCancel->click();
+                });
+                window.RunCommand("menuKekaFutou");
+                checkQuiet(messages, "the flow list");
+                if (rows < sections)
+                    fail("the flow list shows " + std::to_string(rows) + " rows");
+                const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
+                const Timed floor = timed([&] {
+                    for (const char* file : {"data7311.dat", "data716.dat"})
+                        if (testapp::ReadFile(files::resolve(caseDir + "/" + file)).empty())
+                            fail(std::string("no ") + file);
+                });
+                list.take({shown, files::flushesMade() - flushes}, floor);
+            }
+            // The water-level profile: the plot batch started by the command, then the viewer's
+            // first page as it starts (its window's first drawing through the rendering library).
+            {
+                msg::ScriptedMessages messages;
+                const std::string plot = files::resolve(apppaths::GetCaseDir(r, 1)) + "/fig1.plt";
+                fs::remove(plot);
+                viewer::Viewer viewer{"Quillet",
+                                      scratch + "/viewer",
+                                      {mdlZvCommon::FileExists,
+                                       [](const std::vector<std::string>&, int, const std::string&) { return std::int64_t(1); },
+                                       [] {}}};
+                viewer::RenderLibrary library{{VALMORA_LIB_DIR}};
+                std::unique_ptr<viewer::FormPlot> form;
+                TimedBatches batches(engines.runner);
+                const unsigned long flushes = files::flushesMade();
+                settle();
+                const auto start = std::chrono::steady_clock::now();
+                window.RunCommand("menuZumenJudan");
+                if (!fs::exists(plot))
+                    fail("no profile plot; see " + simulate + "/run.txt");
+                const double plotted = std::chrono::duration<double>(batches.ended - start).count();
+                const double action = plotted + secondsOf([&] {
+                    if (viewer.Main({"2", plot}, r) != viewer::Viewer::Started::Show)
+                        fail("the viewer did not start");
+                    form = std::make_unique<viewer::FormPlot>(viewer, library);
+                    form->Form_Init();
+                });
+                if (!library.Error().empty())
+                    fail(library.Error());
+                const unsigned long profileFlushes = files::flushesMade() - flushes;
+                quillet::ReferencePrinter reference;
+                const Timed floor = timed([&] {
+                    if (!runIn(simulate, "'" + bin + "/jyudan'"))
+                        fail("jyudan failed when run directly");
+                    QImage picture(form->Picture().size(), QImage::Format_RGB32);
+                    picture.fill(Qt::white);
+                    quillet::ImageDevice target(picture);
+                    const viewer::DrawRequest request = form->Rules().ScreenDrawing(0, 0);
+                    if (library.DrawPlot(&reference.device(), static_cast<quillet::Device*>(&target), plot, request.pages,
+                                         request.offsetX, request.offsetY, request.scale, request.scale) != -1)
+                        fail("the library did not draw " + plot);
+                });
+                profile.take({action, profileFlushes}, floor);
+            }
         }
-        // 保存 as case 1 (the second run on replaces it).
-        {
-            msg::ScriptedMessages messages;
-            window.RunCommand("menuWrite");
-            auto* form = dynamic_cast<Form6*>(window.Screen(512));
-            if (!form)
-                fail("no save form");
-            form->Text1->setText("1");
-            if (run > 0)
-                messages.answer(msg::Yes); // case 1 is there: overwrite it
-            messages.answer(msg::Yes);
-            const Timed action = timed([&] { form->Command1->click(); });
-            window.RefreshMenus();
-            if (form->isVisible())
-                fail("the save failed: " + messages.last().prompt);
-            save.take(action, durableSave(*shell.gdbWork, files::resolve(apppaths::GetWorkMdbPath(r)),
-                                          files::resolve(apppaths::GetCaseDir(r, 1)), scratch, *registry, run));
-        }
-        // The section engines take at most 1,500 sections: a longer reach is read and saved only.
-        if (!enginesTakeIt)
-            continue;
-        // 計算実行 of the flow: Flowbat.bat through vcmd, run to its end.
-        {
-            msg::ScriptedMessages messages;
-            testapp::ModalScript script;
-            script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
-            const Timed action = timed([&] { window.RunCommand("menuCalcFlow"); });
-            checkQuiet(messages, "the flow run");
-            const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
-            if (!fs::exists(files::resolve(caseDir + "/data7311.dat")))
-                fail("the flow run wrote no levels; see " + simulate + "/run.txt");
-            const Timed floor = timed([&] {
-                if (!runIn(simulate, "'" + bin + "/selmar' && '" + bin + "/ruvane' && '" + bin + "/pavlek'"))
-                    fail("the engines failed when run directly");
-            });
-            batch.take(action, floor);
-        }
-        // The flow result list, from the command to the rows shown.
-        {
-            msg::ScriptedMessages messages;
-            testapp::ModalScript script;
-            double shown = 0;
-            int rows = 0;
-            const unsigned long flushes = files::flushesMade();
-            const auto start = std::chrono::steady_clock::now();
-            script.on<FormKekkaFutou2>([&](FormKekkaFutou2& d) {
-                shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                rows = d.MSFlexGrid1->Rows();
-                d.cmdCancel->click();
-            });
-            window.RunCommand("menuKekaFutou");
-            checkQuiet(messages, "the flow list");
-            if (rows < sections)
-                fail("the flow list shows " + std::to_string(rows) + " rows");
-            const std::string caseDir = files::resolve(apppaths::GetCaseDir(r, 1));
-            const Timed floor = timed([&] {
-                for (const char* file : {"data7311.dat", "data716.dat"})
-                    if (testapp::ReadFile(files::resolve(caseDir + "/" + file)).empty())
-                        fail(std::string("no ") + file);
-            });
-            list.take({shown, files::flushesMade() - flushes}, floor);
-        }
-        // The water-level profile: the plot batch started by the command, then the viewer's
-        // first page as it starts (its window's first drawing through the rendering library).
-        {
-            msg::ScriptedMessages messages;
-            const std::string plot = files::resolve(apppaths::GetCaseDir(r, 1)) + "/fig1.plt";
-            fs::remove(plot);
-            viewer::Viewer viewer{"Quillet",
-                                  scratch + "/viewer",
-                                  {mdlZvCommon::FileExists,
-                                   [](const std::vector<std::string>&, int, const std::string&) { return std::int64_t(1); },
-                                   [] {}}};
-            viewer::RenderLibrary library{{VALMORA_LIB_DIR}};
-            std::unique_ptr<viewer::FormPlot> form;
-            TimedBatches batches(engines.runner);
-            const unsigned long flushes = files::flushesMade();
-            const auto start = std::chrono::steady_clock::now();
-            window.RunCommand("menuZumenJudan");
-            if (!fs::exists(plot))
-                fail("no profile plot; see " + simulate + "/run.txt");
-            const double plotted = std::chrono::duration<double>(batches.ended - start).count();
-            const double action = plotted + secondsOf([&] {
-                if (viewer.Main({"2", plot}, r) != viewer::Viewer::Started::Show)
-                    fail("the viewer did not start");
-                form = std::make_unique<viewer::FormPlot>(viewer, library);
-                form->Form_Init();
-            });
-            if (!library.Error().empty())
-                fail(library.Error());
-            const unsigned long profileFlushes = files::flushesMade() - flushes;
-            quillet::ReferencePrinter reference;
-            const Timed floor = timed([&] {
-                if (!runIn(simulate, "'" + bin + "/jyudan'"))
-                    fail("jyudan failed when run directly");
-                QImage picture(form->Picture().size(), QImage::Format_RGB32);
-                picture.fill(Qt::white);
-                quillet::ImageDevice target(picture);
-                const viewer::DrawRequest request = form->Rules().ScreenDrawing(0, 0);
-                if (library.DrawPlot(&reference.device(), static_cast<quillet::Device*>(&target), plot, request.pages,
-                                     request.offsetX, request.offsetY, request.scale, request.scale) != -1)
-                    fail("the library did not draw " + plot);
-            });
-            profile.take({action, profileFlushes}, floor);
-        }
+    };
+    Figures quiet, busy;
+    round(quiet);
+    if (!quietOnly) {
+        const testsupport::BusyDisk disk(r);
+        busyRound.disk = &disk;
+        round(busy);
+        busyRound.disk = nullptr;
     }
     const double load = [] {
         double l[1] = {0};
         return ::getloadavg(l, 1) == 1 ? l[0] : -1;
     }();
     std::printf("%d sections of %d points, best of %d runs, load average %.1f\n", sections, points, runs, load);
-    print("読み込み", read, "<= 0.3 s, <= 1.3 x floor");
-    print("保存", save, "<= 0.4 s, <= 1.5 x durable floor");
-    if (!enginesTakeIt) {
-        std::printf("the flow batch, its list and its profile take at most 1500 sections\n");
-        return 0;
+    print("読み込み", quiet.read, "<= 0.3 s, <= 1.3 x floor");
+    print("保存", quiet.save, "<= 0.45 s, <= 1.3 x durable floor");
+    if (enginesTakeIt) {
+        print("flow batch", quiet.batch, "<= 1.2 x floor");
+        print("flow result list", quiet.list, "<= 0.3 s");
+        print("profile first page", quiet.profile, "<= 0.3 s");
     }
-    print("flow batch", batch, "<= 1.2 x floor");
-    print("flow result list", list, "<= 0.3 s");
-    print("profile first page", profile, "<= 0.3 s");
+    if (quietOnly)
+        return 0;
+    std::printf("busy disk: another writer in the same folder, at least %.2f GB waiting to be written as each began\n",
+                double(busyRound.least) / double(1u << 30));
+    print("読み込み", busy.read, "<= 1.5 x floor");
+    print("保存", busy.save, "<= 1.5 x durable floor");
+    if (enginesTakeIt) {
+        print("flow batch", busy.batch, "<= 1.5 x floor");
+        print("flow result list", busy.list, "<= 0.3 s");
+        print("profile first page", busy.profile, "<= 0.3 s");
+    } else {
+        std::printf("the flow batch, its list and its profile take at most 1500 sections\n");
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <vector>
 
 namespace runfiles {
 
@@ -31,19 +32,20 @@ void endFlowControlFile(runfile::TextFile& f, const FlowRun& run, std::initializ
     f.close();
 }
 
-void removeFlowResults(const FlowRun& run)
+// What a flow run wrote of its case's: the plots drawn from its results go too, since the
+// viewer, opened on one, would show the old levels.
+void addFlowResults(std::vector<std::string>& paths, const FlowRun& run)
 {
-    // The plots drawn from them go too: the viewer, opened on one, would show the old levels.
     for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "flow.dsk", "data7312.dat",
                              "data7313.dat", "fig1.plt", "fig2.plt", "fig4.plt"})
-        runoutcome::RemoveEarlier(inCase(run, name));
-    runoutcome::RemoveEarlier(runoutcome::Data7311Dat(run.caseDir));
+        paths.push_back(inCase(run, name));
+    paths.push_back(runoutcome::Data7311Dat(run.caseDir));
 }
 
-} // namespace
-
-void ForgetPreviousFlowRun(const std::string& simulateDir)
+// The files of the last flow batch that go before the next (ForgetPreviousFlowRun).
+std::vector<std::string> previousFlowRunFiles(const std::string& simulateDir)
 {
+    std::vector<std::string> paths;
     // SELMAR.INP names the case of the last flow batch; its engines' files are the only
     // trace of where that run stopped, so a run that did not end loses its outputs with them.
     std::ifstream control(files::resolve(simulateDir + "/SELMAR.INP"), std::ios::binary);
@@ -53,19 +55,29 @@ void ForgetPreviousFlowRun(const std::string& simulateDir)
         previous.caseDir = std::filesystem::path(cp932::toUtf8(line)).parent_path().string();
         previous.simulateDir = simulateDir;
         if (!runoutcome::Flow(simulateDir, previous.caseDir).ended)
-            removeFlowResults(previous);
+            addFlowResults(paths, previous);
     }
-    control.close();
-    runoutcome::ForgetEngineFiles(simulateDir, runoutcome::Batch::Flow);
+    for (std::string& path : runoutcome::EngineFiles(simulateDir, runoutcome::Batch::Flow))
+        paths.push_back(std::move(path));
     for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-        runoutcome::RemoveEarlier(simulateDir + "/" + name);
+        paths.push_back(simulateDir + "/" + name);
+    return paths;
+}
+
+} // namespace
+
+void ForgetPreviousFlowRun(const std::string& simulateDir)
+{
+    runoutcome::RemoveEarlier(previousFlowRunFiles(simulateDir));
 }
 
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
-    ForgetPreviousFlowRun(run.simulateDir);
-    runoutcome::RemoveEarlier(inSimulate(run, "selmar.chk"));
-    removeFlowResults(run);
+    // One clean-up, on the disk before the control files are written.
+    std::vector<std::string> paths = previousFlowRunFiles(run.simulateDir);
+    paths.push_back(inSimulate(run, "selmar.chk"));
+    addFlowResults(paths, run);
+    runoutcome::RemoveEarlier(paths);
 }
 
 void WriteSelmarInp(const FlowRun& run)
@@ -110,8 +122,7 @@ std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work)
 {
     try {
-        for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-            runoutcome::RemoveEarlier(inSimulate(run, name));
+        runoutcome::RemoveEarlier({inSimulate(run, "SELMAR.INP"), inSimulate(run, "RUVANE.INP"), inSimulate(run, "PAVLEK.INP")});
         WriteSelmarInp(run);
         WriteRuvaneInp(run, work);
         WritePavlekInp(run, work);

@@ -3,6 +3,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/flow/runfiles.h"
 #include "platform/files/files.h"
+#include "platform/testing/crashfiles.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -71,6 +72,29 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
         EXPECT_EQ(lines.back(), row) << file;
         EXPECT_EQ(cp932::byteWidth(lines.back()), 59u);
     }
+}
+
+// A power cut anywhere from the clean-up to the last control file never leaves a new control
+// file beside an earlier result or engine log: the removals reach the disk first.
+TEST_F(FlowFilesTest, APowerCutLeavesNoNewControlFileBesideAnEarlierResult)
+{
+    const auto r = run();
+    const std::string caseAt = fs::relative(r.caseDir, root).string() + "/", simulateAt = fs::relative(r.simulateDir, root).string() + "/";
+    const std::vector<std::string> earlier = {caseAt + "fig1.plt", caseAt + "riv.jkn", caseAt + "table.wrk",
+                                              caseAt + "data7313.dat", simulateAt + "Ruvane.log", simulateAt + "selmar.chk"};
+    for (const std::string& name : earlier)
+        touch((root / name).string());
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(root.string());
+        ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
+        states = recorded.states();
+    }
+    for (const auto& state : states)
+        for (const char* control : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
+            if (state.files.count(simulateAt + control))
+                for (const std::string& name : earlier)
+                    EXPECT_FALSE(state.files.count(name)) << name << " beside " << control << " (" << state.how << ")";
 }
 
 // A clean-up that cannot remove an earlier result refuses the run, naming the file and why.

@@ -2,6 +2,7 @@
 #include "valmora/archive/rules/bkupdb.h"
 #include "shared/store/casejournal.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/jet/jet.h"
 #include "platform/msg/testing/msg_script.h"
@@ -736,13 +737,17 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
 }
 
 // A power cut anywhere in a save over a case leaves, once the next start has run, the case
-// registered with its previous save's folder or with the new one, its condition sets kept:
-// every state the model of crashstates.h allows.
+// registered with its previous save's folder or with the new one, its condition sets kept,
+// and a file the save replaced outside its new folder new once the case is: every state the
+// model of crashstates.h allows.
 TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
 {
+    const std::string outside = folders.gstrKadoDataDir + "/WorkData/outside.txt";
     writers->hook = [&](int step, std::int16_t n) {
-        if (step == 1)
-            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
+        if (step != 1)
+            return;
+        std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
+        ASSERT_EQ(files::replaceFile(outside, [&](std::ostream& out) { out << dialog->f.memo; }), files::Replaced::Done);
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
@@ -768,6 +773,9 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
         const std::string memo = stateIndex->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString();
         const std::string dir = apppaths::GetCaseDir(stateRoot, 3);
         const auto folder = fs::exists(dir) ? tree(dir) : std::map<std::string, std::string>();
+        const std::string placed = kado + "/WorkData/outside.txt";
+        if (memo == "save 1" && (!fs::exists(placed) || testsupport::ReadFile(placed) != "save 1"))
+            return std::string("registered 'save 1' without the file it replaced outside its folder");
         if ((memo == "save 0" && folder == previous) || (memo == "save 1" && folder == saved))
             return std::string();
         return "registered '" + memo + "', folder " +
