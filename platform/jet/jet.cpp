@@ -723,9 +723,9 @@ void finishCommit(const std::string& file)
     static_cast<void>(files::remove(file + kCommitSuffix));
 }
 
-// SQLite's super-journal of a commit over attached files, <file>-mjXXXXXXXX, outlives a kill
-// before its children's journals named it: SQLite removes one only while playing back a
-// child that names it. Called with `file` held alone, so no commit of its connection is under
+// SQLite's super-journal of a commit over attached files, <file>-mj and nine hex digits,
+// outlives a kill before its children's journals named it: SQLite removes one only while
+// playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
 // way; one that a child's journal (or its held copy) still names stays for that playback.
 void removeStaleSuperJournals(const std::string& file)
 {
@@ -736,7 +736,7 @@ void removeStaleSuperJournals(const std::string& file)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code e;
-        if (name.size() != base.size() + 8 || name.compare(0, base.size(), base) != 0 ||
+        if (name.size() != base.size() + 9 || name.compare(0, base.size(), base) != 0 ||
             !std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isxdigit(c); }) ||
             it->symlink_status(e).type() != fs::file_type::regular)
             continue;

@@ -1236,25 +1236,66 @@ TEST_F(JetTest, OpenRemovesWhatAKilledCommitLeft)
     Workspace other;
     auto held = other.openDatabase(master);
     write(master + ".commit.replacing-a1B2c3", "work.mdb\n");
-    write(master + "-mj0A1B2C3D", child + std::string(1, '\0'));
-    write(master + "-mj7F00AA11", "");
+    write(master + "-mj0A1B2C93D", child + std::string(1, '\0'));
+    write(master + "-mj7F00AA911", "");
     // A super-journal its child's journal still names, and names that only look alike.
-    write(master + "-mj12345678", child + std::string(1, '\0'));
-    write(child, std::string(512, '\0') + "Master.MDB-mj12345678");
-    const std::vector<std::string> kept = {master + "-mj12345678", master + "-mj1234567", master + "-mjZZZZZZZZ",
+    write(master + "-mj123456978", child + std::string(1, '\0'));
+    write(child, std::string(512, '\0') + "Master.MDB-mj123456978");
+    const std::vector<std::string> kept = {master + "-mj123456978", master + "-mj12345678", master + "-mjZZZZZZZZZ",
                                            master + ".commit.replacing-a1B2c3d"};
     for (const auto& name : kept)
         if (!fs::exists(name))
             write(name, "x");
     Database::open(master)->close(); // another program holds it: nothing is touched
-    EXPECT_TRUE(fs::exists(master + "-mj0A1B2C3D"));
+    EXPECT_TRUE(fs::exists(master + "-mj0A1B2C93D"));
     EXPECT_TRUE(fs::exists(master + ".commit.replacing-a1B2c3"));
     held->close();
     auto db = Database::open(master);
-    for (const char* gone : {".commit.replacing-a1B2c3", "-mj0A1B2C3D", "-mj7F00AA11"})
+    for (const char* gone : {".commit.replacing-a1B2c3", "-mj0A1B2C93D", "-mj7F00AA911"})
         EXPECT_FALSE(fs::exists(master + gone)) << gone;
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+// A commit over an attached file killed once SQLite's super-journal is on the disk, before any
+// child journal names it: the next open alone removes the super-journal under SQLite's own name.
+TEST_F(JetTest, OpenRemovesTheSuperJournalOfAKilledCommitOverAttachedFiles)
+{
+    riverDb("work.MDB")->close();
+    riverDb("other.MDB")->close();
+    const std::string work = file("work.MDB");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        files::observeChanges({{}, [](const files::ChangeEvent& e) {
+                                   if (e.what == files::Change::Flushed && e.path.find("-mj") != std::string::npos)
+                                       ::_exit(9);
+                               }});
+        try {
+            auto db = Database::open(work);
+            Transaction trans(*db);
+            addRiver(*db, 1, "本川", 1);
+            db->execute("INSERT INTO 河川 IN " + quoteFile(file("other.MDB")) + " (レコード情報, 支流名) VALUES (1, 'x')");
+            trans.commit();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the commit made no super-journal";
+    const auto superJournals = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("work.MDB-mj", 0) == 0)
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    ASSERT_EQ(superJournals().size(), 1u);
+    auto db = Database::open(work);
+    EXPECT_TRUE(superJournals().empty());
+    EXPECT_EQ(count(*db, "河川"), 0);
+    EXPECT_EQ(count(*Database::open(file("other.MDB")), "河川"), 0);
 }
 
 TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)
