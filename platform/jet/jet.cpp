@@ -1811,7 +1811,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         sqlite3_close(db);
         db = nullptr;
         if (files::putInPlace(temp, target) != files::Replaced::Done)
-            throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。");
+            throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。" + files::causeText(target, errno));
     } catch (const Error&) {
         cleanUp();
         throw;

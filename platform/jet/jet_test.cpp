@@ -1144,6 +1144,23 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
     EXPECT_TRUE(copy->queryDefExists("Q_kept"));
 }
 
+// A copy that cannot be put in place says why, and the previous target stays.
+TEST_F(JetTest, ACompactedCopyThatCannotBePlacedNamesTheCause)
+{
+    std::string path = thinnedRiverDb("work.mdb", 200, 1000);
+    const std::string target = file("data_01.MDB");
+    std::ofstream(target, std::ios::binary) << "the previous case";
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Renamed && e.to == target ? EIO : 0; }, {}});
+    try {
+        compactCopy(path, target);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' を置き換えられません。デバイス I/O エラーです。");
+    }
+    files::observeChanges({});
+    EXPECT_TRUE(ReadFile(target) == "the previous case");
+}
+
 // A database without free pages is as small as a rebuild would make it: the copy is its
 // bytes, and a full disk still leaves the previous target.
 TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
