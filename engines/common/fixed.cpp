@@ -2,6 +2,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -715,7 +716,7 @@ void LineWriter::put(std::string_view bytes)
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         const int error = errno;
         abandon();
-        throw InputError(path_ + ": ファイルに書き込めません (" + std::strerror(error) + ")");
+        throw InputError(path_ + ": ファイルに書き込めません。" + files::causeText(path_, error));
     }
 }
 
@@ -725,7 +726,7 @@ void LineWriter::close()
         return;
     std::FILE* file = std::exchange(file_, nullptr);
     if (std::fclose(file) != 0)
-        throw InputError(path_ + ": ファイルに書き込めません (" + std::strerror(errno) + ")");
+        throw InputError(path_ + ": ファイルに書き込めません。" + files::causeText(path_, errno));
 }
 
 } // namespace eng

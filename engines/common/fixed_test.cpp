@@ -215,7 +215,7 @@ TEST(FixedWrite, AFileThatCannotBeWrittenFailsNamingIt)
             w.close();
             ADD_FAILURE() << length << " bytes written to a full disk";
         } catch (const eng::InputError& e) {
-            EXPECT_NE(std::string(e.what()).find(full.string() + ": ファイルに書き込めません"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), full.string() + ": ファイルに書き込めません。ディスクの空き領域が不足しています。");
         }
         EXPECT_FALSE(w.isOpen());
     }

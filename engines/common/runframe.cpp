@@ -68,11 +68,17 @@ std::vector<FixedRecord> RunFrame::ControlLines(const FixedFile& control, int co
         const FixedRecord& r = control[static_cast<std::size_t>(i)];
         lines.emplace_back(r.raw(1, width), r.source(), r.lineNo());
     }
-    // The outputs that can be named go first, whatever else is wrong with the file.
+    // The outputs that can be named go first, whatever else is wrong with the file. A NUL ends
+    // a name where the system reads it: what the line names up to it goes too, though the
+    // line then stops the run.
     for (int n : outputs) {
-        if (n > present || !badControlLine(control[static_cast<std::size_t>(n - 1)]).empty())
+        if (n > present)
             continue;
-        const std::string path = PathOf(lines[static_cast<std::size_t>(n - 1)]);
+        const FixedRecord& line = control[static_cast<std::size_t>(n - 1)];
+        const FixedRecord named(std::string(line.bytes().substr(0, line.bytes().find('\0'))), line.source(), line.lineNo());
+        if (!badControlLine(named).empty())
+            continue;
+        const std::string path = PathOf(FixedRecord(named.raw(1, width), named.source(), named.lineNo()));
         clearOutput(path);
         outputs_.push_back(path);
     }

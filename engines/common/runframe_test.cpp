@@ -90,7 +90,7 @@ TEST_F(ProbeTest, EveryStopRemovesTheOutputsAndKeepsLogAndMarker)
 }
 
 // A control file that cannot be taken as it stands stops the run naming the line, once the
-// outputs its whole lines name are gone: a NUL would cut a path short, a byte that is no CP932
+// outputs its lines name are gone: a NUL would cut a path short, a byte that is no CP932
 // would be read as another character.
 TEST_F(ProbeTest, ABadControlLineStopsTheRunNamingItAfterTheNamedOutputsAreGone)
 {
@@ -101,8 +101,9 @@ TEST_F(ProbeTest, ABadControlLineStopsTheRunNamingItAfterTheNamedOutputsAreGone)
         {std::string("0\r\nresult.dat\r\ninput.dat\0x\r\n", 29), "PROBE.INP 3 行目 10 桁目: NUL 文字があります", false},
         {"0\x81\x7f\r\nresult.dat\r\ninput.dat\r\n", "PROBE.INP 1 行目 2 桁目: CP932 の文字でないバイトがあります", false},
         {"0\r\nresult.dat\r\n", "PROBE.INP: 3 行必要ですが 2 行しかありません", false},
-        // The output line itself names no file safely: the main program clears the run's outputs.
-        {std::string("0\r\nresult.dat\0\r\ninput.dat\r\n", 27), "PROBE.INP 2 行目 11 桁目: NUL 文字があります", true},
+        // The output line's name ends at its NUL, as the system would have read it.
+        {std::string("0\r\nresult.dat\0x\r\ninput.dat\r\n", 28), "PROBE.INP 2 行目 11 桁目: NUL 文字があります", false},
+        {"0\r\nresult.dat\x81\x7f\r\ninput.dat\r\n", "PROBE.INP 2 行目 11 桁目: CP932 の文字でないバイトがあります", true},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "result.dat") << "earlier";

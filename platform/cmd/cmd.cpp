@@ -13,6 +13,7 @@
 #include <fnmatch.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,9 @@ constexpr int NotRecognised = 9009;
 // Batches calling batches deeper than this are a batch calling itself without end: the
 // interpreter's stack would run out first.
 constexpr int MaxBatchDepth = 100;
+// The longest command line the Windows interpreter takes, in characters, after expansion: a
+// batch that doubles a variable line after line stops here instead of filling the memory.
+constexpr std::size_t MaxLineChars = 8191;
 
 // A substituted argument is fenced by these two bytes until the line is split into words:
 // inside the fence blanks and quotes are text, so the argument stays one word.
@@ -174,17 +178,41 @@ std::string Interpreter::pathOf(const std::string& name) const
     return files::resolve(p.is_absolute() ? name : (fs::path(currentDir()) / p).string());
 }
 
-std::string Interpreter::expand(const std::string& line, const Frame* frame) const
+namespace {
+
+// Characters of UTF-8 text, the fences of arguments left out.
+std::size_t characters(const std::string& text)
+{
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != FenceOpen && c != FenceClose;
+    }));
+}
+
+} // namespace
+
+std::optional<std::string> Interpreter::expand(const std::string& line, const Frame* frame, std::string& tooLong) const
 {
     std::string out;
+    std::size_t length = 0; // in characters
+    // What a substitution puts in: false once the line has grown too long, naming the cause.
+    const auto put = [&](const std::string& text, const std::string& from) {
+        out += text;
+        length += characters(text);
+        if (length <= MaxLineChars)
+            return true;
+        tooLong = from + "行が " + std::to_string(MaxLineChars) + " 文字を超えます。";
+        return false;
+    };
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != '%' || i + 1 == line.size()) {
-            out += line[i];
+            if (!put(std::string(1, line[i]), ""))
+                return std::nullopt;
             continue;
         }
         char next = line[i + 1];
         if (next == '%') {
-            out += '%';
+            if (!put("%", ""))
+                return std::nullopt;
             ++i;
         } else if (std::isdigit(static_cast<unsigned char>(next))) {
             std::size_t n = std::size_t(next - '0');
@@ -192,17 +220,21 @@ std::string Interpreter::expand(const std::string& line, const Frame* frame) con
                 // Shown with its quotes, as it was given; fenced so it stays one word.
                 const Word& argument = frame->arguments[n];
                 std::string quote = argument.quoted ? "\"" : "";
-                out += quote + FenceOpen + plain(argument.text) + FenceClose + quote;
+                if (!put(quote + FenceOpen + plain(argument.text) + FenceClose + quote, "%" + std::string(1, next) + " を展開した"))
+                    return std::nullopt;
             }
             ++i;
         } else {
             std::size_t close = line.find('%', i + 1);
             if (close == std::string::npos) {
-                out += line[i];
+                if (!put(std::string(1, line[i]), ""))
+                    return std::nullopt;
                 continue;
             }
-            const char* value = std::getenv(line.substr(i + 1, close - i - 1).c_str());
-            out += value ? value : "";
+            const std::string name = line.substr(i + 1, close - i - 1);
+            const char* value = std::getenv(name.c_str());
+            if (!put(value ? value : "", "変数 " + name + " を展開した"))
+                return std::nullopt;
             i = close;
         }
     }
@@ -263,7 +295,14 @@ void Interpreter::runBatchLines(const std::string& file, const std::vector<Word>
             continue;
         if (echo_ && !quiet)
             out_ << "\n" << currentDir() << ">" << command << "\n";
-        execute(expand(command, &frame), &frame);
+        std::string tooLong;
+        if (const auto expanded = expand(command, &frame, tooLong)) {
+            execute(*expanded, &frame);
+            continue;
+        }
+        err_ << file << " の " << lineNo << " 行目: " << tooLong << "バッチの処理を中止します。\n";
+        errorLevel_ = 1;
+        aborted_ = true;
     }
 }
 
@@ -272,7 +311,13 @@ void Interpreter::runLine(const std::string& line)
     std::string command = trimLeft(line);
     if (!command.empty() && command[0] == '@')
         command = trimLeft(command.substr(1));
-    execute(expand(command, nullptr), nullptr);
+    std::string tooLong;
+    if (const auto expanded = expand(command, nullptr, tooLong))
+        execute(*expanded, nullptr);
+    else {
+        err_ << tooLong << "\n";
+        errorLevel_ = 1;
+    }
 }
 
 void Interpreter::runWords(const std::vector<std::string>& words)
@@ -548,7 +593,10 @@ void Interpreter::removeDir(const std::vector<std::string>& words)
             err_ << "指定されたファイルが見つかりません。\n";
             errorLevel_ = 1;
         } else if (tree) {
-            static_cast<void>(files::removeAll(p.string()));
+            if (const files::Removal left = files::removeAll(p.string()); !left) {
+                err_ << left.stayed << " を削除できません。" << files::causeText(left.stayed, left.error) << "\n";
+                errorLevel_ = 1;
+            }
         } else if (!files::remove(p.string())) {
             err_ << "ディレクトリが空ではありません。\n";
             errorLevel_ = 1;

@@ -4,6 +4,7 @@
 // argument list, never through a shell; a substituted %1 .. %9 is always one word, so an
 // argument can never turn into a command of its own.
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ private:
         std::vector<Word> arguments; // [0] is the batch's own name
         bool leave = false;
     };
-    std::string expand(const std::string& line, const Frame* frame) const;
+    // The line with its %n and %name% replaced; nothing, and `tooLong` saying why, when it
+    // would grow past the longest line the interpreter takes.
+    std::optional<std::string> expand(const std::string& line, const Frame* frame, std::string& tooLong) const;
     void execute(const std::string& line, Frame* frame);
     void runProgram(const std::vector<Word>& words, Frame* frame, bool call);
     // Runs a batch one level deeper; past the depth limit it says so and ends every batch.
@@ -64,7 +67,7 @@ private:
     bool echo_ = true;
     bool exit_ = false;
     int depth_ = 0;        // batches running, one inside the other
-    bool aborted_ = false; // the depth limit ended every running batch
+    bool aborted_ = false; // the depth limit or a line too long ended every running batch
     int errorLevel_ = 0;
 };
 

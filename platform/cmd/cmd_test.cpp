@@ -1,10 +1,12 @@
 #include "platform/cmd/cmd.h"
 
+#include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -200,6 +202,49 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_NE(err.str().find("ディレクトリが空ではありません。"), std::string::npos) << "rd without /s keeps a folder that holds one";
     EXPECT_TRUE(fs::exists(root / "simulate" / "a"));
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
+}
+
+// rd /s that leaves something says what stayed and why.
+TEST_F(CmdTest, ATreeThatStaysIsReported)
+{
+    fs::current_path(root / "simulate");
+    fs::create_directories(root / "simulate" / "work" / "held");
+    batch("rd.bat", {"@echo off", "rd /s /q work"});
+    files::observeChanges({[](const files::ChangeEvent& e) { return e.what == files::Change::Removed ? EBUSY : 0; }, {}});
+    std::istringstream none;
+    std::ostringstream out, err;
+    EXPECT_EQ(cmd::run({"/c", "rd.bat"}, none, out, err), 1);
+    files::observeChanges({});
+    EXPECT_NE(err.str().find("を削除できません。ファイルが他のプログラムで使用中です。"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::exists(root / "simulate" / "work"));
+}
+
+// A line that grows past the interpreter's longest, a variable doubled line after line say,
+// stops the batch naming the line and what made it grow.
+TEST_F(CmdTest, ALineTooLongStopsTheBatchNamingIt)
+{
+    fs::current_path(root / "simulate");
+    std::vector<std::string> doubling = {"@echo off", "set A=x"};
+    for (int i = 0; i < 27; ++i)
+        doubling.push_back("set A=%A%%A%");
+    doubling.push_back("echo after");
+    batch("doubling.bat", doubling);
+    batch("literal.bat", {"@echo off", "echo " + std::string(8186, 'x'), "echo " + std::string(8187, 'y'), "echo after"});
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"doubling.bat", " の 15 行目: 変数 A を展開した行が 8191 文字を超えます。バッチの処理を中止します。\n"},
+        {"literal.bat", " の 3 行目: 行が 8191 文字を超えます。バッチの処理を中止します。\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream none;
+        std::ostringstream out, err;
+        EXPECT_EQ(cmd::run({"/c", c.name}, none, out, err), 1);
+        ::unsetenv("A");
+        EXPECT_EQ(err.str(), (fs::current_path() / c.name).string() + c.why);
+        EXPECT_EQ(out.str().find("after"), std::string::npos) << c.name;
+    }
 }
 
 // copy takes the source's mode, so a program copied stays one, and a copy cut short (a full

@@ -170,15 +170,28 @@ bool makeDirectories(const std::string& path)
     // Made one folder at a time, so that each is told of.
     const fs::path name(resolve(path));
     fs::path at;
+    int error = 0;
     for (const auto& part : name) {
         at /= part;
         std::error_code ec;
         if (part.empty() || part == "." || part == ".." || fs::exists(at, ec))
             continue;
-        if (mayChange(Change::Made, at.string()) && fs::create_directory(at, ec))
+        if (!mayChange(Change::Made, at.string())) {
+            error = errno;
+            break;
+        }
+        if (fs::create_directory(at, ec))
             changed(Change::Made, at.string());
+        else if (ec) {
+            error = ec.value();
+            break;
+        }
     }
-    return isDirectory(path);
+    // The check below would leave its own errno (no such folder) in place of the cause.
+    const bool made = isDirectory(path);
+    if (!made && error)
+        errno = error;
+    return made;
 }
 
 } // namespace files

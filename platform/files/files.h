@@ -45,7 +45,8 @@ bool isDirectory(const std::string& path);
 [[nodiscard]] bool remove(const std::string& path);
 // Renames (replacing the target); false on failure.
 [[nodiscard]] bool rename(const std::string& from, const std::string& to);
-// Creates the folder and its parents; true when it exists afterwards.
+// Creates the folder and its parents; true when it exists afterwards, else false with errno
+// telling why the first folder could not be made.
 [[nodiscard]] bool makeDirectories(const std::string& path);
 // What a removal of a folder tree left: the entry that could not be removed, and why. It stops
 // there, so what stays is whole enough for another try.

@@ -529,6 +529,8 @@ struct ToldFile {
     // committed, and the level SQLite asked to go down to (-1: none) is taken only then.
     bool lockKept;
     int unlockTo;
+    // A database file's own descriptor for the gate byte (-1: none), see gate().
+    int gateFd;
 };
 
 ToldFile& told(sqlite3_file* f)
@@ -558,14 +560,99 @@ int toldSync(sqlite3_file* f, int flags)
 
 void finishCutCommit(const std::string& file);
 
+// A write lock that a commit over several files took and gives back goes down to RESERVED, which
+// the system's locks cannot do in one step: down to SHARED, then RESERVED again. A gate byte,
+// beyond SQLite's own lock bytes, keeps every other program of this layer from taking RESERVED
+// between the two: each takes it shared around its own RESERVED, the give-back alone.
+constexpr off_t kGateByte = off_t(0x40000000) + 512;
+
+bool gate(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kGateByte;
+    lock.l_len = 1;
+    return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes a lock of each of `count` files without ever waiting while it holds one: each is tried
+// without waiting, in the order given; at a busy one, the locks taken are given back and that
+// file alone is waited for (the wait's box, キャンセル and limit), then the others are tried
+// again. Two programs taking files so never wait on each other, whatever each holds of them.
+// `failed` makes the error of a lock not taken (SQLITE_BUSY once the wait ended).
+void takeInTurn(std::size_t count, const std::function<int(std::size_t)>& take, const std::function<void(std::size_t)>& giveBack,
+                const std::function<sqlite3*(std::size_t)>& handle, const std::function<Error(std::size_t, int)>& failed)
+{
+    std::vector<bool> held(count, false);
+    int waits = 0;
+    for (std::size_t i = 0; i < count;) {
+        if (held[i]) {
+            ++i;
+            continue;
+        }
+        int rc = take(i);
+        if (rc != SQLITE_OK) {
+            for (std::size_t j = count; j-- > 0;)
+                if (held[j]) {
+                    giveBack(j);
+                    held[j] = false;
+                }
+            while (rc == SQLITE_BUSY && detail::waitForLock(handle(i), waits++))
+                rc = take(i);
+            if (rc != SQLITE_OK) {
+                detail::endWait();
+                throw failed(i, rc);
+            }
+            held[i] = true;
+            i = 0;
+            continue;
+        }
+        held[i] = true;
+        ++i;
+    }
+    detail::endWait();
+}
+
+// Takes a file of a commit over several from RESERVED (a write under way) up to EXCLUSIVE without
+// waiting; on SQLITE_BUSY it may be left at PENDING, which lets no new reader in.
+int takeExclusive(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xLock(realOf(f), SQLITE_LOCK_EXCLUSIVE);
+}
+
+// Gives the exclusive lock of takeExclusive back, keeping RESERVED: the transaction's writes stay
+// its own. False when the gate stayed busy (the lock is then kept).
+bool giveBackExclusive(sqlite3_file* f)
+{
+    const ToldFile& t = told(f);
+    for (int tries = 0; !gate(t.gateFd, F_WRLCK); ++tries) {
+        if (t.gateFd < 0 || tries >= 1000)
+            return false;
+        ::usleep(1000); // another program is between its gate and its RESERVED: a moment
+    }
+    sqlite3_file* real = realOf(f);
+    const bool kept = real->pMethods->xUnlock(real, SQLITE_LOCK_SHARED) == SQLITE_OK &&
+                      real->pMethods->xLock(real, SQLITE_LOCK_RESERVED) == SQLITE_OK;
+    gate(t.gateFd, F_UNLCK);
+    return kept;
+}
+
 // A read begins with the shared lock: a commit over several files that a kill cut short is
 // finished first (see finishCommit), so that no program that had the files open all along
 // reads one file new and another old. Holding the lock, no commit of this file is running:
 // a commit keeps every file of it locked until its records are gone.
 int toldLock(sqlite3_file* f, int lock)
 {
-    const int rc = realOf(f)->pMethods->xLock(realOf(f), lock);
     const ToldFile& t = told(f);
+    if (lock == SQLITE_LOCK_RESERVED && t.gateFd >= 0) {
+        if (!gate(t.gateFd, F_RDLCK))
+            return SQLITE_BUSY; // a give-back is under way: over in a moment
+        const int rc = realOf(f)->pMethods->xLock(realOf(f), lock);
+        gate(t.gateFd, F_UNLCK);
+        return rc;
+    }
+    const int rc = realOf(f)->pMethods->xLock(realOf(f), lock);
     if (rc == SQLITE_OK && lock == SQLITE_LOCK_SHARED && t.path && !t.lockKept)
         finishCutCommit(t.path);
     return rc;
@@ -583,7 +670,12 @@ int toldUnlock(sqlite3_file* f, int lock)
 
 const sqlite3_io_methods toldMethods = {
     3,
-    [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); },
+    [](sqlite3_file* f) {
+        const int rc = realOf(f)->pMethods->xClose(realOf(f));
+        if (told(f).gateFd >= 0)
+            ::close(told(f).gateFd);
+        return rc;
+    },
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); },
     [](sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); },
@@ -612,10 +704,15 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     t.path = name;
     t.lockKept = false;
     t.unlockTo = -1;
+    t.gateFd = -1;
     const bool made = (flags & SQLITE_OPEN_CREATE) != 0;
     t.folderToFlush = made && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     const int rc = baseVfs()->xOpen(baseVfs(), name, t.real, flags, outFlags);
     f->pMethods = t.real->pMethods ? &toldMethods : nullptr;
+    // Closed with the file, never before: closing a descriptor of the file drops every lock
+    // this process holds on it.
+    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
+        t.gateFd = ::open(name, O_RDWR | O_CLOEXEC);
     if (rc == SQLITE_OK && made && name)
         files::changed(files::Change::Made, name);
     return rc;
@@ -723,9 +820,9 @@ void finishCommit(const std::string& file)
     static_cast<void>(files::remove(file + kCommitSuffix));
 }
 
-// SQLite's super-journal of a commit over attached files, <file>-mjXXXXXXXX, outlives a kill
-// before its children's journals named it: SQLite removes one only while playing back a
-// child that names it. Called with `file` held alone, so no commit of its connection is under
+// SQLite's super-journal of a commit over attached files, <file>-mj and nine hex digits,
+// outlives a kill before its children's journals named it: SQLite removes one only while
+// playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
 // way; one that a child's journal (or its held copy) still names stays for that playback.
 void removeStaleSuperJournals(const std::string& file)
 {
@@ -736,7 +833,7 @@ void removeStaleSuperJournals(const std::string& file)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code e;
-        if (name.size() != base.size() + 8 || name.compare(0, base.size(), base) != 0 ||
+        if (name.size() != base.size() + 9 || name.compare(0, base.size(), base) != 0 ||
             !std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isxdigit(c); }) ||
             it->symlink_status(e).type() != fs::file_type::regular)
             continue;
@@ -1433,15 +1530,54 @@ void Database::noteRollback(void* self)
         db->lost_ = true;
 }
 
-void Database::beginTrans(bool takeWriteLock)
+void Database::beginTrans()
 {
-    if (depth_ > 0 && lost_)
-        throw Error(ErrEngine, detail::kLostTransaction);
-    if (depth_ == 0)
-        execute(takeWriteLock && !sqlite3_db_readonly(db_, "main") ? "BEGIN IMMEDIATE" : "BEGIN");
-    else
+    if (depth_ > 0) {
+        if (lost_)
+            throw Error(ErrEngine, detail::kLostTransaction);
         execute("SAVEPOINT jet_trans" + std::to_string(depth_ + 1));
-    ++depth_;
+        ++depth_;
+    } else
+        beginOutermost({this});
+}
+
+void Database::beginOutermost(const std::vector<Database*>& dbs)
+{
+    takeInTurn(
+        dbs.size(), [&](std::size_t i) { return dbs[i]->tryBegin(); },
+        [&](std::size_t i) {
+            dbs[i]->depth_ = 0; // rolled back by this layer, not lost
+            sqlite3_exec(dbs[i]->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        },
+        [&](std::size_t i) { return dbs[i]->db_; },
+        [&](std::size_t i, int rc) {
+            return rc == SQLITE_BUSY ? Error(ErrLocked, detail::lockedText(dbs[i]->db_, dbs[i]->path_))
+                                     : detail::engineError(dbs[i]->db_, rc, "BEGIN IMMEDIATE");
+        });
+}
+
+bool Database::written() const
+{
+    // The write lock is taken at the start; SQLite opens the journal at the first page changed.
+    sqlite3_file* journal = nullptr;
+    return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE &&
+           sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+           journal->pMethods;
+}
+
+int Database::tryBegin()
+{
+    // The write lock is taken as the transaction begins, before anything is read: SQLite
+    // refuses a read transaction's later turn to writing at once, without a wait, whenever
+    // another program writes the file. A file opened read-only is never written.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    const int rc = sqlite3_exec(db_, sqlite3_db_readonly(db_, "main") ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(db_, &detail::waitForLock, db_);
+    if (rc == SQLITE_OK)
+        depth_ = 1;
+    else if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void Database::commitTrans()
@@ -1499,15 +1635,25 @@ void Workspace::onCommit(std::function<void(const std::vector<std::string>& file
 
 void Workspace::beginTrans()
 {
-    std::vector<std::shared_ptr<Database>> begun;
+    std::vector<std::shared_ptr<Database>> open;
+    for (auto& weak : databases_)
+        if (auto db = weak.lock(); db && db->isOpen())
+            open.push_back(db);
+    // Every program takes the files' write locks in one order.
+    std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
+    std::vector<Database*> begun;
+    for (const auto& db : open)
+        if (db->transactionDepth() == 0)
+            begun.push_back(db.get());
+    Database::beginOutermost(begun);
     try {
-        for (auto& weak : databases_)
-            if (auto db = weak.lock(); db && db->isOpen()) {
-                db->beginTrans(false);
-                begun.push_back(db);
+        for (const auto& db : open)
+            if (std::find(begun.begin(), begun.end(), db.get()) == begun.end()) {
+                db->beginTrans();
+                begun.push_back(db.get());
             }
     } catch (...) {
-        for (auto& db : begun)
+        for (Database* db : begun)
             try {
                 db->rollback();
             } catch (...) {
@@ -1524,11 +1670,13 @@ void Workspace::commitTrans()
     std::vector<std::shared_ptr<Database>> writing;
     for (auto& weak : databases_)
         if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0) {
-            if (depth_ == 1 && sqlite3_txn_state(db->handle(), "main") == SQLITE_TXN_WRITE)
+            if (depth_ == 1 && db->written())
                 writing.push_back(db);
             else
                 db->commitTrans();
         }
+    // Locked in the order the transaction began in.
+    std::sort(writing.begin(), writing.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
     if (writing.size() == 1)
         writing.front()->commitTrans();
     else if (writing.size() > 1)
@@ -1548,7 +1696,8 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     };
     // Every file is locked for writing before the first commits, and stays so until the last
     // has and the records are gone: a program reading meanwhile waits, and one that reads after
-    // a kill finishes the commit first. A reader still at a file is waited out.
+    // a kill finishes the commit first. A reader still at a file is waited out holding no other
+    // file's lock: it may be waiting for one of them.
     std::vector<sqlite3_file*> kept;
     const auto release = [&] {
         for (sqlite3_file* f : kept) {
@@ -1563,19 +1712,22 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         const std::function<void()> release;
         ~Released() { release(); }
     } released{release};
-    for (const auto& db : dbs) {
+    std::vector<sqlite3_file*> locked;
+    const auto notLocked = [&](std::size_t i) { return Error(ErrEngine, "ファイル '" + dbs[i]->path() + "' をロックできません。"); };
+    for (std::size_t i = 0; i < dbs.size(); ++i) {
         sqlite3_file* f = nullptr;
-        if (sqlite3_file_control(db->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-            throw Error(ErrEngine, "ファイル '" + db->path() + "' をロックできません。");
-        int rc = SQLITE_OK;
-        for (int count = 0; (rc = realOf(f)->pMethods->xLock(realOf(f), SQLITE_LOCK_EXCLUSIVE)) == SQLITE_BUSY; ++count)
-            if (!detail::waitForLock(db->handle(), count))
-                break;
-        detail::endWait();
-        if (rc == SQLITE_BUSY)
-            throw Error(ErrLocked, detail::lockedText(db->handle(), db->path()));
-        if (rc != SQLITE_OK)
-            throw Error(ErrEngine, "ファイル '" + db->path() + "' をロックできません。");
+        if (sqlite3_file_control(dbs[i]->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+            throw notLocked(i);
+        locked.push_back(f);
+    }
+    takeInTurn(
+        locked.size(), [&](std::size_t i) { return takeExclusive(locked[i]); },
+        [&](std::size_t i) { static_cast<void>(giveBackExclusive(locked[i])); }, // else kept, as SQLite would
+        [&](std::size_t i) { return dbs[i]->handle(); },
+        [&](std::size_t i, int rc) {
+            return rc == SQLITE_BUSY ? Error(ErrLocked, detail::lockedText(dbs[i]->handle(), dbs[i]->path())) : notLocked(i);
+        });
+    for (sqlite3_file* f : locked) {
         told(f).lockKept = true;
         told(f).unlockTo = -1;
         kept.push_back(f);
@@ -1660,7 +1812,7 @@ void Workspace::rollback()
 
 Transaction::Transaction(Database& db) : db_(&db)
 {
-    db.beginTrans(true);
+    db.beginTrans();
     open_ = true;
 }
 
@@ -1811,7 +1963,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         sqlite3_close(db);
         db = nullptr;
         if (files::putInPlace(temp, target) != files::Replaced::Done)
-            throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。");
+            throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。" + files::causeText(target, errno));
     } catch (const Error&) {
         cleanUp();
         throw;

@@ -315,11 +315,18 @@ public:
 
 private:
     // Transactions of this database alone, opened only by the guard (jet::Transaction), so
-    // that none is left open; a Workspace spans its databases. The outermost one of the guard
-    // takes the file's write lock as it begins, waiting while another program holds it, so that
-    // what it reads stays so until it commits; a workspace's take it at their first write.
+    // that none is left open; a Workspace spans its databases. The outermost one takes the
+    // file's write lock as it begins, waiting while another program holds it, so that what it
+    // reads stays so until it commits.
     friend class Transaction;
-    void beginTrans(bool takeWriteLock);
+    void beginTrans();
+    // Begins the outermost transaction of each, their write locks taken in turn without waiting
+    // while holding one (see takeInTurn in jet.cpp).
+    static void beginOutermost(const std::vector<Database*>& dbs);
+    // BEGIN IMMEDIATE without waiting: SQLITE_BUSY while another program writes the file.
+    int tryBegin();
+    // Whether the open transaction changed the file (it holds the write lock from its start).
+    bool written() const;
     void commitTrans();
     void rollback();
     // Once the engine has rolled back the transaction itself (a full disk, say), no statement

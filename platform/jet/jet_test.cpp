@@ -682,6 +682,17 @@ pid_t writeInAnotherProgram(const std::string& path, const char* name, int id, i
     });
 }
 
+// The first column of the first row of `sql`, read through SQLite alone as another program
+// would; -1 when the read fails.
+int rawScalar(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return n;
+}
+
 } // namespace
 
 // A write transaction begun while another program writes the file waits for it, so that what
@@ -845,6 +856,138 @@ TEST_F(JetTest, ACommitOverTwoDatabasesGoesThroughWhileOtherProgramsHoldThem)
     ::waitpid(idle, nullptr, 0);
     EXPECT_EQ(count(*master, "河川"), 100);
     EXPECT_EQ(count(*result, "河川"), 100);
+}
+
+// A workspace's transaction holds the write lock of each of its files from its start, before it
+// reads anything: SQLite would refuse a later turn from reading to writing at once, without a
+// wait, while another program writes.
+TEST_F(JetTest, AWorkspaceTransactionHoldsEveryFilesWriteLockFromItsStart)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    Workspace ws;
+    auto result = ws.openDatabase(file("result.MDB"));
+    auto master = ws.openDatabase(file("Master.MDB"));
+    const auto writable = [&](const std::string& name) {
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(file(name).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return rc;
+    };
+    {
+        Transaction trans(ws);
+        EXPECT_EQ(writable("Master.MDB"), SQLITE_BUSY);
+        EXPECT_EQ(writable("result.MDB"), SQLITE_BUSY);
+    }
+    EXPECT_EQ(writable("Master.MDB"), SQLITE_OK);
+}
+
+// A program reading the master and then the result database in one transaction (or the other way
+// round) over and over, while a workspace commits over both: the commit never waits for one file
+// holding the other's lock, so neither waits on the other and nobody has to press キャンセル.
+TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinish)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    setLockWaitLimit(std::chrono::seconds(8));
+    int rows = 0;
+    for (const auto& [first, second] : {std::pair{"Master.MDB", "result.MDB"}, std::pair{"result.MDB", "Master.MDB"}}) {
+        SCOPED_TRACE(first);
+        const std::string stop = file(std::string("stop-") + first);
+        // Started before this program opens the files: SQLite's record of this process's locks
+        // would otherwise go with the fork.
+        const pid_t reader = testsupport::HoldInAnotherProgram("valmora", [&, first, second](const std::function<void()>& held) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file(first).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_busy_timeout(db, 8000);
+            sqlite3_exec(db, ("ATTACH " + quoteFile(file(second)) + " AS other").c_str(), nullptr, nullptr, nullptr);
+            held();
+            long reads = 0;
+            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); !fs::exists(stop);) {
+                if (std::chrono::steady_clock::now() > end)
+                    ::_exit(4);
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                const int a = rawScalar(db, "SELECT COUNT(*) FROM main.河川");
+                ::usleep(2000); // the first file held while the commit wants both
+                const int b = rawScalar(db, "SELECT COUNT(*) FROM other.河川");
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                if (a < 0 || a != b)
+                    ::_exit(2);
+                ++reads;
+            }
+            ::_exit(reads > 0 ? 0 : 3);
+        });
+        ASSERT_GT(reader, 0);
+        {
+            Workspace ws;
+            auto result = ws.openDatabase(file("result.MDB"));
+            auto master = ws.openDatabase(file("Master.MDB"));
+            msg::ScriptedMessages boxes;
+            const auto started = std::chrono::steady_clock::now();
+            try {
+                for (int i = 0; i < 20; ++i, ++rows) {
+                    Transaction trans(ws);
+                    addRiver(*master, rows + 1, "flow", 1);
+                    addRiver(*result, rows + 1, "flow", 1);
+                    trans.commit();
+                }
+            } catch (const Error& e) {
+                ADD_FAILURE() << "commit " << rows + 1 << ": " << e.what();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+            std::ofstream(stop).put('x');
+        }
+        int status = 0;
+        ::waitpid(reader, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader waited out, saw a mix or read nothing: " << status;
+    }
+    setLockWaitLimit(std::chrono::minutes(10));
+    EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 40);
+    EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 40);
+}
+
+// A program that reads the file of a commit over two that has committed while the other has not:
+// it waits until the whole commit has (it might yet be undone), and then reads it new.
+TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    // Started before this program opens the files: SQLite's record of this process's locks
+    // would otherwise go with the fork.
+    const std::string go = file("go"), through = file("through");
+    const pid_t reader = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
+        held();
+        while (!fs::exists(go))
+            ::usleep(1000);
+        std::string committed;
+        std::ifstream(go) >> committed;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file(committed).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_busy_timeout(db, 10000);
+        ::_exit(rawScalar(db, "SELECT COUNT(*) FROM 河川") == 1 && fs::exists(through) ? 0 : 2);
+    });
+    ASSERT_GT(reader, 0);
+    Workspace ws;
+    auto master = ws.openDatabase(file("Master.MDB"));
+    auto result = ws.openDatabase(file("result.MDB"));
+    std::string committedFirst;
+    ws.afterEachCommit = [&](const std::string& path) {
+        if (!committedFirst.empty())
+            return;
+        committedFirst = fs::path(path).filename().string();
+        std::ofstream(go) << committedFirst;
+        ::usleep(500 * 1000); // time enough for the reader to read, were it let in
+        std::ofstream(through).put('x');
+    };
+    Transaction trans(ws);
+    addRiver(*master, 1, "flow", 1);
+    addRiver(*result, 1, "flow", 1);
+    trans.commit();
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read " << committedFirst << " before the commit was through";
 }
 
 // A commit over two files killed after either file has committed, while another program has
@@ -1144,6 +1287,23 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
     EXPECT_TRUE(copy->queryDefExists("Q_kept"));
 }
 
+// A copy that cannot be put in place says why, and the previous target stays.
+TEST_F(JetTest, ACompactedCopyThatCannotBePlacedNamesTheCause)
+{
+    std::string path = thinnedRiverDb("work.mdb", 200, 1000);
+    const std::string target = file("data_01.MDB");
+    std::ofstream(target, std::ios::binary) << "the previous case";
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Renamed && e.to == target ? EIO : 0; }, {}});
+    try {
+        compactCopy(path, target);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' を置き換えられません。デバイス I/O エラーです。");
+    }
+    files::observeChanges({});
+    EXPECT_TRUE(ReadFile(target) == "the previous case");
+}
+
 // A database without free pages is as small as a rebuild would make it: the copy is its
 // bytes, and a full disk still leaves the previous target.
 TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
@@ -1236,25 +1396,66 @@ TEST_F(JetTest, OpenRemovesWhatAKilledCommitLeft)
     Workspace other;
     auto held = other.openDatabase(master);
     write(master + ".commit.replacing-a1B2c3", "work.mdb\n");
-    write(master + "-mj0A1B2C3D", child + std::string(1, '\0'));
-    write(master + "-mj7F00AA11", "");
+    write(master + "-mj0A1B2C93D", child + std::string(1, '\0'));
+    write(master + "-mj7F00AA911", "");
     // A super-journal its child's journal still names, and names that only look alike.
-    write(master + "-mj12345678", child + std::string(1, '\0'));
-    write(child, std::string(512, '\0') + "Master.MDB-mj12345678");
-    const std::vector<std::string> kept = {master + "-mj12345678", master + "-mj1234567", master + "-mjZZZZZZZZ",
+    write(master + "-mj123456978", child + std::string(1, '\0'));
+    write(child, std::string(512, '\0') + "Master.MDB-mj123456978");
+    const std::vector<std::string> kept = {master + "-mj123456978", master + "-mj12345678", master + "-mjZZZZZZZZZ",
                                            master + ".commit.replacing-a1B2c3d"};
     for (const auto& name : kept)
         if (!fs::exists(name))
             write(name, "x");
     Database::open(master)->close(); // another program holds it: nothing is touched
-    EXPECT_TRUE(fs::exists(master + "-mj0A1B2C3D"));
+    EXPECT_TRUE(fs::exists(master + "-mj0A1B2C93D"));
     EXPECT_TRUE(fs::exists(master + ".commit.replacing-a1B2c3"));
     held->close();
     auto db = Database::open(master);
-    for (const char* gone : {".commit.replacing-a1B2c3", "-mj0A1B2C3D", "-mj7F00AA11"})
+    for (const char* gone : {".commit.replacing-a1B2c3", "-mj0A1B2C93D", "-mj7F00AA911"})
         EXPECT_FALSE(fs::exists(master + gone)) << gone;
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+// A commit over an attached file killed once SQLite's super-journal is on the disk, before any
+// child journal names it: the next open alone removes the super-journal under SQLite's own name.
+TEST_F(JetTest, OpenRemovesTheSuperJournalOfAKilledCommitOverAttachedFiles)
+{
+    riverDb("work.MDB")->close();
+    riverDb("other.MDB")->close();
+    const std::string work = file("work.MDB");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        files::observeChanges({{}, [](const files::ChangeEvent& e) {
+                                   if (e.what == files::Change::Flushed && e.path.find("-mj") != std::string::npos)
+                                       ::_exit(9);
+                               }});
+        try {
+            auto db = Database::open(work);
+            Transaction trans(*db);
+            addRiver(*db, 1, "本川", 1);
+            db->execute("INSERT INTO 河川 IN " + quoteFile(file("other.MDB")) + " (レコード情報, 支流名) VALUES (1, 'x')");
+            trans.commit();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the commit made no super-journal";
+    const auto superJournals = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("work.MDB-mj", 0) == 0)
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    ASSERT_EQ(superJournals().size(), 1u);
+    auto db = Database::open(work);
+    EXPECT_TRUE(superJournals().empty());
+    EXPECT_EQ(count(*db, "河川"), 0);
+    EXPECT_EQ(count(*Database::open(file("other.MDB")), "河川"), 0);
 }
 
 TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)

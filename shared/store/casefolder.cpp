@@ -76,7 +76,13 @@ void Stage::Begin()
     if (!aside_.empty() && !files::rename(folder_, aside_))
         throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
     if (!files::makeDirectories(folder_))
-        throw msg::error(msg::ErrPathNotFound, " " + folder_);
+    {
+        const int err = errno;
+        throw msg::NumberedError(err == EIO                       ? msg::ErrDeviceIO
+                                 : err == ENOENT || err == ENOTDIR ? msg::ErrPathNotFound
+                                                                   : msg::ErrPathFileAccess,
+                                 files::notWrittenText(folder_, err));
+    }
     // The folder set aside and the new one are on the disk before the record says the new
     // one is whole.
     if (!files::flushFolderOf(folder_))

@@ -180,7 +180,7 @@ TEST(Startup, LeftoversOfKilledRunsAreRemoved)
     const std::string leftovers[] = {work + "/index.MDB.replacing-a1B2c3-journal", work + "/result.MDB.replacing-x9Y8z7",
                                      work + "/result.MDB.replacing-x9Y8z7-journal", work + "/Kasen.mdb.replacing-Q1w2E3",
                                      work + "/result.MDB.commit.replacing-Ab12Cd",
-                                     files::resolve(root.path("Master/Master.MDB")) + "-mj0A1B2C3D",
+                                     files::resolve(root.path("Master/Master.MDB")) + "-mj0A1B2C93D",
                                      caseDir + "/data7311.dat.replacing-Zz9900"};
     const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (const std::string& path : leftovers) {

@@ -200,4 +200,37 @@ TEST_F(RyuryoEditorTest, EditsSaveWhileOtherProgramsHoldBothDatabases)
     EXPECT_EQ(r.state.gdbMaster->scalar("SELECT 流量 FROM 流量配分テーブル WHERE レコード情報 = 101").toLong(), 90);
 }
 
+// Another program writing the master (an import, say) for a moment: 新規 and 修正 wait for it
+// with the box and then store, the new range under the id after the one the other wrote.
+TEST_F(RyuryoEditorTest, NewAndModifyWaitOutAnotherProgramsWrite)
+{
+    pellock::RyuryoEditor e(r.state, river, fixture::kMainRiver);
+    e.Open();
+    const std::string master = r.state.gdbMaster->path();
+    const auto writeAMoment = [&](int id) {
+        return testsupport::HoldInAnotherProgram("pellock", [&, id](const std::function<void()>& held) {
+            auto db = jet::Database::open(master);
+            jet::Transaction trans(*db);
+            db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 情報管理フラグ) VALUES (?, 'other', 2)", {id});
+            held();
+            ::usleep(1500 * 1000);
+            trans.commit();
+        });
+    };
+    msg::ScriptedMessages boxes;
+    pid_t other = writeAMoment(200);
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(e.New({"4.0", "5.5", "80", ""}));
+    ::waitpid(other, nullptr, 0);
+    other = writeAMoment(300);
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(e.Modify({"0", "1.5", "90", "1"}));
+    ::waitpid(other, nullptr, 0);
+    ASSERT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
+    for (const auto& box : boxes.shown())
+        EXPECT_TRUE(box.isWait) << box.prompt;
+    EXPECT_EQ(ranges(*r.state.gdbResult), "101:0-1.5 102:1.5-3.2 103:3.2-4 201:4-5.5 ");
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT 流量 FROM 流量配分テーブル WHERE レコード情報 = 101").toLong(), 90);
+}
+
 } // namespace
