@@ -114,9 +114,10 @@ CaseInfo ReadInfo(const std::string& bytes)
     if (lines.size() < 6)
         throw msg::NumberedError(msg::ErrInputPastEnd, std::string(kInfo) + " の " + std::to_string(lines.size() + 1) + " 行目がありません。");
     auto number = [&](std::size_t i) {
-        if (!numbers::IsNumeric(lines[i]))
+        const auto value = numbers::Convert(lines[i]);
+        if (!value)
             throw msg::NumberedError(msg::ErrTypeMismatch, std::string(kInfo) + " の " + std::to_string(i + 1) + " 行目が数値ではありません。");
-        return numbers::Val(lines[i]);
+        return *value;
     };
     CaseInfo info;
     info.created = lines[0];
@@ -425,7 +426,7 @@ bool FormBkupDbRules::Delete_Click(int selected)
 void FormInpCaseNoRules::CaseNumberChanged(const std::string& text)
 {
     caseNumber = text;
-    CaseNo = numbers::Val(text);
+    CaseNo = numbers::Convert(text).value_or(0.0);
 }
 
 void FormInpCaseNoRules::SpinUp()
@@ -445,11 +446,12 @@ void FormInpCaseNoRules::SpinDown()
 FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
 {
     const std::string text = numbers::EmptyToZero(caseNumber);
-    if (!numbers::IsNumeric(text)) {
+    const auto typed = numbers::Convert(text);
+    if (!typed) {
         mdlMsgBox::NumericCheckError("ケース番号", "警告");
         return Outcome::StaysOpen;
     }
-    const double n = numbers::Val(text);
+    const double n = *typed;
     if (n < 1 || n > 30) {
         msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("警告"));
         return Outcome::StaysOpen;

@@ -233,6 +233,8 @@ TEST_F(BkupDbTest, CaseNumberIsCheckedAndSpunWithinOneToThirty)
         {"31", "ケース番号は １～３０ までです。"},
         {"", "ケース番号は １～３０ までです。"},
         {"a", "ケース番号 数値チェックエラー"},
+        {"1,500", "ケース番号は １～３０ までです。"},
+        {"1,5", "ケース番号 数値チェックエラー"},
     };
     for (const auto& [text, message] : refused) {
         msg::ScriptedMessages boxes;

@@ -43,7 +43,7 @@ std::string field(const std::string& line, std::size_t from, std::size_t to)
 }
 
 // A field's value; text that is not a number counts as 0.
-float number(const std::string& text) { return numbers::IsNumeric(text) ? float(numbers::Val(text)) : 0.0f; }
+float number(const std::string& text) { return float(numbers::Convert(text).value_or(0.0)); }
 
 std::string right10(const std::string& text) { return basString2::AlignRight(text, 10); }
 
@@ -275,12 +275,14 @@ void KekkaRyukaList::ResetAlpha()
 
 bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto alpha = numbers::Convert(text);
+    if (!alpha)
         return false;
     if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
         return true;
+    // The cell holds the number read, not the typed text: a thousands comma would split the CSV.
     for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r)
-        rows[std::size_t(r - 1)][std::size_t(column)] = text::Trim(text, text::SpacesAndTabs);
+        rows[std::size_t(r - 1)][std::size_t(column)] = numbers::ShortestText(*alpha);
     return true;
 }
 

@@ -38,9 +38,10 @@ std::string unquoted(std::string text)
 
 long wholeValue(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto value = numbers::Convert(text);
+    if (!value)
         throw msg::error(msg::ErrTypeMismatch, text);
-    return long(numbers::Val(text));
+    return long(*value);
 }
 
 } // namespace

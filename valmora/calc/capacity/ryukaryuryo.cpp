@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -152,19 +154,19 @@ bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::i
 
 namespace {
 
-// "" when the text is a number (a whole one when `whole`) within the bounds.
-bool inBounds(const std::string& text, bool whole, double min, double max)
+// The text's number when it is one (a whole one when `whole`) within the bounds.
+std::optional<double> inBounds(const std::string& text, bool whole, double min, double max)
 {
-    if (!numbers::IsNumeric(text))
-        return false;
-    const double v = numbers::Val(text);
-    return (!whole || v == std::floor(v)) && v >= min && v <= max;
+    const auto v = numbers::Convert(text);
+    if (!v || (whole && *v != std::floor(*v)) || *v < min || *v > max)
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
 
 std::string RyukaRyuryoCheck(const std::string& pitchUpper, const std::string& caseNumUpper,
-                             const std::string& pitchLower, const std::string& caseNumLower)
+                             const std::string& pitchLower, const std::string& caseNumLower, RyukaRyuryoValues& values)
 {
     const struct {
         const std::string& text;
@@ -175,21 +177,26 @@ std::string RyukaRyuryoCheck(const std::string& pitchUpper, const std::string& c
                   {caseNumUpper, true, "上方", "ケース数"},
                   {pitchLower, false, "下方", "ピッチ (%) "},
                   {caseNumLower, true, "下方", "ケース数"}};
-    for (const auto& f : fields) {
+    double read[std::size(fields)];
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const auto& f = fields[i];
         const double min = f.whole ? clsRyukaRyuryo::CaseNumMin : clsRyukaRyuryo::PitchMin;
         const double max = f.whole ? clsRyukaRyuryo::CaseNumMax : clsRyukaRyuryo::PitchMax;
-        if (!inBounds(f.text, f.whole, min, max))
+        const auto value = inBounds(f.text, f.whole, min, max);
+        if (!value)
             return std::string(f.frame) + " : " + f.label + " の値が不正です。";
+        read[i] = *value;
     }
-    if (float(numbers::Val(pitchLower)) * float(numbers::Val(caseNumLower)) >= 100)
+    if (float(read[2]) * float(read[3]) >= 100)
         return "下方 : ピッチ (%)  と ケース数の組み合わせが不正です。";
+    values = {float(read[0]), std::int16_t(read[1]), float(read[2]), std::int16_t(read[3])};
     return {};
 }
 
 std::string RyukaRyuryoSpin(const std::string& text, double& last, double delta, double min, double max)
 {
-    if (numbers::IsNumeric(text) && numbers::Val(text) >= min && numbers::Val(text) <= max)
-        last = numbers::Val(text);
+    if (const auto typed = inBounds(text, false, min, max))
+        last = *typed;
     last = std::clamp(last + delta, min, max);
     return numbers::Text(last);
 }
@@ -232,9 +239,10 @@ std::vector<std::string> RyukaCaseRates::ListLines() const
 
 bool RyukaCaseRates::Add(const std::string& entry)
 {
-    if (!inBounds(entry, true, 0, 9999))
+    const auto typed = inBounds(entry, true, 0, 9999);
+    if (!typed)
         return false;
-    const std::int16_t rate = wholeNumber(numbers::Val(entry));
+    const std::int16_t rate = wholeNumber(*typed);
     if (std::find(Rates.begin(), Rates.end(), rate) != Rates.end())
         return false;
     Rates.push_back(rate);

@@ -76,10 +76,17 @@ std::string MakeNumberedEntry(const std::string& parent, const std::string& pref
 [[nodiscard]] bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,
                                std::vector<clsSampleCond>& samples);
 
-// The checks of the settings dialog on its four texts: "" when they pass, else the
-// message (the first failing field).
+// The settings dialog's four values as its boxes read.
+struct RyukaRyuryoValues {
+    float pitchUpper = 0;
+    std::int16_t caseNumUpper = 0;
+    float pitchLower = 0;
+    std::int16_t caseNumLower = 0;
+};
+// The checks of the settings dialog on its four texts: "" when they pass, with `values`
+// read from them, else the message (the first failing field) and `values` untouched.
 std::string RyukaRyuryoCheck(const std::string& pitchUpper, const std::string& caseNumUpper,
-                             const std::string& pitchLower, const std::string& caseNumLower);
+                             const std::string& pitchLower, const std::string& caseNumLower, RyukaRyuryoValues& values);
 // A spin button's step: the text's value (the last valid one when the text is none) moved
 // by `delta` within the bounds, as text.
 std::string RyukaRyuryoSpin(const std::string& text, double& last, double delta, double min, double max);

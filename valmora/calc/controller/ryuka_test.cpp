@@ -105,12 +105,25 @@ TEST(RyukaRyuryoDialog, OkChecksEachFieldWithinItsBounds)
         {"10", "2", "20", "5", "下方 : ピッチ (%)  と ケース数の組み合わせが不正です。"},
         {"10", "2", "20", "4", ""},
         {"100", "10", "10", "2", ""},
+        {"1,500", "2", "10", "2", "上方 : ピッチ (%)  の値が不正です。"},
+        {"10", "2", "1,5", "2", "下方 : ピッチ (%)  の値が不正です。"},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(RyukaRyuryoCheck(r.pu, r.cu, r.pl, r.cl), r.message) << r.pu << " " << r.cu << " " << r.pl << " " << r.cl;
+    for (const auto& r : rows) {
+        RyukaRyuryoValues values;
+        EXPECT_EQ(RyukaRyuryoCheck(r.pu, r.cu, r.pl, r.cl, values), r.message)
+            << r.pu << " " << r.cu << " " << r.pl << " " << r.cl;
+    }
+    // What passes is what the dialog stores.
+    RyukaRyuryoValues values;
+    ASSERT_EQ(RyukaRyuryoCheck(" 12.5", "3", "1", "9", values), "");
+    EXPECT_FLOAT_EQ(values.pitchUpper, 12.5f);
+    EXPECT_EQ(values.caseNumUpper, 3);
+    EXPECT_FLOAT_EQ(values.pitchLower, 1);
+    EXPECT_EQ(values.caseNumLower, 9);
     double last = 10;
     EXPECT_EQ(RyukaRyuryoSpin("100", last, 1, 1, 100), "100");
     EXPECT_EQ(RyukaRyuryoSpin("abc", last, -1, 1, 100), "99") << "an invalid text steps from the last valid value";
+    EXPECT_EQ(RyukaRyuryoSpin("1,500", last, 1, 1, 100), "100") << "1500 is out of the bounds, not 1";
 }
 
 TEST_F(RyukaTest, SamplesTakeTheNextFreeNumbersAndGoWhole)
@@ -414,6 +427,13 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     list.Calc_Value();
     EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
     EXPECT_EQ(list.rows[0][RyukaCol::Note], "右岸：計算水位 － α ≦ 0");
+    // "1,500" is 1500 m (not 1), a decimal comma no number: the row keeps its α.
+    EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0,3"));
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0.3"));
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "1,500"));
+    list.Calc_Value();
+    EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "1500");
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
     list.ResetAlpha();
     EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");

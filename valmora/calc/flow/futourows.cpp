@@ -61,9 +61,10 @@ std::vector<std::string> splitFields(const std::string& line, const std::vector<
 float single(const std::string& field, const std::string& path, int line)
 {
     const std::string text = cp932::toUtf8(field);
-    if (!numbers::IsNumeric(text))
+    const auto value = numbers::Convert(text);
+    if (!value)
         throw msg::error(msg::ErrTypeMismatch, " " + path + " " + std::to_string(line) + " 行 \"" + text + "\"");
-    return float(numbers::Val(text));
+    return float(*value);
 }
 
 std::string shown(const std::string& field, const std::string& path, int line)

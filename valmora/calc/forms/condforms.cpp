@@ -335,7 +335,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
             grid->addWidget(new QLabel(labels[i][c]), i, c);
         grid->addWidget(new QLabel(labels[i][2]), i, 2, Qt::AlignRight);
         Text1[i] = new basControlTool::SelectAllLineEdit;
-        Text1[i]->setMaxLength(10);
+        Text1[i]->setMaxLength(numbers::ShortestSingleLength);
         Text1[i]->setAlignment(Qt::AlignRight);
         grid->addWidget(Text1[i], i, 3);
         connect(Text1[i], &QLineEdit::textChanged, this, [this] { edited_ = true; });

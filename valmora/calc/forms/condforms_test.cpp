@@ -106,13 +106,17 @@ TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
 
 TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
 {
+    // A stored value whose shortest text is longer than 10 characters is shown whole and kept.
+    work().execute("UPDATE 係数テーブル SET 項目2 = 0.0123456789");
     ASSERT_TRUE(screens->Run("mnuKeisuSettei"));
     auto* coefficients = form<Form29>(5412);
+    EXPECT_EQ(coefficients->Text1[1]->text().toStdString(), "0.012345679");
     EXPECT_EQ(coefficients->Text1[6]->text().toStdString(), "0.1");
     EXPECT_EQ(coefficients->Text1[8]->text().toStdString(), "-15");
     coefficients->Text1[0]->setText("0.06");
     coefficients->Command1->click();
     EXPECT_EQ(work().scalar("SELECT 項目1 FROM 係数テーブル").toSingle(), 0.06f);
+    EXPECT_EQ(work().scalar("SELECT 項目2 FROM 係数テーブル").toSingle(), 0.0123456789f);
 
     ASSERT_TRUE(screens->Run("menuSonotaDisp"));
     auto* sonota = form<fdlgSonota>(523);

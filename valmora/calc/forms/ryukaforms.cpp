@@ -79,7 +79,7 @@ void fdlgRyukaRyuryo::Ok()
 {
     const std::string problem =
         RyukaRyuryoCheck(txtPitchUpper->text().toStdString(), txtCaseNumUpper->text().toStdString(),
-                         txtPitchLower->text().toStdString(), txtCaseNumLower->text().toStdString());
+                         txtPitchLower->text().toStdString(), txtCaseNumLower->text().toStdString(), typed_);
     if (!problem.empty()) {
         msg::box(problem, msg::Exclamation);
         return;
@@ -95,10 +95,10 @@ bool fdlgRyukaRyuryo::ShowModal(float& pitchUpper, std::int16_t& caseNumUpper, f
     txtCaseNumLower->setText(QString::number(caseNumLower));
     if (exec() != QDialog::Accepted)
         return false;
-    pitchUpper = float(numbers::Val(txtPitchUpper->text().toStdString()));
-    caseNumUpper = std::int16_t(numbers::Val(txtCaseNumUpper->text().toStdString()));
-    pitchLower = float(numbers::Val(txtPitchLower->text().toStdString()));
-    caseNumLower = std::int16_t(numbers::Val(txtCaseNumLower->text().toStdString()));
+    pitchUpper = typed_.pitchUpper;
+    caseNumUpper = typed_.caseNumUpper;
+    pitchLower = typed_.pitchLower;
+    caseNumLower = typed_.caseNumLower;
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     QPushButton* cmdCancel;
     // OK with the checks; a failure keeps the dialog open with its message.
     void Ok();
+
+private:
+    RyukaRyuryoValues typed_; // what the boxes read when OK passed
 };
 
 // "流下能力設定流量": the percentages of tarnel.ini.

@@ -171,7 +171,7 @@ void Form6Rules::Form_Activate()
 void Form6Rules::CaseNumberChanged(const std::string& text)
 {
     f.caseNumber = text;
-    const double v = numbers::IsNumeric(text) ? numbers::Val(text) : 0.0;
+    const double v = numbers::Convert(text).value_or(0.0);
     CaseNo = std::int16_t(std::fabs(v) < 32768 ? std::nearbyint(v) : 0);
 }
 
@@ -192,11 +192,12 @@ void Form6Rules::SpinDown()
 bool Form6Rules::NumberCheck(std::int16_t& n)
 {
     const std::string text = numbers::EmptyToZero(f.caseNumber);
-    if (!numbers::IsNumeric(text)) {
+    const auto typed = numbers::Convert(text);
+    if (!typed) {
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
         return false;
     }
-    const double v = std::nearbyint(numbers::Val(text));
+    const double v = std::nearbyint(*typed);
     if (v < 1 || v > 30) {
         msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("エラー"));
         return false;

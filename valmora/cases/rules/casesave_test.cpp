@@ -154,6 +154,8 @@ TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
         {"31", "ケース番号は １～３０ までです。"},
         {"", "ケース番号は １～３０ までです。"},
         {"ab", "ケース番号 数値チェックエラー"},
+        {"1,500", "ケース番号は １～３０ までです。"},
+        {"1,5", "ケース番号 数値チェックエラー"},
     };
     for (const auto& [number, message] : cases) {
         // Refused before "この情報を保存しますか？" is asked: the only box is the refusal.

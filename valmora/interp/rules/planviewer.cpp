@@ -25,7 +25,7 @@ void PlanViewer::Read(const std::string& riverName, const std::string& distance)
     river = riverName;
     distanceText = distance;
     jet::Database& work = work_();
-    const double km = numbers::Val(distance);
+    const double km = numbers::Convert(distance).value_or(0);
     const bool found = plan::ReadStretch(work, StretchOf(kind_), riverName, km, view, [&](const jet::Recordset& target) {
         width = target[kind_ == SectionKind::Planned ? "計画幅" : "現況川幅"].toSingle();
     });

@@ -90,7 +90,8 @@ TEST_F(PlanViews, TargetsStepsAndEnds)
     EXPECT_EQ(PlanViewer::Step::AtEnd, planned->StepDown());
 
     // More than 1 km above the last section, or below the first: no target, state kept.
-    for (const char* distance : {"11.1", "-0.5"}) {
+    // "1,100" is 1100 km, not 1.
+    for (const char* distance : {"11.1", "-0.5", "1,100"}) {
         planned->Read(fixture::kMainRiver, distance);
         EXPECT_FALSE(planned->HasTarget()) << distance;
     }

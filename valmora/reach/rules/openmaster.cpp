@@ -6,6 +6,7 @@
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
 
@@ -15,6 +16,15 @@ namespace reach {
 namespace {
 
 void warn(const std::string& text) { msg::box(text, msg::Exclamation, "警告"); }
+
+// The year box's number; none when it is no number or beyond a Long, which no year can be.
+std::optional<int> typedYear(const std::string& text)
+{
+    const double v = storedvalue::Typed(text);
+    if (storedvalue::Check(v, storedvalue::Column::Long) != storedvalue::Fault::None)
+        return std::nullopt;
+    return int(v);
+}
 
 // Per record kind and distance of one river, the latest survey not after the year;
 // discharge distributions (flag 1) at every distance. The data program stores the kinds
@@ -92,19 +102,19 @@ void OpenMaster::BeforeShow()
 void OpenMaster::YearTextChanged(const std::string& text)
 {
     yearText = text;
-    year = int(numbers::Val(text));
+    year = typedYear(text).value_or(0);
 }
 
 void OpenMaster::SpinUp()
 {
-    if (numbers::IsNumeric(yearText) && int(numbers::Val(yearText)) + 1 <= currentYear_)
-        YearTextChanged(std::to_string(int(numbers::Val(yearText)) + 1));
+    if (const auto typed = typedYear(yearText); typed && *typed + 1 <= currentYear_)
+        YearTextChanged(std::to_string(*typed + 1));
 }
 
 void OpenMaster::SpinDown()
 {
-    if (numbers::IsNumeric(yearText))
-        YearTextChanged(std::to_string(int(numbers::Val(yearText)) - 1));
+    if (const auto typed = typedYear(yearText))
+        YearTextChanged(std::to_string(*typed - 1));
 }
 
 std::vector<RangeRow> OpenMaster::Ranges() const
@@ -141,7 +151,8 @@ bool OpenMaster::CheckChoices()
 {
     std::string trimmed = yearText;
     trimmed.erase(0, trimmed.find_first_not_of(' '));
-    if (!trimmed.empty() && !numbers::IsNumeric(yearText)) {
+    const auto typed = typedYear(yearText);
+    if (!trimmed.empty() && !typed) {
         warn("測量年度 数値チェックエラー");
         return false;
     }
@@ -149,7 +160,7 @@ bool OpenMaster::CheckChoices()
         warn("年度が指定されていません。");
         return false;
     }
-    year = int(numbers::Val(yearText));
+    year = *typed;
     if (!RiverAndKindChosen())
         return false;
     auto rows = Ranges();

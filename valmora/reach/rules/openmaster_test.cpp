@@ -494,6 +494,8 @@ TEST_F(ReachRead, ChecksStopWithTheirMessage)
         std::string message;
     } cases[] = {
         {"20x0", kMainRiver, SectionKind::Present, "測量年度 数値チェックエラー"},
+        {"20,10", kMainRiver, SectionKind::Present, "測量年度 数値チェックエラー"},
+        {"1e30", kMainRiver, SectionKind::Present, "測量年度 数値チェックエラー"},
         {"", kMainRiver, SectionKind::Present, "年度が指定されていません。"},
         {"2010", "", SectionKind::Present, "河川名が選択されていません。"},
         {"2010", kMainRiver, std::nullopt, "計画／現況を選択して下さい。"},
@@ -536,6 +538,11 @@ TEST_F(ReachRead, TheSpinButtonStopsAtTheCurrentYear)
     dialog->SpinUp();
     EXPECT_EQ(dialog->year, 2026);
     dialog->SpinDown();
+    EXPECT_EQ(dialog->yearText, "2025");
+    // A year typed with a thousands separator is that year.
+    dialog->YearTextChanged("2,024");
+    EXPECT_EQ(dialog->year, 2024);
+    dialog->SpinUp();
     EXPECT_EQ(dialog->yearText, "2025");
 }
 

@@ -64,7 +64,8 @@ void SectionEditor::Read(const std::string& river, const std::string& distanceTe
     jet::Database& result = db_.result();
     if (flag != ReadFlag::ReuseScratch)
         refillScratch(db_.work(), result);
-    const auto found = store::SectionAtDistance(result, river, sectionkind::ToFlag(kind_), float(numbers::Val(distanceText)));
+    const float km = float(numbers::Convert(distanceText).value_or(0));
+    const auto found = store::SectionAtDistance(result, river, sectionkind::ToFlag(kind_), km);
     load(found.id, flag);
 }
 

@@ -527,6 +527,12 @@ TEST_F(SectionEditorTest, ViewerReadsTheWorkDatabaseWithoutAScratchCopy)
     EXPECT_EQ(viewer.CursorText(t.CnvX(12.5), t.CnvY(2.25)), std::make_pair(std::string("12.500"), std::string("2.250")));
     viewer.Read(kRiver, "0.2");
     EXPECT_EQ(viewer.Section().recordId, -1);
+    // A distance typed with a thousands separator (位置検索) is that distance, for the editor too.
+    addSection(9004, 1234.0f, 1);
+    viewer.Read(kRiver, "1,234");
+    EXPECT_EQ(viewer.Section().recordId, 9004);
+    present->Read(kRiver, "1,234", ReadFlag::Fresh);
+    EXPECT_EQ(present->Section().recordId, 9004);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -16,7 +16,8 @@ SectionViewer::SectionViewer(SectionKind kind, SectionsState& sections, std::fun
 
 void SectionViewer::Read(const std::string& river, const std::string& distanceText)
 {
-    const auto found = store::SectionAtDistance(work_(), river, sectionkind::ToFlag(kind_), float(numbers::Val(distanceText)));
+    const float km = float(numbers::Convert(distanceText).value_or(0));
+    const auto found = store::SectionAtDistance(work_(), river, sectionkind::ToFlag(kind_), km);
     load(found.id);
 }
 

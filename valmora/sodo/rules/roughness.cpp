@@ -20,9 +20,10 @@ struct RunError {
 
 double number(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto value = numbers::Convert(text);
+    if (!value)
         throw RunError{13, "型が一致しません。"};
-    return numbers::Val(text);
+    return *value;
 }
 
 double divide(double a, double b)
@@ -110,17 +111,16 @@ std::string check_actual_number(const std::string& text, double min, const std::
 {
     if (text.empty())
         return "";
-    if (numbers::IsNumeric(text)) {
-        const double x = numbers::Val(text);
-        if (x >= min && x < max)
-            return "";
-    }
+    if (const auto x = numbers::Convert(text); x && *x >= min && *x < max)
+        return "";
     return numbers::Text(min) + hikaku1 + numbers::Text(max) + hikaku2 + "の実数を入力してください。";
 }
 
 std::string check_actual_number(const std::string& text)
 {
-    if (text.empty() || (numbers::IsNumeric(text) && numbers::Val(text) >= 0))
+    if (text.empty())
+        return "";
+    if (const auto x = numbers::Convert(text); x && *x >= 0)
         return "";
     return "正の実数を入力してください。";
 }
@@ -129,9 +129,8 @@ std::string check_positive_number(const std::string& text)
 {
     if (text.empty())
         return "";
-    if (numbers::IsNumeric(text) && text.find('.') == std::string::npos) {
-        const double x = numbers::Val(text);
-        if (x >= 0 && x <= std::numeric_limits<std::int16_t>::max() && x == std::floor(x))
+    if (const auto x = numbers::Convert(text); x && text.find('.') == std::string::npos) {
+        if (*x >= 0 && *x <= std::numeric_limits<std::int16_t>::max() && *x == std::floor(*x))
             return "";
     }
     return "正の整数を入力してください。";

@@ -28,6 +28,8 @@ TEST(Roughness, FloodPlainWorkedValuesAndRefusals)
         {"1", "", "(草の高さの値を入力してください)"},
         {"1", "0", "()"},
         {"-1", "0.3", "()"},
+        {"1,500", "100", "0.031"},
+        {"1,5", "0.3", "()"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shown(roughness::KouSuijiki(c.depth, c.grass)), c.expected) << c.depth << " / " << c.grass;
@@ -94,6 +96,9 @@ TEST(Roughness, ChecksOnLeavingABox)
     EXPECT_EQ(roughness::check_actual_number("99.9", 0, "以上", 100, "未満"), "");
     EXPECT_EQ(roughness::check_actual_number("100", 0, "以上", 100, "未満"), "0以上100未満の実数を入力してください。");
     EXPECT_EQ(roughness::check_actual_number("a", 0, "以上", 100, "未満"), "0以上100未満の実数を入力してください。");
+    for (const char* grouped : {"1,500", "9,9"})
+        EXPECT_EQ(roughness::check_actual_number(grouped, 0, "以上", 100, "未満"), "0以上100未満の実数を入力してください。")
+            << grouped;
     EXPECT_EQ(roughness::check_actual_number("0.5"), "");
     EXPECT_EQ(roughness::check_actual_number("-0.5"), "正の実数を入力してください。");
     for (const char* good : {"", "0", "400", "32767"})

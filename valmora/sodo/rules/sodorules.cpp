@@ -21,12 +21,10 @@ void warn(const std::string& text) { mdlMsgBox::MsgWarning(text, 0, msg::Trapped
 // The box's value as a Single; nothing when the text is not a number a Single holds.
 std::optional<float> single(const std::string& text)
 {
-    if (!numbers::IsNumeric(text))
+    const auto v = numbers::Convert(text);
+    if (!v || storedvalue::Check(*v, storedvalue::Column::Single) != storedvalue::Fault::None)
         return std::nullopt;
-    const double v = numbers::Val(text);
-    if (storedvalue::Check(v, storedvalue::Column::Single) != storedvalue::Fault::None)
-        return std::nullopt;
-    return float(v);
+    return float(*v);
 }
 
 int Valid_SmallBig(const std::string& small, const std::string& big, const std::string& smallName,

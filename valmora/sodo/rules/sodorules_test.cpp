@@ -63,6 +63,10 @@ TEST_F(SodoTest, TheChecksRefuseWithTheirMessages)
          "距離標最小(km): ≦ 区間 From(km): < 区間 To(km): ≦ 距離標最大(km): を満たしていません。"},
         {sodo::Mode::Roughness, [](sodo::Input& i) { i.to = "99"; },
          "距離標最小(km): ≦ 区間 From(km): < 区間 To(km): ≦ 距離標最大(km): を満たしていません。"},
+        // A thousands separator groups ("1,000" is beyond the river), a decimal comma is no number.
+        {sodo::Mode::Roughness, [](sodo::Input& i) { i.to = "1,000"; },
+         "距離標最小(km): ≦ 区間 From(km): < 区間 To(km): ≦ 距離標最大(km): を満たしていません。"},
+        {sodo::Mode::Roughness, [](sodo::Input& i) { i.roughness[1] = "0,15"; }, "低水路粗度係数 が不正です。"},
         {sodo::Mode::Roughness, [](sodo::Input& i) { i.roughness[1] = "0.19"; }, ""},
         {sodo::Mode::Roughness, [](sodo::Input& i) { i.roughness[1] = "0.2"; },
          "低水路粗度係数: 0 < (粗度係数) < 0.2を満たしていません。"},
