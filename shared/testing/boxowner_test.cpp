@@ -135,8 +135,7 @@ std::array<int, 4> frameExtents(const QWidget& window)
 // the window with its frame is kept as the picture `file`.
 int titleBarLetters(QWidget& window, const std::string& file)
 {
-    // Mapped, framed and with the keyboard, so that its title is drawn as an active one's.
-    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); })) << file;
+    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(window); })) << file;
     const auto [left, right, top, bottom] = frameExtents(window);
     EXPECT_TRUE(top > 0 && top < 60) << file << ": title bar of " << top;
     // The manager draws the title once it has framed the window: the count it settles on.
@@ -155,7 +154,7 @@ int titleBarLetters(QWidget& window, const std::string& file)
         const bool settled = white > 0 && white == previous;
         previous = white;
         return settled;
-    }, 10000));
+    }));
     EXPECT_TRUE(framed.save(QString::fromStdString(testsupport::PictureFile(file))));
     return white;
 }

@@ -174,11 +174,27 @@ struct XKeys {
 
 } // namespace
 
+namespace {
+
+// Keys and buttons are held as a hand holds them, the program's events processed meanwhile:
+// briefly, since a key held past the display's repeat delay (660 ms) repeats.
+void hold()
+{
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 100) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
 const XKeys& xkeys()
 {
     static const XKeys x;
     return x;
 }
+
+} // namespace
 
 bool Click(const QPoint& at)
 {
@@ -191,7 +207,7 @@ bool Click(const QPoint& at)
     x.motion(display, -1, at.x(), at.y(), 0);
     x.button(display, 1, 1, 0);
     x.flush(display);
-    Settle();
+    hold();
     x.button(display, 1, 0, 0);
     x.flush(display);
     x.close(display);
@@ -213,7 +229,7 @@ bool PressKeys(const std::vector<std::string>& keys)
     for (unsigned int code : codes)
         x.fake(display, code, 1, 0);
     x.flush(display);
-    Settle();
+    hold();
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         x.fake(display, *code, 0, 0);
     x.flush(display);

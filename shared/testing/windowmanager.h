@@ -51,8 +51,8 @@ void Settle();
 void OnActiveModal(std::function<void(QWidget&)> act);
 // Presses the keys (X key names, "Alt_L", "F4") in order on the managed display as a keyboard
 // does, so that the window manager sees them first; the program's events are processed while
-// they are held, then they are released in reverse order. False when the display's test
-// extension cannot be reached.
+// they are held (briefly, below the repeat delay), then they are released in reverse order and
+// the display settles. False when the display's test extension cannot be reached.
 [[nodiscard]] bool PressKeys(const std::vector<std::string>& keys);
 // Clicks the left button at the screen point on the managed display as a mouse does; false
 // when the display's test extension cannot be reached.
