@@ -92,9 +92,12 @@ ManagedDisplay::ManagedDisplay(int width, int height)
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     manager_ = start({"openbox", "--sm-disable"});
-    // The manager is ready once it names itself on the root window.
-    for (int i = 0; i < 100; ++i) {
-        if (output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+    // The manager is ready once it names itself on the root window and lists the windows it
+    // manages: in between it is still starting, and a window mapped then may stay unmanaged.
+    for (int i = 0; i < 1200; ++i) {
+        const std::string root = output("xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST_STACKING 2>/dev/null");
+        if (root.find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos &&
+            root.find("_NET_CLIENT_LIST_STACKING(WINDOW)") != std::string::npos)
             return;
         int status = 0;
         if (waitpid(manager_, &status, WNOHANG) == manager_) {
