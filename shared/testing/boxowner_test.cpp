@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,6 @@
 namespace {
 
 using testapp::Display;
-using testapp::Settle;
 
 std::ptrdiff_t stackedAt(const QWidget& window)
 {
@@ -74,7 +72,7 @@ TEST_P(BoxOverWindow, IsOwnedByTheWindowThatAskedAndGivesItTheKeyboardBack)
     QMainWindow main;
     main.resize(1000, 800);
     main.show();
-    Settle();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main); }));
     msg::QtMessages service(&main);
     msg::install(&service);
     msg::installSaveDialogs(&service);
@@ -83,23 +81,20 @@ TEST_P(BoxOverWindow, IsOwnedByTheWindowThatAskedAndGivesItTheKeyboardBack)
     window->resize(400, 300);
     window->show();
     window->activateWindow();
-    Settle();
-    ASSERT_EQ(QApplication::activeWindow(), window.get());
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*window); }));
 
     QWidget* owner = nullptr;
     bool ownerAboveMain = false, boxAboveOwner = false;
-    QTimer::singleShot(300, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        Settle();
+    testapp::OnActiveModal([&](QWidget& shown) {
+        QWidget* box = &shown;
         owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         ownerAboveMain = stackedAt(*window) > stackedAt(main);
         boxAboveOwner = stackedAt(*box) > stackedAt(*window);
         QTest::keyClick(box, Qt::Key_Escape);
     });
     boxKind.ask();
-    Settle();
+    // The keyboard comes back to the window that asked.
+    static_cast<void>(testapp::WaitUntil([&] { return QApplication::activeWindow() == window.get(); }));
     EXPECT_EQ(owner, window.get());
     EXPECT_TRUE(ownerAboveMain) << "the box put its window behind the main window";
     EXPECT_TRUE(boxAboveOwner);
@@ -119,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoxOverWindow, ::testing::Combine(::testing::Val
 std::array<int, 4> frameExtents(const QWidget& window)
 {
     std::array<int, 4> extents{};
-    for (int i = 0; i < 20; ++i) {
-        Settle();
+    static_cast<void>(testapp::WaitUntil([&] {
         const std::string command = "xprop -id " + std::to_string(window.winId()) + " _NET_FRAME_EXTENTS";
         std::string text;
         if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -130,11 +124,10 @@ std::array<int, 4> frameExtents(const QWidget& window)
             pclose(pipe);
         }
         const auto equals = text.find('=');
-        if (equals != std::string::npos &&
-            std::sscanf(text.c_str() + equals + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2], &extents[3]) == 4 &&
-            extents[2] > 0)
-            break;
-    }
+        return equals != std::string::npos &&
+               std::sscanf(text.c_str() + equals + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2], &extents[3]) == 4 &&
+               extents[2] > 0;
+    }));
     return extents;
 }
 
@@ -142,19 +135,27 @@ std::array<int, 4> frameExtents(const QWidget& window)
 // the window with its frame is kept as the picture `file`.
 int titleBarLetters(QWidget& window, const std::string& file)
 {
+    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(window); })) << file;
     const auto [left, right, top, bottom] = frameExtents(window);
     EXPECT_TRUE(top > 0 && top < 60) << file << ": title bar of " << top;
-    const QRect client = window.geometry();
-    const QRect frame = client.adjusted(-left, -top, right, bottom);
-    const QPixmap framed = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    // The manager draws the title once it has framed the window: the count it settles on.
+    QPixmap framed;
+    int white = 0, previous = -1;
+    static_cast<void>(testapp::WaitUntil([&] {
+        const QRect frame = window.geometry().adjusted(-left, -top, right, bottom);
+        framed = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QImage bar = framed.copy(0, 0, frame.width(), top).toImage();
+        white = 0;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < bar.width(); ++x) {
+                const QColor c = bar.pixelColor(x, y);
+                white += c.red() > 245 && c.green() > 245 && c.blue() > 245;
+            }
+        const bool settled = white > 0 && white == previous;
+        previous = white;
+        return settled;
+    }));
     EXPECT_TRUE(framed.save(QString::fromStdString(testsupport::PictureFile(file))));
-    const QImage bar = framed.copy(0, 0, frame.width(), top).toImage();
-    int white = 0;
-    for (int y = 0; y < bar.height(); ++y)
-        for (int x = 0; x < bar.width(); ++x) {
-            const QColor c = bar.pixelColor(x, y);
-            white += c.red() > 245 && c.green() > 245 && c.blue() > 245;
-        }
     return white;
 }
 
@@ -180,10 +181,8 @@ TEST(BoxTitle, ShowsWholeOverAShortText)
         }
         ASSERT_GT(wide, 20) << title << ": no title drawn";
         int boxed = -1;
-        QTimer::singleShot(300, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box)
-                return;
+        testapp::OnActiveModal([&](QWidget& shown) {
+            QWidget* box = &shown;
             boxed = titleBarLetters(*box, "title_box_" + std::to_string(n) + ".png");
             QTest::keyClick(box, Qt::Key_Escape);
         });

@@ -52,6 +52,8 @@ struct MainWindow {
         main.resize(1000, 800);
         area->addSubWindow(editor)->show();
         main.show();
+        // Framed where the manager puts it: what is centred over it goes by its frame.
+        EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main) && main.frameGeometry() != main.geometry(); }));
         Settle();
     }
 };
@@ -148,13 +150,13 @@ TEST_P(ModalOverMain, GivesTheMainWindowBackOnCloseBoxAndEsc)
         std::unique_ptr<QDialog> dialog(GetParam().make(window.main));
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
-        Settle();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*dialog); }));
         ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
         if (escape)
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
         else
             dialog->windowHandle()->close();
-        Settle();
+        static_cast<void>(testapp::WaitUntil([&] { return !dialog->isVisible(); }));
         EXPECT_FALSE(dialog->isVisible()) << GetParam().kind << (escape ? " Esc" : " close box");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << GetParam().kind << (escape ? " Esc" : " close box");
     }
@@ -175,7 +177,7 @@ TEST(WindowOnScreen, OpensInsideTheAvailableArea)
     owner.setWindowTitle("Valmora");
     owner.setGeometry(area.left() + 100, area.bottom() - 160, 600, 100);
     owner.show();
-    Settle();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(owner); }));
     // The viewer's fixed size, the list's size, and more than the screen holds.
     for (const QSize size : {QSize(794, 575), QSize(1100, 700), QSize(area.width() + 200, area.height() + 200)}) {
         QWidget window(&owner, Qt::Window);
@@ -183,7 +185,8 @@ TEST(WindowOnScreen, OpensInsideTheAvailableArea)
         window.resize(size);
         window.move(area.left() + 40, area.bottom() - 120);
         ownedwindow::ShowOnScreen(window);
-        Settle();
+        // Framed by the manager, then moved inside.
+        static_cast<void>(testapp::WaitUntil([&] { return area.contains(window.frameGeometry()) && testapp::Managed(window); }));
         ASSERT_TRUE(window.isVisible());
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
             testsupport::PictureFile("on_screen_" + std::to_string(size.width()) + ".png")));

@@ -1,9 +1,14 @@
 #include "shared/testing/windowmanager.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -64,12 +69,13 @@ std::string output(const std::string& command)
 
 } // namespace
 
-ManagedDisplay::ManagedDisplay()
+ManagedDisplay::ManagedDisplay(int width, int height)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         throw std::runtime_error("no pipe for Xvfb");
-    server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+    server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
                      "tcp"},
                     pipeFds[1]);
     close(pipeFds[1]);
@@ -86,9 +92,12 @@ ManagedDisplay::ManagedDisplay()
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     manager_ = start({"openbox", "--sm-disable"});
-    // The manager is ready once it names itself on the root window.
-    for (int i = 0; i < 100; ++i) {
-        if (output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+    // The manager is ready once it names itself on the root window and lists the windows it
+    // manages: in between it is still starting, and a window mapped then may stay unmanaged.
+    for (int i = 0; i < 1200; ++i) {
+        const std::string root = output("xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST_STACKING 2>/dev/null");
+        if (root.find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos &&
+            root.find("_NET_CLIENT_LIST_STACKING(WINDOW)") != std::string::npos)
             return;
         int status = 0;
         if (waitpid(manager_, &status, WNOHANG) == manager_) {
@@ -137,12 +146,16 @@ struct XKeys {
     using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
     using Flush = int (*)(void*);
     using FakeKeyEvent = int (*)(void*, unsigned int, int, unsigned long);
+    using FakeButtonEvent = int (*)(void*, unsigned int, int, unsigned long);
+    using FakeMotionEvent = int (*)(void*, int, int, int, unsigned long);
     OpenDisplay open = nullptr;
     CloseDisplay close = nullptr;
     StringToKeysym keysym = nullptr;
     KeysymToKeycode keycode = nullptr;
     Flush flush = nullptr;
     FakeKeyEvent fake = nullptr;
+    FakeButtonEvent button = nullptr;
+    FakeMotionEvent motion = nullptr;
 
     XKeys()
     {
@@ -156,15 +169,58 @@ struct XKeys {
         keycode = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
         flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
         fake = reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent"));
+        button = reinterpret_cast<FakeButtonEvent>(dlsym(xtst, "XTestFakeButtonEvent"));
+        motion = reinterpret_cast<FakeMotionEvent>(dlsym(xtst, "XTestFakeMotionEvent"));
     }
-    bool usable() const { return open && close && keysym && keycode && flush && fake; }
+    bool usable() const { return open && close && keysym && keycode && flush && fake && button && motion; }
 };
 
 } // namespace
 
-bool PressKeys(const std::vector<std::string>& keys)
+namespace {
+
+// Keys and buttons are held as a hand holds them, the program's events processed meanwhile:
+// briefly, since a key held past the display's repeat delay (660 ms) repeats.
+void hold()
+{
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 100) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+const XKeys& xkeys()
 {
     static const XKeys x;
+    return x;
+}
+
+} // namespace
+
+bool Click(const QPoint& at)
+{
+    const XKeys& x = xkeys();
+    if (!x.usable())
+        return false;
+    void* display = x.open(nullptr);
+    if (!display)
+        return false;
+    x.motion(display, -1, at.x(), at.y(), 0);
+    x.button(display, 1, 1, 0);
+    x.flush(display);
+    hold();
+    x.button(display, 1, 0, 0);
+    x.flush(display);
+    x.close(display);
+    Settle();
+    return true;
+}
+
+bool PressKeys(const std::vector<std::string>& keys)
+{
+    const XKeys& x = xkeys();
     if (!x.usable())
         return false;
     void* display = x.open(nullptr);
@@ -176,7 +232,7 @@ bool PressKeys(const std::vector<std::string>& keys)
     for (unsigned int code : codes)
         x.fake(display, code, 1, 0);
     x.flush(display);
-    Settle();
+    hold();
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         x.fake(display, *code, 0, 0);
     x.flush(display);
@@ -185,20 +241,73 @@ bool PressKeys(const std::vector<std::string>& keys)
     return true;
 }
 
-ManagedDisplay& Display()
+ManagedDisplay& Display(int width, int height)
 {
-    static ManagedDisplay display;
+    static ManagedDisplay display(width, height);
     return display;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QApplication::processEvents();
+        if (condition())
+            return true;
+        if (timer.elapsed() > limitMs)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+bool Managed(const QWidget& window)
+{
+    const auto order = Display().Stacking();
+    return std::find(order.begin(), order.end(), window.winId()) != order.end();
+}
+
+bool ActiveOnTop(const QWidget& window)
+{
+    if (QApplication::activeWindow() != &window)
+        return false;
+    const auto order = Display().Stacking();
+    return !order.empty() && order.back() == window.winId();
 }
 
 void Settle()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
+    std::pair<QWidget*, std::vector<unsigned long>> last{QApplication::activeWindow(), Display().Stacking()};
+    int quiet = 0;
+    static_cast<void>(WaitUntil([&] {
+        QThread::msleep(40);
         QApplication::processEvents();
-        QThread::msleep(10);
-    }
+        std::pair<QWidget*, std::vector<unsigned long>> now{QApplication::activeWindow(), Display().Stacking()};
+        quiet = now == last ? quiet + 1 : 0;
+        last = std::move(now);
+        return quiet >= 3;
+    }));
+}
+
+void OnActiveModal(std::function<void(QWidget&)> act)
+{
+    auto* poll = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool ready = modal && ActiveOnTop(*modal);
+        if (!ready && waited->elapsed() < kPatienceMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        if (ready)
+            act(*modal);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    poll->start(20);
 }
 
 } // namespace testapp

@@ -2,17 +2,21 @@
 // A display of the test's own with a real window manager on it (Xvfb and openbox), for the
 // tests of how windows stack: what a window manager does with owned windows cannot be
 // seen offscreen, and a private display keeps the manager away from the other tests.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+class QPoint;
+class QWidget;
 
 namespace testapp {
 
 class ManagedDisplay {
 public:
-    // Starts both and points DISPLAY and the Qt platform at them; call before the
-    // application object is made. Throws when either cannot be started.
-    ManagedDisplay();
+    // Starts both with a screen of that size and points DISPLAY and the Qt platform at them;
+    // call before the application object is made. Throws when either cannot be started.
+    ManagedDisplay(int width, int height);
     ~ManagedDisplay();
     ManagedDisplay(const ManagedDisplay&) = delete;
     ManagedDisplay& operator=(const ManagedDisplay&) = delete;
@@ -26,14 +30,32 @@ private:
 };
 
 // The managed display of the test program, started at the first call (before the
-// application object is made).
-ManagedDisplay& Display();
-// Lets the window manager, the X server and Qt exchange their events for a while.
+// application object is made) with a screen of the size that call gives.
+ManagedDisplay& Display(int width = 1280, int height = 1024);
+// How long a test waits for the display to show what it needs: long enough for a machine
+// running the whole suite at twice as many tests as it has cores.
+constexpr int kPatienceMs = 60000;
+// Processes the program's events until `condition` holds or `limitMs` has passed; whether it
+// held.
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, int limitMs = kPatienceMs);
+// Whether the window manager stacks the window (it is mapped and managed).
+bool Managed(const QWidget& window);
+// Whether the window has the keyboard and the window manager stacks it above every other.
+bool ActiveOnTop(const QWidget& window);
+// Lets the window manager, the X server and Qt exchange their events until the display is
+// quiet: the same window active and the same stacking over several polls.
 void Settle();
+// Acts once on the modal window as soon as it has the keyboard and the window manager stacks
+// it on top, polled while the program waits in that window's own loop; a window that never
+// gets there is rejected after the patience, unacted on, so that no test hangs.
+void OnActiveModal(std::function<void(QWidget&)> act);
 // Presses the keys (X key names, "Alt_L", "F4") in order on the managed display as a keyboard
 // does, so that the window manager sees them first; the program's events are processed while
-// they are held, then they are released in reverse order. False when the display's test
-// extension cannot be reached.
+// they are held (briefly, below the repeat delay), then they are released in reverse order and
+// the display settles. False when the display's test extension cannot be reached.
 [[nodiscard]] bool PressKeys(const std::vector<std::string>& keys);
+// Clicks the left button at the screen point on the managed display as a mouse does; false
+// when the display's test extension cannot be reached.
+[[nodiscard]] bool Click(const QPoint& at);
 
 } // namespace testapp

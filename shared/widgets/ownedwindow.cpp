@@ -3,9 +3,12 @@
 #include "shared/common/formplace.h"
 #include "shared/common/twips.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
@@ -19,7 +22,7 @@ namespace {
 class OwnerLock : public QObject {
 public:
     OwnerLock(QWidget& form, std::function<void(bool)> setOwnerEnabled)
-        : QObject(&form), setOwnerEnabled_(std::move(setOwnerEnabled))
+        : QObject(&form), form_(form), setOwnerEnabled_(std::move(setOwnerEnabled))
     {
         form.installEventFilter(this);
     }
@@ -27,18 +30,36 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched != &form_) {
+            // The owner's window took the keyboard from a click on the owner, whose disabled
+            // controls take no click: the keyboard belongs to the form.
+            if (event->type() == QEvent::WindowActivate && locked_)
+                QTimer::singleShot(0, &form_, [form = &form_, owner = static_cast<QWidget*>(watched)] {
+                    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+                    if (form->isVisible() && under && (under == owner || owner->isAncestorOf(under))) {
+                        form->raise();
+                        form->activateWindow();
+                    }
+                });
+            return QObject::eventFilter(watched, event);
+        }
         // A minimised window hides and shows spontaneously; it is still open.
         if (event->type() == QEvent::Show && !locked_) {
             locked_ = true;
             setOwnerEnabled_(false);
+            if (QWidget* owner = form_.parentWidget())
+                owner->installEventFilter(this);
         } else if (event->type() == QEvent::Hide && locked_ && !event->spontaneous()) {
             locked_ = false;
+            if (QWidget* owner = form_.parentWidget())
+                owner->removeEventFilter(this);
             setOwnerEnabled_(true);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget& form_;
     std::function<void(bool)> setOwnerEnabled_;
     bool locked_ = false;
 };
@@ -154,6 +175,32 @@ void ShowOnScreen(QWidget& window)
     }
     window.show();
     window.raise();
+}
+
+void ShowBeside(QWidget& form, const QRect& target)
+{
+    form.adjustSize();
+    const QRect area = availableArea(form);
+    // Until the manager frames it, a title bar's height is kept free above it.
+    const int title = form.isVisible() || QGuiApplication::platformName() == "offscreen" ? 0 : 40;
+    const QSize frame = form.frameGeometry().size() + QSize(0, title);
+    const int gap = 8;
+    const QPoint middle = target.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    const QRect sides[] = {
+        QRect(QPoint(target.right() + gap, middle.y()), frame), QRect(QPoint(target.left() - gap - frame.width(), middle.y()), frame),
+        QRect(QPoint(middle.x(), target.bottom() + gap), frame), QRect(QPoint(middle.x(), target.top() - gap - frame.height()), frame)};
+    QRect placed = area.isEmpty() ? sides[0] : inside(sides[0], area);
+    for (const QRect& side : sides) {
+        const QRect kept = area.isEmpty() ? side : inside(side, area);
+        if (!kept.intersects(target)) {
+            placed = kept;
+            break;
+        }
+    }
+    form.move(placed.topLeft());
+    form.show();
+    form.raise();
+    form.activateWindow();
 }
 
 void ShowFramedAt(QWidget& window, const QRect& frame)

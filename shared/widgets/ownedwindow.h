@@ -17,8 +17,13 @@ void Own(QWidget& form, QWidget& owner);
 void ShowCentred(QWidget& form, const QWidget& base);
 // Keeps what `form` works on disabled while the form is shown: `setOwnerEnabled(false)` as it
 // shows, `setOwnerEnabled(true)` as it hides, whichever way it goes (its buttons, its close
-// box, Esc, its owner closing), so that no way of closing leaves the owner dead.
+// box, Esc, its owner closing), so that no way of closing leaves the owner dead. A click on
+// the disabled owner (the form's parent) leaves the keyboard with the form.
 void DisableOwnerWhileShown(QWidget& form, std::function<void(bool enabled)> setOwnerEnabled);
+// Shows the form beside `target` (screen pixels), not over it: to its right where the screen
+// has room, else to its left, below or above it, inside the screen's available area; raised
+// and active.
+void ShowBeside(QWidget& form, const QRect& target);
 // Shows a window of its own so that its frame, title bar included, fills `frame` (screen
 // pixels): a window manager adds its frame around the client area, which would otherwise put
 // the title bar above the place asked for.

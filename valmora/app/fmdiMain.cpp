@@ -20,8 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +55,31 @@ protected:
 
 private:
     QMdiSubWindow* frame_;
+};
+
+// Esc that no control of a dialog inside the client area took closes it, as its close box does.
+class EscClosesDialog : public QObject {
+public:
+    EscClosesDialog(QMdiSubWindow* frame, std::function<bool()> isDialog)
+        : QObject(frame), frame_(frame), isDialog_(std::move(isDialog))
+    {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isDialog_()) {
+            frame_->close();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiSubWindow* frame_;
+    std::function<bool()> isDialog_;
 };
 
 // Paints what the client area shows anew when another window of the program goes away: where
@@ -260,25 +287,22 @@ fmdiMain::fmdiMain(Shell& shell)
             structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
     features_->Register();
     RefreshMenus();
-    // A window manager that leaves alt+F4 to the program (and ctrl+F4 always) lets these
-    // reach the window; openbox turns alt+F4 into a close, which closeEvent sorts out.
-    for (const auto& [keys, altF4] : {std::pair{QKeySequence(Qt::ALT | Qt::Key_F4), true},
-                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_F4), false}}) {
-        auto* shortcut = new QShortcut(keys, this);
-        const bool alt = altF4;
-        connect(shortcut, &QShortcut::activated, this, [this, alt] { closeFromKeyboard(alt); });
-    }
-    // The map is the client area's background: activating it must not cover the screens.
-    // Queued: the activated frame raises itself only after the signal.
+    // alt+F4 is the main window's close (the quit question), as the window manager's is where
+    // it leaves the key to the program; ctrl+F4 closes the screen that has the keyboard.
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this), &QShortcut::activated, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* screen = ScreenWithKeyboard())
+            screen->close();
+    });
+    // A closed screen hands the keyboard back to the one used before it, not to the oldest.
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // Queued: the activated frame raises itself only after the signal. A window of its own
+    // taking the keyboard deactivates the screens; their stacking stays.
     connect(
         mdi_, &QMdiArea::subWindowActivated, this,
         [this](QMdiSubWindow* sub) {
-            if (sub && sub == form3Window_)
-                form3Window_->lower();
-            std::erase_if(keptOnTop_, [](const QPointer<QMdiSubWindow>& kept) { return kept.isNull(); });
-            for (const QPointer<QMdiSubWindow>& kept : keptOnTop_)
-                if (kept != sub && kept->isVisible())
-                    kept->raise();
+            if (sub)
+                Restack();
         },
         Qt::QueuedConnection);
     previousConsole_ =
@@ -381,6 +405,9 @@ int fmdiMain::OpenSelect()
 {
     if (!openSelect_)
         openSelect_ = new fdlgOpenSelect(this);
+    // Kept from one showing to the next: Esc and the close box end it as ｷｬﾝｾﾙ does, not as
+    // the last OK did.
+    openSelect_->Ok = 0;
     openSelect_->exec();
     return openSelect_->Ok == -1 ? openSelect_->Selected : -1;
 }
@@ -447,8 +474,7 @@ void fmdiMain::ShowArchives()
     auto* form = static_cast<FormBkupDb*>(archives_->widget());
     form->FormInit();
     form->show();
-    archives_->show();
-    archives_->raise();
+    bringForward(archives_);
 }
 
 void fmdiMain::ShowFutouPlotPicker(FutouPlot kind)
@@ -464,8 +490,7 @@ void fmdiMain::ShowFutouPlotPicker(FutouPlot kind)
     }
     auto* form = static_cast<FormBkupSelFutou*>(plotPicker_->widget());
     form->Open(kind);
-    plotPicker_->show();
-    plotPicker_->raise();
+    bringForward(plotPicker_);
 }
 
 FormBkupSelFutou* fmdiMain::FutouPlotPicker() const
@@ -517,6 +542,7 @@ QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {
     QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
     new FrameFollowsForm(form, frame);
+    new EscClosesDialog(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
     return frame;
 }
 
@@ -531,25 +557,55 @@ QMdiSubWindow* fmdiMain::ScreenWithKeyboard() const
     return sub && sub != form3Window_ && sub->isVisible() ? sub : nullptr;
 }
 
-void fmdiMain::closeFromKeyboard(bool altF4)
+screens::Layer fmdiMain::layerOf(const QMdiSubWindow* frame) const
 {
-    if (QMdiSubWindow* screen = ScreenWithKeyboard())
-        screen->close();
-    else if (altF4)
-        close();
+    if (frame == form3Window_)
+        return screens::Layer::Map;
+    if (std::find(keptOnTop_.begin(), keptOnTop_.end(), frame) != keptOnTop_.end())
+        return screens::Layer::Kept;
+    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_)
+        return screens::Layer::Dialog;
+    for (const auto& [code, screen] : screens_)
+        if (screen == frame)
+            return WhenReplaced(code) == Replaced::LeftOpen ? screens::Layer::Ordinary : screens::Layer::Dialog;
+    return screens::Layer::Ordinary;
+}
+
+void fmdiMain::Restack()
+{
+    std::erase_if(keptOnTop_, [](const QPointer<QMdiSubWindow>& kept) { return kept.isNull(); });
+    const QList<QMdiSubWindow*> frames = mdi_->subWindowList(QMdiArea::StackingOrder);
+    std::vector<screens::Layer> layers;
+    for (const QMdiSubWindow* frame : frames)
+        layers.push_back(layerOf(frame));
+    const auto order = screens::StackingOrder(layers, frames.indexOf(mdi_->activeSubWindow()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] != i) {
+            for (std::size_t at : order)
+                frames[qsizetype(at)]->raise();
+            return;
+        }
+}
+
+void fmdiMain::placeCentred(QMdiSubWindow* frame)
+{
+    frame->adjustSize();
+    // No larger than the client area: a form that cannot shrink scrolls what does not fit.
+    frame->resize(frame->size().boundedTo(mdi_->viewport()->size()));
+    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
+                                             frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
+    frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
+}
+
+void fmdiMain::bringForward(QMdiSubWindow* frame)
+{
+    frame->show();
+    frame->raise();
+    mdi_->setActiveSubWindow(frame);
 }
 
 void fmdiMain::closeEvent(QCloseEvent* event)
 {
-    // The window manager's alt+F4 arrives as a close of the whole window, the alt key still
-    // down: it is meant for the screen that has the keyboard, as ctrl+F4 is.
-    if (!quitting_ && event->spontaneous() && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
-        if (QMdiSubWindow* screen = ScreenWithKeyboard()) {
-            event->ignore();
-            screen->close();
-            return;
-        }
-    }
     if (quitting_ || commands_.ConfirmQuit())
         event->accept();
     else
@@ -614,12 +670,8 @@ void fmdiMain::ShowChild(QWidget* form)
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* frame = addChild(form, frameFlags(*form));
     connect(form, &QObject::destroyed, frame, &QObject::deleteLater);
-    frame->adjustSize();
-    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
-                                             frame->height() * TwipsPerPixel, frame->width() * TwipsPerPixel);
-    frame->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
-    frame->show();
-    frame->raise();
+    placeCentred(frame);
+    bringForward(frame);
 }
 
 void fmdiMain::showScreen(std::int32_t code)
@@ -631,10 +683,6 @@ void fmdiMain::showScreen(std::int32_t code)
     QMdiSubWindow* sub = screens_.at(code);
     // A form that hid itself (OK, cancel) is shown again with its frame.
     sub->widget()->show();
-    sub->adjustSize();
-    const auto place = screens::CenterInMdi(height() * TwipsPerPixel, width() * TwipsPerPixel,
-                                             sub->height() * TwipsPerPixel, sub->width() * TwipsPerPixel);
-    sub->move(TwipsToPixels(place.left), TwipsToPixels(place.top));
-    sub->show();
-    sub->raise();
+    placeCentred(sub);
+    bringForward(sub);
 }

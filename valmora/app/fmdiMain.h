@@ -172,9 +172,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // alt+F4 and ctrl+F4: the screen with the keyboard closes as its close box closes it;
-    // alt+F4 with no screen there is the main window's own close.
-    void closeFromKeyboard(bool altF4);
+    // Stacks the screens as they stand now: the one with the keyboard in front, the rest by
+    // their layers, the index map behind.
+    void Restack();
+    // The layer a screen of the client area stacks in while it does not have the keyboard.
+    screens::Layer layerOf(const QMdiSubWindow* frame) const;
+    // Sizes the frame to its form, within the client area, and centres it in the main window.
+    void placeCentred(QMdiSubWindow* frame);
+    // Shows the screen in front with the keyboard.
+    void bringForward(QMdiSubWindow* frame);
 
     // A form as an MDI child whose frame hides with it, so that a form that hides itself
     // leaves no empty frame behind.
@@ -198,7 +204,8 @@ private:
     std::unique_ptr<lzh::Archiver> archiver_;
     std::unique_ptr<FormBkupDbRules> archiveRules_;
     QPointer<QMdiSubWindow> archives_;
-    // The small screens no other screen may cover: raised again over any screen activated.
+    // The small screens kept above editors, views and lists (not above the screen with the
+    // keyboard, nor above a dialog).
     std::vector<QPointer<QMdiSubWindow>> keptOnTop_;
     std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
     QPointer<QMdiSubWindow> plotPicker_;

@@ -47,6 +47,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -127,13 +128,16 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     EXPECT_FALSE(editor->Pic1->List().items.empty());
 
     ASSERT_TRUE(frameShot(editor).save(QString::fromStdString(testsupport::PictureFile("section_editor.png"))));
-    // Every button shows its whole caption inside the window.
+    // Every button shows its whole caption inside the window's layout, which scrolls where the
+    // screen is smaller.
+    const auto* scrolled = editor->findChild<QScrollArea*>();
+    const QWidget* whole = scrolled ? scrolled->widget() : editor;
     for (const QPushButton* b : editor->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(editor) || b->window() != editor->window())
             continue;
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
-        const QRect inEditor(b->mapTo(editor, QPoint(0, 0)), b->size());
-        EXPECT_TRUE(editor->rect().contains(inEditor)) << b->text().toStdString();
+        const QRect inEditor(b->mapTo(whole, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(whole->rect().contains(inEditor)) << b->text().toStdString();
     }
     // The picture box alone: white with the section, axes and marks drawn on it.
     const QImage picture = editor->Pic1->grab().toImage();
@@ -175,6 +179,11 @@ TEST(SectionEditorWindow, AVegetationPickOpensTheChangeDialogAndTheSaveStoresThe
     QApplication::sendEvent(editor->Pic1, &press);
     Form10* dialog = program.window.Sections().VegetationDialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
+    // Beside the patch picked, which stays in sight.
+    QRect patch;
+    for (const auto& point : v.outline)
+        patch |= QRect(QPoint(int(point.x / TwipsPerPixel), int(point.y / TwipsPerPixel)), QSize(1, 1));
+    EXPECT_FALSE(dialog->frameGeometry().intersects(QRect(editor->Pic1->mapToGlobal(patch.topLeft()), patch.size())));
     EXPECT_EQ(dialog->Text2->text().toStdString(), "1234.567");
     EXPECT_EQ(dialog->Combo3->currentText().toStdString(), "高木");
     EXPECT_TRUE(program.shell.state.OpenViewFlags & 0x80000);

@@ -58,12 +58,6 @@ protected:
     }
 };
 
-bool managed(const QWidget& window)
-{
-    const auto order = Display().Stacking();
-    return std::find(order.begin(), order.end(), window.winId()) != order.end();
-}
-
 // What the display shows of the widget: read back from the screen, so that a part nobody
 // painted again keeps what was drawn there before.
 QImage onScreen(const QWidget& widget)
@@ -142,7 +136,7 @@ TEST_F(ManagedMainWindow, TheMultipleCasePickerIsAChildOfTheClientAreaWithoutBut
                           Qt::WindowMaximizeButtonHint));
     // Inside the main window, not a window of its own the manager could stack beneath it.
     EXPECT_EQ(picker->window(), &window);
-    EXPECT_FALSE(managed(*picker));
+    EXPECT_FALSE(testapp::Managed(*picker));
     window.raise();
     window.activateWindow();
     Settle();
@@ -251,7 +245,7 @@ TEST_P(FixedBorder, CannotBeResizedByItsFrame)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     ASSERT_TRUE(frame);
-    EXPECT_FALSE(managed(*form)) << "a child of the client area";
+    EXPECT_FALSE(testapp::Managed(*form)) << "a child of the client area";
     const QSize before = frame->size();
     EXPECT_EQ(afterCornerDrag(*frame), before);
 }
@@ -495,6 +489,33 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
 INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
                          [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
 
+// A click on the greyed editor leaves the keyboard with its 座標 grid: Esc then closes the grid.
+TEST_F(ManagedMainWindow, AClickOnTheGreyedEditorLeavesTheKeyboardWithItsGrid)
+{
+    testapp::StartedWithReach program("managedgridkeys");
+    program.start();
+    msg::ScriptedMessages messages;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->Command1->click();
+    QWidget* grid = editor->GridForm;
+    ASSERT_TRUE(grid && testapp::WaitUntil([&] { return testapp::ActiveOnTop(*grid); }));
+    ASSERT_FALSE(editor->Pic1->isEnabled());
+    // A point of the grey picture that the grid does not cover.
+    const QRect picture(editor->Pic1->mapToGlobal(QPoint(0, 0)), editor->Pic1->size());
+    QPoint at;
+    for (const QPoint corner : {picture.topLeft() + QPoint(10, 10), picture.bottomLeft() + QPoint(10, -10),
+                                picture.topRight() + QPoint(-10, 10), picture.bottomRight() + QPoint(-10, -10)})
+        if (!grid->frameGeometry().contains(corner))
+            at = corner;
+    ASSERT_FALSE(at.isNull()) << "the grid covers the whole picture";
+    ASSERT_TRUE(testapp::Click(at)) << "no test extension on the display";
+    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*grid); }, 5000)) << "the grid lost the keyboard";
+    ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return !grid->isVisible(); }, 5000)) << "Esc did not close the grid";
+    EXPECT_TRUE(testapp::WaitUntil([&] { return editor->Pic1->isEnabled(); }));
+}
+
 // Both editors pick two points for 河床掘削 with the mouse. While the dialog is open the
 // editor is disabled: no click on its picture, of any button, picks again, and ＯＫ lowers
 // exactly the range the dialog was opened for.
@@ -563,10 +584,18 @@ INSTANTIATE_TEST_SUITE_P(Editors, PickingEditor, ::testing::Values(SectionKind::
                              return std::string(info.param == SectionKind::Planned ? "Planned" : "Present");
                          });
 
-// 保存データ処理 and the two 粗度係数計算 screens stay in front inside the main window: a
-// screen activated after them, or the index map, does not cover them, and activating the
-// main window does not hide them behind it.
-TEST_F(ManagedMainWindow, SmallScreensStayAboveAScreenActivatedAfterThem)
+QMdiSubWindow* frameOf(QWidget* screen) { return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr; }
+
+// The screen of the client area in front of all others.
+QMdiSubWindow* inFront(const fmdiMain& window) { return window.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(); }
+
+// The commands that show 保存データ処理 and the two 粗度係数計算 screens, and their forms.
+const std::pair<const char*, const char*> kKeptScreens[] = {
+    {"menuDataSyori", "FormBkupDb"}, {"menuKouSodoCalc", "FormSodoKouSuijiki"}, {"menuSodoCalc", "FormSodoTeiSuiro"}};
+
+// 保存データ処理 and the two 粗度係数計算 screens stay above editors inside the main window, and
+// the index map behind everything, but the screen with the keyboard is in front of them all.
+TEST_F(ManagedMainWindow, KeptScreensStayAboveEditorsButNotAboveTheScreenWithTheKeyboard)
 {
     testapp::StartedWithReach program("managedontop");
     program.start();
@@ -574,79 +603,166 @@ TEST_F(ManagedMainWindow, SmallScreensStayAboveAScreenActivatedAfterThem)
     msg::ScriptedMessages messages;
     SectionEditorForm* editor = program.openPresent("5.0");
     ASSERT_TRUE(editor && editor->isVisible());
-    for (const char* command : {"menuDataSyori", "menuKouSodoCalc", "menuSodoCalc"})
+    std::vector<std::pair<const char*, QMdiSubWindow*>> kept;
+    for (const auto& [command, form] : kKeptScreens) {
         window.RunCommand(command);
-    Settle();
-    auto frameOf = [](QWidget* screen) { return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr; };
-    auto named = [&](const char* name) { return frameOf(window.mdiArea()->findChild<QWidget*>(name)); };
-    const std::pair<const char*, QMdiSubWindow*> kept[] = {
-        {"保存データ処理", named("FormBkupDb")}, {"高水敷", named("FormSodoKouSuijiki")}, {"低水路", named("FormSodoTeiSuiro")}};
-    auto* editorFrame = frameOf(editor);
-    ASSERT_TRUE(editorFrame);
-    for (QMdiSubWindow* other : {editorFrame, frameOf(window.IndexMap())}) {
-        ASSERT_TRUE(other);
-        window.mdiArea()->setActiveSubWindow(other);
+        kept.emplace_back(form, frameOf(window.mdiArea()->findChild<QWidget*>(form)));
+    }
+    QMdiSubWindow* editorFrame = frameOf(editor);
+    QMdiSubWindow* map = frameOf(window.IndexMap());
+    ASSERT_TRUE(editorFrame && map && kept.front().second);
+    // The editor clicked, then a kept screen: the editor goes back under all of them.
+    for (QMdiSubWindow* activated : {editorFrame, kept.front().second}) {
+        window.mdiArea()->setActiveSubWindow(activated);
         window.activateWindow();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.mdiArea()->activeSubWindow() == activated; }));
         Settle();
         const auto order = window.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        EXPECT_EQ(order.first(), map) << "the map lies under every screen";
+        if (activated == editorFrame) {
+            EXPECT_EQ(order.last(), editorFrame) << "the editor with the keyboard is covered";
+        }
         for (const auto& [name, frame] : kept) {
             ASSERT_TRUE(frame && frame->isVisible()) << name;
             // A frame inside the client area, not a window the manager could stack below the main window.
             EXPECT_EQ(frame->window(), &window) << name;
-            EXPECT_FALSE(managed(*frame)) << name;
-            EXPECT_GT(order.indexOf(frame), order.indexOf(other)) << name << " behind " << other->widget()->objectName().toStdString();
+            EXPECT_FALSE(testapp::Managed(*frame)) << name;
+            if (activated != editorFrame) {
+                EXPECT_GT(order.indexOf(frame), order.indexOf(editorFrame)) << name << " behind the editor";
+            }
         }
     }
-    EXPECT_EQ(window.mdiArea()->subWindowList(QMdiArea::StackingOrder).first(), frameOf(window.IndexMap()))
-        << "the activated map lies under every screen";
     EXPECT_TRUE(onScreen(window).save(QString::fromStdString(testsupport::PictureFile("screens_kept_on_top.png"))));
 }
 
-// alt+F4 and ctrl+F4 close the screen that has the keyboard, never the program; the quit
-// question comes from the main window alone, and after いいえ the main window takes input.
-TEST_F(ManagedMainWindow, TheKeysThatCloseAScreenCloseTheScreenWithTheKeyboard)
+// The widget that takes the next key pressed, first of those the key reaches.
+class KeyTaker : public QObject {
+public:
+    KeyTaker() { qApp->installEventFilter(this); }
+    ~KeyTaker() override { qApp->removeEventFilter(this); }
+    // Presses the X key on the display; the widget that took it.
+    QWidget* type(const char* key)
+    {
+        taker_ = nullptr;
+        EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
+        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
+        return taker_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !taker_)
+            taker_ = static_cast<QWidget*>(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> taker_;
+};
+
+// The dialogs of the menus inside the main window, by the screen each shows.
+const std::pair<const char*, std::int32_t> kScreenDialogs[] = {
+    {"menuGenkyo", 525}, {"menuWrite", 512}, {"mnuCondKasen", 5411}, {"mnuKeisuSettei", 5412}, {"menuSonotaDisp", 523}};
+// The dialogs of the menus that are windows of their own.
+const char* const kWindowDialogs[] = {"menuRead", "menuKyoriPitch", "mnuSodoChg", "mnuHelpAbout"};
+
+// With each kept screen showing, 位置検索, 保存 and every dialog of the menus opens in front
+// and takes what is typed; Esc closes the dialogs that are windows of their own.
+TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
+{
+    testapp::StartedWithReach program("manageddialogs");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    for (const auto& [keptCommand, keptForm] : kKeptScreens) {
+        window.RunCommand(keptCommand);
+        const QPointer<QMdiSubWindow> kept = frameOf(window.mdiArea()->findChild<QWidget*>(keptForm));
+        ASSERT_TRUE(kept && testapp::WaitUntil([&] { return inFront(window) == kept; })) << keptForm;
+        for (const auto& [command, code] : kScreenDialogs) {
+            const std::string name = std::string(keptForm) + " " + command;
+            window.RunCommand(command);
+            QMdiSubWindow* dialog = frameOf(window.Screen(code));
+            ASSERT_TRUE(dialog && dialog->isVisible()) << name;
+            ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); })) << name;
+            Settle();
+            EXPECT_EQ(inFront(window), dialog) << name << ": covered by " << inFront(window)->widget()->objectName().toStdString();
+            EXPECT_EQ(window.mdiArea()->activeSubWindow(), dialog) << name;
+            QWidget* taker = keys.type("3");
+            EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
+                                                              << (taker ? taker->objectName().toStdString() : "nothing");
+            if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
+                dialog->close();
+            ASSERT_TRUE(testapp::WaitUntil([&] { return !window.Screen(code) || !window.Screen(code)->isVisible(); }));
+        }
+        for (const char* command : kWindowDialogs) {
+            const std::string name = std::string(keptForm) + " " + command;
+            bool inFrontWithKeys = false;
+            bool escClosed = false;
+            testapp::OnActiveModal([&](QWidget& dialog) {
+                QWidget* taker = keys.type("3");
+                inFrontWithKeys = taker && taker->window() == &dialog;
+                EXPECT_TRUE(keys.type("Escape")) << name;
+                escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
+                if (!escClosed)
+                    static_cast<QDialog&>(dialog).reject();
+            });
+            window.RunCommand(command);
+            EXPECT_TRUE(inFrontWithKeys) << name;
+            EXPECT_TRUE(escClosed) << name << ": Esc left it open";
+        }
+        ASSERT_TRUE(kept);
+        kept->close();
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// ctrl+F4 closes the screen that has the keyboard, Esc a dialog inside the main window, and
+// alt+F4, as the window manager takes it or as the program does, asks to quit and closes no
+// screen; the question says that the reach read is not saved.
+TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
 {
     testapp::StartedWithReach program("managedkeys");
     program.start();
     fmdiMain& window = program.window;
     msg::ScriptedMessages messages;
-    for (const auto& [key, name] : {std::pair{Qt::AltModifier, "alt+F4"}, std::pair{Qt::ControlModifier, "ctrl+F4"}}) {
+    for (const auto& [command, code] : {std::pair{"menuGenkyo", 525}, std::pair{"menuWrite", 512}}) {
+        for (const char* key : {"ctrl+F4", "Escape"}) {
+            window.RunCommand(command);
+            // Closed, the screen may be deleted: it is watched, not held.
+            const QPointer<QWidget> screen = window.Screen(code);
+            ASSERT_TRUE(screen && screen->isVisible()) << command << " " << key;
+            ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); }))
+                << command << " " << key;
+            if (std::string(key) == "Escape")
+                ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }))
+                << command << " " << key << ": the screen stayed";
+        }
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    const char* const question = "保存されていない変更があります。\r\nValmoraを終了しますか ?";
+    for (const bool throughManager : {true, false}) {
         window.RunCommand("menuGenkyo");
-        // Closed, the screen may be deleted: it is watched, not held.
         const QPointer<QWidget> search = window.Screen(525);
-        ASSERT_TRUE(search && search->isVisible()) << name;
+        ASSERT_TRUE(search && search->isVisible());
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == search->parentWidget(); }));
+        messages.answer(msg::No);
+        const std::size_t asked = messages.shown().size();
+        if (throughManager)
+            ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+        ASSERT_TRUE(testapp::WaitUntil([&] { return messages.shown().size() > asked; }))
+            << (throughManager ? "openbox's " : "") << "alt+F4 did not ask";
+        EXPECT_EQ(messages.last().prompt, question);
         Settle();
-        ASSERT_EQ(window.ScreenWithKeyboard(), search->parentWidget()) << name;
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus) << name;
-        QTest::keyClick(focus, Qt::Key_F4, key);
-        Settle();
-        EXPECT_FALSE(search && search->isVisible()) << name << ": the screen stayed";
-        EXPECT_TRUE(window.isVisible()) << name;
-        EXPECT_TRUE(messages.shown().empty()) << name << ": " << messages.last().prompt;
+        EXPECT_TRUE(search && search->isVisible()) << "alt+F4 closed the screen";
+        EXPECT_TRUE(window.isVisible());
     }
-    // alt+F4 as openbox takes it: a close of the whole window with the alt key still down.
-    window.RunCommand("menuGenkyo");
-    const QPointer<QWidget> search = window.Screen(525);
-    ASSERT_TRUE(search && search->isVisible());
-    Settle();
-    ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
-    EXPECT_FALSE(search && search->isVisible()) << "openbox's alt+F4: the screen stayed";
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(messages.shown().empty()) << "openbox's alt+F4: " << messages.last().prompt;
-
-    // No screen has the keyboard (the tree menu, if it came forward, closed too): alt+F4 is
-    // the main window's own, and asks.
-    for (int i = 0; i < 5 && window.ScreenWithKeyboard(); ++i) {
-        window.ScreenWithKeyboard()->close();
-        Settle();
-    }
-    ASSERT_EQ(window.ScreenWithKeyboard(), nullptr);
-    messages.answer(msg::No);
-    QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.last().prompt, "Valmoraを終了しますか ?");
-    EXPECT_TRUE(window.isVisible());
 }
 
 // The quit question as a real box over the main window, answered いいえ: the main window has
@@ -659,23 +775,21 @@ TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
     msg::QtMessages boxes(&window);
     msg::Service* before = msg::install(&boxes);
     window.activateWindow();
-    Settle();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); }));
     bool asked = false;
-    QTimer::singleShot(300, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                asked = box->text() == "Valmoraを終了しますか ?";
-                EXPECT_EQ(box->parentWidget(), &window);
-                box->button(QMessageBox::No)->click();
-            }
+    testapp::OnActiveModal([&](QWidget& shown) {
+        auto* box = qobject_cast<QMessageBox*>(&shown);
+        ASSERT_TRUE(box);
+        asked = box->text() == "保存されていない変更があります。\nValmoraを終了しますか ?";
+        EXPECT_EQ(box->parentWidget(), &window);
+        box->button(QMessageBox::No)->click();
     });
     window.windowHandle()->close(); // the close box
-    Settle();
     msg::install(before);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(window.isActiveWindow()) << "the keyboard went elsewhere";
+    EXPECT_TRUE(testapp::WaitUntil([&] { return window.isActiveWindow(); })) << "the keyboard went elsewhere";
     // Typed input reaches it: ctrl+F4 on an open screen closes that screen.
     window.RunCommand("menuGenkyo");
     Settle();

@@ -8,6 +8,7 @@
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "shared/common/messages.h"
+#include "shared/common/twips.h"
 #include "shared/widgets/ownedwindow.h"
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectioneditorform.h"
@@ -323,7 +324,18 @@ void SectionScreens::showVegetationDialog()
     if (!form10_)
         form10_ = new Form10(vegetationChange, &window_);
     form10_->Fm10_Disp();
-    ownedwindow::ShowCentred(*form10_, window_);
+    // Beside the patch picked, which stays in sight while its values are changed.
+    SectionKind kind{};
+    const sections::VegetationPatch* patch = vegetationChange.Picked(kind);
+    auto* editor = patch ? dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode)) : nullptr;
+    if (!editor) {
+        ownedwindow::ShowCentred(*form10_, window_);
+        return;
+    }
+    QRect around;
+    for (const auto& point : patch->outline)
+        around |= QRect(QPoint(int(point.x / TwipsPerPixel), int(point.y / TwipsPerPixel)), QSize(1, 1));
+    ownedwindow::ShowBeside(*form10_, QRect(editor->Pic1->mapToGlobal(around.topLeft()), around.size()));
 }
 
 QWidget* SectionScreens::MakeForm12()

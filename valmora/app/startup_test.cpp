@@ -385,6 +385,34 @@ TEST(Quit, NoKeepsEverythingOpenAndYesCompactsIndexAndResult)
     EXPECT_TRUE(jet::isSqliteFile(indexPath));
 }
 
+// The caption's " *" said again by the quit question: a reach read and not saved, or a case
+// changed since it was saved or opened.
+TEST(Quit, TheQuestionSaysWhenTheOpenCaseHoldsChangesNotSaved)
+{
+    TestRoot root("quitunsaved");
+    Shell shell;
+    RecordingHost host;
+    {
+        msg::ScriptedMessages quiet;
+        ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+    }
+    host.calls.clear();
+    msg::ScriptedMessages messages;
+    messages.answer(msg::No);
+    shell.state.openCase.ReachRead(SectionKind::Present);
+    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
+    EXPECT_EQ(messages.last().prompt, "保存されていない変更があります。\r\nValmoraを終了しますか ?");
+    shell.state.openCase.SavedAs(3);
+    messages.answer(msg::No);
+    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
+    EXPECT_EQ(messages.last().prompt, "Valmoraを終了しますか ?");
+    ASSERT_TRUE(shell.state.openCase.WorkChanged());
+    messages.answer(msg::No);
+    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
+    EXPECT_EQ(messages.last().prompt, "保存されていない変更があります。\r\nValmoraを終了しますか ?");
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST(Quit, ACompactionThatFailsIsReportedAndTheFileKept)
 {
     TestRoot root("quitfail");

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <functional>
 #include <memory>
@@ -128,8 +129,11 @@ TEST_F(FormBorders, EachWindowHasTheBorderAndTitleBarButtonsOfItsDescription)
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), closeBox);
         EXPECT_EQ(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint), fixed);
-        EXPECT_EQ(form->minimumSize() == form->maximumSize(), fixed)
-            << form->minimumSize().width() << "x" << form->minimumSize().height();
+        // A fixed border keeps one size, or opens at its largest and scrolls what a smaller
+        // screen cannot show.
+        const bool oneSize = form->minimumSize() == form->maximumSize();
+        const bool scrolls = form->findChild<QScrollArea*>() && form->size() == form->maximumSize();
+        EXPECT_EQ(oneSize || scrolls, fixed) << form->minimumSize().width() << "x" << form->minimumSize().height();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/scrolledform.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QComboBox>
@@ -69,7 +70,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    formparts::FixedBorder(*this);
+    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
 }
 
 Form12::~Form12() { rules_.shown = nullptr; }

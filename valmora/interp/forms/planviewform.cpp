@@ -4,6 +4,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/widgets/scrolledform.h"
 
 #include <QApplication>
 #include <QFont>
@@ -78,7 +79,7 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    formparts::FixedBorder(*this);
+    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
 }
 
 PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }

@@ -6,6 +6,7 @@
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/widgets/scrolledform.h"
 #include "shared/widgets/ownedwindow.h"
 
 #include <QApplication>
@@ -368,6 +369,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     connect(SodoDialog, &QDialog::rejected, this, cancelRoughness);
     for (QWidget* tool : {static_cast<QWidget*>(SodoDialog), static_cast<QWidget*>(KussakuDialog)})
         ownedwindow::DisableOwnerWhileShown(*tool, [this](bool enabled) { setControlsEnabled(enabled); });
+    scrolledform::ScrollWhenSmall(*this);
 }
 
 // Its tool windows give the editor its controls back as they close: they go while the editor

@@ -94,6 +94,12 @@ OpenSection* VegetationChange::picked(SectionKind& kind)
     return nullptr;
 }
 
+const VegetationPatch* VegetationChange::Picked(SectionKind& kind)
+{
+    OpenSection* s = picked(kind);
+    return s ? &s->patches[std::size_t(s->selectedPatch)] : nullptr;
+}
+
 void VegetationChange::Disp()
 {
     SectionKind kind{};

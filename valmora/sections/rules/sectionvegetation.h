@@ -61,6 +61,8 @@ public:
     [[nodiscard]] bool Ok();
     // キャンセル: the picks of both editors dropped and the tool ended; changes made stay.
     void Cancel();
+    // The patch the dialog edits and its editor's kind; null when none is picked.
+    const VegetationPatch* Picked(SectionKind& kind);
 
 private:
     // The kind whose picked patch the dialog edits: planned first.

@@ -1,5 +1,6 @@
 #include "valmora/shell/rules/screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -90,6 +91,23 @@ Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int3
     if (p.top < 0 || p.left < 0)
         return {};
     return p;
+}
+
+std::vector<std::size_t> StackingOrder(const std::vector<Layer>& bottomUp, std::ptrdiff_t active)
+{
+    std::vector<std::size_t> order(bottomUp.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto rank = [&](std::size_t i) {
+            // The screen with the keyboard goes above every layer; the map never leaves the bottom.
+            if (std::ptrdiff_t(i) == active && bottomUp[i] != Layer::Map)
+                return int(Layer::Dialog) + 1;
+            return int(bottomUp[i]);
+        };
+        return rank(a) < rank(b);
+    });
+    return order;
 }
 
 } // namespace screens

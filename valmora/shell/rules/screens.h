@@ -3,7 +3,9 @@
 // replaces when that one belongs to the small set that gives way; editors, viewers and
 // plan views stay open side by side.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // What the switcher asks of the window that holds the screens.
 class ScreenHost {
@@ -32,5 +34,15 @@ struct Placement {
 };
 Placement CenterInMdi(std::int32_t mainHeight, std::int32_t mainWidth, std::int32_t formHeight,
                       std::int32_t formWidth);
+
+// How a screen of the main window stacks when it does not have the keyboard: the index map
+// lies under everything, the screens kept in front (保存データ処理, the roughness
+// calculators) above editors, views and lists, and dialogs above those.
+enum class Layer { Map, Ordinary, Kept, Dialog };
+
+// The new order, bottom first, of screens stacked `bottomUp` (their layers) when the screen at
+// `active` has the keyboard (-1 for none): every screen in its layer, each layer keeping its
+// own order, and the active one in front of all, unless it is the map.
+std::vector<std::size_t> StackingOrder(const std::vector<Layer>& bottomUp, std::ptrdiff_t active);
 
 } // namespace screens

@@ -50,3 +50,23 @@ TEST(ScreenSwitcher, CenterInMdi)
     EXPECT_EQ(big.top, 0);
     EXPECT_EQ(big.left, 0);
 }
+
+TEST(ScreenStacking, TheScreenWithTheKeyboardInFrontTheMapBehind)
+{
+    using screens::Layer;
+    const std::vector<Layer> screens = {Layer::Map, Layer::Ordinary, Layer::Kept, Layer::Dialog, Layer::Ordinary};
+    struct Row {
+        std::ptrdiff_t active;
+        std::vector<std::size_t> order;
+    } rows[] = {
+        {-1, {0, 1, 4, 2, 3}}, // no screen has the keyboard: the layers alone
+        {4, {0, 1, 2, 3, 4}},  // an editor clicked goes above the kept screen and the dialog
+        {2, {0, 1, 4, 3, 2}},  // so does a kept screen above a dialog
+        {3, {0, 1, 4, 2, 3}},
+        {0, {0, 1, 4, 2, 3}},  // the map activated stays behind
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(screens::StackingOrder(screens, r.active), r.order) << r.active;
+    // A map raised above the screens goes back under them.
+    EXPECT_EQ(screens::StackingOrder({Layer::Kept, Layer::Ordinary, Layer::Map}, 1), (std::vector<std::size_t>{2, 0, 1}));
+}

@@ -107,7 +107,8 @@ std::int16_t StoreCurrentYear();
 
 // The main window without widgets.
 namespace fmdiMainRules {
-// Asks "Valmoraを終了しますか ?"; on Yes ends the program's work (the open document and the
+// Asks "Valmoraを終了しますか ?", after a line saying so when the work database holds changes
+// its case's files do not (`OpenCase::Changed`); on Yes ends the program's work (the open document and the
 // controller released, forms unloaded, index and result databases closed and compacted)
 // and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);

@@ -277,7 +277,9 @@ namespace fmdiMainRules {
 
 bool ConfirmQuit(Shell& shell, StartupHost& host)
 {
-    if (mdlMsgBox::MsgQuestion("Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
+    // The caption's " *": what was read or changed since the last save goes with the program.
+    const std::string unsaved = shell.state.openCase.Changed() ? std::string("保存されていない変更があります。") + CrLf : "";
+    if (mdlMsgBox::MsgQuestion(unsaved + "Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
     // The controller's release closes its open document first.

@@ -368,22 +368,27 @@ FormSodoTeiSuiro::FormSodoTeiSuiro()
         grid->setRowStretch(row + 1, 1);
         return box;
     };
-    auto* columns = new QHBoxLayout;
+    // Two segments a row: four side by side are wider than a small screen.
+    auto* columns = new QGridLayout;
     columns->addWidget(column("セグメント１",
                               {{"河床勾配 １／", seg1_koubai_text, ""}, {"代表粒径", seg1_ryuukei_text, "ｍｍ"},
                                {"低水路平均水深", seg1_sinsui_text, "ｍ"}},
-                              {Option[0], Option[1], Option[2]}, seg1_ok_bt, seg1_keisuu_text));
+                              {Option[0], Option[1], Option[2]}, seg1_ok_bt, seg1_keisuu_text),
+                       0, 0);
     columns->addWidget(column("セグメント2-1",
                               {{"エネルギー勾配 １／", seg21_koubai_text, ""}, {"代表粒径", seg21_ryuukei_text, "ｍｍ"},
                                {"低水路平均水深", seg21_sinsui_text, "ｍ"}},
-                              {Option[3], Option[4], Option[5]}, seg21_ok_bt, seg21_keisuu_text));
+                              {Option[3], Option[4], Option[5]}, seg21_ok_bt, seg21_keisuu_text),
+                       0, 1);
     columns->addWidget(column("セグメント2-2",
                               {{"代表粒径", seg22_ryuukei_text, "ｍｍ"}, {"８４％粒径", seg22_84ryuukei_text, "ｍｍ"},
                                {"１６％粒径", seg22_16ryuukei_text, "ｍｍ"}, {"低水路平均水深", seg22_sinsui_text, "ｍ"}},
-                              {}, seg22_ok_bt, seg22_keisuu_text));
+                              {}, seg22_ok_bt, seg22_keisuu_text),
+                       1, 0);
     columns->addWidget(column("セグメント３",
                               {{"代表粒径", seg3_ryuukei_text, "ｍｍ"}, {"０．１ｍｍ以上の粒径比率", seg3_hiritu_text, "％"}}, {},
-                              seg3_ok_bt, seg3_keisuu_text));
+                              seg3_ok_bt, seg3_keisuu_text),
+                       1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(Command1, 0, Qt::AlignRight);

@@ -1,0 +1,130 @@
+// The main program on a screen of 1000 x 700 under a real window manager: every screen opens
+// inside the client area with every button where a person can reach it, on the screen or by
+// scrolling.
+#include "valmora/app/testing/mainreach.h"
+#include "platform/testing/scratch.h"
+#include "shared/testing/windowmanager.h"
+
+#include "valmora/interp/forms/form12.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+QRect onScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+// The buttons of the screen a person cannot reach: outside the client area or the screen, and
+// not inside a scroll area whose view is inside both.
+std::string unreachableButtons(const fmdiMain& window, const QWidget& form)
+{
+    const QRect visible =
+        QGuiApplication::primaryScreen()->availableGeometry().intersected(onScreen(*window.mdiArea()->viewport()));
+    std::string names;
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&form) || button->window() != &window)
+            continue;
+        const QWidget* shown = button;
+        for (const QWidget* p = button->parentWidget(); p && p != &form; p = p->parentWidget())
+            if (const auto* area = qobject_cast<const QScrollArea*>(p))
+                shown = area->viewport();
+        if (!visible.contains(onScreen(*shown)))
+            names += " " + (button->text().isEmpty() ? button->objectName() : button->text()).toStdString();
+    }
+    return names;
+}
+
+struct Screen {
+    const char* name;
+    bool planned;
+    // Opens the screen through the menus as a user does; the form shown.
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+};
+
+QWidget* openPlan(testapp::StartedWithReach& program, const char* item, const char* form)
+{
+    program.window.RunCommand(item);
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    if (!search)
+        return nullptr;
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("5.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    return program.window.findChild<QWidget*>(form);
+}
+
+QWidget* byCommand(testapp::StartedWithReach& program, const char* command, const char* form)
+{
+    program.window.RunCommand(command);
+    return program.window.mdiArea()->findChild<QWidget*>(form);
+}
+
+const Screen kScreens[] = {
+    {"PresentEditor", false, [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }},
+    {"PlannedEditor", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); }},
+    {"PlannedPlan", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimenK", "Form9"); }},
+    {"PresentPlan", false, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimanG", "Form30"); }},
+    {"Naiso", false,
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         SectionEditorForm* editor = p.openPresent("5.0");
+         if (!editor)
+             return nullptr;
+         p.shell.state.ActiveSectionEditor = SectionKind::Present;
+         editor->Naiso->click();
+         QApplication::processEvents();
+         return p.window.Screen(531);
+     }},
+    {"PositionSearch", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuGenkyo", "Form7"); }},
+    {"Save", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuWrite", "Form6"); }},
+    {"Archives", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuDataSyori", "FormBkupDb"); }},
+    {"FloodplainRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuKouSodoCalc", "FormSodoKouSuijiki"); }},
+    {"ChannelRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSodoCalc", "FormSodoTeiSuiro"); }},
+    {"RiverConditions", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuCondKasen", "frmCondSelect"); }},
+    {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
+    {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
+};
+
+class SmallScreen : public ::testing::TestWithParam<Screen> {
+protected:
+    static void SetUpTestSuite()
+    {
+        testapp::Display(1000, 700);
+        testapp::Application();
+    }
+};
+
+TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    msg::ScriptedMessages messages;
+    fmdiMain& window = program.window;
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(window); }));
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+    QWidget* form = GetParam().open(program);
+    ASSERT_TRUE(form && form->isVisible()) << GetParam().name;
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(frame);
+    testapp::Settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString(testsupport::PictureFile(std::string("small_") + GetParam().name + ".png")));
+    EXPECT_TRUE(QRect(QPoint(), window.mdiArea()->viewport()->size()).contains(frame->geometry()))
+        << "the frame leaves the client area: " << frame->width() << "x" << frame->height();
+    EXPECT_EQ(unreachableButtons(window, *form), "");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreen, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+} // namespace
