@@ -50,7 +50,7 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
                 }
                 other.End();
                 std::vector<std::string> after = testapp::DatabaseFiles(databases);
-                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, true, what);
+                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
                 before = std::move(after);
             }
     }

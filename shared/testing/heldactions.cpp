@@ -122,7 +122,7 @@ std::vector<std::string> DatabaseFiles(const std::vector<std::string>& paths)
 
 void ExpectRefusedCleanly(const GoingOn& person, const std::string& holder, const std::string& held,
                           const std::vector<std::string>& paths, const std::vector<std::string>& before,
-                          const std::vector<std::string>& after, bool oneBox, const std::string& what)
+                          const std::vector<std::string>& after, const std::string& what)
 {
     std::vector<std::string> naming;
     int waits = 0;
@@ -137,8 +137,6 @@ void ExpectRefusedCleanly(const GoingOn& person, const std::string& holder, cons
         return; // the action did not need the file
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_TRUE(before[i] == after[i]) << what << ": a refused action changed " << paths[i] << "\n" << all;
-    if (!oneBox)
-        return;
     EXPECT_LE(waits, 1) << what << "\n" << all;
     ASSERT_EQ(naming.size(), 1u) << what << "\n" << all;
     EXPECT_NE(naming[0].find(std::filesystem::path(held).filename().string()), std::string::npos) << what << "\n" << all;

@@ -78,11 +78,10 @@ private:
 std::vector<std::string> DatabaseFiles(const std::vector<std::string>& paths);
 
 // The checks after one action run while `holder` (as HolderNamed) held `held`, when the action
-// needed the file: no database changed (`before` and `after` of `paths`) and, when `oneBox`,
-// one wait at most and one box naming the holder and the file. `what` names the action and
-// the lock in failures.
+// needed the file: no database changed (`before` and `after` of `paths`), one wait at most and
+// one box naming the holder and the file. `what` names the action and the lock in failures.
 void ExpectRefusedCleanly(const GoingOn& person, const std::string& holder, const std::string& held,
                           const std::vector<std::string>& paths, const std::vector<std::string>& before,
-                          const std::vector<std::string>& after, bool oneBox, const std::string& what);
+                          const std::vector<std::string>& after, const std::string& what);
 
 } // namespace testapp

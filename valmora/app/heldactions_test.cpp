@@ -13,28 +13,11 @@
 #include <QApplication>
 
 #include <chrono>
-#include <filesystem>
-#include <set>
 
 namespace {
 
 // Quitting ends the program: its compaction is told by its own tests.
 bool swept(const MenuNode& node) { return !node.separator && MenuChildren(node.id).empty() && node.id != "menuQuit"; }
-
-// Commands whose screens, in folders of other owners, still go on after a refused read and
-// show a box for each step that reads again (the position search's river and distance lists;
-// the runs' case checks on the index) or take the refusal for missing results (射流): for
-// them the sweep checks that the program goes on and the data stay, not the one box.
-bool stillBoxesEachStep(const std::string& id, const std::string& held)
-{
-    static const std::set<std::string> positionSearch = {"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG",
-                                                         "menuSyokuDisp", "menuKasyoDisp", "menuKeikaku", "menuGenkyo",
-                                                         "menuSyoku", "menuKasyo"};
-    const std::string file = std::filesystem::path(held).filename().string();
-    return (file == "work.MDB" && positionSearch.count(id)) ||
-           (file == "index.MDB" && (id == "menuCalcFlow" || id == "menuCalcRKUnit")) ||
-           (file == "result.MDB" && id == "menuEditSyaryu");
-}
 
 } // namespace
 
@@ -69,8 +52,7 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
                 }
                 other.End();
                 std::vector<std::string> after = testapp::DatabaseFiles(databases);
-                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after,
-                                              !stillBoxesEachStep(node.id, held), what);
+                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
                 before = std::move(after);
             }
     }

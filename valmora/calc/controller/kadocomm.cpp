@@ -217,10 +217,12 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
         runfiles::FlowRun run;
         run.caseDir = caseDir(caseNo);
         run.simulateDir = host_.RootDir() + "/simulate";
-        run.caseLine = mdlZvCommon::BackupDbListStr2(host_.Index(), caseNo);
+        // A case row that cannot be read refuses the run with its one box.
+        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
+        run.caseLine = std::move(entry.line);
         run.adjustQuantity = options.AdjustQuantity;
         run.plantDeadAreaEnabled = options.PlantDeadAreaEnabled;
-        run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
+        run.sectionKind = entry.kind;
         if (runfiles::FutouCalcReady(run, work) != 0)
             return 1;
         // A failed start has shown its own box; the run counts as started.

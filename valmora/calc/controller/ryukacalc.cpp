@@ -391,6 +391,9 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         return std::int16_t(1);
     };
     try {
+        // Read before anything is removed or written: a case row that cannot be read refuses
+        // the run with its one box.
+        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         // Both are written anew below, which fails loudly when it cannot.
         static_cast<void>(files::remove(simulate + "/VISTEL.INP"));
         static_cast<void>(files::remove(simulate + "/VistelM.bat"));
@@ -413,10 +416,10 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         runfiles::FlowRun run;
         run.caseDir = dir;
         run.simulateDir = simulate;
-        run.caseLine = mdlZvCommon::BackupDbListStr2(host_.Index(), caseNo);
+        run.caseLine = std::move(entry.line);
         run.adjustQuantity = options.FutouParam.AdjustQuantity;
         run.plantDeadAreaEnabled = options.FutouParam.PlantDeadAreaEnabled;
-        run.sectionKind = DanmenKindInt(host_.Index(), caseNo);
+        run.sectionKind = entry.kind;
         // The case's flow files stay for the batch to set aside and put back.
         if (runfiles::WriteFlowControlFiles(run, work) != 0)
             return notStarted();

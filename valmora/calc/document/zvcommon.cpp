@@ -36,25 +36,35 @@ std::int32_t tmpDirCounter = 0;
 
 } // namespace
 
+CaseEntry ReadCaseEntry(jet::Database& index, std::int16_t caseNo)
+{
+    auto rs = index.openRecordset("select * from バックアップテーブル where ケース番号 = ?", jet::RecordsetType::Snapshot,
+                                  {int(caseNo)});
+    if (rs.isEOF())
+        throw jet::noCurrentRecord();
+    for (const char* f : {"ケース番号", "作成日付", "測量年度", "本流河川名", "区間始点", "区間終点", "断面種類", "メモ"})
+        if (rs[f].isNull())
+            throw msg::error(msg::ErrInvalidUseOfNull);
+    std::string name = rs["本流河川名"].toString();
+    std::string wide;
+    for (std::size_t i = chars(name); i < 8; ++i)
+        wide += "　";
+    const int kindCode = int(rs["断面種類"].toLong());
+    CaseEntry entry;
+    entry.line = right(rs["ケース番号"].toString(), 4) + "  " + right(rs["作成日付"].toString(), 10) +
+                 right(rs["測量年度"].toString(), 6) + "   " + wide + name + "        " +
+                 right(numbers::Format(rs["区間始点"].toSingle(), "0.0"), 5) + "  " +
+                 right(numbers::Format(rs["区間終点"].toSingle(), "0.0"), 5) + "   " +
+                 right(kindCode != 0 ? "現況" : "計画", 4) + "    " + left(rs["メモ"].toString(), 23);
+    if (sectionkind::IsCaseCode(kindCode))
+        entry.kind = sectionkind::FromCaseCode(kindCode);
+    return entry;
+}
+
 std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo)
 {
     try {
-        auto rs = index.openRecordset("select * from バックアップテーブル where ケース番号 = ?", jet::RecordsetType::Snapshot,
-                                      {int(caseNo)});
-        if (rs.isEOF())
-            throw jet::noCurrentRecord();
-        for (const char* f : {"ケース番号", "作成日付", "測量年度", "本流河川名", "区間始点", "区間終点", "断面種類", "メモ"})
-            if (rs[f].isNull())
-                throw msg::error(msg::ErrInvalidUseOfNull);
-        std::string name = rs["本流河川名"].toString();
-        std::string wide;
-        for (std::size_t i = chars(name); i < 8; ++i)
-            wide += "　";
-        return right(rs["ケース番号"].toString(), 4) + "  " + right(rs["作成日付"].toString(), 10) +
-               right(rs["測量年度"].toString(), 6) + "   " + wide + name + "        " +
-               right(numbers::Format(rs["区間始点"].toSingle(), "0.0"), 5) + "  " +
-               right(numbers::Format(rs["区間終点"].toSingle(), "0.0"), 5) + "   " +
-               right(rs["断面種類"].toLong() != 0 ? "現況" : "計画", 4) + "    " + left(rs["メモ"].toString(), 23);
+        return ReadCaseEntry(index, caseNo).line;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("mdlZvCommon.BackupDbListStr2");
         return {};

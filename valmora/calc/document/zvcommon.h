@@ -13,7 +13,16 @@
 // The case line of the engine control files and a case folder's data file paths.
 namespace mdlZvCommon {
 
-// The case line heading two engine control files; "" after the error box.
+// A case's row of the case register as a run takes it: the case line heading two engine
+// control files and the case's section kind (none for a code that names no kind).
+struct CaseEntry {
+    std::string line;
+    std::optional<SectionKind> kind;
+};
+// Throws when the row cannot be read or lacks a value.
+CaseEntry ReadCaseEntry(jet::Database& index, std::int16_t caseNo);
+
+// The case line of ReadCaseEntry; "" after the error box.
 std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
 
 // A new numbered folder parent/prefix<n>, n counting on from the previous call of the run;

@@ -2,6 +2,7 @@
 
 #include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/controller/ryukacalc.h"
@@ -10,6 +11,7 @@
 #include "valmora/calc/forms/ryukacommands.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/cases/forms/caselist.h"
+#include "shared/testing/heldactions.h"
 #include "shared/testing/screenshot.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/numbers.h"
@@ -22,9 +24,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,6 +359,49 @@ TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
     EXPECT_TRUE(named(caseDir(2), "con").empty());
     EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+    EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+}
+
+// Both runs with the case register held by another program: the run is refused with the one
+// box naming the file and its holder before it removes, writes or starts anything.
+TEST_F(KadoCommTest, ARunWhoseCaseRowCannotBeReadStartsNothing)
+{
+    readAndSave(1);
+    testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(1)), "the flow run's levels\r\n");
+    // A read that waited again would otherwise hang the test for the whole limit.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const struct {
+        const char* run;
+        std::function<bool()> start;
+    } runs[] = {
+        {"flow", [&] { return comm->FutouCalc(1, *comm->gclsDoc) == 0; }},
+        {"capacity", [&] { return RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }); }},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        const auto caseFiles = tree(caseDir(1));
+        const auto simulateFiles = tree(root + "/simulate");
+        msg::ScriptedMessages boxes;
+        testsupport::OtherProgram other(testapp::HoldDatabase(index->path(), testapp::kHeldLocks[1]));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        boxes.cancelWait();
+        EXPECT_FALSE(r.start());
+        other.End();
+        ASSERT_GE(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[0].isWait);
+        const auto naming = std::count_if(boxes.shown().begin(), boxes.shown().end(), [&](const auto& shown) {
+            return !shown.isWait && shown.prompt.find(holder) != std::string::npos &&
+                   shown.prompt.find(index->path()) != std::string::npos;
+        });
+        const auto waits = std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& shown) { return shown.isWait; });
+        EXPECT_EQ(naming, 1) << testing::PrintToString(boxes.prompts());
+        EXPECT_EQ(waits, 1);
+        EXPECT_TRUE(launcher.started().empty());
+        EXPECT_EQ(tree(caseDir(1)), caseFiles);
+        EXPECT_EQ(tree(root + "/simulate"), simulateFiles);
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    EXPECT_EQ(comm->gintFutoCaseNo, 0);
     EXPECT_EQ(comm->gintRyukaCaseNo, 0);
 }
 

@@ -60,9 +60,21 @@ float fdlgSyaryuRules::NaisoValue(float a, float b, float c)
 bool fdlgSyaryuRules::ShowModal()
 {
     // A table left by an earlier opening may come from another case: always reload.
-    if (mdlDb::TableExists(result_, kData7312) && !WKDropTable7312Tbl(result_))
+    const std::optional<bool> left = resultHas(kData7312);
+    if (!left || (*left && !WKDropTable7312Tbl(result_)))
         return false;
     return SyaryuListDisp();
+}
+
+std::optional<bool> fdlgSyaryuRules::resultHas(const char* table)
+{
+    // A refused read names the file and its holder; it says nothing of the flow run.
+    try {
+        return result_.tableExists(table);
+    } catch (...) {
+        clsDebug::Shared().MsgBox_ErrMsg("ErrorHandler_SyaryuListDisp");
+        return std::nullopt;
+    }
 }
 
 void fdlgSyaryuRules::Closed()
@@ -79,13 +91,17 @@ bool fdlgSyaryuRules::SyaryuListDisp()
         mdlMsgBox::MsgWarning("不等流計算が実行されていません。\r\n不等流計算を実行してください。", 0, {});
         return false;
     }
-    if (!mdlDb::TableExists(result_, kData7312)) {
+    const std::optional<bool> loaded = resultHas(kData7312);
+    if (!loaded)
+        return false;
+    if (!*loaded) {
         if (!WKCreateTable7312Tbl(result_))
             return false;
         // A file that cannot be read whole has shown its box; the lines read are listed.
         static_cast<void>(Data7312Dat_Seek2());
     }
-    if (mdlDb::TableExists(result_, kKadoDanmen) && !WKDropTableKadoDanmenTbl())
+    const std::optional<bool> sections = resultHas(kKadoDanmen);
+    if (!sections || (*sections && !WKDropTableKadoDanmenTbl()))
         return false;
     if (!WKCreateTableKadoDanmenTbl())
         return false;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 
 private:
     struct Section;
+    // Whether result.MDB holds `table`; none after the box of a refused read.
+    std::optional<bool> resultHas(const char* table);
     bool findSection(const Row& row, Section& s);
     bool upstreamOf(const Section& s, Section& u);
     std::int32_t MakeNaisoDanmen(const Section& d, const Section& u, float c);

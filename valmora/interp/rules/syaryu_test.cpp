@@ -2,8 +2,11 @@
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/otherprogram.h"
+#include "shared/testing/heldactions.h"
 #include "valmora/interp/rules/syaryu.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -154,6 +157,33 @@ TEST_F(Syaryu, WithoutAFlowResultTheDialogDoesNotOpen)
     EXPECT_FALSE(dialog.ShowModal());
     EXPECT_EQ(boxes.last().prompt, "不等流計算が実行されていません。\r\n不等流計算を実行してください。");
     EXPECT_EQ(boxes.last().title, "警告");
+}
+
+// result.MDB held by another program: the box names the file and its holder, whether the flow
+// run has left its result or not, and the dialog does not open.
+TEST_F(Syaryu, AHeldResultDatabaseIsNamedNotTakenForAMissingRun)
+{
+    // A read that waited again would otherwise hang the test for the whole limit.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    for (const bool ran : {false, true}) {
+        SCOPED_TRACE(ran ? "with Data7312.Dat" : "without Data7312.Dat");
+        const std::string path = ran ? data7312({{river, fields("10.000", "0.950")}}) : file("Data7312.Dat");
+        if (!ran)
+            std::remove(path.c_str());
+        msg::ScriptedMessages boxes;
+        testsupport::OtherProgram other(testapp::HoldDatabase(result->path(), testapp::kHeldLocks[1]));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        boxes.cancelWait();
+        fdlgSyaryuRules dialog(*work, *result, SectionKind::Planned, path);
+        EXPECT_FALSE(dialog.ShowModal());
+        other.End();
+        ASSERT_EQ(boxes.shown().size(), 2u) << testing::PrintToString(boxes.prompts());
+        EXPECT_TRUE(boxes.shown()[0].isWait);
+        const std::string& error = boxes.last().prompt;
+        EXPECT_NE(error.find(result->path()), std::string::npos) << error;
+        EXPECT_NE(error.find(holder), std::string::npos) << error;
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
 }
 
 } // namespace

@@ -39,6 +39,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
 
     connect(Combo2, &QComboBox::activated, this, [this] {
         rules_.riverText = Combo2->currentText().toStdString();
+        // A refused list has said why; the lists show what was read.
         rules_.RiverChosen();
         show(rules_);
     });
@@ -63,7 +64,11 @@ void Form7::show(const Form7Rules& r)
 
 void Form7::Fm7_Disp(int kind)
 {
-    rules_.Fm7_Disp(kind);
+    // A refused read has said why; the search goes as with キャンセル.
+    if (!rules_.Fm7_Disp(kind)) {
+        Command2_Click();
+        return;
+    }
     show(rules_);
 }
 

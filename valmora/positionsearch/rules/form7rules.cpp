@@ -39,10 +39,12 @@ int Form7Rules::FlagOf(int kind)
     return kind >= 0 && kind < 12 ? flags[kind] : 0;
 }
 
-void Form7Rules::Fm7_Disp(int kind)
+bool Form7Rules::Fm7_Disp(int kind)
 {
     if (const char* text = captionOf(kind))
         caption = text;
+    DispKind = kind;
+    // A refused read ends the search with its one box: the next read would only wait again.
     try {
         riverItems.clear();
         // The reach's main river comes first.
@@ -52,39 +54,38 @@ void Form7Rules::Fm7_Disp(int kind)
             riverText = riverItems.front();
     } catch (...) {
         mdlMsgBox::RunErrorBox("ComboAddItem2", msg::programTitle());
+        return false;
     }
     try {
         // The open reach's river is proposed when it has rows, else the first river that has.
         const jet::Value first = work_().scalar(
             "SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名 ORDER BY 支流名 <> ?, 支流名",
             {riverItems.empty() ? std::string() : riverItems.front()});
-        if (!first.isNull()) {
+        if (!first.isNull())
             riverText = first.toString();
-            RiverChosen();
-        }
     } catch (...) {
         mdlMsgBox::RunErrorBox("Combo2_Change", msg::programTitle());
+        return false;
     }
-    DispKind = kind;
-    ComboAddItem();
+    return RiverChosen();
 }
 
-void Form7Rules::RiverChosen()
+bool Form7Rules::RiverChosen()
 {
-    ComboAddItem();
     distanceText = "0.0";
+    return ComboAddItem();
 }
 
-void Form7Rules::ComboAddItem()
+bool Form7Rules::ComboAddItem()
 {
     if (riverText.empty()) {
         msg::box("河川名を選択してください。");
-        return;
+        return true;
     }
     distanceItems.clear();
     const int flag = FlagOf(DispKind);
     if (flag == 0)
-        return;
+        return true;
     try {
         for (auto c = work_().openCursor("SELECT 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
                                          "ORDER BY 距離標",
@@ -93,8 +94,10 @@ void Form7Rules::ComboAddItem()
             distanceItems.push_back(numbers::SingleText(c.value(0).toSingle()));
     } catch (...) {
         mdlMsgBox::RunErrorBox("ComboAddItem", msg::programTitle());
+        return false;
     }
     distanceText = "0.0";
+    return true;
 }
 
 bool Form7Rules::Ok(PositionTargets& targets)

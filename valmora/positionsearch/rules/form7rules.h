@@ -32,10 +32,11 @@ public:
     std::vector<std::string> distanceItems;  // Combo1
     std::string distanceText = "0.0";
 
-    // Prepares the window for a display kind (0 to 11).
-    void Fm7_Disp(int kind);
-    // The river choice: the distance list of the river, the distance "0.0".
-    void RiverChosen();
+    // Prepares the window for a display kind (0 to 11); false after the box of a refused read.
+    [[nodiscard]] bool Fm7_Disp(int kind);
+    // The river choice: the distance list of the river, the distance "0.0"; false after the
+    // box of a refused read.
+    bool RiverChosen();
     // ＯＫ: true when a window was opened (this one then goes away).
     [[nodiscard]] bool Ok(PositionTargets& targets);
 
@@ -43,7 +44,7 @@ public:
     static int FlagOf(int kind);
 
 private:
-    void ComboAddItem();
+    bool ComboAddItem();
 
     ShellState& state_;
     std::function<jet::Database&()> work_, index_;

@@ -3,8 +3,12 @@
 
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/otherprogram.h"
+#include "shared/testing/heldactions.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using casetest::CaseTest;
 
@@ -37,7 +41,7 @@ protected:
 TEST_F(PositionSearch, ListsTheDistancesOfTheKindsRecords)
 {
     msg::ScriptedMessages boxes;
-    form->Fm7_Disp(1);
+    ASSERT_TRUE(form->Fm7_Disp(1));
     EXPECT_EQ(form->caption, "現況河道断面");
     // The reach's main river is proposed, not the first river by name.
     ASSERT_LT(fixture::kTributary, fixture::kMainRiver);
@@ -53,7 +57,7 @@ TEST_F(PositionSearch, ListsTheDistancesOfTheKindsRecords)
     EXPECT_EQ(form->distanceItems.front(), "0");
     EXPECT_EQ(form->distanceItems.back(), "10.5");
     // The structure list's kinds keep the caption and list nothing.
-    form->Fm7_Disp(4);
+    ASSERT_TRUE(form->Fm7_Disp(4));
     EXPECT_EQ(form->caption, "現況河道断面");
     EXPECT_TRUE(form->distanceItems.empty());
     EXPECT_EQ(form->DispKind, 4);
@@ -64,7 +68,7 @@ TEST_F(PositionSearch, OkChecksItsFieldsThenOpensTheKindAtThePlace)
 {
     msg::ScriptedMessages boxes;
     RecordingTargets targets;
-    form->Fm7_Disp(1);
+    ASSERT_TRUE(form->Fm7_Disp(1));
     struct Case {
         std::string river, distance, message;
     };
@@ -85,4 +89,25 @@ TEST_F(PositionSearch, OkChecksItsFieldsThenOpensTheKindAtThePlace)
     targets.answer = PositionTargets::Outcome::NotFound;
     EXPECT_FALSE(form->Ok(targets));
     EXPECT_EQ(boxes.last().prompt, "該当データがありません。");
+}
+
+TEST_F(PositionSearch, ARefusedReadEndsTheSearchWithItsOneBox)
+{
+    // A read that waited again would otherwise hang the test for the whole limit.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    for (const std::string& path : {work->path(), index->path()}) {
+        msg::ScriptedMessages boxes;
+        testsupport::OtherProgram other(testapp::HoldDatabase(path, testapp::kHeldLocks[1]));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        boxes.cancelWait();
+        EXPECT_FALSE(form->Fm7_Disp(1)) << path;
+        other.End();
+        // The wait, then the box naming the file and its holder; no list read waits again.
+        ASSERT_EQ(boxes.shown().size(), 2u) << path;
+        EXPECT_TRUE(boxes.shown()[0].isWait);
+        const std::string& error = boxes.last().prompt;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(holder), std::string::npos) << error;
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
 }
