@@ -42,7 +42,7 @@ function(valmora_links_reach out stops)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# valmora_test(<name> [LONG] SOURCES <files...> LIBS <libs...>)
+# valmora_test(<name> [LONG] [SHARDS <n>] SOURCES <files...> LIBS <libs...>)
 # A GoogleTest executable registered with ctest as one test: the program runs its cases in one
 # process, so Qt, the display connection and the data root template are set up once per
 # program, not once per case (on a machine where starting processes does not scale with its
@@ -51,9 +51,11 @@ endfunction()
 # needs no display and no data root (it links neither Qt Widgets nor the data root set-up), so
 # that `ctest -L fast` runs while editing. LONG marks a program that runs for seconds: ctest
 # starts it first when it has no timings of an earlier run (on a clean build), so that no long
-# program is left to run alone at the end.
+# program is left to run alone at the end. SHARDS registers a program of many long cases as
+# that many tests (`<name>_<i>`), each running its share of the cases through gtest's sharding,
+# so that they run side by side.
 function(valmora_test name)
-    cmake_parse_arguments(T "LONG" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "LONG" "SHARDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} cmake_testenv platform_testing GTest::gtest
         GTest::gtest_main)
@@ -62,6 +64,7 @@ function(valmora_test name)
     # label is decided once every folder is in, at the end of the top directory.
     set_property(GLOBAL PROPERTY valmora_test_libs_${name} ${T_LIBS})
     set_property(GLOBAL PROPERTY valmora_test_long_${name} ${T_LONG})
+    set_property(GLOBAL PROPERTY valmora_test_shards_${name} ${T_SHARDS})
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
         CALL valmora_add_test [[${name}]] [[${CMAKE_CURRENT_BINARY_DIR}]])")
 endfunction()
@@ -71,16 +74,29 @@ endfunction()
 function(valmora_add_test name workdir)
     get_property(libs GLOBAL PROPERTY valmora_test_libs_${name})
     get_property(long GLOBAL PROPERTY valmora_test_long_${name})
+    get_property(shards GLOBAL PROPERTY valmora_test_shards_${name})
     valmora_links_reach(slow "Qt6::Widgets;Qt6::Gui;setup_dataroot" ${libs})
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 COST 1)
+    set(tests ${name})
+    if(shards)
+        set(tests "")
+        math(EXPR last "${shards} - 1")
+        foreach(i RANGE ${last})
+            add_test(NAME ${name}_${i} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+            set_tests_properties(${name}_${i} PROPERTIES
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+            list(APPEND tests ${name}_${i})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+    endif()
+    set_tests_properties(${tests} PROPERTIES TIMEOUT 300 COST 1)
     if(long)
-        set_tests_properties(${name} PROPERTIES COST 100)
+        set_tests_properties(${tests} PROPERTIES COST 100)
     elseif(slow)
-        set_tests_properties(${name} PROPERTIES COST 10)
+        set_tests_properties(${tests} PROPERTIES COST 10)
     endif()
     if(NOT slow)
-        set_tests_properties(${name} PROPERTIES LABELS fast)
+        set_tests_properties(${tests} PROPERTIES LABELS fast)
     endif()
 endfunction()
 

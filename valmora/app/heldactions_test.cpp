@@ -21,10 +21,16 @@ bool swept(const MenuNode& node) { return !node.separator && MenuChildren(node.i
 
 } // namespace
 
-TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
+// One case a held lock and database, so that the sweep runs in shards side by side.
+class HeldDatabases : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
 {
+    const auto [lockIndex, databaseIndex] = GetParam();
+    const testapp::HeldLock& lock = testapp::kHeldLocks[lockIndex];
     testapp::Application();
-    testapp::StartedWithReach program("heldactions");
+    const std::string name = "heldactions" + std::to_string(lockIndex) + std::to_string(databaseIndex);
+    testapp::StartedWithReach program(name.c_str());
     ASSERT_NO_FATAL_FAILURE(program.start());
     testapp::SaveCase(program.window, 1);
     process::RecordingLauncher launcher;
@@ -33,29 +39,30 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
     const std::vector<std::string> databases = {
         files::resolve(apppaths::GetMasterMdbPath(root)), files::resolve(apppaths::GetWorkMdbPath(root)),
         files::resolve(apppaths::GetIndexMdbPath(root)), files::resolve(apppaths::GetResultMdbPath(root))};
+    const std::string& held = databases[databaseIndex];
 
     std::vector<std::string> before = testapp::DatabaseFiles(databases);
-    for (const testapp::HeldLock& lock : testapp::kHeldLocks) {
-        jet::setLockWaitLimit(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
-        for (const std::string& held : databases)
-            for (const MenuNode& node : MenuTree()) {
-                if (!swept(node) || !program.shell.menus.Enabled(node.id))
-                    continue;
-                const std::string what = node.id + " (" + node.caption + ") with " + held + " held, " + lock.name;
-                testsupport::OtherProgram other(testapp::HoldDatabase(held, lock));
-                const std::string holder = testapp::HolderNamed(other.pid());
-                testapp::GoingOn person(lock.cancelled);
-                {
-                    testapp::PressingOk pressing;
-                    EXPECT_NO_THROW(program.window.RunCommand(node.id)) << what;
-                    QApplication::processEvents();
-                }
-                other.End();
-                std::vector<std::string> after = testapp::DatabaseFiles(databases);
-                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
-                before = std::move(after);
-            }
+    jet::setLockWaitLimit(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
+    for (const MenuNode& node : MenuTree()) {
+        if (!swept(node) || !program.shell.menus.Enabled(node.id))
+            continue;
+        const std::string what = node.id + " (" + node.caption + ") with " + held + " held, " + lock.name;
+        testsupport::OtherProgram other(testapp::HoldDatabase(held, lock));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        testapp::GoingOn person(lock.cancelled);
+        {
+            testapp::PressingOk pressing;
+            EXPECT_NO_THROW(program.window.RunCommand(node.id)) << what;
+            QApplication::processEvents();
+        }
+        other.End();
+        std::vector<std::string> after = testapp::DatabaseFiles(databases);
+        testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
+        before = std::move(after);
     }
     jet::setLockWaitLimit(std::chrono::minutes(10));
     process::install(previousLauncher);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLockAndDatabase, HeldDatabases,
+                         testing::Combine(testing::Range(0, 3), testing::Range(0, 4)));
