@@ -14,6 +14,7 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/condforms.h"
 #include "shared/testing/screenshot.h"
+#include "shared/testing/windowmanager.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/common/apppaths.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -208,11 +210,50 @@ void ReadPlannedReach(fmdiMain& window, const char* river)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
+// A screen the walk reaches, as the managed display shows it: its window in front of the others
+// and active, something drawn on it, and its picture saved for a person to look at.
+void ExpectInFront(QWidget& screen, const std::string& file)
+{
+    testapp::Settle();
+    QWidget& window = *screen.window();
+    EXPECT_TRUE(screen.isVisible()) << file;
+    const auto order = testapp::Display().Stacking();
+    EXPECT_TRUE(!order.empty() && order.back() == window.winId()) << file << ": not in front";
+    EXPECT_EQ(QApplication::activeWindow(), &window) << file << ": not active";
+    const QImage picture = testapp::DisplayPicture(window, 50);
+    EXPECT_TRUE(testapp::ShowsLinesOrText(picture, 50)) << file << ": blank";
+    EXPECT_TRUE(picture.save(QString::fromStdString(testsupport::PictureFile(file)))) << file;
+}
+
+// The same for a modal dialog the script acts on: looked at once its own loop runs, then acted
+// on (the script's step is over by then, so waiting for the display does not act twice).
+template <class Dialog> std::function<void(Dialog&)> InFrontThen(std::string file, std::function<void(Dialog&)> act)
+{
+    return [file, act](Dialog& dialog) {
+        QTimer::singleShot(0, &dialog, [file, act, d = QPointer<Dialog>(&dialog)] {
+            if (!d)
+                return;
+            ExpectInFront(*d, file);
+            act(*d);
+        });
+    };
+}
+
+// The walks look at their screens as a user sees them: on a display of their own with a real
+// window manager, which decides what comes in front.
+class SampleWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testapp::Display();
+        testapp::Application();
+    }
+};
+
 } // namespace
 
-TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
+TEST_F(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
 {
-    testapp::OnScreenApplication();
     testsupport::ScratchDir scratch("samplewalk");
     const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
@@ -484,9 +525,8 @@ TEST(SampleWalk, ReadSaveAndRunTheThreeCalculationsOnTheSample)
 
 // Each river of the sample runs its flow read alone as a reach: the tributary's conditions
 // give it a level to start from, where it joins the main river.
-TEST(SampleWalk, TheTributaryReadAloneRunsItsFlow)
+TEST_F(SampleWalk, TheTributaryReadAloneRunsItsFlow)
 {
-    testapp::OnScreenApplication();
     testsupport::ScratchDir scratch("sampletributary");
     const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
@@ -526,10 +566,9 @@ TEST(SampleWalk, TheTributaryReadAloneRunsItsFlow)
 // The road from a changed case to its capacity list: the run saves the case first (OK), the
 // save removes the flow results of the old inputs, so the capacity run is refused naming the
 // flow run; after the flow run the capacity list lists a capacity at every section with a
-// fitted curve.
-TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
+// fitted curve. Every screen the walk reaches is pictured as the window manager shows it.
+TEST_F(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
 {
-    testapp::OnScreenApplication();
     testsupport::ScratchDir scratch("samplechanged");
     const fs::path windir = scratch.path() / "windows", root = scratch.path() / "root";
     ::setenv("VALMORA_WINDIR", windir.c_str(), 1);
@@ -539,9 +578,22 @@ TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
     Shell shell;
     fmdiMain window(shell);
     ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(shell, window));
+    window.resize(1024, 768);
+    window.show();
     ASSERT_NO_FATAL_FAILURE(ReadPlannedReach(window, "桜井川"));
+    ExpectInFront(window, "walk_1_read.png");
+    window.RunCommand("menuWrite");
+    ASSERT_TRUE(window.Screen(512));
+    ExpectInFront(*window.Screen(512), "walk_2_save.png");
     EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
-    EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    {
+        msg::ScriptedMessages messages;
+        ModalScript script;
+        script.on<fdlgFutouParam>(InFrontThen<fdlgFutouParam>(
+            "walk_3_flow_options.png", [](fdlgFutouParam& d) { d.cmdUpdate->click(); }));
+        window.RunCommand("menuCalcFlow");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(root.string(), 1));
     ASSERT_TRUE(files::exists(caseDir + "/data7311.dat"));
 
@@ -551,12 +603,14 @@ TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
         window.RunCommand("mnuCondKasen");
         auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
         ASSERT_TRUE(select);
+        ExpectInFront(*select, "walk_4_conditions.png");
         select->Command1->click();
         auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
         ASSERT_TRUE(honsen && honsen->isVisible());
         honsen->DBGrid1->setCurrentCell(0, 0);
         honsen->Text1[2]->setText(QString::number(honsen->Text1[2]->text().toDouble() * 1.05));
         honsen->Set_Button->click();
+        ExpectInFront(*honsen, "walk_5_distribution.png");
         honsen->Command1->click();
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
@@ -579,7 +633,8 @@ TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
     {
         msg::ScriptedMessages messages;
         ModalScript script;
-        script.on<fdlgRyukaUnitParam>([](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); });
+        script.on<fdlgRyukaUnitParam>(InFrontThen<fdlgRyukaUnitParam>(
+            "walk_6_capacity_options.png", [](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); }));
         window.RunCommand("menuCalcRKUnit");
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
@@ -602,7 +657,8 @@ TEST(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
         EXPECT_NE(row[RyukaCol::CapR], "-999.") << row[RyukaCol::Km];
     }
     EXPECT_GT(fitted, 0);
-    EXPECT_TRUE(testapp::Drawn(testapp::Screenshot(*list, "capacity_list_after_change.png")));
+    // Opened after the run's boxes, the list comes in front of the main window.
+    ExpectInFront(*list, "walk_7_capacity_list.png");
     list->close();
     messages.answer(msg::Yes);
     EXPECT_TRUE(window.Commands().ConfirmQuit());

@@ -10,6 +10,7 @@
 #include "valmora/calc/flow/futourows.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "engines/hq/sectionfit.h"
@@ -312,6 +313,19 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
     std::vector<std::int16_t> cases;
     for (std::size_t i : chosen)
         cases.push_back(rows[i].caseNo);
+    // The list takes its levels from the first case's flow run and the fit every case's: none
+    // may come from a flow run that has not ended since the case's inputs changed.
+    for (std::int16_t caseNo : cases) {
+        const std::string caseDir = apppaths::GetCaseDir(root_, caseNo);
+        const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir);
+        if (caseNo == cases.front()) {
+            if (const std::string missing = RyukaLevelsMissing(caseNo, flow); !missing.empty())
+                return refuse("流下能力計算を開始しません。" + missing);
+        } else if (flow.lastRun && !flow.ended) {
+            return refuse("流下能力計算を開始しません。ケース " + std::to_string(caseNo) + " の" +
+                          runoutcome::Refusal(runoutcome::Batch::Flow, flow));
+        }
+    }
     if (!RyukaAnySectionFits(root_, cases))
         return Outcome::Refused;
     std::string title;

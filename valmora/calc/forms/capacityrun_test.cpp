@@ -584,6 +584,41 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 
 } // namespace
 
+// A set's run takes the list's levels from its first case's flow run and fits every case's:
+// one that stopped refuses the run before its title is asked, naming the case.
+TEST_F(KadoCommTest, ASetWhoseFlowRunStoppedDoesNotStart)
+{
+    for (std::int16_t n : {3, 5, 7})
+        readAndSave(n);
+    WriteFlowResults(root, 3, {1200, 900, 300}, {12.0f, 13.0f, 14.0f});
+    WriteFlowResults(root, 5, {1200, 1100, 300}, {12.5f, 13.5f, 14.2f});
+    WriteFlowResults(root, 7, {1400, 1300, 300}, {13.0f, 14.0f, 14.4f});
+    RyukaCasePicker picker(*index, root);
+    picker.FormInit();
+    for (int row = 0; row < 3; ++row)
+        picker.Click(row);
+    const std::string simulate = root + "/simulate";
+    const std::string stopped = "不等流計算が終了していません。Ruvane が途中で止まりました。止まった理由は simulate "
+                                "フォルダの Ruvane.log にあります。";
+    const std::pair<std::int16_t, std::string> cases[] = {
+        {3, "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 3 の不等流計算の結果から求めます。" + stopped},
+        {5, "流下能力計算を開始しません。ケース 5 の" + stopped},
+    };
+    for (const auto& [caseNo, refusal] : cases) {
+        fs::create_directories(simulate);
+        testsupport::WriteFile(simulate + "/SELMAR.INP", cp932::fromUtf8(caseDir(caseNo) + "/data721.dat\r\n"));
+        for (const char* file : {"Selmar.log", "Ruvane.log", "Ruvane.err"})
+            testsupport::WriteFile(simulate + "/" + file, "");
+        msg::ScriptedMessages boxes;
+        bool asked = false, started = false;
+        EXPECT_EQ(picker.Ok([&] { return asked = true, std::string("t"); },
+                            [&](clsRyukaMulti&) { return started = true, std::int16_t(0); }),
+                  RyukaCasePicker::Outcome::Refused);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{refusal}) << caseNo;
+        EXPECT_FALSE(asked || started) << caseNo;
+    }
+}
+
 // A capacity run that did not end shows no capacities: with the H-Q engine missing the batch
 // ends with its status and says so, the list and the plot name the engine and start nothing;
 // a sample whose flow run stopped is named with the engine.
