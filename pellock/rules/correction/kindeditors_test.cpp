@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using pellocktest::KindFiles;
@@ -19,6 +21,8 @@ pellock::ZairyoBoxes sample(const std::string& distance, int bank, const std::st
 {
     pellock::ZairyoBoxes b;
     b.distance = distance, b.bank = bank, b.position = position;
+    b.grains = {"0.232", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1", "1"};
+    b.mean = "0.5", b.representative = "0.6", b.density = "2.65";
     return b;
 }
 
@@ -47,11 +51,11 @@ TEST(ZairyoEditor, SamplesByDistanceWithTheBankAsSign)
     faulty.distance = "5";
     EXPECT_FALSE(editor.Modify(faulty));
     EXPECT_EQ(boxes.last().prompt, "粒径加積(d30)が数値ではありません");
-    // Falling sizes are accepted; its own distance is no duplicate.
+    // Its own distance is no duplicate.
     auto falling = editor.Boxes();
-    falling.grains = {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"};
+    falling.grains[9] = "2";
     EXPECT_TRUE(editor.Modify(falling));
-    EXPECT_EQ(editor.Boxes().grains[9], "1");
+    EXPECT_EQ(editor.Boxes().grains[9], "2");
 
     // A sample at 0 m shows the left bank wherever it is shown.
     falling.position = "0";
@@ -66,6 +70,45 @@ TEST(ZairyoEditor, SamplesByDistanceWithTheBankAsSign)
     EXPECT_TRUE(editor.DeleteAll());
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?", {kRiver}).toLong(), 0);
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 4").toLong(), 1);
+}
+
+// A sample no sediment has is refused by 新規 and 修正 alike, naming the box, and stores nothing.
+TEST(ZairyoEditor, RefusesBlankBoxesADensityNotAboveWatersAndFallingSizes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(pellock::ZairyoBoxes&)> change;
+        const char* message; // "" accepted
+    };
+    const Case cases[] = {
+        {"d50 emptied", [](auto& b) { b.grains[4] = ""; }, "粒径加積(d50)が未入力です"},
+        {"mean blank", [](auto& b) { b.mean = "  "; }, "平均粒径が未入力です"},
+        {"density emptied", [](auto& b) { b.density = ""; }, "密度が未入力です"},
+        {"density 0", [](auto& b) { b.density = "0"; }, "密度が有効範囲外です"},
+        {"density of water", [](auto& b) { b.density = "1"; }, "密度が有効範囲外です"},
+        {"negative density", [](auto& b) { b.density = "-2.65"; }, "密度が負の値です"},
+        {"d20 below d10", [](auto& b) { b.grains[1] = "0.1"; }, "粒径加積(d20)が粒径加積(d10)より小さくなっています"},
+        {"d100 below d90", [](auto& b) { b.grains[9] = "0.95"; }, "粒径加積(d100)が粒径加積(d90)より小さくなっています"},
+        {"density just above water's, sizes staying", [](auto& b) { b.density = "1.01", b.grains[1] = "0.232"; }, ""},
+        {"position left empty", [](auto& b) { b.position = ""; }, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool modify : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (modify ? " 修正" : " 新規"));
+            KindFiles f;
+            msg::ScriptedMessages boxes;
+            pellock::ZairyoEditor editor(f.state(), kRiver, kRiver);
+            editor.Open(9.0f);
+            auto b = sample(modify ? editor.Boxes().distance : "5", 0, "12");
+            c.change(b);
+            const std::string before = f.Dump("河床材料テーブル") + f.Dump("河川マスターテーブル");
+            EXPECT_EQ(modify ? editor.Modify(b) : editor.New(b), !*c.message);
+            if (*c.message) {
+                EXPECT_EQ(boxes.last().prompt, c.message);
+                EXPECT_EQ(f.Dump("河床材料テーブル") + f.Dump("河川マスターテーブル"), before);
+            }
+        }
+    }
 }
 
 TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)

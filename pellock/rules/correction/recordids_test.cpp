@@ -74,7 +74,8 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          [](KindFiles& f) {
              pellock::ZairyoEditor e(f.state(), kRiver, kRiver);
              e.Open(0.0f);
-             pellock::ZairyoBoxes b;
+             // The material of the sample shown, at a new distance.
+             auto b = e.Boxes();
              b.distance = "5", b.bank = 1, b.position = "12";
              return e.New(b);
          }},

@@ -42,6 +42,8 @@ pellock::ZairyoBoxes bedSample(const std::string& distance)
 {
     pellock::ZairyoBoxes b;
     b.distance = distance, b.position = "10";
+    b.grains = {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"};
+    b.mean = "0.5", b.representative = "0.5", b.density = "2.65";
     return b;
 }
 pellock::SyokuseiBoxes patch(const std::string& distance)

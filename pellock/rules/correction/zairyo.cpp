@@ -3,7 +3,9 @@
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
+#include "shared/common/bedsample.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellock {
@@ -39,30 +41,43 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    std::vector<std::pair<std::string*, std::string>> fields = {{&b.position, "採取位置"}};
-    for (std::size_t i = 0; i < 10; ++i)
-        fields.push_back({&b.grains[i], kGrainColumns[i]});
-    fields.push_back({&b.mean, "平均粒径"});
-    fields.push_back({&b.representative, "代表粒径"});
-    fields.push_back({&b.density, "密度"});
-    for (auto& [box, name] : fields)
-        ZeroIfEmpty({box});
+    // The position, then the material in the order of its columns.
+    std::vector<std::string*> boxes = {&b.position};
+    for (std::string& grain : b.grains)
+        boxes.push_back(&grain);
+    for (std::string* box : {&b.mean, &b.representative, &b.density})
+        boxes.push_back(box);
+    const auto name = [](std::size_t i) { return i == 0 ? std::string("採取位置") : std::string(bedsample::kColumns[i - 1]); };
+    ZeroIfEmpty({&b.position});
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     const bool numbersFirst = command == Command::Modify;
     std::vector<double> values;
-    for (auto& [box, name] : fields) {
-        auto value = NumberOrRefuse(*box, name + "が数値ではありません");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (i > 0 && bedsample::Blank(*boxes[i]))
+            return ModuleMain::Refuse(bedsample::BlankMessage(storedvalue::Style::Pellock, int(i - 1))), std::nullopt;
+        auto value = NumberOrRefuse(*boxes[i], name(i) + "が数値ではありません");
         if (!value)
             return std::nullopt;
         if (!numbersFirst && *value < 0)
-            return ModuleMain::Refuse(name + "が負の値です"), std::nullopt;
+            return ModuleMain::Refuse(name(i) + "が負の値です"), std::nullopt;
         values.push_back(*value);
     }
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i] < 0)
-            return ModuleMain::Refuse(fields[i].second + "が負の値です"), std::nullopt;
+            return ModuleMain::Refuse(name(i) + "が負の値です"), std::nullopt;
+    // What the material allows beyond its sign: a density above water's, a curve that does not fall.
+    const std::string density = storedvalue::FirstFault(
+        storedvalue::Style::Pellock,
+        {{"密度", values[1 + bedsample::kDensity], storedvalue::Column::Single, bedsample::Allowed(bedsample::kDensity)}});
+    if (!density.empty())
+        return ModuleMain::Refuse(density), std::nullopt;
+    std::array<double, bedsample::kCurveSizes> curve{};
+    std::copy_n(values.begin() + 1, curve.size(), curve.begin());
+    const std::string falling = bedsample::FallingSize(storedvalue::Style::Pellock, curve);
+    if (!falling.empty())
+        return ModuleMain::Refuse(falling), std::nullopt;
     BedSample s;
     s.division = riverCode();
     if (!s.division)

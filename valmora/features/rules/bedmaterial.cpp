@@ -2,24 +2,17 @@
 
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
+#include "shared/common/bedsample.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 
 #include <cmath>
-#include <limits>
 
 using features::BoxValue;
 
 namespace {
 
 constexpr std::int32_t kBedMaterialViewBit = 0x4;
-
-// The material boxes' columns, which also name the boxes in a refusal.
-const char* const kMaterialColumns[Form18Rules::kBoxes] = {
-    "粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
-    "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)",
-    "平均粒径",      "代表粒径",      "密度",
-};
 
 } // namespace
 
@@ -51,30 +44,28 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 
 bool Form18Rules::ChkKasyo() const
 {
-    // Grain sizes are never negative; a sediment heavier than water has a density above 1.
-    const storedvalue::Range size = storedvalue::Range::FromZero();
-    const storedvalue::Range density{1.0, std::numeric_limits<double>::infinity(), true};
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river), {&position, "採取位置", size}}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river),
+                               {&position, "採取位置", storedvalue::Range::FromZero()}}))
         return false;
     for (int i = 0; i < kBoxes; ++i) {
         const std::string& text = material[std::size_t(i)];
-        // An emptied box is no size of 0: the grading curve the engines read would take it as one.
-        if (text.find_first_not_of(' ') == std::string::npos) {
-            msg::box(std::string(kMaterialColumns[i]) + "が入力されていません。", msg::OkOnly, std::string(10, ' '));
+        if (bedsample::Blank(text)) {
+            msg::box(bedsample::BlankMessage(storedvalue::Style::Valmora, i), msg::OkOnly, std::string(10, ' '));
             return false;
         }
-        const bool isDensity = i == kDensityBox;
-        if (!features::CheckBoxes({{&text, kMaterialColumns[i], isDensity ? density : size,
-                                    storedvalue::Column::Single, isDensity ? "\r\n\r\n入力できる範囲：1 を超える値" : ""}}))
+        if (!features::CheckBoxes({{&text, bedsample::kColumns[std::size_t(i)], bedsample::Allowed(i),
+                                    storedvalue::Column::Single,
+                                    i == kDensityBox ? "\r\n\r\n入力できる範囲：1 を超える値" : ""}}))
             return false;
     }
-    // The grading curve's sizes d10 .. d100 rise (or stay) with the share passing.
-    for (int i = 1; i < kCurveBoxes; ++i)
-        if (BoxValue(material[std::size_t(i)]) < BoxValue(material[std::size_t(i - 1)])) {
-            msg::box(std::string(kMaterialColumns[i]) + "が" + kMaterialColumns[i - 1] + "より小さくなっています。",
-                     msg::OkOnly, std::string(10, ' '));
-            return false;
-        }
+    std::array<double, kCurveBoxes> curve{};
+    for (int i = 0; i < kCurveBoxes; ++i)
+        curve[std::size_t(i)] = BoxValue(material[std::size_t(i)]);
+    const std::string falling = bedsample::FallingSize(storedvalue::Style::Valmora, curve);
+    if (!falling.empty()) {
+        msg::box(falling, msg::OkOnly, std::string(10, ' '));
+        return false;
+    }
     return true;
 }
 
@@ -89,7 +80,7 @@ bool Form18Rules::Close()
     std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
     std::vector<jet::Value> values{features::SignedPosition(bank, position)};
     for (int i = 0; i < kBoxes; ++i) {
-        sql += ", " + jet::quoteName(kMaterialColumns[i]) + " = ?";
+        sql += ", " + jet::quoteName(bedsample::kColumns[i]) + " = ?";
         values.emplace_back(float(BoxValue(material[std::size_t(i)])));
     }
     values.emplace_back(glngKasyoRecInfo);

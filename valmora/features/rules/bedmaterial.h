@@ -3,6 +3,7 @@
 // 河床材料テーブル with its master row (情報管理フラグ 4), found at or below a distance
 // within 1 km, saved or deleted.
 #include "valmora/features/rules/featurecommon.h"
+#include "shared/common/bedsample.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shellstate.h"
 
@@ -18,9 +19,9 @@ public:
     // The boxes: the river, the distance, the bank and the metres from its pile where the
     // sample was taken, and the material in the order of the table's columns: d10 … d100,
     // mean and representative grain size, density.
-    static constexpr int kBoxes = 13;
-    static constexpr int kCurveBoxes = 10; // d10 … d100
-    static constexpr int kDensityBox = 12;
+    static constexpr int kBoxes = bedsample::kValues;
+    static constexpr int kCurveBoxes = bedsample::kCurveSizes; // d10 … d100
+    static constexpr int kDensityBox = bedsample::kDensity;
     std::string river, distance, position, bank = "左岸";
     std::array<std::string, kBoxes> material;
     // DataChangedFlags(2): the form calls Changed() on every edit.

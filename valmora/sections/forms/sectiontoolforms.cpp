@@ -7,6 +7,7 @@
 #include "shared/widgets/hourglass.h"
 #include "shared/widgets/listprint.h"
 #include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/msg/savefile.h"
 
 #include <QCloseEvent>
@@ -107,7 +108,8 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
     fields->addWidget(Combo1);
     for (QLineEdit** edit : {&Text1, &Text2, &Text3}) {
         *edit = new QLineEdit;
-        (*edit)->setMaxLength(10);
+        // Wide enough for the shortest exact text of any stored point.
+        (*edit)->setMaxLength(numbers::ShortestSingleLength);
         (*edit)->setAlignment(Qt::AlignRight);
         fields->addWidget(*edit);
     }

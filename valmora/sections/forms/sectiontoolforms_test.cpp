@@ -191,14 +191,14 @@ TEST_F(ToolFormsTest, CoordinateGridWindowEditsAndCloses)
     EXPECT_EQ(state.OpenViewFlags & 0x4000, 0x4000);
     EXPECT_FALSE(form->Pic1->isEnabled());
     EXPECT_EQ(grid.Grid1->rowCount(), 10);
-    EXPECT_EQ(grid.Grid1->item(3, 1)->text().toStdString(), "30.000");
+    EXPECT_EQ(grid.Grid1->item(3, 1)->text().toStdString(), "30");
 
     grid.Grid1->setCurrentCell(3, 0);
-    EXPECT_EQ(grid.Text2->text().toStdString(), "0.000");
+    EXPECT_EQ(grid.Text2->text().toStdString(), "0");
     EXPECT_EQ(grid.Combo1->currentText().toStdString(), "0不明");
     grid.Text2->setText("-1.25");
     grid.Command4->click();
-    EXPECT_EQ(grid.Grid1->item(3, 2)->text().toStdString(), "-1.250");
+    EXPECT_EQ(grid.Grid1->item(3, 2)->text().toStdString(), "-1.25");
     grid.Command1->click();
     EXPECT_FALSE(grid.isVisible());
     EXPECT_TRUE(form->Pic1->isEnabled());

@@ -4,7 +4,6 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/common/storedvalue.h"
-#include "platform/text/trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,9 @@ namespace sections {
 
 namespace {
 
-std::string fixed3(double v) { return numbers::Format(v, "#####0.000"); }
+// A cell shows the single its column stores as the shortest text that reads back as it, so
+// that writing the rows back leaves every row the user did not change as it was.
+std::string cellText(double v) { return numbers::ShortestText(float(v)); }
 
 } // namespace
 
@@ -71,12 +72,9 @@ void CoordinateGrid::Read()
         GridRow row;
         if (!c.isNull(0))
             row[0] = std::to_string(c.value(0).toLong());
-        if (!c.isNull(1))
-            row[1] = fixed3(c.value(1).toDouble());
-        if (!c.isNull(2))
-            row[2] = fixed3(c.value(2).toDouble());
-        if (!c.isNull(3))
-            row[3] = basString2::Format10Col5(c.value(3).toDouble());
+        for (int column = 1; column < 4; ++column)
+            if (!c.isNull(column))
+                row[std::size_t(column)] = cellText(c.value(column).toDouble());
         read.push_back(row);
     }
     pointCount = int(read.size());
@@ -94,9 +92,9 @@ void CoordinateGrid::Select(int row)
         const GridRow& r = rows[std::size_t(row)];
         const double code = numbers::Val(r[0]);
         comboText = CodeItems()[code >= 0 && code <= 4 && code == std::floor(code) ? std::size_t(code) : 0];
-        distanceText = fixed3(numbers::Val(r[1]));
-        heightText = fixed3(numbers::Val(r[2]));
-        roughnessText = basString2::Format10Col5(numbers::Val(r[3]));
+        distanceText = r[1];
+        heightText = r[2];
+        roughnessText = r[3];
     } else if (selRow == -1) {
         clearFields();
     }
@@ -141,9 +139,9 @@ void CoordinateGrid::Update()
     const auto item = std::find(items.begin(), items.end(), comboText);
     if (item != items.end())
         r[0] = std::to_string(item - items.begin());
-    r[1] = fixed3(storedvalue::Typed(numbers::EmptyToZero(distanceText)));
-    r[2] = fixed3(storedvalue::Typed(numbers::EmptyToZero(heightText)));
-    r[3] = basString2::Format10Col5(storedvalue::Typed(numbers::EmptyToZero(roughnessText)));
+    r[1] = cellText(storedvalue::Typed(numbers::EmptyToZero(distanceText)));
+    r[2] = cellText(storedvalue::Typed(numbers::EmptyToZero(heightText)));
+    r[3] = cellText(storedvalue::Typed(numbers::EmptyToZero(roughnessText)));
     changed = true;
 }
 
@@ -179,7 +177,7 @@ void CoordinateGrid::bulk(int column, const std::function<double(double)>& chang
     for (GridRow& r : rows) {
         std::string& cell = r[std::size_t(column)];
         if (!cell.empty())
-            cell = text::Trim(basString2::Format10Col3(change(numbers::Val(cell))));
+            cell = cellText(change(numbers::Val(cell)));
     }
     changed = true;
 }

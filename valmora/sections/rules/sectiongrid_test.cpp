@@ -3,7 +3,6 @@
 #include "valmora/sections/rules/sectiongrid.h"
 #include "valmora/sections/rules/testing/sectionedits_testing.h"
 
-#include "shared/common/basString2.h"
 #include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
@@ -44,20 +43,20 @@ TEST_F(GridTest, OpensOnTheScratchRowsAndClosesInGridOrder)
     EXPECT_EQ(state.OpenViewFlags & 0x4000, 0x4000);
     ASSERT_EQ(grid->pointCount, 5);
     EXPECT_EQ(grid->rows.size(), 10u);
-    EXPECT_EQ(grid->rows[1], (GridRow{"2", "10.000", "4.000", basString2::Format10Col5(0.031f)}));
+    EXPECT_EQ(grid->rows[1], (GridRow{"2", "10", "4", "0.031"}));
     EXPECT_TRUE(grid->rows[5][0].empty());
     EXPECT_FALSE(grid->changed);
 
     // Row 1 moves to 45 m: the grid keeps its place, not the order of 距離.
     grid->Select(1);
     EXPECT_EQ(grid->comboText, "2低水路開始");
-    EXPECT_EQ(grid->distanceText, "10.000");
+    EXPECT_EQ(grid->distanceText, "10");
     grid->distanceText = "45";
     grid->comboText = "0不明";
     grid->Update();
     EXPECT_TRUE(grid->changed);
     EXPECT_EQ(grid->rows[1][0], "0");
-    EXPECT_EQ(grid->rows[1][1], "45.000");
+    EXPECT_EQ(grid->rows[1][1], "45");
     // 挿入 on the last point appends a copy; the selection stays on the upper row.
     grid->Select(4);
     grid->Insert();
@@ -68,7 +67,7 @@ TEST_F(GridTest, OpensOnTheScratchRowsAndClosesInGridOrder)
     grid->Select(0);
     grid->Delete();
     EXPECT_EQ(grid->selRow, -1);
-    EXPECT_EQ(column(1), (std::vector<std::string>{"45.000", "20.000", "30.000", "40.000", "40.000"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"45", "20", "30", "40", "40"}));
     // A click below the points with no row selected clears the fields.
     grid->Select(7);
     EXPECT_TRUE(grid->distanceText.empty());
@@ -144,13 +143,42 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     grid->distanceText = "54321.123";
     grid->Update();
     grid->ScaleDistances(100);
-    EXPECT_EQ(column(1), (std::vector<std::string>{"0.000", "10.000", "54321.123", "30.000", "40.000"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "10", "54321.12", "30", "40"}));
     grid->ScaleDistances(50);
-    EXPECT_EQ(grid->rows[1][1], "5.000");
+    EXPECT_EQ(grid->rows[1][1], "5");
     grid->ShiftHeights(-1.5);
-    EXPECT_EQ(column(2), (std::vector<std::string>{"8.500", "2.500", "-1.500", "2.500", "8.500"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"8.5", "2.5", "-1.5", "2.5", "8.5"}));
     EXPECT_TRUE(grid->rows[5][2].empty());
     EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{50, -1.5}));
+}
+
+TEST_F(GridTest, AnEditOfOneRowLeavesEveryOtherStoredValueAsItWas)
+{
+    msg::ScriptedMessages boxes;
+    // Points with more digits than three decimals, a roughness with more than five.
+    addSection(9001, 1.0f, {{1, 0.1234567, 10.98765}, {2, 12.3456789, -4.0004321}, {4, 40.00049, 10.0000001}});
+    work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = 粗度係数 + 0.0000123 WHERE レコード情報 = 9001");
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    grid = std::make_unique<CoordinateGrid>(*present, [this]() -> jet::Database& { return *index; });
+    grid->Open();
+    const auto before = scratchRows(9001);
+
+    // 更新 with the fields as the row filled them stores the row as it was.
+    grid->Select(1);
+    grid->Update();
+    ASSERT_TRUE(grid->Close());
+    EXPECT_EQ(scratchRows(9001), before);
+
+    // 更新 of one height: the other rows and the row's other cells keep their bits.
+    grid->Open();
+    grid->Select(1);
+    grid->heightText = "-4.5";
+    grid->Update();
+    ASSERT_TRUE(grid->Close());
+    auto expected = before;
+    expected[1][2] = -4.5;
+    EXPECT_EQ(scratchRows(9001), expected);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(GridTest, EmptiedGridDeletesEveryRowAndUnchangedGridWritesNothing)
