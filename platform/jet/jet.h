@@ -321,7 +321,7 @@ private:
     friend class Transaction;
     void beginTrans();
     // Begins the outermost transaction of each, their write locks taken in turn without waiting
-    // while holding one (see takeInTurn in jet.cpp).
+    // while holding one (see takeInTurn in lockwait.cpp).
     static void beginOutermost(const std::vector<Database*>& dbs);
     // BEGIN IMMEDIATE without waiting: SQLITE_BUSY while another program writes the file.
     int tryBegin();
@@ -401,15 +401,14 @@ public:
     // before the commit is on the disk, and must not use the database. Empty: nobody listens.
     void onCommit(std::function<void(const std::vector<std::string>& files)> listener);
 
-    // For tests: called after each file of a commit over several files has committed, with its
-    // path (a test kills its process there).
-    std::function<void(const std::string& path)> afterEachCommit;
-
 private:
     friend class Transaction;
+    // The tests' hook, set through platform/jet/testing/commithook.h.
+    friend void setAfterEachCommit(Workspace& ws, std::function<void(const std::string& path)> hook);
+    std::function<void(const std::string& path)> afterEachCommit_;
     void beginTrans();
     // The outermost commit over several files takes effect in all of them or in none, also
-    // when the process is killed midway: see finishCommit in jet.cpp.
+    // when the process is killed midway: see finishCommit in committogether.cpp.
     void commitTrans();
     void commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
     void rollback();

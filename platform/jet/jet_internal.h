@@ -2,7 +2,12 @@
 // Pieces shared by the layer's sources; not part of its interface.
 #include "platform/jet/jet.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 
 struct sqlite3_stmt;
@@ -17,6 +22,31 @@ int waitForLock(void* handle, int count);
 // Closes the box of a wait that is over.
 void endWait();
 Error engineError(sqlite3* db, int rc, const std::string& context);
+// What a statement meets once the engine has rolled back its transaction itself.
+extern const char* const kLostTransaction;
+// The file behind a schema of the connection; empty for a temporary or an in-memory one.
+std::string schemaFile(sqlite3* db, const std::string& schema);
+
+// The lock wait (lockwait.cpp).
+// Which file of the connection another program holds and who holds it, as a message.
+std::string lockedText(sqlite3* db, const std::string& written);
+// The other program that holds `file` open ("valmora (PID 123)"); empty when only this one does.
+std::string otherHolder(const std::string& file);
+// Takes a lock of each of `count` files without ever waiting while it holds one.
+void takeInTurn(std::size_t count, const std::function<int(std::size_t)>& take, const std::function<void(std::size_t)>& giveBack,
+                const std::function<sqlite3*(std::size_t)>& handle, const std::function<Error(std::size_t, int)>& failed);
+
+// The commit over several files (committogether.cpp).
+extern std::mutex heldMutex;
+extern std::set<std::string> heldJournals; // journals whose deletion is held
+// Finishes the commit over several databases that `file` took part in, when one was cut short.
+void finishCommit(const std::string& file);
+// The same, on a read of `file`, unless this program's own commit of it is under way.
+void finishCutCommit(const std::string& file);
+
+// What a kill leaves beside a database (leftovers.cpp), removed with `file` held alone.
+void removeStaleSuperJournals(const std::string& file);
+void removeStaleTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
 
 // One prepared statement; errors become jet::Error with the engine's numbers.
 class Statement {

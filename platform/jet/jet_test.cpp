@@ -1,4 +1,5 @@
 #include "platform/jet/jet.h"
+#include "platform/jet/testing/commithook.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
@@ -602,10 +603,10 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         ASSERT_GE(child, 0);
         if (child == 0) {
             Workspace ws;
-            ws.afterEachCommit = [&](const std::string& path) {
+            setAfterEachCommit(ws, [&](const std::string& path) {
                 if (fs::path(path).filename() == killedAfter)
                     ::raise(SIGKILL);
-            };
+            });
             change(ws, 1);
             ::_exit(0);
         }
@@ -973,14 +974,14 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
     auto master = ws.openDatabase(file("Master.MDB"));
     auto result = ws.openDatabase(file("result.MDB"));
     std::string committedFirst;
-    ws.afterEachCommit = [&](const std::string& path) {
+    setAfterEachCommit(ws, [&](const std::string& path) {
         if (!committedFirst.empty())
             return;
         committedFirst = fs::path(path).filename().string();
         std::ofstream(go) << committedFirst;
         ::usleep(500 * 1000); // time enough for the reader to read, were it let in
         std::ofstream(through).put('x');
-    };
+    });
     Transaction trans(ws);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
@@ -1018,10 +1019,10 @@ TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemO
         ASSERT_GE(committer, 0);
         if (committer == 0) {
             Workspace ws;
-            ws.afterEachCommit = [&](const std::string& path) {
+            setAfterEachCommit(ws, [&](const std::string& path) {
                 if (fs::path(path).filename() == killedAfter)
                     ::raise(SIGKILL);
-            };
+            });
             auto master = ws.openDatabase(file("Master.MDB"));
             auto result = ws.openDatabase(file("result.MDB"));
             Transaction trans(ws);

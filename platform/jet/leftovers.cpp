@@ -1,0 +1,89 @@
+// What a kill leaves beside a database: compaction temporaries and stale super-journals.
+#include "platform/jet/jet.h"
+
+#include "platform/files/files.h"
+#include "platform/files/replace.h"
+#include "platform/jet/jet_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace jet {
+namespace detail {
+
+// SQLite's super-journal of a commit over attached files, <file>-mj and nine hex digits,
+// outlives a kill before its children's journals named it: SQLite removes one only while
+// playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
+// way; one that a child's journal (or its held copy) still names stays for that playback.
+void removeStaleSuperJournals(const std::string& file)
+{
+    const fs::path path(file);
+    const std::string base = path.filename().string() + "-mj";
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.size() != base.size() + 9 || name.compare(0, base.size(), base) != 0 ||
+            !std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isxdigit(c); }) ||
+            it->symlink_status(e).type() != fs::file_type::regular)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string children((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool named = !in.good() && !in.eof();
+        for (std::size_t from = 0; !named && from < children.size();) {
+            std::size_t to = children.find('\0', from);
+            if (to == std::string::npos)
+                to = children.size();
+            const std::string child = children.substr(from, to - from);
+            from = to + 1;
+            for (const std::string& journal : {child, child + ".held"}) {
+                std::ifstream j(journal, std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(j)), std::istreambuf_iterator<char>());
+                named = named || (!child.empty() && bytes.find(name) != std::string::npos);
+            }
+        }
+        if (!named)
+            static_cast<void>(files::remove(it->path().string())); // else tried again at the next open
+    }
+}
+
+// A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
+// builds, <file>.compact~) beside the database, and the journal of that copy. Called with the
+// file locked, so no compaction of it is running: a temporary of that exact name written
+// before this open belongs to none.
+void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt)
+{
+    const fs::path path(file);
+    const std::string base = path.filename().string() + files::kReplacingSuffix;
+    auto isTemporary = [&](std::string name) {
+        if (name == path.filename().string() + ".compact~")
+            return true;
+        static const std::string journal = "-journal";
+        if (name.size() > journal.size() && name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+            name.resize(name.size() - journal.size());
+        return name.size() == base.size() + 6 && name.compare(0, base.size(), base) == 0 &&
+               std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isalnum(c); });
+    };
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
+            fs::last_write_time(it->path(), e) < openedAt && !e)
+            static_cast<void>(files::remove(it->path().string())); // else tried at the next open
+    }
+}
+
+} // namespace detail
+
+void removeLeftovers(const std::string& file)
+{
+    detail::removeStaleTemporaries(files::resolve(file), fs::file_time_type::clock::now());
+}
+
+} // namespace jet
