@@ -186,34 +186,14 @@ TEST_F(ManagedMainWindow, AClosedDialogLeavesNoPictureOnTheBackground)
     after.save(QString::fromStdString(testsupport::PictureFile("background_after_dialog.png")));
 }
 
-struct FixedFrame {
-    const char* name;
-    bool planned;
-    // Opens the window through the menus as a user does; the form shown.
-    std::function<QWidget*(testapp::StartedWithReach&)> open;
-};
-
-QWidget* openPlan(testapp::StartedWithReach& program, const char* item, const char* form)
-{
-    program.window.RunCommand(item);
-    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
-    if (!search)
-        return nullptr;
-    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
-    search->Combo1->setEditText("5.0");
-    search->Command1->click();
-    QApplication::processEvents();
-    return program.window.findChild<QWidget*>(form);
-}
-
-const FixedFrame kFixedFrames[] = {
+const testapp::MenuScreen kFixedFrames[] = {
     {"Form7", false,
      [](testapp::StartedWithReach& p) {
          p.window.RunCommand("menuGenkyo");
          return p.window.Screen(525);
      }},
-    {"Form9", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimenK", "Form9"); }},
-    {"Form30", false, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimanG", "Form30"); }},
+    {"Form9", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); }},
+    {"Form30", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
     {"Form12", false,
      [](testapp::StartedWithReach& p) -> QWidget* {
          SectionEditorForm* editor = p.openPresent("5.0");
@@ -226,7 +206,7 @@ const FixedFrame kFixedFrames[] = {
      }},
 };
 
-class FixedBorder : public ::testing::TestWithParam<FixedFrame> {
+class FixedBorder : public ::testing::TestWithParam<testapp::MenuScreen> {
 protected:
     static void SetUpTestSuite()
     {
@@ -251,7 +231,7 @@ TEST_P(FixedBorder, CannotBeResizedByItsFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FixedBorder, ::testing::ValuesIn(kFixedFrames),
-                         [](const ::testing::TestParamInfo<FixedFrame>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<testapp::MenuScreen>& info) { return std::string(info.param.name); });
 
 // The same drag on a frame of the usual border does resize it: the drag itself works.
 TEST_F(ManagedMainWindow, ADragResizesAFrameOfTheUsualBorder)
@@ -352,7 +332,7 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
               bed);
 
     // Planned sections only: the present editor and plan view have nothing to show.
-    QWidget* plan = openPlan(program, "menuHeimanG", "Form30");
+    QWidget* plan = testapp::OpenThroughSearch(program, "menuHeimanG", "Form30");
     ASSERT_TRUE(plan && plan->isVisible());
     {
         testapp::ModalScript script;

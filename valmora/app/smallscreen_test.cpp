@@ -43,37 +43,17 @@ std::string unreachableButtons(const fmdiMain& window, const QWidget& form)
     return names;
 }
 
-struct Screen {
-    const char* name;
-    bool planned;
-    // Opens the screen through the menus as a user does; the form shown.
-    std::function<QWidget*(testapp::StartedWithReach&)> open;
-};
-
-QWidget* openPlan(testapp::StartedWithReach& program, const char* item, const char* form)
-{
-    program.window.RunCommand(item);
-    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
-    if (!search)
-        return nullptr;
-    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
-    search->Combo1->setEditText("5.0");
-    search->Command1->click();
-    QApplication::processEvents();
-    return program.window.findChild<QWidget*>(form);
-}
-
 QWidget* byCommand(testapp::StartedWithReach& program, const char* command, const char* form)
 {
     program.window.RunCommand(command);
     return program.window.mdiArea()->findChild<QWidget*>(form);
 }
 
-const Screen kScreens[] = {
+const testapp::MenuScreen kScreens[] = {
     {"PresentEditor", false, [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }},
-    {"PlannedEditor", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); }},
-    {"PlannedPlan", true, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimenK", "Form9"); }},
-    {"PresentPlan", false, [](testapp::StartedWithReach& p) { return openPlan(p, "menuHeimanG", "Form30"); }},
+    {"PlannedEditor", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); }},
+    {"PlannedPlan", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); }},
+    {"PresentPlan", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
     {"Naiso", false,
      [](testapp::StartedWithReach& p) -> QWidget* {
          SectionEditorForm* editor = p.openPresent("5.0");
@@ -94,7 +74,7 @@ const Screen kScreens[] = {
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
 };
 
-class SmallScreen : public ::testing::TestWithParam<Screen> {
+class SmallScreen : public ::testing::TestWithParam<testapp::MenuScreen> {
 protected:
     static void SetUpTestSuite()
     {
@@ -125,6 +105,6 @@ TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreen, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<testapp::MenuScreen>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace testapp {
@@ -88,5 +89,27 @@ struct StartedWithReach {
     Shell shell;
     fmdiMain window{shell};
 };
+
+// A screen opened through the menus as a user does: the form shown.
+struct MenuScreen {
+    const char* name;
+    bool planned;
+    std::function<QWidget*(StartedWithReach&)> open;
+};
+
+// The menu item that asks the position search first, answered with 5.0 km of the main river;
+// the form `form` it opens.
+inline QWidget* OpenThroughSearch(StartedWithReach& program, const char* item, const char* form)
+{
+    program.window.RunCommand(item);
+    auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
+    if (!search)
+        return nullptr;
+    search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
+    search->Combo1->setEditText("5.0");
+    search->Command1->click();
+    QApplication::processEvents();
+    return program.window.findChild<QWidget*>(form);
+}
 
 } // namespace testapp
