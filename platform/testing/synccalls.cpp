@@ -85,20 +85,14 @@ int fdatasync(int fd)
     return testsupport::fileSync(fd, call);
 }
 
-int syncfs(int fd) noexcept
+// A whole-file-system sync is only recorded, never made: the tests that look for one fail on
+// it, and a test process must not wait for every other program's writes on the machine.
+int syncfs(int) noexcept
 {
-    static const auto call = testsupport::real<int (*)(int)>("syncfs");
-    const int rc = call(fd);
-    if (rc == 0)
-        testsupport::tell({});
-    return rc;
+    testsupport::tell({});
+    return 0;
 }
 
-void sync() noexcept
-{
-    static const auto call = testsupport::real<void (*)()>("sync");
-    call();
-    testsupport::tell({});
-}
+void sync() noexcept { testsupport::tell({}); }
 
 } // extern "C"
