@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -335,6 +336,7 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
     const std::map<int, std::vector<const char*>> digits = {
         {1, {"UPDATE 流量配分テーブル SET 流量 = 流量 + 0.000123457, 水位 = 水位 + 0.000123457"}},
         // The levee editor stores the count of the berms it holds where the file left it blank.
+        {3, {"UPDATE 現況河道断面テーブル SET 現況河床勾配 = 0.000833333, 余裕高 = -0.0001234567, 現況川幅 = 現況川幅 + 0.000123457"}},
         {4,
          {"UPDATE 計画堤防断面テーブル SET 現況低水路粗度係数 = 0.0312345, 左岸天端高 = 左岸天端高 + 0.000123457",
           "UPDATE 計画堤防断面テーブル SET 左岸川表段数 = 0 WHERE 左岸川表段数 IS NULL",
@@ -412,11 +414,47 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
         const std::string before = stored(root.f);
         msg::ScriptedMessages boxes;
         EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
-        // The present section's 修正 gives the fields its file left blank 0 (not one of these
-        // values with digits).
-        if (row.kind != 3)
-            EXPECT_EQ(stored(root.f), before) << row.editor;
+        EXPECT_EQ(stored(root.f), before) << row.editor;
     }
+}
+
+// The present section's 修正 keeps the fields its file left blank (現況流下能力 and the bank
+// protections) blank while their boxes stay so, whatever else changes; what is typed into
+// them is stored.
+TEST(StoredValues, APresentSectionKeepsItsBlanksUntilTyped)
+{
+    Imported root(3);
+    msg::ScriptedMessages boxes;
+    pellock::sections::SectionEditor e(root.f.state(), SectionKind::Present, "AOBA", "AOBA", "2004");
+    e.Open("2");
+    const std::int32_t id = e.Model().CurrentId();
+    const auto column = [&](const char* name) {
+        return root.f.master().scalar(std::string("SELECT ") + name + " FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id});
+    };
+    ASSERT_TRUE(column("現況流下能力").isNull());
+    ASSERT_TRUE(column("現況左岸構造区分").isNull());
+    const auto& names = pellock::sections::SectionEditor::BoxesOf(SectionKind::Present);
+    const auto box = [&](const char* name) {
+        return std::size_t(std::find_if(names.begin(), names.end(), [&](const auto& b) { return b.column == std::string(name); }) -
+                           names.begin());
+    };
+
+    auto b = e.Boxes();
+    EXPECT_EQ(b.values[box("現況流下能力")], "");
+    b.values[box("現況河床高")] = "2.25";
+    ASSERT_TRUE(e.Modify(b));
+    EXPECT_FLOAT_EQ(column("現況河床高").toSingle(), 2.25f);
+    for (const char* blank : {"現況流下能力", "現況左岸構造区分", "現況右岸構造区分"})
+        EXPECT_TRUE(column(blank).isNull()) << blank;
+
+    b = e.Boxes();
+    b.values[box("現況流下能力")] = "350.5";
+    b.leftBank = 3;
+    ASSERT_TRUE(e.Modify(b));
+    EXPECT_FLOAT_EQ(column("現況流下能力").toSingle(), 350.5f);
+    EXPECT_EQ(column("現況左岸構造区分").toLong(), 3);
+    EXPECT_TRUE(column("現況右岸構造区分").isNull());
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A new record takes the code of its river as the root knows it: from the river's records

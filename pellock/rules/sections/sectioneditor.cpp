@@ -78,33 +78,46 @@ SectionBoxes SectionEditor::Boxes() const
     return b;
 }
 
-std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) const
+std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command command) const
 {
     const bool present = kind_ == SectionKind::Present;
     if (b.distance.empty() || (present && b.year.empty()))
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    if (b.interval.empty())
+    // 修正 leaves a field the record holds no value in as it is while its box stays empty:
+    // only what the user types is stored. Every other empty box takes its default.
+    const auto keepsNull = [&](const char* column, bool empty) {
+        return command == Command::Modify && empty && model_.HasCurrent() && model_.Current()[column].isNull();
+    };
+    const auto& boxes = BoxesOf(kind_);
+    b.values.resize(boxes.size());
+    std::vector<bool> nulls(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        nulls[i] = keepsNull(boxes[i].column, b.values[i].empty());
+    const bool intervalNull = keepsNull("区間距離", b.interval.empty());
+    const bool segmentNull = keepsNull(Layout(kind_).segmentColumn, b.segment.empty());
+    if (b.interval.empty() && !intervalNull)
         b.interval = "0";
-    if (b.segment.empty())
+    if (b.segment.empty() && !segmentNull)
         b.segment = " ";
-    b.values.resize(BoxesOf(kind_).size());
-    for (std::string& value : b.values)
-        if (value.empty())
-            value = "0";
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (b.values[i].empty() && !nulls[i])
+            b.values[i] = "0";
 
     SectionEdit c{};
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません");
-    if (!interval)
-        return std::nullopt;
-    if (present && *interval < 0)
-        return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
-    if (*interval < 0)
-        return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
     c.distance = float(*distance);
-    c.interval = float(*interval);
+    if (!intervalNull) {
+        const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません");
+        if (!interval)
+            return std::nullopt;
+        if (present && *interval < 0)
+            return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
+        if (*interval < 0)
+            return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
+        c.interval = float(*interval);
+    }
     c.year = std::int16_t(*year_);
     if (present) {
         const auto typed = numbers::Convert(b.year);
@@ -115,8 +128,11 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
             return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
         c.year = *year;
     }
-    const auto& boxes = BoxesOf(kind_);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (nulls[i]) {
+            c.values.emplace_back();
+            continue;
+        }
         // Widths (…幅) and areas (…積) are never negative.
         const std::string_view column = boxes[i].column;
         const bool size = column.ends_with("幅") || column.ends_with("積");
@@ -130,9 +146,14 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command) cons
     if (!division)
         return std::nullopt;
     c.division = *division;
-    c.segment = b.segment;
-    if (present)
-        c.leftBank = b.leftBank, c.rightBank = b.rightBank;
+    if (!segmentNull)
+        c.segment = b.segment;
+    if (present) {
+        if (!keepsNull("現況左岸構造区分", b.leftBank == 0))
+            c.leftBank = b.leftBank;
+        if (!keepsNull("現況右岸構造区分", b.rightBank == 0))
+            c.rightBank = b.rightBank;
+    }
     return c;
 }
 
@@ -144,22 +165,25 @@ bool SectionEditor::taken(const SectionEdit& edit, std::optional<std::int32_t> e
 
 SectionValues SectionEditor::sectionValues(const SectionEdit& edit) const
 {
+    // A column left out keeps its Null on an update.
     SectionValues values;
     const auto& boxes = BoxesOf(kind_);
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        values[boxes[i].column] = edit.values[i];
-    values[Layout(kind_).segmentColumn] = edit.segment;
+        if (edit.values[i])
+            values[boxes[i].column] = *edit.values[i];
+    if (edit.segment)
+        values[Layout(kind_).segmentColumn] = *edit.segment;
     values["本支流区分"] = edit.division;
-    if (kind_ == SectionKind::Present) {
-        values["現況左岸構造区分"] = edit.leftBank;
-        values["現況右岸構造区分"] = edit.rightBank;
-    }
+    if (edit.leftBank)
+        values["現況左岸構造区分"] = *edit.leftBank;
+    if (edit.rightBank)
+        values["現況右岸構造区分"] = *edit.rightBank;
     return values;
 }
 
 void SectionEditor::add(jet::Database& master, std::int32_t id, const SectionEdit& edit)
 {
-    InsertMaster(master, kind_, id, {riverName_, mainRiver_, edit.distance, edit.interval, edit.year});
+    InsertMaster(master, kind_, id, {riverName_, mainRiver_, edit.distance, edit.interval.value_or(0), edit.year});
     SectionValues values = sectionValues(edit);
     values["座標数"] = 0;
     InsertSection(master, kind_, id, values);
@@ -169,7 +193,8 @@ void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& e
 {
     master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
                    "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, edit.distance, edit.interval, int(edit.year), id, sectionkind::ToFlag(kind_)});
+                   {riverName_, edit.distance, edit.interval ? jet::Value(*edit.interval) : jet::Value(), int(edit.year), id,
+                    sectionkind::ToFlag(kind_)});
     UpdateSection(master, kind_, id, sectionValues(edit));
 }
 

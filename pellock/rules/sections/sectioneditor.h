@@ -24,13 +24,14 @@ struct SectionBoxes {
     int rightBank = 0; // 現況右岸構造区分
 };
 
-// The boxes' values once checked.
+// The boxes' values once checked; nothing where 修正 keeps a Null (a box left empty over it).
 struct SectionEdit {
-    float distance, interval;
+    float distance;
+    std::optional<float> interval;
     std::int16_t year;
-    std::vector<float> values; // in the order of the boxes
-    std::string segment;
-    int leftBank, rightBank;
+    std::vector<std::optional<float>> values; // in the order of the boxes
+    std::optional<std::string> segment;
+    std::optional<int> leftBank, rightBank;
     int division; // the river's 本支流区分
 };
 
