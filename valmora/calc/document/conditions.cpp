@@ -191,12 +191,12 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         typed[i] = *value;
     }
     try {
-        // A row's discharge is not negative.
+        // A row's discharge is above 0: a discharge of 0 gives the engines no flow.
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
                                           {kRowFields[1], typed[1], Column::Single},
-                                          {kRowFields[2], typed[2], Column::Single, storedvalue::Range::FromZero()},
+                                          {kRowFields[2], typed[2], Column::Single, storedvalue::Range::AboveZero()},
                                           {kRowFields[3], typed[3], Column::Single}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));

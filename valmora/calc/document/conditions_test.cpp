@@ -140,8 +140,12 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     EXPECT_FALSE(form.Set(0, {"", "1", "1", "1"}));
     EXPECT_FALSE(form.Set(0, {"1", "a", "1", "1"}));
     EXPECT_FALSE(form.Set(0, {"1", "2", "1", "x"}));
+    // A discharge of 0 gives the engines no flow.
+    EXPECT_FALSE(form.Set(0, {"0", "6", "0", "1"}));
+    EXPECT_FALSE(form.Set(0, {"0", "6", "-5", "1"}));
     const std::string refusal = "入力値が数値ではありません。\r\n\r\n項目：";
-    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位"}));
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位",
+                                                         "流量 数値有効範囲エラー", "流量 数値有効範囲エラー"}));
     const auto rows = form.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
