@@ -118,11 +118,19 @@ TEST(SectionEditorWindow, OpensThroughThePositionSearchAndShowsTheStoredSection)
     auto shown = [](const QLineEdit* edit) { return edit->text().toStdString(); };
     EXPECT_EQ(editor->Label3->text().toStdString(), fixture::kMainRiver);
     EXPECT_EQ(editor->Label4->text().toStdString(), "5");
-    EXPECT_EQ(shown(editor->Text2), numbers::Format(row["区間距離"].toDouble(), "#####0.000"));
-    const std::pair<int, const char*> fields[] = {{1, "現況計算水位"}, {20, "計画高水位"}, {4, "現況河床高"},
-                                                  {6, "現況河積"},     {8, "左岸堤防天端高"}, {15, "現況右岸高水敷幅"}};
-    for (const auto& [index, column] : fields)
-        EXPECT_EQ(shown(editor->Text1[std::size_t(index)]), numbers::Format(row[column].toDouble(), "#####0.000")) << column;
+    // Each real field as the shortest text that reads back as the stored single, every digit kept.
+    EXPECT_EQ(shown(editor->Text2), "1000");
+    EXPECT_FLOAT_EQ(row["区間距離"].toSingle(), 1000.0f);
+    const struct {
+        int index;
+        const char* column;
+        const char* text;
+    } fields[] = {{1, "現況計算水位", "0"},    {20, "計画高水位", "15.599999"},   {4, "現況河床高", "9.8"},
+                  {6, "現況河積", "399.39993"}, {8, "左岸堤防天端高", "16.8"}, {15, "現況右岸高水敷幅", "20"}};
+    for (const auto& f : fields) {
+        EXPECT_EQ(shown(editor->Text1[std::size_t(f.index)]), f.text) << f.column;
+        EXPECT_EQ(float(std::stod(f.text)), row[f.column].toSingle()) << f.column;
+    }
     EXPECT_EQ(shown(editor->Text1[0]), row["現況セグメント分類"].toString());
     EXPECT_EQ(shown(editor->Text3), numbers::Format(fixture::mainBed(5.0f) - 0.2f, "#####0.000"));
     EXPECT_FALSE(editor->Pic1->List().items.empty());
@@ -982,8 +990,9 @@ TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSecti
                               ->scalar("SELECT 区間距離 FROM 河川マスターテーブル WHERE レコード情報 = ?",
                                        {editor->Rules().Section().recordId})
                               .toDouble();
-    EXPECT_NE(numbers::Format(stored, "#####0.000"), spanBefore) << "the tool changed nothing the editor shows";
-    EXPECT_EQ(editor->Text2->text().toStdString(), numbers::Format(stored, "#####0.000"));
+    EXPECT_EQ(stored, 1.0);
+    EXPECT_NE(spanBefore, "1") << "the tool changed nothing the editor shows";
+    EXPECT_EQ(editor->Text2->text().toStdString(), "1");
     EXPECT_FALSE(editor->Rules().Changed());
 
     tool->Command2->click();

@@ -3,6 +3,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/shell/rules/menus.h"
 #include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
@@ -121,8 +122,15 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
         edit->setReadOnly(!editable);
         return edit;
     };
+    // A real field takes the longest text a stored single is shown with, so that none is cut.
+    auto lengthOf = [&](int index) {
+        for (const PanelField& f : PanelFields(kind))
+            if (f.index == index)
+                return f.format == FieldFormat::Real ? numbers::ShortestSingleLength : f.format == FieldFormat::Year ? 4 : 10;
+        return 10;
+    };
     Text1.resize(PanelSize(kind));
-    Text2 = box(10, Qt::AlignLeft);
+    Text2 = box(numbers::ShortestSingleLength, Qt::AlignLeft);
     for (const Row& r : rowsOf(kind)) {
         grid->addWidget(new QLabel(r.label), ++row, 0);
         for (int column = 0; column < 2; ++column) {
@@ -130,7 +138,7 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
             if (index == -1)
                 continue;
             QLineEdit* edit = index == -2 ? Text2
-                                          : box(index == 16 && !planned ? 4 : 10, index == 0 ? Qt::AlignLeft : Qt::AlignRight);
+                                          : box(lengthOf(index), index == 0 ? Qt::AlignLeft : Qt::AlignRight);
             if (index >= 0)
                 Text1[std::size_t(index)] = edit;
             grid->addWidget(edit, row, 1 + column);

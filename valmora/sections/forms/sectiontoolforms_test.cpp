@@ -131,11 +131,14 @@ TEST_F(ToolFormsTest, TheEditorShowsTheStoredRowWhenActivatedAndItsModeInThePoin
 {
     msg::ScriptedMessages boxes;
     openEditor();
-    EXPECT_EQ(form->Text2->text().toStdString(), "100.000");
+    EXPECT_EQ(form->Text2->text().toStdString(), "100");
     work->execute("UPDATE 河川マスターテーブル SET 区間距離 = 12.5 WHERE レコード情報 = 9001");
+    // A value with every digit a single holds shows whole in its box.
+    work->execute("UPDATE 現況河道断面テーブル SET 現況河床高 = -0.0001234567 WHERE レコード情報 = 9001");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form.get(), &activate);
-    EXPECT_EQ(form->Text2->text().toStdString(), "12.500");
+    EXPECT_EQ(form->Text2->text().toStdString(), "12.5");
+    EXPECT_EQ(form->Text1[4]->text().toStdString(), "-0.0001234567");
 
     EXPECT_EQ(form->Pic1->cursor().shape(), Qt::CrossCursor);
     for (QPushButton* mode : {form->RaiseButton, form->Syokusei, form->ExcavateButton}) {

@@ -34,6 +34,18 @@ std::optional<MasterRow> firstRow(jet::Database& db, const std::string& sql, con
     return MasterRow{std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle(), rs.field(2)};
 }
 
+// Whether a box holds another value than the one it was shown with: the same number typed
+// in another spelling ("1.50" for "1.5") rewrites nothing.
+bool edited(const std::string& text, const std::string& shown, FieldFormat format)
+{
+    if (text == shown)
+        return false;
+    if (format == FieldFormat::Text || text.empty() || shown.empty())
+        return true;
+    const auto typed = numbers::Convert(text), before = numbers::Convert(shown);
+    return !typed || !before || *typed != *before;
+}
+
 } // namespace
 
 SectionEditor::SectionEditor(SectionKind kind, SectionsState& sections, ShellState& shell, SectionDatabases databases)
@@ -146,7 +158,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
-            if (panel.interval != stored_.interval)
+            if (edited(panel.interval, stored_.interval, FieldFormat::Real))
                 work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                              {storedvalue::Typed(numbers::EmptyToZero(panel.interval)), id, sectionkind::ToFlag(kind_)});
             std::string sets;
@@ -157,7 +169,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
             };
             for (const auto& f : PanelFields(kind_)) {
                 const std::string& text = panel.attributes[std::size_t(f.index)];
-                if (f.saved && text != stored_.attributes[std::size_t(f.index)])
+                if (f.saved && edited(text, stored_.attributes[std::size_t(f.index)], f.format))
                     set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(storedvalue::Typed(numbers::EmptyToZero(text))));
             }
             if (kind_ == SectionKind::Present) {

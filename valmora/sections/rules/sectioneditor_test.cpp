@@ -95,8 +95,9 @@ TEST_F(SectionEditorTest, LoadFillsTheScratchCopyThePanelAndTheState)
     const float bed = fixture::mainBed(5.0f) - 0.2f;
     EXPECT_EQ(present->panel.river, fixture::kMainRiver);
     EXPECT_EQ(present->panel.distance, "5");
-    EXPECT_EQ(present->panel.interval, "1000.000");
-    EXPECT_EQ(present->panel.attributes[4], numbers::Format(bed, "#####0.000"));
+    EXPECT_EQ(present->panel.interval, "1000");
+    EXPECT_EQ(bed, 9.8f);
+    EXPECT_EQ(present->panel.attributes[4], "9.8");
     EXPECT_EQ(present->panel.attributes[16], "2010");
     EXPECT_EQ(present->panel.attributes[19], "0"); // the fixture's piles lie 0.1 apart
     EXPECT_EQ(present->panel.structure[0], "土");
@@ -121,7 +122,7 @@ TEST_F(SectionEditorTest, ASlopeShowsWhatIsStored)
     msg::ScriptedMessages boxes;
     const std::int32_t id = idAt(fixture::kMainRiver, 5.0f);
     const std::pair<double, const char*> cases[] = {
-        {0.00125, "0.00125"}, {1.0 / 1200, "0.0008333"}, {0.001, "0.001"}, {0.0125, "0.0125"}, {1.5, "1.500"}, {0, "0.000"},
+        {0.00125, "0.00125"}, {1.0 / 1200, "0.00083333335"}, {0.001, "0.001"}, {0.0125, "0.0125"}, {1.5, "1.5"}, {0, "0"},
         {-0.002, "-0.002"},
     };
     for (const auto& [slope, shown] : cases) {
@@ -136,6 +137,78 @@ TEST_F(SectionEditorTest, ASlopeShowsWhatIsStored)
     ASSERT_EQ(present->Save(), SaveResult::Saved);
     EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床勾配 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(),
                     float(1.0 / 1200));
+}
+
+// Every real field shows the shortest text that reads back as its stored single, whatever
+// its digits; 保存 writes only the box the user changed, and a number typed again in another
+// spelling ("1.50" for 1.5) is no change.
+TEST_F(SectionEditorTest, ThePanelShowsEveryStoredDigitAndASaveRewritesOnlyTheChangedBox)
+{
+    msg::ScriptedMessages boxes;
+    for (const SectionKind kind : {SectionKind::Present, SectionKind::Planned}) {
+        const bool isPlanned = kind == SectionKind::Planned;
+        SCOPED_TRACE(isPlanned ? "planned" : "present");
+        const std::int32_t id = isPlanned ? 9101 : 9001;
+        const std::string table = isPlanned ? "計画河道断面テーブル" : "現況河道断面テーブル";
+        SectionEditor& editor = isPlanned ? *planned : *present;
+        addSection(id, 1.0f, 987.65432f, isPlanned);
+        std::string sets;
+        std::vector<jet::Value> values;
+        double value = 0.0004;
+        for (const PanelField& f : PanelFields(kind))
+            if (f.format == FieldFormat::Real) {
+                sets += (sets.empty() ? "" : ", ") + jet::quoteName(f.column) + " = ?";
+                values.emplace_back(value);
+                value += 1.2345678;
+            }
+        values.emplace_back(id);
+        work->execute("UPDATE " + table + " SET " + sets + " WHERE レコード情報 = ?", values);
+        work->execute("UPDATE " + table + " SET 余裕高 = 1.5 WHERE レコード情報 = ?", {id});
+        const auto row = [&](const std::string& from, const std::string& where) {
+            std::vector<jet::Value> v;
+            auto rs = work->openRecordset("SELECT * FROM " + from + " WHERE " + where, jet::RecordsetType::Snapshot, {id});
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                v.push_back(rs.field(i));
+            return v;
+        };
+        const std::string masterWhere = "レコード情報 = ? AND 情報管理フラグ = " + std::string(isPlanned ? "2" : "3");
+        const auto sectionBefore = row(table, "レコード情報 = ?"), masterBefore = row("河川マスターテーブル", masterWhere);
+
+        editor.Read(kRiver, "1.0", ReadFlag::Fresh);
+        const int heightIndex = isPlanned ? 6 : 4, freeboardIndex = isPlanned ? 2 : 21;
+        EXPECT_EQ(editor.panel.interval, "987.6543");
+        EXPECT_EQ(editor.panel.attributes[1], "4e-04");
+        EXPECT_EQ(editor.panel.attributes[freeboardIndex], "1.5");
+        for (const PanelField& f : PanelFields(kind))
+            if (f.format == FieldFormat::Real) {
+                const std::string& text = editor.panel.attributes[std::size_t(f.index)];
+                const float single = work->scalar("SELECT " + jet::quoteName(f.column) + " FROM " + table + " WHERE レコード情報 = ?",
+                                                  {id})
+                                         .toSingle();
+                EXPECT_EQ(float(std::stod(text)), single) << f.column << " shown as " << text;
+                EXPECT_LE(text.size(), std::size_t(numbers::ShortestSingleLength)) << f.column;
+            }
+        const std::string height = isPlanned ? "計画河床高" : "現況河床高";
+        const std::string heightSql = "SELECT " + height + " FROM " + table + " WHERE レコード情報 = ?";
+        const jet::Value heightBefore = work->scalar(heightSql, {id});
+
+        // A rewrite of the respelt boxes would be refused.
+        const std::string refuse = " BEGIN SELECT RAISE(ABORT, 'rewritten'); END";
+        work->execute("CREATE TRIGGER respelt BEFORE UPDATE OF 余裕高 ON " + table + refuse);
+        work->execute("CREATE TRIGGER respeltspan BEFORE UPDATE OF 区間距離 ON 河川マスターテーブル" + refuse);
+        editor.panel.attributes[heightIndex] = "7.25";
+        editor.panel.attributes[freeboardIndex] = "1.50";
+        editor.panel.interval = "987.65430";
+        editor.PanelEdited();
+        ASSERT_EQ(editor.Save(), SaveResult::Saved) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        work->execute("DROP TRIGGER respelt");
+        work->execute("DROP TRIGGER respeltspan");
+        EXPECT_EQ(work->scalar(heightSql, {id}).toSingle(), 7.25f);
+        // With the changed box's column put back, the rows are as they were, to the bit.
+        work->execute("UPDATE " + table + " SET " + height + " = ? WHERE レコード情報 = ?", {heightBefore, id});
+        EXPECT_EQ(row(table, "レコード情報 = ?"), sectionBefore);
+        EXPECT_EQ(row("河川マスターテーブル", masterWhere), masterBefore);
+    }
 }
 
 TEST_F(SectionEditorTest, VegetationStandsAtItsBankReference)
@@ -298,7 +371,7 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     // Re-read: flags clear, the area result kept, the raised point shown.
     EXPECT_FALSE(present->Changed());
     EXPECT_EQ(present->panel.area, "123.4");
-    EXPECT_EQ(present->panel.attributes[4], "7.500");
+    EXPECT_EQ(present->panel.attributes[4], "7.5");
     EXPECT_EQ(present->Section().points.size(), 7u);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(present->Save(), SaveResult::NothingChanged);
@@ -481,8 +554,8 @@ TEST_F(SectionEditorTest, ANewDocumentShowsItsOwnSectionOrClosesTheEditor)
     ASSERT_TRUE(present->ShowNewDocument());
     EXPECT_EQ(present->Section().recordId, id);
     EXPECT_EQ(present->panel.distance, "5");
-    EXPECT_EQ(present->panel.interval, "500.000");
-    EXPECT_EQ(present->panel.attributes[4], numbers::Format(fixture::mainBed(5.0f), "#####0.000"));
+    EXPECT_EQ(present->panel.interval, "500");
+    EXPECT_EQ(present->panel.attributes[4], "10");
     EXPECT_FALSE(present->Changed());
     EXPECT_EQ(state.SectionEditMode, -1);
     EXPECT_EQ(state.OpenViewFlags, 0x3);

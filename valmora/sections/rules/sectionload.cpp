@@ -3,7 +3,6 @@
 #include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -19,18 +18,8 @@ std::string fieldText(const jet::Value& v, FieldFormat format)
     case FieldFormat::Text:
         return v.toString();
     case FieldFormat::Real:
-        return numbers::Format(v.toDouble(), "#####0.000");
-    case FieldFormat::Slope: {
-        // Four significant digits (what fits the box), at least three decimals, no trailing
-        // zeros beyond them.
-        const double x = v.toDouble();
-        const int magnitude = x == 0 ? 0 : int(std::floor(std::log10(std::fabs(x))));
-        const int decimals = std::clamp(3 - magnitude, 3, 8);
-        std::string text = numbers::Format(x, "#####0." + std::string(std::size_t(decimals), '0'));
-        while (text.size() > text.find('.') + 4 && text.back() == '0')
-            text.pop_back();
-        return text;
-    }
+        // Every real field of the panel is a Single column.
+        return numbers::ShortestText(v.toSingle());
     case FieldFormat::Year:
         return numbers::Format(v.toDouble(), "###0");
     case FieldFormat::Whole: {

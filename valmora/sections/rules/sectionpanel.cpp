@@ -14,7 +14,7 @@ const std::vector<PanelField>& PanelFields(SectionKind kind)
 {
     static const std::vector<PanelField> present = {
         {0, "現況セグメント分類", T, true},  {1, "現況計算水位", F, true},     {2, "現況川幅", F, true},
-        {3, "現況低水路幅", F, true},        {4, "現況河床高", F, true},       {5, "現況河床勾配", FieldFormat::Slope, true},
+        {3, "現況低水路幅", F, true},        {4, "現況河床高", F, true},       {5, "現況河床勾配", F, true},
         {6, "現況河積", F, true},            {7, "現況流下能力", F, true},     {8, "左岸堤防天端高", F, true},
         {9, "右岸堤防天端高", F, true},      {10, "左岸堤内地盤高", F, true},  {11, "右岸堤内地盤高", F, true},
         {12, "現況左岸高水敷高", F, true},   {13, "現況右岸高水敷高", F, true}, {14, "現況左岸高水敷幅", F, true},
@@ -26,7 +26,7 @@ const std::vector<PanelField>& PanelFields(SectionKind kind)
     static const std::vector<PanelField> planned = {
         {0, "計画セグメント分類", T, true},  {1, "計画高水位", F, true},        {2, "余裕高", F, true},
         {3, "計画堤防天端高", F, true},      {4, "計画幅", F, true},            {5, "計画低水路幅", F, true},
-        {6, "計画河床高", F, true},          {7, "計画河床勾配", FieldFormat::Slope, true},      {8, "計画川積", F, true},
+        {6, "計画河床高", F, true},          {7, "計画河床勾配", F, true},      {8, "計画川積", F, true},
         {9, "平均流速", F, true},            {10, "計画左岸堤内地比高", F, true}, {11, "計画右岸堤内地比高", F, true},
         {12, "計画左岸高水敷高", F, true},   {13, "計画右岸高水敷高", F, true}, {14, "計画左岸高水敷幅", F, true},
         {15, "計画右岸高水敷幅", F, true},   {16, "左岸杭座標(X)", FieldFormat::Whole, false},

@@ -20,8 +20,9 @@ struct Panel {
     std::string area;                        // 河積計算's result
 };
 
-// Slope: a bed slope, with the digits it needs (1/800 reads 0.00125, never 0.001).
-enum class FieldFormat { Text, Real, Year, Whole, Slope };
+// Real: a Single column shown as the shortest text that reads back as the stored value, so
+// that a box left alone (or typed anew in another spelling) stores nothing new.
+enum class FieldFormat { Text, Real, Year, Whole };
 
 struct PanelField {
     int index;          // of the attributes, the form's Text1(index)

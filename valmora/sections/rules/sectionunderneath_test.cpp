@@ -85,11 +85,11 @@ protected:
 TEST_F(UnderneathTest, AnInterpolatedSectionsSplitOfTheShownSpacingSurvivesTheEditorsSave)
 {
     open("5.0");
-    ASSERT_EQ(present->panel.interval, "1000.000");
+    ASSERT_EQ(present->panel.interval, "1000");
     interpolateBelow("1");
     ASSERT_NEAR(span(), 1, 1e-3);
     EXPECT_TRUE(present->Refresh());
-    EXPECT_EQ(present->panel.interval, "1.000");
+    EXPECT_EQ(present->panel.interval, "1");
     editAndSave();
     EXPECT_NEAR(span(), 1, 1e-3);
 }
@@ -112,7 +112,7 @@ TEST_F(UnderneathTest, TheSupercriticalInsertionsSpacingSurvivesTheEditorsSave)
     ASSERT_FLOAT_EQ(span(), 200);
     editAndSave();
     EXPECT_FLOAT_EQ(span(), 200);
-    EXPECT_EQ(present->panel.interval, "200.000");
+    EXPECT_EQ(present->panel.interval, "200");
 }
 
 TEST_F(UnderneathTest, ABatchChangesHeightsShowInTheEditorAndSurviveItsSave)
@@ -156,7 +156,7 @@ TEST_F(UnderneathTest, AnInterpolatedSectionLeavesTheEditorsUnsavedExcavation)
     const double excavated = excavate();
     interpolateBelow("250");
     EXPECT_TRUE(present->Refresh());
-    EXPECT_EQ(present->panel.interval, "250.000");
+    EXPECT_EQ(present->panel.interval, "250");
     EXPECT_NEAR(present->Section().points[3].height, excavated, 1e-4);
     ASSERT_EQ(present->Save(), SaveResult::Saved);
     EXPECT_NEAR(storedHeights()[3], excavated, 1e-4);
