@@ -17,7 +17,6 @@
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
-#include "shared/common/numbers.h"
 #include "shared/common/twips.h"
 #include "platform/msg/qt/msg_qt.h"
 
@@ -299,7 +298,7 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
     SectionEditorForm* editor = program.openPresent("5.0");
     ASSERT_TRUE(editor && editor->isVisible());
     Settle();
-    ASSERT_EQ(editor->Text2->text().toStdString(), "1000.000");
+    ASSERT_EQ(editor->Text2->text().toStdString(), "1000");
     const std::string bed = editor->Text1[4]->text().toStdString();
     editor->Text2->selectAll();
     QTest::keyClicks(editor->Text2, "123");
@@ -319,17 +318,16 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
     Settle();
     ASSERT_EQ(program.shell.state.openCase.gintOpenedCaseNo(), 1);
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->Text2->text().toStdString(), "750.000");
+    EXPECT_EQ(editor->Text2->text().toStdString(), "750");
     EXPECT_EQ(editor->Text1[4]->text().toStdString(), bed);
     onScreen(*editor).save(QString::fromStdString(testsupport::PictureFile("editor_after_case_open.png")));
     editor->Command3->click(); // 保存
     jet::Database& opened = *program.shell.gdbWork;
     EXPECT_FLOAT_EQ(opened.scalar(spanAt5, {fixture::kMainRiver}).toSingle(), 750);
-    EXPECT_EQ(numbers::Format(opened.scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?",
-                                            {editor->Rules().Section().recordId})
-                                  .toDouble(),
-                              "#####0.000"),
-              bed);
+    EXPECT_EQ(opened.scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?",
+                            {editor->Rules().Section().recordId})
+                  .toSingle(),
+              std::stof(bed));
 
     // Planned sections only: the present editor and plan view have nothing to show.
     QWidget* plan = testapp::OpenThroughSearch(program, "menuHeimanG", "Form30");
