@@ -131,7 +131,11 @@ TEST(Numbers, ShortestTextReadsBackAsTheSameValue)
     for (const double v : {0.0004, 0.1 + 0.2, -1234.5678901234, 1e300})
         EXPECT_EQ(*numbers::Convert(numbers::ShortestText(v)), v) << v;
     EXPECT_EQ(numbers::ShortestText(-1.00192186e-36f).size(), std::size_t(numbers::ShortestSingleLength));
-    EXPECT_EQ(numbers::ShortestText(0.035f), "0.035");
+    const std::pair<float, const char*> shown[] = {
+        {0.035f, "0.035"}, {0.0004f, "0.0004"}, {-15.5f, "-15.5"}, {1500.f, "1500"},
+        {1e-7f, "0.0000001"}, {1e20f, "1e+20"}, {-0.0001234567f, "-0.0001234567"}};
+    for (const auto& [value, text] : shown)
+        EXPECT_EQ(numbers::ShortestText(value), text);
     EXPECT_EQ(numbers::ShortestText(2.7), "2.7");
 }
 

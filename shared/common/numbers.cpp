@@ -216,16 +216,24 @@ std::optional<double> Convert(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string ShortestText(float value)
+namespace {
+
+// Plain decimals ("0.0004", not "4e-04") as an engineer writes them, and the exponent form only
+// where the plain one would not fit a box; both are the shortest that read back exactly.
+template <typename Real>
+std::string shortestText(Real value)
 {
-    char buffer[32];
+    char buffer[400];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    if (end - buffer <= ShortestSingleLength)
+        return std::string(buffer, end);
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-std::string ShortestText(double value)
-{
-    char buffer[40];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
+} // namespace
+
+std::string ShortestText(float value) { return shortestText(value); }
+
+std::string ShortestText(double value) { return shortestText(value); }
 
 } // namespace numbers

@@ -177,7 +177,7 @@ TEST_F(SectionEditorTest, ThePanelShowsEveryStoredDigitAndASaveRewritesOnlyTheCh
         editor.Read(kRiver, "1.0", ReadFlag::Fresh);
         const int heightIndex = isPlanned ? 6 : 4, freeboardIndex = isPlanned ? 2 : 21;
         EXPECT_EQ(editor.panel.interval, "987.6543");
-        EXPECT_EQ(editor.panel.attributes[1], "4e-04");
+        EXPECT_EQ(editor.panel.attributes[1], "0.0004");
         EXPECT_EQ(editor.panel.attributes[freeboardIndex], "1.5");
         for (const PanelField& f : PanelFields(kind))
             if (f.format == FieldFormat::Real) {
