@@ -5,14 +5,14 @@
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
 
+#include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/interp/forms/form12.h"
 
-#include <QAbstractButton>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -21,26 +21,12 @@
 
 namespace {
 
-QRect onScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
-
 // The buttons of the screen a person cannot reach: outside the client area or the screen, and
 // not inside a scroll area whose view is inside both.
 std::string unreachableButtons(const fmdiMain& window, const QWidget& form)
 {
-    const QRect visible =
-        QGuiApplication::primaryScreen()->availableGeometry().intersected(onScreen(*window.mdiArea()->viewport()));
-    std::string names;
-    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&form) || button->window() != &window)
-            continue;
-        const QWidget* shown = button;
-        for (const QWidget* p = button->parentWidget(); p && p != &form; p = p->parentWidget())
-            if (const auto* area = qobject_cast<const QScrollArea*>(p))
-                shown = area->viewport();
-        if (!visible.contains(onScreen(*shown)))
-            names += " " + (button->text().isEmpty() ? button->objectName() : button->text()).toStdString();
-    }
-    return names;
+    return testapp::UnreachableButtons(
+        form, QGuiApplication::primaryScreen()->availableGeometry().intersected(testapp::OnScreen(*window.mdiArea()->viewport())));
 }
 
 QWidget* byCommand(testapp::StartedWithReach& program, const char* command, const char* form)
@@ -54,6 +40,8 @@ const testapp::MenuScreen kScreens[] = {
     {"PlannedEditor", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); }},
     {"PlannedPlan", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); }},
     {"PresentPlan", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
+    {"PlannedViewer", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeiDisp", "fdlgDanmenKeikakuDisplay"); }},
+    {"PresentViewer", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuGenDisp", "fdlgDanmenGenkyoDisplay"); }},
     {"Naiso", false,
      [](testapp::StartedWithReach& p) -> QWidget* {
          SectionEditorForm* editor = p.openPresent("5.0");
@@ -72,6 +60,15 @@ const testapp::MenuScreen kScreens[] = {
     {"RiverConditions", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuCondKasen", "frmCondSelect"); }},
     {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
+    {"PlotCases", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); }},
+    {"CapacityCases", false,
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         p.window.RunCommand("menuCalcRKMulti");
+         for (QDialog* dialog : p.window.mdiArea()->findChildren<QDialog*>())
+             if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
+                 return picker;
+         return nullptr;
+     }},
 };
 
 class SmallScreen : public ::testing::TestWithParam<testapp::MenuScreen> {
