@@ -5,6 +5,7 @@
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
 
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/interp/forms/form12.h"
 
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,18 @@ QWidget* byCommand(testapp::StartedWithReach& program, const char* command, cons
 {
     program.window.RunCommand(command);
     return program.window.mdiArea()->findChild<QWidget*>(form);
+}
+
+// 計算条件 › 河川条件 and ＯＫ on the row of the river picked: its 条件入力 screen.
+QWidget* riverConditions(testapp::StartedWithReach& program, int row, int screen)
+{
+    program.window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(program.window.Screen(5411));
+    if (!select)
+        return nullptr;
+    emit select->Grid1->cellClicked(row, 0);
+    select->Command1->click();
+    return program.window.Screen(screen);
 }
 
 const testapp::MenuScreen kScreens[] = {
@@ -58,6 +72,16 @@ const testapp::MenuScreen kScreens[] = {
     {"FloodplainRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuKouSodoCalc", "FormSodoKouSuijiki"); }},
     {"ChannelRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSodoCalc", "FormSodoTeiSuiro"); }},
     {"RiverConditions", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuCondKasen", "frmCondSelect"); }},
+    {"MainRiverConditions", false, [](testapp::StartedWithReach& p) { return riverConditions(p, 0, 54112); }},
+    {"TributaryConditions", false,
+     [](testapp::StartedWithReach& p) {
+         {
+             testapp::ModalScript script;
+             testapp::readMainRiver(script, "2010", false, true);
+             p.window.RunCommand("menuRead");
+         }
+         return riverConditions(p, 1, 54111);
+     }},
     {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
     {"PlotCases", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); }},
