@@ -1,8 +1,15 @@
 #include "shared/testing/windowmanager.h"
+#include "platform/testing/scratch.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPoint>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -287,6 +294,41 @@ void Settle()
         last = std::move(now);
         return quiet >= 3;
     }));
+}
+
+QRect OnScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+std::string UnreachableButtons(const QWidget& form, const QRect& visible)
+{
+    std::string names;
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&form) || button->window() != form.window())
+            continue;
+        const QWidget* shown = button;
+        for (const QWidget* p = button->parentWidget(); p && p != &form; p = p->parentWidget())
+            if (const auto* area = qobject_cast<const QScrollArea*>(p))
+                shown = area->viewport();
+        if (!visible.contains(OnScreen(*shown)))
+            names += " " + (button->text().isEmpty() ? button->objectName() : button->text()).toStdString();
+    }
+    return names;
+}
+
+std::string UnreachableButtons(const QWidget& window)
+{
+    return UnreachableButtons(window, QGuiApplication::primaryScreen()->availableGeometry().intersected(OnScreen(window)));
+}
+
+void ExpectFitsTheScreen(QWidget& window, const std::string& name)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Managed(window); })) << name;
+    Settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString(testsupport::PictureFile("small_" + name + ".png")));
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+        << name << ": " << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y();
+    EXPECT_EQ(UnreachableButtons(window), "") << name;
 }
 
 void OnActiveModal(std::function<void(QWidget&)> act)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPoint;
+class QRect;
 class QWidget;
 
 namespace testapp {
@@ -57,5 +58,19 @@ void OnActiveModal(std::function<void(QWidget&)> act);
 // Clicks the left button at the screen point on the managed display as a mouse does; false
 // when the display's test extension cannot be reached.
 [[nodiscard]] bool Click(const QPoint& at);
+
+// The widget's place on the screen.
+QRect OnScreen(const QWidget& widget);
+// The captions (object names when empty) of the buttons of `form`'s window shown in `form`
+// that a person cannot reach: outside `visible` (screen coordinates) and not inside a scroll
+// area whose view lies inside it. Empty when every button is reachable.
+std::string UnreachableButtons(const QWidget& form, const QRect& visible);
+// The buttons of a top-level window that are not inside both the screen's available area and
+// the window itself.
+std::string UnreachableButtons(const QWidget& window);
+// Waits for the manager to frame the top-level window, saves a picture of the display as
+// "small_<name>.png", and fails the test unless the frame lies inside the available area and
+// every button is reachable.
+void ExpectFitsTheScreen(QWidget& window, const std::string& name);
 
 } // namespace testapp

@@ -5,14 +5,16 @@
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
 
+#include "valmora/calc/forms/condforms.h"
+#include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/interp/forms/form12.h"
 
-#include <QAbstractButton>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QScrollArea>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,26 +23,12 @@
 
 namespace {
 
-QRect onScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
-
 // The buttons of the screen a person cannot reach: outside the client area or the screen, and
 // not inside a scroll area whose view is inside both.
 std::string unreachableButtons(const fmdiMain& window, const QWidget& form)
 {
-    const QRect visible =
-        QGuiApplication::primaryScreen()->availableGeometry().intersected(onScreen(*window.mdiArea()->viewport()));
-    std::string names;
-    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&form) || button->window() != &window)
-            continue;
-        const QWidget* shown = button;
-        for (const QWidget* p = button->parentWidget(); p && p != &form; p = p->parentWidget())
-            if (const auto* area = qobject_cast<const QScrollArea*>(p))
-                shown = area->viewport();
-        if (!visible.contains(onScreen(*shown)))
-            names += " " + (button->text().isEmpty() ? button->objectName() : button->text()).toStdString();
-    }
-    return names;
+    return testapp::UnreachableButtons(
+        form, QGuiApplication::primaryScreen()->availableGeometry().intersected(testapp::OnScreen(*window.mdiArea()->viewport())));
 }
 
 QWidget* byCommand(testapp::StartedWithReach& program, const char* command, const char* form)
@@ -49,11 +37,25 @@ QWidget* byCommand(testapp::StartedWithReach& program, const char* command, cons
     return program.window.mdiArea()->findChild<QWidget*>(form);
 }
 
+// 計算条件 › 河川条件 and ＯＫ on the row of the river picked: its 条件入力 screen.
+QWidget* riverConditions(testapp::StartedWithReach& program, int row, int screen)
+{
+    program.window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(program.window.Screen(5411));
+    if (!select)
+        return nullptr;
+    emit select->Grid1->cellClicked(row, 0);
+    select->Command1->click();
+    return program.window.Screen(screen);
+}
+
 const testapp::MenuScreen kScreens[] = {
     {"PresentEditor", false, [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }},
     {"PlannedEditor", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); }},
     {"PlannedPlan", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); }},
     {"PresentPlan", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
+    {"PlannedViewer", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeiDisp", "fdlgDanmenKeikakuDisplay"); }},
+    {"PresentViewer", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuGenDisp", "fdlgDanmenGenkyoDisplay"); }},
     {"Naiso", false,
      [](testapp::StartedWithReach& p) -> QWidget* {
          SectionEditorForm* editor = p.openPresent("5.0");
@@ -70,8 +72,27 @@ const testapp::MenuScreen kScreens[] = {
     {"FloodplainRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuKouSodoCalc", "FormSodoKouSuijiki"); }},
     {"ChannelRoughness", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSodoCalc", "FormSodoTeiSuiro"); }},
     {"RiverConditions", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuCondKasen", "frmCondSelect"); }},
+    {"MainRiverConditions", false, [](testapp::StartedWithReach& p) { return riverConditions(p, 0, 54112); }},
+    {"TributaryConditions", false,
+     [](testapp::StartedWithReach& p) {
+         {
+             testapp::ModalScript script;
+             testapp::readMainRiver(script, "2010", false, true);
+             p.window.RunCommand("menuRead");
+         }
+         return riverConditions(p, 1, 54111);
+     }},
     {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
+    {"PlotCases", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); }},
+    {"CapacityCases", false,
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         p.window.RunCommand("menuCalcRKMulti");
+         for (QDialog* dialog : p.window.mdiArea()->findChildren<QDialog*>())
+             if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
+                 return picker;
+         return nullptr;
+     }},
 };
 
 class SmallScreen : public ::testing::TestWithParam<testapp::MenuScreen> {

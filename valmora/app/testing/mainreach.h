@@ -39,17 +39,18 @@ inline void chooseOpen(ModalScript& script, int choice)
     });
 }
 
-// The main river alone, present (or planned) sections, surveys up to the year given.
-inline void readMainRiver(ModalScript& script, const char* year = "2010", bool planned = false)
+// The main river alone (with its tributaries when asked), present (or planned) sections,
+// surveys up to the year given.
+inline void readMainRiver(ModalScript& script, const char* year = "2010", bool planned = false, bool tributaries = false)
 {
     chooseOpen(script, 0);
-    script.on<fdlgOpenMaster>([year, planned](fdlgOpenMaster& d) {
+    script.on<fdlgOpenMaster>([year, planned, tributaries](fdlgOpenMaster& d) {
         QListWidgetItem* river = d.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
         d.DBList1->setCurrentItem(river);
         emit d.DBList1->itemClicked(river);
         d.Text3->setText(year);
         (planned ? d.Option1 : d.Option2)->setChecked(true);
-        d.Command3->click();
+        (tributaries ? d.Command1 : d.Command3)->click();
     });
 }
 

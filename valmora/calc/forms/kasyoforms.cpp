@@ -183,8 +183,11 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     QPushButton *ok, *cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(formulas);
-    layout->addWidget(porosity);
-    layout->addWidget(layer);
+    // The two option frames side by side: stacked, the dialog is taller than a small screen.
+    auto* options = new QHBoxLayout;
+    options->addWidget(porosity);
+    options->addWidget(layer);
+    layout->addLayout(options);
     layout->addWidget(grains, 1);
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
 
