@@ -26,6 +26,8 @@ depfiles ninja keeps) of every object the build compiled:
   support alone (test support lives in the testing/ folder of what it supports), and no
   production target includes a header of those places;
 - no rules library includes a header of Qt Widgets, however the include is spelt;
+- no object of the main window library but the window's own (fmdiMain.cpp, a unit of its
+  own) reads the window's header: its parts reach it through an interface it implements;
 - the sources and headers compiled into a target that links platform/jet spell no statement
   that begins or ends a transaction outside platform/jet: jet::Transaction does, so that
   every path out of a user action ends it;
@@ -360,6 +362,19 @@ def include_problems(g, build, source):
     return sorted(out)
 
 
+MAIN_WINDOW_FILE = "valmora/app/fmdiMain"
+
+
+def main_window_problems(build, source):
+    """Objects of the main window library other than the window's own that read its header."""
+    header = os.path.join(source, MAIN_WINDOW_FILE + ".h")
+    own = "/" + os.path.basename(MAIN_WINDOW_FILE) + ".cpp.o"
+    return [f"{os.path.relpath(obj, build.directory)} reads {MAIN_WINDOW_FILE}.h: the window depends on "
+            f"its library's other files, which reach it through WindowHost, and is a unit of its own"
+            for obj in sorted(build.objects.get(MAIN_WINDOW, ()))
+            if not obj.endswith(own) and header in build.files.get(obj, ())]
+
+
 # What removes or renames a file or folder, or runs a command that can: C names as they are,
 # C++ names demangled.
 RAW_CALLS = {"remove", "rename", "renameat", "renameat2", "unlink", "unlinkat", "rmdir", "system",
@@ -529,7 +544,8 @@ def check(g, directory, source):
         return found + [f"{directory}: {len(build.unbuilt)} objects are not built ({build.unbuilt[0]} first): "
                         "build before the check"]
     source = os.path.abspath(source)
-    return (found + include_problems(g, build, source) + symbol_problems(g, build)
+    return (found + include_problems(g, build, source) + main_window_problems(build, source)
+            + symbol_problems(g, build)
             + transaction_sql(build, g, source) + discards_without_reason(build, g, source))
 
 

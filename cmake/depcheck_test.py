@@ -94,11 +94,12 @@ def library(folder, sources, links=()):
 TREE_FOLDERS = ["platform/files", "platform/jet", "shared/store", "shared/store/testing",
                 "shared/qtmember", "shared/buildtools", "shared/shell", "valmora/widgets/rules",
                 "valmora/declared/rules", "valmora/called/rules", "valmora/testheader/rules",
-                "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora", "checks"]
+                "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora/app", "valmora",
+                "checks"]
 PRODUCTION = ["platform_files", "platform_jet", "shared_store", "shared_qtmember", "shared_buildtools",
               "shared_shell", "valmora_widgets_rules", "valmora_declared_rules", "valmora_called_rules",
               "valmora_testheader_rules", "valmora_begin_rules", "valmora_discards_rules",
-              "valmora_clean_rules"]
+              "valmora_clean_rules", "valmora_app"]
 JET_H = """#pragma once
 #include <string>
 namespace jet {
@@ -185,6 +186,14 @@ TREE = {
                                      "long Clean(jet::Database& db)\n{\n"
                                      '    const char* text = "Begin the run"; // a message, not SQL\n'
                                      '    return db.execute("DELETE * FROM Begin") + Remove(text);\n}\n',
+    # The main window reads its parts' headers; a part reading the window's header is refused.
+    **library("valmora/app", ["fmdiMain.cpp", "part.cpp"]),
+    "valmora/app/fmdiMain.h": "#pragma once\nint Window();\n",
+    "valmora/app/part.h": "#pragma once\nint Part();\n",
+    "valmora/app/fmdiMain.cpp": '#include "valmora/app/fmdiMain.h"\n#include "valmora/app/part.h"\n'
+                                "int Window() { return Part(); }\n",
+    "valmora/app/part.cpp": '#include "valmora/app/part.h"\n#include "valmora/app/fmdiMain.h"\n'
+                            "int Part() { return 5; }\n",
     "valmora/CMakeLists.txt": "add_executable(valmora main.cpp)\ntarget_link_libraries(valmora PRIVATE "
                               + " ".join(PRODUCTION) + ")\n",
     "valmora/main.cpp": "int main() { return 0; }\n",
@@ -249,6 +258,7 @@ class BuildOutput(unittest.TestCase):
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
             ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
+            ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
         for where, what in cases:
             with self.subTest(where=where, what=what):
