@@ -269,7 +269,7 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
     features_ = std::make_unique<FeatureScreens>(shell_, *this);
     sections_ = std::make_unique<SectionScreens>(shell_, *this, *features_,
                                                  [this] { commands_.menuNaiso_Make(); });
-    document_ = std::make_unique<MainDocument>(shell_, *this, *sections_);
+    document_ = std::make_unique<MainDocument>(shell_, *this, *sections_, commands_.Conditions());
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
     for (std::int32_t code : ConditionScreens::Codes)
         RegisterScreen(code, [this, code] { return commands_.Conditions().Make(code); });

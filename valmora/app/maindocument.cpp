@@ -1,6 +1,7 @@
 #include "valmora/app/maindocument.h"
 
 #include "valmora/calc/document/doc.h"
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/messages.h"
@@ -16,11 +17,12 @@ namespace {
 // controller keeps its host alive. While it lives, every change of the work database marks
 // the open case changed, and the caption shows it.
 struct Controller {
-    Controller(Shell& shell, WindowHost& window, MainDocument& document)
+    Controller(Shell& shell, WindowHost& window, MainDocument& document, ConditionScreens& conditions)
         : shell(shell),
           host(
               shell, window.Window(), [&window](bool master, const CaptionFacts& facts) { window.CaptionSet(master, facts); },
-              [&window] { window.RefreshMenus(); }, [&document] { return document.SaveOpenCase(); }),
+              [&window] { window.RefreshMenus(); }, [&document] { return document.SaveOpenCase(); },
+              [&conditions] { return conditions.RefusedForUnsavedChanges(); }),
           comm(host)
     {
         TrackWorkChanges(shell, [&window] { window.ShowCaption(); });
@@ -69,8 +71,8 @@ void ShellCaseDocument::SetMenuState()
 
 void ShellCaseDocument::SetBusy(bool busy) { window_.SetBusy(busy); }
 
-MainDocument::MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections)
-    : shell_(shell), window_(window), sections_(sections), doc_(shell, window, sections)
+MainDocument::MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections, ConditionScreens& conditions)
+    : shell_(shell), window_(window), sections_(sections), conditions_(conditions), doc_(shell, window, sections)
 {
 }
 
@@ -78,7 +80,7 @@ MainDocument::~MainDocument() = default;
 
 std::shared_ptr<clsKadoComm> MainDocument::MakeKadoComm(Shell& shell)
 {
-    auto controller = std::make_shared<Controller>(shell, window_, *this);
+    auto controller = std::make_shared<Controller>(shell, window_, *this, conditions_);
     return std::shared_ptr<clsKadoComm>(controller, &controller->comm);
 }
 

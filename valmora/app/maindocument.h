@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class ConditionScreens;
 class SectionScreens;
 class WindowHost;
 
@@ -31,7 +32,8 @@ private:
 
 class MainDocument {
 public:
-    MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections);
+    // `conditions`: the condition screens, whose changes not stored refuse a run.
+    MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections, ConditionScreens& conditions);
     ~MainDocument();
 
     // The controller together with its host on the shell: the two are released together.
@@ -60,6 +62,7 @@ private:
     Shell& shell_;
     WindowHost& window_;
     SectionScreens& sections_;
+    ConditionScreens& conditions_;
     ShellCaseDocument doc_;
     // What the reach dialog keeps from one showing to the next.
     struct ReachChoices {
