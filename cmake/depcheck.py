@@ -36,8 +36,9 @@ depfiles ninja keeps) of every object the build compiled:
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
-  (the standard library's, POSIX's or Qt's calls), nor runs a shell command or a raw system
-  call: files::remove, files::removeAll and files::rename do, so that links are not
+  (the standard library's, POSIX's or Qt's calls, QSaveFile's commit among them), nor runs
+  a shell command or a raw system call: files::remove, files::removeAll, files::rename and
+  files::replaceFile do, so that links are not
   followed, what stays is reported and the crash-state tests see each change; tests,
   benchmarks and test support may set up states with raw calls;
 - no object outside platform/jet calls SQLite or the database's own transaction calls;
@@ -381,7 +382,7 @@ RAW_CALLS = {"remove", "rename", "renameat", "renameat2", "unlink", "unlinkat", 
              "popen", "syscall"}
 RAW_MEMBERS = re.compile(
     r"std::(?:\w+::)*filesystem::(?:\w+::)*(?:remove|remove_all|rename)\("
-    r"|QFile::(?:remove|rename|moveToTrash)\("
+    r"|QFile::(?:remove|rename|moveToTrash)\(|QSaveFile::commit\("
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
     r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
 SQLITE = re.compile(r"sqlite3_\w+$")
@@ -392,11 +393,13 @@ def instead_of(name):
     """The file layer's call, or the launcher, to use instead of a raw one."""
     if name in ("system", "popen", "syscall"):
         return "files::remove, files::removeAll or files::rename, and platform/process to start a program"
+    if name.startswith("QSaveFile::"):
+        return "files::replaceFile"
     return "files::rename" if "rename" in name else "files::remove or files::removeAll"
 
 
 # A cheap look at a mangled name before it is demangled.
-SUSPECT = re.compile(r"filesystem|QFile|QDir|QTemporary|3jet")
+SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|3jet")
 
 
 def symbol_problems(g, build):

@@ -142,8 +142,9 @@ TREE = {
     "shared/store/testing/testdb.cpp": '#include "shared/store/testing/testdb.h"\nint TestDb() { return 3; }\n',
     # A Qt member removal.
     **library("shared/qtmember", ["qtmember.cpp"], ["Qt6::Core"]),
-    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\n"
-                                    "bool Drop(const QString& n) { QFile f(n); return f.remove(); }\n",
+    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
+                                    "bool Drop(const QString& n) { QFile f(n); return f.remove(); }\n"
+                                    "bool Save(const QString& n) { QSaveFile f(n); return f.commit(); }\n",
     # A using declaration, a function pointer and a macro, in a .cc file named as a benchmark
     # in a folder whose name starts with build.
     **library("shared/buildtools", ["remover_bench.cc"]),
@@ -240,6 +241,7 @@ class BuildOutput(unittest.TestCase):
     def test_refused(self):
         cases = [  # the fragments of one finding
             ("shared_qtmember", "calls QFile::remove()"),
+            ("shared_qtmember", "calls QSaveFile::commit(): use files::replaceFile"),
             ("shared_buildtools", "calls std::filesystem::remove(std::filesystem::__cxx11::path const&)"),
             ("shared_buildtools", "calls unlink: use files::remove"),
             ("shared_buildtools", "calls rmdir: use files::remove"),
