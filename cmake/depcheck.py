@@ -26,6 +26,8 @@ depfiles ninja keeps) of every object the build compiled:
   support alone (test support lives in the testing/ folder of what it supports), and no
   production target includes a header of those places;
 - no rules library includes a header of Qt Widgets, however the include is spelt;
+- no object of the main window library but the window's own (fmdiMain.cpp, a unit of its
+  own) reads the window's header: its parts reach it through an interface it implements;
 - the sources and headers compiled into a target that links platform/jet spell no statement
   that begins or ends a transaction outside platform/jet: jet::Transaction does, so that
   every path out of a user action ends it;
@@ -34,8 +36,9 @@ depfiles ninja keeps) of every object the build compiled:
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
-  (the standard library's, POSIX's or Qt's calls), nor runs a shell command or a raw system
-  call: files::remove, files::removeAll and files::rename do, so that links are not
+  (the standard library's, POSIX's or Qt's calls, QSaveFile's commit among them), nor runs
+  a shell command or a raw system call: files::remove, files::removeAll, files::rename and
+  files::replaceFile do, so that links are not
   followed, what stays is reported and the crash-state tests see each change; tests,
   benchmarks and test support may set up states with raw calls;
 - no object outside platform/jet calls SQLite or the database's own transaction calls;
@@ -360,13 +363,26 @@ def include_problems(g, build, source):
     return sorted(out)
 
 
+MAIN_WINDOW_FILE = "valmora/app/fmdiMain"
+
+
+def main_window_problems(build, source):
+    """Objects of the main window library other than the window's own that read its header."""
+    header = os.path.join(source, MAIN_WINDOW_FILE + ".h")
+    own = "/" + os.path.basename(MAIN_WINDOW_FILE) + ".cpp.o"
+    return [f"{os.path.relpath(obj, build.directory)} reads {MAIN_WINDOW_FILE}.h: the window depends on "
+            f"its library's other files, which reach it through WindowHost, and is a unit of its own"
+            for obj in sorted(build.objects.get(MAIN_WINDOW, ()))
+            if not obj.endswith(own) and header in build.files.get(obj, ())]
+
+
 # What removes or renames a file or folder, or runs a command that can: C names as they are,
 # C++ names demangled.
 RAW_CALLS = {"remove", "rename", "renameat", "renameat2", "unlink", "unlinkat", "rmdir", "system",
              "popen", "syscall"}
 RAW_MEMBERS = re.compile(
     r"std::(?:\w+::)*filesystem::(?:\w+::)*(?:remove|remove_all|rename)\("
-    r"|QFile::(?:remove|rename|moveToTrash)\("
+    r"|QFile::(?:remove|rename|moveToTrash)\(|QSaveFile::commit\("
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
     r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
 SQLITE = re.compile(r"sqlite3_\w+$")
@@ -377,11 +393,13 @@ def instead_of(name):
     """The file layer's call, or the launcher, to use instead of a raw one."""
     if name in ("system", "popen", "syscall"):
         return "files::remove, files::removeAll or files::rename, and platform/process to start a program"
+    if name.startswith("QSaveFile::"):
+        return "files::replaceFile"
     return "files::rename" if "rename" in name else "files::remove or files::removeAll"
 
 
 # A cheap look at a mangled name before it is demangled.
-SUSPECT = re.compile(r"filesystem|QFile|QDir|QTemporary|3jet")
+SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|3jet")
 
 
 def symbol_problems(g, build):
@@ -529,7 +547,8 @@ def check(g, directory, source):
         return found + [f"{directory}: {len(build.unbuilt)} objects are not built ({build.unbuilt[0]} first): "
                         "build before the check"]
     source = os.path.abspath(source)
-    return (found + include_problems(g, build, source) + symbol_problems(g, build)
+    return (found + include_problems(g, build, source) + main_window_problems(build, source)
+            + symbol_problems(g, build)
             + transaction_sql(build, g, source) + discards_without_reason(build, g, source))
 
 

@@ -94,11 +94,12 @@ def library(folder, sources, links=()):
 TREE_FOLDERS = ["platform/files", "platform/jet", "shared/store", "shared/store/testing",
                 "shared/qtmember", "shared/buildtools", "shared/shell", "valmora/widgets/rules",
                 "valmora/declared/rules", "valmora/called/rules", "valmora/testheader/rules",
-                "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora", "checks"]
+                "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora/app", "valmora",
+                "checks"]
 PRODUCTION = ["platform_files", "platform_jet", "shared_store", "shared_qtmember", "shared_buildtools",
               "shared_shell", "valmora_widgets_rules", "valmora_declared_rules", "valmora_called_rules",
               "valmora_testheader_rules", "valmora_begin_rules", "valmora_discards_rules",
-              "valmora_clean_rules"]
+              "valmora_clean_rules", "valmora_app"]
 JET_H = """#pragma once
 #include <string>
 namespace jet {
@@ -141,8 +142,9 @@ TREE = {
     "shared/store/testing/testdb.cpp": '#include "shared/store/testing/testdb.h"\nint TestDb() { return 3; }\n',
     # A Qt member removal.
     **library("shared/qtmember", ["qtmember.cpp"], ["Qt6::Core"]),
-    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\n"
-                                    "bool Drop(const QString& n) { QFile f(n); return f.remove(); }\n",
+    "shared/qtmember/qtmember.cpp": "#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
+                                    "bool Drop(const QString& n) { QFile f(n); return f.remove(); }\n"
+                                    "bool Save(const QString& n) { QSaveFile f(n); return f.commit(); }\n",
     # A using declaration, a function pointer and a macro, in a .cc file named as a benchmark
     # in a folder whose name starts with build.
     **library("shared/buildtools", ["remover_bench.cc"]),
@@ -185,6 +187,14 @@ TREE = {
                                      "long Clean(jet::Database& db)\n{\n"
                                      '    const char* text = "Begin the run"; // a message, not SQL\n'
                                      '    return db.execute("DELETE * FROM Begin") + Remove(text);\n}\n',
+    # The main window reads its parts' headers; a part reading the window's header is refused.
+    **library("valmora/app", ["fmdiMain.cpp", "part.cpp"]),
+    "valmora/app/fmdiMain.h": "#pragma once\nint Window();\n",
+    "valmora/app/part.h": "#pragma once\nint Part();\n",
+    "valmora/app/fmdiMain.cpp": '#include "valmora/app/fmdiMain.h"\n#include "valmora/app/part.h"\n'
+                                "int Window() { return Part(); }\n",
+    "valmora/app/part.cpp": '#include "valmora/app/part.h"\n#include "valmora/app/fmdiMain.h"\n'
+                            "int Part() { return 5; }\n",
     "valmora/CMakeLists.txt": "add_executable(valmora main.cpp)\ntarget_link_libraries(valmora PRIVATE "
                               + " ".join(PRODUCTION) + ")\n",
     "valmora/main.cpp": "int main() { return 0; }\n",
@@ -231,6 +241,7 @@ class BuildOutput(unittest.TestCase):
     def test_refused(self):
         cases = [  # the fragments of one finding
             ("shared_qtmember", "calls QFile::remove()"),
+            ("shared_qtmember", "calls QSaveFile::commit(): use files::replaceFile"),
             ("shared_buildtools", "calls std::filesystem::remove(std::filesystem::__cxx11::path const&)"),
             ("shared_buildtools", "calls unlink: use files::remove"),
             ("shared_buildtools", "calls rmdir: use files::remove"),
@@ -249,6 +260,7 @@ class BuildOutput(unittest.TestCase):
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
             ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
+            ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
         for where, what in cases:
             with self.subTest(where=where, what=what):

@@ -2,15 +2,16 @@
 
 #include "render/plotproc.h"
 
+#include "platform/files/replace.h"
 #include "platform/msg/msg.h"
 #include "platform/print/printtarget.h"
 
 #include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <ostream>
 
 namespace quillet {
 
@@ -63,11 +64,11 @@ std::optional<QByteArray> Quillot2MetaFile(const QString& metaPath, const std::s
     const QByteArray bytes = metafile.finish();
     if (result == 0)
         return std::nullopt;
-    if (!metaPath.isEmpty()) {
-        QSaveFile file(metaPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return std::nullopt;
-    }
+    if (!metaPath.isEmpty() &&
+        files::replaceFile(metaPath.toStdString(), [&bytes](std::ostream& out) {
+            out.write(bytes.constData(), bytes.size());
+        }) != files::Replaced::Done)
+        return std::nullopt;
     return bytes;
 }
 

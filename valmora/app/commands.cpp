@@ -90,11 +90,6 @@ void MainCommands::NotAvailable(const std::string& itemId)
 
 void MainCommands::Run(const std::string& itemId)
 {
-    // The runs compute with the conditions stored and saved with the case, never with a
-    // screen's unstored changes nor with changes the case's files do not hold yet.
-    if ((itemId == "menuCalcFlow" || itemId == "menuCalcRKUnit" || itemId == "mnuCalcKasyo") &&
-        (conditions_.RefusedForUnsavedChanges() || (shell_.gclsKadoComm && !shell_.gclsKadoComm->SavedForRun())))
-        return;
     if (shell_.gclsKadoComm && FlowCommands::Run(itemId, *shell_.gclsKadoComm, host_.Window()))
         return;
     if (conditions_.Run(itemId))

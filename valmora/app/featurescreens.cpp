@@ -1,12 +1,13 @@
 #include "valmora/app/featurescreens.h"
 
 #include "valmora/features/forms/featureforms.h"
-#include "valmora/app/fmdiMain.h"
+#include "valmora/app/windowhost.h"
 #include "shared/widgets/hourglass.h"
 #include "valmora/features/forms/levelforms.h"
 #include "valmora/features/forms/structureforms.h"
 
 #include "platform/msg/msg.h"
+#include "valmora/shell/rules/shell.h"
 
 #include <QApplication>
 
@@ -33,7 +34,7 @@ std::int32_t structureScreen(const StructureKind& kind)
 
 } // namespace
 
-FeatureScreens::FeatureScreens(Shell& shell, fmdiMain& window)
+FeatureScreens::FeatureScreens(Shell& shell, WindowHost& window)
     : bedMaterial(shell.state, features::ShellDatabases(shell)), vegetation(shell.state, features::ShellDatabases(shell)),
       selector(shell.forms.form15Option), list(listState, features::ShellDatabases(shell)),
       traceLevel(shell.state, listState, features::ShellDatabases(shell)),

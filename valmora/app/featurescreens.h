@@ -14,12 +14,12 @@
 #include <memory>
 
 class QWidget;
-class fmdiMain;
+class WindowHost;
 struct Shell;
 
 class FeatureScreens {
 public:
-    FeatureScreens(Shell& shell, fmdiMain& window);
+    FeatureScreens(Shell& shell, WindowHost& window);
 
     Form18Rules bedMaterial;
     Form19Rules vegetation;
@@ -47,7 +47,7 @@ private:
     // The list's ＯＫ: the record form of the list kind read at the pick, then shown.
     void openRecord(const Form17Rules::Pick& pick);
     Shell& shell_;
-    fmdiMain& window_;
+    WindowHost& window_;
     bool structureEdit_ = false;
     bool levelEdit_ = false;
 };

@@ -236,8 +236,7 @@ void frmTvwMenu::resizeEvent(QResizeEvent* event)
                          TwipsToPixels(375));
 }
 
-fmdiMain::fmdiMain(Shell& shell)
-    : shell_(shell), commands_(shell, *this), document_(std::make_unique<MainDocument>(shell, *this))
+fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
 {
     setObjectName("fmdiMain");
     setWindowTitle("Valmora");
@@ -267,15 +266,17 @@ fmdiMain::fmdiMain(Shell& shell)
         action->setObjectName(QString::fromStdString(node.id));
         actions_[node.id] = action;
     }
+    features_ = std::make_unique<FeatureScreens>(shell_, *this);
+    sections_ = std::make_unique<SectionScreens>(shell_, *this, *features_,
+                                                 [this] { commands_.menuNaiso_Make(); });
+    document_ = std::make_unique<MainDocument>(shell_, *this, *sections_, commands_.Conditions());
     RegisterScreen(512, [this] { return document_->MakeSaveForm(); });
     for (std::int32_t code : ConditionScreens::Codes)
         RegisterScreen(code, [this, code] { return commands_.Conditions().Make(code); });
-    sections_ = std::make_unique<SectionScreens>(shell_, *this);
     RegisterScreen(525, [this] { return sections_->MakeForm7(); });
     RegisterScreen(5261, [this] { return sections_->MakeEditor(sections::SectionKind::Planned); });
     RegisterScreen(5262, [this] { return sections_->MakeEditor(sections::SectionKind::Present); });
     RegisterScreen(531, [this] { return sections_->MakeForm12(); });
-    features_ = std::make_unique<FeatureScreens>(shell_, *this);
     // A vegetation or structure edit shows in the open plan views; a vegetation edit also in
     // the interpolated-section tool.
     features_->vegetation.SyoReDraw = [this] {
@@ -338,6 +339,12 @@ void fmdiMain::RefreshMenus()
         action->setEnabled(shell_.menus.Enabled(id));
     // An open that brought the copied database up to date has said it holds the case again.
     ShowCaption();
+}
+
+void fmdiMain::RedrawIndexMap()
+{
+    if (form3_ && form3_->GetIdxMax())
+        form3_->DrawIdx();
 }
 
 void fmdiMain::PlaceAndShowMainWindow()
@@ -454,7 +461,6 @@ void fmdiMain::EndProgram()
 void fmdiMain::ReadMaster() { document_->ReadMaster(); }
 void fmdiMain::ReadCase() { document_->ReadCase(); }
 void fmdiMain::SaveCase() { document_->SaveCase(); }
-bool fmdiMain::SaveOpenCase() { return document_->SaveOpenCase(); }
 bool fmdiMain::PickCase(std::int16_t& caseNo) { return document_->PickCase(caseNo); }
 void fmdiMain::ShowArchives()
 {
@@ -546,7 +552,7 @@ QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
     return frame;
 }
 
-std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return MakeShellKadoComm(shell, *this); }
+std::shared_ptr<clsKadoComm> fmdiMain::MakeKadoComm(Shell& shell) { return document_->MakeKadoComm(shell); }
 void fmdiMain::InitReadDialogs() { document_->InitReadDialogs(); }
 
 QMdiSubWindow* fmdiMain::ScreenWithKeyboard() const

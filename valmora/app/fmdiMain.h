@@ -2,10 +2,10 @@
 // The main window: the multiple-document frame with the menu bar, the index map and the
 // tree menu. Its commands and rules live in MainCommands and the rule classes beside it.
 #include "valmora/app/commands.h"
+#include "valmora/app/windowhost.h"
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/shell/rules/indexmap.h"
 #include "platform/process/process.h"
-#include "valmora/shell/rules/screens.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -80,19 +80,16 @@ private:
 };
 
 // The main window: menus, tree menu, index map and the screens it opens.
-class fmdiMain : public QMainWindow, public CommandHost, public ScreenHost {
+class fmdiMain : public QMainWindow, public CommandHost, public WindowHost {
 public:
     explicit fmdiMain(Shell& shell);
     ~fmdiMain() override;
 
-    // The screens of the switcher: each registers how it is made (its object name is its
-    // form name); the switcher shows, hides and unloads them inside the window.
-    void RegisterScreen(std::int32_t code, std::function<QWidget*()> make);
+    // WindowHost, and the switcher's part of CommandHost
+    void RegisterScreen(std::int32_t code, std::function<QWidget*()> make) override;
     void ShowScreen(std::int32_t code) override { screens::ShowScreen(shell_.state.CurScreenCode, code, *this); }
-    QWidget* Screen(std::int32_t code) const;
-    // The screen's form, made (hidden) when it is not loaded yet.
+    QWidget* Screen(std::int32_t code) const override;
     QWidget* LoadScreen(std::int32_t code) override;
-    // A form outside the switcher as a child, centred and shown; closing it unloads it.
     void ShowChild(QWidget* form) override;
     void ShowChildOnTop(QWidget* form) override;
     void hideScreen(std::int32_t code) override;
@@ -100,8 +97,7 @@ public:
     void showScreen(std::int32_t code) override;
 
     QAction* Item(const std::string& id) const;
-    // The caption after a reach (master) or a case was loaded or saved.
-    void CaptionSet(bool master, const CaptionFacts& facts)
+    void CaptionSet(bool master, const CaptionFacts& facts) override
     {
         caption_ = CaptionText(master, facts);
         ShowCaption();
@@ -109,15 +105,15 @@ public:
     // The caption, followed by " *" while the work database holds changes that its case's
     // files do not (a reach never saved, a change since the save or open). Qt's own modified
     // mark would follow the active MDI screen instead.
-    void ShowCaption()
+    void ShowCaption() override
     {
         if (!caption_.empty())
             setWindowTitle(QString::fromStdString(caption_ + (shell_.state.openCase.Changed() ? " *" : "")));
     }
     // Runs a menu item's command as a click does, then shows the new menu state.
     void RunCommand(const std::string& id);
-    // Shows the enabled state of every item as the shell holds it.
-    void RefreshMenus();
+    void RefreshMenus() override;
+    void RedrawIndexMap() override;
 
     MainCommands& Commands() { return commands_; }
     // The case archive screen once it was opened, else null.
@@ -145,8 +141,6 @@ public:
     void ReadMaster() override;
     void ReadCase() override;
     void SaveCase() override;
-    // 保存 under the open case's number, as a run asks for it; false when nothing was saved.
-    [[nodiscard]] bool SaveOpenCase();
     [[nodiscard]] bool PickCase(std::int16_t& caseNo) override;
     void ShowArchives() override;
     void ShowFutouPlotPicker(FutouPlot kind) override;
@@ -209,9 +203,10 @@ private:
     std::vector<QPointer<QMdiSubWindow>> keptOnTop_;
     std::unique_ptr<FormBkupSelFutouRules> plotPickerRules_;
     QPointer<QMdiSubWindow> plotPicker_;
-    std::unique_ptr<MainDocument> document_;
-    std::unique_ptr<SectionScreens> sections_;
+    // Each part holds the ones before it.
     std::unique_ptr<FeatureScreens> features_;
+    std::unique_ptr<SectionScreens> sections_;
+    std::unique_ptr<MainDocument> document_;
     std::unique_ptr<ShisuiScreens> shisui_;
     process::ConsoleWindowStart previousConsole_;
 };

@@ -7,9 +7,10 @@
 
 ShellKadoCommHost::ShellKadoCommHost(Shell& shell, QWidget* owner,
                                      std::function<void(bool, const CaptionFacts&)> caption,
-                                     std::function<void()> refreshMenus, std::function<bool()> saveOpenCase)
+                                     std::function<void()> refreshMenus, std::function<bool()> saveOpenCase,
+                                     std::function<bool()> refusedForUnstoredConditions)
     : shell_(shell), owner_(owner), caption_(std::move(caption)), refreshMenus_(std::move(refreshMenus)),
-      saveOpenCase_(std::move(saveOpenCase))
+      saveOpenCase_(std::move(saveOpenCase)), refusedForUnstored_(std::move(refusedForUnstoredConditions))
 {
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 class ShellKadoCommHost : public KadoCommHost {
 public:
     ShellKadoCommHost(Shell& shell, QWidget* owner, std::function<void(bool master, const CaptionFacts&)> caption,
-                      std::function<void()> refreshMenus, std::function<bool()> saveOpenCase);
+                      std::function<void()> refreshMenus, std::function<bool()> saveOpenCase,
+                      std::function<bool()> refusedForUnstoredConditions);
 
     MenuItems& Menus() override;
     void CaptionSet(bool master, std::int16_t caseNo) override;
@@ -25,6 +26,7 @@ public:
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override;
     void ShowFutouList(int list, clsDoc& doc, const runoutcome::Ended& ended) override;
     bool SaveOpenCase() override { return saveOpenCase_ && saveOpenCase_(); }
+    bool RefusedForUnstoredConditions() override { return refusedForUnstored_ && refusedForUnstored_(); }
 
 private:
     Shell& shell_;
@@ -32,4 +34,5 @@ private:
     std::function<void(bool, const CaptionFacts&)> caption_;
     std::function<void()> refreshMenus_;
     std::function<bool()> saveOpenCase_;
+    std::function<bool()> refusedForUnstored_;
 };

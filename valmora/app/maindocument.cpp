@@ -1,13 +1,14 @@
 #include "valmora/app/maindocument.h"
 
 #include "valmora/calc/document/doc.h"
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/messages.h"
 #include "platform/files/files.h"
-#include "valmora/app/fmdiMain.h"
 #include "valmora/app/kadocommhost.h"
 #include "valmora/app/sectionscreens.h"
+#include "valmora/app/windowhost.h"
 #include "shared/store/keisankukan.h"
 
 namespace {
@@ -16,11 +17,12 @@ namespace {
 // controller keeps its host alive. While it lives, every change of the work database marks
 // the open case changed, and the caption shows it.
 struct Controller {
-    Controller(Shell& shell, fmdiMain& window)
+    Controller(Shell& shell, WindowHost& window, MainDocument& document, ConditionScreens& conditions)
         : shell(shell),
           host(
-              shell, &window, [&window](bool master, const CaptionFacts& facts) { window.CaptionSet(master, facts); },
-              [&window] { window.RefreshMenus(); }, [&window] { return window.SaveOpenCase(); }),
+              shell, window.Window(), [&window](bool master, const CaptionFacts& facts) { window.CaptionSet(master, facts); },
+              [&window] { window.RefreshMenus(); }, [&document] { return document.SaveOpenCase(); },
+              [&conditions] { return conditions.RefusedForUnsavedChanges(); }),
           comm(host)
     {
         TrackWorkChanges(shell, [&window] { window.ShowCaption(); });
@@ -33,15 +35,9 @@ struct Controller {
 
 } // namespace
 
-std::shared_ptr<clsKadoComm> MakeShellKadoComm(Shell& shell, fmdiMain& window)
-{
-    auto controller = std::make_shared<Controller>(shell, window);
-    return std::shared_ptr<clsKadoComm>(controller, &controller->comm);
-}
-
-ShellCaseDocument::ShellCaseDocument(Shell& shell, fmdiMain& window)
+ShellCaseDocument::ShellCaseDocument(Shell& shell, WindowHost& window, SectionScreens& sections)
     : DocumentCase([&shell]() -> clsDoc* { return shell.gclsKadoComm ? shell.gclsKadoComm->gclsDoc.get() : nullptr; }),
-      shell_(shell), window_(window)
+      shell_(shell), window_(window), sections_(sections)
 {
 }
 
@@ -57,17 +53,14 @@ void ShellCaseDocument::CaseOpen()
 {
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->CaseOpen();
-    window_.Sections().ShowNewDocument();
+    sections_.ShowNewDocument();
 }
 
 void ShellCaseDocument::RedrawIndexMap()
 {
     // A new reach or case: a position search still open lists the rivers of the one before.
     window_.unloadScreen(525);
-    if (Form3* map = window_.IndexMap()) {
-        if (map->GetIdxMax())
-            map->DrawIdx();
-    }
+    window_.RedrawIndexMap();
 }
 
 void ShellCaseDocument::SetMenuState()
@@ -78,9 +71,18 @@ void ShellCaseDocument::SetMenuState()
 
 void ShellCaseDocument::SetBusy(bool busy) { window_.SetBusy(busy); }
 
-MainDocument::MainDocument(Shell& shell, fmdiMain& window) : shell_(shell), window_(window), doc_(shell, window) {}
+MainDocument::MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections, ConditionScreens& conditions)
+    : shell_(shell), window_(window), sections_(sections), conditions_(conditions), doc_(shell, window, sections)
+{
+}
 
 MainDocument::~MainDocument() = default;
+
+std::shared_ptr<clsKadoComm> MainDocument::MakeKadoComm(Shell& shell)
+{
+    auto controller = std::make_shared<Controller>(shell, window_, *this, conditions_);
+    return std::shared_ptr<clsKadoComm>(controller, &controller->comm);
+}
 
 void MainDocument::InitReadDialogs()
 {
@@ -107,7 +109,7 @@ void MainDocument::ReadMaster()
     // (キャンセル, the limit) is a dialog never shown, and nothing is read.
     bool read = false;
     mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", [&] {
-        fdlgOpenMaster dialog(&window_, rules, ranges, *shell_.gdbMaster);
+        fdlgOpenMaster dialog(window_.Window(), rules, ranges, *shell_.gdbMaster);
         read = dialog.ShowModal();
     });
     reach_ = {rules.yearText, rules.year, rules.kindOption};
@@ -118,7 +120,7 @@ void MainDocument::ReadMaster()
     doc_.RedrawIndexMap();
     if (shell_.gclsKadoComm)
         shell_.gclsKadoComm->MasterOpen();
-    window_.Sections().ShowNewDocument();
+    sections_.ShowNewDocument();
     // After the controller, which enables the master's commands whatever was read.
     doc_.SetMenuState();
 }
@@ -178,7 +180,7 @@ void MainDocument::ReadCase()
     if (!shell_.dbIndex)
         return;
     if (!openDialog_)
-        openDialog_ = new fdlgOpenBkup(OpenRules(), &window_);
+        openDialog_ = new fdlgOpenBkup(OpenRules(), window_.Window());
     openDialog_->Fm5_GDisp();
     openDialog_->exec();
 }
@@ -188,5 +190,5 @@ bool MainDocument::PickCase(std::int16_t& caseNo)
     if (!shell_.dbIndex)
         return false;
     fdlgBkupSelRules rules(*shell_.dbIndex, shell_.gstrRootDir());
-    return fdlgBkupSel::ShowModal(&window_, rules, caseNo) == -1;
+    return fdlgBkupSel::ShowModal(window_.Window(), rules, caseNo) == -1;
 }

@@ -10,15 +10,14 @@
 #include <functional>
 #include <memory>
 
-class fmdiMain;
-
-// The controller together with its host on the shell: the two are released together.
-std::shared_ptr<clsKadoComm> MakeShellKadoComm(Shell& shell, fmdiMain& window);
+class ConditionScreens;
+class SectionScreens;
+class WindowHost;
 
 // The controller's part in a save and an open, on the shell's controller and main window.
 class ShellCaseDocument : public DocumentCase {
 public:
-    ShellCaseDocument(Shell& shell, fmdiMain& window);
+    ShellCaseDocument(Shell& shell, WindowHost& window, SectionScreens& sections);
     void CaseSave() override;
     void CaseOpen() override;
     void RedrawIndexMap() override;
@@ -27,14 +26,18 @@ public:
 
 private:
     Shell& shell_;
-    fmdiMain& window_;
+    WindowHost& window_;
+    SectionScreens& sections_;
 };
 
 class MainDocument {
 public:
-    MainDocument(Shell& shell, fmdiMain& window);
+    // `conditions`: the condition screens, whose changes not stored refuse a run.
+    MainDocument(Shell& shell, WindowHost& window, SectionScreens& sections, ConditionScreens& conditions);
     ~MainDocument();
 
+    // The controller together with its host on the shell: the two are released together.
+    std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell);
     // At start-up: the reach dialog's ranges emptied and its year the current year.
     void InitReadDialogs();
     // 読み込み from the master database: the reach dialog; after a read the index map, the
@@ -57,7 +60,9 @@ private:
     fdlgOpenBkupRules& OpenRules();
 
     Shell& shell_;
-    fmdiMain& window_;
+    WindowHost& window_;
+    SectionScreens& sections_;
+    ConditionScreens& conditions_;
     ShellCaseDocument doc_;
     // What the reach dialog keeps from one showing to the next.
     struct ReachChoices {

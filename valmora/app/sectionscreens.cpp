@@ -4,7 +4,7 @@
 #include "valmora/app/commands.h"
 #include "valmora/app/featurescreens.h"
 #include "valmora/interp/forms/form12.h"
-#include "valmora/app/fmdiMain.h"
+#include "valmora/app/windowhost.h"
 #include "valmora/positionsearch/forms/form7.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "shared/common/messages.h"
@@ -19,8 +19,8 @@
 
 using sections::SectionKind;
 
-SectionScreens::SectionScreens(Shell& shell, fmdiMain& window)
-    : shell_(shell), window_(window), planned(SectionKind::Planned, sections, shell.state, databases()),
+SectionScreens::SectionScreens(Shell& shell, WindowHost& window, FeatureScreens& features, std::function<void()> naisoMake)
+    : shell_(shell), window_(window), features_(features), naisoMake_(std::move(naisoMake)), planned(SectionKind::Planned, sections, shell.state, databases()),
       present(SectionKind::Present, sections, shell.state, databases()),
       plannedViewer(SectionKind::Planned, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
       presentViewer(SectionKind::Present, sections, [&shell]() -> jet::Database& { return *shell.gdbWork; }),
@@ -55,7 +55,7 @@ QWidget* SectionScreens::MakeEditor(SectionKind kind)
                                shell_.SetMenuState();
                                window_.RefreshMenus();
                            },
-                           [this] { window_.Commands().menuNaiso_Make(); },
+                           [this] { naisoMake_(); },
                            [this]() -> jet::Database& { return *shell_.dbIndex; },
                            [this] { showVegetationDialog(); },
                            [this] {
@@ -98,7 +98,7 @@ PositionTargets::Outcome SectionScreens::Open(int dispKind, const std::string& r
     case 3:
     case 10:
     case 11:
-        return window_.Features().Open(dispKind, river, distance);
+        return features_.Open(dispKind, river, distance);
     default:
         return Outcome::NotAvailable;
     }
@@ -322,14 +322,14 @@ Form10* SectionScreens::VegetationDialog() const { return form10_; }
 void SectionScreens::showVegetationDialog()
 {
     if (!form10_)
-        form10_ = new Form10(vegetationChange, &window_);
+        form10_ = new Form10(vegetationChange, window_.Window());
     form10_->Fm10_Disp();
     // Beside the patch picked, which stays in sight while its values are changed.
     SectionKind kind{};
     const sections::VegetationPatch* patch = vegetationChange.Picked(kind);
     auto* editor = patch ? dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode)) : nullptr;
     if (!editor) {
-        ownedwindow::ShowCentred(*form10_, window_);
+        ownedwindow::ShowCentred(*form10_, *window_.Window());
         return;
     }
     QRect around;

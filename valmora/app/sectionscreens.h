@@ -12,17 +12,24 @@
 #include <QPointer>
 #include "valmora/shell/rules/shell.h"
 
+#include <functional>
+
 class QWidget;
-class fmdiMain;
+class WindowHost;
+class FeatureScreens;
 class Form10;
 
 class SectionScreens : public PositionTargets {
     // First: the editors' databases are fetched through the shell.
     Shell& shell_;
-    fmdiMain& window_;
+    WindowHost& window_;
+    // The position search's kinds of feature records open there.
+    FeatureScreens& features_;
+    // The editors' 内挿断面 button: the menu command that opens the interpolated-section tool.
+    std::function<void()> naisoMake_;
 
 public:
-    SectionScreens(Shell& shell, fmdiMain& window);
+    SectionScreens(Shell& shell, WindowHost& window, FeatureScreens& features, std::function<void()> naisoMake);
 
     sections::SectionsState sections;
     sections::SectionEditor planned, present;

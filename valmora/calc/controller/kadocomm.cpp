@@ -192,6 +192,8 @@ std::int16_t clsKadoComm::DispFutouDanmenRyusokuList(std::int16_t caseNo)
 
 bool clsKadoComm::SavedForRun()
 {
+    if (host_.RefusedForUnstoredConditions())
+        return false;
     if (!gclsDoc || !host_.State().openCase.Changed())
         return true;
     if (gintCurCaseNo == 0) {

@@ -40,6 +40,10 @@ public:
     // boxes have said why). A host without the case save saves nothing, so no run starts on
     // a changed document.
     [[nodiscard]] virtual bool SaveOpenCase() { return false; }
+    // True, after the warning that says so, while a condition screen shows changes its ＯＫ
+    // has not stored: a run would compute with the stored ones. A host without such screens
+    // has none.
+    [[nodiscard]] virtual bool RefusedForUnstoredConditions() { return false; }
 };
 
 // What ﾍﾙﾌﾟ › ﾛｸﾞ表示 says instead of showing an engine's log in the simulate folder that is
@@ -94,11 +98,13 @@ public:
     [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
     [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
 
-    // Every run (flow, capacity, riverbed) asks this first. A run reads the open case's files,
-    // so a work database changed since the case was saved or opened is saved first: the
-    // question "選択" whose OK saves the case under its number as ファイル › 保存 does and
-    // whose キャンセル runs nothing (a run without the save would compute other inputs than
-    // the screens show), and a reach never saved is refused naming ファイル › 保存.
+    // Every run (flow, capacity, riverbed) asks this first, as its menu command starts it. A
+    // run reads the open case's files, so a condition screen with changes not stored refuses
+    // it (the host's RefusedForUnstoredConditions), and a work database changed since the
+    // case was saved or opened is saved first: the question "選択" whose OK saves the case
+    // under its number as ファイル › 保存 does and whose キャンセル runs nothing (a run without
+    // the save would compute other inputs than the screens show), and a reach never saved is
+    // refused naming ファイル › 保存.
     // True when the run may start: all three runs then compute the same inputs.
     [[nodiscard]] bool SavedForRun();
 

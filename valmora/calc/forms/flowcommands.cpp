@@ -62,11 +62,13 @@ bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
 
 bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
 {
-    // A run that was refused or did not start has said why; the menu has nothing to add.
-    if (itemId == "menuCalcFlow")
-        static_cast<void>(
-            menuCalcFlow(comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }));
-    else if (itemId == "menuKekaFutou")
+    // The run reads the case's saved files: it asks first for a changed case to be saved. One
+    // refused or not started has said why; the menu has nothing to add.
+    if (itemId == "menuCalcFlow") {
+        if (comm.SavedForRun())
+            static_cast<void>(menuCalcFlow(
+                comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }));
+    } else if (itemId == "menuKekaFutou")
         menuKekaFutou(comm, 2);
     else if (itemId == "menuKekaFutouDanmenRyusoku")
         menuKekaFutou(comm, 3);

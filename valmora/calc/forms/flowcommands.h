@@ -24,8 +24,8 @@ std::int16_t FutouListCase(const clsKadoComm& comm);
 void menuKekaFutou(clsKadoComm& comm, int list);
 // The run options dialog over `owner` on the document; false when cancelled.
 [[nodiscard]] bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work);
-// Runs "menuCalcFlow", "menuKekaFutou" or "menuKekaFutouDanmenRyusoku" as a click does;
-// false for any other item.
+// Runs "menuCalcFlow", "menuKekaFutou" or "menuKekaFutouDanmenRyusoku" as a click does (the
+// run once the controller's SavedForRun lets it); false for any other item.
 [[nodiscard]] bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner);
 
 } // namespace FlowCommands

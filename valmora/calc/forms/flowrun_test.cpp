@@ -6,6 +6,8 @@
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/calc/forms/kasyocommands.h"
+#include "valmora/calc/forms/ryukacommands.h"
 #include "valmora/calc/controller/plotpicker.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
@@ -68,6 +70,30 @@ TEST_F(KadoCommTest, ARunOnAChangedCaseAsksToSaveItFirst)
         EXPECT_FALSE(comm->SavedForRun());
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"バックアップデータベースから読み込まれていません。\r\n"
                                                             "ファイル › 保存 でケースとして保存してから実行してください。"});
+    }
+}
+
+// Each run's own command asks before anything of the run: whoever dispatches the menu item,
+// a reach never saved is refused naming ファイル › 保存 and nothing starts.
+TEST_F(KadoCommTest, EachRunsCommandAsksForTheSavedCaseFirst)
+{
+    openReach();
+    RyukaCommands capacity;
+    KasyoForms forms(nullptr);
+    KasyoCommands riverbed(*comm, env(), forms);
+    const std::vector<std::pair<const char*, std::function<bool()>>> runs = {
+        {"menuCalcFlow", [&] { return FlowCommands::Run("menuCalcFlow", *comm, nullptr); }},
+        {"menuCalcRKUnit", [&] { return capacity.Run("menuCalcRKUnit", *comm, nullptr, *index, root, {}); }},
+        {"mnuCalcKasyo", [&] { return riverbed.Run("mnuCalcKasyo"); }},
+    };
+    for (const auto& [item, run] : runs) {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(run()) << item;
+        // Asserted: a run that went on would open its options dialog and wait.
+        ASSERT_EQ(boxes.prompts(), std::vector<std::string>{"バックアップデータベースから読み込まれていません。\r\n"
+                                                            "ファイル › 保存 でケースとして保存してから実行してください。"})
+            << item;
+        EXPECT_TRUE(launcher.started().empty()) << item;
     }
 }
 

@@ -137,7 +137,8 @@ void KasyoCommands::Delete()
 
 void KasyoCommands::Calc()
 {
-    if (!comm_.gclsDoc)
+    // The run reads the case's saved files: it asks first for a changed case to be saved.
+    if (!comm_.SavedForRun() || !comm_.gclsDoc)
         return;
     Hourglass wait;
     // A refusal or a failed start has shown its boxes; the command has nothing to add.

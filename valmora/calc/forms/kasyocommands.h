@@ -44,7 +44,8 @@ public:
     {
     }
 
-    // Runs a riverbed item as a click does; false for any other item.
+    // Runs a riverbed item as a click does (the run once the controller's SavedForRun lets
+    // it); false for any other item.
     [[nodiscard]] bool Run(const std::string& itemId);
     // The list of a kind (1 to 5) of a set, when the set has that result.
     void ShowKasyoList(int kind, clsKasyoCond& set);

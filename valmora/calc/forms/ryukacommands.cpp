@@ -107,10 +107,12 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
     if (itemId == "mnuCondCalcRyuka") {
         fdlgRyukaRyuryo::Show(owner, comm.RR());
     } else if (itemId == "menuCalcRKUnit") {
-        // A run that was refused or did not start has said why; the menu has nothing to add.
-        static_cast<void>(menuCalcRKUnit(comm, [&](clsDoc& doc) {
-            return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
-        }));
+        // The run reads the case's saved files: it asks first for a changed case to be saved.
+        // One refused or not started has said why; the menu has nothing to add.
+        if (comm.SavedForRun())
+            static_cast<void>(menuCalcRKUnit(comm, [&](clsDoc& doc) {
+                return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
+            }));
     } else if (itemId == "menuCalcRKMulti") {
         const bool made = !picker_;
         if (made)

@@ -37,7 +37,8 @@ public:
     // Places a form in the main window as its child, centred and shown; closing it unloads it.
     std::function<void(QWidget*)> ShowChild;
 
-    // Runs the command of a flow-capacity menu item as a click does; false for any other.
+    // Runs the command of a flow-capacity menu item as a click does (a run once the
+    // controller's SavedForRun lets it); false for any other.
     [[nodiscard]] bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner, jet::Database& index,
                            const std::string& root, const PickCase& pickCase);
 
