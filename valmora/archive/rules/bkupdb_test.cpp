@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/text/cp932.h"
