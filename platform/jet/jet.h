@@ -454,7 +454,7 @@ void compactCopy(const std::string& from, const std::string& to);
 // Removes what a compaction or a copy killed before its rename left beside `file`
 // (<file>.replacing-XXXXXX, and the journal of a compaction's copy), as the next open of
 // the file does; for a file that no program is writing now, whether it exists or not.
-void removeLeftovers(const std::string& file);
+void sweepLeftovers(const std::string& file);
 
 // True when the file starts with the SQLite header.
 bool isSqliteFile(const std::string& path);

@@ -48,8 +48,8 @@ void finishCommit(const std::string& file);
 void finishCutCommit(const std::string& file);
 
 // What a kill leaves beside a database (leftovers.cpp), removed with `file` held alone.
-void removeStaleSuperJournals(const std::string& file);
-void removeStaleTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
+void sweepSuperJournals(const std::string& file);
+void sweepTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
 
 // One prepared statement; errors become jet::Error with the engine's numbers.
 class Statement {
