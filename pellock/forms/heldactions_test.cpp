@@ -5,6 +5,7 @@
 #include "shared/testing/heldactions.h"
 
 #include "platform/jet/jet.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
 
 #include <QAction>

@@ -132,12 +132,12 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     int fd = lockFile(file, mode == Mode::Exclusive);
     if (fd < 0)
         throw inUse(file);
-    detail::removeStaleTemporaries(file, openedAt);
+    detail::sweepTemporaries(file, openedAt);
     // Only a program alone with the file finishes a commit over several: in another one that
     // holds it open, the commit may still be under way.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         detail::finishCommit(file);
-        detail::removeStaleSuperJournals(file);
+        detail::sweepSuperJournals(file);
         if (mode != Mode::Exclusive)
             ::flock(fd, LOCK_SH);
     }

@@ -19,7 +19,6 @@
 // they did. DATETIME holds text "yyyy/mm/dd hh:nn:ss".
 #include "platform/msg/trapped.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -455,11 +454,7 @@ void compactCopy(const std::string& from, const std::string& to);
 // Removes what a compaction or a copy killed before its rename left beside `file`
 // (<file>.replacing-XXXXXX, and the journal of a compaction's copy), as the next open of
 // the file does; for a file that no program is writing now, whether it exists or not.
-void removeLeftovers(const std::string& file);
-
-// How long a wait for another program's lock may last before it fails (3186); a person may end
-// it sooner with キャンセル. The default outlasts the longest action of the programs.
-void setLockWaitLimit(std::chrono::milliseconds limit);
+void sweepLeftovers(const std::string& file);
 
 // True when the file starts with the SQLite header.
 bool isSqliteFile(const std::string& path);

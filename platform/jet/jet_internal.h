@@ -2,6 +2,7 @@
 // Pieces shared by the layer's sources; not part of its interface.
 #include "platform/jet/jet.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -17,8 +18,10 @@ namespace jet::detail {
 bool isSingleType(const char* declared);
 // The busy handler of every connection (`handle` its sqlite3*): another program's lock is
 // waited out, shown after a moment with that program's name and a キャンセル button; 0 (give
-// up) after キャンセル or once the holder has kept it past the limit of setLockWaitLimit.
+// up) after キャンセル or once the holder has kept it past lockWaitLimitMs.
 int waitForLock(void* handle, int count);
+// How long a wait may last, in milliseconds; tests shorten it (platform/jet/testing).
+extern std::atomic<long long> lockWaitLimitMs;
 // Closes the box of a wait that is over.
 void endWait();
 Error engineError(sqlite3* db, int rc, const std::string& context);
@@ -45,8 +48,8 @@ void finishCommit(const std::string& file);
 void finishCutCommit(const std::string& file);
 
 // What a kill leaves beside a database (leftovers.cpp), removed with `file` held alone.
-void removeStaleSuperJournals(const std::string& file);
-void removeStaleTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
+void sweepSuperJournals(const std::string& file);
+void sweepTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
 
 // One prepared statement; errors become jet::Error with the engine's numbers.
 class Statement {

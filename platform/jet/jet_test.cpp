@@ -1,5 +1,6 @@
 #include "platform/jet/jet.h"
 #include "platform/jet/testing/commithook.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"

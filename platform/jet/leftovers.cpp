@@ -19,7 +19,7 @@ namespace detail {
 // outlives a kill before its children's journals named it: SQLite removes one only while
 // playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
 // way; one that a child's journal (or its held copy) still names stays for that playback.
-void removeStaleSuperJournals(const std::string& file)
+void sweepSuperJournals(const std::string& file)
 {
     const fs::path path(file);
     const std::string base = path.filename().string() + "-mj";
@@ -56,7 +56,7 @@ void removeStaleSuperJournals(const std::string& file)
 // builds, <file>.compact~) beside the database, and the journal of that copy. Called with the
 // file locked, so no compaction of it is running: a temporary of that exact name written
 // before this open belongs to none.
-void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt)
+void sweepTemporaries(const std::string& file, fs::file_time_type openedAt)
 {
     const fs::path path(file);
     const std::string base = path.filename().string() + files::kReplacingSuffix;
@@ -81,9 +81,9 @@ void removeStaleTemporaries(const std::string& file, fs::file_time_type openedAt
 
 } // namespace detail
 
-void removeLeftovers(const std::string& file)
+void sweepLeftovers(const std::string& file)
 {
-    detail::removeStaleTemporaries(files::resolve(file), fs::file_time_type::clock::now());
+    detail::sweepTemporaries(files::resolve(file), fs::file_time_type::clock::now());
 }
 
 } // namespace jet

@@ -19,6 +19,10 @@
 namespace jet {
 namespace detail {
 
+// The longest import, reach read or compaction of the largest data the programs support holds
+// a file for seconds; a holder that keeps it past this has hung or is left open by a person.
+std::atomic<long long> lockWaitLimitMs{10 * 60 * 1000};
+
 namespace {
 
 // The files of the connection: main first, then the attached ones.
@@ -62,10 +66,6 @@ std::optional<std::pair<long, std::string>> lockHolder(const std::string& file, 
     }
     return std::nullopt;
 }
-
-// The longest import, reach read or compaction of the largest data the programs support holds
-// a file for seconds; a holder that keeps it past this has hung or is left open by a person.
-std::atomic<long long> lockWaitLimitMs{10 * 60 * 1000};
 
 // One wait at a time per thread: SQLite asks its busy handler on the thread of the statement.
 thread_local std::chrono::steady_clock::time_point waitStarted;
@@ -187,10 +187,4 @@ std::string otherHolder(const std::string& file)
 }
 
 } // namespace detail
-
-void setLockWaitLimit(std::chrono::milliseconds limit)
-{
-    detail::lockWaitLimitMs = limit.count();
-}
-
 } // namespace jet

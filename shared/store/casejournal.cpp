@@ -209,7 +209,7 @@ std::string stepText(const Entry& entry)
 
 } // namespace
 
-std::vector<std::string> Recover(jet::Database& index, const std::string& rootDir)
+std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string& rootDir)
 {
     std::vector<std::string> notFinished;
     const fs::path folder = fs::path(files::resolve(apppaths::GetCaseDirPrefix(rootDir))).parent_path();

@@ -55,7 +55,7 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = E
 // registry row deleted, the folder removed, the record removed, each on the disk before the
 // next. Throws with the case as it was when the folder cannot be set aside or the row
 // deleted; after that the case is deleted, and what a kill or a failure leaves of it is
-// finished by Recover (a failure to remove the folder throws all the same).
+// finished by sweepLeftovers (a failure to remove the folder throws all the same).
 void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
 
 // Finishes every save and import recorded as written and every delete, and undoes every other one, then
@@ -64,6 +64,6 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
 // previous folder that no record names as the save would have. A record it cannot act on
 // stays for the next start; returns one text for each, naming the case, the step, the file
 // and the cause.
-[[nodiscard]] std::vector<std::string> Recover(jet::Database& index, const std::string& rootDir);
+[[nodiscard]] std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string& rootDir);
 
 } // namespace casejournal

@@ -27,7 +27,7 @@ std::string Keep(const std::string& workPath)
     return kept;
 }
 
-void RemoveLeftovers(const std::string& workPath)
+void sweepLeftovers(const std::string& workPath)
 {
     for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
         static_cast<void>(files::remove(left)); // tried again at the next start

@@ -11,6 +11,6 @@ namespace workcopy {
 std::string Keep(const std::string& workPath);
 // Removes the copies of opens that a kill interrupted. Only at start-up, under the
 // data root's instance lock, when no open of this program is running.
-void RemoveLeftovers(const std::string& workPath);
+void sweepLeftovers(const std::string& workPath);
 
 } // namespace workcopy

@@ -6,6 +6,7 @@
 #include "shared/testing/testapp.h"
 
 #include "platform/jet/jet.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/process/process.h"
 #include "valmora/shell/rules/menus.h"

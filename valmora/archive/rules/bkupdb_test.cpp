@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/text/cp932.h"
@@ -199,7 +200,7 @@ TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
         const std::string nn = apppaths::CaseNumberText(std::int16_t(n));
         const auto row = registryRow(n);
         const std::string bytes = ReadFile(caseDir(n) + "/data_" + nn + ".MDB");
@@ -317,19 +318,19 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
         EXPECT_EQ(registryRow(5), row);
         EXPECT_EQ(tree(caseDir(5)), before);
         EXPECT_EQ(kadoEntries(), entries);
-        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
     }
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         readOnly("data_05.delete");
         EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
-        const auto told = casejournal::Recover(*index, root);
+        const auto told = casejournal::sweepLeftovers(*index, root);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("ケース番号5の削除を完了できません。\r\nファイル '" + caseDir(5) + ".delete", 0), 0u) << told[0];
         EXPECT_NE(told[0].find(cause), std::string::npos) << told[0];
         files::observeChanges({});
-        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
         EXPECT_TRUE(registryRow(5).empty());
         EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
         EXPECT_EQ(kadoEntries().size(), entries.size() - 1);
@@ -372,7 +373,7 @@ TEST_F(BkupDbTest, ADeleteWhoseWaitIsCancelledLeavesTheCaseAndTheList)
     EXPECT_EQ(rules->lines, lines);
     EXPECT_EQ(registryRow(5), row);
     EXPECT_EQ(tree(caseDir(5)), before);
-    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+    EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
 }
 
 // The open case is neither deleted nor imported over: every screen reads its folder.
@@ -409,7 +410,7 @@ TEST_F(BkupDbTest, ADeleteRemovesTheCasesSaveRecord)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     ASSERT_TRUE(rules->Delete_Click(rowOf(5)));
-    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+    EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
     EXPECT_TRUE(registryRow(5).empty());
     EXPECT_FALSE(fs::exists(caseDir(5)));
 }
@@ -485,7 +486,7 @@ TEST_F(BkupDbTest, AnImportThatFailsAfterTheSwapPutsTheOldCaseBackBeforeItsBox)
         EXPECT_EQ(atTheBox, before) << c.name;
         EXPECT_EQ(registryRow(1).back(), "2023 plan") << c.name;
         EXPECT_EQ(kadoEntries(), entries) << c.name;
-        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
         EXPECT_EQ(tree(caseDir(1)), before) << c.name;
         EXPECT_EQ(registryRow(1).back(), "2023 plan") << c.name;
         if (c.rowFails)
@@ -583,7 +584,7 @@ TEST_F(BkupDbTest, APowerCutAnywhereInAnImportOrADeleteLeavesTheCaseOldOrNew)
     const auto afterTheNextStart = [](const std::string& kado, int n) {
         const std::string stateRoot = fs::path(kado).parent_path().string();
         auto index = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
-        EXPECT_TRUE(casejournal::Recover(*index, stateRoot).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, stateRoot).empty());
         const jet::Value memo = index->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = ?", {n});
         const std::string folder = apppaths::GetCaseDir(stateRoot, std::int16_t(n));
         return std::make_pair(memo.isNull() ? std::string("none") : memo.toString(),

@@ -2,6 +2,7 @@
 
 #include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"

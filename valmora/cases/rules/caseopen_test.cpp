@@ -179,7 +179,7 @@ TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
         EXPECT_TRUE(ranges == rangesBefore || ranges == rangesAfter) << attempt;
         leftovers();
         // The next start.
-        workcopy::RemoveLeftovers(workPath);
+        workcopy::sweepLeftovers(workPath);
         work = workspace.openDatabase(workPath);
         EXPECT_EQ(leftovers(), std::vector<std::string>{}) << attempt;
         EXPECT_TRUE(fs::is_empty(temporaries)) << attempt;

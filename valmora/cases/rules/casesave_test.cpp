@@ -371,7 +371,7 @@ TEST_F(CaseSave, APreviousFolderThatCannotBeClearedLeavesNoRecordThatRegistersTh
     // The user deletes the case; the next start leaves it deleted, and its previous folder goes.
     index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 3");
     fs::remove_all(caseDir(3));
-    EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+    EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
     EXPECT_TRUE(registry(3).empty());
     EXPECT_FALSE(fs::exists(caseDir(3) + ".save1"));
 }
@@ -726,7 +726,7 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        EXPECT_TRUE(casejournal::Recover(*index, root).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
         expectWholeOrAbsent(3, attempt);
         expectWholeOrAbsent(n, attempt);
         EXPECT_EQ(tree(caseDir(3)).count("ZvC00001/ZvC.mdb"), 1u) << attempt;
@@ -771,7 +771,7 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
     const std::string failures = testsupport::checkEachState(states, scratch.path(), "河道データ", [&](const std::string& kado) {
         const std::string stateRoot = fs::path(kado).parent_path().string();
         auto stateIndex = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
-        EXPECT_TRUE(casejournal::Recover(*stateIndex, stateRoot).empty());
+        EXPECT_TRUE(casejournal::sweepLeftovers(*stateIndex, stateRoot).empty());
         const std::string memo = stateIndex->scalar("SELECT メモ FROM バックアップテーブル WHERE ケース番号 = 3").toString();
         const std::string dir = apppaths::GetCaseDir(stateRoot, 3);
         const auto folder = fs::exists(dir) ? tree(dir) : std::map<std::string, std::string>();

@@ -1,6 +1,7 @@
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
 #include "valmora/interp/rules/testing/interptest.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/otherprogram.h"
 #include "shared/testing/heldactions.h"

@@ -2,6 +2,7 @@
 #include "valmora/positionsearch/rules/form7rules.h"
 
 #include "valmora/cases/testing/casestest.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/otherprogram.h"
 #include "shared/testing/heldactions.h"

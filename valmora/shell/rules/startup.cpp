@@ -218,17 +218,24 @@ Started Main(Shell& shell, StartupHost& host)
             return Started::Ended;
 
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
-    NeighbourForms& forms = shell.forms;
-    const std::function<void()> steps[] = {
-        // A case save that a kill cut short is finished or undone before anything lists cases;
-        // one that cannot be is named with its cause, and tried again at the next start.
+    // What a start sweeps, before anything lists cases: what a kill left of an action, each
+    // layer's own (each database sweeps its own as it opens); each is guarded as every step.
+    const std::function<void()> sweeps[] = {
+        // A case save that a kill cut short is finished or undone; one that cannot be is named
+        // with its cause, and tried again at the next start.
         [&] {
-            for (const std::string& text : casejournal::Recover(index(), root))
+            for (const std::string& text : casejournal::sweepLeftovers(index(), root))
                 msg::box(text, msg::Exclamation, std::string("警告"));
         },
-        [&] { workcopy::RemoveLeftovers(apppaths::GetWorkMdbPath(root)); },
+        [&] { workcopy::sweepLeftovers(apppaths::GetWorkMdbPath(root)); },
         // The riverbed inputs' working copy is opened only by the riverbed screens.
-        [&] { jet::removeLeftovers(shell.gclsApp->Path_Kasen()); },
+        [&] { jet::sweepLeftovers(shell.gclsApp->Path_Kasen()); },
+    };
+    for (const auto& sweep : sweeps)
+        if (!guarded(sweep))
+            return Started::Ended;
+    NeighbourForms& forms = shell.forms;
+    const std::function<void()> steps[] = {
         [&] { mdlDb::ExecuteNamedQuery(index(), "Delete Grid1", "DELETE * FROM 計算区間テーブル"); },
         [&] { host.PlaceAndShowMainWindow(); },
         [&] { host.ShowIndexMap(); },
