@@ -6,6 +6,7 @@
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/synccalls.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1338,6 +1339,32 @@ TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
     compact(target);
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// A transaction that rewrites far more pages than the page cache holds (a reach read over
+// the previous one) syncs its journal at its commit only, as a small one does: pages written
+// out before the commit would each time wait for the journal on the disk first.
+TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit)
+{
+    auto db = riverDb("large.mdb");
+    const auto fill = [&](int rows) {
+        Transaction trans(*db);
+        db->execute("DELETE FROM 河川");
+        for (int id = 1; id <= rows; ++id)
+            addRiver(*db, id, std::string(200, 'x'), id);
+        trans.commit();
+    };
+    fill(40000); // about 10 MB, five times the page cache
+    const auto journalSyncs = [&](int rows) {
+        int syncs = 0;
+        const std::string journal = fs::canonical(db->path()).string() + "-journal";
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) { syncs += call.path == journal; });
+        fill(rows);
+        return syncs;
+    };
+    const int small = journalSyncs(10);
+    fill(40000);
+    EXPECT_EQ(journalSyncs(40000), small);
 }
 
 // The commits of a database in a tree that goes to the disk in one pass wait for no flush.
