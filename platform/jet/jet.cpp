@@ -973,7 +973,7 @@ std::int64_t freePagesHeld(sqlite3* db)
 // as small as a rebuild would make it: compacted in place it stays as it is, and a copy takes
 // its bytes as they stand (rebuilding every table and index of a long reach takes ten times
 // as long). Otherwise VACUUM INTO rebuilds it.
-void compactInto(const std::string& source, const std::string& target, int lockFd)
+void compactInto(const std::string& source, const std::string& target, int lockFd, files::BatchedFlushes* batch = nullptr)
 {
     sqlite3* db = nullptr;
     std::string temp;
@@ -1023,7 +1023,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         }
         sqlite3_close(db);
         db = nullptr;
-        if (files::putInPlace(temp, target) != files::Replaced::Done)
+        if (files::putInPlace(temp, target, batch) != files::Replaced::Done)
             throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。" + files::causeText(target, errno));
     } catch (const Error&) {
         cleanUp();
@@ -1047,7 +1047,7 @@ void compact(const std::string& path)
     compactInto(file, file, fd);
 }
 
-void compactCopy(const std::string& from, const std::string& to)
+void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes* batch)
 {
     std::string source = files::resolve(from);
     checkDatabaseFile(source);
@@ -1055,7 +1055,7 @@ void compactCopy(const std::string& from, const std::string& to)
     int fd = lockFile(source, false);
     if (fd < 0)
         throw inUse(source);
-    compactInto(source, files::resolve(to), fd);
+    compactInto(source, files::resolve(to), fd, batch);
 }
 
 

@@ -1368,22 +1368,22 @@ TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit
 }
 
 // The commits of a database in a tree that goes to the disk in one pass wait for no flush.
-TEST_F(JetTest, ACommitInAnUnflushedTreeWaitsForNoFlush)
+TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
 {
-    auto db = riverDb("making.mdb");
-    const auto commitRow = [&](int id) {
-        const unsigned long before = files::flushesMade();
-        Transaction trans(*db);
-        addRiver(*db, id, "本川", id);
+    fs::create_directories(dir / "root.making-Ab12cD");
+    const auto commitRow = [&](Database& db) {
+        int syncs = 0;
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall&) { ++syncs; });
+        Transaction trans(db);
+        addRiver(db, 1, "本川", 1);
         trans.commit();
-        return files::flushesMade() - before;
+        return syncs;
     };
-    {
-        const files::UnflushedTree unflushed(fs::path(db->path()).parent_path().string());
-        EXPECT_EQ(commitRow(1), 0u);
-    }
-    EXPECT_GT(commitRow(2), 0u);
-    EXPECT_EQ(count(*db, "河川"), 2);
+    auto making = riverDb("root.making-Ab12cD/making.mdb");
+    EXPECT_EQ(commitRow(*making), 0);
+    EXPECT_EQ(count(*making, "河川"), 1);
+    auto elsewhere = riverDb("elsewhere.mdb");
+    EXPECT_GT(commitRow(*elsewhere), 0);
 }
 
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)
