@@ -83,8 +83,9 @@ std::string lastImportOf(const std::string& log)
 
 // Inside a root while the sample is laid out into it.
 const char* const kUnfinished = apppaths::kUnfinishedRootMark;
-// <root>.making-XXXXXX: the new root before it takes its name.
-const char* const kMaking = ".making-";
+// <root>.making-XXXXXX: the new root before it takes its name, which nothing relies on, so
+// that nothing in it is flushed piece by piece: it goes to the disk in one pass.
+const char* const kMaking = files::kMakingSuffix;
 
 // Moves a root aside to <root>.unfinished<n>, the first such name free; returns that name.
 std::string setAside(const std::string& root)
@@ -185,21 +186,17 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     try {
         if (files::writeWhole(mark.string(), [](std::ostream&) {}) != files::Replaced::Done)
             throw std::runtime_error("cannot make " + mark.string());
-        {
-            // Nothing relies on the new root before its name: it goes to the disk in one pass.
-            const files::UnflushedTree unflushed(making);
-            Options inParts = options;
-            inParts.root = making;
-            inParts.whole = false;
-            for (std::string& line : layOut(inParts))
-                report.push_back(underRoot(line, making, options.root));
-            importSample(making, sampleDir, report);
-        }
+        Options inParts = options;
+        inParts.root = making;
+        inParts.whole = false;
+        for (std::string& line : layOut(inParts))
+            report.push_back(underRoot(line, making, options.root));
+        importSample(making, sampleDir, report);
         // Every folder of the new root and what is in it is on the disk before the mark goes,
         // and the root under its name before the settings name it.
         if (!files::flushTree(making))
             throw std::runtime_error(files::notWrittenText(making, errno));
-        if (!files::remove(mark.string()) || !files::flushToDisk(making))
+        if (!files::remove(mark.string()) || !files::flushFolder(making))
             throw std::runtime_error("cannot remove " + mark.string());
         if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
             throw std::runtime_error("cannot make " + options.root);

@@ -21,10 +21,6 @@ namespace files {
 
 namespace {
 
-// The batch of folder flushes of this thread, when one lives.
-thread_local BatchedFlushes* batched = nullptr;
-thread_local UnflushedTree* unflushed = nullptr;
-
 // Removes the temporary file unless the rename took it.
 class TempFile {
 public:
@@ -115,11 +111,12 @@ Replaced readyToPlace(const std::string& made, const std::string& target, const 
                       bool flushed = true);
 
 // putInPlace, the file taking the bits of `modeOf` (the target's when empty).
-Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf);
+Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf,
+                         BatchedFlushes* batch);
 
 // replaceFile, the new file taking the bits of `modeOf` (the target's when empty).
 Replaced replaceTakingMode(const std::string& path, const std::function<void(std::ostream&)>& writer,
-                           const std::string& modeOf);
+                           const std::string& modeOf, BatchedFlushes* batch);
 
 } // namespace
 
@@ -183,9 +180,9 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
     return Replaced::Done;
 }
 
-Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer, BatchedFlushes* batch)
 {
-    return replaceTakingMode(path, writer, {});
+    return replaceTakingMode(path, writer, {}, batch);
 }
 
 void copyInto(std::ostream& out, const std::string& from)
@@ -200,20 +197,41 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes* batch)
 {
     return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
-                             mode == CopyMode::OfSource ? resolve(from) : std::string());
+                             mode == CopyMode::OfSource ? resolve(from) : std::string(), batch);
 }
 
-Replaced putInPlace(const std::string& made, const std::string& target)
+Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch)
 {
-    return placeTakingMode(made, target, {});
+    return placeTakingMode(made, target, {}, batch);
+}
+
+namespace {
+
+// A name of the form <name>.making-XXXXXX.
+bool namesTreeBeingMade(const std::string& name)
+{
+    const std::size_t suffix = std::strlen(kMakingSuffix);
+    return name.size() > suffix + 6 && name.compare(name.size() - 6 - suffix, suffix, kMakingSuffix) == 0 &&
+           std::all_of(name.end() - 6, name.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+} // namespace
+
+bool inTreeBeingMade(const std::string& path)
+{
+    std::error_code ec;
+    for (const auto& part : std::filesystem::absolute(path, ec).lexically_normal())
+        if (namesTreeBeingMade(part.string()))
+            return true;
+    return false;
 }
 
 bool flushToDisk(const std::string& name)
 {
-    if (UnflushedTree::holds(name))
+    if (inTreeBeingMade(name))
         return true;
     if (!mayChange(Change::Flushed, name))
         return false;
@@ -230,8 +248,8 @@ bool flushToDisk(const std::string& name)
 namespace {
 
 // Lists the regular files of `folder` (and of the folders below it when `deep`), then the
-// folders themselves, innermost first; false when a folder cannot be read.
-bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>& entries)
+// folders themselves, innermost first; the errno of a folder that cannot be read, else 0.
+int listForFlush(const std::string& folder, bool deep, std::vector<std::string>& entries)
 {
     std::error_code ec;
     std::vector<std::string> below;
@@ -244,12 +262,12 @@ bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>
             below.push_back(it->path().string());
     }
     if (ec)
-        return false;
+        return ec.value();
     for (const std::string& sub : below)
-        if (!listForFlush(sub, deep, entries))
-            return false;
+        if (const int error = listForFlush(sub, deep, entries))
+            return error;
     entries.push_back(folder);
-    return true;
+    return 0;
 }
 
 // Takes every file listed, then every folder, to the disk: each synced once, so that the
@@ -257,15 +275,13 @@ bool listForFlush(const std::string& folder, bool deep, std::vector<std::string>
 // disk. The syncs run side by side, so that the file system commits many of them together
 // (an archive of thousands of files would otherwise wait on the disk once a file). An entry
 // removed meanwhile has nothing left to flush.
-bool flushEach(std::vector<std::string> entries, std::string* failed = nullptr)
+NotFlushed flushEach(std::vector<std::string> entries, bool makersPass = false)
 {
-    entries.erase(std::remove_if(entries.begin(), entries.end(), UnflushedTree::holds), entries.end());
+    if (!makersPass)
+        entries.erase(std::remove_if(entries.begin(), entries.end(), inTreeBeingMade), entries.end());
     for (const std::string& entry : entries)
-        if (!mayChange(Change::Flushed, entry)) {
-            if (failed)
-                *failed = entry;
-            return false;
-        }
+        if (!mayChange(Change::Flushed, entry))
+            return {entry, errno};
     std::vector<std::string> folders;
     std::vector<std::string> plain;
     for (const std::string& entry : entries) {
@@ -313,68 +329,20 @@ bool flushEach(std::vector<std::string> entries, std::string* failed = nullptr)
         work();
         for (std::thread& thread : threads)
             thread.join();
-        if (!failing.empty()) {
-            if (failed)
-                *failed = failing;
-            errno = cause;
-            return false;
-        }
+        if (!failing.empty())
+            return {failing, cause};
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-UnflushedTree::UnflushedTree(const std::string& tree)
-    : tree_(std::filesystem::absolute(resolve(tree)).lexically_normal().string()), outer_(unflushed)
-{
-    unflushed = this;
-}
-
-UnflushedTree::~UnflushedTree()
-{
-    unflushed = outer_;
-}
-
-bool UnflushedTree::holds(const std::string& path)
-{
-    if (!unflushed)
-        return false;
-    std::error_code ec;
-    const std::string name = std::filesystem::absolute(path, ec).lexically_normal().string();
-    const std::string& tree = unflushed->tree_;
-    return name.compare(0, tree.size(), tree) == 0 && (name.size() == tree.size() || name[tree.size()] == '/');
-}
-
 BatchedFlushes::BatchedFlushes(const std::string& newFolder)
-    : newFolder_(newFolder.empty() ? std::string() : std::filesystem::path(resolve(newFolder)).lexically_normal().string()),
-      outer_(batched)
+    : newFolder_(newFolder.empty() ? std::string() : std::filesystem::path(resolve(newFolder)).lexically_normal().string())
 {
-    batched = this;
 }
 
-BatchedFlushes::~BatchedFlushes()
-{
-    static_cast<void>(flush()); // what is left: a failure has no one left to tell
-    batched = outer_;
-}
-
-BatchedFlushes* BatchedFlushes::current()
-{
-    return batched;
-}
-
-BatchedFlushes::Joined::Joined(BatchedFlushes* batch) : previous_(batched)
-{
-    batched = batch;
-}
-
-BatchedFlushes::Joined::~Joined()
-{
-    batched = previous_;
-}
-
-bool BatchedFlushes::flush(std::string* failed)
+NotFlushed BatchedFlushes::flush()
 {
     std::vector<std::string> entries;
     {
@@ -383,17 +351,15 @@ bool BatchedFlushes::flush(std::string* failed)
         // new folder is taken once: a file placed in it later is flushed as any other.
         std::string whole;
         whole.swap(newFolder_);
-        if (!whole.empty() && std::filesystem::exists(whole) && !listForFlush(whole, false, entries)) {
-            if (failed)
-                *failed = whole;
-            return false;
-        }
+        if (!whole.empty() && std::filesystem::exists(whole))
+            if (const int error = listForFlush(whole, false, entries))
+                return {whole, error};
         for (const std::string& folder : folders_)
             if (std::find(entries.begin(), entries.end(), folder) == entries.end())
                 entries.push_back(folder);
         folders_.clear();
     }
-    return entries.empty() || flushEach(entries, failed);
+    return entries.empty() ? NotFlushed{} : flushEach(entries);
 }
 
 namespace {
@@ -412,12 +378,12 @@ bool BatchedFlushes::inNewFolder(const std::string& path) const
     return !newFolder_.empty() && folderOf(path) == newFolder_;
 }
 
-void batchFlush(const std::string& path)
+void BatchedFlushes::flushFolderLater(const std::string& path)
 {
     const std::string folder = folderOf(path);
-    const std::lock_guard<std::mutex> lock(batched->mutex_);
-    if (std::find(batched->folders_.begin(), batched->folders_.end(), folder) == batched->folders_.end())
-        batched->folders_.push_back(folder);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+        folders_.push_back(folder);
 }
 
 bool flushFolderOf(const std::string& path)
@@ -426,16 +392,33 @@ bool flushFolderOf(const std::string& path)
     return flushToDisk(name.has_parent_path() ? name.parent_path().string() : std::string("."));
 }
 
-bool flushFolder(const std::string& folder)
+namespace {
+
+// flushEach of what listForFlush lists, its failure's cause in errno. A tree being made
+// flushed from its own folder is its maker's one pass, which takes everything in it.
+bool flushListed(const std::string& folder, bool deep)
 {
     std::vector<std::string> entries;
-    return listForFlush(folder, false, entries) && flushEach(entries);
+    NotFlushed failed;
+    if (const int error = listForFlush(folder, deep, entries))
+        failed = {folder, error};
+    else
+        failed = flushEach(entries, namesTreeBeingMade(std::filesystem::path(folder).lexically_normal().filename().string()));
+    if (failed)
+        errno = failed.error;
+    return !failed;
+}
+
+} // namespace
+
+bool flushFolder(const std::string& folder)
+{
+    return flushListed(folder, false);
 }
 
 bool flushTree(const std::string& folder)
 {
-    std::vector<std::string> entries;
-    return listForFlush(folder, true, entries) && flushEach(entries);
+    return flushListed(folder, true);
 }
 
 Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
@@ -665,7 +648,7 @@ std::string notWrittenText(const std::string& path, int err)
 namespace {
 
 Replaced replaceTakingMode(const std::string& path, const std::function<void(std::ostream&)>& writer,
-                           const std::string& modeOf)
+                           const std::string& modeOf, BatchedFlushes* batch)
 {
     const std::string target = resolve(path);
     TempFile temp(target);
@@ -674,23 +657,24 @@ Replaced replaceTakingMode(const std::string& path, const std::function<void(std
     const Replaced written = writeWhole(temp.name(), writer);
     if (written != Replaced::Done)
         return written;
-    const Replaced placed = placeTakingMode(temp.name(), target, modeOf);
+    const Replaced placed = placeTakingMode(temp.name(), target, modeOf, batch);
     if (placed == Replaced::Done)
         temp.renamed();
     return placed;
 }
 
-Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf)
+Replaced placeTakingMode(const std::string& made, const std::string& target, const std::string& modeOf,
+                         BatchedFlushes* batch)
 {
     // A file in a batch's new folder goes to the disk with the batch, under its new name.
-    const Replaced ready = readyToPlace(made, target, modeOf, !(batched && batched->inNewFolder(target)));
+    const Replaced ready = readyToPlace(made, target, modeOf, !(batch && batch->inNewFolder(target)));
     if (ready != Replaced::Done)
         return ready;
     if (!files::rename(made, target))
         return Replaced::NotRenamed;
     // The new name is on the disk before anything that relies on it.
-    if (batched) {
-        batchFlush(target);
+    if (batch) {
+        batch->flushFolderLater(target);
         return Replaced::Done;
     }
     return flushFolderOf(target) ? Replaced::Done : Replaced::NotWritten;

@@ -25,6 +25,25 @@ std::string reservePrivate(const std::string& prefix);
 // <prefix> and six more characters, of the given kind (regular files unless `folders`).
 std::vector<std::string> reservedWith(const std::string& prefix, bool folders = false);
 
+// A tree being laid out (a data root) is made as <name>.making-XXXXXX and renamed to its name
+// once whole: nothing relies on what is inside before, so the flushes that the file layer and
+// the databases would make of files and folders inside it are left out, and its maker takes
+// the tree to the disk in one pass (flushTree) before the rename. A power cut meanwhile
+// leaves a tree that is thrown away.
+inline constexpr const char* kMakingSuffix = ".making-";
+// True for a path that lies in such a tree (or names one). flushFolder and flushTree from the
+// tree's own folder are its maker's pass, which takes everything in it.
+bool inTreeBeingMade(const std::string& path);
+
+class BatchedFlushes;
+
+// What a flush could not take to the disk, and why (an errno); false when everything went.
+struct NotFlushed {
+    std::string entry;
+    int error = 0;
+    explicit operator bool() const { return !entry.empty(); }
+};
+
 enum class Replaced {
     Done,
     NotCreated, // the temporary file could not be made (missing folder, no permission)
@@ -36,8 +55,10 @@ enum class Replaced {
 // failure the old file stays as it was, no temporary file is left and errno tells why (for
 // notWrittenText); an exception from the writer is passed on after that clean-up. The write
 // is checked as writeWhole checks it. Every file the programs replace or place whole goes
-// through here, copyFile or putInPlace.
-[[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
+// through here, copyFile or putInPlace. With a `batch`, what the batch takes to the disk
+// later is left to it.
+[[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                                   BatchedFlushes* batch = nullptr);
 
 // Writes the file at `path` in place through `writer`, for a file no one else reads (a
 // private copy). Done only when every byte reached the file: the stream stayed good through
@@ -56,75 +77,44 @@ void copyInto(std::ostream& out, const std::string& from);
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
 // be read to its end or the copy fell short.
-[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget,
+                                BatchedFlushes* batch = nullptr);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On
 // failure `made` stays for its maker to remove and errno tells why.
-[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target);
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch = nullptr);
 
 // Flushes one file, or a folder's own entries (what was created, renamed or removed in it),
 // to the disk. False when it cannot be opened or the flush fails.
 [[nodiscard]] bool flushToDisk(const std::string& name);
 
-// While one lives, replaceFile, copyFile and putInPlace on this thread (and on threads that
-// join it) leave the flush of the folder they rename into to flush(), which takes every such
-// folder to the disk once. A file placed in `newFolder` is renamed into place without a flush
-// of its own either: flush() takes the whole folder, every file in it and its entries, to the
-// disk, each synced once. Until then a power cut may leave a name there without its bytes, so
+// The flushes of one action that writes many files, taken to the disk together: the action
+// owns the batch and hands it to each replaceFile, copyFile and putInPlace it makes (from any
+// thread). A file placed in `newFolder` is renamed into place without a flush of its own, and
+// the folder a file is renamed into is not flushed at once: flush() takes the new folder
+// whole, every file in it and its entries, and then every other such folder to the disk, each
+// synced once. Until then a power cut may leave a name there without its bytes, so
 // `newFolder` is a folder that nothing relies on before flush() has returned (a save's new
-// folder, which its record undoes whole until then). Going, it flushes what is left.
+// folder, which its record undoes whole until then). A batch flushes nothing as it goes: an
+// action that fails before its flush undoes what it placed.
 class BatchedFlushes {
 public:
     explicit BatchedFlushes(const std::string& newFolder = {});
-    ~BatchedFlushes();
     BatchedFlushes(const BatchedFlushes&) = delete;
     BatchedFlushes& operator=(const BatchedFlushes&) = delete;
-    // The batch of this thread; null when none lives.
-    static BatchedFlushes* current();
-    // Makes `batch` (may be null) the batch of this thread while it lives: for work that an
-    // action hands to another thread.
-    class Joined {
-    public:
-        explicit Joined(BatchedFlushes* batch);
-        ~Joined();
-        Joined(const Joined&) = delete;
-        Joined& operator=(const Joined&) = delete;
-
-    private:
-        BatchedFlushes* previous_;
-    };
     // Whether `path` (resolved) lies directly in the batch's new folder.
     bool inNewFolder(const std::string& path) const;
-    // False, with errno set and what failed named in `failed`, when a flush fails. The new
-    // folder is taken once: what is placed in it afterwards is flushed as anywhere else.
-    [[nodiscard]] bool flush(std::string* failed = nullptr);
+    // Leaves the flush of the folder holding `path` (resolved), renamed into, to flush().
+    void flushFolderLater(const std::string& path);
+    // Takes the batch to the disk; what failed and why when a flush fails. The new folder is
+    // taken once: what is placed in it afterwards is flushed as anywhere else.
+    [[nodiscard]] NotFlushed flush();
 
 private:
     mutable std::mutex mutex_;
     std::string newFolder_;
     std::vector<std::string> folders_;
-    BatchedFlushes* outer_;
-    friend void batchFlush(const std::string& path);
-};
-
-// While one lives, the flushes that this thread's file layer and databases would make of
-// files and folders inside `tree` are left out: a tree that nothing relies on until it is
-// renamed into place (a data root being laid out), which its maker takes to the disk in one
-// pass (flushTree) once this is gone, before the rename. A power cut meanwhile leaves a tree
-// that is thrown away.
-class UnflushedTree {
-public:
-    explicit UnflushedTree(const std::string& tree);
-    ~UnflushedTree();
-    UnflushedTree(const UnflushedTree&) = delete;
-    UnflushedTree& operator=(const UnflushedTree&) = delete;
-    // Whether `path` lies in the tree of this thread's UnflushedTree.
-    static bool holds(const std::string& path);
-
-private:
-    std::string tree_;
-    UnflushedTree* outer_;
 };
 
 // Flushes the entries of the folder holding `path` (what was made, renamed or removed in

@@ -406,24 +406,6 @@ TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)
     EXPECT_FALSE(files::flushFolder((dir / "none").string()));
 }
 
-namespace {
-
-// The flushes told to the observer, a path each, while it lives.
-struct ToldFlushes {
-    std::vector<std::string> paths;
-    ToldFlushes()
-    {
-        files::observeChanges({{}, [this](const files::ChangeEvent& e) {
-                                   if (e.what == files::Change::Flushed)
-                                       paths.push_back(e.path);
-                               }});
-    }
-    ~ToldFlushes() { files::observeChanges({}); }
-    long count(const fs::path& path) const { return std::count(paths.begin(), paths.end(), path.string()); }
-};
-
-} // namespace
-
 // A tree of files written in place (an extracted archive) goes to the disk file by file,
 // each synced once and each folder after what it holds, and nothing else on the disk is
 // waited for: no sync of the whole file system.
@@ -449,26 +431,27 @@ TEST(FlushFolder, ATreeGoesToTheDiskEachFileOnce)
     EXPECT_EQ(syncs.count(dir / "tree"), 1);
 }
 
-// A tree that nothing relies on before its rename (a root being laid out) is not flushed
-// piece by piece: only what lies outside it is, and once the scope is gone the tree again.
-TEST(FlushFolder, NothingInAnUnflushedTreeIsFlushedWhileItLives)
+// A tree that nothing relies on before its rename (a root being laid out, <name>.making-XXXXXX)
+// is not flushed piece by piece: only what lies outside it is, and its maker's one pass from
+// its own folder takes everything in it.
+TEST(FlushFolder, NothingInATreeBeingMadeIsFlushedButByItsMakersPass)
 {
     testsupport::ScratchDir dir("replace");
-    fs::create_directories(dir / "making" / "Master");
+    const fs::path making = dir / "root.making-Ab12cD";
+    fs::create_directories(making / "Master");
     fs::create_directories(dir / "elsewhere");
-    ToldFlushes told;
-    {
-        const files::UnflushedTree unflushed((dir / "making").string());
-        const auto write = [](std::ostream& out) { out << "x"; };
-        ASSERT_EQ(files::replaceFile((dir / "making" / "Master" / "a.ini").string(), write), files::Replaced::Done);
-        ASSERT_TRUE(files::flushTree((dir / "making").string()));
-        EXPECT_TRUE(told.paths.empty());
-        ASSERT_EQ(files::replaceFile((dir / "elsewhere" / "b.ini").string(), write), files::Replaced::Done);
-        EXPECT_EQ(told.count(dir / "elsewhere"), 1);
-        EXPECT_EQ(told.count(dir / "making" / "Master"), 0);
-    }
-    ASSERT_TRUE(files::flushTree((dir / "making").string()));
-    EXPECT_EQ(told.count(dir / "making" / "Master" / "a.ini"), 1);
+    Syncs syncs;
+    const auto write = [](std::ostream& out) { out << "x"; };
+    ASSERT_EQ(files::replaceFile((making / "Master" / "a.ini").string(), write), files::Replaced::Done);
+    ASSERT_TRUE(files::flushTree((making / "Master").string()));
+    EXPECT_TRUE(syncs.paths.empty());
+    ASSERT_EQ(files::replaceFile((dir / "elsewhere" / "b.ini").string(), write), files::Replaced::Done);
+    EXPECT_EQ(syncs.count(dir / "elsewhere"), 1);
+    ASSERT_TRUE(files::flushTree(making.string()));
+    for (const fs::path& entry : {making / "Master" / "a.ini", making / "Master", making})
+        EXPECT_EQ(syncs.count(entry), 1) << entry;
+    EXPECT_TRUE(files::inTreeBeingMade(making.string()));
+    EXPECT_FALSE(files::inTreeBeingMade((dir / "root.making-Ab12c" / "a.ini").string()));
 }
 
 // In a batch, a file replaced in the batch's new folder waits for the batch and goes to the
@@ -484,19 +467,51 @@ TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskEachFileOnce)
     {
         files::BatchedFlushes batch((dir / "data_01").string());
         for (const char* name : {"Result.prm", "Kasen.mdb"})
-            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }),
+            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }, &batch),
                       files::Replaced::Done);
-        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }),
+        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }, &batch),
                   files::Replaced::Done);
         // WorkData/Kasen.mdb's bytes, under their temporary name before the rename.
         ASSERT_EQ(syncs.paths.size(), 1u);
         EXPECT_EQ(fs::path(syncs.paths[0]).parent_path(), fs::weakly_canonical(dir / "WorkData"));
-        std::string failed;
-        ASSERT_TRUE(batch.flush(&failed)) << failed;
+        const files::NotFlushed failed = batch.flush();
+        ASSERT_FALSE(failed) << failed.entry;
     }
     EXPECT_EQ(syncs.paths.size(), 6u);
     for (const char* name : {"data711.dat", "Result.prm", "Kasen.mdb"})
         EXPECT_EQ(syncs.count(dir / "data_01" / name), 1) << name;
     EXPECT_EQ(syncs.count(dir / "data_01"), 1);
     EXPECT_EQ(syncs.count(dir / "WorkData"), 1);
+}
+
+// A batch changes only the writes it is handed: another write into its new folder, made while
+// it lives, is on the disk before it returns. Its failure comes back with the entry and the
+// cause, whatever errno says by then.
+TEST(FlushFolder, ABatchTakesOnlyTheWritesHandedToItAndReturnsItsFailureWithItsCause)
+{
+    testsupport::ScratchDir dir("replace");
+    const fs::path folder = dir / "data_01";
+    fs::create_directories(folder);
+    const auto write = [](std::ostream& out) { out << "new"; };
+    files::BatchedFlushes batch(folder.string());
+    {
+        Syncs syncs;
+        ASSERT_EQ(files::replaceFile((folder / "alone.txt").string(), write), files::Replaced::Done);
+        EXPECT_EQ(syncs.count(folder), 1);
+        EXPECT_EQ(syncs.paths.size(), 2u);
+    }
+    {
+        Syncs syncs;
+        ASSERT_EQ(files::replaceFile((folder / "batched.txt").string(), write, &batch), files::Replaced::Done);
+        EXPECT_TRUE(syncs.paths.empty());
+    }
+    const std::string failing = fs::weakly_canonical(folder).string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && fs::weakly_canonical(e.path).string() == failing ? EIO : 0;
+                           },
+                           {}});
+    const files::NotFlushed failed = batch.flush();
+    files::observeChanges({});
+    EXPECT_EQ(fs::weakly_canonical(failed.entry).string(), failing);
+    EXPECT_EQ(failed.error, EIO);
 }

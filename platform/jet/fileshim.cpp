@@ -25,7 +25,7 @@ sqlite3_vfs* baseVfs()
 
 int toldSync(sqlite3_file* f, int flags)
 {
-    if (told(f).path && files::UnflushedTree::holds(told(f).path))
+    if (told(f).path && files::inTreeBeingMade(told(f).path))
         return SQLITE_OK; // its tree goes to the disk in one pass
     const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
     ToldFile& t = told(f);

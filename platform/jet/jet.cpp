@@ -117,6 +117,11 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // Reading the pages in place, not copied through read(), halves the time of a scan of a
     // long reach; writes still go through the journal as before.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    // Changed pages stay in memory up to 4,096 of them (64 MB of 16 KB pages) before any is
+    // written out ahead of the commit: writing out a page that held data before the
+    // transaction waits for its journal on the disk first, so a read of a reach over the
+    // previous one synced its journal 26 times more than the first read of it.
+    sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
 }
 
 Database::~Database()
@@ -968,7 +973,7 @@ std::int64_t freePagesHeld(sqlite3* db)
 // as small as a rebuild would make it: compacted in place it stays as it is, and a copy takes
 // its bytes as they stand (rebuilding every table and index of a long reach takes ten times
 // as long). Otherwise VACUUM INTO rebuilds it.
-void compactInto(const std::string& source, const std::string& target, int lockFd)
+void compactInto(const std::string& source, const std::string& target, int lockFd, files::BatchedFlushes* batch = nullptr)
 {
     sqlite3* db = nullptr;
     std::string temp;
@@ -1018,7 +1023,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         }
         sqlite3_close(db);
         db = nullptr;
-        if (files::putInPlace(temp, target) != files::Replaced::Done)
+        if (files::putInPlace(temp, target, batch) != files::Replaced::Done)
             throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。" + files::causeText(target, errno));
     } catch (const Error&) {
         cleanUp();
@@ -1042,7 +1047,7 @@ void compact(const std::string& path)
     compactInto(file, file, fd);
 }
 
-void compactCopy(const std::string& from, const std::string& to)
+void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes* batch)
 {
     std::string source = files::resolve(from);
     checkDatabaseFile(source);
@@ -1050,7 +1055,7 @@ void compactCopy(const std::string& from, const std::string& to)
     int fd = lockFile(source, false);
     if (fd < 0)
         throw inUse(source);
-    compactInto(source, files::resolve(to), fd);
+    compactInto(source, files::resolve(to), fd, batch);
 }
 
 

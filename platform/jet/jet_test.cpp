@@ -7,6 +7,7 @@
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/synccalls.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1341,23 +1342,49 @@ TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-// The commits of a database in a tree that goes to the disk in one pass wait for no flush.
-TEST_F(JetTest, ACommitInAnUnflushedTreeWaitsForNoFlush)
+// A transaction that rewrites far more pages than the page cache holds (a reach read over
+// the previous one) syncs its journal at its commit only, as a small one does: pages written
+// out before the commit would each time wait for the journal on the disk first.
+TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit)
 {
-    auto db = riverDb("making.mdb");
-    const auto commitRow = [&](int id) {
-        const unsigned long before = files::flushesMade();
+    auto db = riverDb("large.mdb");
+    const auto fill = [&](int rows) {
         Transaction trans(*db);
-        addRiver(*db, id, "本川", id);
+        db->execute("DELETE FROM 河川");
+        for (int id = 1; id <= rows; ++id)
+            addRiver(*db, id, std::string(200, 'x'), id);
         trans.commit();
-        return files::flushesMade() - before;
     };
-    {
-        const files::UnflushedTree unflushed(fs::path(db->path()).parent_path().string());
-        EXPECT_EQ(commitRow(1), 0u);
-    }
-    EXPECT_GT(commitRow(2), 0u);
-    EXPECT_EQ(count(*db, "河川"), 2);
+    fill(40000); // about 10 MB, five times the page cache
+    const auto journalSyncs = [&](int rows) {
+        int syncs = 0;
+        const std::string journal = fs::canonical(db->path()).string() + "-journal";
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) { syncs += call.path == journal; });
+        fill(rows);
+        return syncs;
+    };
+    const int small = journalSyncs(10);
+    fill(40000);
+    EXPECT_EQ(journalSyncs(40000), small);
+}
+
+// The commits of a database in a tree that goes to the disk in one pass wait for no flush.
+TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
+{
+    fs::create_directories(dir / "root.making-Ab12cD");
+    const auto commitRow = [&](Database& db) {
+        int syncs = 0;
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall&) { ++syncs; });
+        Transaction trans(db);
+        addRiver(db, 1, "本川", 1);
+        trans.commit();
+        return syncs;
+    };
+    auto making = riverDb("root.making-Ab12cD/making.mdb");
+    EXPECT_EQ(commitRow(*making), 0);
+    EXPECT_EQ(count(*making, "河川"), 1);
+    auto elsewhere = riverDb("elsewhere.mdb");
+    EXPECT_GT(commitRow(*elsewhere), 0);
 }
 
 TEST_F(JetTest, OpenRemovesTemporariesAKilledCompactionLeft)

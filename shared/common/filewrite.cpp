@@ -7,9 +7,9 @@
 
 namespace filewrite {
 
-void replace(const std::string& path, const std::function<void(std::ostream&)>& writer)
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer, files::BatchedFlushes* batch)
 {
-    switch (files::replaceFile(path, writer)) {
+    switch (files::replaceFile(path, writer, batch)) {
     case files::Replaced::Done:
         return;
     case files::Replaced::NotWritten:

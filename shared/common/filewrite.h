@@ -5,11 +5,17 @@
 #include <iosfwd>
 #include <string>
 
+namespace files {
+class BatchedFlushes;
+}
+
 namespace filewrite {
 
 // Writes the file through files::replaceFile: whole or not at all, the old file kept on
 // failure. Throws error 75 when the file cannot be made or put in place, 57 when writing
 // fails, with the text naming `path` and the cause; an exception of the writer passes through.
-void replace(const std::string& path, const std::function<void(std::ostream&)>& writer);
+// With a `batch`, what the batch takes to the disk later is left to it.
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer,
+             files::BatchedFlushes* batch = nullptr);
 
 } // namespace filewrite

@@ -151,11 +151,6 @@ void RemoveEarlier(const std::vector<std::string>& paths)
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder, errno));
 }
 
-void RemoveEarlier(const std::string& path)
-{
-    RemoveEarlier(std::vector<std::string>{path});
-}
-
 std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }
 
 std::string SimulateOfCase(const std::string& caseDir)
@@ -185,11 +180,6 @@ std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch
         if (isSampleMarker(entry.path().filename().string()))
             paths.push_back(entry.path().string());
     return paths;
-}
-
-void ForgetEngineFiles(const std::string& simulateDir, Batch batch)
-{
-    RemoveEarlier(EngineFiles(simulateDir, batch));
 }
 
 Outcome Flow(const std::string& simulateDir, const std::string& caseDir)

@@ -40,8 +40,6 @@ const std::vector<std::string>& Engines(Batch batch);
 // batch's own: its samples' and the H-Q engine's; it sets the flow run's aside). One that
 // stayed would be taken for this run's.
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch);
-// RemoveEarlier of EngineFiles.
-void ForgetEngineFiles(const std::string& simulateDir, Batch batch);
 // Where the capacity batch keeps the marker of a sample's flow engine that stopped, once
 // the sample's folder is gone, and the H-Q engine's own marker (kept by the batch around
 // the engine, which keeps none).
@@ -55,8 +53,8 @@ std::string NotRemovedText(const std::string& path, int err);
 // writes next (its control files first) never lies beside an earlier result after a power
 // cut. A file that stays, or a folder that cannot be flushed, throws the numbered error
 // naming it (NotRemovedText, notWrittenText), which the run's handler shows before it gives up.
+// A run passes all its removals at once, so that each folder is flushed once.
 void RemoveEarlier(const std::vector<std::string>& paths);
-void RemoveEarlier(const std::string& path);
 
 struct Outcome {
     // The owner's word, when the run ended.

@@ -72,7 +72,7 @@ TEST(RunOutcome, FlowRunsEndedOnlyWithEveryEngineAndTheResult)
         EXPECT_EQ(o.engine, c.engine);
         EXPECT_EQ(o.started, c.started);
         EXPECT_EQ(runoutcome::Refusal(runoutcome::Batch::Flow, o).empty(), c.ended);
-        runoutcome::ForgetEngineFiles(r.simulate, runoutcome::Batch::Flow);
+        runoutcome::RemoveEarlier(runoutcome::EngineFiles(r.simulate, runoutcome::Batch::Flow));
         for (const char* name : c.simulateFiles)
             EXPECT_FALSE(fs::exists(r.simulate + "/" + name)) << name;
     }
@@ -111,7 +111,7 @@ TEST(RunOutcome, ACleanUpThatCannotRemoveAnEngineFileRefusesTheRun)
         SCOPED_TRACE(c.stays);
         files::observeChanges({[&](const files::ChangeEvent& e) { return e.path == c.stays ? EACCES : 0; }, {}});
         try {
-            runoutcome::ForgetEngineFiles(r.simulate, c.batch);
+            runoutcome::RemoveEarlier(runoutcome::EngineFiles(r.simulate, c.batch));
             ADD_FAILURE() << "the run was not refused";
         } catch (const msg::NumberedError& e) {
             EXPECT_EQ(std::string(e.what()), "前回の計算のファイル '" + c.stays + "' を削除できません。このフォルダーに書き込む"
@@ -185,7 +185,7 @@ TEST(RunOutcome, CapacityRunsAreToldByTheMarkersTheBatchKeepsInSimulate)
     EXPECT_EQ(o.input, sample2);
 
     r.file(r.simulate + "/Selmar.err");
-    runoutcome::ForgetEngineFiles(r.simulate, runoutcome::Batch::Capacity);
+    runoutcome::RemoveEarlier(runoutcome::EngineFiles(r.simulate, runoutcome::Batch::Capacity));
     EXPECT_FALSE(fs::exists(runoutcome::VistelMarker(r.simulate)));
     EXPECT_FALSE(fs::exists(runoutcome::SampleMarker(r.simulate, sample2, "Ruvane")));
     EXPECT_TRUE(fs::exists(r.simulate + "/Selmar.err"));

@@ -97,32 +97,37 @@ void Stage::SetAside()
         throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
 }
 
-bool Stage::Commit()
+files::Removal Stage::Commit()
 {
     std::error_code ec;
     if (aside_.empty() || !fs::exists(aside_, ec))
-        return true;
-    bool complete = true;
+        return {};
+    // The first failure is the one told; the other condition sets are moved all the same.
+    files::Removal left;
+    const auto failed = [&](const std::string& entry, int error) {
+        if (left)
+            left = files::Removal{entry, error};
+    };
     for (const auto& entry : fs::directory_iterator(aside_, ec)) {
         if (!entry.is_directory())
             continue;
         const fs::path target = fs::path(folder_) / entry.path().filename();
-        if (fs::exists(target)) {
-            errno = EEXIST;
-            complete = false;
-        } else if (!files::rename(entry.path().string(), target.string())) {
-            complete = false;
-        }
+        if (fs::exists(target))
+            failed(entry.path().string(), EEXIST);
+        else if (!files::rename(entry.path().string(), target.string()))
+            failed(entry.path().string(), errno);
     }
+    if (!left)
+        return left;
     // The condition sets are in the new folder on the disk before the folder that held them
     // goes, and that is gone on the disk before the record that names it.
-    if (complete && !files::flushToDisk(folder_))
-        complete = false;
-    if (complete && !files::removeAll(aside_))
-        complete = false;
-    if (complete && !files::flushFolderOf(aside_))
-        complete = false;
-    return complete;
+    if (!files::flushToDisk(folder_))
+        return {folder_, errno};
+    if (files::Removal removed = files::removeAll(aside_); !removed)
+        return removed;
+    if (!files::flushFolderOf(aside_))
+        return {fs::path(aside_).parent_path().string(), errno};
+    return {};
 }
 
 bool Stage::DropAside()

@@ -3,6 +3,8 @@
 // whole rather than emptied, so a save that cannot finish puts it back untouched; a save
 // that finishes keeps only its subfolders (the riverbed condition sets) and drops the
 // rest (run results, run options, archive information of the previous save).
+#include "platform/files/files.h"
+
 #include <string>
 
 namespace casefolder {
@@ -30,9 +32,8 @@ public:
     // returns. Throws when it cannot.
     void SetAside();
     // Moves the set-aside subfolders into the new folder and deletes the set-aside folder;
-    // false when something could not be moved or deleted (what remains stays aside; errno
-    // tells why).
-    [[nodiscard]] bool Commit();
+    // what could not be moved, deleted or flushed and why (what remains stays aside).
+    [[nodiscard]] files::Removal Commit();
     // Deletes the set-aside folder whole, its subfolders too (a folder replaced by another
     // one made elsewhere); false when it could not be deleted.
     [[nodiscard]] bool DropAside();

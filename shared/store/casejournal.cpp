@@ -253,7 +253,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
                 done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo);
             } else if (entry.phase == Entry::Phase::Written) {
                 Register(index, entry.row, entry.kind);
-                done = entry.kind == Entry::Kind::Save ? stage.Commit() : stage.DropAside();
+                done = entry.kind == Entry::Kind::Save ? bool(stage.Commit()) : stage.DropAside();
             } else {
                 errno = 0;
                 stage.Rollback();

@@ -334,6 +334,16 @@ std::string capacityRefusal(const std::string& root, const std::string& resultDi
     return runoutcome::Refusal(runoutcome::Batch::Capacity, o);
 }
 
+// The clean-up before a capacity batch, as one list so that each folder is flushed once: the
+// two results, which the list and the plot must not take for this run's, and the batch's
+// engine files.
+std::vector<std::string> capacityRemovals(const std::string& simulate, const std::string& hqDsk, const std::string& ryukaDat)
+{
+    std::vector<std::string> paths = runoutcome::EngineFiles(simulate, runoutcome::Batch::Capacity);
+    paths.insert(paths.begin(), {hqDsk, ryukaDat});
+    return paths;
+}
+
 } // namespace
 
 std::string clsKadoComm::CapacityRefusal(const std::string& resultDir) const
@@ -397,10 +407,7 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         // Both are written anew below, which fails loudly when it cannot.
         static_cast<void>(files::remove(simulate + "/VISTEL.INP"));
         static_cast<void>(files::remove(simulate + "/VistelM.bat"));
-        // The list and the plot must not take an earlier run's results for this run's.
-        runoutcome::RemoveEarlier(dir + "/hq.dsk");
-        runoutcome::RemoveEarlier(dir + "/ryuka.dat");
-        runoutcome::ForgetEngineFiles(simulate, runoutcome::Batch::Capacity);
+        runoutcome::RemoveEarlier(capacityRemovals(simulate, dir + "/hq.dsk", dir + "/ryuka.dat"));
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -448,10 +455,7 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
         static_cast<void>(files::remove(simulate + "/VISTEL.INP")); // written anew below, loudly
-        // The list and the plot must not take an earlier run's results for this run's.
-        runoutcome::RemoveEarlier(set.HqDskFileName());
-        runoutcome::RemoveEarlier(set.RyukaDatFileName());
-        runoutcome::ForgetEngineFiles(simulate, runoutcome::Batch::Capacity);
+        runoutcome::RemoveEarlier(capacityRemovals(simulate, set.HqDskFileName(), set.RyukaDatFileName()));
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
         std::vector<std::pair<std::string, std::string>> inputs;
         for (std::int16_t caseNo : set.gcolCaseSel)

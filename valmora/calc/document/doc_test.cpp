@@ -16,7 +16,7 @@ struct FakeKasen : clsKasenMaster {
         calls.push_back("load " + std::to_string(n));
         return 0;
     }
-    std::int16_t DBSave(std::int16_t n) override
+    std::int16_t DBSave(std::int16_t n, files::BatchedFlushes*) override
     {
         calls.push_back("save " + std::to_string(n));
         return saveResult;

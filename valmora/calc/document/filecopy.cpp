@@ -8,12 +8,12 @@
 
 namespace filecopy {
 
-void copyOver(const std::string& from, const std::string& to)
+void copyOver(const std::string& from, const std::string& to, files::BatchedFlushes* batch)
 {
     const std::string source = files::resolve(from);
     if (!mdlZvCommon::FileExists(source))
         throw msg::error(msg::ErrFileNotFound, " " + from);
-    filewrite::replace(to, [&](std::ostream& out) { files::copyInto(out, source); });
+    filewrite::replace(to, [&](std::ostream& out) { files::copyInto(out, source); }, batch);
 }
 
 } // namespace filecopy

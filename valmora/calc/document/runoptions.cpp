@@ -70,9 +70,9 @@ void clsResult::SerializeOut(std::ostream& out) const
     RyukaUnitParam.SerializeOut(out);
 }
 
-void clsResult::Write(std::int16_t caseNo) const
+void clsResult::Write(std::int16_t caseNo, files::BatchedFlushes* batch) const
 {
-    filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); });
+    filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); }, batch);
 }
 
 void clsResult::SerializeOut2(std::int16_t caseNo) const

@@ -6,6 +6,10 @@
 #include <ostream>
 #include <string>
 
+namespace files {
+class BatchedFlushes;
+}
+
 // What the options ask of the document that owns them.
 class CaseOwner {
 public:
@@ -49,7 +53,7 @@ public:
     void SerializeOut2(std::int16_t caseNo) const;
     // Writes Result.prm of case caseNo, as every case file is written: throws, naming the
     // file and the cause, when it cannot, and the previous file stays.
-    void Write(std::int16_t caseNo) const;
+    void Write(std::int16_t caseNo, files::BatchedFlushes* batch = nullptr) const;
 
     std::string Path() const;
     std::string PathData7311Dat() const;

@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
+#include "platform/testing/synccalls.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/controller/ryukacalc.h"
@@ -84,13 +85,29 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     ASSERT_NE(std::find(names.begin(), names.end(), "Data721.dat"), names.end());
     const std::string ownCheck = testapp::ReadFile(simulate + "/selmar.chk");
 
+    // An earlier run's results go in one clean-up (after the samples' condition files): the
+    // case folder synced once from their removal to the next file written.
+    for (const char* earlier : {"hq.dsk", "ryuka.dat"})
+        testsupport::WriteFile(case1 + "/" + earlier, "an earlier run\r\n");
     {
         msg::ScriptedMessages boxes;
+        int cleanUpSyncs = 0;
+        bool written = false;
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) {
+            if (written || fs::exists(case1 + "/hq.dsk"))
+                return;
+            if (!fs::is_directory(call.path))
+                written = true;
+            else if (call.path == fs::canonical(case1).string())
+                ++cleanUpSyncs;
+        });
         ASSERT_TRUE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc& doc) {
             doc.Result.RyukaUnitParam.HyokaTakasa = 0;
             return true;
         }));
         EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+        EXPECT_EQ(cleanUpSyncs, 1);
+        EXPECT_FALSE(fs::exists(case1 + "/hq.dsk"));
     }
     EXPECT_EQ(comm->gintRyukaCaseNo, 1);
     EXPECT_EQ(comm->Valid_RyukaCaseNo(), "");

@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/testing/kadocommtest.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/synccalls.h"
 
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
@@ -434,9 +435,19 @@ TEST_F(RiverbedRunTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
 {
     ASSERT_NO_FATAL_FAILURE(saveCaseTwoWithANewConditionSet());
     const std::string simulate = root + "/simulate";
+    // The clean-up is one pass: the simulate folder synced once before the first file written.
+    int cleanUpSyncs = 0;
     const auto runWith = [&](std::vector<const char*> engines) {
         msg::ScriptedMessages boxes;
-        ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+        cleanUpSyncs = 0;
+        bool written = false;
+        {
+            const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) {
+                written = written || !fs::is_directory(call.path);
+                cleanUpSyncs += !written && call.path == fs::canonical(simulate).string();
+            });
+            ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+        }
         for (const char* engine : {"tobrin", "ostrin", "durnel"})
             fs::remove(fs::path(root) / "Bin" / engine);
         for (const char* engine : engines)
@@ -465,6 +476,7 @@ TEST_F(RiverbedRunTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
     }
 
     runWith({"tobrin", "ostrin"});
+    EXPECT_EQ(cleanUpSyncs, 1);
     EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'durnel' は"), std::string::npos);
     EXPECT_EQ(cond->ResultExist(), 0);
     EXPECT_FALSE(fs::exists(simulate + "/Durnel.log")) << "the log view shows no earlier run's log";

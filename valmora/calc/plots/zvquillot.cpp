@@ -31,13 +31,12 @@ const char* const EnergyKey = "EnergyKoubai";
 const char* const WendarFlowDsk = "dbflow.dsk";
 const char* const WendarOudanWrk = "dboudan.wrk";
 
-// A control file: the old one is deleted first, then the new one is written whole (lines
-// CP932, CR LF, then what `tail` writes), so a failure leaves no file an engine could take
-// for this plot's.
+// A control file, written whole (lines CP932, CR LF, then what `tail` writes) once the run's
+// clean-up has removed the old one, so a failure leaves no file an engine could take for this
+// plot's.
 void writeControlFile(const std::string& path, const std::vector<std::string>& lines,
                       const std::function<void(std::ostream&)>& tail = {})
 {
-    runoutcome::RemoveEarlier(path);
     filewrite::replace(path, [&](std::ostream& out) {
         for (const std::string& line : lines)
             out << cp932::fromUtf8(line) << "\r\n";
@@ -203,11 +202,14 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
     }
 }
 
+std::vector<std::string> clsZvQuillot::WendarOutputs(std::int16_t caseNo) const
+{
+    return {InCase(caseNo, WendarOudanWrk), InCase(caseNo, WendarFlowDsk), InCase(caseNo, "dbinf.dat")};
+}
+
 std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 {
     try {
-        for (const char* name : {WendarOudanWrk, WendarFlowDsk, "dbinf.dat"})
-            runoutcome::RemoveEarlier(InCase(caseNo, name));
         const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
         // Wendar reads a register code of neither kind as present.
         const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
@@ -224,15 +226,19 @@ std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
     }
 }
 
-std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
+void clsZvQuillot::RemoveEarlierPlot(const char* batch, const char* control, const std::string& plotFile,
+                                     std::vector<std::string> more)
 {
     // The viewer shows what the batch's plot engine writes, or nothing: never an earlier plot,
     // nor, when the engine stops, an earlier run's last line of the batch's log, which the
-    // hidden batch appends to.
-    runoutcome::RemoveEarlier(plotFile);
-    const std::string batchFile = files::resolve(SimulatePath(batch));
-    runoutcome::RemoveEarlier(batchFile + ".log");
-    return mdlZvCommon::ShellInDir({batchFile, plotFile}, mdlZvCommon::WindowHidden, simulate_);
+    // hidden batch appends to. One list, so that each folder is flushed once.
+    more.insert(more.begin(), {SimulatePath(control), plotFile, files::resolve(SimulatePath(batch)) + ".log"});
+    runoutcome::RemoveEarlier(more);
+}
+
+std::int64_t clsZvQuillot::StartBatch(const char* batch, const std::string& plotFile)
+{
+    return mdlZvCommon::ShellInDir({files::resolve(SimulatePath(batch)), plotFile}, mdlZvCommon::WindowHidden, simulate_);
 }
 
 std::int64_t clsZvQuillot::Plot_Jyudan(const runoutcome::Ended& ended, std::int16_t caseNo, float begin, float end)
@@ -240,6 +246,7 @@ std::int64_t clsZvQuillot::Plot_Jyudan(const runoutcome::Ended& ended, std::int1
     if (!ended.Covers(InCase(caseNo, "data7311.dat")))
         return 0;
     try {
+        RemoveEarlierPlot("Jyudan.bat", "JYUDAN.INP", InCase(caseNo, "fig1.plt"));
         if (JyudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
         return StartBatch("Jyudan.bat", InCase(caseNo, "fig1.plt"));
@@ -254,6 +261,7 @@ std::int64_t clsZvQuillot::Plot_Oudan(const runoutcome::Ended& ended, std::int16
     if (!ended.Covers(InCase(caseNo, "data7311.dat")))
         return 0;
     try {
+        RemoveEarlierPlot("oudan.bat", "oudan.inp", InCase(caseNo, "fig2.plt"));
         if (OudanReady(caseNo, begin, end, PlotSource::FlowRun) != 0)
             return 0;
         return StartBatch("oudan.bat", InCase(caseNo, "fig2.plt"));
@@ -268,6 +276,7 @@ std::int64_t clsZvQuillot::Plot_Tokusei(const runoutcome::Ended& ended, std::int
     if (!ended.Covers(InCase(caseNo, "data7311.dat")))
         return 0;
     try {
+        RemoveEarlierPlot("yarlow.bat", "YARLOW.INP", InCase(caseNo, "fig4.plt"));
         PrepareKind(PrintAreaFile::Characteristics, begin, end);
         writeControlFile(SimulatePath("YARLOW.INP"), {InCase(caseNo, "pavlek.wrk"), InCase(caseNo, "oudan.wrk"),
                                                       InCase(caseNo, "fig4.plt"),
@@ -285,9 +294,9 @@ std::int64_t clsZvQuillot::Plot_Ryuka(const runoutcome::Ended& ended, const std:
     if (!ended.Covers(hqDsk))
         return 0;
     try {
-        PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
         // An hq.dsk left in simulate by an earlier run must not be taken for this plot's.
-        runoutcome::RemoveEarlier(mdlZvCommon::Path_SimHqDsk(root_));
+        RemoveEarlierPlot("ryuka.bat", "RYUKA.INP", plotFile, {mdlZvCommon::Path_SimHqDsk(root_)});
+        PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
         writeControlFile(SimulatePath("RYUKA.INP"),
                          {hqDsk, plotFile, data716, prnArea_.Path(PrintAreaFile::FlowCapacity)});
         return StartBatch("ryuka.bat", plotFile);
@@ -300,6 +309,7 @@ std::int64_t clsZvQuillot::Plot_Ryuka(const runoutcome::Ended& ended, const std:
 std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, float end)
 {
     try {
+        RemoveEarlierPlot("DoJyudan.bat", "JYUDAN.INP", InCase(caseNo, "fig1.plt"), WendarOutputs(caseNo));
         // The settings and the print area's writers have shown their warnings; the plot
         // starts with what was written.
         static_cast<void>(QuilletIni_Write_WendarJyudan());
@@ -323,6 +333,7 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
 std::int64_t clsZvQuillot::Plot_WendarOudan(std::int16_t caseNo, float begin, float end)
 {
     try {
+        RemoveEarlierPlot("DoOudan.bat", "oudan.inp", InCase(caseNo, "fig2.plt"), WendarOutputs(caseNo));
         if (OudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
         if (WendarCalcReady(caseNo) != 0)
@@ -371,6 +382,7 @@ std::int64_t clsZvQuillot::PlotOnly_Ryuka(const runoutcome::Ended& ended, std::i
 std::int64_t clsZvQuillot::WendarCalc(std::int16_t caseNo)
 {
     try {
+        runoutcome::RemoveEarlier(WendarOutputs(caseNo));
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return mdlZvCommon::ShellInDir({root_ + "/Bin/wendar"}, mdlZvCommon::WindowNormal, simulate_);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How long the drawing splash stays over the window after a plot start: the batch needs
 // longer for the plots of many sections.
@@ -71,6 +72,12 @@ private:
     [[nodiscard]] std::int16_t JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
     [[nodiscard]] std::int16_t OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source);
     [[nodiscard]] std::int16_t WendarCalcReady(std::int16_t caseNo);
+    // What Wendar writes into the case folder, which its runs remove first.
+    std::vector<std::string> WendarOutputs(std::int16_t caseNo) const;
+    // The clean-up before a plot batch, before anything of the run is written: the control
+    // file, the plot file, the batch's log and `more`; throws naming a file that stays.
+    void RemoveEarlierPlot(const char* batch, const char* control, const std::string& plotFile,
+                           std::vector<std::string> more = {});
     std::int64_t StartBatch(const char* batch, const std::string& plotFile);
     std::string InCase(std::int16_t caseNo, const char* name) const;
     std::int64_t StartViewer(const runoutcome::Ended& ended, const char* kind, std::int16_t caseNo, const char* plotFile,

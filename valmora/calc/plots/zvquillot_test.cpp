@@ -7,6 +7,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/synccalls.h"
 #include "platform/settings/settings.h"
 #include "valmora/calc/document/zvcommon.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -166,10 +168,30 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
         SCOPED_TRACE(r.name);
         std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
         std::ofstream(r.plotFile) << "an earlier plot\r\n";
+        const std::string log = simulate + "/" + r.batch + ".log";
+        std::ofstream(log) << "an earlier stop\r\n";
         msg::ScriptedMessages messages;
         const std::size_t before = launcher.started().size();
         clsZvQuillot plot(*index, root);
-        EXPECT_NE(r.start(plot), 0);
+        // The clean-up is one pass before the run writes anything: each folder synced once
+        // with every removal in it, and no file flushed while an earlier one stays.
+        std::map<std::string, int> folderSyncs;
+        bool written = false, writtenBesideEarlier = false;
+        {
+            const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) {
+                if (fs::is_directory(call.path)) {
+                    if (!written)
+                        ++folderSyncs[call.path];
+                    return;
+                }
+                written = true;
+                writtenBesideEarlier = writtenBesideEarlier || fs::exists(r.plotFile) || fs::exists(log);
+            });
+            EXPECT_NE(r.start(plot), 0);
+        }
+        EXPECT_FALSE(writtenBesideEarlier);
+        EXPECT_EQ(folderSyncs, (std::map<std::string, int>{{fs::canonical(caseDir).string(), 1},
+                                                           {fs::canonical(simulate).string(), 1}}));
         ASSERT_EQ(launcher.started().size(), before + 1);
         const process::Command& c = launcher.started().back();
         EXPECT_EQ(c.arguments, (std::vector<std::string>{"/c", simulate + "/" + r.batch, r.plotFile}));

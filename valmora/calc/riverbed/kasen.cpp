@@ -513,12 +513,12 @@ std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
     }
 }
 
-std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo)
+std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo, files::BatchedFlushes* batch)
 {
     SaveFailure = {};
     try {
         DBClose();
-        filecopy::copyOver(env_.app.Path_Kasen(), CasePath(caseNo));
+        filecopy::copyOver(env_.app.Path_Kasen(), CasePath(caseNo), batch);
         if (!mdlDb::DB_Compact(files::resolve(env_.app.Path_Kasen()), &SaveFailure))
             return -1;
         updated_ = 0;

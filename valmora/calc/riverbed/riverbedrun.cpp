@@ -322,19 +322,22 @@ void DeletePreviousRiverbedFiles(const RiverbedRun& run, clsKasyoCond& cond)
     for (std::string line; files::ReadLine(control, line);)
         previous.push_back(cp932::toUtf8(line));
     control.close();
+    // One clean-up, so that each folder it removes from is flushed once.
+    std::vector<std::string> removals;
     if (previous.size() >= 5) {
         previous.erase(previous.begin(), previous.end() - 5);
         if (!runoutcome::Riverbed(run.simulateDir, previous).ended)
-            for (const std::string& path : previous)
-                runoutcome::RemoveEarlier(path);
+            removals = previous;
     }
-    runoutcome::ForgetEngineFiles(run.simulateDir, runoutcome::Batch::Riverbed);
+    for (const std::string& path : runoutcome::EngineFiles(run.simulateDir, runoutcome::Batch::Riverbed))
+        removals.push_back(path);
     for (const char* name : {"TOBRIN.INP", "OSTRIN.INP", "DURNEL.INP"})
-        runoutcome::RemoveEarlier(run.simulateDir + "/" + name);
+        removals.push_back(run.simulateDir + "/" + name);
     for (const std::string& path : resultsOf(cond))
-        runoutcome::RemoveEarlier(path);
+        removals.push_back(path);
     for (const std::string& path : {cond.Path_TobrinWrk(), cond.Path_TobrinChk(), cond.Path_OstrinWrk()})
-        runoutcome::RemoveEarlier(path);
+        removals.push_back(path);
+    runoutcome::RemoveEarlier(removals);
 }
 
 void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const clsKasenMasterMdb& kasen)
@@ -422,7 +425,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
 {
     // A file cut short by a failure, or an earlier run's, is not this run's hydrograph.
     const std::string path = kasen.Path_DatahyDat(run.caseNo);
-    runoutcome::RemoveEarlier(path);
+    runoutcome::RemoveEarlier({path});
     const std::int16_t result = withRiverDb(kasen, "ErrorHandler_KasyoCalcReady_Hydro", [&](jet::Database& river) {
         const std::string name = kasen.HonryuName;
         const int joined = clsDoc::Honsen(work, name) ? 0 : 1;

@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+namespace files {
+class BatchedFlushes;
+}
+
 // The shell's databases. The work database is closed and reopened through the workspace
 // when its bytes are copied (a conditions-only save), and the shell's handle replaced; the
 // compacted copy of a full save reads it while it stays open.
@@ -95,12 +99,13 @@ public:
     virtual ~CaseDocument() = default;
     // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
     // folder; 0 or nonzero.
-    [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo) = 0;
+    // `batch`: the save's flushes, which the copy into the case folder leaves to it.
+    [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch) = 0;
     // Why the last SerializeOut failed (the file and the cause).
     virtual msg::TrappedError SaveFailure() const = 0;
     // Writes the document's run options into the case folder (Result.prm); throws, naming
     // the file and the cause, when it cannot.
-    virtual void SaveRunOptions(std::int16_t caseNo) = 0;
+    virtual void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch) = 0;
     // clsKadoComm.CaseSave and CaseOpen, once the shell state's open case is the saved or
     // opened one: menus and caption follow; CaseOpen makes a new open document loaded for
     // the case.
@@ -119,9 +124,9 @@ class clsDoc;
 class DocumentCase : public CaseDocument {
 public:
     explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
-    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch) override;
     msg::TrappedError SaveFailure() const override;
-    void SaveRunOptions(std::int16_t caseNo) override;
+    void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch) override;
 
 private:
     std::function<clsDoc*()> document_;

@@ -15,7 +15,6 @@
 #include "shared/common/numbers.h"
 #include "shared/store/workmdb.h"
 
-#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -70,9 +69,9 @@ WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::stri
 {
 }
 
-std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo)
+std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch)
 {
-    return document_()->SerializeOut(caseNo);
+    return document_()->SerializeOut(caseNo, batch);
 }
 
 msg::TrappedError DocumentCase::SaveFailure() const
@@ -80,9 +79,9 @@ msg::TrappedError DocumentCase::SaveFailure() const
     return document_()->SaveFailure();
 }
 
-void DocumentCase::SaveRunOptions(std::int16_t caseNo)
+void DocumentCase::SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch)
 {
-    document_()->Result.Write(caseNo);
+    document_()->Result.Write(caseNo, batch);
 }
 
 Form6Rules::Form6Rules(CaseDatabases dbs, ShellState& state, CaseWriters& writers, CaseDocument& doc,
@@ -250,13 +249,13 @@ void Form6Rules::CopyRanges(std::int16_t n)
     mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, f.mainRiver});
 }
 
-void Form6Rules::CopyWorkDatabase(std::int16_t n)
+void Form6Rules::CopyWorkDatabase(std::int16_t n, files::BatchedFlushes& batch)
 {
     const std::string workPath = db_.work->path();
     db_.work->close();
     std::exception_ptr failed;
     try {
-        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n));
+        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n), &batch);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -266,7 +265,7 @@ void Form6Rules::CopyWorkDatabase(std::int16_t n)
         std::rethrow_exception(failed);
 }
 
-void Form6Rules::FullSave(std::int16_t n)
+void Form6Rules::FullSave(std::int16_t n, files::BatchedFlushes& batch)
 {
     StatusSet("保存先を作成しています...");
     // WokBackup's clearing happens when the save completes (Stage::Commit).
@@ -276,10 +275,9 @@ void Form6Rules::FullSave(std::int16_t n)
     // tens of megabytes) is made while the files are written from it; a writer that fails
     // waits for the copy as the save unwinds, and the undo removes it with the folder.
     // The copy goes to the disk with the save's other files.
-    std::future<void> copy = std::async(std::launch::async, [batch = files::BatchedFlushes::current(),
-                                                             from = db_.work->path(), to = apppaths::GetCaseMdbPath(db_.rootDir, n)] {
-        const files::BatchedFlushes::Joined joined(batch);
-        jet::compactCopy(from, to);
+    std::future<void> copy = std::async(std::launch::async, [&batch, from = db_.work->path(),
+                                                             to = apppaths::GetCaseMdbPath(db_.rootDir, n)] {
+        jet::compactCopy(from, to, &batch);
     });
     const std::pair<const char*, std::function<bool()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
@@ -304,9 +302,9 @@ void Form6Rules::FullSave(std::int16_t n)
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
-    if (doc_.SerializeOut(n) != 0)
+    if (doc_.SerializeOut(n, &batch) != 0)
         RiverbedInputsFailed(n);
-    doc_.SaveRunOptions(n);
+    doc_.SaveRunOptions(n, &batch);
     StatusSet("");
 }
 
@@ -327,7 +325,7 @@ void Form6Rules::RiverbedInputsFailed(std::int16_t n)
     mdlMsgBox::MsgWarning("Form6.CaseSave", 0, failure);
 }
 
-void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
+void Form6Rules::CondCopy(std::int16_t source, std::int16_t target, files::BatchedFlushes& batch)
 {
     if (source == target)
         return;
@@ -335,12 +333,12 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target)
     // the engines wrong data, so the first step that fails shows its box and undoes the save.
     bool written = true;
     try {
-        CopyWorkDatabase(target);
+        CopyWorkDatabase(target, batch);
         const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
         const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
         for (const char* name : kRiverFiles)
-            filecopy::copyOver(from + name, to + name);
-        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb");
+            filecopy::copyOver(from + name, to + name, &batch);
+        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb", &batch);
         written = writers_.Put721(target) && writers_.Put722(target) && writers_.Put715(target);
     } catch (...) {
         mdlMsgBox::RunErrorBox("CondCopy", "エラー");
@@ -438,16 +436,16 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
             // The new folder, written in place and by replacing, goes to the disk in one pass
             // below, with the folders of files replaced elsewhere: before the journal says the
             // case is whole, or a power cut could leave a registered case the disk never got.
-            files::BatchedFlushes batched(apppaths::GetCaseDir(db_.rootDir, n));
+            // A save that fails before the flush is undone whole, the new folder with it.
+            files::BatchedFlushes batch(apppaths::GetCaseDir(db_.rootDir, n));
             if (f.CalcCheck && f.CalcCheckEnabled) {
                 StatusSet("計算条件を保存しています...");
-                CondCopy(state_.openCase.gintOpenedCaseNo(), n);
+                CondCopy(state_.openCase.gintOpenedCaseNo(), n, batch);
             } else {
-                FullSave(n);
+                FullSave(n, batch);
             }
-            std::string failed;
-            if (!batched.flush(&failed))
-                throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(failed, errno));
+            if (const files::NotFlushed failed = batch.flush())
+                throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(failed.entry, failed.error));
         }
         // From here the new case is whole: a kill is finished at the next start.
         undo.journal->phase = casejournal::Entry::Phase::Written;
@@ -473,12 +471,11 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     // The case is saved and registered; a previous folder that cannot be cleared (a folder
     // that cannot be written) keeps its condition sets aside, and the record goes all the
     // same, so that no later start registers the case again.
-    if (!undo.folder->Commit()) {
-        const int cause = errno;
+    if (const files::Removal left = undo.folder->Commit(); !left) {
         const std::filesystem::path caseDir = files::resolve(apppaths::GetCaseDir(db_.rootDir, n));
         const std::string aside = (caseDir.parent_path() / undo.folder->AsideName()).string();
         msg::box("ケース番号" + std::to_string(n) + "を保存しましたが、前回の保存のフォルダーを片付けられません。\r\n" +
-                     files::notWrittenText(aside, cause),
+                     files::notWrittenText(aside, left.error),
                  msg::Exclamation, std::string("WokBackup"));
     }
     casejournal::Remove(db_.rootDir, n);

@@ -65,14 +65,15 @@ private:
     [[nodiscard]] bool Checks(std::int16_t n, bool confirmed);
     casejournal::RegistryRow RegistryRowOf(std::int16_t n) const;
     void CopyRanges(std::int16_t n);
-    void FullSave(std::int16_t n);
+    // `batch`: the save's flushes, taken to the disk once the files are written.
+    void FullSave(std::int16_t n, files::BatchedFlushes& batch);
     // After the document's save failed: throws its error (the file and the cause) when the
     // case's copy of the river database of sediment inputs is missing, else warns with it.
     void RiverbedInputsFailed(std::int16_t n);
-    void CondCopy(std::int16_t source, std::int16_t target);
+    void CondCopy(std::int16_t source, std::int16_t target, files::BatchedFlushes& batch);
     // Closes the work database, copies its bytes to the case's database and always reopens
     // it; throws when the copy failed (the case's database is then as it was).
-    void CopyWorkDatabase(std::int16_t n);
+    void CopyWorkDatabase(std::int16_t n, files::BatchedFlushes& batch);
     void Rollback(Undo& undo);
 
     CaseDatabases db_;

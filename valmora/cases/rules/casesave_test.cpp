@@ -335,7 +335,9 @@ TEST_F(CaseSave, ACaseWithoutItsRiverbedInputsIsNotSaved)
     const auto registered = registry(3);
     ASSERT_EQ(before.count("Kasen.mdb"), 1u);
 
-    doc->beforeSerializeOut = [&](std::int16_t n) { fs::create_directories(caseDir(n) + "/Kasen.mdb/in the way"); };
+    doc->beforeSerializeOut = [&](std::int16_t n, files::BatchedFlushes*) {
+        fs::create_directories(caseDir(n) + "/Kasen.mdb/in the way");
+    };
     boxes.answer(msg::Yes).answer(msg::Yes);
     EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);
     EXPECT_NE(boxes.last().prompt.find("Kasen.mdb' に書き込めません。同じ名前のフォルダーがあります。"), std::string::npos)
@@ -746,10 +748,11 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
 {
     const std::string outside = folders.gstrKadoDataDir + "/WorkData/outside.txt";
     writers->hook = [&](int step, std::int16_t n) {
-        if (step != 1)
-            return;
-        std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
-        ASSERT_EQ(files::replaceFile(outside, [&](std::ostream& out) { out << dialog->f.memo; }), files::Replaced::Done);
+        if (step == 1)
+            std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
+    };
+    doc->beforeSerializeOut = [&](std::int16_t, files::BatchedFlushes* batch) {
+        ASSERT_EQ(files::replaceFile(outside, [&](std::ostream& out) { out << dialog->f.memo; }, batch), files::Replaced::Done);
     };
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);

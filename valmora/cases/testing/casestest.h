@@ -65,12 +65,12 @@ public:
     std::unique_ptr<clsDoc> document;
     std::vector<std::string> calls;
     std::string caption;
-    // Runs before the document saves its river database into case `n` (a test spoils the
-    // target there).
-    std::function<void(std::int16_t n)> beforeSerializeOut;
+    // Runs before the document saves its river database into case `n`, with the save's
+    // flushes (a test spoils the target there, or writes a file of its own in the save).
+    std::function<void(std::int16_t n, files::BatchedFlushes* batch)> beforeSerializeOut;
 
-    [[nodiscard]] std::int16_t SerializeOut(std::int16_t n) override;
-    void SaveRunOptions(std::int16_t n) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t n, files::BatchedFlushes* batch) override;
+    void SaveRunOptions(std::int16_t n, files::BatchedFlushes* batch) override;
     void CaseSave() override;
     void CaseOpen() override;
     void RedrawIndexMap() override { calls.push_back("RedrawIndexMap"); }
