@@ -94,7 +94,7 @@ TEST_F(GridOverEditor, StaysAboveTheDisabledEditorCentredOverTheMainWindow)
 {
     addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 10}, {0, 20, 2}, {0, 30, 0}, {3, 60, 10}, {4, 70, 10}});
     present->Read(sectiontest::kRiver, "1", sections::ReadFlag::Fresh);
-    SectionEditorHost host{[] {}, {}, [this]() -> jet::Database& { return *index; }, {}, {}};
+    SectionEditorHost host{[] {}, {}, [this]() -> jet::Database& { return *index; }, {}, {}, {}};
     auto* editor = new SectionEditorForm(*present, std::move(host));
     editor->Disp();
     MainWindow window(editor);

@@ -92,9 +92,10 @@ TEST_F(FlowFilesTest, APowerCutLeavesNoNewControlFileBesideAnEarlierResult)
     }
     for (const auto& state : states)
         for (const char* control : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-            if (state.files.count(simulateAt + control))
+            if (state.files.count(simulateAt + control)) {
                 for (const std::string& name : earlier)
                     EXPECT_FALSE(state.files.count(name)) << name << " beside " << control << " (" << state.how << ")";
+            }
 }
 
 // A clean-up that cannot remove an earlier result refuses the run, naming the file and why.

@@ -46,7 +46,7 @@ protected:
     {
         addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 10}, {0, 20, 2}, {0, 30, 0}, {0, 40, 1}, {0, 50, 3}, {3, 60, 10}, {4, 70, 10}});
         present->Read(kRiver, "1", ReadFlag::Fresh);
-        SectionEditorHost host{[this] { ++menuStates; }, {}, [this]() -> jet::Database& { return *index; }, {}, {}};
+        SectionEditorHost host{[this] { ++menuStates; }, {}, [this]() -> jet::Database& { return *index; }, {}, {}, {}};
         form = std::make_unique<SectionEditorForm>(*present, std::move(host));
         form->Disp();
         form->show();
