@@ -21,6 +21,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -32,7 +33,8 @@
 namespace testapp {
 namespace {
 
-pid_t start(const std::vector<std::string>& args, int keepFd = -1)
+// `errors`, where given, takes what the program says on its error output.
+pid_t start(const std::vector<std::string>& args, int keepFd = -1, const std::string& errors = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -45,7 +47,7 @@ pid_t start(const std::vector<std::string>& args, int keepFd = -1)
         argv.push_back(nullptr);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
+        dup2(errors.empty() ? quiet : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -98,21 +100,33 @@ ManagedDisplay::ManagedDisplay(int width, int height)
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    manager_ = start({"openbox", "--sm-disable"});
     // The manager is ready once it names itself on the root window and lists the windows it
     // manages: in between it is still starting, and a window mapped then may stay unmanaged.
-    for (int i = 0; i < 1200; ++i) {
-        const std::string root = output("xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST_STACKING 2>/dev/null");
-        if (root.find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos &&
-            root.find("_NET_CLIENT_LIST_STACKING(WINDOW)") != std::string::npos)
-            return;
-        int status = 0;
-        if (waitpid(manager_, &status, WNOHANG) == manager_) {
-            manager_ = 0;
-            stop(server_);
-            throw std::runtime_error("openbox did not start (is it installed? setup/install-deps.sh)");
+    // On a loaded machine it has been seen to end while starting; it is started once more,
+    // and what it said is kept for the failure.
+    const testsupport::ScratchDir scratch("openbox");
+    const std::string said = (scratch.path() / "openbox.err").string();
+    for (int attempt = 1;; ++attempt) {
+        manager_ = start({"openbox", "--sm-disable"}, -1, said);
+        bool ended = false;
+        for (int i = 0; i < 1200 && !ended; ++i) {
+            const std::string root = output("xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST_STACKING 2>/dev/null");
+            if (root.find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos &&
+                root.find("_NET_CLIENT_LIST_STACKING(WINDOW)") != std::string::npos)
+                return;
+            ended = waitpid(manager_, nullptr, WNOHANG) == manager_;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+            break;
+        manager_ = 0;
+        if (attempt == 3) {
+            stop(server_);
+            std::ifstream text(said);
+            throw std::runtime_error("openbox did not start (is it installed? setup/install-deps.sh): " +
+                                     std::string(std::istreambuf_iterator<char>(text), {}));
+        }
     }
     stop(manager_);
     stop(server_);

@@ -168,25 +168,35 @@ void buildReach(jet::Database& master, int sections, int points)
     write.commit();
 }
 
-// The floor of the read: the same rows copied from the master database into a database of
-// the work layout through the layer's IN copies, in one transaction.
+// The floor of the read: the reach's rows copied from the master database through the
+// layer's IN copies into a database of the work layout, in one transaction, over the same
+// rows of an earlier read. A read must keep the previous reach until it commits, so the
+// rows it replaces go through the journal: a copy into an empty file would not count them.
 Timed bareCopy(const std::string& master, const std::string& target)
 {
+    static const char* const kindTables[] = {"現況河道断面テーブル", "現況横断面図座標テーブル", "植生テーブル",
+                                             "河床材料テーブル",     "河川構造物テーブル",       "流量配分テーブル"};
     fs::remove(target);
     store::createDatabase(store::DbKind::Work, target);
-    return timed([&] {
+    const auto copy = [&](bool replace) {
         jet::Workspace ws;
         auto db = ws.openDatabase(master);
         const std::string in = " IN " + jet::quoteFile(target) + " ";
-        jet::Transaction copy(ws);
+        jet::Transaction write(ws);
+        if (replace) {
+            db->execute("DELETE * FROM 河川マスターテーブル" + in);
+            for (const char* table : kindTables)
+                db->execute(std::string("DELETE * FROM ") + table + in);
+        }
         db->execute("INSERT INTO 河川マスターテーブル" + in + "SELECT * FROM 河川マスターテーブル WHERE 支流名 = ?", {kRiver});
-        for (const char* table : {"現況河道断面テーブル", "現況横断面図座標テーブル", "植生テーブル", "河床材料テーブル",
-                                  "河川構造物テーブル", "流量配分テーブル"})
+        for (const char* table : kindTables)
             db->execute(std::string("INSERT INTO ") + table + in + "SELECT " + table + ".* FROM 河川マスターテーブル, " + table +
                             " WHERE 河川マスターテーブル.レコード情報 = " + table + ".レコード情報 AND 支流名 = ?",
                         {kRiver});
-        copy.commit();
-    });
+        write.commit();
+    };
+    copy(false);
+    return timed([&] { copy(true); });
 }
 
 // A ten-column field of a fixed number of decimals, right-aligned.
