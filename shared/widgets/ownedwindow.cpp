@@ -156,17 +156,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// Until the manager frames a window, a title bar's height is kept free above it.
+int titleAllowance()
+{
+    return QGuiApplication::platformName() == "offscreen" ? 0 : 40;
+}
+
+// A resizable window larger than `area` made smaller to fit it, title bar included.
+QSize boundedTo(QWidget& window, const QRect& area)
+{
+    QSize size = window.size();
+    if (window.minimumSize() != window.maximumSize())
+        size = size.boundedTo(QSize(area.width(), area.height() - titleAllowance()));
+    window.resize(size);
+    return size;
+}
+
+} // namespace
+
+void FitOnScreen(QWidget& window)
+{
+    const QRect area = availableArea(window);
+    if (!area.isEmpty())
+        boundedTo(window, area);
+    new FrameOnScreen(window);
+}
+
 void ShowOnScreen(QWidget& window)
 {
     if (!window.isVisible()) {
         const QRect area = availableArea(window);
         if (!area.isEmpty()) {
-            // Until the manager frames it, a title bar's height is kept free above it.
-            const int title = QGuiApplication::platformName() == "offscreen" ? 0 : 40;
-            QSize size = window.size();
-            if (window.minimumSize() != window.maximumSize())
-                size = size.boundedTo(QSize(area.width(), area.height() - title));
-            window.resize(size);
+            const int title = titleAllowance();
+            const QSize size = boundedTo(window, area);
             const QRect frame(QPoint(), QSize(size.width(), size.height() + title));
             const QRect centred = inside(QRect(area.center() - frame.center(), frame.size()), area);
             window.move(centred.topLeft());

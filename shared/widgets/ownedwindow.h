@@ -32,4 +32,7 @@ void ShowFramedAt(QWidget& window, const QRect& frame);
 // included: centred there when it was never shown, moved (and a resizable one shrunk) into
 // it when any part would lie outside, and raised.
 void ShowOnScreen(QWidget& window);
+// For a window that shows itself (a dialog's exec): a resizable one larger than the available
+// area of its screen is made smaller now, and once framed its frame is moved inside the area.
+void FitOnScreen(QWidget& window);
 } // namespace ownedwindow

@@ -4,6 +4,7 @@
 #include "shared/widgets/MSFlexGrid.h"
 #include "valmora/shell/forms/dialogs.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/ownedwindow.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 
@@ -20,6 +21,7 @@ FormKekkaFutouBase::FormKekkaFutouBase(QWidget* parent, const QString& caption) 
 {
     setWindowTitle(caption);
     resize(1100, 600);
+    ownedwindow::FitOnScreen(*this); // a list wider than a small screen is narrowed to it
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel("タイトル:", this));
     Label1 = new QLabel(this);

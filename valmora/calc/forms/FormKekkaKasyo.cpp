@@ -3,6 +3,7 @@
 #include "platform/msg/savefile.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/ownedwindow.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 #include "shared/common/messages.h"
 
@@ -17,6 +18,7 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QString::fromUtf8("河床変動計算結果リスト"));
     resize(1100, 640);
+    ownedwindow::FitOnScreen(*this); // a list wider than a small screen is narrowed to it
     Label1 = new QLabel(this);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QString::fromUtf8("タイトル:"), this));

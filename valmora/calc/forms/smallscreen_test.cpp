@@ -1,7 +1,9 @@
-// The dialogs before the runs (flow, capacity, riverbed, plots) and their condition dialogs on a
+// The dialogs before the runs (flow, capacity, riverbed, plots), their condition dialogs and the result lists on a
 // screen of 1000 x 700 under a real window manager, over a main window that fills the screen:
 // each opens inside the available area with every button on the screen or reached by
 // scrolling.
+#include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 #include "valmora/calc/forms/kasyoforms.h"
@@ -175,6 +177,10 @@ const RunDialog kDialogs[] = {
          rules.Init();
          return std::make_unique<fdlgRangeList>(&owner, rules);
      }},
+    // The result lists: what they list does not change their frame.
+    {"FlowList", [](SmallRunDialogs&, QWidget& owner) -> std::unique_ptr<QDialog> { return std::make_unique<FormKekkaFutou2>(&owner); }},
+    {"VelocityList", [](SmallRunDialogs&, QWidget& owner) -> std::unique_ptr<QDialog> { return std::make_unique<FormKekkaFutou3>(&owner); }},
+    {"RiverbedList", [](SmallRunDialogs&, QWidget& owner) -> std::unique_ptr<QDialog> { return std::make_unique<FormKekkaKasyo>(&owner); }},
 };
 
 TEST_P(SmallRunDialogs, OpensInsideTheScreenWithEveryButton)
