@@ -5,8 +5,11 @@
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
 
+#include "valmora/calc/capacity/testing/ryukatestfiles.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "shared/common/runoutcome.h"
 #include "valmora/interp/forms/form12.h"
 
 #include <QDialog>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -122,6 +126,25 @@ TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
     EXPECT_TRUE(QRect(QPoint(), window.mdiArea()->viewport()->size()).contains(frame->geometry()))
         << "the frame leaves the client area: " << frame->width() << "x" << frame->height();
     EXPECT_EQ(unreachableButtons(window, *form), "");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// The capacity list, a window of its own as wide as its columns: the screen bounds it.
+TEST_F(SmallScreen, TheCapacityListFitsTheScreen)
+{
+    testapp::StartedWithReach program("smallcapacitylist");
+    program.start();
+    msg::ScriptedMessages messages;
+    const std::string root = program.root.root.string(), case1 = apppaths::GetCaseDir(root, 1);
+    std::filesystem::create_directories(case1);
+    testsupport::WriteFile(case1 + "/data_01.MDB", "");
+    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
+    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
+    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
+    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    FormKekkaRyuka list(&program.window, root);
+    ASSERT_TRUE(list.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
+    testapp::ExpectFitsTheScreen(list, "CapacityList");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
