@@ -787,12 +787,7 @@ TEST_F(ManagedMainWindow, TheCapacityListShownAfterABoxComesInFront)
     program.start();
     fmdiMain& window = program.window;
     const std::string root = program.root.root.string(), case1 = apppaths::GetCaseDir(root, 1);
-    std::filesystem::create_directories(case1);
-    testsupport::WriteFile(case1 + "/data_01.MDB", "");
-    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
-    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
-    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
-    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    ryukatest::WriteCapacityCase(case1, 3);
     const runoutcome::Ended ended = *runoutcome::Capacity(root + "/simulate", case1).ended;
     // Open already, then the main window takes the keyboard; the list is asked for again.
     FormKekkaRyuka list(&window, root);

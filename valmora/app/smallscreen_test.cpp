@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -136,12 +135,7 @@ TEST_F(SmallScreen, TheCapacityListFitsTheScreen)
     program.start();
     msg::ScriptedMessages messages;
     const std::string root = program.root.root.string(), case1 = apppaths::GetCaseDir(root, 1);
-    std::filesystem::create_directories(case1);
-    testsupport::WriteFile(case1 + "/data_01.MDB", "");
-    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
-    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
-    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
-    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    ryukatest::WriteCapacityCase(case1, 3);
     FormKekkaRyuka list(&program.window, root);
     ASSERT_TRUE(list.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
     testapp::ExpectFitsTheScreen(list, "CapacityList");

@@ -109,12 +109,7 @@ TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)
 TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
 {
     const std::string case1 = caseDir(1);
-    fs::create_directories(case1);
-    testsupport::WriteFile(case1 + "/data_01.MDB", "");
-    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(31));
-    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(31));
-    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
-    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    ryukatest::WriteCapacityCase(case1, 31);
     msg::ScriptedMessages boxes;
     FormKekkaRyuka form(nullptr, root);
     // The word of a run of another case's results shows nothing.
@@ -211,12 +206,7 @@ TEST_F(RyukaFormsTest, AMissingResultClosesTheList)
 TEST_F(RyukaFormsTest, TheListComesInFrontWithTheKeyboard)
 {
     const std::string case1 = caseDir(1);
-    fs::create_directories(case1);
-    testsupport::WriteFile(case1 + "/data_01.MDB", "");
-    testsupport::WriteFile(case1 + "/ryuka.dat", ryukatest::RyukaDat(3));
-    testsupport::WriteFile(case1 + "/data7311.dat", ryukatest::Data7311(3));
-    testsupport::WriteFile(case1 + "/hyouka", "2\r\n");
-    testsupport::WriteFile(case1 + "/hq.dsk", "    1    1\r\n");
+    ryukatest::WriteCapacityCase(case1, 3);
     QWidget main;
     main.show();
     FormKekkaRyuka form(&main, root);

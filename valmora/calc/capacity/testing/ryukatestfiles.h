@@ -1,9 +1,11 @@
 #pragma once
 // Small result files of a flow-capacity run for the list's tests, in CP932 as the engines
 // write them.
+#include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace ryukatest {
@@ -47,6 +49,18 @@ inline std::string Data7312(int sections)
     for (int i = 0; i < sections; ++i)
         text += cp932::padRight(i < 20 ? "青葉川" : "白沢川", 19) + "     0.000   100.000     0.000     0.500\r\n";
     return cp932::fromUtf8(text);
+}
+
+// A case folder holding what the capacity list reads of a run over `sections` sections: the
+// case database, ryuka.dat, data7311.dat, the evaluation mark and hq.dsk.
+inline void WriteCapacityCase(const std::string& caseDir, int sections)
+{
+    std::filesystem::create_directories(caseDir);
+    testsupport::WriteFile(caseDir + "/data_01.MDB", "");
+    testsupport::WriteFile(caseDir + "/ryuka.dat", RyukaDat(sections));
+    testsupport::WriteFile(caseDir + "/data7311.dat", Data7311(sections));
+    testsupport::WriteFile(caseDir + "/hyouka", "2\r\n");
+    testsupport::WriteFile(caseDir + "/hq.dsk", "    1    1\r\n");
 }
 
 } // namespace ryukatest
