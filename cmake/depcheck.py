@@ -42,6 +42,8 @@ On the objects' symbols (nm):
   followed, what stays is reported and the crash-state tests see each change; tests,
   benchmarks and test support may set up states with raw calls;
 - no object outside platform/jet calls SQLite or the database's own transaction calls;
+- no production object syncs a whole file system (syncfs, sync): an action syncs what it
+  wrote, and does not wait for every other program's writes;
 - no object of a rules library calls Qt Widgets or names one of its classes in a symbol (a
   function taking a QWidget*, say); a class only declared and never used leaves nothing.
 Prints every violation and exits 1 when there is one."""
@@ -386,6 +388,7 @@ RAW_MEMBERS = re.compile(
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
     r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
 SQLITE = re.compile(r"sqlite3_\w+$")
+WHOLE_SYNCS = {"syncfs", "sync"}
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
 
 
@@ -423,6 +426,9 @@ def symbol_problems(g, build):
             name = names.get(symbol, symbol)
             if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: use {instead_of(name)}")
+            if target in production and name in WHOLE_SYNCS:
+                out.append(f"{target} ({obj}) calls {name}, a sync of a whole file system: "
+                           "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)")
             if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
                 out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
         if target in g.libraries and is_rules(folder):

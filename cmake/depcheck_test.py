@@ -130,9 +130,7 @@ TREE = {
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
     "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n'
-                            'extern "C" int sqlite3_exec(void*, const char*, void*, void*, char**);\n'
-                            "long jet::Database::execute(const std::string& sql)\n"
-                            "{\n    return sqlite3_exec(nullptr, sql.c_str(), 0, 0, 0);\n}\n"
+                            "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
     **library("shared/store", ["store.cpp"]),
     "shared/store/store.cpp": "int Store() { return 1; }\n",
@@ -171,13 +169,12 @@ TREE = {
     # A production file including a test-only header, its library linking test support.
     **library("valmora/testheader/rules", ["testheader.cpp"], ["shared_store_testing"]),
     "valmora/testheader/rules/testheader.cpp": '#include "shared/store/testing/testdb.h"\nint Uses() { return TestDb(); }\n',
-    # A transaction begun in SQL text and by the layer's own call made public, and SQLite
-    # called outside the layer.
+    # A transaction begun in SQL text and by the layer's own call made public.
     **library("valmora/begin/rules", ["begin.cpp"], ["platform_jet"]),
     "valmora/begin/rules/begin.cpp": '#include <string>\n#define private public\n#include "platform/jet/jet.h"\n'
-                                     'extern "C" int sqlite3_close(void*);\nlong Begin(jet::Database& db)\n{\n'
+                                     "long Begin(jet::Database& db)\n{\n"
                                      "    db.beginTrans();\n"
-                                     '    return db.execute("BEGIN "\n        "IMMEDIATE") + sqlite3_close(nullptr);\n}\n',
+                                     '    return db.execute("BEGIN "\n        "IMMEDIATE");\n}\n',
     # Discards with and without their reasons.
     **library("valmora/discards/rules", ["discards.cpp"]),
     "valmora/discards/rules/discards.cpp": "#include <tuple>\n" + DISCARDS + "bool Done() { return true; }\n",
@@ -253,9 +250,8 @@ class BuildOutput(unittest.TestCase):
             ("valmora_called_rules, a rules library", "names a class of Qt Widgets: Raise(QWidget&)"),
             ("valmora_testheader_rules, production code,", "includes shared/store/testing/testdb.h"),
             ("shared_store_testing, test support,", "is linked into the programs"),
-            ("valmora/begin/rules/begin.cpp:8", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
+            ("valmora/begin/rules/begin.cpp:7", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
-            ("valmora_begin_rules", "calls sqlite3_close outside platform/jet"),
             ("valmora/discards/rules/discards.cpp:5", "discards a result without its reason"),
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
             ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
@@ -270,6 +266,57 @@ class BuildOutput(unittest.TestCase):
     def test_unbuilt(self):
         self.assertEqual(len(self.unbuilt), 1, self.unbuilt)
         self.assertIn("objects are not built", self.unbuilt[0])
+
+
+class SymbolRules(unittest.TestCase):
+    """The rules on symbols that the small tree cannot show without calling what they refuse:
+    the objects' undefined symbols are given as nm would list them."""
+
+    class Objects:
+        def __init__(self, undefined):
+            self.undefined = undefined
+            self.objects = {t: [t + ".o"] for t in undefined}
+
+        def load_symbols(self, targets):
+            pass
+
+        def symbols(self, target):
+            return {n: (True, target + ".o") for n in self.undefined[target]}
+
+        def demangled(self, names):
+            return {n: n for n in names}
+
+        def widgets(self):
+            return set(), set()
+
+    def test_sqlite_and_whole_syncs(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "libraries.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("folders\tplatform/jet;platform/files;shared/store;valmora/begin/rules\n")
+                f.write("programs\tvalmora\n")
+                f.write("platform_jet\tSTATIC_LIBRARY\tplatform/jet\t\n")
+                f.write("platform_files\tSTATIC_LIBRARY\tplatform/files\t\n")
+                f.write("shared_store\tSTATIC_LIBRARY\tshared/store\tplatform_jet\n")
+                f.write("valmora_begin_rules\tSTATIC_LIBRARY\tvalmora/begin/rules\tshared_store;platform_files\n")
+                f.write("valmora\tEXECUTABLE\tvalmora\tvalmora_begin_rules\n")
+                f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
+            g = depcheck.Graph(path)
+            found = depcheck.symbol_problems(g, self.Objects({
+                "platform_jet": ["sqlite3_exec", "fdatasync"],
+                "platform_files": ["syncfs", "fsync"],
+                "shared_store": ["sqlite3_close"],
+                "valmora_begin_rules": ["sync"],
+                "test_store": ["sync"],  # a test may wait for the whole disk
+            }))
+        self.assertEqual(sorted(found), [
+            "platform_files (platform_files.o) calls syncfs, a sync of a whole file system: "
+            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+            "shared_store (shared_store.o) calls sqlite3_close outside platform/jet: "
+            "use jet::Transaction and jet's calls",
+            "valmora_begin_rules (valmora_begin_rules.o) calls sync, a sync of a whole file system: "
+            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+        ])
 
 
 if __name__ == "__main__":

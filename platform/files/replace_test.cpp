@@ -330,8 +330,7 @@ TEST(ReplaceFiles, APowerCutAnywhereLeavesThePairOldOrNew)
 
 namespace {
 
-// The syncs the process makes, a path each as the system names it ("" for a whole file
-// system), while it lives.
+// The syncs the process makes, a path each as the system names it, while it lives.
 struct Syncs {
     std::vector<std::string> paths;
     testsupport::SyncCalls calls{[this](const testsupport::SyncCall& c) { paths.push_back(c.path); }};

@@ -85,14 +85,4 @@ int fdatasync(int fd)
     return testsupport::fileSync(fd, call);
 }
 
-// A whole-file-system sync is only recorded, never made: the tests that look for one fail on
-// it, and a test process must not wait for every other program's writes on the machine.
-int syncfs(int) noexcept
-{
-    testsupport::tell({});
-    return 0;
-}
-
-void sync() noexcept { testsupport::tell({}); }
-
 } // extern "C"

@@ -1,5 +1,5 @@
 #pragma once
-// The syncs this process makes, seen at the call: fsync, fdatasync, syncfs and sync, from
+// The syncs this process makes, seen at the call: fsync and fdatasync, from
 // the programs' own code and from the libraries they load (SQLite's). A test that models a
 // power cut follows these calls, not what a file layer says it flushed, so that a sync left
 // out shows.
@@ -9,8 +9,8 @@
 namespace testsupport {
 
 struct SyncCall {
-    // The file or folder synced, as the system names the open file; empty for a sync of a
-    // whole file system (syncfs, sync).
+    // The file or folder synced, as the system names the open file. No program syncs a whole
+    // file system: the dependency check refuses syncfs and sync.
     std::string path;
 };
 
