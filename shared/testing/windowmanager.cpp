@@ -220,7 +220,12 @@ const XKeys& xkeys()
 
 } // namespace
 
-bool Click(const QPoint& at)
+namespace {
+
+// Presses, holds briefly and releases through the display's XTest calls; false when they
+// cannot be used.
+bool pressHeld(const std::function<void(const XKeys&, void*)>& press,
+               const std::function<void(const XKeys&, void*)>& release)
 {
     const XKeys& x = xkeys();
     if (!x.usable())
@@ -228,38 +233,42 @@ bool Click(const QPoint& at)
     void* display = x.open(nullptr);
     if (!display)
         return false;
-    x.motion(display, -1, at.x(), at.y(), 0);
-    x.button(display, 1, 1, 0);
+    press(x, display);
     x.flush(display);
     hold();
-    x.button(display, 1, 0, 0);
+    release(x, display);
     x.flush(display);
     x.close(display);
     Settle();
     return true;
 }
 
+} // namespace
+
+bool Click(const QPoint& at)
+{
+    return pressHeld(
+        [&](const XKeys& x, void* display) {
+            x.motion(display, -1, at.x(), at.y(), 0);
+            x.button(display, 1, 1, 0);
+        },
+        [](const XKeys& x, void* display) { x.button(display, 1, 0, 0); });
+}
+
 bool PressKeys(const std::vector<std::string>& keys)
 {
-    const XKeys& x = xkeys();
-    if (!x.usable())
-        return false;
-    void* display = x.open(nullptr);
-    if (!display)
-        return false;
     std::vector<unsigned int> codes;
-    for (const std::string& key : keys)
-        codes.push_back(x.keycode(display, x.keysym(key.c_str())));
-    for (unsigned int code : codes)
-        x.fake(display, code, 1, 0);
-    x.flush(display);
-    hold();
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
-        x.fake(display, *code, 0, 0);
-    x.flush(display);
-    x.close(display);
-    Settle();
-    return true;
+    return pressHeld(
+        [&](const XKeys& x, void* display) {
+            for (const std::string& key : keys)
+                codes.push_back(x.keycode(display, x.keysym(key.c_str())));
+            for (unsigned int code : codes)
+                x.fake(display, code, 1, 0);
+        },
+        [&](const XKeys& x, void* display) {
+            for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+                x.fake(display, *code, 0, 0);
+        });
 }
 
 ManagedDisplay& Display(int width, int height)

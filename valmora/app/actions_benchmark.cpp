@@ -502,25 +502,23 @@ int main(int argc, char** argv)
         return ::getloadavg(l, 1) == 1 ? l[0] : -1;
     }();
     std::printf("%d sections of %d points, best of %d runs, load average %.1f\n", sections, points, runs, load);
-    print("読み込み", quiet.read, "<= 0.3 s, <= 1.3 x floor");
-    print("保存", quiet.save, "<= 0.45 s, <= 1.3 x durable floor");
-    if (enginesTakeIt) {
-        print("flow batch", quiet.batch, "<= 1.2 x floor");
-        print("flow result list", quiet.list, "<= 0.3 s");
-        print("profile first page", quiet.profile, "<= 0.3 s");
-    }
+    // The targets of a round: the read's, the save's and the batch's.
+    const auto printRound = [&](const Figures& f, const char* read, const char* save, const char* batch) {
+        print("読み込み", f.read, read);
+        print("保存", f.save, save);
+        if (!enginesTakeIt)
+            return;
+        print("flow batch", f.batch, batch);
+        print("flow result list", f.list, "<= 0.3 s");
+        print("profile first page", f.profile, "<= 0.3 s");
+    };
+    printRound(quiet, "<= 0.3 s, <= 1.3 x floor", "<= 0.45 s, <= 1.3 x durable floor", "<= 1.2 x floor");
     if (quietOnly)
         return 0;
     std::printf("busy disk: another writer in the same folder, at least %.2f GB waiting to be written as each began\n",
                 double(busyRound.least) / double(1u << 30));
-    print("読み込み", busy.read, "<= 1.5 x floor");
-    print("保存", busy.save, "<= 1.5 x durable floor");
-    if (enginesTakeIt) {
-        print("flow batch", busy.batch, "<= 1.5 x floor");
-        print("flow result list", busy.list, "<= 0.3 s");
-        print("profile first page", busy.profile, "<= 0.3 s");
-    } else {
+    printRound(busy, "<= 1.5 x floor", "<= 1.5 x durable floor", "<= 1.5 x floor");
+    if (!enginesTakeIt)
         std::printf("the flow batch, its list and its profile take at most 1500 sections\n");
-    }
     return 0;
 }

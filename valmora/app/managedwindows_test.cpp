@@ -193,16 +193,7 @@ const testapp::MenuScreen kFixedFrames[] = {
      }},
     {"Form9", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); }},
     {"Form30", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
-    {"Form12", false,
-     [](testapp::StartedWithReach& p) -> QWidget* {
-         SectionEditorForm* editor = p.openPresent("5.0");
-         if (!editor)
-             return nullptr;
-         p.shell.state.ActiveSectionEditor = SectionKind::Present;
-         editor->Naiso->click();
-         QApplication::processEvents();
-         return p.window.Screen(531);
-     }},
+    {"Form12", false, testapp::OpenNaiso},
 };
 
 class FixedBorder : public ::testing::TestWithParam<testapp::MenuScreen> {

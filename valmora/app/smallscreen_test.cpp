@@ -59,16 +59,7 @@ const testapp::MenuScreen kScreens[] = {
     {"PresentPlan", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }},
     {"PlannedViewer", true, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeiDisp", "fdlgDanmenKeikakuDisplay"); }},
     {"PresentViewer", false, [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuGenDisp", "fdlgDanmenGenkyoDisplay"); }},
-    {"Naiso", false,
-     [](testapp::StartedWithReach& p) -> QWidget* {
-         SectionEditorForm* editor = p.openPresent("5.0");
-         if (!editor)
-             return nullptr;
-         p.shell.state.ActiveSectionEditor = SectionKind::Present;
-         editor->Naiso->click();
-         QApplication::processEvents();
-         return p.window.Screen(531);
-     }},
+    {"Naiso", false, testapp::OpenNaiso},
     {"PositionSearch", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuGenkyo", "Form7"); }},
     {"Save", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuWrite", "Form6"); }},
     {"Archives", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuDataSyori", "FormBkupDb"); }},

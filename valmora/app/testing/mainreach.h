@@ -113,4 +113,16 @@ inline QWidget* OpenThroughSearch(StartedWithReach& program, const char* item, c
     return program.window.findChild<QWidget*>(form);
 }
 
+// The 内挿断面 tool, opened by the present editor's button at 5.0 km.
+inline QWidget* OpenNaiso(StartedWithReach& program)
+{
+    SectionEditorForm* editor = program.openPresent("5.0");
+    if (!editor)
+        return nullptr;
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
+    editor->Naiso->click();
+    QApplication::processEvents();
+    return program.window.Screen(531);
+}
+
 } // namespace testapp
