@@ -1,7 +1,6 @@
 #include "shared/testing/heldactions.h"
 
-#include "platform/jet/jet.h"
-#include "platform/testing/otherprogram.h"
+#include "platform/jet/testing/heldelsewhere.h"
 #include "platform/testing/scratch.h"
 
 #include <QApplication>
@@ -25,12 +24,7 @@ const HeldLock kHeldLocks[3] = {
 
 pid_t HoldDatabase(const std::string& path, const HeldLock& lock)
 {
-    const pid_t pid = testsupport::HoldInAnotherProgram("holder", [&](const std::function<void()>& held) {
-        auto db = jet::Database::open(path);
-        db->execute(lock.exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
-        held();
-        ::pause();
-    });
+    const pid_t pid = jet::testing::HoldElsewhere("holder", path, lock.exclusive);
     EXPECT_GT(pid, 0) << path;
     return pid;
 }

@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
+#include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
@@ -348,12 +349,7 @@ TEST_F(BkupDbTest, ADeleteWhoseWaitIsCancelledLeavesTheCaseAndTheList)
     const auto row = registryRow(5);
     const auto lines = rules->lines;
     const std::string indexPath = index->path();
-    testsupport::OtherProgram other(testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
-        auto db = jet::Database::open(indexPath);
-        db->execute("BEGIN EXCLUSIVE");
-        held();
-        ::pause();
-    }));
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", indexPath, true));
     ASSERT_GT(other.pid(), 0);
     // A second wait that nobody cancels ends soon, and fails the test as it used to end the program.
     jet::setLockWaitLimit(std::chrono::seconds(2));

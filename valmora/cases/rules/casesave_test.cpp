@@ -1,4 +1,5 @@
 #include "valmora/cases/rules/casesave.h"
+#include "platform/jet/testing/heldelsewhere.h"
 #include "valmora/archive/rules/bkupdb.h"
 #include "shared/store/casejournal.h"
 #include "platform/files/files.h"
@@ -461,12 +462,7 @@ TEST_F(CaseSave, ACancelledWaitInTheChecksKeepsTheDialogAndWritesNothing)
     dialog->f.memo = "second";
     const std::size_t shownBefore = boxes.shown().size();
     const std::string indexPath = index->path();
-    testsupport::OtherProgram other(testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
-        auto db = jet::Database::open(indexPath);
-        db->execute("BEGIN EXCLUSIVE");
-        held();
-        ::pause();
-    }));
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", indexPath, true));
     ASSERT_GT(other.pid(), 0);
     const std::string holder = "pellock (PID " + std::to_string(other.pid()) + ")";
     boxes.answer(msg::Yes);
