@@ -9,6 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace files {
@@ -95,6 +98,24 @@ bool exists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(resolve(path), ec);
+}
+
+bool readWhole(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Read to the end rather than to the size: files of /proc tell a size of 0.
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, std::size_t(got));
+    const int cause = errno;
+    ::close(fd);
+    errno = cause;
+    return got == 0;
 }
 
 bool isDirectory(const std::string& path)

@@ -39,6 +39,9 @@ bool sameIgnoringCase(const std::string& a, const std::string& b);
 std::string resolve(const std::string& path);
 
 bool exists(const std::string& path);
+// The whole content of a file, found without regard to case; false with errno set when it
+// cannot be opened or read. Never throws: a file of /proc vanishes when its process ends.
+[[nodiscard]] bool readWhole(const std::string& path, std::string& bytes);
 bool isDirectory(const std::string& path);
 // Deletes a file, or a folder when it is empty; a link is removed, not followed. True when
 // nothing stays under the name; false with errno set when something does.

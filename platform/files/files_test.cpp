@@ -89,3 +89,25 @@ TEST_F(FilesTest, RemovalsReportWhatStays)
     EXPECT_EQ(linkError, EACCES);
     EXPECT_TRUE(fs::is_symlink(root / "stale"));
 }
+
+// A read that fails after the open (a folder here; a /proc file whose process ended) is a
+// false with its cause, never an exception.
+TEST_F(FilesTest, WholeReadsGiveTheBytesOrTheCause)
+{
+    std::string bytes;
+    EXPECT_TRUE(files::readWhole((root / "simulate/selmar.inp").string(), bytes));
+    EXPECT_EQ(bytes, "x");
+    EXPECT_TRUE(files::readWhole("/proc/self/cmdline", bytes));
+    EXPECT_FALSE(bytes.empty()) << "read to the end, not to the size /proc tells";
+    const struct {
+        fs::path path;
+        int cause;
+    } failures[] = {{root / "missing", ENOENT}, {root / "Simulate", EISDIR}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.path.string());
+        errno = 0;
+        EXPECT_FALSE(files::readWhole(f.path.string(), bytes));
+        EXPECT_EQ(errno, f.cause);
+        EXPECT_TRUE(bytes.empty());
+    }
+}

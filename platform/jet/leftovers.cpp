@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -32,9 +31,8 @@ void sweepSuperJournals(const std::string& file)
             !std::all_of(name.begin() + long(base.size()), name.end(), [](unsigned char c) { return std::isxdigit(c); }) ||
             it->symlink_status(e).type() != fs::file_type::regular)
             continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        const std::string children((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        bool named = !in.good() && !in.eof();
+        std::string children;
+        bool named = !files::readWhole(it->path().string(), children);
         for (std::size_t from = 0; !named && from < children.size();) {
             std::size_t to = children.find('\0', from);
             if (to == std::string::npos)
@@ -42,9 +40,8 @@ void sweepSuperJournals(const std::string& file)
             const std::string child = children.substr(from, to - from);
             from = to + 1;
             for (const std::string& journal : {child, child + ".held"}) {
-                std::ifstream j(journal, std::ios::binary);
-                const std::string bytes((std::istreambuf_iterator<char>(j)), std::istreambuf_iterator<char>());
-                named = named || (!child.empty() && bytes.find(name) != std::string::npos);
+                std::string bytes;
+                named = named || (!child.empty() && files::readWhole(journal, bytes) && bytes.find(name) != std::string::npos);
             }
         }
         if (!named)

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,10 +91,8 @@ std::uint32_t ModifiedTime(const fs::path& p)
 
 std::string ReadWhole(const fs::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw Error("ファイルを読めません: " + p.string());
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("ファイルを読めません: " + p.string());
+    std::string data;
+    if (!files::readWhole(p.string(), data)) throw Error("ファイルを読めません: " + p.string());
     return data;
 }
 

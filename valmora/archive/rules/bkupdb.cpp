@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -176,10 +175,10 @@ std::string FreeName(const std::string& base, const std::string& suffix)
 
 std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!files::readWhole(path.string(), bytes))
         throw msg::error(msg::ErrFileNotFound, " " + path.string());
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 // Cleans up what an import left aside, whatever happens.

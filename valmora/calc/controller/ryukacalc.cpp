@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <regex>
 
@@ -196,8 +195,9 @@ bool BatchRunning(const std::string& batchPath)
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string args;
+        if (!files::readWhole((entry.path() / "cmdline").string(), args))
+            continue; // the process ended while the table was read
         std::error_code cwdError;
         const fs::path cwd = fs::read_symlink(entry.path() / "cwd", cwdError);
         for (std::size_t start = 0; start < args.size();) {
