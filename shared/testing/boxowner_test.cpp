@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,16 +132,18 @@ std::array<int, 4> frameExtents(const QWidget& window)
     return extents;
 }
 
-// The white letters of a window's title bar as the window manager draws it, buttons included;
-// the window with its frame is kept as the picture `file`.
-int titleBarLetters(QWidget& window, const std::string& file)
+// The white letters of the title bar of the active window as the window manager draws it,
+// buttons included; the window with its frame is kept as the picture `file`. With `expected`,
+// the count is waited for until it comes within a tenth of it: a loaded manager draws the
+// frame first and the title later.
+int titleBarLetters(QWidget& window, const std::string& file, int expected = 0)
 {
-    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(window); })) << file;
+    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); })) << file;
     const auto [left, right, top, bottom] = frameExtents(window);
     EXPECT_TRUE(top > 0 && top < 60) << file << ": title bar of " << top;
-    // The manager draws the title once it has framed the window: the count it settles on.
+    // The count the manager settles on: the same over several grabs.
     QPixmap framed;
-    int white = 0, previous = -1;
+    int white = 0, previous = -1, same = 0;
     static_cast<void>(testapp::WaitUntil([&] {
         const QRect frame = window.geometry().adjusted(-left, -top, right, bottom);
         framed = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
@@ -151,9 +154,9 @@ int titleBarLetters(QWidget& window, const std::string& file)
                 const QColor c = bar.pixelColor(x, y);
                 white += c.red() > 245 && c.green() > 245 && c.blue() > 245;
             }
-        const bool settled = white > 0 && white == previous;
+        same = white == previous ? same + 1 : 0;
         previous = white;
-        return settled;
+        return white > 0 && same >= 4 && (expected == 0 || std::abs(white - expected) <= expected / 10);
     }));
     EXPECT_TRUE(framed.save(QString::fromStdString(testsupport::PictureFile(file))));
     return white;
@@ -183,7 +186,7 @@ TEST(BoxTitle, ShowsWholeOverAShortText)
         int boxed = -1;
         testapp::OnActiveModal([&](QWidget& shown) {
             QWidget* box = &shown;
-            boxed = titleBarLetters(*box, "title_box_" + std::to_string(n) + ".png");
+            boxed = titleBarLetters(*box, "title_box_" + std::to_string(n) + ".png", wide);
             QTest::keyClick(box, Qt::Key_Escape);
         });
         msg::box("はい", msg::OkOnly, std::string(title));
