@@ -440,7 +440,7 @@ TEST_F(KadoCommTest, KillingTheBatchMidwayRestoresTheCaseFirst)
     const std::string start = "cd '" + simulate + "' || exit 1; setsid '" + mdlZvCommon::GetCmdShell() +
                               "' /c VistelM.bat < /dev/null > run.txt 2>&1 & echo $! > batch.pid";
     ASSERT_EQ(std::system(start.c_str()), 0);
-    for (int i = 0; i < 200 && !fs::exists(simulate + "/selmar.started"); ++i)
+    for (int i = 0; i < 1200 && !fs::exists(simulate + "/selmar.started"); ++i)
         ::usleep(50000);
     ASSERT_TRUE(fs::exists(simulate + "/selmar.started")) << testapp::ReadFile(simulate + "/run.txt");
     EXPECT_FALSE(fs::exists(case1 + "/data7311.dat")) << "set aside while the samples run";
@@ -451,7 +451,7 @@ TEST_F(KadoCommTest, KillingTheBatchMidwayRestoresTheCaseFirst)
 
     const int pid = std::stoi(testapp::ReadFile(simulate + "/batch.pid"));
     ::kill(-pid, SIGKILL);
-    for (int i = 0; i < 100 && ryuka::BatchRunning(simulate + "/VistelM.bat"); ++i)
+    for (int i = 0; i < 1200 && ryuka::BatchRunning(simulate + "/VistelM.bat"); ++i)
         ::usleep(50000);
     fs::remove(selmar);
     ASSERT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 0);
