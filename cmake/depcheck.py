@@ -387,7 +387,9 @@ RAW_MEMBERS = re.compile(
     r"|QFile::(?:remove|rename|moveToTrash)\(|QSaveFile::commit\("
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
     r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
-SQLITE = re.compile(r"sqlite3_\w+$")
+# Every function of the SQLite library starts so.
+SQLITE_PREFIX = "sqlite3_"
+SQLITE = re.compile(re.escape(SQLITE_PREFIX) + r"\w+$")
 WHOLE_SYNCS = {"syncfs", "sync"}
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
 
