@@ -13,6 +13,12 @@ enum class SectionFit {
     // One discharge in every case: the line of level against discharge would stand upright
     // (a zero pivot of the least squares, a zero variance of the discharges).
     DischargesEqual,
+    // Three cases or more give only two different discharges: two points cannot show a curve,
+    // only a straight line through two levels.
+    FewDischarges,
+    // The least-squares level falls as the discharge rises (a negative slope): Q = A (H + B)^2
+    // squares the slope's sign away and would draw a curve that rises.
+    LevelFalls,
     // The least-squares line has no slope, or no correlation can be computed (a zero pivot,
     // slope or variance product of the cases' points).
     NotComputable,

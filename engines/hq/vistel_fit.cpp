@@ -76,6 +76,18 @@ bool LineOf(std::span<const float> levels, std::span<const float> discharges, fl
     return LSTSQ(x, levels, 2, c) != kLstsqZeroPivot;
 }
 
+// The river whose sections of riv.jkn (numbered from 1) hold section j; empty when none does.
+std::string RiverOf(const VistelModel& m, std::size_t j)
+{
+    const int number = static_cast<int>(j) + 1;
+    for (std::size_t r = 0; r < m.RiverName.size(); ++r)
+        if (m.RiverFirstSection[r] <= number && number <= m.RiverLastSection[r]) {
+            const std::string& name = m.RiverName[r];
+            return name.substr(0, name.find_last_not_of(' ') + 1);
+        }
+    return {};
+}
+
 } // namespace
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges)
@@ -87,11 +99,18 @@ SectionFit FitOf(std::span<const float> levels, std::span<const float> discharge
     }
     if (std::fabs(hmax - hmin) < 0.001f)
         return SectionFit::LevelsEqual;
-    if (std::all_of(discharges.begin(), discharges.end(), [&](float q) { return q == discharges.front(); }))
+    std::vector<float> different(discharges.begin(), discharges.end());
+    std::sort(different.begin(), different.end());
+    different.erase(std::unique(different.begin(), different.end()), different.end());
+    if (different.size() == 1)
         return SectionFit::DischargesEqual;
+    if (different.size() < std::min<std::size_t>(discharges.size(), 3))
+        return SectionFit::FewDischarges;
     float c[2] = {0.0f, 0.0f};
     if (!LineOf(levels, discharges, c) || c[1] == 0.0f)
         return SectionFit::NotComputable;
+    if (c[1] < 0.0f)
+        return SectionFit::LevelFalls;
     const Spread s = SpreadOf(levels, discharges);
     if (s.sqq * s.shh == 0.0f)
         return SectionFit::NotComputable;
@@ -187,11 +206,14 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         m.CurveR[j] = std::sqrt(s.shq * s.shq / (s.sqq * s.shh));
         stopUnlessFinite(m, j, {m.CurveR[j]}, frame);
     }
-    // A section without a curve gets no capacity: the engineer reads which and why.
+    // A section without a curve gets no capacity: the engineer reads which and why. Every
+    // river starts again from its own distances, so the river tells the sections apart.
     for (std::size_t j = 0; j < sections; ++j)
         if (m.CurveFit[j] != SectionFit::Fits) {
             const std::string& km = m.KmLabel[j];
-            frame.WriteConsole(" 距離標 " + km.substr(std::min(km.find_first_not_of(' '), km.size())) + ": H-Q 曲線なし (" +
+            const std::string river = RiverOf(m, j);
+            frame.WriteConsole(" " + (river.empty() ? std::string() : river + " ") + "距離標 " +
+                               km.substr(std::min(km.find_first_not_of(' '), km.size())) + ": H-Q 曲線なし (" +
                                noCurveReason(m.CurveFit[j]) + ")");
         }
 }

@@ -35,6 +35,10 @@ inline const char* noCurveReason(SectionFit fit)
         return "どのケースでも水位が同じ";
     case SectionFit::DischargesEqual:
         return "どのケースでも流量が同じ";
+    case SectionFit::FewDischarges:
+        return "異なる流量が 3 つ未満";
+    case SectionFit::LevelFalls:
+        return "流量が増えると水位が下がる";
     case SectionFit::NotComputable:
         return "水位と流量の直線・相関が求められない";
     case SectionFit::Fits:

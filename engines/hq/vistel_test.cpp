@@ -105,11 +105,17 @@ TEST(Vistel, LevelsWithinAMillimetreGiveNoCurve)
     EXPECT_EQ(m.CurveR[0], kNoCorrelation);
 }
 
-TEST(Vistel, FallingLevelKeepsAPositiveCorrelation)
+// Q = A (H + B)^2 with A = 1 / c1^2 would turn a level that falls with the discharge into a
+// curve that rises.
+TEST(Vistel, ALevelFallingAsTheDischargeRisesGetsNoCurve)
 {
     VistelModel m = modelOf({{14.0f}, {12.0f}}, {{100.0f}, {400.0f}});
-    runOn([&](eng::RunFrame& f) { KEISAN(m, f); });
-    EXPECT_NEAR(m.CurveR[0], 1.0f, 1e-6);
+    std::string console;
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal);
+    EXPECT_EQ(m.CurveFit[0], SectionFit::LevelFalls);
+    EXPECT_EQ(m.CurveA[0], kNoFit);
+    EXPECT_EQ(m.CurveR[0], kNoCorrelation);
+    EXPECT_EQ(console, " 距離標 0.000: H-Q 曲線なし (流量が増えると水位が下がる)\nStop - Program terminated.\n");
 }
 
 TEST(Vistel, UnsuitableRunsStopNamingTheSection)
@@ -130,9 +136,10 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
     }
 }
 
-// A section gets a curve whenever the fit can be computed: only levels within a millimetre and
-// points that give no slope (one discharge in every case) leave it without one, in a run that
-// ends. Cases that differ on the main river only carry one discharge on its tributary.
+// A section gets a curve only from points that can show one: levels within a millimetre, fewer
+// than three different discharges (two for two cases) and a level that falls as the discharge
+// rises leave it without one, in a run that ends. Cases that differ on the main river only
+// carry one discharge on its tributary.
 TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
 {
     struct Row {
@@ -144,7 +151,13 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
         {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, SectionFit::DischargesEqual},
         {"three cases, one discharge", {12.0f, 12.5f, 13.0f}, {123.4f, 123.4f, 123.4f}, SectionFit::DischargesEqual},
         {"levels within a millimetre", {12.0f, 12.0005f, 12.0009f}, {100.0f, 200.0f, 300.0f}, SectionFit::LevelsEqual},
-        {"three cases, two of one discharge", {12.0f, 14.0f, 12.5f}, {100.0f, 400.0f, 100.0f}, SectionFit::Fits},
+        {"three cases, two of one discharge", {12.0f, 14.0f, 12.5f}, {100.0f, 400.0f, 100.0f},
+         SectionFit::FewDischarges},
+        // Levels 2 mm apart over 1100, 1150 and 1150 m3/s would give a curve of 167,980 m3/s.
+        {"three cases, two discharges, levels 2 mm apart", {12.0f, 12.002f, 12.002f}, {1100.0f, 1150.0f, 1150.0f},
+         SectionFit::FewDischarges},
+        {"three discharges, the level falling", {13.0f, 12.5f, 12.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::LevelFalls},
+        {"two cases, the level falling", {14.0f, 12.0f}, {100.0f, 400.0f}, SectionFit::LevelFalls},
         {"four cases, two of one discharge", {12.0f, 12.5f, 13.0f, 13.6f}, {100.0f, 100.0f, 200.0f, 300.0f},
          SectionFit::Fits},
         {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::Fits},
@@ -181,20 +194,42 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
     }
 }
 
-// Two runs at 100 and 400 m3/s and a third at 100 m3/s with another level. By hand, with
-// x = sqrt(Q): points (10, 12), (20, 14), (10, 12.5); mean x 40/3, mean H 12.8333;
-// Sxx = 66.667, Sxy = 11.667, so c1 = 0.175 and c0 = 12.8333 - 0.175 * 13.333 = 10.5:
-// A = 1 / 0.175^2 = 32.65, B = -10.5. About the means Q 200 and H 12.8333: Shq = 350,
-// Sqq = 60000, Shh = 2.1667, so R = 350 / sqrt(60000 * 2.1667) = 0.971.
-TEST(Vistel, AThirdRunAtARepeatedDischargeIsFitted)
+// Every river counts its distances from its own 0 km: the river tells its sections apart.
+TEST(Vistel, ASectionWithoutACurveIsNamedByItsRiverAndDistance)
 {
-    VistelModel m = modelOf({{12.0f}, {14.0f}, {12.5f}}, {{100.0f}, {400.0f}, {100.0f}});
+    VistelModel m = modelOf({{12.0f, 12.0f, 11.0f}, {14.0f, 12.5f, 11.0f}}, {{100.0f, 50.0f, 30.0f}, {400.0f, 50.0f, 30.0f}});
+    m.KmLabel = {"     0.000", "     0.000", "     0.200"};
+    m.RiverName = {cp932::padRight("本川", 19), cp932::padRight("支川", 19)};
+    m.RiverFirstSection = {1, 2};
+    m.RiverLastSection = {1, 2};
+    std::string console;
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal);
+    // The third section lies in no river of riv.jkn: its distance alone names it.
+    EXPECT_EQ(console, " 支川 距離標 0.000: H-Q 曲線なし (どのケースでも流量が同じ)\n"
+                       " 距離標 0.200: H-Q 曲線なし (どのケースでも水位が同じ)\nStop - Program terminated.\n");
+}
+
+// Runs at 100 and 400 m3/s and a third at 100 m3/s with another level give two different
+// discharges: no curve. A fourth at 900 m3/s makes three. By hand, with x = sqrt(Q): points
+// (10, 12), (20, 14), (10, 12.5), (30, 16); mean x 17.5, mean H 13.625; Sxx = 275,
+// Sxy = 51.25, so c1 = 0.186364 and c0 = 13.625 - 0.186364 * 17.5 = 10.363636:
+// A = 1 / c1^2 = 28.792, B = -10.3636. About the means Q 375 and H 13.625: Shq = 2012.5,
+// Sqq = 427500, Shh = 9.6875, so R = 2012.5 / sqrt(427500 * 9.6875) = 0.98892.
+TEST(Vistel, ARepeatedDischargeIsFittedOnceThreeDischargesDiffer)
+{
+    VistelModel three = modelOf({{12.0f}, {14.0f}, {12.5f}}, {{100.0f}, {400.0f}, {100.0f}});
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(three, f); }), eng::kExitNormal);
+    EXPECT_EQ(three.CurveFit[0], SectionFit::FewDischarges);
+    EXPECT_EQ(three.CurveA[0], kNoFit);
+    EXPECT_EQ(three.CurveR[0], kNoCorrelation);
+
+    VistelModel m = modelOf({{12.0f}, {14.0f}, {12.5f}, {16.0f}}, {{100.0f}, {400.0f}, {100.0f}, {900.0f}});
     EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }), eng::kExitNormal);
-    EXPECT_NEAR(m.CurveSlope[0], 0.175, 1e-5);
-    EXPECT_NEAR(m.CurveIntercept[0], 10.5, 1e-4);
-    EXPECT_NEAR(m.CurveA[0], 32.653, 1e-2);
-    EXPECT_NEAR(m.CurveB[0], -10.5, 1e-4);
-    EXPECT_NEAR(m.CurveR[0], 0.97073, 1e-4);
+    EXPECT_NEAR(m.CurveSlope[0], 0.186364, 1e-5);
+    EXPECT_NEAR(m.CurveIntercept[0], 10.363636, 1e-4);
+    EXPECT_NEAR(m.CurveA[0], 28.792, 1e-2);
+    EXPECT_NEAR(m.CurveB[0], -10.3636, 1e-4);
+    EXPECT_NEAR(m.CurveR[0], 0.98892, 1e-4);
 }
 
 TEST(Vistel, LeastSquaresRoutine)

@@ -107,6 +107,7 @@ inline constexpr const char* kDiameterPastReals = ": 粒径の 3 乗が実数の
 inline constexpr const char* kNoGrading = ": 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります";
 inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 1 未満でなければなりません";
 inline constexpr const char* kBadLayer = ": 交換層厚は 0 より大きくなければなりません";
+inline constexpr const char* kNegativeInterval = ": 区間距離が負で下流断面までの距離になりません 河川=";
 inline constexpr const char* kZeroRoughness = ": 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0 で断面の通水能を求められません";
 // Work files cut short by their writer.
 inline constexpr const char* kShortNetwork1 = ": 1 行目の河川区間数 ";

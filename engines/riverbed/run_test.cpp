@@ -202,6 +202,14 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          "Ostrin.Wrk 2 行目 31-60 桁: 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります SUB:RSUIRI", true},
         {"porosity 1", grainField(3, 31, "     1.000"),
          "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません SUB:RSUIRI", true},
+        // A section's distance to its downstream neighbour; the fixture's is 200 m on line 37.
+        {"an interval of -1", fileField("data713.dat", 37, 31, F(-1.0)),
+         "data713.dat 37 行目 31-40 桁: 区間距離が負で下流断面までの距離になりません 河川=本川 距離標=     1.200 SUB:RDANMEN",
+         true},
+        {"an interval of -0.001", fileField("data713.dat", 37, 31, F(-0.001)),
+         "data713.dat 37 行目 31-40 桁: 区間距離が負で下流断面までの距離になりません 河川=本川 距離標=     1.200", true},
+        {"an interval of -200", fileField("data713.dat", 37, 31, F(-200.0)),
+         "data713.dat 37 行目 31-40 桁: 区間距離が負で下流断面までの距離になりません 河川=本川 距離標=     1.200", true},
         {"roughness 0 in the bed", fixture("data713-zero-roughness.dat", "data713.dat"),
          "data713.dat 11 行目 119-128 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0", true},
         // The grading of the exchange layer divides by its thickness.
@@ -261,7 +269,8 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         EXPECT_FALSE(Contains(console, "河床変動計算終了"));
         ASSERT_TRUE(f.Has("Durnel.log"));
         EXPECT_EQ(Contains(f.Text("Durnel.log"), c.message), c.inLog);
-        EXPECT_FALSE(f.Has("Kasyores01.Dat") && Contains(f.Text("Kasyores01.Dat"), "***"));
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_FALSE(f.Has("Kasyores0" + std::to_string(k) + ".Dat")) << k;
     }
 }
 

@@ -161,6 +161,11 @@ void RDANMEN(Model& m)
         m.XKM(N) = l1.real(21, 10);
         m.DX(N) = l1.real(31, 10);
         m.RIVNAM(N) = l1.trimmed(2, 19);
+        // The interval is the distance to the section downstream: below zero it would turn the
+        // time step, and the hydrograph step it walks, backwards. The first section's is never
+        // read (it takes the mean of those above).
+        if (N > 1 && m.DX(N) < 0)
+            throw eng::InputError(l1.where(31, 10) + msg::kNegativeInterval + m.RIVNAM(N) + " 距離標=" + Km(m.XKM(N)));
         f.next();
         m.SEGCLS(N) = f.next().raw(41, 10);
         const int NP = f.next().integer(61, 10);

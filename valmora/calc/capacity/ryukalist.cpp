@@ -50,7 +50,8 @@ std::string right10(const std::string& text) { return basString2::AlignRight(tex
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
 // The H-Q engine's R of a section it fitted no curve to (its levels did not change with the
-// discharge, or its cases gave too few different discharges); A is then -99999.0 and B too
+// discharge, its cases gave too few different discharges, or its level fell as the discharge
+// rose); A is then -99999.0 and B too
 // wide for its field.
 constexpr float NoFitR = 900;
 
@@ -109,7 +110,8 @@ const std::vector<std::string>& KekkaRyukaList::Legend()
         "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
         "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし。どの流量でも水位が同じ断面"
         "（下流端の水位を固定した断面など）、",
-        "　　または流量がどのケースでも同じ断面（比べたケースで流量が同じ支川など）"};
+        "　　流量がどのケースでも同じか異なる流量が 3 つ未満の断面（比べたケースで流量が同じ支川など）、",
+        "　　流量が増えると水位が下がる断面。理由は備考に示します"};
     return legend;
 }
 
