@@ -754,6 +754,14 @@ int Database::tryBegin()
     return rc;
 }
 
+void Database::beginReading()
+{
+    const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw detail::engineError(db_, rc, "BEGIN");
+    depth_ = 1;
+}
+
 void Database::commitTrans()
 {
     if (depth_ == 0)
@@ -807,7 +815,7 @@ void Workspace::onCommit(std::function<void(const std::vector<std::string>& file
     *committed_ = std::move(listener);
 }
 
-void Workspace::beginTrans()
+void Workspace::beginTrans(const std::vector<Database*>* writes)
 {
     std::vector<std::shared_ptr<Database>> open;
     for (auto& weak : databases_)
@@ -815,12 +823,20 @@ void Workspace::beginTrans()
             open.push_back(db);
     // Every program takes the files' write locks in one order.
     std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
+    const auto written = [&](const Database* db) {
+        return !writes || std::find(writes->begin(), writes->end(), db) != writes->end();
+    };
     std::vector<Database*> begun;
     for (const auto& db : open)
-        if (db->transactionDepth() == 0)
+        if (db->transactionDepth() == 0 && written(db.get()))
             begun.push_back(db.get());
     Database::beginOutermost(begun);
     try {
+        for (const auto& db : open)
+            if (db->transactionDepth() == 0) {
+                db->beginReading();
+                begun.push_back(db.get());
+            }
         for (const auto& db : open)
             if (std::find(begun.begin(), begun.end(), db.get()) == begun.end()) {
                 db->beginTrans();
@@ -880,6 +896,12 @@ Transaction::Transaction(Database& db) : db_(&db)
 Transaction::Transaction(Workspace& ws) : ws_(&ws)
 {
     ws.beginTrans();
+    open_ = true;
+}
+
+Transaction::Transaction(Workspace& ws, const std::vector<Database*>& writes) : ws_(&ws)
+{
+    ws.beginTrans(&writes);
     open_ = true;
 }
 
