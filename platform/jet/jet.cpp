@@ -117,10 +117,13 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // Reading the pages in place, not copied through read(), halves the time of a scan of a
     // long reach; writes still go through the journal as before.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-    // Changed pages stay in memory up to 4,096 of them (64 MB of 16 KB pages) before any is
-    // written out ahead of the commit: writing out a page that held data before the
-    // transaction waits for its journal on the disk first, so a read of a reach over the
-    // previous one synced its journal 26 times more than the first read of it.
+    // Changed pages are not written out ahead of the commit below 4,096 of them (64 MB of
+    // 16 KB pages): writing out a page that held data before the transaction waits for its
+    // journal on the disk first, so a read of a reach over the previous one synced its journal
+    // 26 times more than the first read of it. With the file mapped as above, SQLite keeps a
+    // transaction's changed pages in memory until its commit whatever their number: memory
+    // grows with the transaction (an import of 145 MB held all of it, 882 MB resident at its
+    // peak; the actions benchmark prints each action's peak).
     sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
 }
 
