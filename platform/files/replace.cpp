@@ -634,6 +634,12 @@ std::string causeText(const std::string& path, int err)
     case EIO:
         why = "デバイス I/O エラーです。";
         break;
+    case ENAMETOOLONG:
+        why = "パス名が長すぎます。";
+        break;
+    case ELOOP:
+        why = "シンボリックリンクが多すぎます。";
+        break;
     default:
         why = std::strerror(err);
     }
@@ -643,6 +649,23 @@ std::string causeText(const std::string& path, int err)
 std::string notWrittenText(const std::string& path, int err)
 {
     return "ファイル '" + path + "' に書き込めません。" + causeText(path, err);
+}
+
+std::string notReadText(const std::string& path, int err)
+{
+    std::string why;
+    switch (err) {
+    case ENOENT:
+        why = "ファイルが見つかりません。";
+        break;
+    case EACCES:
+    case EPERM:
+        why = "ファイルを読む権限がありません。";
+        break;
+    default:
+        why = causeText(path, err);
+    }
+    return "ファイル '" + path + "' を読み込めません。" + why;
 }
 
 namespace {

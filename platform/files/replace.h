@@ -159,5 +159,8 @@ void finishReplacingIn(const std::string& folder);
 std::string notWrittenText(const std::string& path, int err);
 // That reason alone, for a box that says what could not be done to the file (a removal).
 std::string causeText(const std::string& path, int err);
+// What a box says when a file cannot be read, from the errno its read met: the file named,
+// and why.
+std::string notReadText(const std::string& path, int err);
 
 } // namespace files

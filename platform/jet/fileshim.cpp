@@ -148,6 +148,8 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
                                                                                               : SQLITE_IOERR_DELETE;
         }
     }
+    if (!files::mayChange(files::Change::Removed, path))
+        return SQLITE_IOERR_DELETE;
     const int rc = baseVfs()->xDelete(baseVfs(), path, syncDir);
     if (rc == SQLITE_OK) {
         files::changed(files::Change::Removed, path);

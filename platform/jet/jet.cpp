@@ -117,10 +117,13 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // Reading the pages in place, not copied through read(), halves the time of a scan of a
     // long reach; writes still go through the journal as before.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-    // Changed pages stay in memory up to 4,096 of them (64 MB of 16 KB pages) before any is
-    // written out ahead of the commit: writing out a page that held data before the
-    // transaction waits for its journal on the disk first, so a read of a reach over the
-    // previous one synced its journal 26 times more than the first read of it.
+    // Changed pages are not written out ahead of the commit below 4,096 of them (64 MB of
+    // 16 KB pages): writing out a page that held data before the transaction waits for its
+    // journal on the disk first, so a read of a reach over the previous one synced its journal
+    // 26 times more than the first read of it. With the file mapped as above, SQLite keeps a
+    // transaction's changed pages in memory until its commit whatever their number: memory
+    // grows with the transaction (an import of 145 MB held all of it, 882 MB resident at its
+    // peak; the actions benchmark prints each action's peak).
     sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
 }
 
@@ -754,6 +757,14 @@ int Database::tryBegin()
     return rc;
 }
 
+void Database::beginReading()
+{
+    const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw detail::engineError(db_, rc, "BEGIN");
+    depth_ = 1;
+}
+
 void Database::commitTrans()
 {
     if (depth_ == 0)
@@ -807,7 +818,7 @@ void Workspace::onCommit(std::function<void(const std::vector<std::string>& file
     *committed_ = std::move(listener);
 }
 
-void Workspace::beginTrans()
+void Workspace::beginTrans(const std::vector<Database*>* writes)
 {
     std::vector<std::shared_ptr<Database>> open;
     for (auto& weak : databases_)
@@ -815,12 +826,20 @@ void Workspace::beginTrans()
             open.push_back(db);
     // Every program takes the files' write locks in one order.
     std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
+    const auto written = [&](const Database* db) {
+        return !writes || std::find(writes->begin(), writes->end(), db) != writes->end();
+    };
     std::vector<Database*> begun;
     for (const auto& db : open)
-        if (db->transactionDepth() == 0)
+        if (db->transactionDepth() == 0 && written(db.get()))
             begun.push_back(db.get());
     Database::beginOutermost(begun);
     try {
+        for (const auto& db : open)
+            if (db->transactionDepth() == 0) {
+                db->beginReading();
+                begun.push_back(db.get());
+            }
         for (const auto& db : open)
             if (std::find(begun.begin(), begun.end(), db.get()) == begun.end()) {
                 db->beginTrans();
@@ -880,6 +899,12 @@ Transaction::Transaction(Database& db) : db_(&db)
 Transaction::Transaction(Workspace& ws) : ws_(&ws)
 {
     ws.beginTrans();
+    open_ = true;
+}
+
+Transaction::Transaction(Workspace& ws, const std::vector<Database*>& writes) : ws_(&ws)
+{
+    ws.beginTrans(&writes);
     open_ = true;
 }
 

@@ -328,6 +328,9 @@ private:
     static void beginOutermost(const std::vector<Database*>& dbs);
     // BEGIN IMMEDIATE without waiting: SQLITE_BUSY while another program writes the file.
     int tryBegin();
+    // The outermost transaction of a file the workspace's transaction does not write: no lock
+    // until it reads, so that another program writing the file is not waited for.
+    void beginReading();
     // Whether the open transaction changed the file (it holds the write lock from its start).
     bool written() const;
     void commitTrans();
@@ -409,7 +412,9 @@ private:
     // The tests' hook, set through platform/jet/testing/commithook.h.
     friend void setAfterEachCommit(Workspace& ws, std::function<void(const std::string& path)> hook);
     std::function<void(const std::string& path)> afterEachCommit_;
-    void beginTrans();
+    // `writes`, when given, are the databases the transaction writes: only their write locks
+    // are taken as it begins; every other open one takes part for reading.
+    void beginTrans(const std::vector<Database*>* writes = nullptr);
     // The outermost commit over several files takes effect in all of them or in none, also
     // when the process is killed midway: see finishCommit in committogether.cpp.
     void commitTrans();
@@ -430,6 +435,11 @@ class Transaction {
 public:
     explicit Transaction(Database& db);
     explicit Transaction(Workspace& ws);
+    // A transaction of the workspace that writes `writes` alone: their write locks are taken
+    // as it begins, in path order and never waiting while holding one; the workspace's other
+    // databases take part for reading, so that it never waits for another program writing
+    // a file it only reads (a section save while an import writes the master database).
+    Transaction(Workspace& ws, const std::vector<Database*>& writes);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

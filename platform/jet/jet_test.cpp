@@ -1429,7 +1429,7 @@ TEST_F(JetTest, OpenRemovesWhatAKilledCommitLeft)
     write(master + "-mj7F00AA911", "");
     // A super-journal its child's journal still names, and names that only look alike.
     write(master + "-mj123456978", child + std::string(1, '\0'));
-    write(child, std::string(512, '\0') + "Master.MDB-mj123456978");
+    write(child, std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + std::string(504, '\0') + "Master.MDB-mj123456978");
     const std::vector<std::string> kept = {master + "-mj123456978", master + "-mj12345678", master + "-mjZZZZZZZZZ",
                                            master + ".commit.replacing-a1B2c3d"};
     for (const auto& name : kept)

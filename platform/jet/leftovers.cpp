@@ -17,7 +17,7 @@ namespace detail {
 // SQLite's super-journal of a commit over attached files, <file>-mj and nine hex digits,
 // outlives a kill before its children's journals named it: SQLite removes one only while
 // playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
-// way; one that a child's journal (or its held copy) still names stays for that playback.
+// way; one that a live child's journal (or its held copy) still names stays for that playback.
 void sweepSuperJournals(const std::string& file)
 {
     const fs::path path(file);
@@ -40,8 +40,11 @@ void sweepSuperJournals(const std::string& file)
             const std::string child = children.substr(from, to - from);
             from = to + 1;
             for (const std::string& journal : {child, child + ".held"}) {
+                // A journal whose header starts blank was never synced whole: SQLite ignores it
+                // and plays nothing back, so the super-journal it names is no one's.
                 std::string bytes;
-                named = named || (!child.empty() && files::readWhole(journal, bytes) && bytes.find(name) != std::string::npos);
+                named = named || (!child.empty() && files::readWhole(journal, bytes) && !bytes.empty() && bytes[0] != '\0' &&
+                                  bytes.find(name) != std::string::npos);
             }
         }
         if (!named)

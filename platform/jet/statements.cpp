@@ -112,9 +112,13 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
         return Error(ErrLocked, lockedText(db, written));
     else if (primary == SQLITE_FULL && !file.empty())
         return Error(ErrEngine, files::notWrittenText(file, ENOSPC));
-    else if ((rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE ||
-              rc == SQLITE_IOERR_DIR_FSYNC) && !file.empty())
-        return Error(ErrEngine, files::notWrittenText(file, db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EIO));
+    else if (primary == SQLITE_IOERR && !file.empty()) {
+        const int cause = db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EIO;
+        if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+            return Error(ErrEngine, files::notReadText(file, cause));
+        // The journal that could not be removed at the commit's end.
+        return Error(ErrEngine, files::notWrittenText(rc == SQLITE_IOERR_DELETE ? file + "-journal" : file, cause));
+    }
     else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
         return Error(ErrEngine, kLostTransaction);
     else if (primary == SQLITE_READONLY)

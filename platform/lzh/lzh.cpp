@@ -92,7 +92,7 @@ std::uint32_t ModifiedTime(const fs::path& p)
 std::string ReadWhole(const fs::path& p)
 {
     std::string data;
-    if (!files::readWhole(p.string(), data)) throw Error("ファイルを読めません: " + p.string());
+    if (!files::readWhole(p.string(), data)) throw Error(files::notReadText(p.string(), errno));
     return data;
 }
 
@@ -288,8 +288,11 @@ fs::path SafeFolder(const fs::path& root, const fs::path& relative, const std::s
         std::error_code ec;
         auto st = fs::symlink_status(at, ec);
         if (fs::is_symlink(st)) throw Error(archive + ": リンクを通しては書けません: " + at.string());
-        if (!fs::exists(st) && !fs::create_directory(at, ec) && !fs::is_directory(at))
-            throw Error(archive + ": フォルダを作れません: " + at.string());
+        // A path the system refuses (too long, too deep) is the archive's fault, said as such.
+        std::error_code made;
+        if (!fs::exists(st) && !fs::create_directory(at, made) && !fs::is_directory(at, ec))
+            throw Error(archive + ": フォルダを作れません: " + at.string() + " " +
+                        files::causeText(at.string(), made ? made.value() : ec.value()));
         if (!fs::exists(st))
             files::changed(files::Change::Made, at.string());
         if (!fs::is_directory(fs::symlink_status(at, ec))) throw Error(archive + ": フォルダではありません: " + at.string());

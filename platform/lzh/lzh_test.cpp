@@ -288,6 +288,24 @@ TEST(Lzh, RefusesUnsafeAndDamagedArchivesBeforeWritingOutside)
     EXPECT_EQ("why", ReadFile(dir / "fine" / "sub" / "y.txt"));
 }
 
+// A path deeper than the system takes is the archive's error, said in Japanese with the cause.
+TEST(Lzh, AnArchiveTooDeepToExtractGivesItsOwnError)
+{
+    std::string deep;
+    for (int i = 0; i < 3000; ++i)
+        deep += "a\xFF";
+    ScratchDir dir("lzh");
+    WriteFile(dir / "deep.lzh", RawEntry("-lh0-", deep, "x", "data") + '\0');
+    try {
+        lzh::Extract((dir / "deep.lzh").string(), (dir / "out").string());
+        ADD_FAILURE() << "extracted";
+    } catch (const lzh::Error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind((dir / "deep.lzh").string() + ": フォルダを作れません: ", 0), 0u) << text.substr(0, 200);
+        EXPECT_TRUE(text.ends_with(" パス名が長すぎます。")) << text.substr(text.size() - 100);
+    }
+}
+
 TEST(Lzh, ExtractionDoesNotFollowALinkAlreadyInTheTarget)
 {
     ScratchDir dir("lzh");

@@ -81,8 +81,8 @@ Position locate(const std::string& path, const std::vector<std::string>& lines, 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A line that is no CP932 text would be read with '?' in a name or a value.
         if (const std::vector<std::size_t> columns = cp932::undecodable(lines[i]); !columns.empty())
-            throw BadText(path + " line " + std::to_string(i + 1) + ", column " + std::to_string(columns.front()) +
-                          ": the bytes are not CP932 text");
+            throw BadText("ファイル '" + path + "' の " + std::to_string(i + 1) + " 行目 " + std::to_string(columns.front()) +
+                          " 桁目は CP932 のテキストではありません。");
         const std::string text = cp932::toUtf8(lines[i]);
         if (auto name = sectionName(text)) {
             if (inside)

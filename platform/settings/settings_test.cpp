@@ -111,7 +111,7 @@ TEST_F(SettingsTest, BytesThatAreNotCp932AreAnErrorNamingFileAndLine)
 {
     const std::string bytes = "[DUZOZ]\r\nROOT_DIR=/home/a/" + cp932::fromUtf8("河") + "\x81\x7f\r\nX=1\r\n";
     spit(root / "win/bad.ini", bytes);
-    const std::string where = (root / "win/bad.ini").string() + " line 2, column 20";
+    const std::string where = "ファイル '" + (root / "win/bad.ini").string() + "' の 2 行目 20 桁目は CP932 のテキストではありません。";
     // Each throws before it has a result.
     for (const auto& action : {std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "ROOT_DIR", "none"); }),
                                std::function<void()>([] { settings::readString("bad.ini", "DUZOZ", "X", "none"); }),

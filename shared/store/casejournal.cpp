@@ -169,7 +169,7 @@ bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::str
 
 } // namespace
 
-void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo)
+files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo)
 {
     const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir, caseNo));
     std::error_code ec;
@@ -180,7 +180,17 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
     casefolder::Stage stage(folder, present ? fs::path(folder).filename().string() + ".delete" : std::string());
     Entry entry{Entry::Phase::Written, stage.AsideName(), RegistryRow{}, Entry::Kind::Delete};
     entry.row.caseNo = caseNo;
-    Write(rootDir, entry);
+    try {
+        Write(rootDir, entry);
+    } catch (const msg::NumberedError& failed) {
+        // The record may be in place although its folder's flush failed: one that stayed would
+        // delete the case at the next start after a box that says it is kept.
+        Remove(rootDir, caseNo);
+        if (files::exists(PathOf(rootDir, caseNo)))
+            throw msg::NumberedError(failed.number(), "ケース番号" + std::to_string(caseNo) +
+                                                          "の削除は次回の起動時に完了します。\r\n" + failed.what());
+        throw;
+    }
     try {
         stage.SetAside();
         unregister(index, caseNo);
@@ -191,9 +201,11 @@ void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseN
         throw;
     }
     const std::string aside = (fs::path(folder).parent_path() / stage.AsideName()).string();
+    // The case is deleted: a folder that stays keeps the record, whose next start removes it.
     if (!stage.DropAside())
-        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(aside, errno));
+        return {aside, errno};
     Remove(rootDir, caseNo);
+    return {};
 }
 
 namespace {

@@ -53,10 +53,12 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = E
 
 // Deletes a case as one step: its folder set aside in one rename under a record, its
 // registry row deleted, the folder removed, the record removed, each on the disk before the
-// next. Throws with the case as it was when the folder cannot be set aside or the row
-// deleted; after that the case is deleted, and what a kill or a failure leaves of it is
-// finished by sweepLeftovers (a failure to remove the folder throws all the same).
-void Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
+// next. Throws with the case as it was when the record cannot be written, the folder set
+// aside or the row deleted (or, naming the record, when a record that could not be flushed
+// cannot be taken back either: the next start finishes the delete); after that the case is
+// deleted, and what a kill leaves of it is finished by sweepLeftovers. Returns the set-aside
+// folder and the cause when it could not be removed: its record stays for the next start.
+[[nodiscard]] files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
 
 // Finishes every save and import recorded as written and every delete, and undoes every other one, then
 // removes what killed imports left beside the case folders (their extraction folders and

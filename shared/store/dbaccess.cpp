@@ -1,5 +1,7 @@
 #include "shared/store/dbaccess.h"
 
+#include <optional>
+
 #include "shared/common/basString2.h"
 #include "shared/common/runoutcome.h"
 #include "shared/store/distance.h"
@@ -49,12 +51,17 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
     return ExecuteNamedQuery(db, name, sql, params);
 }
 
-bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes)
+bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
+               const std::vector<jet::Database*>& writing)
 {
     try {
-        jet::Transaction trans(ws);
+        std::optional<jet::Transaction> trans;
+        if (writing.empty())
+            trans.emplace(ws);
+        else
+            trans.emplace(ws, writing);
         writes();
-        trans.commit();
+        trans->commit();
         return true;
     } catch (...) {
         mdlMsgBox::RunErrorBox(tag, msg::programTitle());

@@ -78,7 +78,24 @@ double secondsOf(const std::function<void()>& work)
 struct Timed {
     double seconds = 1e9;
     unsigned long flushes = 0;
+    unsigned long peakMb = 0; // the process's resident memory at its highest during the action
 };
+
+// Starts a new peak of the process's resident memory (VmHWM), so that each action's own shows.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak since resetPeakMemory, in MB.
+unsigned long peakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoul(line.substr(6)) / 1024;
+    return 0;
+}
 
 // The busy round's writer, while it runs: each action and each floor begins with its queue
 // full again; the least level one began at, for the print.
@@ -98,8 +115,9 @@ Timed timed(const std::function<void()>& work)
 {
     settle();
     const unsigned long before = files::flushesMade();
+    resetPeakMemory();
     const double seconds = secondsOf(work);
-    return {seconds, files::flushesMade() - before};
+    return {seconds, files::flushesMade() - before, peakMemoryMb()};
 }
 
 // The best of each figure over the runs, with the flushes of the run it came from.
@@ -121,8 +139,9 @@ struct Figures {
 
 void print(const char* name, const Best& b, const char* target)
 {
-    std::printf("%-22s %8.3f s %4lu syncs   floor %8.3f s %4lu syncs   ratio %6.2f   target %s\n", name, b.action.seconds,
-                b.action.flushes, b.floor.seconds, b.floor.flushes, b.action.seconds / b.floor.seconds, target);
+    std::printf("%-22s %8.3f s %4lu syncs %5lu MB peak   floor %8.3f s %4lu syncs   ratio %6.2f   target %s\n", name,
+                b.action.seconds, b.action.flushes, b.action.peakMb, b.floor.seconds, b.floor.flushes,
+                b.action.seconds / b.floor.seconds, target);
 }
 
 // The benchmark reach: present sections every 0.1 km of `points` points, piles, the flow
@@ -425,6 +444,7 @@ int main(int argc, char** argv)
                 int rows = 0;
                 const unsigned long flushes = files::flushesMade();
                 settle();
+                resetPeakMemory();
                 const auto start = std::chrono::steady_clock::now();
                 script.on<FormKekkaFutou2>([&](FormKekkaFutou2& d) {
                     shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -432,6 +452,7 @@ int main(int argc, char** argv)
                     d.cmdCancel->click();
                 });
                 window.RunCommand("menuKekaFutou");
+                const unsigned long listPeak = peakMemoryMb();
                 checkQuiet(messages, "the flow list");
                 if (rows < sections)
                     fail("the flow list shows " + std::to_string(rows) + " rows");
@@ -441,7 +462,7 @@ int main(int argc, char** argv)
                         if (testapp::ReadFile(files::resolve(caseDir + "/" + file)).empty())
                             fail(std::string("no ") + file);
                 });
-                list.take({shown, files::flushesMade() - flushes}, floor);
+                list.take({shown, files::flushesMade() - flushes, listPeak}, floor);
             }
             // The water-level profile: the plot batch started by the command, then the viewer's
             // first page as it starts (its window's first drawing through the rendering library).
@@ -459,6 +480,7 @@ int main(int argc, char** argv)
                 TimedBatches batches(engines.runner);
                 const unsigned long flushes = files::flushesMade();
                 settle();
+                resetPeakMemory();
                 const auto start = std::chrono::steady_clock::now();
                 window.RunCommand("menuZumenJudan");
                 if (!fs::exists(plot))
@@ -473,6 +495,7 @@ int main(int argc, char** argv)
                 if (!library.Error().empty())
                     fail(library.Error());
                 const unsigned long profileFlushes = files::flushesMade() - flushes;
+                const unsigned long profilePeak = peakMemoryMb();
                 quillet::ReferencePrinter reference;
                 const Timed floor = timed([&] {
                     if (!runIn(simulate, "'" + bin + "/jyudan'"))
@@ -485,7 +508,7 @@ int main(int argc, char** argv)
                                          request.offsetX, request.offsetY, request.scale, request.scale) != -1)
                         fail("the library did not draw " + plot);
                 });
-                profile.take({action, profileFlushes}, floor);
+                profile.take({action, profileFlushes, profilePeak}, floor);
             }
         }
     };

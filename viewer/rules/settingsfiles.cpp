@@ -84,7 +84,7 @@ void readKeys(const std::string& path, const char* section, const Key (&keys)[N]
             const msg::TrappedError err = msg::trappedError();
             for (const Key* rest = &key; rest != std::end(keys); ++rest)
                 assign(*rest, rest->defaultValue, settings);
-            mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + tag, 0, {});
+            mdlMsgBox::MsgWarning(std::to_string(err.number) + " " + err.description + CrLf + tag, 0, {});
             return;
         }
         if (assign(key, text, settings))

@@ -170,7 +170,7 @@ TEST(ViewerStart, ASettingsFileThatIsNoCp932TextGivesOneWarningNamingItsLine)
         msg::ScriptedMessages messages;
         EXPECT_EQ(viewer::ReadRootDir(), std::nullopt);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_NE(messages.last().prompt.find(ini + " line 3"), std::string::npos) << messages.last().prompt;
+        EXPECT_NE(messages.last().prompt.find("'" + ini + "' の 3 行目"), std::string::npos) << messages.last().prompt;
         EXPECT_EQ(messages.last().title, "警告");
     }
     WriteFile(ini, "[DUZOZ]\r\nROOT_DIR=" + root.root + "\r\n");
@@ -302,8 +302,8 @@ TEST(ViewerSettings, AFileThatIsNoTextWarnsAndTheViewerGoesOn)
     EXPECT_FLOAT_EQ(s.gsngDistBegin, 0);
     EXPECT_FLOAT_EQ(s.gsngDistEndMax, 2000);
     ASSERT_EQ(messages.shown().size(), 2u);
-    const std::vector<std::pair<std::string, std::string>> warned = {{root.ini + " line 2", "clsSimulator.Ini_Read"},
-                                                                     {root.prm + " line 3", "clsSimulator.Param_Read"}};
+    const std::vector<std::pair<std::string, std::string>> warned = {{"'" + root.ini + "' の 2 行目", "\r\nclsSimulator.Ini_Read"},
+                                                                     {"'" + root.prm + "' の 3 行目", "\r\nclsSimulator.Param_Read"}};
     for (std::size_t i = 0; i < warned.size(); ++i) {
         EXPECT_NE(messages.shown()[i].prompt.find(warned[i].first), std::string::npos) << messages.shown()[i].prompt;
         EXPECT_NE(messages.shown()[i].prompt.find(warned[i].second), std::string::npos) << messages.shown()[i].prompt;
@@ -313,7 +313,7 @@ TEST(ViewerSettings, AFileThatIsNoTextWarnsAndTheViewerGoesOn)
     t.v.EndViewer();
     ASSERT_EQ(messages.shown().size(), 3u);
     EXPECT_EQ(messages.last().prompt.rfind("clsSimulator.Ini_Write\r\n", 0), 0u) << messages.last().prompt;
-    EXPECT_NE(messages.last().prompt.find(root.ini + " line 2"), std::string::npos) << messages.last().prompt;
+    EXPECT_NE(messages.last().prompt.find("'" + root.ini + "' の 2 行目"), std::string::npos) << messages.last().prompt;
     EXPECT_EQ(ReadFile(root.ini), ini);
     EXPECT_EQ(ReadFile(root.prm), prm);
 }

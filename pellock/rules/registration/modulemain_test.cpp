@@ -82,7 +82,7 @@ TEST(PellockStartup, ASettingsFileThatIsNoCp932TextEndsTheProgramNamingItsLine)
     pellock::PellockState state;
     EXPECT_EQ(ModuleMain::Main(state), ModuleMain::Started::Ended);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.last().prompt.find(ini + " line 3"), std::string::npos) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("'" + ini + "' の 3 行目"), std::string::npos) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find("Tervaneを終了します"), std::string::npos) << boxes.last().prompt;
     EXPECT_FALSE(state.gdbMaster || state.gdbResult || state.gdbExchange);
 }

@@ -177,7 +177,8 @@ std::string ReadBytes(const fs::path& path)
 {
     std::string bytes;
     if (!files::readWhole(path.string(), bytes))
-        throw msg::error(msg::ErrFileNotFound, " " + path.string());
+        throw msg::NumberedError(errno == ENOENT ? msg::ErrFileNotFound : msg::ErrDeviceIO,
+                                 files::notReadText(path.string(), errno));
     return bytes;
 }
 
@@ -302,7 +303,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
                 continue;
             const std::string name = (BeginsWithData(found.front().filename().string()) ? "data_" : "cond_") + nn + ext;
             if (found.front().filename() != name && !files::rename(found.front().string(), stage + "/" + name))
-                throw msg::error(msg::ErrFileExists, " " + stage + "/" + name);
+                throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(stage + "/" + name, errno));
         }
 
         // The names changed in the folder are on the disk before the record names it.
@@ -320,9 +321,9 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         casejournal::Write(rootDir_, entry);
         journal = entry;
         if (replacing && !files::rename(target, kado + "/" + folder->AsideName()))
-            throw msg::error(msg::ErrPathFileAccess, " " + target);
+            throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(target, errno));
         if (!files::rename(stage, target))
-            throw msg::error(msg::ErrPathFileAccess, " " + target);
+            throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(target, errno));
         // The swap is on the disk before the record says it is done, and the row before the
         // record goes.
         if (!files::flushFolderOf(target))
@@ -411,7 +412,10 @@ bool FormBkupDbRules::Delete_Click(int selected)
         return false;
     try {
         // One step that a kill cannot cut in two: the next start finishes it.
-        casejournal::Delete(index_, rootDir_, n);
+        if (const files::Removal left = casejournal::Delete(index_, rootDir_, n); !left)
+            msg::box("ケース番号" + std::to_string(n) + "を削除しましたが、フォルダーを片付けられません。\r\n" +
+                         files::notWrittenText(left.stayed, left.error),
+                     msg::Exclamation, std::string("警告"));
     } catch (...) {
         // The refusal ends the delete: the list stays as it was, and is not read again from an
         // index another program may still hold.

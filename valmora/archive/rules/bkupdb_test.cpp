@@ -2,6 +2,7 @@
 
 #include "shared/store/casejournal.h"
 #include "platform/jet/testing/heldelsewhere.h"
+#include "platform/lzh/lzh.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
@@ -325,7 +326,15 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
         readOnly("data_05.delete");
-        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        // Deleted all the same: the box says so and what stays, and the list no longer has it.
+        EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+        EXPECT_EQ(boxes.last().prompt.rfind("ケース番号5を削除しましたが、フォルダーを片付けられません。\r\nファイル '" +
+                                                caseDir(5) + ".delete",
+                                            0),
+                  0u)
+            << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find(cause), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(rules->lines.size(), 0u);
         const auto told = casejournal::sweepLeftovers(*index, root);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("ケース番号5の削除を完了できません。\r\nファイル '" + caseDir(5) + ".delete", 0), 0u) << told[0];
@@ -335,6 +344,37 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
         EXPECT_TRUE(registryRow(5).empty());
         EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
         EXPECT_EQ(kadoEntries().size(), entries.size() - 1);
+    }
+}
+
+// 削除 whose record reached its folder but whose folder flush failed: the box says the case
+// stays, and so it does at the next start; a record that cannot be taken back either is
+// said to finish the delete at the next start, which it does.
+TEST_F(BkupDbTest, ADeleteWhoseRecordCannotBeFlushedIsKeptOrSaidToFinishAtTheNextStart)
+{
+    const std::string kado = fs::path(caseDir(5)).parent_path().string();
+    for (const bool recordStays : {false, true}) {
+        saveCase(5, 0, "five");
+        rules->FormInit();
+        const auto before = tree(caseDir(5));
+        const std::string record = casejournal::PathOf(root, 5);
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   if (e.what == files::Change::Flushed && e.path == kado && fs::exists(record))
+                                       return EIO;
+                                   return recordStays && e.what == files::Change::Removed && e.path == record ? EACCES : 0;
+                               },
+                               {}});
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        files::observeChanges({});
+        const std::string prompt = boxes.last().prompt;
+        EXPECT_EQ(prompt.find("削除は次回の起動時に完了します。") != std::string::npos, recordStays) << prompt;
+        EXPECT_NE(prompt.find("data_05.saving' に書き込めません。"), std::string::npos) << prompt;
+        EXPECT_EQ(tree(caseDir(5)), before);
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+        EXPECT_EQ(fs::exists(caseDir(5)), !recordStays);
+        EXPECT_EQ(registryRow(5).empty(), recordStays);
     }
 }
 
@@ -440,6 +480,47 @@ TEST_F(BkupDbTest, AnImportOntoAFullDiskNamesTheFileAndTheCause)
         EXPECT_NE(prompt.find(std::string(c.file) + " に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos) << prompt;
         EXPECT_EQ(tree(caseDir(5)), before);
         EXPECT_EQ(registryRow(5).back(), "five");
+    }
+}
+
+// An import that cannot read or rename what it extracted names the file and the cause the
+// system gave: a disk error is no "file exists" nor "invalid path", a folder in a file's
+// place no "file not found"; the case stays as it was.
+TEST_F(BkupDbTest, AnImportThatFailsNamesTheTrueCause)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 1, "seven");
+    const std::string archive = exportCase(7, (scratch / "seven.lzh").string());
+    const std::string odd = (scratch / "odd").string();
+    fs::create_directories(odd + "/info.dat");
+    fs::copy_file(caseDir(7) + "/data_07.MDB", odd + "/data_07.MDB");
+    lzh::Archive((scratch / "odd.lzh").string(), odd);
+    const auto before = tree(caseDir(5));
+    const struct {
+        const char* name;
+        std::string archive;
+        std::function<bool(const files::ChangeEvent&)> fails; // with EIO
+        std::string says;
+    } cases[] = {
+        {"the database's rename", archive,
+         [](const files::ChangeEvent& e) { return e.what == files::Change::Renamed && e.to.ends_with("/data_05.MDB"); },
+         "実行中にエラー (No.75) が発生しました。Ok_Click\r\nファイル '" + caseDir(5) + ".import1/data_05.MDB' に書き込めません。デバイス I/O エラーです。"},
+        {"the folder swap", archive,
+         [&](const files::ChangeEvent& e) { return e.what == files::Change::Renamed && e.path == caseDir(5); },
+         "実行中にエラー (No.75) が発生しました。Ok_Click\r\nファイル '" + caseDir(5) + "' に書き込めません。デバイス I/O エラーです。"},
+        {"a folder as info.dat", (scratch / "odd.lzh").string(), [](const files::ChangeEvent&) { return false; },
+         "実行中にエラー (No.57) が発生しました。Ok_Click\r\nファイル '" + caseDir(5) +
+             ".import1/info.dat' を読み込めません。同じ名前のフォルダーがあります。"},
+    };
+    for (const auto& c : cases) {
+        msg::ScriptedMessages boxes;
+        files::observeChanges({[&](const files::ChangeEvent& e) { return c.fails(e) ? EIO : 0; }, {}});
+        importAs(c.archive, "5");
+        files::observeChanges({});
+        ASSERT_FALSE(boxes.shown().empty()) << c.name;
+        EXPECT_EQ(boxes.last().prompt, c.says) << c.name;
+        EXPECT_EQ(tree(caseDir(5)), before) << c.name;
+        EXPECT_EQ(registryRow(5).back(), "five") << c.name;
     }
 }
 

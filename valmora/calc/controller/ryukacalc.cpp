@@ -428,7 +428,7 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         run.plantDeadAreaEnabled = options.FutouParam.PlantDeadAreaEnabled;
         run.sectionKind = entry.kind;
         // The case's flow files stay for the batch to set aside and put back.
-        if (runfiles::WriteFlowControlFiles(run, work) != 0)
+        if (runfiles::WriteFlowControlFiles(run, work, "clsKadoComm.RyukaCalc") != 0)
             return notStarted();
         for (const auto& s : samples)
             if (!Put_RyuryoCond(work, s.gsngRyuryoRatio, s.gstrCondPath))

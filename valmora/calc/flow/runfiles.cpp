@@ -32,20 +32,39 @@ void endFlowControlFile(runfile::TextFile& f, const FlowRun& run, std::initializ
     f.close();
 }
 
+// What a clean-up removes: first, and on the disk before the rest, the results whose
+// presence says a flow run ended (data7311.dat), so that a clean-up cut anywhere leaves no
+// case whose earlier result reads as whole to any list.
+struct Earlier {
+    std::vector<std::string> marks;
+    std::vector<std::string> rest;
+};
+
+void removeEarlier(const Earlier& earlier)
+{
+    runoutcome::RemoveEarlier(earlier.marks);
+    runoutcome::RemoveEarlier(earlier.rest);
+}
+
 // What a flow run wrote of its case's: the plots drawn from its results go too, since the
 // viewer, opened on one, would show the old levels.
-void addFlowResults(std::vector<std::string>& paths, const FlowRun& run)
+void addFlowResults(Earlier& earlier, const FlowRun& run)
 {
+    earlier.marks.push_back(runoutcome::Data7311Dat(run.caseDir));
     for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "flow.dsk", "data7312.dat",
                              "data7313.dat", "fig1.plt", "fig2.plt", "fig4.plt"})
-        paths.push_back(inCase(run, name));
-    paths.push_back(runoutcome::Data7311Dat(run.caseDir));
+        earlier.rest.push_back(inCase(run, name));
+}
+
+std::vector<std::string> controlFiles(const std::string& simulateDir)
+{
+    return {simulateDir + "/SELMAR.INP", simulateDir + "/RUVANE.INP", simulateDir + "/PAVLEK.INP"};
 }
 
 // The files of the last flow batch that go before the next (ForgetPreviousFlowRun).
-std::vector<std::string> previousFlowRunFiles(const std::string& simulateDir)
+Earlier previousFlowRunFiles(const std::string& simulateDir)
 {
-    std::vector<std::string> paths;
+    Earlier earlier;
     // SELMAR.INP names the case of the last flow batch; its engines' files are the only
     // trace of where that run stopped, so a run that did not end loses its outputs with them.
     std::ifstream control(files::resolve(simulateDir + "/SELMAR.INP"), std::ios::binary);
@@ -55,29 +74,37 @@ std::vector<std::string> previousFlowRunFiles(const std::string& simulateDir)
         previous.caseDir = std::filesystem::path(cp932::toUtf8(line)).parent_path().string();
         previous.simulateDir = simulateDir;
         if (!runoutcome::Flow(simulateDir, previous.caseDir).ended)
-            addFlowResults(paths, previous);
+            addFlowResults(earlier, previous);
     }
     for (std::string& path : runoutcome::EngineFiles(simulateDir, runoutcome::Batch::Flow))
-        paths.push_back(std::move(path));
-    for (const char* name : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
-        paths.push_back(simulateDir + "/" + name);
-    return paths;
+        earlier.rest.push_back(std::move(path));
+    for (std::string& path : controlFiles(simulateDir))
+        earlier.rest.push_back(std::move(path));
+    return earlier;
+}
+
+// The three control files, written anew.
+void writeControlFiles(const FlowRun& run, jet::Database& work)
+{
+    WriteSelmarInp(run);
+    WriteRuvaneInp(run, work);
+    WritePavlekInp(run, work);
 }
 
 } // namespace
 
 void ForgetPreviousFlowRun(const std::string& simulateDir)
 {
-    runoutcome::RemoveEarlier(previousFlowRunFiles(simulateDir));
+    removeEarlier(previousFlowRunFiles(simulateDir));
 }
 
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
     // One clean-up, on the disk before the control files are written.
-    std::vector<std::string> paths = previousFlowRunFiles(run.simulateDir);
-    paths.push_back(inSimulate(run, "selmar.chk"));
-    addFlowResults(paths, run);
-    runoutcome::RemoveEarlier(paths);
+    Earlier earlier = previousFlowRunFiles(run.simulateDir);
+    earlier.rest.push_back(inSimulate(run, "selmar.chk"));
+    addFlowResults(earlier, run);
+    removeEarlier(earlier);
 }
 
 void WriteSelmarInp(const FlowRun& run)
@@ -110,25 +137,25 @@ void WritePavlekInp(const FlowRun& run, jet::Database& work)
 std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 {
     try {
+        // The clean-up removes the control files with the rest.
         DeletePreviousFlowFiles(run);
+        writeControlFiles(run, work);
+        return 0;
     } catch (const std::exception&) {
         // An earlier result that stays would be listed as this run's: the run does not start.
         mdlMsgBox::MsgWarning("clsKadoComm.FutouCalcReady");
         return 1;
     }
-    return WriteFlowControlFiles(run, work);
 }
 
-std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work)
+std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work, const std::string& procedure)
 {
     try {
-        runoutcome::RemoveEarlier({inSimulate(run, "SELMAR.INP"), inSimulate(run, "RUVANE.INP"), inSimulate(run, "PAVLEK.INP")});
-        WriteSelmarInp(run);
-        WriteRuvaneInp(run, work);
-        WritePavlekInp(run, work);
+        runoutcome::RemoveEarlier(controlFiles(run.simulateDir));
+        writeControlFiles(run, work);
         return 0;
     } catch (const std::exception&) {
-        mdlMsgBox::MsgWarning("clsKadoComm.FutouCalcReady");
+        mdlMsgBox::MsgWarning(procedure);
         return 1;
     }
 }

@@ -37,7 +37,8 @@ void WritePavlekInp(const FlowRun& run, jet::Database& work);
 // after the warning box "clsKadoComm.FutouCalcReady".
 [[nodiscard]] std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work);
 // The three flow control files alone, the case's flow files left as they are (the flow
-// capacity batch sets them aside and puts them back): 0, or 1 after the same box.
-[[nodiscard]] std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work);
+// capacity batch sets them aside and puts them back): 0, or 1 after the same box naming
+// the caller's `procedure`.
+[[nodiscard]] std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work, const std::string& procedure);
 
 } // namespace runfiles

@@ -2,11 +2,13 @@
 #include "platform/text/cp932.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/flow/runfiles.h"
+#include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
 #include "platform/testing/crashfiles.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 using calctest::RootTest;
 namespace fs = std::filesystem;
@@ -38,7 +40,7 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
     };
     // The flow capacity's batch sets the case's files aside itself: they stay.
     writeOutputs();
-    ASSERT_EQ(runfiles::WriteFlowControlFiles(r, *work), 0);
+    ASSERT_EQ(runfiles::WriteFlowControlFiles(r, *work, "clsKadoComm.RyukaCalc"), 0);
     for (const char* kept : outputs)
         EXPECT_TRUE(fs::exists(r.caseDir + "/" + kept)) << kept;
     EXPECT_TRUE(fs::exists(r.simulateDir + "/selmar.chk"));
@@ -115,14 +117,74 @@ TEST_F(FlowFilesTest, AnEarlierResultThatCannotBeRemovedRefusesTheRun)
     EXPECT_FALSE(fs::exists(r.simulateDir + "/SELMAR.INP")) << "no control file names the case";
 }
 
+// The warning names the procedure of the run that failed: the flow run's, or the flow
+// capacity run's, which writes the same control files.
 TEST_F(FlowFilesTest, AControlFileThatCannotBeWrittenFailsTheRunWithTheWarning)
 {
     auto r = run();
     r.simulateDir += "/missing";
-    msg::ScriptedMessages boxes;
-    EXPECT_EQ(runfiles::FutouCalcReady(r, *work), 1);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().prompt.rfind("clsKadoComm.FutouCalcReady\r\n75 : ", 0), 0u) << boxes.last().prompt;
+    const struct {
+        const char* procedure;
+        std::function<std::int16_t()> ready;
+    } cases[] = {
+        {"clsKadoComm.FutouCalcReady", [&] { return runfiles::FutouCalcReady(r, *work); }},
+        {"clsKadoComm.RyukaCalc", [&] { return runfiles::WriteFlowControlFiles(r, *work, "clsKadoComm.RyukaCalc"); }},
+    };
+    for (const auto& c : cases) {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(c.ready(), 1) << c.procedure;
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.procedure;
+        EXPECT_EQ(boxes.last().prompt.rfind(std::string(c.procedure) + "\r\n75 : ", 0), 0u) << boxes.last().prompt;
+    }
+}
+
+// A clean-up cut anywhere, by a kill or a power cut, leaves the earlier run's result whole or
+// none: a case whose data7311.dat says the run ended has every result of that run.
+TEST_F(FlowFilesTest, ACleanUpCutAnywhereLeavesTheEarlierResultWholeOrNone)
+{
+    const auto r = run();
+    const std::vector<std::string> results = {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk",
+                                              "riv.jkn",      "fig1.plt",     "fig2.plt"};
+    const auto ended = [&] {
+        for (const std::string& name : results)
+            touch(r.caseDir + "/" + name);
+        runfiles::WriteSelmarInp(r);
+        for (const char* engine : {"Selmar", "Ruvane", "Pavlek"})
+            touch(r.simulateDir + "/" + engine + ".log");
+        ASSERT_TRUE(runoutcome::Flow(r.simulateDir, r.caseDir).ended);
+    };
+    // A kill after each removal: the removal after it fails, which ends the clean-up there.
+    for (int cut = 1;; ++cut) {
+        ended();
+        int removals = 0;
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Removed && ++removals == cut ? EIO : 0;
+                               },
+                               {}});
+        msg::ScriptedMessages boxes;
+        const std::int16_t ready = runfiles::FutouCalcReady(r, *work);
+        files::observeChanges({});
+        if (runoutcome::Flow(r.simulateDir, r.caseDir).ended) {
+            for (const std::string& name : results)
+                EXPECT_TRUE(fs::exists(r.caseDir + "/" + name)) << name << " gone, cut at removal " << cut;
+        }
+        if (ready == 0)
+            break;
+    }
+    ended();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(root.string());
+        ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
+        states = recorded.states();
+    }
+    const std::string caseAt = fs::relative(r.caseDir, root).string() + "/";
+    for (const auto& state : states) {
+        if (state.files.count(caseAt + "data7311.dat")) {
+            for (const std::string& name : results)
+                EXPECT_TRUE(state.files.count(caseAt + name)) << name << " gone (" << state.how << ")";
+        }
+    }
 }
 
 } // namespace

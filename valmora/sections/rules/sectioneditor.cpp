@@ -155,6 +155,8 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const KindInfo& k = Info(kind_);
     OpenSection& s = Section();
     const std::int32_t id = s.recordId;
+    // The save writes the work database alone: it does not wait for a program writing the
+    // master database, an import say.
     const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
@@ -198,7 +200,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                 if (PatchEdited(v, storedPatches_))
                     UpdSyoku(work, v);
         }
-    });
+    }, {&db_.work()});
     if (!ok)
         return false;
     if (panelPart)

@@ -8,6 +8,9 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/jet/testing/heldelsewhere.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +378,27 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     EXPECT_EQ(present->Section().points.size(), 7u);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(present->Save(), SaveResult::NothingChanged);
+}
+
+// A save writes the work database alone: another program writing the master database (an
+// import) is not waited for, and no wait box shows.
+TEST_F(SectionEditorTest, ASaveDoesNotWaitForAProgramWritingTheMasterDatabase)
+{
+    msg::ScriptedMessages boxes;
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    const std::int32_t id = present->Section().recordId;
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", master->path(), false));
+    ASSERT_GT(other.pid(), 0);
+    // A wait that nobody cancels ends soon, failing the save.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    present->panel.attributes[4] = "7.5";
+    present->PanelEdited();
+    const SaveResult saved = present->Save();
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    other.End();
+    EXPECT_EQ(saved, SaveResult::Saved) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 7.5f);
 }
 
 TEST_F(SectionEditorTest, FailedSaveLeavesTheWorkDatabaseAsItWasAndTheFlagsSet)

@@ -1,0 +1,37 @@
+#include "platform/jet/jet.h"
+#include "platform/testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
+
+// A super-journal left by a kill stays while a child's journal that SQLite would play back
+// names it; a child journal whose header is blank is one SQLite ignores, so the super-journal
+// goes at the next open.
+TEST(SuperJournals, OnlyALiveJournalKeepsTheSuperJournalItNames)
+{
+    const std::string magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const struct {
+        const char* name;
+        std::string header;
+        bool stays;
+    } cases[] = {
+        {"live journal", magic + std::string(20, '\0'), true},
+        {"blank header", std::string(28, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir("superjournal");
+        const std::string file = (dir / "Master.MDB").string();
+        jet::Database::create(file)->close();
+        const std::string super = file + "-mj01234ABCD";
+        const std::string child = (dir / "index.mdb-journal").string();
+        WriteFile(super, child + std::string(1, '\0'));
+        WriteFile(child, c.header + std::string(484, '\0') + "Master.MDB-mj01234ABCD");
+        jet::Database::open(file)->close();
+        EXPECT_EQ(fs::exists(super), c.stays) << c.name;
+    }
+}
