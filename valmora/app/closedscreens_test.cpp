@@ -1,0 +1,259 @@
+// Every screen whose form hands a callback to rules the main window keeps, closed each way
+// the program offers, and then every action that reaches those rules: nothing calls into the
+// form that went (the sanitizer build reports any such call as a use after free).
+#include "valmora/app/fmdiMain.h"
+#include "valmora/app/featurescreens.h"
+#include "valmora/app/sectionscreens.h"
+#include "valmora/app/testing/mainreach.h"
+#include "valmora/calc/forms/condforms.h"
+#include "valmora/calc/forms/fdlgFutouParam.h"
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/interp/forms/form12.h"
+#include "valmora/interp/forms/planviewform.h"
+#include "platform/msg/testing/msg_script.h"
+#include "shared/testing/modalscript.h"
+#include "shared/testing/testapp.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testapp::ModalScript;
+using testapp::StartedWithReach;
+
+enum class Closing { OwnButton, Escape, CloseBox, CtrlF4, Replaced };
+
+const char* NameOf(Closing closing)
+{
+    switch (closing) {
+    case Closing::OwnButton:
+        return "its button";
+    case Closing::Escape:
+        return "Esc";
+    case Closing::CloseBox:
+        return "its close box";
+    case Closing::CtrlF4:
+        return "ctrl+F4";
+    case Closing::Replaced:
+        return "another screen";
+    }
+    return "";
+}
+
+void settle()
+{
+    // The frames a close deletes go at the next turn of the event loop.
+    for (int i = 0; i < 5; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+// The frame of a screen inside the main window.
+QMdiSubWindow* frameOf(QWidget* form) { return qobject_cast<QMdiSubWindow*>(form->parentWidget()); }
+
+// ctrl+F4 on the screen with the keyboard: the main window's shortcut, activated as the key
+// does (which handler of the frame's own takes the key is the keyboard's matter, not this
+// test's; each closes the frame).
+void pressCtrlF4(fmdiMain& window, QWidget* form)
+{
+    QMdiSubWindow* frame = frameOf(form);
+    window.activateWindow();
+    window.mdiArea()->setActiveSubWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(window.ScreenWithKeyboard(), frame) << "the screen does not have the keyboard";
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_F4)) {
+            emit shortcut->activated();
+            return;
+        }
+    FAIL() << "the main window has no ctrl+F4";
+}
+
+// A screen, how it is opened, the ways the program offers to close it, and the actions that
+// reach its rules after it went.
+struct Screen {
+    const char* name;
+    bool planned; // the reach read with its planned sections, else its present ones
+    std::function<QWidget*(StartedWithReach&)> open;
+    std::vector<Closing> closings;
+    std::function<void(StartedWithReach&, QWidget*)> pressOwnButton;
+    std::function<void(StartedWithReach&)> replace;
+    std::function<void(StartedWithReach&)> reachRules;
+};
+
+// 河川条件 › 本川: a discharge stored with ＯＫ (保存), so that the work database holds a change
+// the saved case does not.
+void changeConditions(fmdiMain& window, int round)
+{
+    msg::ScriptedMessages messages;
+    window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+    ASSERT_TRUE(select);
+    select->Command1->click();
+    auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+    ASSERT_TRUE(honsen && honsen->isVisible());
+    honsen->DBGrid1->setCurrentCell(1, 0);
+    honsen->Text1[2]->setText(QString::number(700 + round) + ".5");
+    honsen->Set_Button->click();
+    honsen->Command1->click();
+    EXPECT_TRUE(messages.prompts().empty()) << messages.last().prompt;
+    ASSERT_TRUE(window.windowTitle().endsWith(" *")) << "nothing changed";
+}
+
+// A flow run on the changed case, its save-first question answered OK, its options dialog
+// cancelled: the save under the open case's number, without the save form.
+void runAfterSaveFirst(fmdiMain& window)
+{
+    msg::ScriptedMessages messages;
+    messages.answer(msg::Ok);
+    ModalScript script;
+    script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdClose->click(); });
+    window.RunCommand("menuCalcFlow");
+    settle();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown()[0].title, "選択");
+    EXPECT_FALSE(window.windowTitle().endsWith(" *")) << "the case was not saved";
+}
+
+const std::vector<Screen>& Screens()
+{
+    static const std::vector<Screen> screens{
+        {"保存", false,
+         [](StartedWithReach& p) -> QWidget* {
+             msg::ScriptedMessages messages;
+             p.window.RunCommand("menuWrite");
+             return p.window.Screen(512);
+         },
+         {Closing::OwnButton, Closing::Escape, Closing::CloseBox, Closing::CtrlF4, Closing::Replaced},
+         [](StartedWithReach&, QWidget* form) { static_cast<Form6*>(form)->Command2->click(); },
+         [](StartedWithReach& p) {
+             msg::ScriptedMessages messages;
+             p.window.RunCommand("mnuCondKasen");
+         },
+         [](StartedWithReach& p) {
+             static int round = 0;
+             ASSERT_NO_FATAL_FAILURE(changeConditions(p.window, ++round));
+             ASSERT_NO_FATAL_FAILURE(runAfterSaveFirst(p.window));
+             // ファイル › 保存 again: the form shows what the save just wrote.
+             msg::ScriptedMessages messages;
+             p.window.RunCommand("menuWrite");
+             auto* save = dynamic_cast<Form6*>(p.window.Screen(512));
+             ASSERT_TRUE(save && save->isVisible());
+             EXPECT_EQ(save->Text1->text(), "1");
+             save->Command2->click();
+         }},
+        {"内挿断面", false,
+         [](StartedWithReach& p) { return testapp::OpenNaiso(p); },
+         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
+         [](StartedWithReach&, QWidget* form) { static_cast<Form12*>(form)->Command2->click(); },
+         {},
+         [](StartedWithReach& p) {
+             msg::ScriptedMessages messages;
+             // A vegetation edit, another document under the tool, and the editor's button again.
+             p.window.Features().vegetation.SyoReDraw();
+             p.window.Sections().NaisoReDraw();
+             p.window.Sections().ShowNewDocument();
+             auto* editor = dynamic_cast<SectionEditorForm*>(p.window.Screen(5262));
+             ASSERT_TRUE(editor);
+             p.shell.state.ActiveSectionEditor = SectionKind::Present;
+             editor->Naiso->click();
+             settle();
+             auto* tool = dynamic_cast<Form12*>(p.window.Screen(531));
+             ASSERT_TRUE(tool && tool->isVisible());
+             EXPECT_EQ(tool->Text3->text().toStdString(), editor->Label4->text().toStdString());
+             tool->Command2->click();
+         }},
+        {"計画河道平面図", true,
+         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); },
+         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
+         [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
+         {},
+         [](StartedWithReach& p) {
+             msg::ScriptedMessages messages;
+             // A structure and a vegetation edit, another document under the view, the view again.
+             p.window.Sections().HeiReDraw();
+             p.window.Features().vegetation.SyoReDraw();
+             p.window.Sections().ShowNewDocument();
+             QWidget* view = testapp::OpenThroughSearch(p, "menuHeimenK", "Form9");
+             ASSERT_TRUE(view && view->isVisible());
+             static_cast<PlanViewForm*>(view)->Command2->click();
+         }},
+        {"現況河道平面図", false,
+         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); },
+         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
+         [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
+         {},
+         [](StartedWithReach& p) {
+             msg::ScriptedMessages messages;
+             // A structure and a vegetation edit, another document under the view, the view again.
+             p.window.Sections().HeiReDraw();
+             p.window.Features().vegetation.SyoReDraw();
+             p.window.Sections().ShowNewDocument();
+             QWidget* view = testapp::OpenThroughSearch(p, "menuHeimanG", "Form30");
+             ASSERT_TRUE(view && view->isVisible());
+             static_cast<PlanViewForm*>(view)->Command2->click();
+         }},
+    };
+    return screens;
+}
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+class ClosedScreen : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ClosedScreen, LeavesNoCallIntoItBehindHoweverItCloses)
+{
+    testapp::Application();
+    const Screen& screen = GetParam();
+    StartedWithReach program("closedscreen");
+    program.start(screen.planned);
+    testapp::SaveCase(program.window, 1);
+    ASSERT_FALSE(program.window.windowTitle().endsWith(" *")) << "case 1 was not saved";
+    program.window.show();
+    for (Closing closing : screen.closings) {
+        SCOPED_TRACE(std::string(screen.name) + " closed by " + NameOf(closing));
+        QPointer<QWidget> form = screen.open(program);
+        ASSERT_TRUE(form && form->isVisible());
+        switch (closing) {
+        case Closing::OwnButton:
+            screen.pressOwnButton(program, form);
+            break;
+        case Closing::Escape:
+            QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.data(), Qt::Key_Escape);
+            break;
+        case Closing::CloseBox:
+            frameOf(form)->close();
+            break;
+        case Closing::CtrlF4:
+            ASSERT_NO_FATAL_FAILURE(pressCtrlF4(program.window, form));
+            break;
+        case Closing::Replaced:
+            screen.replace(program);
+            break;
+        }
+        settle();
+        ASSERT_TRUE(!form || !form->isVisible()) << "still shown";
+        ASSERT_NO_FATAL_FAILURE(screen.reachRules(program));
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClosedScreen, ::testing::ValuesIn(Screens()),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::to_string(info.index); });
+
+} // namespace
