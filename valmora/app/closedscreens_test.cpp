@@ -130,6 +130,34 @@ void runAfterSaveFirst(fmdiMain& window)
     EXPECT_FALSE(window.windowTitle().endsWith(" *")) << "the case was not saved";
 }
 
+// What reaches the rules the main window keeps for its screens: the repaints after a
+// structure and a vegetation edit, another document under the open windows, and a run's save
+// of the changed case.
+void reachEverything(StartedWithReach& p)
+{
+    {
+        msg::ScriptedMessages messages;
+        p.window.Sections().HeiReDraw();
+        p.window.Features().vegetation.SyoReDraw();
+        p.window.Sections().NaisoReDraw();
+        p.window.Sections().ShowNewDocument();
+        settle();
+    }
+    static int round = 0;
+    ASSERT_NO_FATAL_FAILURE(changeConditions(p.window, ++round));
+    ASSERT_NO_FATAL_FAILURE(runAfterSaveFirst(p.window));
+}
+
+QWidget* byCommand(StartedWithReach& p, const char* command, const char* form)
+{
+    msg::ScriptedMessages messages;
+    p.window.RunCommand(command);
+    return p.window.mdiArea()->findChild<QWidget*>(form);
+}
+
+const std::vector<Closing> kScreenClosings{Closing::CloseBox, Closing::CtrlF4};
+const std::vector<Closing> kDialogClosings{Closing::Escape, Closing::CloseBox, Closing::CtrlF4};
+
 const std::vector<Screen>& Screens()
 {
     static const std::vector<Screen> screens{
@@ -146,9 +174,7 @@ const std::vector<Screen>& Screens()
              p.window.RunCommand("mnuCondKasen");
          },
          [](StartedWithReach& p) {
-             static int round = 0;
-             ASSERT_NO_FATAL_FAILURE(changeConditions(p.window, ++round));
-             ASSERT_NO_FATAL_FAILURE(runAfterSaveFirst(p.window));
+             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
              // ファイル › 保存 again: the form shows what the save just wrote.
              msg::ScriptedMessages messages;
              p.window.RunCommand("menuWrite");
@@ -163,11 +189,8 @@ const std::vector<Screen>& Screens()
          [](StartedWithReach&, QWidget* form) { static_cast<Form12*>(form)->Command2->click(); },
          {},
          [](StartedWithReach& p) {
-             msg::ScriptedMessages messages;
-             // A vegetation edit, another document under the tool, and the editor's button again.
-             p.window.Features().vegetation.SyoReDraw();
-             p.window.Sections().NaisoReDraw();
-             p.window.Sections().ShowNewDocument();
+             // What reaches the tool, and the editor's button again.
+             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
              auto* editor = dynamic_cast<SectionEditorForm*>(p.window.Screen(5262));
              ASSERT_TRUE(editor);
              p.shell.state.ActiveSectionEditor = SectionKind::Present;
@@ -184,11 +207,8 @@ const std::vector<Screen>& Screens()
          [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
          {},
          [](StartedWithReach& p) {
-             msg::ScriptedMessages messages;
-             // A structure and a vegetation edit, another document under the view, the view again.
-             p.window.Sections().HeiReDraw();
-             p.window.Features().vegetation.SyoReDraw();
-             p.window.Sections().ShowNewDocument();
+             // What reaches the view, and the view again.
+             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
              QWidget* view = testapp::OpenThroughSearch(p, "menuHeimenK", "Form9");
              ASSERT_TRUE(view && view->isVisible());
              static_cast<PlanViewForm*>(view)->Command2->click();
@@ -199,15 +219,35 @@ const std::vector<Screen>& Screens()
          [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
          {},
          [](StartedWithReach& p) {
-             msg::ScriptedMessages messages;
-             // A structure and a vegetation edit, another document under the view, the view again.
-             p.window.Sections().HeiReDraw();
-             p.window.Features().vegetation.SyoReDraw();
-             p.window.Sections().ShowNewDocument();
+             // What reaches the view, and the view again.
+             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
              QWidget* view = testapp::OpenThroughSearch(p, "menuHeimanG", "Form30");
              ASSERT_TRUE(view && view->isVisible());
              static_cast<PlanViewForm*>(view)->Command2->click();
          }},
+        {"現況河道断面", false, [](StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }, kScreenClosings, {}, {},
+         reachEverything},
+        {"計画河道断面", true,
+         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); },
+         kScreenClosings, {}, {}, reachEverything},
+        {"現況断面表示", false,
+         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuGenDisp", "fdlgDanmenGenkyoDisplay"); },
+         kScreenClosings, {}, {}, reachEverything},
+        {"位置検索", false, [](StartedWithReach& p) { return byCommand(p, "menuGenkyo", "Form7"); },
+         {Closing::Escape, Closing::CloseBox, Closing::CtrlF4, Closing::Replaced}, {},
+         [](StartedWithReach& p) {
+             msg::ScriptedMessages messages;
+             p.window.RunCommand("menuWrite");
+         },
+         reachEverything},
+        {"河川条件", false, [](StartedWithReach& p) { return byCommand(p, "mnuCondKasen", "frmCondSelect"); },
+         kDialogClosings, {}, {}, reachEverything},
+        {"係数設定", false, [](StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }, kScreenClosings, {},
+         {}, reachEverything},
+        {"その他", false, [](StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }, kScreenClosings,
+         {}, {}, reachEverything},
+        {"計算結果データ選択", false, [](StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); },
+         kDialogClosings, {}, {}, reachEverything},
     };
     return screens;
 }
