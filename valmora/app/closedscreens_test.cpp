@@ -101,15 +101,8 @@ struct Screen {
 void changeConditions(fmdiMain& window, int round)
 {
     msg::ScriptedMessages messages;
-    window.RunCommand("mnuCondKasen");
-    auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
-    ASSERT_TRUE(select);
-    select->Command1->click();
-    auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
-    ASSERT_TRUE(honsen && honsen->isVisible());
-    honsen->DBGrid1->setCurrentCell(1, 0);
-    honsen->Text1[2]->setText(QString::number(700 + round) + ".5");
-    honsen->Set_Button->click();
+    frmCondHonsen* honsen = testapp::SetMainRiverDischarge(window, QString::number(700 + round) + ".5");
+    ASSERT_TRUE(honsen);
     honsen->Command1->click();
     EXPECT_TRUE(messages.prompts().empty()) << messages.last().prompt;
     ASSERT_TRUE(window.windowTitle().endsWith(" *")) << "nothing changed";
@@ -158,6 +151,21 @@ QWidget* byCommand(StartedWithReach& p, const char* command, const char* form)
 const std::vector<Closing> kScreenClosings{Closing::CloseBox, Closing::CtrlF4};
 const std::vector<Closing> kDialogClosings{Closing::Escape, Closing::CloseBox, Closing::CtrlF4};
 
+// A plan view opened through the position search at 5.0 km.
+Screen planView(const char* name, bool planned, const char* item, const char* form)
+{
+    const auto open = [item, form](StartedWithReach& p) { return testapp::OpenThroughSearch(p, item, form); };
+    return {name, planned, open, {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
+            [](StartedWithReach&, QWidget* view) { static_cast<PlanViewForm*>(view)->Command2->click(); }, {},
+            [open](StartedWithReach& p) {
+                // What reaches the view, and the view again.
+                ASSERT_NO_FATAL_FAILURE(reachEverything(p));
+                QWidget* view = open(p);
+                ASSERT_TRUE(view && view->isVisible());
+                static_cast<PlanViewForm*>(view)->Command2->click();
+            }};
+}
+
 const std::vector<Screen>& Screens()
 {
     static const std::vector<Screen> screens{
@@ -201,30 +209,8 @@ const std::vector<Screen>& Screens()
              EXPECT_EQ(tool->Text3->text().toStdString(), editor->Label4->text().toStdString());
              tool->Command2->click();
          }},
-        {"計画河道平面図", true,
-         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimenK", "Form9"); },
-         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
-         [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
-         {},
-         [](StartedWithReach& p) {
-             // What reaches the view, and the view again.
-             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
-             QWidget* view = testapp::OpenThroughSearch(p, "menuHeimenK", "Form9");
-             ASSERT_TRUE(view && view->isVisible());
-             static_cast<PlanViewForm*>(view)->Command2->click();
-         }},
-        {"現況河道平面図", false,
-         [](StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); },
-         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
-         [](StartedWithReach&, QWidget* form) { static_cast<PlanViewForm*>(form)->Command2->click(); },
-         {},
-         [](StartedWithReach& p) {
-             // What reaches the view, and the view again.
-             ASSERT_NO_FATAL_FAILURE(reachEverything(p));
-             QWidget* view = testapp::OpenThroughSearch(p, "menuHeimanG", "Form30");
-             ASSERT_TRUE(view && view->isVisible());
-             static_cast<PlanViewForm*>(view)->Command2->click();
-         }},
+        planView("計画河道平面図", true, "menuHeimenK", "Form9"),
+        planView("現況河道平面図", false, "menuHeimanG", "Form30"),
         {"現況河道断面", false, [](StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }, kScreenClosings, {}, {},
          reachEverything},
         {"計画河道断面", true,
