@@ -571,15 +571,8 @@ TEST(MainWindowFlow, ARunAfterConditionsStoredWithOkAsksToSaveTheCaseFirst)
     ASSERT_EQ(saved.find(discharge), std::string::npos);
     {
         msg::ScriptedMessages messages;
-        window.RunCommand("mnuCondKasen");
-        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
-        ASSERT_TRUE(select);
-        select->Command1->click();
-        auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
-        ASSERT_TRUE(honsen && honsen->isVisible());
-        honsen->DBGrid1->setCurrentCell(1, 0);
-        honsen->Text1[2]->setText("777.5");
-        honsen->Set_Button->click();
+        frmCondHonsen* honsen = testapp::SetMainRiverDischarge(window, "777.5");
+        ASSERT_TRUE(honsen);
         // Set but not stored: the refusal names both steps the run needs.
         window.RunCommand("menuCalcFlow");
         ASSERT_EQ(messages.prompts().size(), 1u);

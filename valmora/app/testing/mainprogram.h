@@ -3,6 +3,7 @@
 // tests take through its menus. Inline, for the tests that link the main window; no library
 // but the main window's own links it.
 #include "valmora/cases/forms/caseforms.h"
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/app/fmdiMain.h"
 #include "shared/testing/modalscript.h"
@@ -11,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,24 @@ inline std::vector<std::string> RunFlow(fmdiMain& window)
     script.on<fdlgFutouParam>([](fdlgFutouParam& d) { d.cmdUpdate->click(); });
     window.RunCommand("menuCalcFlow");
     return messages.prompts();
+}
+
+// 計算条件 › 河川条件 › 本川, its second row picked: the screen with the discharge typed and
+// set, not stored yet; null when a screen did not open.
+inline frmCondHonsen* SetMainRiverDischarge(fmdiMain& window, const QString& discharge)
+{
+    window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+    if (!select)
+        return nullptr;
+    select->Command1->click();
+    auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+    if (!honsen || !honsen->isVisible())
+        return nullptr;
+    honsen->DBGrid1->setCurrentCell(1, 0);
+    honsen->Text1[2]->setText(discharge);
+    honsen->Set_Button->click();
+    return honsen;
 }
 
 } // namespace testapp

@@ -173,17 +173,18 @@ void FormKekkaRyuka::EditCell(int row, int col)
         first = ranges.front().topRow() + 1;
         last = ranges.front().bottomRow() + 1;
     }
-    ListEditForm editor(this, [this](int r, int c, const QString& text) {
+    // The dialog deletes itself as it closes (its exec ends with that): it lives on the heap.
+    auto* editor = new ListEditForm(this, [this](int r, int c, const QString& text) {
         // A text that is no number leaves the row's α as it was.
         static_cast<void>(List.SetAlpha(c, r, r, text.toStdString()));
     });
-    editor.Col_Pos = std::int16_t(col);
-    editor.Row_Pos = std::int16_t(row);
-    editor.StartRow_Pos = std::int16_t(first);
-    editor.EndRow_Pos = std::int16_t(last);
-    editor.Grd_Txt = QString::fromStdString(Grid1->TextMatrix(row, col));
-    editor.Load();
-    editor.exec();
+    editor->Col_Pos = std::int16_t(col);
+    editor->Row_Pos = std::int16_t(row);
+    editor->StartRow_Pos = std::int16_t(first);
+    editor->EndRow_Pos = std::int16_t(last);
+    editor->Grd_Txt = QString::fromStdString(Grid1->TextMatrix(row, col));
+    editor->Load();
+    editor->exec();
     toGrid();
 }
 

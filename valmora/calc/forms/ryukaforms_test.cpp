@@ -7,7 +7,9 @@
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/settings/settings.h"
+#include "shared/testing/modalscript.h"
 #include "shared/testing/testapp.h"
+#include "valmora/shell/forms/dialogs.h"
 #include "shared/testing/screenshot.h"
 
 #include <QApplication>
@@ -188,6 +190,30 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
         << noteEnd << " beyond " << header.width() << " in a window narrower than the screen";
     QTest::keyClick(form.Grid1, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+// An α through its cell's edit dialog, left with ＯＫ or ｷｬﾝｾﾙ: the dialog goes, the list
+// stays with what was set.
+TEST_F(RyukaFormsTest, TheCellsEditDialogGoesWithEitherButton)
+{
+    const std::string case1 = caseDir(1);
+    ryukatest::WriteCapacityCase(case1, 31);
+    msg::ScriptedMessages boxes;
+    FormKekkaRyuka form(nullptr, root);
+    ASSERT_TRUE(form.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
+    for (const bool ok : {true, false}) {
+        testapp::ModalScript script;
+        script.on<ListEditForm>([ok](ListEditForm& d) {
+            d.Text1->setText(ok ? "1" : "2");
+            if (ok)
+                d.Accept();
+            else
+                d.close();
+        });
+        form.EditCell(1, RyukaCol::AlphaL);
+        EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::AlphaL), "1") << ok;
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(RyukaFormsTest, AMissingResultClosesTheList)

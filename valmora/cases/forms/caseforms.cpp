@@ -2,6 +2,7 @@
 
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/shell/rules/formrules.h"
+#include "shared/widgets/formcallback.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -77,10 +78,11 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
     buttons->addWidget(Command2);
     grid->addLayout(buttons, row, 0, 1, 2);
 
-    rules_.onStatus = [this](const std::string& text) {
+    // The rules live as long as the main window; a save from a run reaches no closed form.
+    rules_.onStatus = formcallback::EndingWith(*this, [this](const std::string& text) {
         Label17->setText(QString::fromStdString(text));
         Label17->repaint();
-    };
+    });
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); });
     connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
         rules_.SpinUp();

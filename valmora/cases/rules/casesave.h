@@ -35,7 +35,8 @@ public:
 
     Form6Fields f;
     std::int16_t CaseNo = 1; // the dialog's number
-    // Called with each new status text, so that the form repaints it at once.
+    // Called with each new status text, so that the form repaints it at once. The rules outlive
+    // the form (a run saves without it): the form's callback ends with it.
     std::function<void(const std::string&)> onStatus;
 
     // Fills the dialog; false after "データが読み込まれていません。" (nothing loaded).

@@ -2,6 +2,7 @@
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
+#include "shared/widgets/formcallback.h"
 #include "shared/widgets/hourglass.h"
 #include "shared/widgets/scrolledform.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
@@ -69,11 +70,9 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
         if (closed_)
             closed_();
     });
-    rules_.shown = [this] { Disp(); };
+    rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
     formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
 }
-
-Form12::~Form12() { rules_.shown = nullptr; }
 
 void Form12::Disp()
 {

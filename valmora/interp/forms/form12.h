@@ -18,7 +18,6 @@ class Form12 : public QWidget {
 public:
     // `closed` runs when 閉じる hides the window (the opener clears the tool's bit).
     Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent = nullptr);
-    ~Form12() override;
 
     QComboBox* Combo1;  // direction
     QLineEdit* Text1;   // distance in metres

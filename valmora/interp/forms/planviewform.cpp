@@ -4,6 +4,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "platform/msg/msg.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/widgets/formcallback.h"
 #include "shared/widgets/scrolledform.h"
 
 #include <QApplication>
@@ -78,11 +79,9 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
         if (closed_)
             closed_();
     });
-    rules_.shown = [this] { Disp(); };
+    rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
     formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
 }
-
-PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }
 
 void PlanViewForm::Disp()
 {

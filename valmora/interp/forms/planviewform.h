@@ -17,7 +17,6 @@ public:
     // `closed` runs when 閉じる closes the window (the opener clears the view's bit); the
     // viewer keeps its state, and the next opening reads it anew.
     PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWidget* parent = nullptr);
-    ~PlanViewForm() override;
 
     surface::SurfaceWidget* Pic1;
     QLineEdit* Text1;

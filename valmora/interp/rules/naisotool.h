@@ -54,7 +54,8 @@ public:
     std::string direction = "上流"; // 上流 or 下流 of the shown section
     std::string shownRiver, shownDistance;
     void Fm12_Disp();
-    // Called after every Fm12_Disp, so that an open window repaints.
+    // Called after every Fm12_Disp, so that an open window repaints. The tool outlives its
+    // window: the window's callback ends with it.
     std::function<void()> shown;
 
     // World to picture and back on the tool's transform.

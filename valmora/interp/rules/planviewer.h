@@ -37,7 +37,8 @@ public:
     surface::DisplayList picture;
     std::string shownRiver, shownDistance, shownWidth;
     void Disp();
-    // Called after every Disp, so that an open window repaints.
+    // Called after every Disp, so that an open window repaints. The view outlives its window:
+    // the window's callback ends with it.
     std::function<void()> shown;
 
     // 上流 / 下流: Moved, AtEnd (nothing happens) or NotFound ("該当データがありません。").
