@@ -6,6 +6,7 @@
 #include "platform/files/replace.h"
 #include "platform/text/trim.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -69,10 +70,10 @@ int MendrelExport::Run()
     for (const auto& [name, bytes] : {std::pair{"data712.dat", &*plan}, std::pair{"data713.dat", &*current}}) {
         const std::string path = *folder + "/" + name;
         if (files::replaceFile(path, [&](std::ostream& out) { out << *bytes; }) != files::Replaced::Done)
-            result = fail(kWriteFailed, path);
+            result = fail(kWriteFailed, files::notWrittenText(path, errno));
     }
     if (result == 0)
-        msg::box("ファイル保存が終了しました", msg::OkOnly, kDoneTitle);
+        msg::box("ファイル保存が終了しました", msg::OkOnly, kProgramName);
     return result;
 }
 

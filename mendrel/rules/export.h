@@ -10,9 +10,8 @@
 
 namespace mendrel {
 
-// The boxes' title for failures (the program's name) and the closing box's title.
+// The title of every box, the closing one included: the program's name.
 inline constexpr const char* kProgramName = "Mendrel";
-inline constexpr const char* kDoneTitle = "Valmora";
 
 class MendrelExport {
 public:

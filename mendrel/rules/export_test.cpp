@@ -126,7 +126,7 @@ TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFilesButForTheRoughnessDecim
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.prompts().front();
     EXPECT_EQ(boxes.last().prompt, "ファイル保存が終了しました");
-    EXPECT_EQ(boxes.last().title, "Valmora");
+    EXPECT_EQ(boxes.last().title, "Mendrel");
     EXPECT_FALSE(linesOf(out / GetParam().written).empty());
     int pointLines = 0;
     for (const char* name : {"data712.dat", "data713.dat"})
@@ -198,6 +198,9 @@ TEST_P(MendrelFailureTest, IsNamedAndWritesNothing)
     EXPECT_EQ(boxes.last().title, "Mendrel");
     EXPECT_EQ(boxes.last().prompt.rfind(GetParam().message, 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(GetParam().names), std::string::npos) << boxes.last().prompt;
+    // The engine's statements and English stay out of the box.
+    EXPECT_EQ(boxes.last().prompt.find("SELECT"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().prompt.find("no such"), std::string::npos) << boxes.last().prompt;
     EXPECT_EQ(testsupport::ReadFile(out / "data712.dat"), "old");
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         if (e.path().parent_path() != caseDir) {
@@ -235,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "出力フォルダが見つかりません", "part one"},
         Failure{"MissingOutputTable", [](MendrelTest& t) { t.changeCase("DROP TABLE 計画河道断面出力テーブル"); },
-                "ファイルの書き出しに失敗しました", "data712.dat"},
+                "ファイルの書き出しに失敗しました",
+                "data_01.MDB' に入力テーブル '計画河道断面出力テーブル' が見つかりません。"},
+        Failure{"MissingColumn", [](MendrelTest& t) { t.changeCase("ALTER TABLE 河川マスター出力テーブル DROP COLUMN 区間距離"); },
+                "ファイルの書き出しに失敗しました", "data_01.MDB' にフィールド '河川マスター出力テーブル.区間距離' が見つかりません。"},
         // A number is never cut to its field: the failure names the file and the field.
         Failure{"ValueTooWide", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 余裕高 = 1234567.891"); },
                 "ファイルの書き出しに失敗しました", "data713.dat\r\n余裕高"},
@@ -310,7 +316,8 @@ TEST_F(MendrelTest, EachFileIsWrittenWhenTheOtherCannotBe)
     msg::ScriptedMessages boxes;
     EXPECT_NE(run(), 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().prompt, "ファイルの書き出しに失敗しました\r\n" + (out / "data712.dat").string());
+    EXPECT_EQ(boxes.last().prompt, "ファイルの書き出しに失敗しました\r\nファイル '" + (out / "data712.dat").string() +
+                                       "' に書き込めません。同じ名前のフォルダーがあります。");
     ASSERT_TRUE(fs::is_regular_file(out / "data713.dat"));
     EXPECT_FALSE(testsupport::ReadFile(out / "data713.dat").empty());
 }

@@ -640,8 +640,13 @@ std::string causeText(const std::string& path, int err)
     case ELOOP:
         why = "シンボリックリンクが多すぎます。";
         break;
+    case 0:
+        // A failure the system gave no reason for.
+        why = "原因不明のエラーです。";
+        break;
     default:
-        why = std::strerror(err);
+        // The number finds the cause where the system's own text is not Japanese.
+        why = "システム エラー (No." + std::to_string(err) + ") が発生しました。" + std::strerror(err);
     }
     return why;
 }

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -217,6 +219,12 @@ TEST(ReplaceFile, AFailureNamesTheFileAndItsCause)
         EXPECT_EQ(files::notWrittenText("/proc/a.csv", errno),
                   "ファイル '/proc/a.csv' に書き込めません。このフォルダーにはファイルを作成できません。");
     }
+    // A cause without a text of its own is given in Japanese with its number and the
+    // system's text; none at all is said to be unknown.
+    EXPECT_EQ(files::notWrittenText("a.dat", EXDEV),
+              "ファイル 'a.dat' に書き込めません。システム エラー (No." + std::to_string(EXDEV) + ") が発生しました。" +
+                  std::strerror(EXDEV));
+    EXPECT_EQ(files::notReadText("a.dat", 0), "ファイル 'a.dat' を読み込めません。原因不明のエラーです。");
 }
 
 // A pair whose second rename fails (an I/O error, a folder in its place) is put back: the

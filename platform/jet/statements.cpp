@@ -125,10 +125,18 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)
         number = ErrNotADatabase;
-    else if (message.rfind("no such table", 0) == 0)
-        number = ErrTableNotFound;
-    else if (message.rfind("no such column", 0) == 0)
-        number = ErrTooFewParameters;
+    else if (message.rfind("no such table: ", 0) == 0 || message.rfind("no such column: ", 0) == 0) {
+        // The box names the file and what it lacks, not the engine's English and the statement.
+        const bool table = message[8] == 't';
+        std::string name = message.substr(table ? 15 : 16);
+        std::string where = file;
+        if (const auto dot = name.find('.'); table && dot != std::string::npos && !schemaFile(db, name.substr(0, dot)).empty()) {
+            where = schemaFile(db, name.substr(0, dot));
+            name.erase(0, dot + 1);
+        }
+        const std::string lacks = table ? "入力テーブル '" + name + "' が見つかりません。" : "フィールド '" + name + "' が見つかりません。";
+        return Error(table ? ErrTableNotFound : ErrTooFewParameters, where.empty() ? lacks : "ファイル '" + where + "' に" + lacks);
+    }
     else if (message.find("syntax error") != std::string::npos)
         number = ErrSyntax;
     return Error(number, message + (context.empty() ? "" : " (" + context + ")"));

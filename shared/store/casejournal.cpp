@@ -184,11 +184,18 @@ files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int
         Write(rootDir, entry);
     } catch (const msg::NumberedError& failed) {
         // The record may be in place although its folder's flush failed: one that stayed would
-        // delete the case at the next start after a box that says it is kept.
+        // delete the case at the next start after a box that says it is kept. Its removal is
+        // flushed too, or a power cut could bring it back.
+        const std::string record = PathOf(rootDir, caseNo);
+        if (!files::exists(record))
+            throw;
         Remove(rootDir, caseNo);
-        if (files::exists(PathOf(rootDir, caseNo)))
-            throw msg::NumberedError(failed.number(), "ケース番号" + std::to_string(caseNo) +
-                                                          "の削除は次回の起動時に完了します。\r\n" + failed.what());
+        const std::string n = "ケース番号" + std::to_string(caseNo) + "の削除";
+        if (files::exists(record))
+            throw msg::NumberedError(failed.number(), n + "は次回の起動時に完了します。\r\n" + failed.what());
+        if (!files::flushFolderOf(record))
+            throw msg::NumberedError(failed.number(), n + "を取り消しましたが、その取り消しをディスクに書き込めません。電源が切れると、"
+                                                          "次回の起動時に削除が完了することがあります。\r\n" + failed.what());
         throw;
     }
     try {

@@ -348,33 +348,54 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
 }
 
 // 削除 whose record reached its folder but whose folder flush failed: the box says the case
-// stays, and so it does at the next start; a record that cannot be taken back either is
-// said to finish the delete at the next start, which it does.
+// stays, and so it does at the next start; a record that cannot be taken back is said to
+// finish the delete at the next start, which it does; one whose removal cannot be flushed
+// either is said to be taken back, though a power cut may still finish the delete.
 TEST_F(BkupDbTest, ADeleteWhoseRecordCannotBeFlushedIsKeptOrSaidToFinishAtTheNextStart)
 {
     const std::string kado = fs::path(caseDir(5)).parent_path().string();
-    for (const bool recordStays : {false, true}) {
+    const std::string record = casejournal::PathOf(root, 5);
+    const struct {
+        const char* name;
+        std::function<int(const files::ChangeEvent&)> fails;
+        const char* says; // beside the record's failure
+        bool deleted;     // at the next start
+    } cases[] = {
+        {"the record's flush",
+         [&](const files::ChangeEvent& e) { return e.what == files::Change::Flushed && e.path == kado && fs::exists(record) ? EIO : 0; },
+         "", false},
+        {"the record's removal",
+         [&](const files::ChangeEvent& e) {
+             return (e.what == files::Change::Flushed && e.path == kado && fs::exists(record)) ||
+                            (e.what == files::Change::Removed && e.path == record)
+                        ? EIO
+                        : 0;
+         },
+         "ケース番号5の削除は次回の起動時に完了します。", true},
+        {"the removal's flush",
+         [&](const files::ChangeEvent& e) { return e.what == files::Change::Flushed && e.path == kado ? EIO : 0; },
+         "ケース番号5の削除を取り消しましたが、その取り消しをディスクに書き込めません。電源が切れると、次回の起動時に削除が完了することがあります。",
+         false},
+    };
+    for (const auto& c : cases) {
         saveCase(5, 0, "five");
         rules->FormInit();
         const auto before = tree(caseDir(5));
-        const std::string record = casejournal::PathOf(root, 5);
-        files::observeChanges({[&](const files::ChangeEvent& e) {
-                                   if (e.what == files::Change::Flushed && e.path == kado && fs::exists(record))
-                                       return EIO;
-                                   return recordStays && e.what == files::Change::Removed && e.path == record ? EACCES : 0;
-                               },
-                               {}});
+        files::observeChanges({c.fails, {}});
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
-        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5))) << c.name;
         files::observeChanges({});
         const std::string prompt = boxes.last().prompt;
-        EXPECT_EQ(prompt.find("削除は次回の起動時に完了します。") != std::string::npos, recordStays) << prompt;
+        if (*c.says)
+            EXPECT_NE(prompt.find(c.says), std::string::npos) << c.name << prompt;
+        else
+            EXPECT_EQ(prompt.find("ケース番号5の削除"), std::string::npos) << c.name << prompt;
         EXPECT_NE(prompt.find("data_05.saving' に書き込めません。"), std::string::npos) << prompt;
-        EXPECT_EQ(tree(caseDir(5)), before);
-        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
-        EXPECT_EQ(fs::exists(caseDir(5)), !recordStays);
-        EXPECT_EQ(registryRow(5).empty(), recordStays);
+        EXPECT_EQ(tree(caseDir(5)), before) << c.name;
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty()) << c.name;
+        EXPECT_EQ(fs::exists(caseDir(5)), !c.deleted) << c.name;
+        EXPECT_EQ(registryRow(5).empty(), c.deleted) << c.name;
     }
 }
 

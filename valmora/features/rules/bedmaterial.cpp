@@ -88,7 +88,7 @@ bool Form18Rules::Close()
         work().execute(sql + " WHERE レコード情報 = ?", values);
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
                       {float(BoxValue(distance)), glngKasyoRecInfo});
-    });
+    }, {&work()});
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~kBedMaterialViewBit;
@@ -102,7 +102,7 @@ bool Form18Rules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm18 Cmd2", [&] {
         work().execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
-    });
+    }, {&work()});
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~kBedMaterialViewBit;

@@ -86,7 +86,7 @@ void Form17Rules::Fm17_Disp(int listKind)
                                 info->structFlag != 0 ? row[4].toString() : std::string()});
             }
         }
-    });
+    }, {&index()});
     // The grid always shows this display's rows, none when the reach has no river. A table
     // that was rolled back holds the list shown before, whose rows a pick would read: after
     // the box, nothing is listed.
@@ -306,7 +306,7 @@ bool StructureEditorRules::Close()
         work().execute(sql + " WHERE レコード情報 = ?", values);
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
                       {float(km), id()});
-    });
+    }, {&work()});
     if (!saved)
         return false;
     if (km != list_.ListKyori[std::size_t(kind.listKind)])
@@ -349,7 +349,7 @@ bool StructureEditorRules::New()
                       "項目３, 項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       row);
         features::InsertMasterRow(work(), *source, newId, float(BoxValue(distance)), 6);
-    });
+    }, {&work()});
     if (!added)
         return false;
     HeiReDraw();
@@ -364,7 +364,7 @@ bool StructureEditorRules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
         work().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
-    });
+    }, {&work()});
     if (!deleted)
         return false;
     HeiReDraw();

@@ -1,6 +1,9 @@
 #include "valmora/features/rules/structures.h"
 
 #include "valmora/calc/document/testing/reachshelltest.h"
+#include "platform/jet/testing/heldelsewhere.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/otherprogram.h"
 
 namespace {
 
@@ -143,6 +146,33 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     EXPECT_TRUE(first.Close()); // the name and an item only: no move, no redraw
     EXPECT_EQ(redraws, 0);
     EXPECT_NE(structures().at(0).find("|堰'改|15.5|4|0.5|0.2|0|0|0|"), std::string::npos) << structures().at(0);
+}
+
+// A record form writes the work database alone: its save, 新規 and delete complete, with no
+// wait box, while another program writes the master database (an import).
+TEST_F(StructuresTest, TheFormsWritesDoNotWaitForAProgramWritingTheMasterDatabase)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(Weir());
+    const std::size_t weirs = structures().size();
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", shell->gdbMaster->path(), false));
+    ASSERT_GT(other.pid(), 0);
+    // A wait that nobody cancels ends soon, failing the write.
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    e.entries[0] = "堰'改";
+    e.Changed();
+    const bool saved = e.Close();
+    e.distance = "8.0";
+    const bool added = e.New();
+    boxes.answer(msg::Yes);
+    const bool deleted = open(Weir()).Delete();
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    other.End();
+    EXPECT_TRUE(saved && added && deleted) << saved << added << deleted;
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt; // the delete's question alone
+    // The 新規 at 8.0 listed first, and deleted.
+    EXPECT_EQ(structures().size(), weirs);
+    EXPECT_NE(structures().at(0).find("|堰'改|"), std::string::npos) << structures().at(0);
 }
 
 TEST_F(StructuresTest, DeleteRemovesBothRows)

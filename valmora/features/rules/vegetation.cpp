@@ -125,7 +125,7 @@ void Form19Rules::fillMirror(double km)
                 insert.execute(row);
             }
         }
-    }));
+    }, {&result()}));
 }
 
 bool Form19Rules::ChkSyoHyo() const
@@ -187,7 +187,7 @@ bool Form19Rules::Close()
         for (jet::Database* db : {&work(), &result()})
             db->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 5 AND レコード情報 = ?",
                         {km, mlngSyokuRecInfo});
-    });
+    }, {&work(), &result()});
     if (!saved)
         return false;
     finish();
@@ -250,7 +250,7 @@ bool Form19Rules::New()
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], densityKind, treeKind});
         features::InsertMasterRow(work(), *source, id, km, kFlag);
-    });
+    }, {&work()});
     if (!added)
         return false;
     finish();
@@ -264,7 +264,7 @@ bool Form19Rules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm19 Cmd3", [&] {
         work().execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
-    });
+    }, {&work()});
     if (!deleted)
         return false;
     finish();

@@ -116,7 +116,7 @@ bool fdlgKonsekiSuiiRules::Close()
                       {float(BoxValue(entries[0])), float(BoxValue(entries[1])), storedReason(entries[2], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
                       {float(BoxValue(distance)), id()});
-    });
+    }, {&work()});
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~0x100;
@@ -130,7 +130,7 @@ bool fdlgKonsekiSuiiRules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm24 Cmd2", [&] {
         work().execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
-    });
+    }, {&work()});
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~0x100;
@@ -169,7 +169,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
                 insert.execute({s.value(0)});
                 values.push_back(features::BoxText(s.value(0).toDouble()));
             }
-        }));
+        }, {&index()}));
         grid = values;
         grid.resize(std::max<std::size_t>(values.size(), 10));
     } catch (...) {
@@ -208,7 +208,7 @@ bool fdlgKansokuSuiiRules::Close()
                        float(BoxValue(entries[3])), storedReason(entries[4], reasonNull_), id()});
         work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
                       {float(BoxValue(distance)), id()});
-    });
+    }, {&work()});
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~0x200;
@@ -224,7 +224,7 @@ bool fdlgKansokuSuiiRules::Delete()
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
         // The series has no owner once its record is gone.
         work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id()});
-    });
+    }, {&work()});
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~0x200;

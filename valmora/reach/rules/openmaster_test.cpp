@@ -359,7 +359,7 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
     failingRead(true, full);
     // A table of the master gone: the copy fails after most of its steps.
     master->execute("DROP TABLE 水位時系列テーブル");
-    failingRead(false, "no such table");
+    failingRead(false, "ファイル '" + file("Master.MDB") + "' に入力テーブル '水位時系列テーブル' が見つかりません。");
     EXPECT_EQ(state.DanmenKind(), SectionKind::Present);
     EXPECT_EQ(state.gintDataLoaded, 1);
     EXPECT_EQ(yearAt(kMainRiver, 1.0f, 3), 2004);

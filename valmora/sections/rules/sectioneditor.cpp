@@ -499,7 +499,7 @@ DeleteResult SectionEditor::Delete()
             db->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
         }
         work.execute("DELETE FROM 射流内挿テーブル WHERE レコード情報 = ?", {id});
-    });
+    }, {&db_.result(), &work});
     if (!ok)
         return DeleteResult::Failed;
     shell_.OpenViewFlags &= ~k.editorBit;
@@ -515,7 +515,7 @@ void SectionEditor::ComputeArea()
 
 bool SectionEditor::ScratchTransaction(const std::string& tag, const std::function<void(jet::Database&)>& work)
 {
-    return mdlDb::RunAction(db_.workspace(), tag, [&] { work(db_.result()); });
+    return mdlDb::RunAction(db_.workspace(), tag, [&] { work(db_.result()); }, {&db_.result()});
 }
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)

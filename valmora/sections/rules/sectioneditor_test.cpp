@@ -380,9 +380,9 @@ TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)
     EXPECT_EQ(present->Save(), SaveResult::NothingChanged);
 }
 
-// A save writes the work database alone: another program writing the master database (an
-// import) is not waited for, and no wait box shows.
-TEST_F(SectionEditorTest, ASaveDoesNotWaitForAProgramWritingTheMasterDatabase)
+// A save writes the work database alone, a delete the work and result ones: another program
+// writing the master database (an import) is not waited for, and no wait box shows.
+TEST_F(SectionEditorTest, ASaveAndADeleteDoNotWaitForAProgramWritingTheMasterDatabase)
 {
     msg::ScriptedMessages boxes;
     present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
@@ -394,11 +394,15 @@ TEST_F(SectionEditorTest, ASaveDoesNotWaitForAProgramWritingTheMasterDatabase)
     present->panel.attributes[4] = "7.5";
     present->PanelEdited();
     const SaveResult saved = present->Save();
-    jet::setLockWaitLimit(std::chrono::minutes(10));
-    other.End();
     EXPECT_EQ(saved, SaveResult::Saved) << (boxes.shown().empty() ? "" : boxes.last().prompt);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
     EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 7.5f);
+    boxes.answer(msg::Yes);
+    EXPECT_EQ(present->Delete(), DeleteResult::Deleted) << boxes.last().prompt;
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    other.End();
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt; // the question alone
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toLong(), 0);
 }
 
 TEST_F(SectionEditorTest, FailedSaveLeavesTheWorkDatabaseAsItWasAndTheFlagsSet)
