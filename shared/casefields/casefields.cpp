@@ -50,14 +50,12 @@ std::string LineFields::take()
 
 std::string LineFields::place() const
 {
-    std::string text = "。";
-    if (!screen_.empty())
-        text += "画面 " + screen_ + " ";
+    const std::string screen = screen_.empty() ? "" : "入力画面 " + screen_;
     // A file of settings that belong to no river (a condition set's) names no row.
     if (river_.empty() && distanceText_.empty() && !record_ && distance_ == 0)
-        return text;
-    return text + "河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
-           (record_ ? " レコード情報 " + std::to_string(*record_) : "");
+        return "。" + screen;
+    return "。河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
+           (record_ ? " レコード情報 " + std::to_string(*record_) : "") + (screen.empty() ? "" : " " + screen);
 }
 
 double LineFields::number(const jet::Value& v, const char* field) const

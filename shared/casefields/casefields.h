@@ -84,7 +84,7 @@ private:
     double number(const jet::Value& v, const char* field) const;
     void checkFits(double value, const std::string& text, int width, const char* field) const;
     LineFields& fitted(double value, const std::string& text, int width, const char* field);
-    // "。[画面 <screen> ]河川 <river> 距離標 <distance>[ レコード情報 <record>]": the row, for the messages.
+    // "。河川 <river> 距離標 <distance>[ レコード情報 <record>][ 入力画面 <screen>]": the row, for the messages.
     std::string place() const;
     std::string screen_;
     std::string line_;

@@ -341,7 +341,7 @@ TEST_F(CaseFilesTest, AValueThatIsNotZeroIsNeverWrittenAsZero)
             } catch (const msg::NumberedError& e) {
                 EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
                 EXPECT_NE(std::string(e.what()).find("粒径 の値 "), std::string::npos) << e.what();
-                EXPECT_NE(std::string(e.what()).find("0 と書かれます。画面 河床材料 河川 ABC 距離標 1.500"), std::string::npos)
+                EXPECT_NE(std::string(e.what()).find("0 と書かれます。河川 ABC 距離標 1.500 入力画面 河床材料"), std::string::npos)
                     << e.what();
             }
             f.clear();
@@ -364,7 +364,8 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
     EXPECT_FALSE(writeAll());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put714\r\n粒径加積(d10) の値 0.0004 は 10 桁の欄に 0 と書かれます。"
-                                        "画面 河床材料 河川 ", 0), 0u) << boxes.last().prompt;
+                                        "河川 ", 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find(" 入力画面 河床材料"), std::string::npos) << boxes.last().prompt;
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
 }
 

@@ -201,14 +201,14 @@ TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
         {"λ rounds within F10.3", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.4125f); }, "1     0.4121     0.100", ""},
         {"a rounds within F10.3", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0125f); }, "1     0.4001     0.013", ""},
         {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.0004f); }, nullptr,
-         "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。画面 河床変動計算条件 基本設定"},
+         "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
         {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0001f); }, nullptr, "交換層厚 a の値 0.0001 は"},
         {"a overflowing", [](clsKasyoCond& c) { return c.Kokansoatu_a(1e10f); }, nullptr, "交換層厚 a の値 "},
         {"grain classes of 1/1024 mm shift the line", [](clsKasyoCond& c) {
              return c.Ryukei(1, 0.0009765625f) | c.Ryukei(2, 0.001953125f) | c.Ryukei(3, 0.00390625f) |
                     c.Ryukei(4, -1.0f);
          },
-         nullptr, "粒径範囲 1 番の粒径 の値 0.0009765625 が 10 桁に収まりません。画面 河床変動計算条件 基本設定"},
+         nullptr, "粒径範囲 1 番の粒径 の値 0.0009765625 が 10 桁に収まりません。入力画面 河床変動計算条件 基本設定"},
     };
     const std::string kasyojou01 = cond->Path_Kasyojou01Dat();
     for (const auto& c : cases) {
@@ -238,9 +238,10 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
     msg::ScriptedMessages boxes;
     EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.0004 は 10 桁の欄に 0 と書かれます。画面 空隙率 河川 鳴瀬川 距離標 "),
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.0004 は 10 桁の欄に 0 と書かれます。河川 鳴瀬川 距離標 "),
               std::string::npos)
         << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find(" 入力画面 空隙率"), std::string::npos) << boxes.last().prompt;
 
     jet::Database& db = kasen->DBOpen();
     db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
@@ -249,7 +250,7 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
     kasen->DBClose();
     EXPECT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_NE(boxes.last().prompt.find("ピーク流量 の値 10000000000.000 が 10 桁に収まりません。画面 ハイドロ 河川 鳴瀬川 距離標 14.000"),
+    EXPECT_NE(boxes.last().prompt.find("ピーク流量 の値 10000000000.000 が 10 桁に収まりません。河川 鳴瀬川 距離標 14.000 入力画面 ハイドロ"),
               std::string::npos)
         << boxes.last().prompt;
     EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3)));
