@@ -24,10 +24,6 @@ struct Range {
     static constexpr Range Between(double low, double high) { return {low, high, false}; }
 };
 
-// A roughness coefficient that the section data and the coefficients take: from 0 up to
-// the coordinate grid's 2 (the roughness dialog of the section editor takes up to 0.2).
-constexpr double RoughnessHigh = 2.0;
-
 enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or

@@ -117,8 +117,6 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval));
     if (!interval)
         return std::nullopt;
-    if (*interval <= 0)
-        return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)
         return std::nullopt;

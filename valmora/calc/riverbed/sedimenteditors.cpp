@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/sedimenteditors.h"
+#include "shared/common/quantities.h"
 
 #include "valmora/calc/document/editvalues.h"
 #include "shared/common/numbers.h"
@@ -521,7 +522,7 @@ bool HydroRules::OK()
         return false;
     }
     std::int32_t interval = 0;
-    if (!editvalues::ReadWhole(Interval, interval) || interval <= 0) {
+    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::Interval, interval)) {
         warn("インターバルが不正です。");
         return false;
     }

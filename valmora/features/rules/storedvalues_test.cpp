@@ -205,15 +205,15 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"観測水位 インターバル", "-10", "インターバル 数値有効範囲エラー", observed(3)},
         {"流量配分 流量", "-800", "流量 数値有効範囲エラー", distribution(2)},
         {"流量配分 水位", "1e99", "水位 数値チェックエラー", distribution(3)},
-        // A density not above water's, a grading curve that falls, a comma that is no
-        // thousands separator, a roughness or a mixing coefficient no river has.
-        {"河床材料 密度 0", "0", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
-        {"河床材料 密度 水", "1", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
+        // A negative density, a grading curve that falls, a comma that is no thousands
+        // separator, a roughness or a reduction rate no river has.
+        {"河床材料 密度 負", "-1", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (密度) ≦ 100000", bedMaterial(12)},
         {"河床材料 粒度の逆転", "", "粒径加積(d20)が粒径加積(d10)より小さくなっています。",
          material({{0, "0.232"}, {1, "0.1"}, {2, "0.3"}})},
         {"河床材料 千の区切り", "1,2", "粒径加積(d100) 数値チェックエラー", bedMaterial(9)},
-        {"係数設定 粗度係数", "15", "水没樹木群の上面 粗度係数 数値有効範囲エラー", coefficient(0)},
-        {"係数設定 混合係数", "15", "急拡 境界混合係数 数値有効範囲エラー", coefficient(1)},
+        {"係数設定 粗度係数", "0.25", "水没樹木群の上面 粗度係数 数値有効範囲エラー", coefficient(0)},
+        {"係数設定 混合係数", "-0.1", "急拡 境界混合係数 数値有効範囲エラー", coefficient(1)},
+        {"係数設定 割引率", "5", "割引率 流れに挟まれる 数値有効範囲エラー", coefficient(8)},
         {"係数設定 小数点のカンマ", "0,35", "低水路と高水敷境界 b/B<0.6 数値チェックエラー", coefficient(2)},
         {"係数設定 カンマ", "1,5", "割引率 流れに挟まれる 数値チェックエラー", coefficient(8)},
     };

@@ -1,0 +1,30 @@
+#include "shared/common/quantities.h"
+
+
+namespace quantities {
+
+const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2",
+                         "data712.dat, data713.dat 粗度係数; data722.dat 項目1; data715.dat 計画堤防 粗度係数"};
+const Quantity MixingCoefficient{"混合係数", storedvalue::Range::FromZero(), false, "0 ≦", "data722.dat 項目2-8"};
+const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
+                             "data722.dat 項目9-10"};
+const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000", "data714.dat 密度"};
+const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 1000000), true, "0.1 ≦ (流量)",
+                         "data721.dat 流量"};
+const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 1000000), true, "1 ≦ (分)",
+                        "Datahy.Dat インターバル; Data718.dat インターバル"};
+
+storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
+{
+    const storedvalue::Fault fault = storedvalue::Check(value, column, quantity.range);
+    if (fault != storedvalue::Fault::OutOfRange || column != storedvalue::Column::Single)
+        return fault;
+    // A single is compared as stored, so that 0.2 read back from its column is 0.2 again.
+    const storedvalue::Range& range = quantity.range;
+    const float v = float(value), low = float(range.low), high = float(range.high);
+    return (range.aboveLow ? v > low : v >= low) && v <= high ? storedvalue::Fault::None : fault;
+}
+
+bool Accepts(const Quantity& quantity, double value) { return Check(quantity, value) == storedvalue::Fault::None; }
+
+} // namespace quantities
