@@ -79,7 +79,7 @@ TEST(KansokuEditor, SeriesCommandsKeepTheOrderAndTheCount)
     EXPECT_EQ(editor.Series().size(), 24u);
 
     EXPECT_FALSE(editor.New({"3", 2, "", "", "", ""}));
-    EXPECT_EQ(boxes.last().prompt, "インターバルが有効範囲外です");
+    EXPECT_EQ(boxes.last().prompt, "インターバルが０以下です");
     ASSERT_TRUE(editor.New({"3", 2, "", "10.5", "30", ""}));
     const std::int32_t id = editor.Model().CurrentId();
     EXPECT_TRUE(editor.Series().empty());

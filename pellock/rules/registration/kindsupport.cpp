@@ -81,9 +81,11 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
     }
 }
 
+// The import compares the Single it stores, so the high end is that Single too: 0.2 passes
+// where 0.2 passes a box. (The low ends, 0, 0.1 and 1, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, q.range.high, q.range.aboveLow, false, q.importWarnsBelow};
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, false, q.importWarnsBelow};
 }
 
 } // namespace

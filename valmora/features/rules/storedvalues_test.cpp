@@ -13,6 +13,7 @@
 #include "valmora/sodo/rules/sodorules.h"
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
+#include "shared/common/testing/quantityprobes.h"
 
 #include <cmath>
 #include <functional>
@@ -407,7 +408,6 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
     };
     struct Quantity {
         const quantities::Quantity& quantity;
-        std::vector<std::pair<const char*, bool>> values; // a box's text, whether it is taken
         std::vector<Screen> screens;
     };
     const auto editor = [this](SectionKind kind) {
@@ -467,25 +467,18 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
     };
     const Quantity table[] = {
         {quantities::Roughness,
-         {{"0", true}, {"0.03", true}, {"0.2", true}, {"0.2001", false}, {"-0.001", false}, {"0.5", false}, {"2", false}},
          {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}, {"一括変更", batchChange},
           {"係数設定 水没樹木群の上面", coefficient(0)}}},
         {quantities::MixingCoefficient,
-         {{"0", true}, {"1.2", true}, {"15", true}, {"-0.01", false}},
          {{"係数設定 急拡", coefficient(1)}, {"係数設定 樹木群境界", coefficient(7)}}},
         {quantities::ReductionRate,
-         {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}},
          {{"係数設定 割引率", coefficient(8)}, {"係数設定 割引率 水没", coefficient(9)}}},
-        {quantities::Interval,
-         {{"1", true}, {"60", true}, {"1000000", true}, {"0", false}, {"0.5", false}, {"1000001", false}},
-         {{"観測水位 インターバル", observedInterval}}},
-        {quantities::Density, {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}},
-         {{"河床材料 密度", density}}},
-        {quantities::Discharge, {{"0.1", true}, {"800", true}, {"0.05", false}, {"0", false}, {"1000001", false}},
-         {{"河川条件 流量", discharge}}},
+        {quantities::Interval, {{"観測水位 インターバル", observedInterval}}},
+        {quantities::Density, {{"河床材料 密度", density}}},
+        {quantities::Discharge, {{"河川条件 流量", discharge}}},
     };
     for (const Quantity& q : table)
-        for (const auto& [text, taken] : q.values) {
+        for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
             EXPECT_EQ(quantities::Accepts(q.quantity, *numbers::Convert(text)), taken) << q.quantity.name << " " << text;
             for (const Screen& screen : q.screens) {
                 msg::ScriptedMessages boxes;
