@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/riverbed/sedimenteditors.h"
 
@@ -144,6 +145,16 @@ TEST_F(SedimentEditorsTest, HydrographChecksOnOk)
         msg::ScriptedMessages boxes;
         EXPECT_FALSE(editor->OK());
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
+    }
+    // The interval takes the range every screen of an interval takes (a whole number here,
+    // as its column and the hydrograph file hold one); the section check comes next.
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Interval)) {
+        editor->Happen = "";
+        editor->Interval = text;
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(editor->OK());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{taken ? "区間 1が最上流端と一致しません。" : "インターバルが不正です。"})
+            << text;
     }
     editor->Cancel();
 }
