@@ -1,18 +1,13 @@
 #include "shared/common/quantities.h"
 
-
 namespace quantities {
 
-const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2",
-                         "data712.dat, data713.dat 粗度係数; data722.dat 項目1; data715.dat 計画堤防 粗度係数"};
-const Quantity MixingCoefficient{"混合係数", storedvalue::Range::FromZero(), false, "0 ≦", "data722.dat 項目2-8"};
-const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
-                             "data722.dat 項目9-10"};
-const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000", "data714.dat 密度"};
-const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 1000000), true, "0.1 ≦ (流量)",
-                         "data721.dat 流量"};
-const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 1000000), true, "1 ≦ (分)",
-                        "Datahy.Dat インターバル; Data718.dat インターバル"};
+const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2"};
+const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (混合係数) ≦ 999999"};
+const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0"};
+const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000"};
+const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999"};
+const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999"};
 
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // One definition per quantity that a box, a grid cell, an import or an editor of either
-// program stores: the range every one of them takes, grounded in what the engines accept
-// and what a river can have; the words of that range; the engine-file fields it goes to.
+// program stores: the range every one of them takes, grounded in what the engines accept,
+// what the engine-file fields it goes to hold (the case save's ten columns with three
+// decimals end below 1000000) and what a river can have; the words of that range.
 // An import that keeps older data stores a value below the low end with a warning in its
 // log where the quantity says so; every box and editor refuses it.
 #include "shared/common/storedvalue.h"
@@ -15,7 +16,6 @@ struct Quantity {
     storedvalue::Range range;
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
     const char* rangeText = "";    // the range as a box shows it
-    const char* engineFields = ""; // the engine-file fields it goes to
 };
 
 // Manning's n of a section point, a zone, the top of submerged trees or a levee section. 0

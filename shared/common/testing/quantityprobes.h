@@ -19,15 +19,15 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"0.03", true}, {"0.2", true}, {"0.2001", false}, {"-0.001", false}, {"0.5", false},
                 {"1.5", false}, {"2", false}};
     if (&q == &quantities::MixingCoefficient)
-        return {{"0", true}, {"1.2", true}, {"15", true}, {"-0.01", false}};
+        return {{"0", true}, {"1.2", true}, {"15", true}, {"999999", true}, {"-0.01", false}, {"1000000", false}};
     if (&q == &quantities::ReductionRate)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
-        return {{"1", true}, {"60", true}, {"1000000", true}, {"0", false}, {"0.5", false}, {"1000001", false}};
+        return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
-        return {{"0.1", true}, {"800", true}, {"0.05", false}, {"0", false}, {"1000001", false}};
+        return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false}};
     return {};
 }
 

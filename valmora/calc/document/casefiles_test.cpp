@@ -1,4 +1,6 @@
 #include "shared/common/basString2.h"
+#include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "valmora/calc/document/casefiles.h"
 
 #include "shared/casefields/casefields.h"
@@ -367,6 +369,43 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
                                         "河川 ", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(" 入力画面 河床材料"), std::string::npos) << boxes.last().prompt;
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
+}
+
+// Every engine-file field against the quantity that feeds it: the ends of the quantity's
+// range are written as themselves, so no value a screen takes is refused or changed here.
+TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
+{
+    using Format = std::string (*)(double);
+    const Format fixed3 = [](double v) { return basString2::AlignRight(numbers::Format(v, "#####0.000"), 10); };
+    struct Field {
+        const quantities::Quantity& quantity;
+        const char* table;
+        const char* column;
+        const char* file;
+        Format format;
+    };
+    const Field fields[] = {
+        {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat", basString2::Format10Col5},
+        {quantities::Roughness, "係数テーブル", "項目1", "Data722.dat", fixed3},
+        {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat", fixed3},
+        {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat", fixed3},
+        {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat", fixed3},
+        {quantities::Density, "河床材料テーブル", "密度", "Data714.dat", fixed3},
+        {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
+        {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
+    };
+    for (const Field& f : fields)
+        for (const double end : {f.quantity.range.low, f.quantity.range.high}) {
+            SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + numbers::ShortestText(end));
+            work->execute(std::string("UPDATE ") + f.table + " SET " + f.column + " = ?", {end});
+            msg::ScriptedMessages boxes;
+            ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+            const std::string written = f.format(end);
+            bool found = false;
+            for (const std::string& line : linesOf(caseDir / f.file))
+                found = found || line.find(written) != std::string::npos;
+            EXPECT_TRUE(found) << written;
+        }
 }
 
 TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)
