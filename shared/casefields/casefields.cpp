@@ -220,9 +220,9 @@ LineFields& LineFields::C8(const jet::Value& v, const char* field)
     return fitted(x, basString2::Format10Col8(x), 10, field);
 }
 
-LineFields& LineFields::G(float v, int width, const char* field)
+LineFields& LineFields::Number(double v, const std::string& text, int width, const char* field)
 {
-    return fitted(v, numbers::SingleText(v), width, field);
+    return fitted(v, text, width, field);
 }
 
 LineFields& LineFields::I(std::int64_t v, int width, const char* field)

@@ -43,8 +43,8 @@ public:
     // The same for a SINGLE value as stored.
     LineFields& C3(float v, const char* field);
     LineFields& C5(float v, const char* field);
-    // A single in its shortest general form (up to seven significant digits), right in `width`.
-    LineFields& G(float v, int width, const char* field);
+    // A number in the text its file's layout gives it, right in `width`.
+    LineFields& Number(double v, const std::string& text, int width, const char* field);
     // An integer right in `width`.
     LineFields& I(std::int64_t v, int width, const char* field);
     LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)

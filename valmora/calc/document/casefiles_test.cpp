@@ -348,9 +348,9 @@ TEST_F(CaseFilesTest, AValueThatIsNotZeroIsNeverWrittenAsZero)
             }
             f.clear();
         }
-    // A single's shortest text is never cut or shifted: 1/256 mm fits 10 columns, 1/1024 does not.
-    EXPECT_EQ(f.G(0.00390625f, 10, "粒径").G(2, 10, "粒径").take(), "0.00390625         2");
-    EXPECT_THROW(f.G(0.0009765625f, 10, "粒径"), msg::NumberedError);
+    // A text its layout gives is never cut or shifted: 1/256 mm fits 10 columns, 1/1024 does not.
+    EXPECT_EQ(f.Number(0.00390625, "0.00390625", 10, "粒径").Number(2, "2", 10, "粒径").take(), "0.00390625         2");
+    EXPECT_THROW(f.Number(0.0009765625, "0.0009765625", 10, "粒径"), msg::NumberedError);
     f.clear();
     // Rounding within the decimals is the field's: λ 0.4125 is 0.412, a 0.0125 is 0.013.
     EXPECT_EQ(f.C3(jet::Value(0.4125f), "").C3(jet::Value(0.0125), "").F(0.0005f, "").take(), "     0.412     0.013     0.001");

@@ -382,7 +382,8 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
         const int count = cond.RyukeiNum();
         diameters.I(count - 1, 2, "粒径範囲の数");
         for (int i = 1; i <= count; ++i)
-            diameters.G(cond.Ryukei(i), 10, ("粒径範囲 " + std::to_string(i) + " 番の粒径").c_str());
+            diameters.Number(cond.Ryukei(i), SingleText(cond.Ryukei(i)), 10,
+                             ("粒径範囲 " + std::to_string(i) + " 番の粒径").c_str());
         runfile::TextFile f(cond.Path_Kasyojou01Dat());
         f.line(first.line()).line(diameters.line());
         f.close();
