@@ -26,6 +26,10 @@ extern const Quantity Roughness;
 extern const Quantity MixingCoefficient;
 // The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
 extern const Quantity ReductionRate;
+// The porosity λ of the bed, constant or by range: a share above 0 and below 1.
+extern const Quantity Porosity;
+// The exchange-layer thickness a in m, constant or by range: above 0.
+extern const Quantity ExchangeLayer;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;

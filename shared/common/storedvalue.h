@@ -17,11 +17,13 @@ enum class Column { Byte, Integer, Long, Single, Double };
 struct Range {
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     bool aboveLow = false; // low itself is refused
+    bool belowHigh = false; // high itself is refused
 
     static constexpr Range Any() { return {}; }
     static constexpr Range FromZero() { return {0.0, std::numeric_limits<double>::infinity(), false}; }
     static constexpr Range AboveZero() { return {0.0, std::numeric_limits<double>::infinity(), true}; }
     static constexpr Range Between(double low, double high) { return {low, high, false}; }
+    static constexpr Range Inside(double low, double high) { return {low, high, true, true}; }
 };
 
 enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };

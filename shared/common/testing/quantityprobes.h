@@ -24,6 +24,10 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
         return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
+    if (&q == &quantities::Porosity)
+        return {{"0.0001", true}, {"0.4", true}, {"0.9999", true}, {"0", false}, {"1", false}, {"-0.4", false}};
+    if (&q == &quantities::ExchangeLayer)
+        return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false}};
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)

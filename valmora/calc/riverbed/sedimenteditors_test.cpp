@@ -473,6 +473,18 @@ TEST_F(SedimentEditorsTest, RangeValuesAreChecked)
         EXPECT_EQ(list.Items.size(), c.message.empty() ? 1u : 0u) << c.value;
         list.Cancel();
     }
+    // The values by range take the range the basic settings' constants take.
+    for (const auto& [table, quantity] : {std::pair{RangeTable::Kugekiritu, &quantities::Porosity},
+                                          std::pair{RangeTable::Kokansoatu, &quantities::ExchangeLayer}})
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            RangeListRules list(table, app->Path_Kasen(), kMin, kMax, 1);
+            list.Init();
+            RangeRecordRules record = list.Record(true);
+            record.From = "8", record.To = "20", record.Value = text;
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(record.OK(), taken) << quantity->name << " " << text;
+            list.Cancel();
+        }
     // From(km) is checked before the value.
     RangeListRules list(RangeTable::Kugekiritu, app->Path_Kasen(), kMin, kMax, 1);
     list.Init();
