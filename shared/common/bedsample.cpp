@@ -12,7 +12,7 @@ const std::array<const char*, kValues> kColumns = {
 
 storedvalue::Range Allowed(int index)
 {
-    return index == kDensity ? quantities::Density.range : storedvalue::Range::FromZero();
+    return index == kDensity ? quantities::Density.range : quantities::GrainSize.range;
 }
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }

@@ -30,6 +30,8 @@ extern const Quantity ReductionRate;
 extern const Quantity Porosity;
 // The exchange-layer thickness a in m, constant or by range: above 0.
 extern const Quantity ExchangeLayer;
+// A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m.
+extern const Quantity GrainSize;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;

@@ -556,6 +556,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"計画断面 座標 粗度係数", point},
           {"計画堤防 現況低水路粗度係数", levee(&pellock::KeiTeibouBoxes::presentLow)},
           {"取込 粗度係数", imported(pellock::FieldKind::Roughness)}}},
+        {quantities::GrainSize, {{"取込 粒径", imported(pellock::FieldKind::Grain)}}},
         {quantities::Density, {{"河床材料 密度", density}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},

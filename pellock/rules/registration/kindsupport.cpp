@@ -68,6 +68,8 @@ namespace {
 const quantities::Quantity* QuantityOf(FieldKind kind)
 {
     switch (kind) {
+    case FieldKind::Grain:
+        return &quantities::GrainSize;
     case FieldKind::Density:
         return &quantities::Density;
     case FieldKind::Discharge:
@@ -101,7 +103,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Level     */ {-1000, 10000, false, false, false},
         /* Size      */ {0, 100000, true, false, true},
         /* Offset    */ {0, 100000, false, false, true},
-        /* Grain     */ {0, 10000, false, false, true},
+        /* Grain     */ RangeOfQuantity(quantities::GrainSize),
         /* Density   */ RangeOfQuantity(quantities::Density),
         /* Discharge */ RangeOfQuantity(quantities::Discharge),
         /* Roughness */ RangeOfQuantity(quantities::Roughness),

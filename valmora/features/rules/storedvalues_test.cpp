@@ -453,12 +453,14 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         f.Changed();
         return f.Close();
     };
-    const Takes density = [this](const std::string& v) {
-        Form18Rules f(shell->state, databases());
-        f.Fm18_Read(kMainRiver, "8.0");
-        f.material[12] = v;
-        f.Changed();
-        return f.Close();
+    const auto sample = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            Form18Rules f(shell->state, databases());
+            f.Fm18_Read(kMainRiver, "8.0");
+            f.material[std::size_t(box)] = v;
+            f.Changed();
+            return f.Close();
+        };
     };
     const Takes discharge = [this](const std::string& v) {
         cond::CondDistributionRules f(*shell, false);
@@ -474,7 +476,8 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::ReductionRate,
          {{"係数設定 割引率", coefficient(8)}, {"係数設定 割引率 水没", coefficient(9)}}},
         {quantities::Interval, {{"観測水位 インターバル", observedInterval}}},
-        {quantities::Density, {{"河床材料 密度", density}}},
+        {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
+        {quantities::Density, {{"河床材料 密度", sample(12)}}},
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
     };
     for (const Quantity& q : table)
