@@ -50,8 +50,12 @@ std::string LineFields::take()
 
 std::string LineFields::place() const
 {
+    const std::string screen = screen_.empty() ? "" : "入力画面 " + screen_;
+    // A file of settings that belong to no river (a condition set's) names no row.
+    if (river_.empty() && distanceText_.empty() && !record_ && distance_ == 0)
+        return "。" + screen;
     return "。河川 " + river_ + " 距離標 " + (distanceText_.empty() ? numbers::Format(distance_, "0.000") : distanceText_) +
-           (record_ ? " レコード情報 " + std::to_string(*record_) : "");
+           (record_ ? " レコード情報 " + std::to_string(*record_) : "") + (screen.empty() ? "" : " " + screen);
 }
 
 double LineFields::number(const jet::Value& v, const char* field) const
@@ -74,10 +78,27 @@ void LineFields::TooWide(const char* field, const std::string& shown, int width)
     Fail(FieldOverflowError, std::string(field) + " の値 " + shown + " が " + std::to_string(width) + " 桁に収まりません");
 }
 
+void LineFields::WrittenAsZero(const char* field, double value, int width) const
+{
+    // A single's value is shown as it was typed, not as its double expansion.
+    const std::string shown = double(float(value)) == value ? numbers::ShortestText(float(value)) : numbers::ShortestText(value);
+    Fail(FieldOverflowError, std::string(field) + " の値 " + shown + " は " + std::to_string(width) + " 桁の欄に 0 と書かれます");
+}
+
+namespace {
+
+// A field's text that an engine reads as 0: only zeros, a point, a sign and blanks.
+bool readsAsZero(std::string_view text) { return text.find_first_not_of(" -+.0") == std::string_view::npos; }
+
+} // namespace
+
 void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
 {
-    if (std::isfinite(value) && int(text.size()) <= width)
+    if (std::isfinite(value) && int(text.size()) <= width) {
+        if (value != 0 && readsAsZero(text))
+            WrittenAsZero(field, value, width);
         return;
+    }
     // A value that is not finite has no text of its own: the database's is shown.
     if (!std::isfinite(value) && stored_)
         TooWide(field, stored_(field), width);
@@ -150,13 +171,19 @@ void LineFields::appendFormatted(int rule, float v, const char* field)
     Formatted& slot = cache[(bits * 2654435761u) >> 18];
     if (slot.size == 0 || slot.bits != bits) {
         // Offsets and levels are formatted directly; larger values take the general rules.
-        std::size_t size = rule == 3 ? formatFixed(slot.text, v, 3, 90000.0f) : formatFixed(slot.text, v, 5, 900.0f);
+        // The slot changes only once the text is known to fit.
+        char text[sizeof slot.text];
+        std::size_t size = rule == 3 ? formatFixed(text, v, 3, 90000.0f) : formatFixed(text, v, 5, 900.0f);
+        std::string general;
         if (size == 0) {
-            const std::string text = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
-            checkFits(v, text, 10, field);
-            std::memcpy(slot.text, text.data(), text.size());
-            size = text.size();
+            general = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+            checkFits(v, general, 10, field);
+            size = general.size();
+            std::memcpy(text, general.data(), size);
+        } else if (v != 0 && readsAsZero(std::string_view(text, size))) {
+            WrittenAsZero(field, v, 10);
         }
+        std::memcpy(slot.text, text, size);
         slot.bits = bits;
         slot.size = std::uint8_t(size);
     }
@@ -191,6 +218,16 @@ LineFields& LineFields::C8(const jet::Value& v, const char* field)
 {
     const double x = number(required(v, field), field);
     return fitted(x, basString2::Format10Col8(x), 10, field);
+}
+
+LineFields& LineFields::Number(double v, const std::string& text, int width, const char* field)
+{
+    return fitted(v, text, width, field);
+}
+
+LineFields& LineFields::I(std::int64_t v, int width, const char* field)
+{
+    return fitted(double(v), std::to_string(v), width, field);
 }
 
 LineFields& LineFields::R(const jet::Value& v, int width, const char* field)

@@ -1,7 +1,8 @@
 #pragma once
-// The field rules of the case data files. A line is built field by field; a number that
-// does not fit its field is never cut: it raises an error naming the field, the river
-// and the distance, and the writer reports it and ends.
+// The field rules of the engines' data files. A line is built field by field; a number that
+// does not fit its field is never cut, and one its field would write as 0 is never written
+// as 0: it raises an error naming the screen, the field, the river and the distance, and
+// the writer reports it and ends.
 #include "platform/msg/errors.h"
 #include "platform/jet/jet.h"
 
@@ -20,6 +21,9 @@ constexpr int NullValueError = msg::ErrInvalidUseOfNull;
 
 class LineFields {
 public:
+    LineFields() = default;
+    // `screen`: where the values of the file are typed, named in the messages.
+    explicit LineFields(std::string screen) : screen_(std::move(screen)) {}
     // The row the line describes, named in overflow messages.
     void setRow(std::string river, double distance);
     // The value of a field as the database holds it (a Single read back is rounded, and
@@ -39,6 +43,10 @@ public:
     // The same for a SINGLE value as stored.
     LineFields& C3(float v, const char* field);
     LineFields& C5(float v, const char* field);
+    // A number in the text its file's layout gives it, right in `width`.
+    LineFields& Number(double v, const std::string& text, int width, const char* field);
+    // An integer right in `width`.
+    LineFields& I(std::int64_t v, int width, const char* field);
     LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)
     LineFields& P19(const jet::Value& v, const char* field);    // text padded to 19 bytes, longer kept whole
     // P19 for a reader that takes 19 bytes: a longer text raises the overflow error.
@@ -52,6 +60,8 @@ public:
     [[noreturn]] void NotNumeric(const char* field) const;
     // Raises the overflow error of a value, shown as it stands, too wide for its field.
     [[noreturn]] void TooWide(const char* field, const std::string& shown, int width) const;
+    // Raises the error of a value that is not 0 and that its field would write as 0.
+    [[noreturn]] void WrittenAsZero(const char* field, double value, int width) const;
     // Raises an error whose text is followed by the row.
     [[noreturn]] void Fail(int number, const std::string& text) const;
 
@@ -74,8 +84,9 @@ private:
     double number(const jet::Value& v, const char* field) const;
     void checkFits(double value, const std::string& text, int width, const char* field) const;
     LineFields& fitted(double value, const std::string& text, int width, const char* field);
-    // "。河川 <river> 距離標 <distance>[ レコード情報 <record>]": the row, for the messages.
+    // "。河川 <river> 距離標 <distance>[ レコード情報 <record>][ 入力画面 <screen>]": the row, for the messages.
     std::string place() const;
+    std::string screen_;
     std::string line_;
     std::string river_;
     double distance_ = 0;

@@ -289,7 +289,7 @@ void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<
     const SectionPoints sorted = sortPoints(loadPoints(db, points, wanted));
     SectionProgress report(progress, rs, sorted);
     const StoredValues stored{db, sections, points};
-    LineFields f;
+    LineFields f(kind == SectionKind::Planned ? "計画断面" : "現況断面");
     long position = 0;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
         report.Show(position);

@@ -1,6 +1,6 @@
 #include "shared/common/bedsample.h"
 
-#include <limits>
+#include "shared/common/quantities.h"
 
 namespace bedsample {
 
@@ -12,8 +12,7 @@ const std::array<const char*, kValues> kColumns = {
 
 storedvalue::Range Allowed(int index)
 {
-    return index == kDensity ? storedvalue::Range{1.0, std::numeric_limits<double>::infinity(), true}
-                             : storedvalue::Range::FromZero();
+    return index == kDensity ? quantities::Density.range : quantities::GrainSize.range;
 }
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }

@@ -18,8 +18,7 @@ constexpr int kCurveSizes = 10;
 constexpr int kDensity = 12;
 extern const std::array<const char*, kValues> kColumns;
 
-// What value `index` allows: grain sizes from 0 up, a density above 1 (a sediment heavier
-// than water).
+// What value `index` allows: the range of a grain size or of a density.
 storedvalue::Range Allowed(int index);
 
 // An emptied box is no size of 0: the grading curve the engines read would take it as one.

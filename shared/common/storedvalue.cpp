@@ -46,7 +46,7 @@ Fault Check(double value, Column column, const Range& range)
     const bool belowLow = range.aboveLow ? !(value > range.low) : value < range.low;
     if (belowLow)
         return range.low == 0.0 && value < 0.0 ? Fault::Negative : Fault::OutOfRange;
-    if (value > range.high)
+    if (range.belowHigh ? !(value < range.high) : value > range.high)
         return Fault::OutOfRange;
     return Fault::None;
 }

@@ -17,16 +17,14 @@ enum class Column { Byte, Integer, Long, Single, Double };
 struct Range {
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     bool aboveLow = false; // low itself is refused
+    bool belowHigh = false; // high itself is refused
 
     static constexpr Range Any() { return {}; }
     static constexpr Range FromZero() { return {0.0, std::numeric_limits<double>::infinity(), false}; }
     static constexpr Range AboveZero() { return {0.0, std::numeric_limits<double>::infinity(), true}; }
     static constexpr Range Between(double low, double high) { return {low, high, false}; }
+    static constexpr Range Inside(double low, double high) { return {low, high, true, true}; }
 };
-
-// A roughness coefficient that the section data and the coefficients take: from 0 up to
-// the coordinate grid's 2 (the roughness dialog of the section editor takes up to 0.2).
-constexpr double RoughnessHigh = 2.0;
 
 enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };
 

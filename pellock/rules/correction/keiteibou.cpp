@@ -1,4 +1,5 @@
 #include "pellock/rules/correction/keiteibou.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -59,7 +60,7 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) 
                                  "左岸現況高水敷粗度係数", "右岸現況高水敷粗度係数", "左岸計画高水敷粗度係数",
                                  "右岸計画高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
     const storedvalue::Range river = DistanceRange();
-    const storedvalue::Range roughness = storedvalue::Range::Between(0, storedvalue::RoughnessHigh);
+    const storedvalue::Range roughness = quantities::Roughness.range;
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません",
                                     i < 2 ? river : i < 8 ? roughness : storedvalue::Range::Any());

@@ -84,12 +84,11 @@ TEST(ZairyoEditor, RefusesBlankBoxesADensityNotAboveWatersAndFallingSizes)
         {"d50 emptied", [](auto& b) { b.grains[4] = ""; }, "粒径加積(d50)が未入力です"},
         {"mean blank", [](auto& b) { b.mean = "  "; }, "平均粒径が未入力です"},
         {"density emptied", [](auto& b) { b.density = ""; }, "密度が未入力です"},
-        {"density 0", [](auto& b) { b.density = "0"; }, "密度が有効範囲外です"},
-        {"density of water", [](auto& b) { b.density = "1"; }, "密度が有効範囲外です"},
+        {"density beyond any stone's", [](auto& b) { b.density = "100001"; }, "密度が有効範囲外です"},
         {"negative density", [](auto& b) { b.density = "-2.65"; }, "密度が負の値です"},
         {"d20 below d10", [](auto& b) { b.grains[1] = "0.1"; }, "粒径加積(d20)が粒径加積(d10)より小さくなっています"},
         {"d100 below d90", [](auto& b) { b.grains[9] = "0.95"; }, "粒径加積(d100)が粒径加積(d90)より小さくなっています"},
-        {"density just above water's, sizes staying", [](auto& b) { b.density = "1.01", b.grains[1] = "0.232"; }, ""},
+        {"density 0, which no engine reads, sizes staying", [](auto& b) { b.density = "0", b.grains[1] = "0.232"; }, ""},
         {"position left empty", [](auto& b) { b.position = ""; }, ""},
     };
     for (const Case& c : cases) {

@@ -114,11 +114,13 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     const auto peak = NumberOrRefuse(b.peak, "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
-    const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval));
+    const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません");
     if (!interval)
         return std::nullopt;
     if (*interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
+    if (!NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
+        return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "pellock/rules/correction/ryuryo.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -67,6 +68,8 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     Range range{float(*start), float(*end), float(*flow), 0};
     if (range.flow <= 0)
         return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
+    if (!quantities::Accepts(quantities::Discharge, *flow))
+        return ModuleMain::Refuse("流量が有効範囲外です"), std::nullopt;
     const auto level = NumberOrRefuse(b.level, "水位が数値ではありません");
     if (!level)
         return std::nullopt;

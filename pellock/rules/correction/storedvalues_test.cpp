@@ -7,9 +7,13 @@
 #include "pellock/rules/correction/syokusei.h"
 #include "pellock/rules/correction/zairyo.h"
 #include "pellock/rules/sections/sectioneditor.h"
+#include "pellock/rules/sections/pointeditor.h"
 #include "pellock/rules/sections/sectionfile.h"
 
 #include "pellock/rules/registration/importfile.h"
+#include "pellock/rules/registration/kindsupport.h"
+#include "shared/common/numbers.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
@@ -491,6 +495,79 @@ TEST(StoredValues, ANewRecordTakesTheCodeTheRootKnowsOfItsRiver)
         EXPECT_EQ(boxes.last().prompt, "南川が本川か支川か分かりません。河川設定で本流名を設定してください。");
         EXPECT_EQ(stored(f), before);
     }
+}
+
+// One quantity, one range: every editor of the data program and its import take the values
+// the quantity's definition takes, the values the main program's screens take (the import
+// logs the others, warning where the definition says it keeps older data).
+TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
+{
+    KindFiles f;
+    auto& state = f.state();
+    const std::string river = kMainRiver;
+    using Takes = std::function<bool(const std::string&)>;
+    int made = 0; // new records go to distances of their own
+    const auto distance = [&made] { return std::to_string(100 + 2 * ++made); };
+    const auto imported = [](pellock::FieldKind kind) -> Takes {
+        return [kind](const std::string& v) { return pellock::WithinRange({true, *numbers::Convert(v)}, kind); };
+    };
+    const Takes point = [&](const std::string& v) {
+        const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+        pellock::sections::PointEditor e(state, SectionKind::Planned, id);
+        e.Open();
+        auto b = e.Boxes();
+        b.roughness = v;
+        return e.Update(b);
+    };
+    const auto levee = [&](std::string pellock::KeiTeibouBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::KeiTeibouEditor e(state, river, river);
+            e.Open();
+            pellock::KeiTeibouBoxes b;
+            b.start = distance(), b.end = b.start + ".5", b.*box = v;
+            return e.New(b);
+        };
+    };
+    const Takes density = [&](const std::string& v) {
+        pellock::ZairyoEditor e(state, river, river);
+        e.Open(0);
+        auto b = bedSample(distance());
+        b.density = v;
+        return e.New(b);
+    };
+    const Takes interval = [&](const std::string& v) {
+        pellock::KansokuEditor e(state, river, river);
+        e.Open(0);
+        return e.New({distance(), 1, "", "1", v, ""});
+    };
+    const Takes discharge = [&](const std::string& v) {
+        pellock::RyuryoEditor e(state, river, river);
+        e.Open();
+        auto b = e.Boxes();
+        b.flow = v;
+        return e.Modify(b);
+    };
+    struct Quantity {
+        const quantities::Quantity& quantity;
+        std::vector<std::pair<const char*, Takes>> editors;
+    };
+    const Quantity table[] = {
+        {quantities::Roughness,
+         {{"計画断面 座標 粗度係数", point},
+          {"計画堤防 現況低水路粗度係数", levee(&pellock::KeiTeibouBoxes::presentLow)},
+          {"取込 粗度係数", imported(pellock::FieldKind::Roughness)}}},
+        {quantities::GrainSize, {{"取込 粒径", imported(pellock::FieldKind::Grain)}}},
+        {quantities::Density, {{"河床材料 密度", density}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
+        {quantities::Interval,
+         {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
+        {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+    };
+    for (const Quantity& q : table)
+        for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity))
+            for (const auto& [name, takes] : q.editors) {
+                msg::ScriptedMessages boxes;
+                EXPECT_EQ(takes(text), taken) << name << " " << text;
+            }
 }
 
 } // namespace

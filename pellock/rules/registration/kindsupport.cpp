@@ -1,5 +1,7 @@
 #include "pellock/rules/registration/kindsupport.h"
 
+#include "shared/common/quantities.h"
+
 #include "pellock/rules/registration/exporter.h"
 #include "shared/common/numbers.h"
 
@@ -60,6 +62,36 @@ long RoundedInt(double value)
     return long(std::nearbyint(value));
 }
 
+namespace {
+
+// The kinds both programs' boxes and imports share a definition of.
+const quantities::Quantity* QuantityOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Grain:
+        return &quantities::GrainSize;
+    case FieldKind::Density:
+        return &quantities::Density;
+    case FieldKind::Discharge:
+        return &quantities::Discharge;
+    case FieldKind::Roughness:
+        return &quantities::Roughness;
+    case FieldKind::Interval:
+        return &quantities::Interval;
+    default:
+        return nullptr;
+    }
+}
+
+// The import compares the Single it stores, so the high end is that Single too: 0.2 passes
+// where 0.2 passes a box. (The low ends, 0, 0.1 and 1, take no Single below them.)
+FieldRange RangeOfQuantity(const quantities::Quantity& q)
+{
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, false, q.importWarnsBelow};
+}
+
+} // namespace
+
 const FieldRange& RangeOf(FieldKind kind)
 {
     // Wide enough for every river, narrow enough that no value a Single can hold by
@@ -71,11 +103,11 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Level     */ {-1000, 10000, false, false, false},
         /* Size      */ {0, 100000, true, false, true},
         /* Offset    */ {0, 100000, false, false, true},
-        /* Grain     */ {0, 10000, false, false, true},
-        /* Density   */ {0, 100000, false, false, true},
-        /* Discharge */ {0, 1000000, true, false, true},
-        /* Roughness */ {0, 1, false, false, false},
-        /* Interval  */ {0, 1000000, true, false, true},
+        /* Grain     */ RangeOfQuantity(quantities::GrainSize),
+        /* Density   */ RangeOfQuantity(quantities::Density),
+        /* Discharge */ RangeOfQuantity(quantities::Discharge),
+        /* Roughness */ RangeOfQuantity(quantities::Roughness),
+        /* Interval  */ RangeOfQuantity(quantities::Interval),
         /* Measure   */ {-1000000, 1000000, false, false, false},
         /* Count     */ {0, 32767, false, true, false},
     };
@@ -84,6 +116,9 @@ const FieldRange& RangeOf(FieldKind kind)
 
 storedvalue::Range FormRange(FieldKind kind)
 {
+    // A quantity's boxes take its range in both programs, whatever an import keeps.
+    if (const quantities::Quantity* q = QuantityOf(kind))
+        return q->range;
     const FieldRange& r = RangeOf(kind);
     if (r.lowWarns)
         return storedvalue::Range::Between(-r.high, r.high);
@@ -117,7 +152,12 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
     const bool low = BelowLow(value, range);
-    const char* fault = !low || range.low != 0 ? "が有効範囲外です" : range.lowExcluded ? "が０以下です" : "が負の値です";
+    // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
+    const char* fault = !low ? "が有効範囲外です"
+                        : range.low > 0 ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
+                        : range.low != 0 ? "が有効範囲外です"
+                        : range.lowExcluded ? "が０以下です"
+                                            : "が負の値です";
     if (low && range.lowWarns && value >= -range.high)
         log.Warn(lineNo, "行目 ," + name + fault);
     else

@@ -190,8 +190,8 @@ struct FieldRange {
     bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };
 const FieldRange& RangeOf(FieldKind kind);
-// The values a form takes for a field of the kind: those the import stores, below a low end
-// that warns included.
+// The values a form takes for a field of the kind: its quantity's range where both programs
+// share one; otherwise those the import stores, below a low end that warns included.
 storedvalue::Range FormRange(FieldKind kind);
 // The distances a form takes: those the import takes, whatever the river's records span.
 storedvalue::Range DistanceRange();

@@ -1,4 +1,5 @@
 #include "pellock/rules/sections/pointeditor.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/commandtrap.h"
@@ -93,7 +94,7 @@ bool PointEditor::heightAndRoughness(const PointBoxes& b, SectionPoint& p) const
     if (!roughness)
         return false;
     const float n = float(*roughness);
-    if (n < 0 || n > 0.2f)
+    if (!quantities::Accepts(quantities::Roughness, n))
         return ModuleMain::Refuse("粗度係数が有効範囲外です");
     p.height = float(*height);
     p.roughness = n;

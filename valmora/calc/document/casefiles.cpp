@@ -78,7 +78,7 @@ bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, Section
                         " ORDER BY " + table + ".本支流区分, 河川マスターテーブル.支流名, 河川マスターテーブル.距離標",
             jet::RecordsetType::Snapshot, {sectionkind::ToFlag(danmenKind)});
         out.emplace(in(caseNo, "data71.dat"));
-        LineFields f;
+        LineFields f(danmenKind == SectionKind::Planned ? "計画断面" : "現況断面");
         for (; !rs.isEOF(); rs.MoveNext()) {
             f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
             out->line(f.R(rs["本支流区分"], 1, "本支流区分")
@@ -107,7 +107,7 @@ bool CaseFiles::Put711WithCase(std::int16_t caseNo)
         return false;
     return guarded(*out, "Put711WithCase", [&] {
         auto rs = work_.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-        LineFields f;
+        LineFields f("計算区間");
         for (bool first = true; !rs.isEOF(); rs.MoveNext(), first = false) {
             f.setRow(rs["支流河川名"].toString(), 0);
             f.K(rs["支流河川名"], 19).F(rs["区間始点"], "区間始点").F(rs["区間終点"], "区間終点");
@@ -201,7 +201,7 @@ bool CaseFiles::Put714(std::int16_t caseNo)
         return false;
     return guarded(*out, "Put714", [&] {
         auto rs = kindRows(work_, "河床材料テーブル", 4);
-        LineFields f;
+        LineFields f("河床材料");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["採取位置"];
             rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "採取位置");
@@ -221,7 +221,7 @@ bool CaseFiles::Put715(std::int16_t caseNo)
     return guarded(*out, "Put715", [&] {
         // Only rivers whose vegetation is taken into account (植生 0), chosen in the query.
         auto rs = kindRows(work_, "植生テーブル", 5, " AND 支流条件テーブル.植生 = 0");
-        LineFields f;
+        LineFields f("植生");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["横断位置"];
             rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "横断位置");
@@ -253,7 +253,7 @@ bool CaseFiles::Put716(std::int16_t caseNo)
     const bool whole = guarded(*out, "Put716", [&] {
         auto rs = kindRows(work_, "河川構造物テーブル", 6,
                            " AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR 支流条件テーブル.潜水橋 = 0)");
-        LineFields f;
+        LineFields f("構造物");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const long kind = rs["構造物フラグ"].toLong();
             if (kind < 1 || kind > 5) {
@@ -284,7 +284,7 @@ bool CaseFiles::Put717(std::int16_t caseNo)
         return false;
     return guarded(*out, "Put717", [&] {
         auto rs = kindRows(work_, "その他/痕跡水位テーブル", 7);
-        LineFields f;
+        LineFields f("痕跡水位");
         for (; !rs.isEOF(); rs.MoveNext())
             out->line(rowHead(f, rs).F(rs["左岸痕跡水位"], "左岸痕跡水位").F(rs["右岸痕跡水位"], "右岸痕跡水位").T12(rs["発生日時"]).take());
     });
@@ -308,7 +308,7 @@ bool CaseFiles::Put718(std::int16_t caseNo)
                 " WHERE 河川マスターテーブル.情報管理フラグ = 8"
                 " ORDER BY 河川マスターテーブル.距離標, [その他/観測水位・ハイドロテーブル].レコード情報, 水位時系列テーブル.順序",
             jet::RecordsetType::Snapshot);
-        LineFields f;
+        LineFields f("観測水位・ハイドロ");
         while (!rs.isEOF()) {
             const std::string river = rs["支流名"].toString();
             const double distance = required(rs["距離標"], "距離標").toDouble();
@@ -344,7 +344,7 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
     bool stopped = false;
     const bool whole = guarded(*out, label, [&] {
         auto rivers = work.openRecordset("SELECT * FROM 支流条件テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
-        LineFields f;
+        LineFields f("河川条件");
         for (; !rivers.isEOF(); rivers.MoveNext()) {
             const jet::Value river = rivers["支流河川名"];
             auto dist = work.openRecordset("SELECT * FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
@@ -406,7 +406,7 @@ bool CaseFiles::Put722(std::int16_t caseNo)
         auto rs = work_.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF())
             throw msg::NumberedError(0, "");
-        LineFields f;
+        LineFields f("係数設定");
         for (int i = 1; i <= 10; ++i) {
             const std::string column = "項目" + std::to_string(i);
             f.F(rs[column], column.c_str());

@@ -1,4 +1,6 @@
 #include "shared/common/basString2.h"
+#include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "valmora/calc/document/casefiles.h"
 
 #include "shared/casefields/casefields.h"
@@ -223,9 +225,21 @@ TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
         values.insert(values.end(), {v, -v});
     casefiles::LineFields f;
     int wrong = 0;
+    // A value that is not 0 and that the general rules write as 0 is refused on both paths.
+    const auto written = [&](float v, int rule) {
+        const std::string general = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+        const bool refused = v != 0 && general.find_first_not_of(" -.0") == std::string::npos;
+        try {
+            rule == 3 ? f.C3(v, "") : f.C5(v, "");
+            return refused ? "not refused: " + f.take() : f.take() == general ? std::string() : general + " / " + f.take();
+        } catch (const msg::NumberedError&) {
+            f.clear();
+            return refused ? std::string() : "refused";
+        }
+    };
     for (float v : values) {
-        const std::string c3 = f.C3(v, "").take(), c5 = f.C5(v, "").take();
-        if (c3 != basString2::Format10Col3(v) || c5 != basString2::Format10Col5(v))
+        const std::string c3 = written(v, 3), c5 = written(v, 5);
+        if (!c3.empty() || !c5.empty())
             ADD_FAILURE() << v << ": " << c3 << " / " << c5 << " (" << ++wrong << ")";
         if (wrong > 10)
             break;
@@ -295,6 +309,103 @@ TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
     EXPECT_NE(boxes.last().prompt.find("河川 青葉川 距離標 1.000"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat"));
     EXPECT_FALSE(readBytes(caseDir / "Data722.dat").empty()) << "the other writers go on";
+}
+
+// A value that is not 0 is never written as 0 in any field; rounding within the field's
+// decimals stays.
+TEST_F(CaseFilesTest, AValueThatIsNotZeroIsNeverWrittenAsZero)
+{
+    casefiles::LineFields f("河床材料");
+    f.setRow("ABC", 1.5);
+    using Write = std::function<void(double)>;
+    const struct {
+        const char* rule;
+        Write write;
+        double smallestKept;  // written as itself rounded, not as 0
+        double largestZero;   // not 0, written as 0: refused
+    } cases[] = {
+        {"F", [&](double v) { f.F(v, "粒径"); }, 0.0006, 0.0004},
+        {"C3", [&](double v) { f.C3(jet::Value(v), "粒径"); }, 0.0006, 0.0004},
+        {"C5", [&](double v) { f.C5(jet::Value(v), "粒径"); }, 0.000006, 0.000004},
+        {"C8", [&](double v) { f.C8(jet::Value(v), "粒径"); }, 0.00000006, 0.000000004},
+        {"C3 single", [&](double v) { f.C3(float(v), "粒径"); }, 0.0006, 0.0004},
+        {"C5 single", [&](double v) { f.C5(float(v), "粒径"); }, 0.000006, 0.000004},
+    };
+    for (const auto& c : cases)
+        for (double sign : {1.0, -1.0}) {
+            f.clear();
+            EXPECT_NO_THROW(c.write(sign * c.smallestKept)) << c.rule;
+            EXPECT_NE(f.take().find_first_not_of(" -.0"), std::string::npos) << c.rule;
+            f.clear();
+            try {
+                c.write(sign * c.largestZero);
+                ADD_FAILURE() << c.rule << " wrote " << sign * c.largestZero << " as " << f.take();
+            } catch (const msg::NumberedError& e) {
+                EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
+                EXPECT_NE(std::string(e.what()).find("粒径 の値 "), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("0 と書かれます。河川 ABC 距離標 1.500 入力画面 河床材料"), std::string::npos)
+                    << e.what();
+            }
+            f.clear();
+        }
+    // A text its layout gives is never cut or shifted: 1/256 mm fits 10 columns, 1/1024 does not.
+    EXPECT_EQ(f.Number(0.00390625, "0.00390625", 10, "粒径").Number(2, "2", 10, "粒径").take(), "0.00390625         2");
+    EXPECT_THROW(f.Number(0.0009765625, "0.0009765625", 10, "粒径"), msg::NumberedError);
+    f.clear();
+    // Rounding within the decimals is the field's: λ 0.4125 is 0.412, a 0.0125 is 0.013.
+    EXPECT_EQ(f.C3(jet::Value(0.4125f), "").C3(jet::Value(0.0125), "").F(0.0005f, "").take(), "     0.412     0.013     0.001");
+    EXPECT_EQ(f.F(0.0, "").C3(0.0f, "").C3(-0.0f, "").take(), "     0.000     0.000     0.000") << "0 itself is 0";
+}
+
+// In the case save: a bed-material grain size below half a thousandth of a millimetre is
+// refused naming the screen, the box, the river and the distance, and no data714.dat stays.
+TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
+{
+    work->execute("UPDATE 河床材料テーブル SET [粒径加積(d10)] = 0.0004");
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(writeAll());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put714\r\n粒径加積(d10) の値 0.0004 は 10 桁の欄に 0 と書かれます。"
+                                        "河川 ", 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find(" 入力画面 河床材料"), std::string::npos) << boxes.last().prompt;
+    EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
+}
+
+// Every engine-file field against the quantity that feeds it: the ends of the quantity's
+// range are written as themselves, so no value a screen takes is refused or changed here.
+TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
+{
+    using Format = std::string (*)(double);
+    const Format fixed3 = [](double v) { return basString2::AlignRight(numbers::Format(v, "#####0.000"), 10); };
+    struct Field {
+        const quantities::Quantity& quantity;
+        const char* table;
+        const char* column;
+        const char* file;
+        Format format;
+    };
+    const Field fields[] = {
+        {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat", basString2::Format10Col5},
+        {quantities::Roughness, "係数テーブル", "項目1", "Data722.dat", fixed3},
+        {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat", fixed3},
+        {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat", fixed3},
+        {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat", fixed3},
+        {quantities::Density, "河床材料テーブル", "密度", "Data714.dat", fixed3},
+        {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
+        {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
+    };
+    for (const Field& f : fields)
+        for (const double end : {f.quantity.range.low, f.quantity.range.high}) {
+            SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + numbers::ShortestText(end));
+            work->execute(std::string("UPDATE ") + f.table + " SET " + f.column + " = ?", {end});
+            msg::ScriptedMessages boxes;
+            ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+            const std::string written = f.format(end);
+            bool found = false;
+            for (const std::string& line : linesOf(caseDir / f.file))
+                found = found || line.find(written) != std::string::npos;
+            EXPECT_TRUE(found) << written;
+        }
 }
 
 TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)

@@ -1,4 +1,5 @@
 #include "valmora/calc/document/conditions.h"
+#include "shared/common/quantities.h"
 
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
@@ -191,12 +192,11 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         typed[i] = *value;
     }
     try {
-        // A row's discharge is above 0: a discharge of 0 gives the engines no flow.
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
                                           {kRowFields[1], typed[1], Column::Single},
-                                          {kRowFields[2], typed[2], Column::Single, storedvalue::Range::AboveZero()},
+                                          {kRowFields[2], typed[2], Column::Single, quantities::Discharge.range},
                                           {kRowFields[3], typed[3], Column::Single}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
@@ -391,25 +391,22 @@ std::optional<Coefficients> Read(jet::Database& work)
 
 namespace {
 
-// Each coefficient by the labels of its row, and what its kind allows: a roughness above 0
-// and up to what the section data takes, mixing coefficients from 0 to 10 (the defaults are 0.01
-// to 1.2), reduction rates from -100 % to 0 (the flow engine stops on a positive one).
+// Each coefficient by the labels of its row, and its quantity.
 struct CoefficientField {
     const char* name;
-    storedvalue::Range range;
+    const quantities::Quantity& quantity;
 };
-constexpr storedvalue::Range kMixing = storedvalue::Range::Between(0, 10);
-constexpr CoefficientField kFields[10] = {
-    {"水没樹木群の上面 粗度係数", {0, storedvalue::RoughnessHigh, true}},
-    {"急拡 境界混合係数", kMixing},
-    {"低水路と高水敷境界 b/B<0.6", kMixing},
-    {"低水路と高水敷境界 0.6≦b/B<0.8", kMixing},
-    {"低水路と高水敷境界 0.8≦b/B", kMixing},
-    {"樹木群境界 堤防に接する f", kMixing},
-    {"樹木群境界 流れに挟まれる f", kMixing},
-    {"樹木群境界 流れに挟まれ水没 f", kMixing},
-    {"割引率 流れに挟まれる", storedvalue::Range::Between(-100, 0)},
-    {"割引率 流れに挟まれ水没", storedvalue::Range::Between(-100, 0)},
+const CoefficientField kFields[10] = {
+    {"水没樹木群の上面 粗度係数", quantities::Roughness},
+    {"急拡 境界混合係数", quantities::MixingCoefficient},
+    {"低水路と高水敷境界 b/B<0.6", quantities::MixingCoefficient},
+    {"低水路と高水敷境界 0.6≦b/B<0.8", quantities::MixingCoefficient},
+    {"低水路と高水敷境界 0.8≦b/B", quantities::MixingCoefficient},
+    {"樹木群境界 堤防に接する f", quantities::MixingCoefficient},
+    {"樹木群境界 流れに挟まれる f", quantities::MixingCoefficient},
+    {"樹木群境界 流れに挟まれ水没 f", quantities::MixingCoefficient},
+    {"割引率 流れに挟まれる", quantities::ReductionRate},
+    {"割引率 流れに挟まれ水没", quantities::ReductionRate},
 };
 
 // The refusal of the first box that does not hold a coefficient its row allows; "" when all do.
@@ -417,8 +414,7 @@ std::string firstFault(const Coefficients& boxes)
 {
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
-        const storedvalue::Fault fault =
-            storedvalue::Check(storedvalue::Typed(boxes[std::size_t(i)]), storedvalue::Column::Single, field.range);
+        const storedvalue::Fault fault = quantities::Check(field.quantity, storedvalue::Typed(boxes[std::size_t(i)]));
         if (fault != storedvalue::Fault::None)
             return storedvalue::Message(storedvalue::Style::Valmora, field.name, fault);
     }

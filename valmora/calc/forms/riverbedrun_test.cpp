@@ -187,7 +187,7 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
         std::vector<std::string> prompts;
     } cases[] = {
         {"青葉堰", "項目１", -1.0f, {head + " 距離標 9.000 青葉堰 堰天端高=-1.000 最深河床高=13.800", "河床変動計算を実行できません。"}},
-        {"青葉堰", "項目５", 0.0004f, {head + " 距離標 9.000 青葉堰 堰幅=0.000", "河床変動計算を実行できません。"}},
+        {"青葉堰", "項目５", 0.0f, {head + " 距離標 9.000 青葉堰 堰幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目２", 0.0f, {head + " 距離標 7.000 上原落差工 幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目１", -0.5f, {head + " 距離標 7.000 上原落差工 段差=-0.500", "河床変動計算を実行できません。"}},
         // Above the section's highest point by more than any river rises.

@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/kasyodialogs.h"
+#include "shared/common/quantities.h"
 
 #include "valmora/calc/document/editvalues.h"
 #include "platform/files/files.h"
@@ -273,7 +274,7 @@ bool KasyoBasicRules::OK()
         warn("λ が不正です。");
         return false;
     }
-    if (!(0 < ramda && ramda < 1)) {
+    if (!quantities::Accepts(quantities::Porosity, ramda)) {
         warn("( 0 < λ < 1 )  の範囲で入力して下さい。");
         return false;
     }
@@ -281,7 +282,7 @@ bool KasyoBasicRules::OK()
         warn("a が不正です。");
         return false;
     }
-    if (!(0 < a)) {
+    if (!quantities::Accepts(quantities::ExchangeLayer, a)) {
         warn("( 0 < a ) の範囲で入力して下さい。");
         return false;
     }

@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "valmora/calc/riverbed/kasyodialogs.h"
 #include "platform/msg/testing/msg_script.h"
 
@@ -238,6 +239,15 @@ TEST_F(KasyoDialogsTest, BasicSettingsChecksStopAtTheFirstFailure)
         EXPECT_EQ(boxes.last().title, "警告");
     }
     EXPECT_EQ(stored(set->PathWork()), before) << "nothing written";
+    // λ and a take the range their values by range take.
+    for (const auto& [box, quantity] : {std::pair{&KasyoBasicRules::Ramda, &quantities::Porosity},
+                                        std::pair{&KasyoBasicRules::A, &quantities::ExchangeLayer}})
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            KasyoBasicRules dialog(*set);
+            dialog.*box = text;
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(dialog.OK(), taken) << quantity->name << " " << text;
+        }
 }
 
 TEST_F(KasyoDialogsTest, RangeCommandsKeepTheirLimits)

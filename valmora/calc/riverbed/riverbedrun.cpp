@@ -2,6 +2,7 @@
 
 #include "engines/riverbed/structurefit.h"
 #include "platform/files/files.h"
+#include "shared/casefields/casefields.h"
 #include "platform/files/lines.h"
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
@@ -27,9 +28,11 @@ namespace riverbedrun {
 
 namespace {
 
-std::string F10(double x) { return basString2::Format10Col3(x); }
-std::string I(std::int64_t n, int width) { return basString2::AlignRight(std::to_string(n), width); }
 std::string A19(const std::string& text) { return basString2::PadLeftAnsi(text, 19); }
+
+// The screens where the values of the riverbed files are typed, named when one does not fit.
+const char* const kBasicScreen = "河床変動計算条件 基本設定";
+const char* const kTimeScreen = "河床変動計算条件 計算時間設定";
 
 // Runs `write` on the open river database of sediment inputs, which is closed after it
 // whatever happens. `write` returns false when it stopped on a fault it reported itself;
@@ -368,21 +371,38 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
         f.close();
     }
     {
-        runfile::TextFile f(cond.Path_Kasyojou01Dat());
-        f.line(I(cond.Kugekiritu(), 1) + F10(cond.Kugekiritu_ramda()) + I(cond.Kokansoatu(), 1) +
-               F10(cond.Kokansoatu_a()));
+        // Every field is checked before the file is opened: a value that does not fit leaves
+        // no file behind for the engine.
+        casefiles::LineFields first(kBasicScreen);
+        first.I(cond.Kugekiritu(), 1, "空隙率")
+            .C3(jet::Value(double(cond.Kugekiritu_ramda())), "空隙率 λ")
+            .I(cond.Kokansoatu(), 1, "交換層厚")
+            .C3(jet::Value(double(cond.Kokansoatu_a())), "交換層厚 a");
+        casefiles::LineFields diameters(kBasicScreen);
         const int count = cond.RyukeiNum();
-        std::string diameters = I(count - 1, 2);
+        diameters.I(count - 1, 2, "粒径範囲の数");
         for (int i = 1; i <= count; ++i)
-            diameters += basString2::AlignRight(SingleText(cond.Ryukei(i)), 10);
-        f.line(diameters);
+            diameters.Number(cond.Ryukei(i), SingleText(cond.Ryukei(i)), 10,
+                             ("粒径範囲 " + std::to_string(i) + " 番の粒径").c_str());
+        runfile::TextFile f(cond.Path_Kasyojou01Dat());
+        f.line(first.line()).line(diameters.line());
         f.close();
     }
     {
+        casefiles::LineFields time(kTimeScreen);
+        time.Text("1")
+            .I(cond.RyusaRyosiki_Soryusa(), 1, "掃流砂量式")
+            .I(cond.RyusaRyosiki_Fuyusa(), 1, "浮遊砂量式")
+            .Blank(7)
+            .I(cond.KeisanTimeStep(), 1, "計算タイムステップ")
+            .I(cond.KeisanTimeStep_Dt(), 10, "計算タイムステップ 固定値")
+            .Blank(9)
+            .I(cond.KeisanNen(), 10, "計算年数")
+            .I(cond.KekkaSyuturyokuStep(), 10, "結果出力ステップ")
+            .I(2, 10, "")
+            .I(0, 10, "");
         runfile::TextFile f(cond.Path_Kasyojou02Dat());
-        f.line("1" + I(cond.RyusaRyosiki_Soryusa(), 1) + I(cond.RyusaRyosiki_Fuyusa(), 1) + std::string(7, ' ') +
-               I(cond.KeisanTimeStep(), 1) + I(cond.KeisanTimeStep_Dt(), 10) + std::string(9, ' ') +
-               I(cond.KeisanNen(), 10) + I(cond.KekkaSyuturyokuStep(), 10) + I(2, 10) + I(0, 10));
+        f.line(time.line());
         f.close();
     }
 }
@@ -400,6 +420,9 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
         const bool constant = kind == 0 ? cond.Kugekiritu() == 1 : cond.Kokansoatu() == 1;
         const float constantValue = kind == 0 ? cond.Kugekiritu_ramda() : cond.Kokansoatu_a();
         runfile::TextFile f(path);
+        // A constant is typed in the basic settings, a value by range in its own list.
+        casefiles::LineFields line(constant ? kBasicScreen : table);
+        const std::string field = constant ? table + (kind == 0 ? " λ" : " a") : table;
         for (; !sections.isEOF(); sections.MoveNext()) {
             const float km = sections["距離標"].toSingle();
             float value = constantValue;
@@ -414,7 +437,11 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
                 }
                 value = range[table].toSingle();
             }
-            f.line(" " + A19(name) + F10(km) + F10(value));
+            line.setRow(name, km);
+            f.line(line.Text(" " + A19(name))
+                       .C3(jet::Value(double(km)), "距離標")
+                       .C3(jet::Value(double(value)), field.c_str())
+                       .take());
         }
         f.close();
         return true;
@@ -446,26 +473,35 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
         jet::Recordset sections = river.openRecordset("select * from ハイドロ区間 where ハイドロID = ? order by [From(km)]",
                                                       jet::RecordsetType::Snapshot, {hydro.ID});
         runfile::TextFile f(path);
+        casefiles::LineFields header("ハイドロ");
+        casefiles::LineFields flowLine("ハイドロ 流量");
         for (; !sections.isEOF(); sections.MoveNext()) {
             clsHydroRyuryo peak;
             peak.HydroKukanID = sections["ID"].toInt();
             const float largest = mdlHydroRyuryo::RyuryoPeek(peak, river) == 0 ? peak.Ryuryo : 0.0f;
-            f.line(I(joined, 1) + A19(name) + F10(sections["To(km)"].toSingle()) + "2" +
-                   basString2::PadLeftAnsi(happen, 12) + F10(largest) + I(hydro.Interval, 10) + I(steps, 10));
+            const float to = sections["To(km)"].toSingle();
+            header.setRow(name, to);
+            flowLine.setRow(name, to);
+            f.line(header.I(joined, 1, "本支流区分")
+                       .Text(A19(name))
+                       .C3(jet::Value(double(to)), "To(km)")
+                       .Text("2" + basString2::PadLeftAnsi(happen, 12))
+                       .C3(jet::Value(double(largest)), "ピーク流量")
+                       .I(hydro.Interval, 10, "インターバル")
+                       .I(steps, 10, "データ数")
+                       .take());
             jet::Recordset flows = river.openRecordset("select * from ハイドロ流量 where ハイドロ区間ID = ? order by Order1",
                                                        jet::RecordsetType::Snapshot, {peak.HydroKukanID});
-            std::string line;
             int inLine = 0;
             for (; !flows.isEOF(); flows.MoveNext()) {
-                line += F10(flows["流量"].toSingle());
+                flowLine.C3(jet::Value(double(flows["流量"].toSingle())), ("流量 " + flows["Order1"].toString() + " 番").c_str());
                 if (++inLine == 10) {
-                    f.line(line);
-                    line.clear();
+                    f.line(flowLine.take());
                     inLine = 0;
                 }
             }
             if (inLine > 0)
-                f.line(line);
+                f.line(flowLine.take());
         }
         f.close();
         return true;

@@ -6,6 +6,7 @@
 #include "valmora/calc/riverbed/kasyocond.h"
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 
 using calctest::RootTest;
@@ -184,6 +185,75 @@ TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
     EXPECT_EQ(lines[3], "   121.000   122.000   123.000   124.000   125.000");
     EXPECT_EQ(cp932::fromUtf8(lines[4]).substr(20, 10), "    14.000");
     EXPECT_EQ(lines[6].substr(90), "   220.000");
+}
+
+// Every field of the riverbed run's condition files against the value that feeds it: a value
+// its field would write as 0, as asterisks or shifted is refused before any file is written,
+// naming the screen and the box; rounding within the field's decimals stays.
+TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
+{
+    const struct {
+        const char* what;
+        std::function<std::int32_t(clsKasyoCond&)> set; // 0 when set
+        const char* written;  // the line of Kasyojou01.Dat, or nullptr when refused
+        const char* refusal;
+    } cases[] = {
+        {"λ rounds within F10.3", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.4125f); }, "1     0.4121     0.100", ""},
+        {"a rounds within F10.3", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0125f); }, "1     0.4001     0.013", ""},
+        {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.0004f); }, nullptr,
+         "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
+        {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0001f); }, nullptr, "交換層厚 a の値 0.0001 は"},
+        {"a overflowing", [](clsKasyoCond& c) { return c.Kokansoatu_a(1e10f); }, nullptr, "交換層厚 a の値 "},
+        {"grain classes of 1/1024 mm shift the line", [](clsKasyoCond& c) {
+             return c.Ryukei(1, 0.0009765625f) | c.Ryukei(2, 0.001953125f) | c.Ryukei(3, 0.00390625f) |
+                    c.Ryukei(4, -1.0f);
+         },
+         nullptr, "粒径範囲 1 番の粒径 の値 0.0009765625 が 10 桁に収まりません。入力画面 河床変動計算条件 基本設定"},
+    };
+    const std::string kasyojou01 = cond->Path_Kasyojou01Dat();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cond->DBNew(), 0);
+        ASSERT_EQ(c.set(*cond), 0);
+        static_cast<void>(fs::remove(kasyojou01));
+        if (c.written) {
+            riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
+            EXPECT_EQ(calctest::LinesOf(kasyojou01)[0], c.written);
+            continue;
+        }
+        try {
+            riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
+            ADD_FAILURE() << "written: " << testsupport::ReadFile(kasyojou01);
+        } catch (const msg::NumberedError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(kasyojou01)) << "no file for the engine to read";
+    }
+}
+
+TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopTheRun)
+{
+    ASSERT_EQ(cond->Kugekiritu(2), 0);
+    addRange("空隙率", 0, 20, 0.0004f);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.0004 は 10 桁の欄に 0 と書かれます。河川 鳴瀬川 距離標 "),
+              std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find(" 入力画面 空隙率"), std::string::npos) << boxes.last().prompt;
+
+    jet::Database& db = kasen->DBOpen();
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
+    db.execute("INSERT INTO ハイドロ流量 VALUES (1, 1, 800)");
+    db.execute("INSERT INTO ハイドロ流量 VALUES (2, 1, 1e10)");
+    kasen->DBClose();
+    EXPECT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_NE(boxes.last().prompt.find("ピーク流量 の値 10000000000.000 が 10 桁に収まりません。河川 鳴瀬川 距離標 14.000 入力画面 ハイドロ"),
+              std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_FALSE(fs::exists(kasen->Path_DatahyDat(3)));
 }
 
 } // namespace

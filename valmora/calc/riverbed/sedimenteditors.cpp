@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/sedimenteditors.h"
+#include "shared/common/quantities.h"
 
 #include "valmora/calc/document/editvalues.h"
 #include "shared/common/numbers.h"
@@ -34,15 +35,15 @@ struct RangeTraits {
     const char* hint;
     const char* outOfRange;
     const char* notNumber;
-    bool (*valid)(float);
+    const quantities::Quantity& quantity;
 };
 
 const RangeTraits& traits(RangeTable table)
 {
     static const RangeTraits porosity{"空隙率", "0< (空隙率) <1", "0< (空隙率) <1 の範囲で入力して下さい。。", "空隙率が不正です。",
-                                      [](float v) { return 0 < v && v < 1; }};
+                                      quantities::Porosity};
     static const RangeTraits thickness{"交換層厚", "> 0  (m)", "交換層厚は正の値を入力して下さい。", "交換層厚が不正です。",
-                                       [](float v) { return 0 < v; }};
+                                       quantities::ExchangeLayer};
     return table == RangeTable::Kugekiritu ? porosity : thickness;
 }
 
@@ -208,7 +209,7 @@ bool RangeRecordRules::OK()
         warn(traits(table_).notNumber);
         return false;
     }
-    if (!traits(table_).valid(value)) {
+    if (!quantities::Accepts(traits(table_).quantity, value)) {
         warn(traits(table_).outOfRange);
         return false;
     }
@@ -521,7 +522,7 @@ bool HydroRules::OK()
         return false;
     }
     std::int32_t interval = 0;
-    if (!editvalues::ReadWhole(Interval, interval) || interval <= 0) {
+    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::Interval, interval)) {
         warn("インターバルが不正です。");
         return false;
     }

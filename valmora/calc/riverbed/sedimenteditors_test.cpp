@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/riverbed/sedimenteditors.h"
 
@@ -144,6 +145,16 @@ TEST_F(SedimentEditorsTest, HydrographChecksOnOk)
         msg::ScriptedMessages boxes;
         EXPECT_FALSE(editor->OK());
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
+    }
+    // The interval takes the range every screen of an interval takes (a whole number here,
+    // as its column and the hydrograph file hold one); the section check comes next.
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Interval)) {
+        editor->Happen = "";
+        editor->Interval = text;
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(editor->OK());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{taken ? "区間 1が最上流端と一致しません。" : "インターバルが不正です。"})
+            << text;
     }
     editor->Cancel();
 }
@@ -462,6 +473,18 @@ TEST_F(SedimentEditorsTest, RangeValuesAreChecked)
         EXPECT_EQ(list.Items.size(), c.message.empty() ? 1u : 0u) << c.value;
         list.Cancel();
     }
+    // The values by range take the range the basic settings' constants take.
+    for (const auto& [table, quantity] : {std::pair{RangeTable::Kugekiritu, &quantities::Porosity},
+                                          std::pair{RangeTable::Kokansoatu, &quantities::ExchangeLayer}})
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            RangeListRules list(table, app->Path_Kasen(), kMin, kMax, 1);
+            list.Init();
+            RangeRecordRules record = list.Record(true);
+            record.From = "8", record.To = "20", record.Value = text;
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(record.OK(), taken) << quantity->name << " " << text;
+            list.Cancel();
+        }
     // From(km) is checked before the value.
     RangeListRules list(RangeTable::Kugekiritu, app->Path_Kasen(), kMin, kMax, 1);
     list.Init();

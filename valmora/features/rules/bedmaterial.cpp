@@ -1,4 +1,5 @@
 #include "valmora/features/rules/bedmaterial.h"
+#include "shared/common/quantities.h"
 
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
@@ -55,7 +56,7 @@ bool Form18Rules::ChkKasyo() const
         }
         if (!features::CheckBoxes({{&text, bedsample::kColumns[std::size_t(i)], bedsample::Allowed(i),
                                     storedvalue::Column::Single,
-                                    i == kDensityBox ? "\r\n\r\n入力できる範囲：1 を超える値" : ""}}))
+                                    i == kDensityBox ? "\r\n\r\n入力できる範囲：" + std::string(quantities::Density.rangeText) : ""}}))
             return false;
     }
     std::array<double, kCurveBoxes> curve{};

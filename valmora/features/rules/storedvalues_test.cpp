@@ -8,6 +8,12 @@
 #include "valmora/features/rules/vegetation.h"
 #include "valmora/features/rules/waterlevels.h"
 #include "valmora/sections/rules/sectioneditor.h"
+#include "valmora/sections/rules/sectiongrid.h"
+#include "valmora/sections/rules/sectionroughness.h"
+#include "valmora/sodo/rules/sodorules.h"
+#include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
+#include "shared/common/testing/quantityprobes.h"
 
 #include <cmath>
 #include <functional>
@@ -205,15 +211,15 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"観測水位 インターバル", "-10", "インターバル 数値有効範囲エラー", observed(3)},
         {"流量配分 流量", "-800", "流量 数値有効範囲エラー", distribution(2)},
         {"流量配分 水位", "1e99", "水位 数値チェックエラー", distribution(3)},
-        // A density not above water's, a grading curve that falls, a comma that is no
-        // thousands separator, a roughness or a mixing coefficient no river has.
-        {"河床材料 密度 0", "0", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
-        {"河床材料 密度 水", "1", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：1 を超える値", bedMaterial(12)},
+        // A negative density, a grading curve that falls, a comma that is no thousands
+        // separator, a roughness or a reduction rate no river has.
+        {"河床材料 密度 負", "-1", "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (密度) ≦ 100000", bedMaterial(12)},
         {"河床材料 粒度の逆転", "", "粒径加積(d20)が粒径加積(d10)より小さくなっています。",
          material({{0, "0.232"}, {1, "0.1"}, {2, "0.3"}})},
         {"河床材料 千の区切り", "1,2", "粒径加積(d100) 数値チェックエラー", bedMaterial(9)},
-        {"係数設定 粗度係数", "15", "水没樹木群の上面 粗度係数 数値有効範囲エラー", coefficient(0)},
-        {"係数設定 混合係数", "15", "急拡 境界混合係数 数値有効範囲エラー", coefficient(1)},
+        {"係数設定 粗度係数", "0.25", "水没樹木群の上面 粗度係数 数値有効範囲エラー", coefficient(0)},
+        {"係数設定 混合係数", "-0.1", "急拡 境界混合係数 数値有効範囲エラー", coefficient(1)},
+        {"係数設定 割引率", "5", "割引率 流れに挟まれる 数値有効範囲エラー", coefficient(8)},
         {"係数設定 小数点のカンマ", "0,35", "低水路と高水敷境界 b/B<0.6 数値チェックエラー", coefficient(2)},
         {"係数設定 カンマ", "1,5", "割引率 流れに挟まれる 数値チェックエラー", coefficient(8)},
     };
@@ -388,6 +394,101 @@ TEST_F(StoredValuesTest, ValuesInRangeAreStored)
     EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ～ 3 (km)");
     f.distance = "2.5";
     EXPECT_TRUE(f.New()) << boxes.last().prompt;
+}
+
+// One quantity, one range: every box, grid cell and dialog of the main program that takes a
+// quantity refuses and accepts the same values, those of the quantity's definition (the
+// data program's editors and imports are held to the same table in its own tests).
+TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
+{
+    using Takes = std::function<bool(const std::string&)>;
+    struct Screen {
+        const char* name;
+        Takes takes;
+    };
+    struct Quantity {
+        const quantities::Quantity& quantity;
+        std::vector<Screen> screens;
+    };
+    const auto editor = [this](SectionKind kind) {
+        auto e = std::make_unique<sections::SectionEditor>(kind, sectionsState, shell->state, sectionDatabases());
+        e->Read(kMainRiver, "5.0", sections::ReadFlag::Fresh);
+        EXPECT_GT(e->Section().recordId, 0);
+        return e;
+    };
+    const Takes grid = [&](const std::string& v) {
+        auto e = editor(SectionKind::Present);
+        sections::CoordinateGrid g(*e, [this]() -> jet::Database& { return index(); });
+        g.comboText = "0不明", g.distanceText = "1", g.heightText = "2", g.roughnessText = v;
+        return g.Check();
+    };
+    const Takes roughnessDialog = [&](const std::string& v) {
+        auto e = editor(SectionKind::Present);
+        sections::RoughnessEdit edit(*e);
+        surface::DisplayList list;
+        edit.Start(list);
+        const auto& p = e->Section().points.at(2);
+        EXPECT_TRUE(edit.Press());
+        EXPECT_EQ(edit.TimerElapsed(p.x, p.y, list), sections::RoughnessEdit::Pick::Open);
+        return edit.Ok(v, list);
+    };
+    const Takes batchChange = [this](const std::string& v) {
+        sodo::fdlgSodoRules r(work(), index(), kMainRiver, kMainRiver, SectionKind::Present);
+        sodo::Input input = r.Initial();
+        input.roughness[1] = v;
+        return r.Valid_Input(sodo::Mode::Roughness, input) == 0;
+    };
+    const auto coefficient = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            auto boxes = *cond::Form29Rules::Read(work());
+            boxes[std::size_t(box)] = v;
+            return cond::Form29Rules::Ok(work(), boxes);
+        };
+    };
+    const Takes observedInterval = [this](const std::string& v) {
+        const auto p = pick(6);
+        fdlgKansokuSuiiRules f(shell->state, listState, databases());
+        EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+        f.entries[3] = v;
+        f.Changed();
+        return f.Close();
+    };
+    const auto sample = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            Form18Rules f(shell->state, databases());
+            f.Fm18_Read(kMainRiver, "8.0");
+            f.material[std::size_t(box)] = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const Takes discharge = [this](const std::string& v) {
+        cond::CondDistributionRules f(*shell, false);
+        EXPECT_TRUE(f.Read(kMainRiver));
+        return f.Set(0, {"0", "6", v, "9.85"});
+    };
+    const Quantity table[] = {
+        {quantities::Roughness,
+         {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}, {"一括変更", batchChange},
+          {"係数設定 水没樹木群の上面", coefficient(0)}}},
+        {quantities::MixingCoefficient,
+         {{"係数設定 急拡", coefficient(1)}, {"係数設定 樹木群境界", coefficient(7)}}},
+        {quantities::ReductionRate,
+         {{"係数設定 割引率", coefficient(8)}, {"係数設定 割引率 水没", coefficient(9)}}},
+        {quantities::Interval, {{"観測水位 インターバル", observedInterval}}},
+        {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
+        {quantities::Density, {{"河床材料 密度", sample(12)}}},
+        {quantities::Discharge, {{"河川条件 流量", discharge}}},
+    };
+    for (const Quantity& q : table)
+        for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
+            EXPECT_EQ(quantities::Accepts(q.quantity, *numbers::Convert(text)), taken) << q.quantity.name << " " << text;
+            for (const Screen& screen : q.screens) {
+                msg::ScriptedMessages boxes;
+                EXPECT_EQ(screen.takes(text), taken) << screen.name << " " << text;
+                EXPECT_EQ(boxes.shown().empty(), taken) << screen.name << " " << text;
+            }
+        }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "valmora/features/rules/waterlevels.h"
+#include "shared/common/quantities.h"
 
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
@@ -190,7 +191,7 @@ bool fdlgKansokuSuiiRules::ChkKanso()
     using storedvalue::Range;
     return features::CheckBoxes({{&entries[1], "ピーク水位"},
                                  {&entries[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
-                                 {&entries[3], "インターバル", Range::FromZero()}});
+                                 {&entries[3], "インターバル", quantities::Interval.range}});
 }
 
 bool fdlgKansokuSuiiRules::Close()

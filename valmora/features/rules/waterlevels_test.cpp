@@ -126,7 +126,7 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     EXPECT_EQ(boxes.last().prompt, "発生日時 日付チェックエラー");
 
     form.entries[0] = "199807151230";
-    form.entries[3] = "";
+    form.entries[3] = "60";
     form.entries[4] = "it's high";
     work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
     EXPECT_FALSE(form.Close());
@@ -137,7 +137,7 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     EXPECT_EQ(form.entries[0], "1998/07/15 12:30");
     EXPECT_EQ(dump(work(), "SELECT 発生日時, インターバル, 発生理由 FROM [その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ?",
                    {id}),
-              std::vector<std::string>{"1998/07/15 12:30:00|0|it's high|"});
+              std::vector<std::string>{"1998/07/15 12:30:00|60|it's high|"});
 
     boxes.answer(msg::Yes);
     ASSERT_TRUE(form.Delete());

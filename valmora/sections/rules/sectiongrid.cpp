@@ -1,4 +1,5 @@
 #include "valmora/sections/rules/sectiongrid.h"
+#include "shared/common/quantities.h"
 
 #include "shared/common/basString2.h"
 #include "shared/common/messages.h"
@@ -123,7 +124,7 @@ bool CoordinateGrid::Check()
     const double value = storedvalue::Typed(roughness);
     if (std::isnan(value))
         return fail("粗度係数 数値チェックエラー");
-    if (!(value >= 0 && value <= storedvalue::RoughnessHigh)) {
+    if (quantities::Check(quantities::Roughness, value) != storedvalue::Fault::None) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }

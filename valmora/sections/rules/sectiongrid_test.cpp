@@ -100,9 +100,9 @@ TEST_F(GridTest, EditFieldChecks)
         bool tenBlanks;
     };
     const Case cases[] = {
-        {false, "0不明", "1", "2", "2", "", false},
+        {false, "0不明", "1", "2", "0.2", "", false},
         {false, "0不明", "", "", "", "", false},
-        {false, "0不明", "1", "2", "2.00001", "粗度係数 数値チェックエラー", true},
+        {false, "0不明", "1", "2", "0.20001", "粗度係数 数値チェックエラー", true},
         {false, "0不明", "1", "2", "-0.01", "粗度係数 数値チェックエラー", true},
         {false, "", "", "", "", "座標を選択してください。", false},
         {false, "0不明", "1m", "2", "0.03", "距離 数値チェックエラー", false},
@@ -110,7 +110,8 @@ TEST_F(GridTest, EditFieldChecks)
         {false, "0不明", "1", "2", "n", "粗度係数 数値チェックエラー", false},
         {true, "0不明", "1", "2", "", "粗度係数 数値チェックエラー", true},
         {true, "0不明", "1m", "2", "0.03", "距離 数値チェックエラー", true},
-        {true, "0不明", "1", "2", "2", "", false},
+        {true, "0不明", "1", "2", "0.2", "", false},
+        {true, "0不明", "1", "2", "2", "粗度係数 数値チェックエラー", true},
         // Numbers a point's Single columns cannot hold.
         {false, "0不明", "1e99", "2", "0.03", "距離 数値チェックエラー", false},
         {true, "0不明", "1", "-1e39", "0.03", "高さ 数値チェックエラー", true},

@@ -1,4 +1,5 @@
 #include "valmora/sections/rules/sectionroughness.h"
+#include "shared/common/quantities.h"
 
 #include "shared/common/basString2.h"
 #include "shared/common/messages.h"
@@ -115,7 +116,7 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
         return false;
     }
     const double v = *typed;
-    if (v < 0 || v > 0.2) {
+    if (!quantities::Accepts(quantities::Roughness, v)) {
         CheckMessageBox("粗度係数 数値有効範囲エラー");
         return false;
     }

@@ -1,4 +1,5 @@
 #include "valmora/sodo/rules/sodorules.h"
+#include "shared/common/quantities.h"
 
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
@@ -55,9 +56,8 @@ int Valid_Sodo0(const std::string& box, const std::string& field)
 {
     if (Valid_Single(box, field) != 0)
         return -1;
-    const float n = *single(box);
-    if (!(n > 0.0f && n < 0.2f)) {
-        warn(field + ": " + fdlgSodoRules::RoughnessRange + "を満たしていません。");
+    if (!quantities::Accepts(quantities::Roughness, *single(box))) {
+        warn(field + ": " + quantities::Roughness.rangeText + "を満たしていません。");
         return -1;
     }
     return 0;

@@ -47,7 +47,6 @@ public:
     // The captions that the messages quote.
     static constexpr const char* FromCaption = "区間 From(km):";
     static constexpr const char* ToCaption = "区間 To(km):";
-    static constexpr const char* RoughnessRange = "0 < (粗度係数) < 0.2";
     static std::string Note();       // lblLabels(15)
     static std::string HeightNote(); // lblLabels(25)
 

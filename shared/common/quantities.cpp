@@ -1,0 +1,28 @@
+#include "shared/common/quantities.h"
+
+namespace quantities {
+
+const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2"};
+const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (混合係数) ≦ 999999"};
+const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0"};
+const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1"};
+const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)"};
+const Quantity GrainSize{"粒径", storedvalue::Range::Between(0, 10000), true, "0 ≦ (粒径) ≦ 10000 (mm)"};
+const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000"};
+const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999"};
+const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999"};
+
+storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
+{
+    const storedvalue::Fault fault = storedvalue::Check(value, column, quantity.range);
+    if (fault != storedvalue::Fault::OutOfRange || column != storedvalue::Column::Single)
+        return fault;
+    // A single is compared as stored, so that 0.2 read back from its column is 0.2 again.
+    const storedvalue::Range& range = quantity.range;
+    const float v = float(value), low = float(range.low), high = float(range.high);
+    return (range.aboveLow ? v > low : v >= low) && (range.belowHigh ? v < high : v <= high) ? storedvalue::Fault::None : fault;
+}
+
+bool Accepts(const Quantity& quantity, double value) { return Check(quantity, value) == storedvalue::Fault::None; }
+
+} // namespace quantities

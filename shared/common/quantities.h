@@ -1,0 +1,49 @@
+#pragma once
+// One definition per quantity that a box, a grid cell, an import or an editor of either
+// program stores: the range every one of them takes, grounded in what the engines accept,
+// what the engine-file fields it goes to hold (the case save's ten columns with three
+// decimals end below 1000000) and what a river can have; the words of that range.
+// An import that keeps older data stores a value below the low end with a warning in its
+// log where the quantity says so; every box and editor refuses it.
+#include "shared/common/storedvalue.h"
+
+#include <string>
+
+namespace quantities {
+
+struct Quantity {
+    const char* name;
+    storedvalue::Range range;
+    bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
+    const char* rangeText = "";    // the range as a box shows it
+};
+
+// Manning's n of a section point, a zone, the top of submerged trees or a levee section. 0
+// marks a part of the section without roughness; the section data and their imports take
+// up to 0.2.
+extern const Quantity Roughness;
+// The flow engine's mixing and tree-boundary coefficients: from 0 up.
+extern const Quantity MixingCoefficient;
+// The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
+extern const Quantity ReductionRate;
+// The porosity λ of the bed, constant or by range: a share above 0 and below 1.
+extern const Quantity Porosity;
+// The exchange-layer thickness a in m, constant or by range: above 0.
+extern const Quantity ExchangeLayer;
+// A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m.
+extern const Quantity GrainSize;
+// The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
+// so 0, as imports of samples without one store it, stays correctable.
+extern const Quantity Density;
+// A discharge of the flow run's distribution: the flow engine stops below 0.1 m3/s.
+extern const Quantity Discharge;
+// The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
+// on an interval below its step of a minute.
+extern const Quantity Interval;
+
+// The fault of a value (as a box holds it) the quantity does not allow, in a column of the
+// given type; None when it may be stored.
+storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
+bool Accepts(const Quantity& quantity, double value);
+
+} // namespace quantities

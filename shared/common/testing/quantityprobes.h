@@ -1,0 +1,40 @@
+#pragma once
+// The values every box, editor and import of a quantity is tried with, side by side in both
+// programs' tests: a box's text and whether the quantity takes it. Each quantity's ends, a
+// step past them, and the values some screen once took or refused on its own.
+#include "shared/common/quantities.h"
+
+#include <vector>
+
+namespace quantitytest {
+
+struct Probe {
+    const char* text;
+    bool taken;
+};
+
+inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
+{
+    if (&q == &quantities::Roughness)
+        return {{"0", true}, {"0.03", true}, {"0.2", true}, {"0.2001", false}, {"-0.001", false}, {"0.5", false},
+                {"1.5", false}, {"2", false}};
+    if (&q == &quantities::MixingCoefficient)
+        return {{"0", true}, {"1.2", true}, {"15", true}, {"999999", true}, {"-0.01", false}, {"1000000", false}};
+    if (&q == &quantities::ReductionRate)
+        return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
+    if (&q == &quantities::Interval)
+        return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
+    if (&q == &quantities::Porosity)
+        return {{"0.0001", true}, {"0.4", true}, {"0.9999", true}, {"0", false}, {"1", false}, {"-0.4", false}};
+    if (&q == &quantities::ExchangeLayer)
+        return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false}};
+    if (&q == &quantities::GrainSize)
+        return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::Density)
+        return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
+    if (&q == &quantities::Discharge)
+        return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false}};
+    return {};
+}
+
+} // namespace quantitytest
