@@ -51,6 +51,10 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     s.KmLabel = l1.text(21, 10);
     l1.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
     s.IntervalDistance = l1.real(31, 10);
+    // The distance to the section with the next smaller mark: 0 is filled in later, below 0
+    // it would turn every slope and friction loss over the interval around.
+    if (s.IntervalDistance < 0.0f)
+        throw eng::InputError(l1.where(31, 10) + ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel + " の区間距離が負です");
     s.PileX[0] = l1.real(41, 10);
     s.PileY[0] = l1.real(51, 10);
     s.PileX[1] = l1.real(61, 10);
@@ -94,6 +98,11 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
             int col = 1 + 32 * k;
             s.PointCode.push_back(pl.integer(col, 2));
             s.PointDistance.push_back(pl.real(col + 2, 10, 3));
+            // Strips are cut between successive points: a point left of the one before would
+            // give a strip of negative width.
+            if (read > 0 && s.PointDistance[static_cast<std::size_t>(read)] < s.PointDistance[static_cast<std::size_t>(read - 1)])
+                throw eng::InputError(pl.where(col + 2, 10) + ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel + " の " +
+                                      std::to_string(read + 1) + " 点目の距離が前の点より小さくなっています");
             s.PointHeight.push_back(pl.real(col + 12, 10, 3));
             s.PointRoughness.push_back(pl.real(col + 22, 10, 3));
         }

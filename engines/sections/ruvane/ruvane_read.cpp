@@ -53,6 +53,11 @@ void TREAD(eng::RunFrame& frame, Model& m)
         r.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
         m.trees.push_back(TreeGroup{r.text(2, 19), r.text(21, 10), r.integer(31, 10), r.real(41, 10), r.real(51, 10),
                                     r.real(61, 10), r.real(71, 10), r.integer(91, 1)});
+        // A group's extents across and along the river and its height above the ground.
+        for (const auto& [col, name] : {std::pair{51, "植生幅"}, {61, "植生長さ"}, {71, "植生高さ"}})
+            if (r.real(col, 10) < 0.0f)
+                throw eng::InputError(r.where(col, 10) + ": 河川 " + r.text(2, 19) + " 距離標 " + r.text(21, 10) +
+                                      " の樹木群の" + name + "が負です");
     }
 }
 
