@@ -51,10 +51,6 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
     s.KmLabel = l1.text(21, 10);
     l1.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
     s.IntervalDistance = l1.real(31, 10);
-    // The distance to the section with the next smaller mark: 0 is filled in later, below 0
-    // it would turn every slope and friction loss over the interval around.
-    if (s.IntervalDistance < 0.0f)
-        throw eng::InputError(l1.where(31, 10) + ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel + " の区間距離が負です");
     s.PileX[0] = l1.real(41, 10);
     s.PileY[0] = l1.real(51, 10);
     s.PileX[1] = l1.real(61, 10);
@@ -98,11 +94,6 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
             int col = 1 + 32 * k;
             s.PointCode.push_back(pl.integer(col, 2));
             s.PointDistance.push_back(pl.real(col + 2, 10, 3));
-            // Strips are cut between successive points: a point left of the one before would
-            // give a strip of negative width.
-            if (read > 0 && s.PointDistance[static_cast<std::size_t>(read)] < s.PointDistance[static_cast<std::size_t>(read - 1)])
-                throw eng::InputError(pl.where(col + 2, 10) + ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel + " の " +
-                                      std::to_string(read + 1) + " 点目の距離が前の点より小さくなっています");
             s.PointHeight.push_back(pl.real(col + 12, 10, 3));
             s.PointRoughness.push_back(pl.real(col + 22, 10, 3));
         }
@@ -179,6 +170,24 @@ void keepRoughPoints(Section& s, const Section& raw, int kept)
     s = std::move(out);
 }
 
+// What the builder computes with that no section has, named by its field: a negative
+// interval, which would turn every slope and friction loss over it around (0 is filled in
+// below), and a point left of the one before, which would cut a strip of negative width.
+// Wendar only copies these values, and reads them as they stand.
+void refuseImpossible(const eng::FixedFile& file, const SectionRecord& rec)
+{
+    const Section& s = rec.section;
+    const std::string section = ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel;
+    if (s.IntervalDistance < 0.0f)
+        throw eng::InputError(file[static_cast<std::size_t>(rec.lineNo - 1)].where(31, 10) + section + " の区間距離が負です");
+    for (std::size_t j = 1; j < s.PointDistance.size(); ++j)
+        if (s.PointDistance[j] < s.PointDistance[j - 1]) {
+            const eng::FixedRecord& line = file[static_cast<std::size_t>(rec.lineNo - 1 + 4) + j / 4];
+            throw eng::InputError(line.where(static_cast<int>(3 + 32 * (j % 4)), 10) + section + " の " +
+                                  std::to_string(j + 1) + " 点目の距離が前の点より小さくなっています");
+        }
+}
+
 } // namespace
 
 float pileUnitFactor(const Section& first)
@@ -205,6 +214,7 @@ void DREAD(eng::RunFrame& frame, SectionData& data, const std::string& path, cha
     while (readSectionRecord(file, rec)) {
         if (data.SectionCount() >= kMaxSections)
             frame.FatalBox(msg::sectionLimit());
+        refuseImpossible(file, rec);
         Section s = std::move(rec.section);
         // The points as written are only needed when too many survive the compression.
         std::optional<Section> raw;
