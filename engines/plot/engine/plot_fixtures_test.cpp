@@ -65,3 +65,20 @@ TEST_P(PlotFixture, WritesTheExpectedFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlotFixture, ::testing::ValuesIn(enginecase::Cases("plot")), enginecase::CaseName);
+
+// Yarlow's area curve interpolates between successive levels and sums the strips' areas: a
+// level below the one before and a negative area stop its reader, naming the file, the line
+// and the field.
+TEST(YarlowRefusals, ImpossibleValuesStopTheReader)
+{
+    const fs::path inputs = enginecase::FixtureDir("plot") / "yarlow-two-rivers" / "input";
+    const struct {
+        enginecase::Field field;
+        std::string message;
+    } rows[] = {
+        {{"pavlek.wrk", 11, 13, 8, "9.000"}, "pavlek.wrk 11 行目 13-20 桁: 断面 0.000 の水位が前の水位より低くなっています"},
+        {{"pavlek.wrk", 12, 13, 8, "-5.00"}, "pavlek.wrk 12 行目 13-20 桁: 断面 0.000 の河積が負です"},
+    };
+    for (const auto& row : rows)
+        enginecase::ExpectRefused({inputs}, enginecase::Program(fs::path(PLOT_BIN) / "yarlow"), row.field, row.message);
+}

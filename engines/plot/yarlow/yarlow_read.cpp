@@ -68,10 +68,22 @@ void REDHAR(YarlowModel& m, const std::string& path)
         plot::checkLimit(count(strips), kMaxStrips, path, "分割 (" + header.where(30, 5) + ")");
         for (int k = 0; k < 3; ++k)
             file.next(); // piles, section values, strip codes
-        s.levels = labelledRow(file.next(), levels, 8, 3);
+        // The area curve interpolates between successive levels over the sum of the strips' areas.
+        const eng::FixedRecord& levelRow = file.next();
+        s.levels = labelledRow(levelRow, levels, 8, 3);
+        for (std::size_t k = 1; k < s.levels.size(); ++k)
+            if (s.levels[k] < s.levels[k - 1])
+                throw eng::InputError(levelRow.where(5 + 8 * int(k), 8) + ": 断面 " + trimmed(s.distanceText) +
+                                      " の水位が前の水位より低くなっています");
         s.stripAreas.clear();
-        for (int k = 0; k < strips; ++k)
-            s.stripAreas.push_back(labelledRow(file.next(), levels, 8, 2));
+        for (int k = 0; k < strips; ++k) {
+            const eng::FixedRecord& areaRow = file.next();
+            s.stripAreas.push_back(labelledRow(areaRow, levels, 8, 2));
+            for (std::size_t j = 0; j < s.stripAreas.back().size(); ++j)
+                if (s.stripAreas.back()[j] < 0.0f)
+                    throw eng::InputError(areaRow.where(5 + 8 * int(j), 8) + ": 断面 " + trimmed(s.distanceText) +
+                                          " の河積が負です");
+        }
         for (int k = 0; k < 3 * strips + 4; ++k)
             file.next(); // radii, perimeters, widths, edge heights, tree heights, roughness
     }
