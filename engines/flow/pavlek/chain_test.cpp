@@ -86,7 +86,8 @@ TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
 }
 
 // Values the flow's arithmetic cannot mean stop Pavlek in its readers, naming the file, the
-// line and the field. An interval of 0 and a confluence width of 0 keep their guards.
+// line and the field. An interval of 0, a confluence width of 0 and a pier coefficient of 0
+// keep their meanings.
 TEST(Refusals, ImpossibleValuesStopTheReader)
 {
     const std::vector<fs::path> inputs = {enginecase::FixtureDir("sections") / "reach" / "expected",
@@ -104,6 +105,9 @@ TEST(Refusals, ImpossibleValuesStopTheReader)
         {{"pavlek.wrk", 23, 61, 8, "-1.000"}, " pavlek.wrk 23 行目 61-68 桁: 川幅が負です"},
         {{"table.wrk", 5, 65, 7, "-1.0"}, " table.wrk 5 行目 65-71 桁: 合流部の川幅が負です"},
         {{"table.wrk", 5, 79, 7, "-120.0"}, " table.wrk 5 行目 79-85 桁: 合流部の川幅が負です"},
+        {{"data716.dat", 1, 71, 10, "-60.000"}, " data716.dat 1 行目 71-80 桁: 第一橋               のピアの上流側の水路幅が負です"},
+        {{"data716.dat", 1, 91, 10, "-1.500"}, " data716.dat 1 行目 91-100 桁: 第一橋               のピア１基の幅が負です"},
+        {{"data716.dat", 1, 101, 10, "-3"}, " data716.dat 1 行目 101-110 桁: 第一橋               のピア本数が負です"},
     };
     for (const auto& row : rows)
         enginecase::ExpectRefused(inputs, enginecase::Program(PAVLEK_EXE), row.field, row.message);

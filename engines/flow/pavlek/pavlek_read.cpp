@@ -277,6 +277,18 @@ void REDSTR(PavlekModel& m, FixedFile& in)
             s.p[static_cast<std::size_t>(k)] = l.real(61 + 10 * (k - 1), 10, 0);
         if (s.kind == 2 || s.kind == 3)
             s.pierCount = l.integer(61 + 10 * reals, 10);
+        // Widths, lengths, the number of piers and a drop's step that no structure has below 0.
+        struct Measure {
+            int kind, parameter;
+            const char* name;
+        };
+        static const Measure kMeasures[] = {{2, 2, "ピアの上流側の水路幅"}, {2, 4, "ピア１基の幅"}, {3, 1, "橋脚１基の投影幅"},
+                                            {3, 3, "橋脚の長さ"},           {3, 4, "桁の厚さ"},      {4, 1, "段差"}};
+        for (const Measure& k : kMeasures)
+            if (k.kind == s.kind && s.p[static_cast<std::size_t>(k.parameter)] < 0.0f)
+                refuseField(m, l, 61 + 10 * (k.parameter - 1), 10, s.structureName + " の" + k.name + "が負です");
+        if ((s.kind == 2 || s.kind == 3) && s.pierCount < 0)
+            refuseField(m, l, 61 + 10 * reals, 10, s.structureName + " のピア本数が負です");
         m.structures.push_back(s);
     }
 }
