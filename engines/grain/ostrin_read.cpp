@@ -54,8 +54,8 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
     if (named)
         for (const eng::FixedRecord& r : file.records())
             places.push_back({r.trimmed(2, 19), r.real8(21, 10), r.real(31, 10), &r});
-    // Only the lines a sample takes are computed with.
-    const auto take = [&](const eng::FixedRecord& line, float value) {
+    // Only the lines a sample takes are computed with, so only those are checked.
+    const auto checked = [&](const eng::FixedRecord& line, float value) {
         if (!rule.takes(value))
             refuseField(frame, line, 31, 10, rule.text);
         return value;
@@ -81,11 +81,11 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
             if (!p)
                 p = nearest(km, [](const Place&) { return true; });
             if (p) {
-                values.push_back(take(*p->line, p->value));
+                values.push_back(checked(*p->line, p->value));
                 continue;
             }
         } else if (s < file.size()) {
-            values.push_back(take(file[s], file[s].real(31, 10)));
+            values.push_back(checked(file[s], file[s].real(31, 10)));
             continue;
         }
         values.push_back(0.0f);
