@@ -21,6 +21,13 @@ inline const char* const kSampleLimitText = "試料数の制限は 1500 です�
 inline const char* const kNoPorosityText = "試料の空隙率がありません。";
 inline const char* const kNoExchangeLayerText = "試料の交換層厚がありません。";
 inline const char* const kNoFractionText = "試料の粒度が粒径区分に入りません。";
+// Values no bed material has, named by the file's line and columns.
+inline const char* const kNegativeBoundaryText = "粒径区分の境界粒径が負です";
+inline const char* const kBoundaryNotRisingText = "粒径区分の境界粒径が前の境界粒径以下です";
+inline const char* const kNegativeSizeText = "粒度分布の粒径が負です";
+inline const char* const kFallingSizeText = "粒度分布の粒径が前の点の粒径より小さくなっています";
+inline const char* const kPorosityRangeText = "空隙率は 0 以上 1 未満でなければなりません";
+inline const char* const kExchangeLayerRangeText = "交換層厚は 0 より大きくなければなりません";
 
 struct OstrinModel {
     // Kasyojou01.Dat

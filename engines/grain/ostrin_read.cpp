@@ -14,6 +14,22 @@ std::string rtrim(std::string s)
     return s;
 }
 
+// The report of a value no bed material has, naming its field.
+[[noreturn]] void refuseField(eng::RunFrame& frame, const eng::FixedRecord& r, int col, int width, const char* text)
+{
+    StopWithReports(frame, {" " + r.where(col, width) + ": " + text});
+}
+
+// What a sample's porosity or exchange-layer thickness must be for the riverbed computation:
+// the value is checked where it was read (columns 31-40 of a per-sample line, or the uniform
+// value's own field).
+struct ValueRule {
+    bool (*takes)(float);
+    const char* text;
+};
+const ValueRule kPorosityRule{[](float v) { return v >= 0.0f && v < 1.0f; }, kPorosityRangeText};
+const ValueRule kExchangeLayerRule{[](float v) { return v > 0.0f; }, kExchangeLayerRangeText};
+
 // Per-sample values of Dataku.Dat or Datakok.Dat. The main program writes one line per
 // section mark of the main river, the value of the km range that holds the mark whatever the
 // river; a file without river names pairs its lines with the samples by order. A sample takes
@@ -22,7 +38,7 @@ std::string rtrim(std::string s)
 // nearest mark of any river, as the ranges apply by km alone. Only a file without any line
 // for a sample is reported, with `missingText`, and ends the run.
 std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& file, const char* missingText,
-                                   eng::RunFrame& frame)
+                                   const ValueRule& rule, eng::RunFrame& frame)
 {
     bool named = false;
     for (const eng::FixedRecord& r : file.records())
@@ -32,11 +48,18 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
         std::string river;
         double km;
         float value;
+        const eng::FixedRecord* line;
     };
     std::vector<Place> places;
     if (named)
         for (const eng::FixedRecord& r : file.records())
-            places.push_back({r.trimmed(2, 19), r.real8(21, 10), r.real(31, 10)});
+            places.push_back({r.trimmed(2, 19), r.real8(21, 10), r.real(31, 10), &r});
+    // Only the lines a sample takes are computed with, so only those are checked.
+    const auto checked = [&](const eng::FixedRecord& line, float value) {
+        if (!rule.takes(value))
+            refuseField(frame, line, 31, 10, rule.text);
+        return value;
+    };
 
     // The nearest line among those `take` accepts; the first of equally near ones.
     auto nearest = [&](double km, auto take) -> const Place* {
@@ -58,11 +81,11 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
             if (!p)
                 p = nearest(km, [](const Place&) { return true; });
             if (p) {
-                values.push_back(p->value);
+                values.push_back(checked(*p->line, p->value));
                 continue;
             }
         } else if (s < file.size()) {
-            values.push_back(file[s].real(31, 10));
+            values.push_back(checked(file[s], file[s].real(31, 10)));
             continue;
         }
         values.push_back(0.0f);
@@ -74,14 +97,19 @@ std::vector<float> perSampleValues(const OstrinModel& m, const eng::FixedFile& f
 }
 
 // Mode 1: the uniform value for every sample; mode 2: a value per sample from the file.
-std::vector<float> sampleSetting(const OstrinModel& m, int mode, float uniform, const eng::FixedFile& file,
-                                 const char* modeText, const char* missingText, eng::RunFrame& frame)
+// `uniformAt` is the column of the uniform value's field (10 columns) on line 1 of the conditions.
+std::vector<float> sampleSetting(const OstrinModel& m, int mode, float uniform, const eng::FixedRecord& conditions,
+                                 int uniformAt, const eng::FixedFile& file, const char* modeText,
+                                 const char* missingText, const ValueRule& rule, eng::RunFrame& frame)
 {
-    if (mode == 1)
+    if (mode == 1) {
+        if (!rule.takes(uniform))
+            refuseField(frame, conditions, uniformAt, 10, rule.text);
         return std::vector<float>(static_cast<std::size_t>(m.SampleCount), uniform);
+    }
     if (mode != 2)
         StopWithReports(frame, {std::string(" ") + modeText + " " + std::to_string(mode)});
-    return perSampleValues(m, file, missingText, frame);
+    return perSampleValues(m, file, missingText, rule, frame);
 }
 
 } // namespace
@@ -112,8 +140,14 @@ void RJYOKEN2(OstrinModel& m, OstrinInputs& in, eng::RunFrame& frame)
     if (m.GrainClassCount > kMaxClasses || m.GrainClassCount <= 0)
         StopWithReports(frame, {std::string(" ") + kClassCountText + " " + std::to_string(m.GrainClassCount)});
     m.ClassBoundary.clear();
-    for (int j = 0; j <= m.GrainClassCount; ++j)
+    // A class lies between two boundaries: each is a grain size above the one before.
+    for (int j = 0; j <= m.GrainClassCount; ++j) {
         m.ClassBoundary.push_back(classes.real(3 + 10 * j, 10));
+        if (m.ClassBoundary.back() < 0.0f)
+            refuseField(frame, classes, 3 + 10 * j, 10, kNegativeBoundaryText);
+        if (j > 0 && m.ClassBoundary[static_cast<std::size_t>(j)] <= m.ClassBoundary[static_cast<std::size_t>(j - 1)])
+            refuseField(frame, classes, 3 + 10 * j, 10, kBoundaryNotRisingText);
+    }
 }
 
 void RZAIRYO(OstrinModel& m, OstrinInputs& in, eng::RunFrame& frame)
@@ -127,16 +161,24 @@ void RZAIRYO(OstrinModel& m, OstrinInputs& in, eng::RunFrame& frame)
         m.SampleRiver.push_back(r.text(2, 19));
         m.SampleKm.push_back(r.real(21, 10));
         std::array<float, kCurvePoints> curve{};
-        for (int k = 0; k < kCurvePoints; ++k)
+        // Grain sizes at rising passing fractions: none below 0, none below the one before.
+        for (int k = 0; k < kCurvePoints; ++k) {
             curve[static_cast<std::size_t>(k)] = r.real(51 + 10 * k, 10);
+            if (curve[static_cast<std::size_t>(k)] < 0.0f)
+                refuseField(frame, r, 51 + 10 * k, 10, kNegativeSizeText);
+            if (k > 0 && curve[static_cast<std::size_t>(k)] < curve[static_cast<std::size_t>(k - 1)])
+                refuseField(frame, r, 51 + 10 * k, 10, kFallingSizeText);
+        }
         m.GradingCurve.push_back(curve);
     }
     m.SampleCount = static_cast<int>(m.SampleRiver.size());
 
-    m.Porosity = sampleSetting(m, m.PorosityMode, m.UniformPorosity, in.porosity, kPorosityModeText,
-                               kNoPorosityText, frame);
-    m.ExchangeLayerThickness = sampleSetting(m, m.ExchangeLayerMode, m.UniformExchangeLayer, in.exchange,
-                                             kExchangeModeText, kNoExchangeLayerText, frame);
+    const eng::FixedRecord& settings = in.conditions[0];
+    m.Porosity = sampleSetting(m, m.PorosityMode, m.UniformPorosity, settings, 2, in.porosity, kPorosityModeText,
+                               kNoPorosityText, kPorosityRule, frame);
+    m.ExchangeLayerThickness = sampleSetting(m, m.ExchangeLayerMode, m.UniformExchangeLayer, settings, 13,
+                                             in.exchange, kExchangeModeText, kNoExchangeLayerText,
+                                             kExchangeLayerRule, frame);
 }
 
 } // namespace ostrin

@@ -18,6 +18,34 @@ TEST(OstrinCases, FixtureFolders)
         enginecase::RunCase(c, enginecase::InProcess(kTraits, RunOstrin));
 }
 
+// Values no bed material has stop the readers, naming the file, the line and the field: class
+// boundaries that are negative or do not rise, grading sizes that are negative or fall, a
+// porosity outside 0 to 1 and an exchange layer not above 0, uniform or per sample. The files
+// are named as the control file names them (here with the run's folder).
+TEST(OstrinCases, ImpossibleValuesStopTheReaders)
+{
+    const fs::path worked = enginecase::FixtureDir("grain") / "worked-example";
+    const fs::path tributary = enginecase::FixtureDir("grain") / "tributary-sample";
+    const struct {
+        fs::path inputs;
+        enginecase::Field field;
+        std::string message;
+    } rows[] = {
+        {worked, {"Kasyojou01.Dat", 2, 3, 10, "-0.100"}, "Kasyojou01.Dat 2 行目 3-12 桁: 粒径区分の境界粒径が負です"},
+        {worked, {"Kasyojou01.Dat", 2, 13, 10, "0.050"}, "Kasyojou01.Dat 2 行目 13-22 桁: 粒径区分の境界粒径が前の境界粒径以下です"},
+        {worked, {"Kasyojou01.Dat", 2, 23, 10, "1.000"}, "Kasyojou01.Dat 2 行目 23-32 桁: 粒径区分の境界粒径が前の境界粒径以下です"},
+        {worked, {"data714.dat", 1, 51, 10, "-0.200"}, "data714.dat 1 行目 51-60 桁: 粒度分布の粒径が負です"},
+        {worked, {"data714.dat", 2, 71, 10, "0.100"}, "data714.dat 2 行目 71-80 桁: 粒度分布の粒径が前の点の粒径より小さくなっています"},
+        {worked, {"Kasyojou01.Dat", 1, 2, 10, "1.000"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 1 未満でなければなりません"},
+        {worked, {"Kasyojou01.Dat", 1, 2, 10, "-0.1"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 1 未満でなければなりません"},
+        {worked, {"Datakok.Dat", 3, 31, 10, "0.000"}, "Datakok.Dat 3 行目 31-40 桁: 交換層厚は 0 より大きくなければなりません"},
+        {tributary, {"Dataku.Dat", 1, 31, 10, "1.200"}, "Dataku.Dat 1 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません"},
+        {tributary, {"Kasyojou01.Dat", 1, 13, 10, "0.000"}, "Kasyojou01.Dat 1 行目 13-22 桁: 交換層厚は 0 より大きくなければなりません"},
+    };
+    for (const auto& row : rows)
+        enginecase::ExpectRefused({row.inputs}, enginecase::InProcess(kTraits, RunOstrin), row.field, row.message);
+}
+
 static OstrinModel modelOf(std::vector<float> boundaries, std::vector<std::array<float, kCurvePoints>> curves)
 {
     OstrinModel m;

@@ -74,6 +74,10 @@ int RED721(NetworkModel& m, eng::FixedFile& in)
         c.WidthMainBefore = head.real(54, 10, 1);
         c.WidthTributaryBefore = head.real(64, 10, 1);
         c.WidthMainAfter = head.real(74, 10, 1);
+        // A width of 0 leaves the junction without its rise; below 0 it has no meaning.
+        for (const auto& [col, name] : {std::pair{54, "合流前本川"}, {64, "合流前支川"}, {74, "合流後本川"}})
+            if (head.real(col, 10, 1) < 0.0f)
+                throw eng::InputError(text::negativeWidth(head.where(col, 10), name));
 
         const eng::FixedRecord& down = nextInBlock(in, number, "下流端の接続行");
         c.DownstreamRiver = tidyConnection(down.raw(1, kNameBytes));

@@ -44,5 +44,9 @@ inline std::string negativeRowCount(const std::string& where, int count)
 {
     return where + ": 流量配分行数 " + std::to_string(count) + " が負です";
 }
+inline std::string negativeWidth(const std::string& where, const std::string& name)
+{
+    return where + ": 合流部の川幅 (" + name + ") が負です";
+}
 
 } // namespace network::text

@@ -126,4 +126,58 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
     }
 }
 
+void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, const Field& field,
+                   const std::string& message)
+{
+    SCOPED_TRACE(field.file + " " + std::to_string(field.line) + " 行目 " + std::to_string(field.col) + "-" +
+                 std::to_string(field.col + field.width - 1) + " 桁 = \"" + field.value + "\"");
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    testsupport::ScratchDir scratch("refused_" + field.file);
+    const fs::path work = scratch.path();
+    for (const fs::path& from : inputs)
+        for (const auto& entry : fs::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "expected" && name != "stdin.txt" && name != "program")
+                fs::copy(entry.path(), work / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    std::vector<std::string> lines;
+    {
+        std::istringstream text(testsupport::ReadFile(work / field.file));
+        for (std::string l; std::getline(text, l);)
+            lines.push_back(l);
+    }
+    ASSERT_LE(field.line, static_cast<int>(lines.size())) << "the file has no such line";
+    ASSERT_LE(field.value.size(), static_cast<std::size_t>(field.width)) << "the value is wider than its field";
+    std::string& line = lines[static_cast<std::size_t>(field.line - 1)];
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr)
+        line.pop_back();
+    const std::size_t at = static_cast<std::size_t>(field.col - 1), width = static_cast<std::size_t>(field.width);
+    if (line.size() < at + width)
+        line.resize(at + width, ' ');
+    line.replace(at, width, std::string(width - field.value.size(), ' ') + field.value);
+    if (cr)
+        line += '\r';
+    std::ofstream out(work / field.file, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines)
+        out << l << '\n';
+    out.close();
+    std::vector<fs::path> given;
+    for (const auto& entry : fs::recursive_directory_iterator(work))
+        given.push_back(entry.path());
+
+    const Outcome outcome = engine(work, "");
+    bool marker = false;
+    for (const auto& entry : fs::directory_iterator(work))
+        marker = marker || (entry.path().extension() == ".err" &&
+                            std::find(given.begin(), given.end(), entry.path()) == given.end());
+    EXPECT_TRUE(outcome.status != eng::kExitNormal || marker) << "the run ended normally:\n" << outcome.console;
+    EXPECT_NE(outcome.console.find(message), std::string::npos) << outcome.console;
+    if (result.total_part_count() > partsBefore) {
+        scratch.keep();
+        ADD_FAILURE() << "the run's folder is kept in " << work;
+    }
+}
+
 } // namespace enginecase

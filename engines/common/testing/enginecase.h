@@ -54,6 +54,21 @@ struct Options {
 // The file of the expected file's name in `work` exists and has the same bytes.
 void ExpectSameBytes(const std::filesystem::path& expected, const std::filesystem::path& work);
 
+// A field of an input file as a test sets it: the file (in the run's folder), its line and
+// columns (1-based, in bytes), and the text written there, right-aligned in the field.
+struct Field {
+    std::string file;
+    int line = 0, col = 0, width = 0;
+    std::string value;
+};
+
+// Runs the engine on a scratch copy of the input folders (copied in order, a later one's file
+// replacing an earlier one's) with `field` set, and checks that the run stops (a status other
+// than 0, or an error marker left behind) and that its console shows `message`. The copy is
+// kept (and named in the failure) when a check fails.
+void ExpectRefused(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const Field& field,
+                   const std::string& message);
+
 // Runs the engine on a scratch copy of the case's inputs and checks everything in expected/.
 // The copy is kept (and named in the failure) when a check fails.
 void RunCase(const std::filesystem::path& caseDir, const Engine& engine, const Options& options = {});

@@ -1,6 +1,7 @@
 // Ruvane then Pavlek on the reach fixture: the four result files against their golden copies.
 // Layouts are compared byte for byte; numbers that come out of an iteration may differ by two
 // units of their last decimal.
+#include "engines/common/testing/enginecase.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +83,32 @@ TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
         expectSameFile(fixtures / "flow" / "reach" / "expected" / name, work / name);
     if (HasFailure())
         scratch.keep();
+}
+
+// Values the flow's arithmetic cannot mean stop Pavlek in its readers, naming the file, the
+// line and the field. An interval of 0, a confluence width of 0 and a pier coefficient of 0
+// keep their meanings.
+TEST(Refusals, ImpossibleValuesStopTheReader)
+{
+    const std::vector<fs::path> inputs = {enginecase::FixtureDir("sections") / "reach" / "expected",
+                                          enginecase::FixtureDir("flow") / "reach" / "input"};
+    const struct {
+        enginecase::Field field;
+        std::string message;
+    } rows[] = {
+        {{"pavlek.wrk", 28, 15, 10, "-1.000"}, " pavlek.wrk 28 行目 15-24 桁: 区間距離が負です"},
+        {{"pavlek.wrk", 28, 15, 10, "-200.000"}, " pavlek.wrk 28 行目 15-24 桁: 区間距離が負です"},
+        {{"pavlek.wrk", 11, 13, 8, "9.000"}, " pavlek.wrk 11 行目 13-20 桁: 水位が前の水位より低くなっています"},
+        {{"pavlek.wrk", 12, 61, 8, "-1.00"}, " pavlek.wrk 12 行目 61-68 桁: 河積が負です"},
+        {{"pavlek.wrk", 16, 61, 8, "-0.001"}, " pavlek.wrk 16 行目 61-68 桁: 径深が負です"},
+        {{"pavlek.wrk", 20, 61, 8, "-1.000"}, " pavlek.wrk 20 行目 61-68 桁: 潤辺が負です"},
+        {{"pavlek.wrk", 23, 61, 8, "-1.000"}, " pavlek.wrk 23 行目 61-68 桁: 川幅が負です"},
+        {{"table.wrk", 5, 65, 7, "-1.0"}, " table.wrk 5 行目 65-71 桁: 合流部の川幅が負です"},
+        {{"table.wrk", 5, 79, 7, "-120.0"}, " table.wrk 5 行目 79-85 桁: 合流部の川幅が負です"},
+        {{"data716.dat", 1, 71, 10, "-60.000"}, " data716.dat 1 行目 71-80 桁: 第一橋               のピアの上流側の水路幅が負です"},
+        {{"data716.dat", 1, 91, 10, "-1.500"}, " data716.dat 1 行目 91-100 桁: 第一橋               のピア１基の幅が負です"},
+        {{"data716.dat", 1, 101, 10, "-3"}, " data716.dat 1 行目 101-110 桁: 第一橋               のピア本数が負です"},
+    };
+    for (const auto& row : rows)
+        enginecase::ExpectRefused(inputs, enginecase::Program(PAVLEK_EXE), row.field, row.message);
 }

@@ -37,6 +37,11 @@ inline constexpr const char* kStructureKm = ", 距離標：";
 inline constexpr const char* kLimitExceeded = " 入力が制限数を越えました: ";
 inline constexpr const char* kReachReversed = " 計算区間の下流端断面が上流端断面より上流にあります: 区間";
 inline constexpr const char* kReachBadSection = " 計算区間の断面番号が不正です: 区間";
+// Values no river has, named by the file's line and columns.
+inline constexpr const char* kNegativeInterval = "区間距離が負です";
+inline constexpr const char* kFallingLevel = "水位が前の水位より低くなっています";
+inline constexpr const char* kNegativeStripValue = "が負です";
+inline constexpr const char* kNegativeJunctionWidth = "合流部の川幅が負です";
 
 // Guards of iterations and divisions: the run goes on, the log says what was done.
 inline constexpr const char* kGuardBracket = " 射流水位の探索が収束せず、最良の水位を使用: 距離標";

@@ -63,6 +63,12 @@ void overLimit(PavlekModel& m, const std::string& what, int value, int limit)
                   std::to_string(limit) + ")"});
 }
 
+// A value no river has: the field is named by its file, line and columns.
+void refuseField(PavlekModel& m, const FixedRecord& l, int col, int width, const std::string& what)
+{
+    stopAfter(m, {" " + l.where(col, width) + ": " + what});
+}
+
 } // namespace
 
 void FILSET(PavlekModel& m)
@@ -104,8 +110,12 @@ void REDTBL(PavlekModel& m, FixedFile& in)
         x.UpstreamLinkSection = l.integer(45, 4);
         x.ReachDischarge = l.real(49, 8, 1);
         x.StartLevel = l.real(57, 8, 3);
-        for (int k = 1; k <= 3; ++k)
+        for (int k = 1; k <= 3; ++k) {
             x.JunctionWidth[static_cast<std::size_t>(k)] = l.real(65 + 7 * (k - 1), 7, 1);
+            // A width of 0 leaves the confluence without its rise; below 0 it has no meaning.
+            if (x.JunctionWidth[static_cast<std::size_t>(k)] < 0.0f)
+                refuseField(m, l, 65 + 7 * (k - 1), 7, text::kNegativeJunctionWidth);
+        }
         for (int k = 1; k <= 2; ++k)
             x.JunctionAngle[static_cast<std::size_t>(k)] = l.real(86 + 6 * (k - 1), 6, 1);
         for (int k = 1; k <= 3; ++k)
@@ -128,12 +138,23 @@ void readRow(const FixedRecord& l, float* to, int count, int width, int decimals
         to[k] = l.real(5 + width * (k - 1), width, decimals);
 }
 
+// A row of areas, radii, perimeters or widths of a strip: none of them is below 0.
+void refuseNegative(PavlekModel& m, const FixedRecord& l, const float* row, int count, int width)
+{
+    for (int k = 1; k <= count; ++k)
+        if (row[k] < 0.0f)
+            refuseField(m, l, 5 + width * (k - 1), width, l.text(1, 4) + text::kNegativeStripValue);
+}
+
 void readSection(PavlekModel& m, FixedFile& in, Section& s)
 {
     const FixedRecord& head = in.next();
     s.KmLabel = head.text(1, 10);
     s.SegmentClass = head.text(11, 4);
     s.IntervalDistance = head.real(15, 10, 3);
+    // The reach length of the energy equation: 0 has its guard, below 0 a loss would be a gain.
+    if (s.IntervalDistance < 0.0f)
+        refuseField(m, head, 15, 10, text::kNegativeInterval);
     s.LevelCount = head.integer(25, 5);
     const int strips = head.integer(30, 5);
     s.InterpolatedFlag = head.integer(35, 5);
@@ -167,11 +188,20 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
             overLimit(m, where + " 属性", c, kMaxStrips);
         s.StripIndexOfCode[static_cast<std::size_t>(k)] = c;
     }
-    readRow(in.next(), s.StageLevel.data(), s.LevelCount, 8, 3);
+    const FixedRecord& stages = in.next();
+    readRow(stages, s.StageLevel.data(), s.LevelCount, 8, 3);
+    // The stage tables are interpolated between successive levels.
+    for (int k = 2; k <= s.LevelCount; ++k)
+        if (s.StageLevel[static_cast<std::size_t>(k)] < s.StageLevel[static_cast<std::size_t>(k - 1)])
+            refuseField(m, stages, 5 + 8 * (k - 1), 8, text::kFallingLevel);
     for (auto* rows : {&s.StripArea, &s.StripHydraulicRadius, &s.StripWettedPerimeter, &s.StripWidth}) {
         const int decimals = rows == &s.StripArea ? 2 : 3;
-        for (int j = 1; j <= strips; ++j)
-            readRow(in.next(), (*rows)[static_cast<std::size_t>(j)].data(), s.LevelCount, 8, decimals);
+        for (int j = 1; j <= strips; ++j) {
+            const FixedRecord& l = in.next();
+            float* row = (*rows)[static_cast<std::size_t>(j)].data();
+            readRow(l, row, s.LevelCount, 8, decimals);
+            refuseNegative(m, l, row, s.LevelCount, 8);
+        }
     }
     readRow(in.next(), s.StripLeftEdgeHeight.data(), strips, 8, 3);
     readRow(in.next(), s.StripRightEdgeHeight.data(), strips, 8, 3);
@@ -247,6 +277,18 @@ void REDSTR(PavlekModel& m, FixedFile& in)
             s.p[static_cast<std::size_t>(k)] = l.real(61 + 10 * (k - 1), 10, 0);
         if (s.kind == 2 || s.kind == 3)
             s.pierCount = l.integer(61 + 10 * reals, 10);
+        // Widths, lengths, the number of piers and a drop's step that no structure has below 0.
+        struct Measure {
+            int kind, parameter;
+            const char* name;
+        };
+        static const Measure kMeasures[] = {{2, 2, "ピアの上流側の水路幅"}, {2, 4, "ピア１基の幅"}, {3, 1, "橋脚１基の投影幅"},
+                                            {3, 3, "橋脚の長さ"},           {3, 4, "桁の厚さ"},      {4, 1, "段差"}};
+        for (const Measure& k : kMeasures)
+            if (k.kind == s.kind && s.p[static_cast<std::size_t>(k.parameter)] < 0.0f)
+                refuseField(m, l, 61 + 10 * (k.parameter - 1), 10, s.structureName + " の" + k.name + "が負です");
+        if ((s.kind == 2 || s.kind == 3) && s.pierCount < 0)
+            refuseField(m, l, 61 + 10 * reals, 10, s.structureName + " のピア本数が負です");
         m.structures.push_back(s);
     }
 }

@@ -16,9 +16,8 @@ std::vector<StructureRecord> readStructures(const std::string& path)
     return out;
 }
 
-std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers)
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount)
 {
-    checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), maxRivers, file.path(), "河川");
     std::vector<RiverRange> rivers;
     for (int r = 0; r < riverCount; ++r) {
         const eng::FixedRecord& l = file.next();
@@ -37,17 +36,15 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
 {
     eng::FixedFile file = eng::FixedFile::read(path);
     const eng::FixedRecord& counts = file.next();
-    int sectionCount = counts.integer(1, 5);
-    int riverCount = counts.integer(6, 5);
-    checkLimit(static_cast<std::size_t>(sectionCount > 0 ? sectionCount : 0), maxSections, path, "断面");
+    const int sectionCount = readCount(counts, 1, 5, maxSections, "断面");
+    const int riverCount = readCount(counts, 6, 5, maxRivers, "河川");
     SectionCoordinates c;
-    c.rivers = readRiverList(file, riverCount, sectionCount, maxRivers);
+    c.rivers = readRiverList(file, riverCount, sectionCount);
     for (int i = 0; i < sectionCount; ++i) {
         SectionShape s;
         const eng::FixedRecord& header = file.next();
         s.distanceText = header.text(1, 10);
-        int n = header.integer(15, 5);
-        checkLimit(static_cast<std::size_t>(n > 0 ? n : 0), maxPoints, path, "点 (" + header.where(15, 5) + ")");
+        const int n = readCount(header, 15, 5, maxPoints, "点");
         s.highWaterLevel = file.next().real(1, 8, 3);
         file.next(); // dead-water widths, channel width
         int lines = (n - 1) / 6 + 1; // a section without points still has its (empty) line
@@ -76,6 +73,17 @@ void checkLimit(std::size_t count, std::size_t limit, const std::string& file, c
     if (count > limit)
         throw eng::InputError(file + ": " + what + "の数が " + std::to_string(limit) + " を越えています (" +
                               std::to_string(count) + ")");
+}
+
+int readCount(const eng::FixedRecord& r, int col, int width, std::size_t limit, const std::string& what)
+{
+    const int count = r.integer(col, width);
+    const std::string field = r.source() + ": " + what + " (" + r.where(col, width) + ")";
+    if (count < 0)
+        throw eng::InputError(field + "の数 " + std::to_string(count) + " が負です");
+    if (static_cast<std::size_t>(count) > limit)
+        throw eng::InputError(field + "の数が " + std::to_string(limit) + " を越えています (" + std::to_string(count) + ")");
+    return count;
 }
 
 void redAndBluePens(PlotWriterState& s, int width)

@@ -40,8 +40,9 @@ struct RiverRange {
     int lastSection = 0;
 };
 
-// Reads `riverCount` river lines; a river whose sections lie outside 1..sectionCount stops the run.
-std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount, std::size_t maxRivers);
+// Reads `riverCount` river lines (a count readCount took); a river whose sections lie outside
+// 1..sectionCount stops the run.
+std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int sectionCount);
 
 // One section of the section coordinate file (oudan.wrk).
 struct SectionShape {
@@ -63,6 +64,9 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
 
 // Stops the run naming the file when a table would pass its limit.
 void checkLimit(std::size_t count, std::size_t limit, const std::string& file, const std::string& what);
+// The count of `what` in a field: below 0 it counts nothing, above `limit` more than the
+// tables hold; either stops the run naming the file, the line and the columns.
+int readCount(const eng::FixedRecord& r, int col, int width, std::size_t limit, const std::string& what);
 
 // Pen 2 red and pen 3 blue, both of the given width (Ryuka and Yarlow).
 void redAndBluePens(PlotWriterState& s, int width);

@@ -15,15 +15,12 @@ void readProfile(JyudanModel& m)
     const std::string& path = m.paths[0];
     eng::FixedFile file = eng::FixedFile::read(path);
     m.title = file.next().text(1, 101);
-    int riverCount = file.next().integer(1, 5);
-    plot::checkLimit(static_cast<std::size_t>(riverCount > 0 ? riverCount : 0), kMaxRivers, path, "河川");
+    const int riverCount = plot::readCount(file.next(), 1, 5, kMaxRivers, "河川");
     m.rivers.clear();
     for (int r = 0; r < riverCount; ++r) {
         River river;
         river.name = file.next().text(1, 19);
-        int count = file.next().integer(1, 5);
-        plot::checkLimit(static_cast<std::size_t>(count > 0 ? count : 0), kMaxSections, path,
-                         "河川 " + river.name + " の断面");
+        const int count = plot::readCount(file.next(), 1, 5, kMaxSections, "河川 " + river.name + " の断面");
         for (int i = 0; i < count; ++i) {
             const eng::FixedRecord& l = file.next();
             Section s;

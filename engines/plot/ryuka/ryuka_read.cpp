@@ -22,12 +22,10 @@ void readPrintArea(RyukaModel& m)
 
 void READHQ(RyukaModel& m, eng::FixedFile& file)
 {
-    const std::string& path = file.path();
     const eng::FixedRecord& counts = file.next();
-    int sectionCount = counts.integer(1, 5);
-    int riverCount = counts.integer(6, 5);
-    plot::checkLimit(static_cast<std::size_t>(std::max(sectionCount, 0)), kMaxSections, path, "断面");
-    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
+    const int sectionCount = plot::readCount(counts, 1, 5, kMaxSections, "断面");
+    const int riverCount = plot::readCount(counts, 6, 5, kMaxRivers, "河川");
+    m.rivers = plot::readRiverList(file, riverCount, sectionCount);
     m.distances.clear();
     m.leftCapacity.clear();
     m.rightCapacity.clear();

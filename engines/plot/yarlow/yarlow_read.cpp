@@ -10,11 +10,6 @@ namespace yarlow {
 
 namespace {
 
-std::size_t count(int n)
-{
-    return static_cast<std::size_t>(std::max(n, 0));
-}
-
 // A name or distance text without its padding blanks, as a message quotes it.
 std::string trimmed(const std::string& text)
 {
@@ -53,25 +48,34 @@ void REDHAR(YarlowModel& m, const std::string& path)
     file.next(); // title
     file.next(); // section kind
     const eng::FixedRecord& counts = file.next();
-    int riverCount = counts.integer(1, 5);
-    int sectionCount = counts.integer(6, 5);
-    plot::checkLimit(count(sectionCount), kMaxSections, path, "断面");
-    m.rivers = plot::readRiverList(file, riverCount, sectionCount, kMaxRivers);
+    const int riverCount = plot::readCount(counts, 1, 5, kMaxRivers, "河川");
+    const int sectionCount = plot::readCount(counts, 6, 5, kMaxSections, "断面");
+    m.rivers = plot::readRiverList(file, riverCount, sectionCount);
     file.next(); // coefficients
-    m.sections.assign(count(sectionCount), Section{});
+    m.sections.assign(static_cast<std::size_t>(sectionCount), Section{});
     for (Section& s : m.sections) {
         const eng::FixedRecord& header = file.next();
         s.distanceText = header.text(1, 10);
-        int levels = header.integer(25, 5);
-        int strips = header.integer(30, 5);
-        plot::checkLimit(count(levels), kMaxLevels, path, "水位 (" + header.where(25, 5) + ")");
-        plot::checkLimit(count(strips), kMaxStrips, path, "分割 (" + header.where(30, 5) + ")");
+        const int levels = plot::readCount(header, 25, 5, kMaxLevels, "水位");
+        const int strips = plot::readCount(header, 30, 5, kMaxStrips, "分割");
         for (int k = 0; k < 3; ++k)
             file.next(); // piles, section values, strip codes
-        s.levels = labelledRow(file.next(), levels, 8, 3);
+        // The area curve interpolates between successive levels over the sum of the strips' areas.
+        const eng::FixedRecord& levelRow = file.next();
+        s.levels = labelledRow(levelRow, levels, 8, 3);
+        for (std::size_t k = 1; k < s.levels.size(); ++k)
+            if (s.levels[k] < s.levels[k - 1])
+                throw eng::InputError(levelRow.where(5 + 8 * int(k), 8) + ": 断面 " + trimmed(s.distanceText) +
+                                      " の水位が前の水位より低くなっています");
         s.stripAreas.clear();
-        for (int k = 0; k < strips; ++k)
-            s.stripAreas.push_back(labelledRow(file.next(), levels, 8, 2));
+        for (int k = 0; k < strips; ++k) {
+            const eng::FixedRecord& areaRow = file.next();
+            s.stripAreas.push_back(labelledRow(areaRow, levels, 8, 2));
+            for (std::size_t j = 0; j < s.stripAreas.back().size(); ++j)
+                if (s.stripAreas.back()[j] < 0.0f)
+                    throw eng::InputError(areaRow.where(5 + 8 * int(j), 8) + ": 断面 " + trimmed(s.distanceText) +
+                                          " の河積が負です");
+        }
         for (int k = 0; k < 3 * strips + 4; ++k)
             file.next(); // radii, perimeters, widths, edge heights, tree heights, roughness
     }

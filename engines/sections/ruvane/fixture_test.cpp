@@ -22,3 +22,27 @@ TEST_P(SectionFixture, MatchesExpectedFiles)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SectionFixture, ::testing::ValuesIn(enginecase::Cases("sections")),
                          enginecase::CaseName);
+
+// Values the builder's arithmetic cannot mean stop it in its reader, naming the file, the line
+// and the field. A zero interval stays one to fill in, and an interpolation interval of 0 or
+// below means no regular positions: neither is refused.
+TEST(Refusals, ImpossibleValuesStopTheReader)
+{
+    const fs::path reach = enginecase::FixtureDir("sections") / "reach" / "input";
+    const struct {
+        enginecase::Field field;
+        std::string message;
+    } rows[] = {
+        {{"data712.dat", 8, 31, 10, "-1"}, "data712.dat 8 行目 31-40 桁: 河川 本川                距離標      0.200 の区間距離が負です"},
+        {{"data712.dat", 8, 31, 10, "-0.001"}, "data712.dat 8 行目 31-40 桁: 河川 本川                距離標      0.200 の区間距離が負です"},
+        {{"data712.dat", 5, 67, 10, "1.000"}, "data712.dat 5 行目 67-76 桁: 河川 本川                距離標      0.000 の 3 点目の距離が前の点より小さくなっています"},
+        {{"data712.dat", 5, 3, 10, "46.000"}, "data712.dat 5 行目 35-44 桁: 河川 本川                距離標      0.000 の 2 点目の距離が前の点より小さくなっています"},
+        {{"data715.dat", 1, 51, 10, "-1"}, "data715.dat 1 行目 51-60 桁: 河川 本川                距離標      1.000 の樹木群の植生幅が負です"},
+        {{"data715.dat", 1, 61, 10, "-0.5"}, "data715.dat 1 行目 61-70 桁: 河川 本川                距離標      1.000 の樹木群の植生長さが負です"},
+        {{"RUVANE.INP", 14, 1, 2, "-1"}, "RUVANE.INP 14 行目 1-2 桁: 断面内挿区間の数 -1 が負です"},
+        {{"selmar.wrk", 1, 1, 5, "-3"}, "selmar.wrk 1 行目 1-5 桁: 計算区間の数 -3 が負です"},
+        {{"data715.dat", 2, 71, 10, "-1"}, "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが負です"},
+    };
+    for (const auto& row : rows)
+        enginecase::ExpectRefused({reach}, enginecase::Program(RUVANE_EXE), row.field, row.message);
+}

@@ -29,6 +29,9 @@ void FILSET(eng::RunFrame& frame, Model& m)
     const eng::FixedRecord countLine = frame.ControlLines(ctl, 14, 255).back();
     std::string count(countLine.bytes().substr(0, countLine.bytes().find(' ')));
     int rows = count.empty() ? 0 : eng::parseFixedInt32(count, countLine.where(1, static_cast<int>(count.size())));
+    if (rows < 0)
+        throw eng::InputError(countLine.where(1, static_cast<int>(count.size())) + ": 断面内挿区間の数 " +
+                              std::to_string(rows) + " が負です");
     if (rows > kMaxRangeRows)
         frame.FatalBox(sect::msg::limitBox("断面内挿区間の数が制限を越えました。MAX=" + std::to_string(kMaxRangeRows) +
                                            " 指定=" + std::to_string(rows) + " (RUVANE.INP 14行目)"));
@@ -53,6 +56,11 @@ void TREAD(eng::RunFrame& frame, Model& m)
         r.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
         m.trees.push_back(TreeGroup{r.text(2, 19), r.text(21, 10), r.integer(31, 10), r.real(41, 10), r.real(51, 10),
                                     r.real(61, 10), r.real(71, 10), r.integer(91, 1)});
+        // A group's extents across and along the river and its height above the ground.
+        for (const auto& [col, name] : {std::pair{51, "植生幅"}, {61, "植生長さ"}, {71, "植生高さ"}})
+            if (r.real(col, 10) < 0.0f)
+                throw eng::InputError(r.where(col, 10) + ": 河川 " + r.text(2, 19) + " 距離標 " + r.text(21, 10) +
+                                      " の樹木群の" + name + "が負です");
     }
 }
 
@@ -69,6 +77,8 @@ void readSelmar(eng::RunFrame& frame, Model& m)
     eng::FixedFile file = eng::FixedFile::read(m.SelmarPath);
     const eng::FixedRecord& head = file.next();
     int n = head.integer(1, 5);
+    if (n < 0)
+        throw eng::InputError(head.where(1, 5) + ": 計算区間の数 " + std::to_string(n) + " が負です");
     if (n > kMaxCalcSections)
         frame.FatalBox(sect::msg::limitBox("計算区間の数が制限を越えました。MAX=" + std::to_string(kMaxCalcSections) +
                                            " 指定=" + std::to_string(n) + " (selmar.wrk)"));

@@ -220,6 +220,38 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
     }
 }
 
+// A negative interval stops Durnel, naming the river and the distance; the check names it
+// first. An interval of 0 is one Durnel fills in, and the file's first section's is never read.
+TEST_F(KadoCommTest, RiverbedInputCheckNamesANegativeInterval)
+{
+    const std::string head = "区間距離が負の断面があります。区間距離は下流の断面までの距離です。\r\n" + fixture::kMainRiver;
+    struct Case {
+        float km, interval;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {3.0f, -1.0f, {head + " 距離標 3.000 区間距離=-1.000", "河床変動計算を実行できません。"}},
+        {3.0f, -0.001f, {head + " 距離標 3.000 区間距離=-0.001", "河床変動計算を実行できません。"}},
+        {3.0f, 0.0f, {}},
+        {0.0f, -200.0f, {}},
+    };
+    std::int16_t caseNo = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.km) + " " + std::to_string(c.interval));
+        readAndSave(caseNo, [&] {
+            riverbedReady(*work);
+            work->execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE 支流名 = ? AND 距離標 = ?",
+                          {c.interval, fixture::kMainRiver, c.km});
+        });
+        auto cond = std::make_shared<clsKasyoCond>(env());
+        ASSERT_EQ(cond->DBNew(), 0);
+        comm->gclsDoc->KasyoCond = cond;
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(comm->KasyoCalcValid(caseNo, *comm->gclsDoc) == 0, c.prompts.empty());
+        EXPECT_EQ(boxes.prompts(), c.prompts);
+        ++caseNo;
+    }
+}
+
 // The check reads what Durnel will read, the case as last saved: bed material completed in
 // the work database but not saved is still missing for the run, and bed material removed
 // since the save is still there for it.

@@ -184,9 +184,9 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
 
 // What the riverbed engine would stop on in the saved case's data files, in words: a
 // section of the case without a bed-material record at its river and distance (the engine
-// takes each section's grading from its own record), a structure of a kind it does not
-// take (a bed sill), a structure whose heights or widths its section cannot hold. Empty
-// when there is none.
+// takes each section's grading from its own record), a section's negative interval, a
+// structure of a kind it does not take (a bed sill), a structure whose heights or widths its
+// section cannot hold. Empty when there is none.
 std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind)
 {
     if (kind) {
@@ -200,6 +200,19 @@ std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind
         if (!rs.isEOF())
             return "河床材料のない断面があります。河床変動計算は断面ごとにその位置の河床材料を使います。" +
                    placeLines(rs, [](jet::Recordset&) { return std::string(); });
+    }
+    if (kind) {
+        // The engine takes each interval but the file's first as the distance to the section
+        // downstream, which no river has below zero.
+        std::vector<std::string> negative;
+        jet::Recordset rs = caseDb.openRecordset(caseSectionsSql(*kind, ", 河川マスター出力テーブル.区間距離", ""),
+                                                 jet::RecordsetType::Snapshot, {sectionkind::ToFlag(*kind)});
+        for (bool first = true; !rs.isEOF(); rs.MoveNext(), first = false)
+            if (!first && asWritten(rs["区間距離"], 3) < 0.0f)
+                negative.push_back(rs["支流名"].toString() + " 距離標 " + numbers::Format(rs["距離標"].toSingle(), "0.000") +
+                                   " 区間距離=" + numbers::Format(rs["区間距離"].toSingle(), "0.000"));
+        if (!negative.empty())
+            return "区間距離が負の断面があります。区間距離は下流の断面までの距離です。" + shownPlaces(negative);
     }
     // The structures of the case's structure file: those of the rivers that take one.
     jet::Recordset rs = caseDb.openRecordset(
