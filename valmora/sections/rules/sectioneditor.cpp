@@ -38,12 +38,7 @@ std::optional<MasterRow> firstRow(jet::Database& db, const std::string& sql, con
 // in another spelling ("1.50" for "1.5") rewrites nothing.
 bool edited(const std::string& text, const std::string& shown, FieldFormat format)
 {
-    if (text == shown)
-        return false;
-    if (format == FieldFormat::Text || text.empty() || shown.empty())
-        return true;
-    const auto typed = numbers::Convert(text), before = numbers::Convert(shown);
-    return !typed || !before || *typed != *before;
+    return format == FieldFormat::Text ? text != shown : numbers::BoxEdited(text, shown);
 }
 
 } // namespace
