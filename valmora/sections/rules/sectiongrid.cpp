@@ -139,9 +139,10 @@ void CoordinateGrid::Update()
     const auto item = std::find(items.begin(), items.end(), comboText);
     if (item != items.end())
         r[0] = std::to_string(item - items.begin());
-    r[1] = cellText(storedvalue::Typed(numbers::EmptyToZero(distanceText)));
-    r[2] = cellText(storedvalue::Typed(numbers::EmptyToZero(heightText)));
-    r[3] = cellText(storedvalue::Typed(numbers::EmptyToZero(roughnessText)));
+    // Only the cells whose boxes changed take the typed value: an empty cell left empty stays so.
+    for (const auto& [text, column] : {std::pair{&distanceText, 1}, std::pair{&heightText, 2}, std::pair{&roughnessText, 3}})
+        if (numbers::BoxEdited(*text, r[std::size_t(column)]))
+            r[std::size_t(column)] = cellText(storedvalue::Typed(numbers::EmptyToZero(*text)));
     changed = true;
 }
 
@@ -171,27 +172,40 @@ void CoordinateGrid::Delete()
     changed = true;
 }
 
-void CoordinateGrid::bulk(int column, const std::function<double(double)>& change)
+bool CoordinateGrid::bulk(int column, const std::function<double(double)>& change)
 {
-    // In double from the cell's text: a single would lose the digits of large values.
-    for (GridRow& r : rows) {
-        std::string& cell = r[std::size_t(column)];
-        if (!cell.empty())
-            cell = cellText(change(numbers::Val(cell)));
+    // In double from the cell's text: a single would lose the digits of large values. A result
+    // the column cannot hold refuses the whole change before any cell is touched.
+    std::vector<std::string> changedCells;
+    for (const GridRow& r : rows) {
+        const std::string& cell = r[std::size_t(column)];
+        if (cell.empty()) {
+            changedCells.emplace_back();
+            continue;
+        }
+        const double value = change(numbers::Val(cell));
+        if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None) {
+            CheckMessageBox(std::string(column == 1 ? "距離" : "高さ") + " 数値チェックエラー");
+            return false;
+        }
+        changedCells.push_back(cellText(value));
     }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][std::size_t(column)] = changedCells[i];
     changed = true;
+    return true;
 }
 
 void CoordinateGrid::ShiftHeights(double metres)
 {
-    lastBulk[1] = metres;
-    bulk(2, [metres](double v) { return v + metres; });
+    if (bulk(2, [metres](double v) { return v + metres; }))
+        lastBulk[1] = metres;
 }
 
 void CoordinateGrid::ScaleDistances(double percent)
 {
-    lastBulk[0] = percent;
-    bulk(1, [percent](double v) { return v * percent / 100; });
+    if (bulk(1, [percent](double v) { return v * percent / 100; }))
+        lastBulk[0] = percent;
 }
 
 bool CoordinateGrid::Close()

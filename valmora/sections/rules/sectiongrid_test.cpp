@@ -152,6 +152,23 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{50, -1.5}));
 }
 
+// A column change whose result a single cannot hold is refused whole: no cell becomes "inf"
+// to be stored as 0.
+TEST_F(GridTest, AColumnChangeBeyondASingleChangesNothing)
+{
+    msg::ScriptedMessages boxes;
+    open();
+    const auto heights = column(2), distances = column(1);
+    grid->ShiftHeights(1e39);
+    EXPECT_EQ(boxes.last().prompt, "高さ 数値チェックエラー");
+    grid->ScaleDistances(1e39);
+    EXPECT_EQ(boxes.last().prompt, "距離 数値チェックエラー");
+    EXPECT_EQ(column(2), heights);
+    EXPECT_EQ(column(1), distances);
+    EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{0, 0}));
+    EXPECT_FALSE(grid->changed);
+}
+
 TEST_F(GridTest, AnEditOfOneRowLeavesEveryOtherStoredValueAsItWas)
 {
     msg::ScriptedMessages boxes;
