@@ -50,20 +50,6 @@ KonsekiBoxes KonsekiEditor::Boxes() const
 
 namespace {
 
-// A level box: Null kept when 修正 leaves it empty over a Null, else its number (an empty box
-// 0); nothing, after the refusal, when the box holds no number its field takes.
-std::optional<std::optional<float>> levelBox(const EditorModel& model, bool modify, const char* column, std::string& box,
-                                            const storedvalue::Range& range)
-{
-    if (KeepsNull(model, modify, column, box))
-        return std::optional<float>();
-    ZeroIfEmpty({&box});
-    const auto value = NumberOrRefuse(box, std::string(column) + "が数値ではありません", range);
-    if (!value)
-        return std::nullopt;
-    return std::optional<float>(float(*value));
-}
-
 // 発生理由 as typed, but a Null left alone by a 修正 that leaves its box empty.
 std::optional<std::string> reasonBox(const EditorModel& model, bool modify, const std::string& box)
 {
@@ -80,10 +66,12 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    const auto left = levelBox(model_, modify, "左岸痕跡水位", b.left, FormRange(FieldKind::Level));
+    const auto left = NumberOrKeptNull(model_, modify, "左岸痕跡水位", b.left,
+                                       "左岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!left)
         return std::nullopt;
-    const auto right = levelBox(model_, modify, "右岸痕跡水位", b.right, FormRange(FieldKind::Level));
+    const auto right = NumberOrKeptNull(model_, modify, "右岸痕跡水位", b.right,
+                                       "右岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!right)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -136,10 +124,12 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    const auto peak = levelBox(model_, modify, "ピーク水位", b.peak, FormRange(FieldKind::Level));
+    const auto peak = NumberOrKeptNull(model_, modify, "ピーク水位", b.peak,
+                                       "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
-    const auto interval = levelBox(model_, modify, "インターバル", b.interval, FormRange(FieldKind::Interval));
+    const auto interval = NumberOrKeptNull(model_, modify, "インターバル", b.interval,
+                                       "インターバルが数値ではありません", FormRange(FieldKind::Interval));
     if (!interval)
         return std::nullopt;
     if (*interval && **interval <= 0)
