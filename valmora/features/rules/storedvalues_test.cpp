@@ -171,10 +171,11 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
     };
     const auto coefficient = [this](int box) {
         return [this, box](const std::string& v) {
-            auto boxes = *cond::Form29Rules::Read(work());
+            const auto shown = *cond::Form29Rules::Read(work());
             opened();
+            auto boxes = shown;
             boxes[std::size_t(box)] = v;
-            return cond::Form29Rules::Ok(work(), boxes);
+            return cond::Form29Rules::Ok(work(), boxes, shown);
         };
     };
     const auto panel = [this](SectionKind kind, int index) {
@@ -305,7 +306,7 @@ TEST_F(StoredValuesTest, AnUntouchedBoxStoresItsValueUnchanged)
     const auto coefficients = [this](bool) {
         const auto boxes = cond::Form29Rules::Read(work());
         opened();
-        return boxes && cond::Form29Rules::Ok(work(), *boxes);
+        return boxes && cond::Form29Rules::Ok(work(), *boxes, *boxes);
     };
     const struct {
         const char* form;
@@ -339,6 +340,67 @@ TEST_F(StoredValuesTest, AnUntouchedBoxStoresItsValueUnchanged)
     EXPECT_EQ(row.field(0).toSingle(), 0.0004f);
     EXPECT_EQ(row.field(1).toSingle(), 0.0075f);
     EXPECT_EQ(row.field(2).toSingle(), 2.70f);
+}
+
+// A form saved after one box changed writes that box alone: every other stored value, a Null
+// or one with more digits than any display format, stays as it is, to the bit.
+TEST_F(StoredValuesTest, OneChangedBoxWritesThatValueAlone)
+{
+    work().execute("UPDATE 河床材料テーブル SET 採取位置 = NULL, [粒径加積(d10)] = 0.000412345678, "
+                   "[粒径加積(d20)] = 0.00751234567, [粒径加積(d30)] = 0.0123456789, [粒径加積(d40)] = 0.101010101, "
+                   "[粒径加積(d50)] = 0.232323232, [粒径加積(d60)] = 0.333333333, [粒径加積(d70)] = 0.456789012, "
+                   "[粒径加積(d80)] = 0.567890123, [粒径加積(d90)] = 1.23456789, [粒径加積(d100)] = 12.3456789, "
+                   "平均粒径 = 0.987654321, 代表粒径 = 0.543210987, 密度 = 2.5");
+    work().execute("UPDATE 植生テーブル SET 横断位置 = NULL, 枝下高さ = NULL, 植生幅 = 植生幅 + 0.000123456789, "
+                   "植生長さ = 植生長さ + 0.000123456789, 植生高さ = 2.5");
+    work().execute("UPDATE 係数テーブル SET 項目1 = 0.0312345678, 項目2 = NULL, 項目3 = 2.5, 項目7 = 0.00123456789, "
+                   "項目9 = NULL, 項目10 = -0.25");
+    struct Screen {
+        const char* form;
+        const char* table;
+        const char* column; // holds 2.5 before its box is typed 3.25
+        const char* where;
+        std::function<jet::Value()> save; // the record saved: the value `where` takes
+    };
+    const Screen screens[] = {
+        {"河床材料", "河床材料テーブル", "密度", "レコード情報 = ?",
+         [this] {
+             Form18Rules f(shell->state, databases());
+             f.Fm18_Read(kMainRiver, "8.0");
+             opened();
+             f.material[std::size_t(Form18Rules::kDensityBox)] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(f.glngKasyoRecInfo) : jet::Value();
+         }},
+        {"植生", "植生テーブル", "植生高さ", "レコード情報 = ?",
+         [this] {
+             Form19Rules f(shell->state, databases());
+             f.Fm19_Read(kMainRiver, "4.0");
+             opened();
+             f.dimensions[2] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(f.mlngSyokuRecInfo) : jet::Value();
+         }},
+        {"係数設定", "係数テーブル", "項目3", "rowid = ?",
+         [this] {
+             const auto shown = cond::Form29Rules::Read(work());
+             opened();
+             auto typed = *shown;
+             typed[2] = "3.25";
+             return cond::Form29Rules::Ok(work(), typed, *shown) ? work().scalar("SELECT MIN(rowid) FROM 係数テーブル")
+                                                                 : jet::Value();
+         }},
+    };
+    for (const Screen& screen : screens) {
+        msg::ScriptedMessages boxes;
+        const jet::Value record = screen.save();
+        ASSERT_FALSE(record.isNull()) << screen.form << " " << (boxes.prompts().empty() ? "" : boxes.prompts().back());
+        const std::string column = std::string(screen.column) + " FROM " + screen.table + " WHERE " + screen.where;
+        EXPECT_EQ(work().scalar("SELECT " + column, {record}).toSingle(), 3.25f) << screen.form;
+        work().execute(std::string("UPDATE ") + screen.table + " SET " + screen.column + " = 2.5 WHERE " + screen.where,
+                       {record});
+        EXPECT_EQ(stored(), before) << screen.form;
+    }
 }
 
 // A number typed with thousands separators is stored as the engineer means it.
