@@ -503,20 +503,34 @@ bool SectionEditor::ScratchTransaction(const std::string& tag, const std::functi
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)
 {
+    std::vector<PointRow> rows;
+    for (const SectionPoint& p : points)
+        rows.push_back({int(p.code), p.distance, p.height, p.roughness});
+    return ReplaceScratchRows(rows, tag);
+}
+
+bool SectionEditor::ReplaceScratchRows(const std::vector<PointRow>& rows, const std::string& tag)
+{
     const std::string P = jet::quoteName(Info(kind_).pointTable);
     const std::int32_t id = Section().recordId;
     return ScratchTransaction(tag, [&](jet::Database& result) {
         result.execute("DELETE FROM " + P + " WHERE レコード情報 = ?", {id});
         int order = 0;
-        for (const SectionPoint& p : points)
+        for (const PointRow& r : rows)
             result.execute("INSERT INTO " + P + " (レコード情報, 座標コード, 距離, 高さ, 粗度係数, 順序) VALUES (?, ?, ?, ?, ?, ?)",
-                           {id, int(p.code), p.distance, p.height, p.roughness, ++order});
+                           {id, r[0], r[1], r[2], r[3], ++order});
     });
 }
 
-std::vector<SectionPoint> SectionEditor::ScratchRows()
+std::vector<PointRow> SectionEditor::ScratchRows()
 {
-    return ReadPointRows(db_.result(), kind_, Section().recordId);
+    std::vector<PointRow> rows;
+    for (auto c = db_.result().openCursor("SELECT 座標コード, 距離, 高さ, 粗度係数 FROM " +
+                                              jet::quoteName(Info(kind_).pointTable) + " WHERE レコード情報 = ? ORDER BY 順序",
+                                          {Section().recordId});
+         c.next();)
+        rows.push_back({c.value(0), c.value(1), c.value(2), c.value(3)});
+    return rows;
 }
 
 bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)

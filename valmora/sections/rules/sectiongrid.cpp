@@ -50,14 +50,14 @@ void CoordinateGrid::Open()
     ShellState& shell = editor_.Shell();
     if (planned())
         shell.SectionEditMode = -1;
-    const std::vector<SectionPoint> points = editor_.ScratchRows();
+    const std::vector<PointRow> points = editor_.ScratchRows();
     const std::string table = jet::quoteName(scratchTable());
     jet::Database& index = index_();
     jet::Transaction trans(index);
     index.execute("DELETE FROM " + table);
     auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
-    for (const SectionPoint& p : points)
-        insert.execute({int(p.code), p.distance, p.height, p.roughness});
+    for (const PointRow& p : points)
+        insert.execute({p[0], p[1], p[2], p[3]});
     trans.commit();
     Read();
     shell.OpenViewFlags |= gridBit();
@@ -212,18 +212,16 @@ bool CoordinateGrid::Close()
 {
     ShellState& shell = editor_.Shell();
     if (changed) {
-        std::vector<SectionPoint> points;
+        // A cell is empty only where its row holds no value and no box changed it: it stays Null.
+        const auto stored = [](const std::string& cell, const jet::Value& value) { return cell.empty() ? jet::Value() : value; };
+        std::vector<PointRow> points;
         for (int r = 0; r < pointCount; ++r) {
             const GridRow& row = rows[std::size_t(r)];
-            SectionPoint p;
-            p.code = std::uint8_t(std::nearbyint(numbers::Val(row[0])));
-            p.distance = numbers::Val(row[1]);
-            p.height = numbers::Val(row[2]);
-            p.roughness = numbers::Val(row[3]);
-            points.push_back(p);
+            points.push_back({stored(row[0], int(std::nearbyint(numbers::Val(row[0])))), stored(row[1], numbers::Val(row[1])),
+                              stored(row[2], numbers::Val(row[2])), stored(row[3], numbers::Val(row[3]))});
         }
         const std::string tag = planned() ? "Fm13 Cmd1" : "Fm14 Cmd1";
-        if (!editor_.ReplaceScratchPoints(points, tag))
+        if (!editor_.ReplaceScratchRows(points, tag))
             return false;
         try {
             editor_.ReadById(editor_.Section().recordId, ReadFlag::ReuseScratch);
