@@ -418,9 +418,9 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
     }
 }
 
-// The levee, vegetation and structure editors keep the Nulls of a record they open: an
-// untouched 修正 stores nothing, and one changed box changes its value only, the empty boxes
-// over Nulls staying Null rather than becoming 0.
+// The flow, bed material, levee, vegetation and structure editors keep the Nulls of a record
+// they open: an untouched 修正 stores nothing, and one changed box changes its value only, the
+// empty boxes over Nulls staying Null rather than becoming 0.
 TEST(StoredValues, AModifyKeepsTheNullsOfEmptyBoxes)
 {
     const std::string river = "AOBA";
@@ -434,6 +434,26 @@ TEST(StoredValues, AModifyKeepsTheNullsOfEmptyBoxes)
         std::function<bool(pellock::PellockState&, bool change)> save;
     };
     const Row rows[] = {
+        {"流量配分", 1, "流量配分テーブル", "水位 = NULL", "流量",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::RyuryoEditor e(s, river, river);
+             e.Open();
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.flow = "12.75";
+             return e.Modify(b);
+         }},
+        {"河床材料", 5, "河床材料テーブル", "採取位置 = NULL", "密度",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.density = "12.75";
+             return e.Modify(b);
+         }},
         {"計画堤防", 4, "計画堤防断面テーブル", "現況低水路粗度係数 = NULL, 右岸天端高 = NULL, 左岸余裕高 = NULL", "左岸天端高",
          [&](pellock::PellockState& s, bool change) {
              pellock::KeiTeibouEditor e(s, river, river);
