@@ -355,6 +355,9 @@ TEST_F(StoredValuesTest, OneChangedBoxWritesThatValueAlone)
                    "植生長さ = 植生長さ + 0.000123456789, 植生高さ = 2.5");
     work().execute("UPDATE 係数テーブル SET 項目1 = 0.0312345678, 項目2 = NULL, 項目3 = 2.5, 項目7 = 0.00123456789, "
                    "項目9 = NULL, 項目10 = -0.25");
+    work().execute("UPDATE 河川構造物テーブル SET 項目１ = 2.5, 項目２ = 項目２ + 0.000123456789, 項目３ = NULL");
+    work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 2.5, 右岸痕跡水位 = NULL");
+    work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = 2.5, インターバル = NULL");
     struct Screen {
         const char* form;
         const char* table;
@@ -389,6 +392,36 @@ TEST_F(StoredValuesTest, OneChangedBoxWritesThatValueAlone)
              typed[2] = "3.25";
              return cond::Form29Rules::Ok(work(), typed, *shown) ? work().scalar("SELECT MIN(rowid) FROM 係数テーブル")
                                                                  : jet::Value();
+         }},
+        {"堰", "河川構造物テーブル", "項目１", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(Weir().listKind);
+             StructureEditorRules e(Weir(), shell->state, listState, databases());
+             EXPECT_EQ(e.Read(p.river, p.distance), 0);
+             opened();
+             e.entries[1] = "3.25";
+             e.Changed();
+             return e.Close() ? jet::Value(listState.ListRecInfo[std::size_t(Weir().listKind)]) : jet::Value();
+         }},
+        {"痕跡水位", "[その他/痕跡水位テーブル]", "左岸痕跡水位", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(5);
+             fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+             EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+             opened();
+             f.entries[0] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(listState.ListRecInfo[5]) : jet::Value();
+         }},
+        {"観測水位", "[その他/観測水位・ハイドロテーブル]", "ピーク水位", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(6);
+             fdlgKansokuSuiiRules f(shell->state, listState, databases());
+             EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+             opened();
+             f.entries[1] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(listState.ListRecInfo[6]) : jet::Value();
          }},
     };
     for (const Screen& screen : screens) {
