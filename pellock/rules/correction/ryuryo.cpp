@@ -125,7 +125,8 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
-                           {range->start, range->end, range->flow, range->level ? jet::Value(*range->level) : jet::Value(), rowId});
+                           {range->start, range->end, range->flow,
+                            range->level ? jet::Value(*range->level) : jet::Value(), rowId});
             RefreshResultCopy(state_, riverName_);
             trans.commit();
         }
