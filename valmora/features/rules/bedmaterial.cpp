@@ -84,11 +84,9 @@ bool Form18Rules::Close()
         sample.Set("採取位置", features::SignedPosition(bank, position));
     for (int i = 0; i < kBoxes; ++i)
         sample.Box(bedsample::kColumns[i], material[std::size_t(i)], shown_.material[std::size_t(i)]);
-    store::ChangedColumns place;
-    place.Box("距離標", distance, shown_.distance);
     const bool saved = mdlDb::RunAction(ws(), "Fm18 Cmd1", [&] {
         sample.Update(work(), "河床材料テーブル", "レコード情報 = ?", {glngKasyoRecInfo});
-        place.Update(work(), "河川マスターテーブル", "情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
+        features::MoveRecord(work(), 4, glngKasyoRecInfo, distance, shown_.distance);
     });
     if (!saved)
         return false;

@@ -301,11 +301,9 @@ bool StructureEditorRules::Close()
         structure.Set("構造物名", entries[0]);
     for (std::size_t i = 0; i < kind.items.size(); ++i)
         structure.Box(kind.items[i].column, entries[i + 1], shownEntries_[i + 1]);
-    store::ChangedColumns place;
-    place.Box("距離標", distance, shownDistance_);
     const bool saved = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
         structure.Update(work(), "河川構造物テーブル", "レコード情報 = ?", {id()});
-        place.Update(work(), "河川マスターテーブル", "情報管理フラグ = 6 AND レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 6, id(), distance, shownDistance_);
     });
     if (!saved)
         return false;

@@ -189,12 +189,10 @@ bool Form19Rules::Close()
         patch.Set("繁茂タイプ", densityCode(density));
     if (treeType != shown_.treeType)
         patch.Set("樹タイプ", treeCode(treeType));
-    store::ChangedColumns place;
-    place.Box("距離標", distance, shown_.distance);
     const bool saved = mdlDb::RunAction(ws(), "Fm19 Cmd1", [&] {
         patch.Update(work(), "植生テーブル", "レコード情報 = ?", {mlngSyokuRecInfo});
         for (jet::Database* db : {&work(), &result()})
-            place.Update(*db, "河川マスターテーブル", "情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
+            features::MoveRecord(*db, kFlag, mlngSyokuRecInfo, distance, shown_.distance);
     });
     if (!saved)
         return false;

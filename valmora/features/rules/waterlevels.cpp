@@ -117,11 +117,9 @@ bool fdlgKonsekiSuiiRules::Close()
     level.Box("右岸痕跡水位", entries[1], shownEntries_[1]);
     if (entries[2] != shownEntries_[2])
         level.Set("発生理由", storedReason(entries[2], reasonNull_));
-    store::ChangedColumns place;
-    place.Box("距離標", distance, shownDistance_);
     const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
         level.Update(work(), "その他/痕跡水位テーブル", "レコード情報 = ?", {id()});
-        place.Update(work(), "河川マスターテーブル", "情報管理フラグ = 7 AND レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 7, id(), distance, shownDistance_);
     });
     if (!saved)
         return false;
@@ -219,11 +217,9 @@ bool fdlgKansokuSuiiRules::Close()
     level.Box("インターバル", entries[3], shownEntries_[3]);
     if (entries[4] != shownEntries_[4])
         level.Set("発生理由", storedReason(entries[4], reasonNull_));
-    store::ChangedColumns place;
-    place.Box("距離標", distance, shownDistance_);
     const bool saved = mdlDb::RunAction(ws(), "Fm25 Cmd1", [&] {
         level.Update(work(), "その他/観測水位・ハイドロテーブル", "レコード情報 = ?", {id()});
-        place.Update(work(), "河川マスターテーブル", "情報管理フラグ = 8 AND レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 8, id(), distance, shownDistance_);
     });
     if (!saved)
         return false;
