@@ -154,6 +154,8 @@ TEST_F(MendrelTest, PointsGoWithTheirSectionAndRiversWithoutConditionsAreLeftOut
     changeCase("DELETE FROM 現況横断面図座標出力テーブル WHERE 順序 > 5 AND レコード情報 = " + section, {kMainRiver, 0.5});
     changeCase("UPDATE 現況河道断面出力テーブル SET 座標数 = 5 WHERE レコード情報 = " + section, {kMainRiver, 0.5});
     changeCase("DELETE FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+    // Text in a numeric column written elsewhere is read as a box reads it, thousands and all.
+    changeCase("UPDATE 現況河道断面出力テーブル SET 現況河積 = '1,500' WHERE レコード情報 = " + section, {kMainRiver, 0.0});
     msg::ScriptedMessages boxes;
     ASSERT_EQ(run(), 0);
 
@@ -163,6 +165,7 @@ TEST_F(MendrelTest, PointsGoWithTheirSectionAndRiversWithoutConditionsAreLeftOut
     // 0.0 km: the head and three header lines with the count 0, no point line.
     EXPECT_EQ(lines[0].substr(0, 30), text("0青葉川                  0.000"));
     EXPECT_EQ(lines[3].substr(60, 10), "         0");
+    EXPECT_EQ(lines[3].substr(40, 10), "  1500.000");
     // 0.5 km follows at once, with its 5 points on a line of 4 and a line of 1.
     EXPECT_EQ(lines[4].substr(0, 30), text("0青葉川                  0.500"));
     EXPECT_EQ(lines[7].substr(60, 10), "         5");
@@ -270,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "ファイルの書き出しに失敗しました", "距離標 が数値ではありません。河川 青葉川 距離標 \"abc\" レコード情報 "},
         Failure{"PileBeyondASingle",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET [左岸杭座標(X)] = 1e300"); },
-                "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 1.0e+300 が 10 桁に収まりません"},
+                // The layer stores a literal in a SINGLE column as the float it is: beyond a single, infinite.
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 Inf が 10 桁に収まりません"},
         // Fields too wide for their columns would shift the rest of the line.
         Failure{"CodeBeyondALong",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 2147483648 WHERE 順序 = 2"); },
@@ -278,6 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"CodeOfThreeColumns",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 100 WHERE 順序 = 2"); },
                 "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード の値 100 が 2 桁に収まりません"},
+        // A code the engines do not know would be read as no bank mark.
+        Failure{"NegativeCode",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = -1 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード の値 -1 が 0 から 4 の範囲にありません。河川 "},
+        Failure{"CodeAboveFour",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 5 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "data713.dat\r\n座標コード の値 5 が 0 から 4 の範囲にありません。河川 "},
         Failure{"DivisionOfThreeColumns",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 本支流区分 = 300"); },
                 "ファイルの書き出しに失敗しました", "data713.dat\r\n本支流区分 の値 300 が 1 桁に収まりません"},

@@ -94,6 +94,15 @@ std::string quoteFile(const std::string& path)
 
 // ---------------------------------------------------------------- database
 
+// jet_single(x): a real as the float a SINGLE column holds; anything else as it is.
+static void roundToSingle(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_FLOAT)
+        sqlite3_result_double(context, double(float(sqlite3_value_double(args[0]))));
+    else
+        sqlite3_result_value(context, args[0]);
+}
+
 struct Database::Attached {
     std::string file;
     std::string alias;
@@ -106,6 +115,8 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     sqlite3_commit_hook(db_, &Database::refuseOutsideTransaction, this);
     sqlite3_rollback_hook(db_, &Database::noteRollback, this);
     sqlite3_update_hook(db_, &Database::noteRowChange, this);
+    sqlite3_create_function(db_, "jet_single", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &roundToSingle, nullptr,
+                            nullptr);
     sqlite3_set_authorizer(db_, &Database::noteAction, this);
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
@@ -278,9 +289,11 @@ long Database::run(const std::string& translated, const std::function<void(detai
         bind(s);
         const long long heardBefore = rowsHeard_;
         const long long changesBefore = sqlite3_total_changes64(db_);
+        written_.clear();
         while (s.step()) {
         }
         affected_ = long(sqlite3_changes(db_));
+        roundWrittenSingles();
         noteEmptied(changesBefore, heardBefore, deletes);
     } catch (...) {
         detachIdle();
@@ -302,6 +315,39 @@ const std::vector<std::pair<std::string, bool>>& Database::singleColumns(const s
     while (s.step())
         columns.push_back({s.column(1).toString(), detail::isSingleType(s.column(2).toString().c_str())});
     return singles_[key] = std::move(columns);
+}
+
+// Values a statement wrote into SINGLE columns from its text or from another table (a reach
+// read copying the master's rows, a literal default) are stored rounded to float too: a
+// column never holds a double that one edit of its row would then round, so a value changes
+// only when it is edited.
+void Database::roundWrittenSingles()
+{
+    std::vector<Written> written;
+    written.swap(written_);
+    roundingWritten_ = true;
+    try {
+        for (const Written& w : written) {
+            std::string sets, differs;
+            for (const auto& [column, single] : singleColumns(w.schema, w.table))
+                if (single) {
+                    const std::string c = quoteName(column);
+                    sets += (sets.empty() ? "" : ", ") + c + " = jet_single(" + c + ")";
+                    differs += (differs.empty() ? "" : " OR ") + c + " IS NOT jet_single(" + c + ")";
+                }
+            if (sets.empty())
+                continue;
+            detail::Statement s(db_, "UPDATE " + quoteName(w.schema) + "." + quoteName(w.table) + " SET " + sets +
+                                         " WHERE rowid BETWEEN ? AND ? AND (" + differs + ")");
+            s.bind({Value(w.low), Value(w.high)});
+            while (s.step()) {
+            }
+        }
+    } catch (...) {
+        roundingWritten_ = false;
+        throw;
+    }
+    roundingWritten_ = false;
 }
 
 // Values written into SINGLE columns are stored rounded to float, as they read back.
@@ -358,7 +404,9 @@ long Database::runKept(PreparedAction& action, const std::vector<Value>& params)
     try {
         const long long heardBefore = rowsHeard_;
         const long long changesBefore = sqlite3_total_changes64(db_);
+        written_.clear();
         affected_ = action.execute(params);
+        roundWrittenSingles();
         noteEmptied(changesBefore, heardBefore, action.deletes_);
     } catch (...) {
         // Let go of what the failed run holds, as a finalized statement would.
@@ -629,10 +677,19 @@ int Database::refuseOutsideTransaction(void* self)
     return 0;
 }
 
-void Database::noteRowChange(void* self, int, const char* schema, const char*, long long)
+void Database::noteRowChange(void* self, int op, const char* schema, const char* table, long long rowid)
 {
     auto* db = static_cast<Database*>(self);
     ++db->rowsHeard_;
+    if (op != SQLITE_DELETE && !db->roundingWritten_) {
+        auto& written = db->written_;
+        if (!written.empty() && written.back().table == table && written.back().schema == schema) {
+            written.back().low = std::min(written.back().low, rowid);
+            written.back().high = std::max(written.back().high, rowid);
+        } else {
+            written.push_back({schema, table, rowid, rowid});
+        }
+    }
     auto& changed = db->changedSchemas_;
     for (auto it = changed.rbegin(); it != changed.rend(); ++it)
         if (it->first == schema)

@@ -342,6 +342,15 @@ private:
     // Tells the workspace's listener of a commit that changed rows, naming the files it writes.
     void noteCommit();
     static void noteRowChange(void* self, int op, const char* schema, const char* table, long long rowid);
+    // Rows a statement wrote from its own text or another table (INSERT ... SELECT, a literal),
+    // by table and rowid span: their SINGLE columns are then rounded as a bound value is.
+    struct Written {
+        std::string schema, table;
+        long long low, high;
+    };
+    std::vector<Written> written_;
+    bool roundingWritten_ = false;
+    void roundWrittenSingles();
     static int noteAction(void* self, int action, const char* object, const char* detail, const char* schema,
                           const char* trigger);
     // After a statement: the tables it emptied whole, of the schemas it deletes from.

@@ -139,6 +139,27 @@ TEST_F(JetTest, SingleColumnsHoldFloatValues)
     EXPECT_EQ(db->fields("河川")[2].type, "SINGLE");
 }
 
+// Rows a statement fills from its own text or from another table hold in their SINGLE columns
+// what a bound value would: a value is never a double there that one edit of its row would round.
+TEST_F(JetTest, SingleColumnsFilledFromTextOrAnotherTableHoldFloatValues)
+{
+    auto db = riverDb("a.mdb");
+    const double raw = 30.350124; // a float cannot hold it
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標, 標高) VALUES (1, 30.350124, 30.350124)");
+    db->execute("INSERT INTO 河川 (レコード情報, 距離標, 標高) SELECT レコード情報 + 1, 標高, 標高 FROM 河川");
+    db->execute("UPDATE 河川 SET 距離標 = 標高 + 1, 標高 = 標高 + 1 WHERE レコード情報 = 1");
+    auto other = riverDb("b.mdb");
+    other->close();
+    db->execute("INSERT INTO 河川 IN " + quoteFile(file("b.mdb")) + " SELECT * FROM 河川");
+    const auto copy = Database::open(file("b.mdb"));
+    for (Database* d : {db.get(), copy.get()}) {
+        // Read through an expression, which the column's type does not round.
+        EXPECT_EQ(d->scalar("SELECT 距離標 * 1 FROM 河川 WHERE レコード情報 = 2").toDouble(), double(float(raw)));
+        EXPECT_EQ(d->scalar("SELECT 距離標 * 1 FROM 河川 WHERE レコード情報 = 1").toDouble(), double(float(raw + 1)));
+        EXPECT_EQ(d->scalar("SELECT 標高 FROM 河川 WHERE レコード情報 = 2").toDouble(), raw);
+    }
+}
+
 TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
 {
     auto db = riverDb("a.mdb");

@@ -60,10 +60,14 @@ std::string LineFields::place() const
 
 double LineFields::number(const jet::Value& v, const char* field) const
 {
-    // A numeric column of a database written elsewhere may hold text; it is no number.
-    if (v.isText() && !numbers::IsNumeric(v.toString()))
+    // A numeric column of a database written elsewhere may hold text: read as a box reads it
+    // ("1,500" is 1500), or it is no number.
+    if (!v.isText())
+        return v.toDouble();
+    const auto x = numbers::Convert(v.toString());
+    if (!x)
         NotNumeric(field);
-    return v.isText() ? numbers::Val(v.toString()) : v.toDouble();
+    return *x;
 }
 
 void LineFields::NotNumeric(const char* field) const

@@ -70,6 +70,8 @@ constexpr int kPointColumn[] = {-1, 3, 4, 5, 2, 1};
 
 // The most points a section file's record holds.
 constexpr long kMaxPoints = 500;
+// 座標コード: 0 none, 1 left bank pile, 2 low-water channel start, 3 its end, 4 right bank pile.
+constexpr int kHighestCode = 4;
 
 // A point's values as the file takes them, kept small: a reach holds hundreds of thousands.
 struct SectionPoint {
@@ -211,7 +213,7 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
                   const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points,
                   RoughnessDecimals roughness, const StoredValues& stored)
 {
-    static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"};
+    static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4"};
     const std::int64_t record = rs["レコード情報"].toLong();
     const SectionPoint* current = nullptr; // the point being written, for the stored values
     f.setRecord(rs["支流名"].toString(), rs["距離標"], record, [&](const char* field) {
@@ -247,7 +249,11 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
             f.NotNumeric(kPointFields[p.notNumeric]);
         if (!p.codeFits)
             f.TooWide(kPointFields[Code], stored.Point(kPointFields[Code], record, p.order), 2);
-        f.Text(p.code >= 0 && p.code <= 9 ? codeTexts[p.code] : basString2::AlignRight(std::to_string(p.code), 2))
+        // The engines know the codes 0 to 4 only; any other would be read as no bank mark at all.
+        if (p.code < 0 || p.code > kHighestCode)
+            f.Fail(FieldOverflowError, std::string(kPointFields[Code]) + " の値 " + std::to_string(p.code) +
+                                           " が 0 から " + std::to_string(kHighestCode) + " の範囲にありません");
+        f.Text(codeTexts[p.code])
             .C3(p.x, "距離")
             .C3(p.z, "高さ");
         if (roughness == RoughnessDecimals::Five)

@@ -92,7 +92,8 @@ TEST(Numbers, TypedTextIsReadWholeOrRefused)
         {"12,345,678", 12345678},
         {"1e400", inf},
         {"-1e400", -inf},
-        {"1e-400", 0},
+        // Too small to be told from 0 is not 0: it is refused as a value beyond storing.
+        {"1e-400", inf},
         // A comma that cannot be a thousands separator is a decimal comma or a typing slip.
         {"1,5", std::nullopt},
         {"0,35", std::nullopt},
@@ -122,6 +123,25 @@ TEST(Numbers, TypedTextIsReadWholeOrRefused)
         EXPECT_EQ(numbers::Convert(c.text), c.value) << c.text;
         EXPECT_EQ(numbers::IsNumeric(c.text), c.value.has_value()) << c.text;
     }
+    // Beyond a double either way, however many digits carry it: never read as 0 nor as the other end.
+    EXPECT_EQ(numbers::Convert(std::string(400, '7') + "e-10"), inf);
+    EXPECT_EQ(numbers::Convert("0." + std::string(330, '0') + "1"), inf);
+    EXPECT_EQ(numbers::Convert("-0." + std::string(330, '0') + "1"), -inf);
+}
+
+TEST(Numbers, ABoxIsEditedOnlyWhenItsNumberChanged)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool edited;
+    } cases[] = {
+        {"0.035", "0.035", false}, {"0.0350", "0.035", false}, {"1,500", "1500", false},
+        {"12.3457", "12.3456", true}, {"", "0", true}, {"0", "", true}, {"", "", false},
+        {"abc", "0", true}, {"1,5", "15", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numbers::BoxEdited(c.typed, c.shown), c.edited) << c.typed << " / " << c.shown;
 }
 
 TEST(Numbers, ShortestTextReadsBackAsTheSameValue)

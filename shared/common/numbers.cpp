@@ -156,6 +156,16 @@ std::string SingleText(float value)
 
 std::string EmptyToZero(const std::string& value) { return value.empty() ? "0" : value; }
 
+bool BoxEdited(const std::string& typed, const std::string& shown)
+{
+    if (typed == shown)
+        return false;
+    if (typed.empty() || shown.empty())
+        return true;
+    const auto now = Convert(typed), before = Convert(shown);
+    return !now || !before || *now != *before;
+}
+
 std::optional<double> Convert(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -203,14 +213,15 @@ std::optional<double> Convert(std::string_view text)
     }
     if (i != s.size())
         return std::nullopt;
-    // Read without regard to the desktop's locale. A value beyond a double reads as
-    // infinite, which the stored value check refuses as too large rather than as no number.
+    // Read without regard to the desktop's locale. A value a double cannot hold, too large or
+    // too small to be told from 0, reads as infinite, which the stored value check refuses as
+    // beyond what can be stored rather than as no number: neither may be stored as another value.
     const bool negative = plain[0] == '-';
     const std::size_t from = plain[0] == '-' || plain[0] == '+' ? 1 : 0;
     double value = 0;
     const auto [ptr, ec] = std::from_chars(plain.data() + from, plain.data() + plain.size(), value);
     if (ec == std::errc::result_out_of_range)
-        value = plain.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
+        value = std::numeric_limits<double>::infinity();
     else if (ec != std::errc() || ptr != plain.data() + plain.size())
         return std::nullopt;
     return negative ? -value : value;

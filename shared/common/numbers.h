@@ -15,7 +15,8 @@ double Val(std::string_view text);
 // a sign, digits, an optional point and decimals and an optional exponent (E or D). The
 // whole digits may be grouped by thousands commas ("1,500.5"), properly only: a comma that
 // cannot be a thousands separator ("1,5", "0,35", "12,34,567") makes the text no number,
-// as a decimal comma must not be read as anything else. None when the text is no number.
+// as a decimal comma must not be read as anything else. None when the text is no number;
+// infinite when a double cannot hold it, too large or too small to be told from 0.
 std::optional<double> Convert(std::string_view text);
 
 // True when Convert reads the text as a number.
@@ -35,6 +36,12 @@ std::string Text(double value);
 // number, so that an untouched box stores it unchanged.
 std::string ShortestText(float value);
 std::string ShortestText(double value);
+// Whether a number box was edited: its text reads as another number than the text it was
+// shown with (or one of them is empty or no number). A box retyped in another spelling of the
+// same number ("0.0350" for "0.035") is not edited, so a form writes only the values whose
+// boxes changed and every other stored value stays as it is, to the bit.
+bool BoxEdited(const std::string& typed, const std::string& shown);
+
 // The longest text ShortestText gives of a single ("-1.00192186e-36"): a box that shows one
 // takes at least this many characters, so that no value is cut as it is shown.
 constexpr int ShortestSingleLength = 15;

@@ -23,7 +23,8 @@ bool FitsColumn(double value, Column column)
     case Column::Long:
         return value > double(INT32_MIN) - 0.5 && value < double(INT32_MAX) + 0.5;
     case Column::Single:
-        return std::fabs(value) <= double(FLT_MAX);
+        // A value the single would hold as 0 is refused: storing it would store another number.
+        return std::fabs(value) <= double(FLT_MAX) && (value == 0.0 || float(value) != 0.0f);
     case Column::Double:
         return true;
     }

@@ -19,6 +19,11 @@ TEST(StoredValue, RefusesWhatTheColumnOrTheKindCannotHold)
     const Case cases[] = {
         {1e99, Column::Single, Range::Any(), Fault::BeyondColumn},
         {3.4e38, Column::Single, Range::Any(), Fault::None},
+        // A single would hold it as 0.
+        {1e-50, Column::Single, Range::Any(), Fault::BeyondColumn},
+        {-1e-50, Column::Single, Range::Any(), Fault::BeyondColumn},
+        {1e-38, Column::Single, Range::Any(), Fault::None},
+        {1e-50, Column::Double, Range::Any(), Fault::None},
         {-3.5e38, Column::Single, Range::Any(), Fault::BeyondColumn},
         {1e99, Column::Double, Range::Any(), Fault::None},
         {INFINITY, Column::Double, Range::Any(), Fault::BeyondColumn},

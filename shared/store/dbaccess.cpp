@@ -9,6 +9,7 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/trapped.h"
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "platform/text/cp932.h"
 
 namespace mdlDb {
@@ -244,6 +245,28 @@ SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int fla
 {
     const DistanceWindow w = WindowAt(km);
     return sectionBetween(db, river, flag, w.low, w.high);
+}
+
+void ChangedColumns::Box(const std::string& column, const std::string& text, const std::string& shown)
+{
+    if (numbers::BoxEdited(text, shown))
+        Set(column, storedvalue::Typed(numbers::EmptyToZero(text)));
+}
+
+void ChangedColumns::Set(const std::string& column, const jet::Value& value)
+{
+    sets_ += (sets_.empty() ? "" : ", ") + jet::quoteName(column) + " = ?";
+    values_.push_back(value);
+}
+
+void ChangedColumns::Update(jet::Database& db, const std::string& table, const std::string& where,
+                            const std::vector<jet::Value>& whereValues) const
+{
+    if (Empty())
+        return;
+    std::vector<jet::Value> values = values_;
+    values.insert(values.end(), whereValues.begin(), whereValues.end());
+    db.execute("UPDATE " + jet::quoteName(table) + " SET " + sets_ + " WHERE " + where, values);
 }
 
 } // namespace store

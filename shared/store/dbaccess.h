@@ -81,6 +81,25 @@ SectionRef SectionAtDistance(jet::Database& db, const std::string& river, int fl
 // The section within ±0.0001 km of the distance.
 SectionRef SectionExactlyAt(jet::Database& db, const std::string& river, int flag, float km);
 
+// The columns of a row that one save of a form changes. Each box comes with the text it was
+// shown with and is written only when its number changed (numbers::BoxEdited): a box left
+// alone keeps what is stored, a Null or a value with more digits than it shows, to the bit.
+class ChangedColumns {
+public:
+    // The box's typed number (an empty box 0) when it reads as another number than `shown`.
+    void Box(const std::string& column, const std::string& text, const std::string& shown);
+    // A value the form has found changed (a choice of a list, a text).
+    void Set(const std::string& column, const jet::Value& value);
+    bool Empty() const { return values_.empty(); }
+    // UPDATE table SET <the changed columns> WHERE <where>; nothing when none changed.
+    void Update(jet::Database& db, const std::string& table, const std::string& where,
+                const std::vector<jet::Value>& whereValues) const;
+
+private:
+    std::string sets_;
+    std::vector<jet::Value> values_;
+};
+
 } // namespace store
 
 // The case list line of the case pickers.

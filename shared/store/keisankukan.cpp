@@ -3,6 +3,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 
 clsKeisanKukan::clsKeisanKukan(Databases db) : db_(std::move(db)), grid_(kMinRows) {}
 
@@ -31,6 +32,7 @@ bool clsKeisanKukan::DBList1_Click(const std::string& river)
     gridEvents_ = false;
     for (auto& row : grid_)
         row = {};
+    ranges_.clear();
     rowsInUse_ = 0;
     gridEvents_ = true;
     // Nothing here fills the result database's range table; emptying it when it is empty
@@ -66,8 +68,11 @@ bool clsKeisanKukan::DBList1_Click(const std::string& river)
         }
         grid_.assign(std::max<long>(kMinRows, rs.RecordCount()), {});
         int i = 0;
-        for (; !rs.isEOF(); rs.MoveNext(), ++i)
-            grid_[i] = {rs["支流河川名"].toString(), rs["区間始点"].toString(), rs["区間終点"].toString()};
+        for (; !rs.isEOF(); rs.MoveNext(), ++i) {
+            ranges_.push_back({rs["区間始点"].toSingle(), rs["区間終点"].toSingle()});
+            grid_[i] = {rs["支流河川名"].toString(), numbers::ShortestText(ranges_.back()[0]),
+                        numbers::ShortestText(ranges_.back()[1])};
+        }
         rowsInUse_ = i;
         park();
     });
@@ -84,8 +89,8 @@ bool clsKeisanKukan::Grid1_SelChange(int row)
         return false;
     }
     selectedRow_ = row;
-    from_ = float(numbers::Val(grid_[row][1]));
-    to_ = float(numbers::Val(grid_[row][2]));
+    from_ = ranges_[std::size_t(row)][0];
+    to_ = ranges_[std::size_t(row)][1];
     river_ = grid_[row][0];
     selection_ = {row, 0, 2};
     gridEnabled_ = false;
@@ -138,18 +143,20 @@ void clsKeisanKukan::ToDown()
 void clsKeisanKukan::Command1_Click()
 {
     dialogVisible = false;
-    const auto typedFrom = numbers::Convert(numbers::EmptyToZero(from));
-    if (!typedFrom) {
+    // A number the column cannot hold (1e39) is refused as one that is no number: stored, it
+    // would be infinite and the reach read would take every distance.
+    const double typedFrom = storedvalue::Typed(numbers::EmptyToZero(from));
+    if (storedvalue::Check(typedFrom, storedvalue::Column::Single) != storedvalue::Fault::None) {
         mdlMsgBox::NumericCheckError("支流始点距離", "警告");
         return;
     }
-    const auto typedTo = numbers::Convert(numbers::EmptyToZero(to));
-    if (!typedTo) {
+    const double typedTo = storedvalue::Typed(numbers::EmptyToZero(to));
+    if (storedvalue::Check(typedTo, storedvalue::Column::Single) != storedvalue::Fault::None) {
         mdlMsgBox::NumericCheckError("支流終点距離", "警告");
         return;
     }
-    from_ = float(*typedFrom);
-    to_ = float(*typedTo);
+    from_ = float(typedFrom);
+    to_ = float(typedTo);
     jet::Recordset rs = db_.index->openRecordset("計算区間テーブル");
     for (; !rs.isEOF(); rs.MoveNext())
         if (rs["支流河川名"].toString() == river_) {
@@ -161,8 +168,11 @@ void clsKeisanKukan::Command1_Click()
             break;
         }
     gridEvents_ = false;
-    grid_[selectedRow_][1] = from;
-    grid_[selectedRow_][2] = to;
+    // The grid shows the number stored, not the text typed: reopened, the row shows what an
+    // untouched ＯＫ stores again.
+    ranges_[std::size_t(selectedRow_)] = {from_, to_};
+    grid_[selectedRow_][1] = numbers::ShortestText(from_);
+    grid_[selectedRow_][2] = numbers::ShortestText(to_);
     park();
 }
 

@@ -64,6 +64,7 @@ private:
 
     Databases db_;
     std::vector<std::array<std::string, 3>> grid_;
+    std::vector<std::array<float, 2>> ranges_; // FROM and TO as stored, by row in use
     int rowsInUse_ = 0;
     int selectedRow_ = 0;
     Selection selection_;

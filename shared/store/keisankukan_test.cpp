@@ -150,7 +150,7 @@ TEST_F(RangeTest, EditingARange)
                                              {fixture::kTributary});
     EXPECT_EQ(rs["区間始点"].toDouble(), 2.0);
     EXPECT_EQ(rs["選択"].toInt(), 0); // FROM equal to TO leaves the tributary out
-    EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{fixture::kTributary, "2.0", "2.0"}));
+    EXPECT_EQ(row(*ranges, 0), (std::vector<std::string>{fixture::kTributary, "2", "2"})); // as stored
 
     // An empty TO stores 0 without a message; a text that is no number is refused.
     ASSERT_TRUE(ranges->Grid1_SelChange(1));
@@ -174,6 +174,39 @@ TEST_F(RangeTest, EditingARange)
     ranges->Command2_Click();
     EXPECT_FALSE(ranges->dialogVisible);
     EXPECT_EQ(ranges->selection().first, clsKeisanKukan::kParkColumn);
+}
+
+// What the grid shows is what was stored: "1,500" reopens as 1500 and an untouched ＯＫ stores it
+// again; a value beyond a single is refused with the box and stores nothing.
+TEST_F(RangeTest, ARangeReopensAsStoredAndAnUntouchedOkKeepsIt)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(ranges->DBList1_Click(fixture::kMainRiver));
+    auto stored = [&](const char* column) {
+        return index->scalar(std::string("SELECT ") + column + " FROM 計算区間テーブル WHERE 支流河川名 = ?",
+                             {fixture::kMainRiver}).toDouble();
+    };
+    ASSERT_TRUE(ranges->Grid1_SelChange(1));
+    ranges->from = "1,500";
+    ranges->to = "1.2345678";
+    ranges->Command1_Click();
+    EXPECT_EQ(row(*ranges, 1)[1], "1500");
+    for (int untouched = 0; untouched < 2; ++untouched) {
+        ASSERT_TRUE(ranges->Grid1_SelChange(1));
+        EXPECT_EQ(ranges->from, "1500");
+        ranges->Command1_Click();
+        EXPECT_EQ(stored("区間始点"), 1500.0);
+        EXPECT_EQ(stored("区間終点"), double(1.2345678f));
+    }
+    for (const char* beyond : {"1e39", "-1e39", "1e-50"}) {
+        ASSERT_TRUE(ranges->Grid1_SelChange(1));
+        ranges->to = beyond;
+        ranges->Command1_Click();
+        EXPECT_EQ(boxes.last().prompt, "支流終点距離 数値チェックエラー") << beyond;
+        EXPECT_EQ(stored("区間終点"), double(1.2345678f)) << beyond;
+        ranges->Command2_Click();
+    }
+    EXPECT_EQ(boxes.shown().size(), 3u);
 }
 
 TEST_F(RangeTest, SectionAtADistance)

@@ -32,6 +32,19 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return std::nullopt;
 }
 
+std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
+                                                      std::string& box, const std::string& notNumber,
+                                                      const storedvalue::Range& range, storedvalue::Column stored)
+{
+    if (KeepsNull(model, modify, column, box))
+        return std::optional<double>();
+    ZeroIfEmpty({&box});
+    const auto value = NumberOrRefuse(box, notNumber, range, stored);
+    if (!value)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> RiverCode(const PellockState& state, const std::string& river)
 {
     auto named = [](const jet::Value& v) { return !v.isNull() && !v.toString().empty(); };

@@ -1,6 +1,7 @@
 #pragma once
 // What the levee, bed material, structure and vegetation editors share when they test
 // their boxes and ask before deleting.
+#include "pellock/rules/correction/editormodel.h"
 #include "pellock/rules/registration/pellockstate.h"
 #include "platform/jet/jet.h"
 #include "shared/common/storedvalue.h"
@@ -19,6 +20,13 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const storedvalue::Range& range = storedvalue::Range::Any(),
                                      storedvalue::Column column = storedvalue::Column::Single);
+// A number box of a column that may hold Null: an empty value when a 修正 leaves the box
+// empty over a Null (the column stays Null), else NumberOrRefuse's number, an empty box 0;
+// nothing after the refusal.
+std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
+                                                      std::string& box, const std::string& notNumber,
+                                                      const storedvalue::Range& range = storedvalue::Range::Any(),
+                                                      storedvalue::Column stored = storedvalue::Column::Single);
 // The river's 本支流区分 as the root knows it: from the main river of its settings
 // (河川情報テーブル), else from its stored records of any kind, else from its main river in
 // the kanji name table; when nothing says, nothing after the refusal naming the river.

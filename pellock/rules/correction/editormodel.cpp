@@ -92,6 +92,11 @@ bool RangeTaken(jet::Database& master, const std::string& query, const std::stri
     return false;
 }
 
+bool KeepsNull(const EditorModel& model, bool modify, const char* column, const std::string& box)
+{
+    return modify && box.empty() && model.HasCurrent() && model.Current()[column].isNull();
+}
+
 std::string SingleText(const jet::Value& value)
 {
     if (value.isNull())

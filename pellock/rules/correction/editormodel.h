@@ -85,6 +85,10 @@ protected:
 bool RangeTaken(jet::Database& master, const std::string& query, const std::string& river, float start, float end,
                 std::optional<std::int32_t> except);
 
+// Whether a 修正 leaves a column as it is: its box left empty over a record that holds no
+// value there. Only what the user types is stored; an empty box is no 0 nor ''.
+bool KeepsNull(const EditorModel& model, bool modify, const char* column, const std::string& box);
+
 // A Single value as a text box shows it, the shortest text that reads back as it ("1.5",
 // "-0.0001234567"); "" for Null.
 std::string SingleText(const jet::Value& value);

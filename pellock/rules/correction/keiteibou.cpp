@@ -7,6 +7,8 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
 
+#include <tuple>
+
 namespace pellock {
 
 namespace {
@@ -43,30 +45,43 @@ KeiTeibouBoxes KeiTeibouEditor::Boxes() const
     return b;
 }
 
-std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command) const
+std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command command) const
 {
     if (b.start.empty() || b.end.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    ZeroIfEmpty({&b.presentLow, &b.plannedLow, &b.presentPlain[0], &b.presentPlain[1], &b.plannedPlain[0],
-                 &b.plannedPlain[1], &b.crown[0], &b.crown[1], &b.freeboard[0], &b.freeboard[1]});
     LeveeValues v;
-    const std::pair<const std::string*, float*> boxes[] = {
-        {&b.start, &v.start}, {&b.end, &v.end}, {&b.presentLow, &v.presentLow}, {&b.plannedLow, &v.plannedLow},
-        {&b.presentPlain[0], &v.presentPlain[0]}, {&b.presentPlain[1], &v.presentPlain[1]},
-        {&b.plannedPlain[0], &v.plannedPlain[0]}, {&b.plannedPlain[1], &v.plannedPlain[1]},
-        {&b.crown[0], &v.crown[0]}, {&b.crown[1], &v.crown[1]}, {&b.freeboard[0], &v.freeboard[0]},
-        {&b.freeboard[1], &v.freeboard[1]}};
-    const char* const names[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
-                                 "左岸現況高水敷粗度係数", "右岸現況高水敷粗度係数", "左岸計画高水敷粗度係数",
-                                 "右岸計画高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
     const storedvalue::Range river = DistanceRange();
+    for (auto [box, value, name] : {std::tuple{&b.start, &v.start, "区間始点"}, {&b.end, &v.end, "区間終点"}}) {
+        const auto typed = NumberOrRefuse(*box, std::string(name) + "が数値ではありません", river);
+        if (!typed)
+            return std::nullopt;
+        *value = float(*typed);
+    }
+    struct Box {
+        std::string* text;
+        std::optional<float>* value;
+        const char* name;   // as the refusal names it
+        const char* column;
+    };
+    const Box boxes[] = {
+        {&b.presentLow, &v.presentLow, "現況低水路粗度係数", "現況低水路粗度係数"},
+        {&b.plannedLow, &v.plannedLow, "計画低水路粗度係数", "計画低水路粗度係数"},
+        {&b.presentPlain[0], &v.presentPlain[0], "左岸現況高水敷粗度係数", "現況左岸高水敷粗度係数"},
+        {&b.presentPlain[1], &v.presentPlain[1], "右岸現況高水敷粗度係数", "現況右岸高水敷粗度係数"},
+        {&b.plannedPlain[0], &v.plannedPlain[0], "左岸計画高水敷粗度係数", "計画左岸高水敷粗度係数"},
+        {&b.plannedPlain[1], &v.plannedPlain[1], "右岸計画高水敷粗度係数", "計画右岸高水敷粗度係数"},
+        {&b.crown[0], &v.crown[0], "左岸天端高", "左岸天端高"},
+        {&b.crown[1], &v.crown[1], "右岸天端高", "右岸天端高"},
+        {&b.freeboard[0], &v.freeboard[0], "左岸余裕高", "左岸余裕高"},
+        {&b.freeboard[1], &v.freeboard[1], "右岸余裕高", "右岸余裕高"}};
     const storedvalue::Range roughness = quantities::Roughness.range;
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        auto value = NumberOrRefuse(*boxes[i].first, std::string(names[i]) + "が数値ではありません",
-                                    i < 2 ? river : i < 8 ? roughness : storedvalue::Range::Any());
-        if (!value)
+        const auto typed = NumberOrKeptNull(model_, command == Command::Modify, boxes[i].column, *boxes[i].text,
+                                            std::string(boxes[i].name) + "が数値ではありません",
+                                            i < 6 ? roughness : storedvalue::Range::Any());
+        if (!typed)
             return std::nullopt;
-        *boxes[i].second = float(*value);
+        *boxes[i].value = *typed;
     }
     if (v.start > v.end)
         return ModuleMain::Refuse("距離の入力範囲が不正です。"), std::nullopt;

@@ -90,15 +90,13 @@ KouzouBoxes KouzouEditor::Boxes() const
     return b;
 }
 
-std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command) const
+std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse(type_.emptyDistance), std::nullopt;
     if (b.name.empty())
         b.name.assign(1, ' ');
     b.items.resize(type_.items.size());
-    for (std::string& item : b.items)
-        ZeroIfEmpty({&item});
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
@@ -110,15 +108,17 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command) const
     c.row.type = type_.type;
     c.row.name = b.name;
     for (std::size_t i = 0; i < type_.items.size(); ++i) {
-        auto value = NumberOrRefuse(b.items[i], type_.items[i].message,
-                                    type_.items[i].size ? storedvalue::Range::FromZero() : storedvalue::Range::Any(),
-                                    type_.items[i].item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
+        const std::size_t item = type_.items[i].item;
+        const auto value = NumberOrKeptNull(model_, command == Command::Modify, kItemColumns[item], b.items[i],
+                                            type_.items[i].message,
+                                            type_.items[i].size ? storedvalue::Range::FromZero() : storedvalue::Range::Any(),
+                                            item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
         if (!value)
             return std::nullopt;
-        if (type_.items[i].item == 6)
-            c.row.count = int(RoundedInt(*value));
+        if (item == 6)
+            c.row.count = *value ? std::optional<int>(int(RoundedInt(**value))) : std::nullopt;
         else
-            c.row.items[type_.items[i].item] = float(*value);
+            c.row.items[item] = *value;
     }
     return c;
 }
@@ -136,12 +136,16 @@ void KouzouEditor::add(jet::Database& master, std::int32_t id, const KouzouValue
 
 void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& values)
 {
-    // The items the type does not use keep what they hold.
+    // The items the type does not use keep what they hold, as do the Nulls a 修正 left alone.
     std::string assignments = "構造物名 = ?";
     std::vector<jet::Value> params = {values.row.name};
     for (const KouzouItem& item : type_.items) {
+        const std::optional<jet::Value> value =
+            item.item == 6 ? Given(values.row.count) : Given(values.row.items[item.item]);
+        if (!value)
+            continue;
         assignments += std::string(", ") + kItemColumns[item.item] + " = ?";
-        params.push_back(item.item == 6 ? jet::Value(values.row.count) : jet::Value(values.row.items[item.item]));
+        params.push_back(*value);
     }
     params.push_back(id);
     MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance);

@@ -48,18 +48,30 @@ KonsekiBoxes KonsekiEditor::Boxes() const
             stored(row["発生日時"]), stored(row["発生理由"])};
 }
 
-std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Command) const
+namespace {
+
+// 発生理由 as typed, but a Null left alone by a 修正 that leaves its box empty.
+std::optional<std::string> reasonBox(const EditorModel& model, bool modify, const std::string& box)
+{
+    return KeepsNull(model, modify, "発生理由", box) ? std::nullopt : std::optional<std::string>(box);
+}
+
+} // namespace
+
+std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Command command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    ZeroIfEmpty({&b.left, &b.right});
+    const bool modify = command == Command::Modify;
     const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    const auto left = NumberOrRefuse(b.left, "左岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
+    const auto left = NumberOrKeptNull(model_, modify, "左岸痕跡水位", b.left,
+                                       "左岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!left)
         return std::nullopt;
-    const auto right = NumberOrRefuse(b.right, "右岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
+    const auto right = NumberOrKeptNull(model_, modify, "右岸痕跡水位", b.right,
+                                       "右岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
     if (!right)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -68,7 +80,8 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     const std::optional<int> division = riverCode();
     if (!division)
         return std::nullopt;
-    return AtDistance<TraceLevel>{float(*distance), TraceLevel{*division, float(*left), float(*right), *date, b.reason}};
+    return AtDistance<TraceLevel>{float(*distance),
+                                  TraceLevel{*division, *left, *right, *date, reasonBox(model_, modify, b.reason)}};
 }
 
 KansokuEditor::KansokuEditor(PellockState& state, std::string river, std::string mainRiver)
@@ -100,26 +113,28 @@ KansokuBoxes KansokuEditor::Boxes() const
             SingleText(row["ピーク水位"]), SingleText(row["インターバル"]), stored(row["発生理由"])};
 }
 
-std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b, Command) const
+std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b, Command command) const
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    ZeroIfEmpty({&b.peak, &b.interval});
+    const bool modify = command == Command::Modify;
     const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
     if (!date)
         return std::nullopt;
-    const auto peak = NumberOrRefuse(b.peak, "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
+    const auto peak = NumberOrKeptNull(model_, modify, "ピーク水位", b.peak,
+                                       "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
-    const auto interval = NumberOrRefuse(b.interval, "インターバルが数値ではありません");
+    const auto interval = NumberOrKeptNull(model_, modify, "インターバル", b.interval,
+                                       "インターバルが数値ではありません");
     if (!interval)
         return std::nullopt;
-    if (*interval <= 0)
+    if (*interval && **interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
-    if (!NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
+    if (*interval && !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
         return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)
@@ -128,9 +143,9 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     o.division = *division;
     o.kind = b.kind;
     o.happened = *date;
-    o.peak = float(*peak);
-    o.interval = float(*interval);
-    o.reason = b.reason;
+    o.peak = *peak;
+    o.interval = *interval;
+    o.reason = reasonBox(model_, modify, b.reason);
     return AtDistance<ObservedLevel>{float(*distance), o};
 }
 

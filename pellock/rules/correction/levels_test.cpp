@@ -59,6 +59,47 @@ TEST(KonsekiEditor, RecordsByDistanceWithTypedDates)
     EXPECT_EQ(boxes.last().prompt, kRiver + "のデータを一括削除しますか？");
 }
 
+// A record holding Nulls and a level with more digits than a list shows: an untouched 修正 stores
+// every value as it was, Nulls included, and one changed box changes its value only.
+TEST(LevelEditors, AnUntouchedModifyKeepsEveryStoredValue)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::KonsekiEditor trace(f.state(), kRiver, kRiver);
+    trace.Open(9.0f);
+    const std::string traceTable = "その他/痕跡水位テーブル";
+    f.master().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = NULL, 発生理由 = NULL "
+                       "WHERE レコード情報 = ?",
+                       {30.350124, trace.Model().CurrentId()});
+    trace.Open(9.0f);
+    const std::string before = f.Dump(traceTable);
+    ASSERT_TRUE(trace.Modify(trace.Boxes()));
+    EXPECT_EQ(f.Dump(traceTable), before);
+    pellock::KonsekiBoxes typed = trace.Boxes();
+    typed.happened = "2001/1/1";
+    ASSERT_TRUE(trace.Modify(typed));
+    const auto stored = [&](const char* column) {
+        return f.master().scalar(std::string("SELECT ") + column + " FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?",
+                                 {trace.Model().CurrentId()});
+    };
+    EXPECT_TRUE(stored("右岸痕跡水位").isNull());
+    EXPECT_TRUE(stored("発生理由").isNull());
+    EXPECT_EQ(stored("左岸痕跡水位").toSingle(), 30.350124f);
+
+    pellock::KansokuEditor observed(f.state(), kRiver, kRiver);
+    observed.Open(1.0f);
+    ASSERT_TRUE(observed.New({"3", 2, "", "10.5", "30", ""}));
+    const std::string observedTable = "その他/観測水位・ハイドロテーブル";
+    f.master().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = NULL, インターバル = NULL, 発生理由 = NULL "
+                       "WHERE レコード情報 = ?",
+                       {observed.Model().CurrentId()});
+    observed.Open(3.0f);
+    const std::string observedBefore = f.Dump(observedTable);
+    ASSERT_TRUE(observed.Modify(observed.Boxes())) << boxes.last().prompt;
+    EXPECT_EQ(f.Dump(observedTable), observedBefore);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
 std::string series(KindFiles& f, std::int32_t id)
 {
     auto rs = f.master().openRecordset("SELECT 順序, 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY rowid",

@@ -48,11 +48,9 @@ RyuryoBoxes RyuryoEditor::Boxes() const
     return {SingleText(row["区間始点"]), SingleText(row["区間終点"]), SingleText(row["流量"]), SingleText(row["水位"])};
 }
 
-std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
+std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool modify)
 {
-    for (std::string* text : {&b.flow, &b.level})
-        if (text->empty())
-            text->assign(1, '0');
+    ZeroIfEmpty({&b.flow});
     // A range without its river's name would belong to no river.
     if ((b.start.empty() && b.end.empty()) || riverName_.empty() || mainRiver_.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
@@ -65,22 +63,22 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b)
     const auto flow = NumberOrRefuse(b.flow, "流量が数値ではありません");
     if (!flow)
         return std::nullopt;
-    Range range{float(*start), float(*end), float(*flow), 0};
+    Range range{float(*start), float(*end), float(*flow), {}};
     if (range.flow <= 0)
         return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
     if (!quantities::Accepts(quantities::Discharge, *flow))
         return ModuleMain::Refuse("流量が有効範囲外です"), std::nullopt;
-    const auto level = NumberOrRefuse(b.level, "水位が数値ではありません");
+    const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません");
     if (!level)
         return std::nullopt;
-    range.level = float(*level);
+    range.level = *level;
     return range;
 }
 
 bool RyuryoEditor::New(RyuryoBoxes boxes)
 {
     return trapped("cmdNew_Click", [&] {
-        auto range = checked(boxes);
+        auto range = checked(boxes, false);
         if (!range)
             return false;
         jet::Database& result = *state_.gdbResult;
@@ -102,7 +100,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
                             {*division, range->start, range->end, range->flow,
-                             range->level});
+                             *range->level});
             RefreshResultCopy(state_, riverName_);
             trans.commit();
         }
@@ -116,7 +114,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
     return trapped("cmdModify_Click", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("修正するデータがありません。");
-        auto range = checked(boxes);
+        auto range = checked(boxes, true);
         if (!range)
             return false;
         if (range->start > range->end)
@@ -130,7 +128,8 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
-                           {range->start, range->end, range->flow, range->level, rowId});
+                           {range->start, range->end, range->flow,
+                            range->level ? jet::Value(*range->level) : jet::Value(), rowId});
             RefreshResultCopy(state_, riverName_);
             trans.commit();
         }

@@ -35,10 +35,11 @@ public:
 
 private:
     struct Range {
-        float start, end, flow, level;
+        float start, end, flow;
+        std::optional<float> level; // empty where a 修正 leaves a Null as it is
     };
     // The checks New and Modify share, in their order; the values when they pass.
-    std::optional<Range> checked(RyuryoBoxes& boxes);
+    std::optional<Range> checked(RyuryoBoxes& boxes, bool modify);
 
     std::string mainRiver_;
 };

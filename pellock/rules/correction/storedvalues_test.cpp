@@ -422,6 +422,91 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
     }
 }
 
+// The flow, bed material, levee, vegetation and structure editors keep the Nulls of a record
+// they open: an untouched 修正 stores nothing, and one changed box changes its value only, the
+// empty boxes over Nulls staying Null rather than becoming 0.
+TEST(StoredValues, AModifyKeepsTheNullsOfEmptyBoxes)
+{
+    const std::string river = "AOBA";
+    std::int32_t edited = 0;
+    struct Row {
+        const char* editor;
+        int kind;
+        const char* table;
+        const char* nulls;   // the columns the record holds no value in
+        const char* changed; // the one column whose box is typed into
+        std::function<bool(pellock::PellockState&, bool change)> save;
+    };
+    const Row rows[] = {
+        {"流量配分", 1, "流量配分テーブル", "水位 = NULL", "流量",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::RyuryoEditor e(s, river, river);
+             e.Open();
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.flow = "12.75";
+             return e.Modify(b);
+         }},
+        {"河床材料", 5, "河床材料テーブル", "採取位置 = NULL", "密度",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.density = "12.75";
+             return e.Modify(b);
+         }},
+        {"計画堤防", 4, "計画堤防断面テーブル", "現況低水路粗度係数 = NULL, 右岸天端高 = NULL, 左岸余裕高 = NULL", "左岸天端高",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::KeiTeibouEditor e(s, river, river);
+             e.Open();
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.crown[0] = "12.75";
+             return e.Modify(b);
+         }},
+        {"植生", 6, "植生テーブル", "植生幅 = NULL, 植生長さ = NULL, 枝下高さ = NULL, 横断位置 = NULL", "植生高さ",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::SyokuseiEditor e(s, river, river, 2015);
+             e.Open(6.0f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.height = "12.75";
+             return e.Modify(b);
+         }},
+        {"堰", 7, "河川構造物テーブル", "項目２ = NULL, 項目５ = NULL", "項目１",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::KouzouEditor e(s, 1, river, river);
+             e.Open(9.0f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             if (change)
+                 b.items[0] = "12.75";
+             return e.Modify(b);
+         }},
+    };
+    for (const Row& row : rows) {
+        Imported root(row.kind);
+        jet::Database& master = root.f.master();
+        master.execute(std::string("UPDATE ") + row.table + " SET " + row.nulls);
+        const std::string before = stored(root.f);
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(row.save(root.f.state(), false)) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        EXPECT_EQ(stored(root.f), before) << row.editor;
+
+        const std::string changed = std::string("SELECT ") + row.changed + " FROM " + row.table + " WHERE レコード情報 = ?";
+        const jet::Value was = master.scalar(changed, {edited});
+        EXPECT_TRUE(row.save(root.f.state(), true)) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        EXPECT_EQ(master.scalar(changed, {edited}).toSingle(), 12.75f) << row.editor;
+        master.execute(std::string("UPDATE ") + row.table + " SET " + row.changed + " = ? WHERE レコード情報 = ?", {was, edited});
+        EXPECT_EQ(stored(root.f), before) << row.editor;
+    }
+}
+
 // The present section's 修正 keeps the fields its file left blank (現況流下能力 and the bank
 // protections) blank while their boxes stay so, whatever else changes; what is typed into
 // them is stored.

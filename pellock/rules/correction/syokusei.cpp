@@ -40,36 +40,52 @@ SyokuseiBoxes SyokuseiEditor::Boxes() const
     return b;
 }
 
-std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command) const
+std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command command) const
 {
     if (b.distance.empty() || b.year.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    ZeroIfEmpty({&b.position, &b.width, &b.length, &b.height, &b.branches});
-    const std::pair<const std::string*, const char*> fields[] = {
-        {&b.distance, "距離標"}, {&b.position, "繁茂範囲"}, {&b.year, "測量年度"}, {&b.width, "植生幅"},
-        {&b.length, "植生長さ"}, {&b.height, "植生高さ"}, {&b.branches, "枝下長さ"}};
+    struct Field {
+        std::string* box;
+        const char* name;
+        const char* column; // of a value that may be Null; none for the record's key
+        storedvalue::Range range;
+    };
     // The year and the branches' height keep their own checks below; no value may be negative.
-    const storedvalue::Range ranges[] = {DistanceRange(), storedvalue::Range::Any(), storedvalue::Range::Any(),
-                                         storedvalue::Range::Any(), storedvalue::Range::Any(), storedvalue::Range::Any(),
-                                         storedvalue::Range::FromZero()};
-    double v[7];
-    for (std::size_t i = 0; i < 7; ++i) {
-        auto value = NumberOrRefuse(*fields[i].first, std::string(fields[i].second) + "が数値ではありません", ranges[i]);
-        if (!value)
+    const Field fields[] = {{&b.distance, "距離標", nullptr, DistanceRange()},
+                            {&b.position, "繁茂範囲", "横断位置", storedvalue::Range::Any()},
+                            {&b.year, "測量年度", nullptr, storedvalue::Range::Any()},
+                            {&b.width, "植生幅", "植生幅", storedvalue::Range::Any()},
+                            {&b.length, "植生長さ", "植生長さ", storedvalue::Range::Any()},
+                            {&b.height, "植生高さ", "植生高さ", storedvalue::Range::Any()},
+                            {&b.branches, "枝下長さ", "枝下高さ", storedvalue::Range::FromZero()}};
+    // Empty where a 修正 leaves a Null as it is.
+    std::optional<double> v[std::size(fields)];
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const Field& field = fields[i];
+        const std::string notNumber = std::string(field.name) + "が数値ではありません";
+        if (field.column) {
+            const auto value = NumberOrKeptNull(model_, command == Command::Modify, field.column, *field.box, notNumber,
+                                                field.range);
+            if (!value)
+                return std::nullopt;
+            v[i] = *value;
+        } else if (!(v[i] = NumberOrRefuse(*field.box, notNumber, field.range)))
             return std::nullopt;
-        v[i] = *value;
     }
-    if (v[1] <= 0)
+    if (v[1] && *v[1] <= 0)
         return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
     // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-    if (v[2] <= 1899 || v[2] > LastSurveyYear)
+    if (*v[2] <= 1899 || *v[2] > LastSurveyYear)
         return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
     for (std::size_t i : {3, 4, 5})
-        if (v[i] <= 0)
-            return ModuleMain::Refuse(std::string(fields[i].second) + "が０以下です"), std::nullopt;
-    SyokuseiValues c{float(v[0]), int(RoundedInt(v[2])), {}};
-    c.patch.position = SignedPosition(b.bank, float(v[1]));
-    c.patch.width = float(v[3]), c.patch.length = float(v[4]), c.patch.height = float(v[5]), c.patch.branches = float(v[6]);
+        if (v[i] && *v[i] <= 0)
+            return ModuleMain::Refuse(std::string(fields[i].name) + "が０以下です"), std::nullopt;
+    SyokuseiValues c{float(*v[0]), int(RoundedInt(*v[2])), {}};
+    if (v[1])
+        c.patch.position = SignedPosition(b.bank, float(*v[1]));
+    else
+        c.patch.position.reset();
+    c.patch.width = v[3], c.patch.length = v[4], c.patch.height = v[5], c.patch.branches = v[6];
     c.patch.density = b.density, c.patch.tree = b.tree;
     c.patch.division = riverCode();
     if (!c.patch.division)
@@ -79,15 +95,18 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command)
 
 bool SyokuseiEditor::taken(const SyokuseiValues& c, std::optional<std::int32_t> except) const
 {
+    const auto same = [](const jet::Value& stored, const std::optional<float>& value) {
+        return stored.isNull() ? !value : value && stored.toSingle() == *value;
+    };
     auto rows = state_.gdbMaster->openRecordset(
         "SELECT * FROM 河川マスターテーブル INNER JOIN 植生テーブル ON 植生テーブル.レコード情報 = 河川マスターテーブル.レコード情報 "
         "WHERE 支流名 = ? AND 情報管理フラグ = 5",
         jet::RecordsetType::Snapshot, {riverName_});
     for (; !rows.isEOF(); rows.MoveNext())
         if ((!except || rows["レコード情報"].toLong() != *except) && rows["距離標"].toSingle() == c.distance &&
-            rows["測量年度"].toSingle() == float(c.year) && rows["横断位置"].toSingle() == c.patch.position &&
-            rows["植生幅"].toSingle() == c.patch.width && rows["植生長さ"].toSingle() == c.patch.length &&
-            rows["植生高さ"].toSingle() == c.patch.height && rows["枝下高さ"].toSingle() == c.patch.branches &&
+            rows["測量年度"].toSingle() == float(c.year) && same(rows["横断位置"], c.patch.position) &&
+            same(rows["植生幅"], c.patch.width) && same(rows["植生長さ"], c.patch.length) &&
+            same(rows["植生高さ"], c.patch.height) && same(rows["枝下高さ"], c.patch.branches) &&
             rows["繁茂タイプ"].toInt() == c.patch.density && rows["樹タイプ"].toInt() == c.patch.tree)
             return true;
     return false;

@@ -48,6 +48,8 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     for (std::string* box : {&b.mean, &b.representative, &b.density})
         boxes.push_back(box);
     const auto name = [](std::size_t i) { return i == 0 ? std::string("採取位置") : std::string(bedsample::kColumns[i - 1]); };
+    // A 修正 that leaves the box empty over a Null keeps it; it is checked as 0.
+    const bool keepsPosition = KeepsNull(model_, command == Command::Modify, "採取位置", b.position);
     ZeroIfEmpty({&b.position});
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
@@ -82,7 +84,10 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     s.division = riverCode();
     if (!s.division)
         return std::nullopt;
-    s.position = SignedPosition(b.bank, float(values[0]));
+    if (keepsPosition)
+        s.position.reset();
+    else
+        s.position = SignedPosition(b.bank, float(values[0]));
     for (std::size_t i = 0; i < 10; ++i)
         s.grains[i] = float(values[1 + i]);
     s.mean = float(values[11]), s.representative = float(values[12]), s.density = float(values[13]);

@@ -30,7 +30,7 @@ inline const std::array<const char*, 10> kGrainColumns = {"粒径加積(d10)", "
 // One sample as 河床材料テーブル holds it.
 struct BedSample {
     std::optional<int> division; // 本支流区分; the editor leaves it empty
-    float position = 0;          // 採取位置, signed by the bank
+    std::optional<float> position = 0; // 採取位置, signed by the bank; empty leaves a rewritten row's Null
     std::array<float, 10> grains{};
     float mean = 0, representative = 0, density = 0;
 };

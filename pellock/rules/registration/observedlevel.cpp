@@ -62,7 +62,7 @@ ObservedLevel observedLevelOf(const std::vector<std::string>& lines, const Event
 RowValues observedLevelRow(const ObservedLevel& o)
 {
     return {{"本支流区分", Given(o.division)}, {"水位・ハイドロ", o.kind},     {"発生日時", DateValue(o.happened)},
-            {"ピーク水位", o.peak},            {"インターバル", o.interval}, {"発生理由", Given(o.reason)}};
+            {"ピーク水位", Given(o.peak)},     {"インターバル", Given(o.interval)}, {"発生理由", Given(o.reason)}};
 }
 
 } // namespace

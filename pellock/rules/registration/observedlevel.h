@@ -14,7 +14,7 @@ struct ObservedLevel {
     std::optional<int> division; // 本支流区分; the editor leaves it empty
     int kind = 1;                // 水位・ハイドロ: 1 water level, 2 hydrograph
     std::string happened;        // stored date text, "" for Null
-    float peak = 0, interval = 0;
+    std::optional<float> peak, interval; // the editor leaves an empty box's Null alone
     std::optional<std::string> reason; // 発生理由; the import leaves it alone
     std::vector<float> values;
 };

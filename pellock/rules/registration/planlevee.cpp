@@ -106,15 +106,15 @@ void insertBerms(jet::Database& master, std::int32_t id, const LeveeFileRecord& 
 
 RowValues leveeRow(const LeveeValues& v)
 {
-    const float values[] = {v.start,           v.end,           v.presentLow,      v.plannedLow,      v.presentPlain[0],
-                            v.plannedPlain[0], v.presentPlain[1], v.plannedPlain[1], v.crown[0],       v.crown[1],
-                            v.freeboard[0],    v.freeboard[1]};
+    const std::optional<float> values[] = {v.start,           v.end,           v.presentLow,      v.plannedLow,
+                                           v.presentPlain[0], v.plannedPlain[0], v.presentPlain[1], v.plannedPlain[1],
+                                           v.crown[0],        v.crown[1],        v.freeboard[0],    v.freeboard[1]};
     const char* const columns[] = {"区間始点", "区間終点", "現況低水路粗度係数", "計画低水路粗度係数",
                                    "現況左岸高水敷粗度係数", "計画左岸高水敷粗度係数", "現況右岸高水敷粗度係数",
                                    "計画右岸高水敷粗度係数", "左岸天端高", "右岸天端高", "左岸余裕高", "右岸余裕高"};
     RowValues row;
     for (std::size_t i = 0; i < std::size(values); ++i)
-        row.push_back({columns[i], values[i]});
+        row.push_back({columns[i], Given(values[i])});
     for (int face = 0; face < 4; ++face)
         row.push_back({std::string(kLeveeFaces[std::size_t(face)]) + "段数", int(v.counts[face])});
     return row;

@@ -6,6 +6,7 @@
 #include "pellock/rules/registration/kindsupport.h"
 
 #include <array>
+#include <optional>
 
 namespace pellock {
 
@@ -52,9 +53,10 @@ protected:
 // The values of a plan levee record as the levee row holds them.
 struct LeveeValues {
     float start = 0, end = 0;
-    float presentLow = 0, plannedLow = 0;
-    float presentPlain[2] = {0, 0}, plannedPlain[2] = {0, 0}; // left, right
-    float crown[2] = {0, 0}, freeboard[2] = {0, 0};
+    // Empty leaves a rewritten row's Null as it is (the editor's untouched empty box).
+    std::optional<float> presentLow = 0, plannedLow = 0;
+    std::optional<float> presentPlain[2] = {0, 0}, plannedPlain[2] = {0, 0}; // left, right
+    std::optional<float> crown[2] = {0, 0}, freeboard[2] = {0, 0};
     std::int16_t counts[4] = {0, 0, 0, 0}; // faces 1 to 4
 };
 struct Berm {

@@ -61,8 +61,8 @@ RowValues structureRow(const StructureRow& s)
 {
     RowValues row = {{"本支流区分", Given(s.division)}, {"構造物フラグ", s.type}, {"構造物名", s.name}};
     for (std::size_t i = 0; i < s.items.size(); ++i)
-        row.push_back({kItemColumns[i], s.items[i]});
-    row.push_back({kItemColumns[6], s.count});
+        row.push_back({kItemColumns[i], Given(s.items[i])});
+    row.push_back({kItemColumns[6], Given(s.count)});
     return row;
 }
 

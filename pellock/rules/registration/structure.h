@@ -42,8 +42,9 @@ struct StructureRow {
     std::optional<int> division; // 本支流区分; the editors leave it empty
     int type = 0;                // 構造物フラグ
     std::string name;
-    std::array<float, 6> items{}; // 項目１ to 項目６
-    int count = 0;                // 項目７
+    // Empty leaves a rewritten row's Null as it is (the editor's untouched empty box).
+    std::array<std::optional<float>, 6> items = {0, 0, 0, 0, 0, 0}; // 項目１ to 項目６
+    std::optional<int> count = 0;                                    // 項目７
 };
 inline const std::array<const char*, 7> kItemColumns = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
 

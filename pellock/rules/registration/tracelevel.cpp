@@ -31,7 +31,7 @@ TraceLevel traceLevelOf(const FieldCutter& line)
 
 RowValues traceLevelRow(const TraceLevel& t)
 {
-    return {{"本支流区分", Given(t.division)}, {"左岸痕跡水位", t.left}, {"右岸痕跡水位", t.right},
+    return {{"本支流区分", Given(t.division)}, {"左岸痕跡水位", Given(t.left)}, {"右岸痕跡水位", Given(t.right)},
             {"発生日時", DateValue(t.happened)}, {"発生理由", Given(t.reason)}};
 }
 

@@ -23,7 +23,7 @@ protected:
 // One record's row of その他/痕跡水位テーブル.
 struct TraceLevel {
     std::optional<int> division; // 本支流区分; the editor leaves it empty
-    float left = 0, right = 0;
+    std::optional<float> left, right; // the editor leaves an empty box's Null alone
     std::string happened;              // stored date text, "" for Null
     std::optional<std::string> reason; // 発生理由; the import leaves it alone
 };

@@ -49,8 +49,9 @@ int yearOf(const FieldCutter& line, SurveyYearChoice& choice)
 // The row without 本支流区分, which only a new patch is given.
 RowValues patchRow(const Patch& p)
 {
-    return {{"横断位置", p.position}, {"植生幅", p.width},       {"植生長さ", p.length}, {"植生高さ", p.height},
-            {"枝下高さ", p.branches}, {"繁茂タイプ", p.density}, {"樹タイプ", p.tree}};
+    return {{"横断位置", Given(p.position)}, {"植生幅", Given(p.width)},    {"植生長さ", Given(p.length)},
+            {"植生高さ", Given(p.height)},   {"枝下高さ", Given(p.branches)}, {"繁茂タイプ", p.density},
+            {"樹タイプ", p.tree}};
 }
 
 } // namespace

@@ -50,8 +50,9 @@ std::vector<std::string> FileYears(const std::vector<std::string>& lines, const 
 // One patch as 植生テーブル holds it.
 struct Patch {
     std::optional<int> division; // 本支流区分; the editor leaves it empty
-    float position = 0;          // 横断位置, negative from the right bank
-    float width = 0, length = 0, height = 0, branches = 0;
+    // Empty leaves a rewritten row's Null as it is (the editor's untouched empty box).
+    std::optional<float> position = 0; // 横断位置, negative from the right bank
+    std::optional<float> width = 0, length = 0, height = 0, branches = 0;
     int density = 0, tree = 0; // 繁茂タイプ, 樹タイプ; 0 unset
 };
 void InsertPatch(jet::Database& master, std::int32_t id, const Patch& patch);

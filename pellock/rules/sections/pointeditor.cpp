@@ -61,8 +61,8 @@ PointBoxes PointEditor::Boxes() const
     if (selected_ < 0)
         return {};
     const SectionPoint& p = points_[std::size_t(selected_)];
-    return {std::to_string(p.code), numbers::SingleText(p.distance), numbers::SingleText(p.height),
-            numbers::SingleText(p.roughness)};
+    return {std::to_string(p.code), numbers::ShortestText(p.distance), numbers::ShortestText(p.height),
+            numbers::ShortestText(p.roughness)};
 }
 
 std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) const
@@ -122,9 +122,26 @@ bool PointEditor::Update(const PointBoxes& boxes)
             return ModuleMain::Refuse("距離の値が昇順になっていません");
         if (!heightAndRoughness(boxes, *p))
             return false;
-        state_.gdbMaster->execute("UPDATE " + jet::quoteName(Layout(kind_).pointTable) +
-                                      " SET 座標コード = ?, 距離 = ?, 高さ = ?, 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
-                                  {int(p->code), p->distance, p->height, p->roughness, id_, int(i + 1)});
+        // Only the values whose boxes changed are written: the others stay as stored, to the bit.
+        const PointBoxes shown = Boxes();
+        std::string sets;
+        std::vector<jet::Value> values;
+        const auto set = [&](const std::string& typed, const std::string& before, const char* column, jet::Value value) {
+            if (!numbers::BoxEdited(typed, before))
+                return;
+            sets += std::string(sets.empty() ? "" : ", ") + column + " = ?";
+            values.push_back(std::move(value));
+        };
+        set(boxes.code, shown.code, "座標コード", int(p->code));
+        set(boxes.distance, shown.distance, "距離", p->distance);
+        set(boxes.height, shown.height, "高さ", p->height);
+        set(boxes.roughness, shown.roughness, "粗度係数", p->roughness);
+        if (!sets.empty()) {
+            values.insert(values.end(), {id_, int(i + 1)});
+            state_.gdbMaster->execute("UPDATE " + jet::quoteName(Layout(kind_).pointTable) + " SET " + sets +
+                                          " WHERE レコード情報 = ? AND 順序 = ?",
+                                      values);
+        }
         points_[i] = *p;
         return true;
     });

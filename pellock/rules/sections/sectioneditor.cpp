@@ -86,7 +86,7 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
     // 修正 leaves a field the record holds no value in as it is while its box stays empty:
     // only what the user types is stored. Every other empty box takes its default.
     const auto keepsNull = [&](const char* column, bool empty) {
-        return command == Command::Modify && empty && model_.HasCurrent() && model_.Current()[column].isNull();
+        return empty && KeepsNull(model_, command == Command::Modify, column, "");
     };
     const auto& boxes = BoxesOf(kind_);
     b.values.resize(boxes.size());

@@ -94,6 +94,45 @@ TEST_F(PointEditing, UpdateChecksInTheirOrder)
     EXPECT_EQ(points(SectionKind::Planned, 1), "1:10 2:20 3:30 n=3");
 }
 
+// Points with more digits than a list line shows: an untouched 更新 stores every value as it
+// was, and a changed box changes its value only, in both kinds.
+TEST_F(PointEditing, AnUpdateWritesOnlyTheBoxesThatChanged)
+{
+    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
+        SCOPED_TRACE(int(kind));
+        const std::int32_t id = kind == SectionKind::Planned ? 1 : 2;
+        jet::Database& m = *r.state.gdbMaster;
+        pellock::sections::InsertMaster(m, kind, id, {"AOBA", "", 1.0f, 0.0f, 2004});
+        pellock::sections::InsertSection(m, kind, id, {{"座標数", 2}});
+        pellock::sections::PointWriter(m, kind)
+            .Insert(id, {{1, 10.123457f, 30.350124f, 0.0312345f}, {4, 40.000488f, -4.0004321f, 0.0456789f}});
+        const std::string table = pellock::sections::Layout(kind).pointTable;
+        auto stored = [&] {
+            std::vector<double> out;
+            for (auto c = m.openCursor("SELECT 座標コード * 1, 距離 * 1, 高さ * 1, 粗度係数 * 1 FROM " + table +
+                                           " WHERE レコード情報 = ? ORDER BY 順序",
+                                       {id});
+                 c.next();)
+                for (int i = 0; i < 4; ++i)
+                    out.push_back(c.toDouble(i));
+            return out;
+        };
+        const auto before = stored();
+        PointEditor editor(r.state, kind, id);
+        editor.Open();
+        editor.Select(0);
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(editor.Update(editor.Boxes()));
+        EXPECT_EQ(stored(), before);
+        PointBoxes typed = editor.Boxes();
+        typed.height = "31";
+        ASSERT_TRUE(editor.Update(typed));
+        auto expected = before;
+        expected[2] = 31;
+        EXPECT_EQ(stored(), expected);
+    }
+}
+
 TEST_F(PointEditing, InsertAndDeleteRenumberAndCountInOneTransaction)
 {
     for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {

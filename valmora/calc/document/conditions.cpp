@@ -423,26 +423,26 @@ std::string firstFault(const Coefficients& boxes)
 
 } // namespace
 
-bool Ok(jet::Database& work, const Coefficients& boxes)
+bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown)
 {
     if (const std::string fault = firstFault(boxes); !fault.empty()) {
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }
     try {
-        std::vector<jet::Value> values;
-        std::string assignments;
-        for (int i = 0; i < 10; ++i) {
-            values.emplace_back(storedvalue::Typed(boxes[i]));
-            assignments += (i ? ", 項目" : "項目") + std::to_string(i + 1) + " = ?";
-        }
-        const std::int64_t first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル").toLong();
-        values.emplace_back(jet::Value(static_cast<long long>(first)));
+        const jet::Value first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル");
         // A table emptied since the read gets the row rather than losing what was typed.
-        if (work.execute("UPDATE 係数テーブル SET " + assignments + " WHERE rowid = ?", values) == 0) {
-            values.pop_back();
+        if (first.isNull()) {
+            std::vector<jet::Value> values;
+            for (const std::string& box : boxes)
+                values.emplace_back(storedvalue::Typed(box));
             work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+            return true;
         }
+        store::ChangedColumns changed;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
+        changed.Update(work, "係数テーブル", "rowid = ?", {first});
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm29 Cmd1", "警告");
         return false;

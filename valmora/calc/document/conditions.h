@@ -131,9 +131,10 @@ Coefficients Defaults();
 // Fm29_Read: the stored row, after inserting the defaults into an empty table; nullopt
 // after the error box.
 std::optional<Coefficients> Read(jet::Database& work);
-// OK: the ten numbers into the row; false after the box naming the first box that is not a
+// OK: the numbers of the boxes changed since they were `shown` into the row (all ten into a
+// row added when the table is empty); false after the box naming the first box that is not a
 // number its row allows (nothing is written then), or after the error box.
-[[nodiscard]] bool Ok(jet::Database& work, const Coefficients& boxes);
+[[nodiscard]] bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown);
 } // namespace Form29Rules
 
 // fdlgSonota: which kind of further data to open.

@@ -333,7 +333,7 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
     typed[8] = "-20";
     typed[9] = "-100";
     msg::ScriptedMessages boxes;
-    ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed));
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed, *shown));
     EXPECT_TRUE(boxes.shown().empty());
     const auto again = cond::Form29Rules::Read(work());
     ASSERT_TRUE(again);
@@ -373,7 +373,7 @@ TEST_F(ConditionsTest, CoefficientsAreRefusedNamingTheirBox)
         cond::Coefficients typed = cond::Form29Rules::Defaults();
         typed[std::size_t(c.box)] = c.text;
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(cond::Form29Rules::Ok(work(), typed)) << c.text;
+        EXPECT_FALSE(cond::Form29Rules::Ok(work(), typed, cond::Form29Rules::Defaults())) << c.text;
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message}) << c.text;
         EXPECT_EQ(stored(), before) << c.text;
     }
@@ -476,12 +476,14 @@ TEST_F(ConditionsTest, StoringConditionsMarksTheOpenCaseChangedAndReadingThemDoe
     EXPECT_TRUE(open.ChangedBesidesConditions()) << "a commit of another screen";
 
     open.Opened(1, SectionKind::Present);
-    ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients));
+    cond::Coefficients typed = *coefficients;
+    typed[0] = "0.06";
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed, *coefficients));
     EXPECT_TRUE(open.Changed());
     EXPECT_EQ(signs, 2);
 
     StopTrackingWorkChanges(*shell);
     open.Opened(1, SectionKind::Present);
-    ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients));
+    ASSERT_TRUE(cond::Form29Rules::Ok(work(), *coefficients, typed));
     EXPECT_FALSE(open.Changed());
 }

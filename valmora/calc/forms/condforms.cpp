@@ -356,9 +356,10 @@ Form29::Form29(Shell& shell) : shell_(shell)
             Hourglass busy;
             // What a conditions-only save of the case writes.
             const OpenCase::ConditionsCommit conditions(shell_.state.openCase);
-            written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes);
+            written = cond::Form29Rules::Ok(*shell_.gdbWork, boxes, shown_);
         }
         if (written) {
+            shown_ = boxes;
             edited_ = false;
             hide();
         }
@@ -378,6 +379,7 @@ void Form29::showValues(const cond::Coefficients& texts)
 {
     for (int i = 0; i < 10; ++i)
         Text1[i]->setText(QString::fromStdString(texts[i]));
+    shown_ = texts;
     edited_ = false;
 }
 

@@ -99,6 +99,8 @@ public:
 private:
     void showValues(const cond::Coefficients& texts);
     Shell& shell_;
+    // What the boxes showed of the stored row: ＯＫ writes only the boxes changed since.
+    cond::Coefficients shown_;
     bool edited_ = false;
 };
 

@@ -123,7 +123,7 @@ float clsKasyoCond::Ryukei(int index)
 
 std::int32_t clsKasyoCond::Ryukei(int index, float value)
 {
-    return AttrSet(ryukeiName(index), SingleText(value));
+    return AttrSet(ryukeiName(index), numbers::ShortestText(value));
 }
 
 std::int16_t clsKasyoCond::RyukeiNum()
@@ -149,9 +149,9 @@ std::int32_t clsKasyoCond::Kokansoatu(std::int16_t v) { return AttrSet("交換�
 std::int16_t clsKasyoCond::Kugekiritu() { return integerItem("空隙率"); }
 std::int32_t clsKasyoCond::Kugekiritu(std::int16_t v) { return AttrSet("空隙率", numbers::Text(v)); }
 float clsKasyoCond::Kokansoatu_a() { return singleItem("交換層厚a"); }
-std::int32_t clsKasyoCond::Kokansoatu_a(float v) { return AttrSet("交換層厚a", SingleText(v)); }
+std::int32_t clsKasyoCond::Kokansoatu_a(float v) { return AttrSet("交換層厚a", numbers::ShortestText(v)); }
 float clsKasyoCond::Kugekiritu_ramda() { return singleItem("空隙率λ"); }
-std::int32_t clsKasyoCond::Kugekiritu_ramda(float v) { return AttrSet("空隙率λ", SingleText(v)); }
+std::int32_t clsKasyoCond::Kugekiritu_ramda(float v) { return AttrSet("空隙率λ", numbers::ShortestText(v)); }
 
 std::int32_t clsKasyoCond::KeisanTimeStep_Dt()
 {

@@ -54,6 +54,21 @@ TEST_F(KasyoCondTest, NewSetLiesInTheNextNumberedFolder)
     EXPECT_EQ(second->DirSrc(), calctest::SetDir(caseDir(2), number + 2));
 }
 
+// Sizes, λ and a keep every digit a single holds, not seven.
+TEST_F(KasyoCondTest, ItemsKeepEveryDigitOfTheirSingle)
+{
+    auto set = newSet("T1");
+    ASSERT_EQ(set->Ryukei(3, 12345678.0f), 0);
+    ASSERT_EQ(set->Kugekiritu_ramda(0.41234567f), 0);
+    ASSERT_EQ(set->Kokansoatu_a(1.0000001f), 0);
+    ASSERT_EQ(set->DBSave(), 0);
+    clsKasyoCond full(env());
+    ASSERT_EQ(full.DBLoad(set->PathSrc()), 0);
+    EXPECT_EQ(full.Ryukei(3), 12345678.0f);
+    EXPECT_EQ(full.Kugekiritu_ramda(), 0.41234567f);
+    EXPECT_EQ(full.Kokansoatu_a(), 1.0000001f);
+}
+
 TEST_F(KasyoCondTest, ItemsAreKeptInTheWorkingCopyUntilSaved)
 {
     auto set = newSet("T1");

@@ -5,6 +5,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/bedsample.h"
 #include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/msg/msg.h"
 
 #include <cmath>
@@ -37,6 +38,7 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
         position = features::BoxText(std::fabs(p));
         for (int i = 0; i < kBoxes; ++i)
             material[std::size_t(i)] = features::BoxText(c.value(4 + i).toDouble());
+        shown_ = {distance, position, bank, material};
         changed = false;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm18_Read", msg::programTitle());
@@ -78,17 +80,14 @@ bool Form18Rules::Close()
         return false;
     if (features::RefuseBlankDistance(distance))
         return false;
-    std::string sql = "UPDATE 河床材料テーブル SET 採取位置 = ?";
-    std::vector<jet::Value> values{features::SignedPosition(bank, position)};
-    for (int i = 0; i < kBoxes; ++i) {
-        sql += ", " + jet::quoteName(bedsample::kColumns[i]) + " = ?";
-        values.emplace_back(float(BoxValue(material[std::size_t(i)])));
-    }
-    values.emplace_back(glngKasyoRecInfo);
+    store::ChangedColumns sample;
+    if (bank != shown_.bank || numbers::BoxEdited(position, shown_.position))
+        sample.Set("採取位置", features::SignedPosition(bank, position));
+    for (int i = 0; i < kBoxes; ++i)
+        sample.Box(bedsample::kColumns[i], material[std::size_t(i)], shown_.material[std::size_t(i)]);
     const bool saved = mdlDb::RunAction(ws(), "Fm18 Cmd1", [&] {
-        work().execute(sql + " WHERE レコード情報 = ?", values);
-        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 4 AND レコード情報 = ?",
-                      {float(BoxValue(distance)), glngKasyoRecInfo});
+        sample.Update(work(), "河床材料テーブル", "レコード情報 = ?", {glngKasyoRecInfo});
+        features::MoveRecord(work(), 4, glngKasyoRecInfo, distance, shown_.distance);
     }, {&work()});
     if (!saved)
         return false;

@@ -38,6 +38,11 @@ public:
     [[nodiscard]] bool Delete();
 
 private:
+    // The boxes as the last read showed them: 閉じる writes only those changed since.
+    struct Shown {
+        std::string distance, position, bank;
+        std::array<std::string, kBoxes> material;
+    } shown_;
     ShellState& state_;
     features::Databases db_;
     jet::Workspace& ws() const { return db_.ws(); }

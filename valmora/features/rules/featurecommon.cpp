@@ -1,5 +1,6 @@
 #include "valmora/features/rules/featurecommon.h"
 
+#include "shared/store/dbaccess.h"
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
@@ -61,6 +62,13 @@ bool RefuseBlankDistance(const std::string& text)
 }
 
 std::string BoxText(double value) { return numbers::ShortestText(float(value)); }
+
+void MoveRecord(jet::Database& db, int flag, std::int32_t id, const std::string& distance, const std::string& shown)
+{
+    store::ChangedColumns place;
+    place.Box("距離標", distance, shown);
+    place.Update(db, "河川マスターテーブル", "情報管理フラグ = ? AND レコード情報 = ?", {flag, id});
+}
 
 float SignedPosition(const std::string& bank, const std::string& metres)
 {

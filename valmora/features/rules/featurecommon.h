@@ -49,6 +49,10 @@ bool RefuseBlankDistance(const std::string& text);
 // value, so that a box left alone stores what it was opened with.
 std::string BoxText(double value);
 
+// The 距離標 of a record's master row (情報管理フラグ `flag`) when its distance box reads as
+// another number than it was shown with; nothing otherwise.
+void MoveRecord(jet::Database& db, int flag, std::int32_t id, const std::string& distance, const std::string& shown);
+
 // The signed position across the section: negative from the right pile.
 float SignedPosition(const std::string& bank, const std::string& metres);
 

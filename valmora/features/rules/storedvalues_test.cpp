@@ -177,10 +177,11 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
     };
     const auto coefficient = [this](int box) {
         return [this, box](const std::string& v) {
-            auto boxes = *cond::Form29Rules::Read(work());
+            const auto shown = *cond::Form29Rules::Read(work());
             opened();
+            auto boxes = shown;
             boxes[std::size_t(box)] = v;
-            return cond::Form29Rules::Ok(work(), boxes);
+            return cond::Form29Rules::Ok(work(), boxes, shown);
         };
     };
     const auto panel = [this](SectionKind kind, int index) {
@@ -311,7 +312,7 @@ TEST_F(StoredValuesTest, AnUntouchedBoxStoresItsValueUnchanged)
     const auto coefficients = [this](bool) {
         const auto boxes = cond::Form29Rules::Read(work());
         opened();
-        return boxes && cond::Form29Rules::Ok(work(), *boxes);
+        return boxes && cond::Form29Rules::Ok(work(), *boxes, *boxes);
     };
     const struct {
         const char* form;
@@ -345,6 +346,100 @@ TEST_F(StoredValuesTest, AnUntouchedBoxStoresItsValueUnchanged)
     EXPECT_EQ(row.field(0).toSingle(), 0.0004f);
     EXPECT_EQ(row.field(1).toSingle(), 0.0075f);
     EXPECT_EQ(row.field(2).toSingle(), 2.70f);
+}
+
+// A form saved after one box changed writes that box alone: every other stored value, a Null
+// or one with more digits than any display format, stays as it is, to the bit.
+TEST_F(StoredValuesTest, OneChangedBoxWritesThatValueAlone)
+{
+    work().execute("UPDATE 河床材料テーブル SET 採取位置 = NULL, [粒径加積(d10)] = 0.000412345678, "
+                   "[粒径加積(d20)] = 0.00751234567, [粒径加積(d30)] = 0.0123456789, [粒径加積(d40)] = 0.101010101, "
+                   "[粒径加積(d50)] = 0.232323232, [粒径加積(d60)] = 0.333333333, [粒径加積(d70)] = 0.456789012, "
+                   "[粒径加積(d80)] = 0.567890123, [粒径加積(d90)] = 1.23456789, [粒径加積(d100)] = 12.3456789, "
+                   "平均粒径 = 0.987654321, 代表粒径 = 0.543210987, 密度 = 2.5");
+    work().execute("UPDATE 植生テーブル SET 横断位置 = NULL, 枝下高さ = NULL, 植生幅 = 植生幅 + 0.000123456789, "
+                   "植生長さ = 植生長さ + 0.000123456789, 植生高さ = 2.5");
+    work().execute("UPDATE 係数テーブル SET 項目1 = 0.0312345678, 項目2 = NULL, 項目3 = 2.5, 項目7 = 0.00123456789, "
+                   "項目9 = NULL, 項目10 = -0.25");
+    work().execute("UPDATE 河川構造物テーブル SET 項目１ = 2.5, 項目２ = 項目２ + 0.000123456789, 項目３ = NULL");
+    work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 2.5, 右岸痕跡水位 = NULL");
+    work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = 2.5, インターバル = NULL");
+    struct Screen {
+        const char* form;
+        const char* table;
+        const char* column; // holds 2.5 before its box is typed 3.25
+        const char* where;
+        std::function<jet::Value()> save; // the record saved: the value `where` takes
+    };
+    const Screen screens[] = {
+        {"河床材料", "河床材料テーブル", "密度", "レコード情報 = ?",
+         [this] {
+             Form18Rules f(shell->state, databases());
+             f.Fm18_Read(kMainRiver, "8.0");
+             opened();
+             f.material[std::size_t(Form18Rules::kDensityBox)] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(f.glngKasyoRecInfo) : jet::Value();
+         }},
+        {"植生", "植生テーブル", "植生高さ", "レコード情報 = ?",
+         [this] {
+             Form19Rules f(shell->state, databases());
+             f.Fm19_Read(kMainRiver, "4.0");
+             opened();
+             f.dimensions[2] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(f.mlngSyokuRecInfo) : jet::Value();
+         }},
+        {"係数設定", "係数テーブル", "項目3", "rowid = ?",
+         [this] {
+             const auto shown = cond::Form29Rules::Read(work());
+             opened();
+             auto typed = *shown;
+             typed[2] = "3.25";
+             return cond::Form29Rules::Ok(work(), typed, *shown) ? work().scalar("SELECT MIN(rowid) FROM 係数テーブル")
+                                                                 : jet::Value();
+         }},
+        {"堰", "河川構造物テーブル", "項目１", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(Weir().listKind);
+             StructureEditorRules e(Weir(), shell->state, listState, databases());
+             EXPECT_EQ(e.Read(p.river, p.distance), 0);
+             opened();
+             e.entries[1] = "3.25";
+             e.Changed();
+             return e.Close() ? jet::Value(listState.ListRecInfo[std::size_t(Weir().listKind)]) : jet::Value();
+         }},
+        {"痕跡水位", "[その他/痕跡水位テーブル]", "左岸痕跡水位", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(5);
+             fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+             EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+             opened();
+             f.entries[0] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(listState.ListRecInfo[5]) : jet::Value();
+         }},
+        {"観測水位", "[その他/観測水位・ハイドロテーブル]", "ピーク水位", "レコード情報 = ?",
+         [this] {
+             const auto p = pick(6);
+             fdlgKansokuSuiiRules f(shell->state, listState, databases());
+             EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+             opened();
+             f.entries[1] = "3.25";
+             f.Changed();
+             return f.Close() ? jet::Value(listState.ListRecInfo[6]) : jet::Value();
+         }},
+    };
+    for (const Screen& screen : screens) {
+        msg::ScriptedMessages boxes;
+        const jet::Value record = screen.save();
+        ASSERT_FALSE(record.isNull()) << screen.form << " " << (boxes.prompts().empty() ? "" : boxes.prompts().back());
+        const std::string column = std::string(screen.column) + " FROM " + screen.table + " WHERE " + screen.where;
+        EXPECT_EQ(work().scalar("SELECT " + column, {record}).toSingle(), 3.25f) << screen.form;
+        work().execute(std::string("UPDATE ") + screen.table + " SET " + screen.column + " = 2.5 WHERE " + screen.where,
+                       {record});
+        EXPECT_EQ(stored(), before) << screen.form;
+    }
 }
 
 // A number typed with thousands separators is stored as the engineer means it.
@@ -440,9 +535,10 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
     };
     const auto coefficient = [this](int box) -> Takes {
         return [this, box](const std::string& v) {
-            auto boxes = *cond::Form29Rules::Read(work());
+            const auto shown = *cond::Form29Rules::Read(work());
+            auto boxes = shown;
             boxes[std::size_t(box)] = v;
-            return cond::Form29Rules::Ok(work(), boxes);
+            return cond::Form29Rules::Ok(work(), boxes, shown);
         };
     };
     const Takes observedInterval = [this](const std::string& v) {

@@ -228,6 +228,8 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
         mdlMsgBox::RunErrorBox(std::string(kind.form) + "_Read", msg::programTitle());
         return -1;
     }
+    shownDistance_ = distance;
+    shownEntries_ = entries;
     changed = false;
     loadedKm_ = std::floor((km + 0.00001) * 1000) / 1000;
     return 0;
@@ -294,18 +296,14 @@ bool StructureEditorRules::Close()
     const double km = BoxValue(distance);
     if (km != loadedKm_ && duplicate())
         return false;
-    std::string sql = "UPDATE 河川構造物テーブル SET 構造物名 = ?";
-    std::vector<jet::Value> values{entries[0]};
-    const auto items = itemValues();
-    for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        sql += std::string(", ") + kind.items[i].column + " = ?";
-        values.push_back(items[i]);
-    }
-    values.emplace_back(id());
+    store::ChangedColumns structure;
+    if (entries[0] != shownEntries_[0])
+        structure.Set("構造物名", entries[0]);
+    for (std::size_t i = 0; i < kind.items.size(); ++i)
+        structure.Box(kind.items[i].column, entries[i + 1], shownEntries_[i + 1]);
     const bool saved = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
-        work().execute(sql + " WHERE レコード情報 = ?", values);
-        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
-                      {float(km), id()});
+        structure.Update(work(), "河川構造物テーブル", "レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 6, id(), distance, shownDistance_);
     }, {&work()});
     if (!saved)
         return false;

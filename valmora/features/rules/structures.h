@@ -130,6 +130,9 @@ private:
     std::int32_t id() const { return list_.ListRecInfo[std::size_t(kind.listKind)]; }
     std::vector<jet::Value> itemValues() const;
     bool duplicate() const;
+    // The boxes as the last read showed them: 閉じる writes only those changed since.
+    std::string shownDistance_;
+    std::vector<std::string> shownEntries_;
 
     ShellState& state_;
     FeatureListState& list_;

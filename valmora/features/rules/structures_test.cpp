@@ -132,14 +132,16 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     first.distance = "";
     EXPECT_FALSE(first.Close());
 
+    // The move, the last of the writes, fails: the name and the item written before it are not kept.
     const auto before = structures();
-    first.distance = "9.0";
+    first.distance = "9.5";
     first.entries[0] = "堰'改";
     first.entries[3] = "";
-    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
+    work().execute("CREATE TRIGGER refused BEFORE UPDATE OF 距離標 ON 河川マスターテーブル BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_FALSE(first.Close());
-    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
+    work().execute("DROP TRIGGER refused");
     EXPECT_EQ(structures(), before);
+    first.distance = "9.0";
 
     int redraws = 0;
     first.HeiReDraw = [&] { ++redraws; };

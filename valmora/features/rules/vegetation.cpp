@@ -4,6 +4,7 @@
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
+#include "shared/common/numbers.h"
 #include "platform/msg/msg.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void Form19Rules::fill(const jet::Recordset& rs)
     dimensions[3] = BoxText(rs.field("枝下高さ").toDouble());
     density = densityText(rs.field("繁茂タイプ").toLong());
     treeType = treeText(rs.field("樹タイプ").toLong());
+    shown_ = {distance, position, bank, density, treeType, dimensions};
 }
 
 // The mirror: every patch at the distance, left bank (横断位置 ≥ 0) first, each bank in
@@ -177,16 +179,20 @@ bool Form19Rules::Close()
     }
     if (!ChkSizes())
         return false;
-    const float km = float(BoxValue(distance));
+    store::ChangedColumns patch;
+    if (bank != shown_.bank || numbers::BoxEdited(position, shown_.position))
+        patch.Set("横断位置", features::SignedPosition(bank, position));
+    const char* const columns[] = {"植生幅", "植生長さ", "植生高さ", "枝下高さ"};
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        patch.Box(columns[i], dimensions[i], shown_.dimensions[i]);
+    if (density != shown_.density)
+        patch.Set("繁茂タイプ", densityCode(density));
+    if (treeType != shown_.treeType)
+        patch.Set("樹タイプ", treeCode(treeType));
     const bool saved = mdlDb::RunAction(ws(), "Fm19 Cmd1", [&] {
-        work().execute("UPDATE 植生テーブル SET 横断位置 = ?, 植生幅 = ?, 植生長さ = ?, 植生高さ = ?, 枝下高さ = ?, "
-                      "繁茂タイプ = ?, 樹タイプ = ? WHERE レコード情報 = ?",
-                      {features::SignedPosition(bank, position), float(BoxValue(dimensions[0])), float(BoxValue(dimensions[1])),
-                       float(BoxValue(dimensions[2])), float(BoxValue(dimensions[3])), densityCode(density), treeCode(treeType),
-                       mlngSyokuRecInfo});
+        patch.Update(work(), "植生テーブル", "レコード情報 = ?", {mlngSyokuRecInfo});
         for (jet::Database* db : {&work(), &result()})
-            db->execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 5 AND レコード情報 = ?",
-                        {km, mlngSyokuRecInfo});
+            features::MoveRecord(*db, kFlag, mlngSyokuRecInfo, distance, shown_.distance);
     }, {&work(), &result()});
     if (!saved)
         return false;

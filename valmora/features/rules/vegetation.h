@@ -56,6 +56,11 @@ private:
     void step(int direction);
     void finish();
 
+    // The boxes as the last read or step showed them: 閉じる writes only those changed since.
+    struct Shown {
+        std::string distance, position, bank, density, treeType;
+        std::array<std::string, 4> dimensions;
+    } shown_;
     ShellState& state_;
     features::Databases db_;
     jet::Workspace& ws() const { return db_.ws(); }

@@ -110,6 +110,7 @@ TEST_F(VegetationTest, AFailedSaveLeavesBothDatabasesAsTheyWere)
     const auto before = vegetation();
     result().execute("DROP TABLE 河川マスターテーブル"); // the last of the three writes fails
     f.dimensions[0] = "30";
+    f.distance = "4.05"; // moved, so that the master rows are written
     f.Changed();
     EXPECT_FALSE(f.Close());
     EXPECT_NE(boxes.last().prompt.find("Fm19 Cmd1"), std::string::npos);

@@ -91,6 +91,8 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
         entries[1] = features::BoxText(c.value(1).toDouble());
         reasonNull_ = c.isNull(2);
         entries[2] = reasonNull_ ? " " : c.value(2).toString();
+        shownDistance_ = distance;
+        shownEntries_ = entries;
     } catch (...) {
         mdlMsgBox::RunErrorBox("Fm24_Read", msg::programTitle());
         return -1;
@@ -111,12 +113,14 @@ bool fdlgKonsekiSuiiRules::Close()
         return true;
     if (!ChkKonse() || features::RefuseBlankDistance(distance))
         return false;
+    store::ChangedColumns level;
+    level.Box("左岸痕跡水位", entries[0], shownEntries_[0]);
+    level.Box("右岸痕跡水位", entries[1], shownEntries_[1]);
+    if (entries[2] != shownEntries_[2])
+        level.Set("発生理由", storedReason(entries[2], reasonNull_));
     const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
-        work().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = ?, 発生理由 = ? WHERE "
-                      "レコード情報 = ?",
-                      {float(BoxValue(entries[0])), float(BoxValue(entries[1])), storedReason(entries[2], reasonNull_), id()});
-        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 7 AND レコード情報 = ?",
-                      {float(BoxValue(distance)), id()});
+        level.Update(work(), "その他/痕跡水位テーブル", "レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 7, id(), distance, shownDistance_);
     }, {&work()});
     if (!saved)
         return false;
@@ -157,6 +161,9 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
         entries[3] = features::BoxText(c.value(4).toDouble());
         reasonNull_ = c.isNull(5);
         entries[4] = reasonNull_ ? " " : c.value(5).toString();
+        shownDistance_ = distance;
+        shownEntries_ = entries;
+        shownLevel_ = levelOption;
         changed = false;
 
         std::vector<std::string> values;
@@ -189,9 +196,11 @@ bool fdlgKansokuSuiiRules::ChkKanso()
         return false;
     }
     using storedvalue::Range;
+    // An untouched box keeps what is stored, a Null interval included.
+    const Range interval = numbers::BoxEdited(entries[3], shownEntries_[3]) ? quantities::Interval.range : Range::Any();
     return features::CheckBoxes({{&entries[1], "ピーク水位"},
                                  {&entries[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
-                                 {&entries[3], "インターバル", quantities::Interval.range}});
+                                 {&entries[3], "インターバル", interval}});
 }
 
 bool fdlgKansokuSuiiRules::Close()
@@ -200,15 +209,20 @@ bool fdlgKansokuSuiiRules::Close()
         return true;
     if (!ChkKanso() || features::RefuseBlankDistance(distance))
         return false;
-    const int kind = levelOption ? 1 : hydroOption ? 2 : 0;
+    store::ChangedColumns level;
+    if (levelOption != shownLevel_)
+        level.Set("水位・ハイドロ", levelOption ? 1 : hydroOption ? 2 : 0);
+    // The column holds text dates, as the reach's import writes them.
+    if (entries[0] != shownEntries_[0])
+        level.Set("発生日時", entries[0] + ":00");
+    level.Box("ピーク水位", entries[1], shownEntries_[1]);
+    level.Box("データ数", entries[2], shownEntries_[2]);
+    level.Box("インターバル", entries[3], shownEntries_[3]);
+    if (entries[4] != shownEntries_[4])
+        level.Set("発生理由", storedReason(entries[4], reasonNull_));
     const bool saved = mdlDb::RunAction(ws(), "Fm25 Cmd1", [&] {
-        // The column holds text dates, as the reach's import writes them.
-        work().execute("UPDATE [その他/観測水位・ハイドロテーブル] SET [水位・ハイドロ] = ?, 発生日時 = ?, ピーク水位 = ?, "
-                      "データ数 = ?, インターバル = ?, 発生理由 = ? WHERE レコード情報 = ?",
-                      {kind, entries[0] + ":00", float(BoxValue(entries[1])), int(BoxValue(entries[2])),
-                       float(BoxValue(entries[3])), storedReason(entries[4], reasonNull_), id()});
-        work().execute("UPDATE 河川マスターテーブル SET 距離標 = ? WHERE 情報管理フラグ = 8 AND レコード情報 = ?",
-                      {float(BoxValue(distance)), id()});
+        level.Update(work(), "その他/観測水位・ハイドロテーブル", "レコード情報 = ?", {id()});
+        features::MoveRecord(work(), 8, id(), distance, shownDistance_);
     }, {&work()});
     if (!saved)
         return false;

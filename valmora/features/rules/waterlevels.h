@@ -41,6 +41,9 @@ public:
 private:
     std::int32_t id() const { return list_.ListRecInfo[5]; }
     bool reasonNull_ = false;
+    // The boxes as the last read showed them: 閉じる writes only those changed since.
+    std::string shownDistance_;
+    std::array<std::string, 3> shownEntries_;
     ShellState& state_;
     FeatureListState& list_;
     features::Databases db_;
@@ -73,6 +76,10 @@ public:
 private:
     std::int32_t id() const { return list_.ListRecInfo[6]; }
     bool reasonNull_ = false;
+    // The boxes as the last read showed them: 閉じる writes only those changed since.
+    std::string shownDistance_;
+    std::array<std::string, 5> shownEntries_;
+    bool shownLevel_ = true;
     ShellState& state_;
     FeatureListState& list_;
     features::Databases db_;

@@ -2,6 +2,8 @@
 
 #include "valmora/calc/document/testing/reachshelltest.h"
 
+#include <string>
+
 namespace {
 
 using fixture::kMainRiver;
@@ -125,13 +127,17 @@ TEST_F(WaterLevelTest, ObservedLevelStoresTheDateAsTextAndDeletesItsSeries)
     EXPECT_FALSE(form.Close());
     EXPECT_EQ(boxes.last().prompt, "発生日時 日付チェックエラー");
 
+    // The move, the last of the writes, fails: the values written before it are not kept.
+    const std::string distance = form.distance;
     form.entries[0] = "199807151230";
     form.entries[3] = "60";
     form.entries[4] = "it's high";
-    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離標 TO 距離");
+    form.distance = std::to_string(std::stod(distance) + 0.5);
+    work().execute("CREATE TRIGGER refused BEFORE UPDATE OF 距離標 ON 河川マスターテーブル BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_FALSE(form.Close());
-    work().execute("ALTER TABLE 河川マスターテーブル RENAME COLUMN 距離 TO 距離標");
+    work().execute("DROP TRIGGER refused");
     EXPECT_EQ(observedRows(), before);
+    form.distance = distance;
 
     ASSERT_TRUE(form.Close());
     EXPECT_EQ(form.entries[0], "1998/07/15 12:30");

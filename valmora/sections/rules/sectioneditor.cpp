@@ -34,18 +34,6 @@ std::optional<MasterRow> firstRow(jet::Database& db, const std::string& sql, con
     return MasterRow{std::int32_t(rs.field(0).toLong()), rs.field(1).toSingle(), rs.field(2)};
 }
 
-// Whether a box holds another value than the one it was shown with: the same number typed
-// in another spelling ("1.50" for "1.5") rewrites nothing.
-bool edited(const std::string& text, const std::string& shown, FieldFormat format)
-{
-    if (text == shown)
-        return false;
-    if (format == FieldFormat::Text || text.empty() || shown.empty())
-        return true;
-    const auto typed = numbers::Convert(text), before = numbers::Convert(shown);
-    return !typed || !before || *typed != *before;
-}
-
 } // namespace
 
 SectionEditor::SectionEditor(SectionKind kind, SectionsState& sections, ShellState& shell, SectionDatabases databases)
@@ -160,30 +148,27 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
     const bool ok = mdlDb::RunAction(db_.workspace(), std::string(k.errorTag) + " Cmd3", [&] {
         jet::Database& work = db_.work();
         if (panelPart) {
-            if (edited(panel.interval, stored_.interval, FieldFormat::Real))
+            if (numbers::BoxEdited(panel.interval, stored_.interval))
                 work.execute("UPDATE 河川マスターテーブル SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                              {storedvalue::Typed(numbers::EmptyToZero(panel.interval)), id, sectionkind::ToFlag(kind_)});
-            std::string sets;
-            std::vector<jet::Value> values;
-            auto set = [&](const std::string& column, const jet::Value& value) {
-                sets += (sets.empty() ? "" : ", ") + jet::quoteName(column) + " = ?";
-                values.push_back(value);
-            };
+            store::ChangedColumns changed;
             for (const auto& f : PanelFields(kind_)) {
+                if (!f.saved)
+                    continue;
                 const std::string& text = panel.attributes[std::size_t(f.index)];
-                if (f.saved && edited(text, stored_.attributes[std::size_t(f.index)], f.format))
-                    set(f.column, f.format == FieldFormat::Text ? jet::Value(text) : jet::Value(storedvalue::Typed(numbers::EmptyToZero(text))));
+                const std::string& shown = stored_.attributes[std::size_t(f.index)];
+                if (f.format != FieldFormat::Text)
+                    changed.Box(f.column, text, shown);
+                else if (text != shown)
+                    changed.Set(f.column, text);
             }
             if (kind_ == SectionKind::Present) {
                 const char* const columns[] = {"現況左岸構造区分", "現況右岸構造区分"};
                 for (std::size_t side = 0; side < 2; ++side)
                     if (panel.structure[side] != stored_.structure[side])
-                        set(columns[side], int(GetKozo(panel.structure[side])));
+                        changed.Set(columns[side], int(GetKozo(panel.structure[side])));
             }
-            if (!values.empty()) {
-                values.push_back(id);
-                work.execute("UPDATE " + jet::quoteName(k.sectionTable) + " SET " + sets + " WHERE レコード情報 = ?", values);
-            }
+            changed.Update(work, k.sectionTable, "レコード情報 = ?", {id});
         }
         if (pointsPart) {
             const std::string P = jet::quoteName(k.pointTable);
@@ -520,20 +505,34 @@ bool SectionEditor::ScratchTransaction(const std::string& tag, const std::functi
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)
 {
+    std::vector<PointRow> rows;
+    for (const SectionPoint& p : points)
+        rows.push_back({int(p.code), p.distance, p.height, p.roughness});
+    return ReplaceScratchRows(rows, tag);
+}
+
+bool SectionEditor::ReplaceScratchRows(const std::vector<PointRow>& rows, const std::string& tag)
+{
     const std::string P = jet::quoteName(Info(kind_).pointTable);
     const std::int32_t id = Section().recordId;
     return ScratchTransaction(tag, [&](jet::Database& result) {
         result.execute("DELETE FROM " + P + " WHERE レコード情報 = ?", {id});
         int order = 0;
-        for (const SectionPoint& p : points)
+        for (const PointRow& r : rows)
             result.execute("INSERT INTO " + P + " (レコード情報, 座標コード, 距離, 高さ, 粗度係数, 順序) VALUES (?, ?, ?, ?, ?, ?)",
-                           {id, int(p.code), p.distance, p.height, p.roughness, ++order});
+                           {id, r[0], r[1], r[2], r[3], ++order});
     });
 }
 
-std::vector<SectionPoint> SectionEditor::ScratchRows()
+std::vector<PointRow> SectionEditor::ScratchRows()
 {
-    return ReadPointRows(db_.result(), kind_, Section().recordId);
+    std::vector<PointRow> rows;
+    for (auto c = db_.result().openCursor("SELECT 座標コード, 距離, 高さ, 粗度係数 FROM " +
+                                              jet::quoteName(Info(kind_).pointTable) + " WHERE レコード情報 = ? ORDER BY 順序",
+                                          {Section().recordId});
+         c.next();)
+        rows.push_back({c.value(0), c.value(1), c.value(2), c.value(3)});
+    return rows;
 }
 
 bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)

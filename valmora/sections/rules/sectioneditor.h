@@ -10,6 +10,7 @@
 
 #include "platform/jet/jet.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct SectionDatabases {
     std::function<jet::Database&()> work;
     std::function<jet::Database&()> result;
 };
+
+// A coordinate row's 座標コード, 距離, 高さ and 粗度係数 as stored, Null where it holds none.
+using PointRow = std::array<jet::Value, 4>;
 
 enum class ReadFlag {
     Fresh = 0,          // scratch copy made afresh, panel filled
@@ -78,8 +82,10 @@ public:
     // The open section's scratch coordinate rows replaced by `points`, 順序 1..n, in one
     // transaction; false (rows as they were) on failure.
     [[nodiscard]] bool ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag);
-    // The open section's scratch coordinate rows in 順序 order.
-    std::vector<SectionPoint> ScratchRows();
+    // The same with the rows' values as stored, Null where a row holds none.
+    [[nodiscard]] bool ReplaceScratchRows(const std::vector<PointRow>& rows, const std::string& tag);
+    // The open section's scratch coordinate rows in 順序 order, Nulls kept.
+    std::vector<PointRow> ScratchRows();
 
     // 上流 / 下流. True when another section was loaded.
     bool Step(Direction direction);

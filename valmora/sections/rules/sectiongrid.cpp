@@ -51,14 +51,14 @@ void CoordinateGrid::Open()
     ShellState& shell = editor_.Shell();
     if (planned())
         shell.SectionEditMode = -1;
-    const std::vector<SectionPoint> points = editor_.ScratchRows();
+    const std::vector<PointRow> points = editor_.ScratchRows();
     const std::string table = jet::quoteName(scratchTable());
     jet::Database& index = index_();
     jet::Transaction trans(index);
     index.execute("DELETE FROM " + table);
     auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
-    for (const SectionPoint& p : points)
-        insert.execute({int(p.code), p.distance, p.height, p.roughness});
+    for (const PointRow& p : points)
+        insert.execute({p[0], p[1], p[2], p[3]});
     trans.commit();
     Read();
     shell.OpenViewFlags |= gridBit();
@@ -140,9 +140,10 @@ void CoordinateGrid::Update()
     const auto item = std::find(items.begin(), items.end(), comboText);
     if (item != items.end())
         r[0] = std::to_string(item - items.begin());
-    r[1] = cellText(storedvalue::Typed(numbers::EmptyToZero(distanceText)));
-    r[2] = cellText(storedvalue::Typed(numbers::EmptyToZero(heightText)));
-    r[3] = cellText(storedvalue::Typed(numbers::EmptyToZero(roughnessText)));
+    // Only the cells whose boxes changed take the typed value: an empty cell left empty stays so.
+    for (const auto& [text, column] : {std::pair{&distanceText, 1}, std::pair{&heightText, 2}, std::pair{&roughnessText, 3}})
+        if (numbers::BoxEdited(*text, r[std::size_t(column)]))
+            r[std::size_t(column)] = cellText(storedvalue::Typed(numbers::EmptyToZero(*text)));
     changed = true;
 }
 
@@ -172,45 +173,56 @@ void CoordinateGrid::Delete()
     changed = true;
 }
 
-void CoordinateGrid::bulk(int column, const std::function<double(double)>& change)
+bool CoordinateGrid::bulk(int column, const std::function<double(double)>& change)
 {
-    // In double from the cell's text: a single would lose the digits of large values.
-    for (GridRow& r : rows) {
-        std::string& cell = r[std::size_t(column)];
-        if (!cell.empty())
-            cell = cellText(change(numbers::Val(cell)));
+    // In double from the cell's text: a single would lose the digits of large values. A result
+    // the column cannot hold refuses the whole change before any cell is touched.
+    std::vector<std::string> changedCells;
+    for (const GridRow& r : rows) {
+        const std::string& cell = r[std::size_t(column)];
+        if (cell.empty()) {
+            changedCells.emplace_back();
+            continue;
+        }
+        const double value = change(numbers::Val(cell));
+        if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None) {
+            CheckMessageBox(std::string(column == 1 ? "距離" : "高さ") + " 数値チェックエラー");
+            return false;
+        }
+        changedCells.push_back(cellText(value));
     }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][std::size_t(column)] = changedCells[i];
     changed = true;
+    return true;
 }
 
 void CoordinateGrid::ShiftHeights(double metres)
 {
-    lastBulk[1] = metres;
-    bulk(2, [metres](double v) { return v + metres; });
+    if (bulk(2, [metres](double v) { return v + metres; }))
+        lastBulk[1] = metres;
 }
 
 void CoordinateGrid::ScaleDistances(double percent)
 {
-    lastBulk[0] = percent;
-    bulk(1, [percent](double v) { return v * percent / 100; });
+    if (bulk(1, [percent](double v) { return v * percent / 100; }))
+        lastBulk[0] = percent;
 }
 
 bool CoordinateGrid::Close()
 {
     ShellState& shell = editor_.Shell();
     if (changed) {
-        std::vector<SectionPoint> points;
+        // A cell is empty only where its row holds no value and no box changed it: it stays Null.
+        const auto stored = [](const std::string& cell, const jet::Value& value) { return cell.empty() ? jet::Value() : value; };
+        std::vector<PointRow> points;
         for (int r = 0; r < pointCount; ++r) {
             const GridRow& row = rows[std::size_t(r)];
-            SectionPoint p;
-            p.code = std::uint8_t(std::nearbyint(numbers::Val(row[0])));
-            p.distance = numbers::Val(row[1]);
-            p.height = numbers::Val(row[2]);
-            p.roughness = numbers::Val(row[3]);
-            points.push_back(p);
+            points.push_back({stored(row[0], int(std::nearbyint(numbers::Val(row[0])))), stored(row[1], numbers::Val(row[1])),
+                              stored(row[2], numbers::Val(row[2])), stored(row[3], numbers::Val(row[3]))});
         }
         const std::string tag = planned() ? "Fm13 Cmd1" : "Fm14 Cmd1";
-        if (!editor_.ReplaceScratchPoints(points, tag))
+        if (!editor_.ReplaceScratchRows(points, tag))
             return false;
         try {
             editor_.ReadById(editor_.Section().recordId, ReadFlag::ReuseScratch);

@@ -41,7 +41,8 @@ public:
     void Insert();
     void Delete();
     // "一括変更 高さ" (metres added) and "一括変更 距離" (percent): the accepted value is kept
-    // as the next default.
+    // as the next default. A change that gives any cell a value its column cannot hold is
+    // refused with the check box and changes nothing.
     void ShiftHeights(double metres);
     void ScaleDistances(double percent);
     // 閉じる: true when the grid closes. With changes the rows replace the section's scratch
@@ -65,7 +66,7 @@ private:
     std::int32_t gridBit() const;
     void clearFields();
     void resize(int count);
-    void bulk(int column, const std::function<double(double)>& change);
+    bool bulk(int column, const std::function<double(double)>& change);
 
     SectionEditor& editor_;
     std::function<jet::Database&()> index_;

@@ -153,6 +153,23 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{50, -1.5}));
 }
 
+// A column change whose result a single cannot hold is refused whole: no cell becomes "inf"
+// to be stored as 0.
+TEST_F(GridTest, AColumnChangeBeyondASingleChangesNothing)
+{
+    msg::ScriptedMessages boxes;
+    open();
+    const auto heights = column(2), distances = column(1);
+    grid->ShiftHeights(1e39);
+    EXPECT_EQ(boxes.last().prompt, "高さ 数値チェックエラー");
+    grid->ScaleDistances(1e39);
+    EXPECT_EQ(boxes.last().prompt, "距離 数値チェックエラー");
+    EXPECT_EQ(column(2), heights);
+    EXPECT_EQ(column(1), distances);
+    EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{0, 0}));
+    EXPECT_FALSE(grid->changed);
+}
+
 TEST_F(GridTest, AnEditOfOneRowLeavesEveryOtherStoredValueAsItWas)
 {
     msg::ScriptedMessages boxes;
@@ -179,6 +196,31 @@ TEST_F(GridTest, AnEditOfOneRowLeavesEveryOtherStoredValueAsItWas)
     auto expected = before;
     expected[1][2] = -4.5;
     EXPECT_EQ(scratchRows(9001), expected);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// A cell of a row that holds no value shows empty and stays Null when the grid is written
+// after another row changed, a column change included.
+TEST_F(GridTest, AnEmptyCellStaysNull)
+{
+    msg::ScriptedMessages boxes;
+    addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 4}, {4, 40, 10}});
+    work->execute("UPDATE 現況横断面図座標テーブル SET 高さ = NULL, 粗度係数 = NULL WHERE レコード情報 = 9001 AND 順序 = 2");
+    present->Read(kRiver, "1.0", ReadFlag::Fresh);
+    grid = std::make_unique<CoordinateGrid>(*present, [this]() -> jet::Database& { return *index; });
+    grid->Open();
+    EXPECT_EQ(grid->rows[1], (GridRow{"2", "10", "", ""}));
+
+    grid->Select(0);
+    grid->heightText = "11.5";
+    grid->Update();
+    grid->ShiftHeights(0.5);
+    ASSERT_TRUE(grid->Close());
+    const auto nulls = result->scalar("SELECT COUNT(*) FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001 AND 順序 = 2 "
+                                      "AND 高さ IS NULL AND 粗度係数 IS NULL");
+    EXPECT_EQ(nulls.toLong(), 1);
+    EXPECT_DOUBLE_EQ(scratchRows(9001)[0][2], 12);
+    EXPECT_DOUBLE_EQ(scratchRows(9001)[2][2], 10.5);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 

@@ -57,8 +57,8 @@ protected:
         present->panel.attributes[4] = "7.5";
         present->PanelEdited();
         auto rows = present->ScratchRows();
-        rows[0].height += 1;
-        ASSERT_TRUE(present->ReplaceScratchPoints(rows, "test"));
+        rows[0][2] = rows[0][2].toDouble() + 1;
+        ASSERT_TRUE(present->ReplaceScratchRows(rows, "test"));
         present->Section().pointsChanged = true;
         ASSERT_EQ(present->Save(), SaveResult::Saved);
         EXPECT_FLOAT_EQ(stored("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?").toSingle(), 7.5f);

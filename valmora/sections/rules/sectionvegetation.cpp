@@ -107,9 +107,10 @@ void VegetationChange::Disp()
     if (!s)
         return;
     const VegetationPatch& v = s->patches[std::size_t(s->selectedPatch)];
-    width = numbers::Format(v.width, "#####0.000");
-    height = numbers::Format(v.height, "#####0.000");
-    branch = numbers::Format(v.branch, "#####0.000");
+    // Every digit the column holds, so that a box left alone is known as such.
+    width = shownWidth_ = numbers::ShortestText(float(v.width));
+    height = shownHeight_ = numbers::ShortestText(float(v.height));
+    branch = shownBranch_ = numbers::ShortestText(float(v.branch));
     density = itemOf(Densities(), v.density, density);
     treeType = itemOf(TreeTypes(), v.treeType, treeType);
 }
@@ -168,11 +169,12 @@ bool VegetationChange::Ok()
             }
             v.position = moved.position;
         }
-        if (!width.empty())
+        // Only a box that was changed changes its value; the others keep the stored one.
+        if (!width.empty() && numbers::BoxEdited(width, shownWidth_))
             v.width = storedvalue::Typed(width);
-        if (!height.empty())
+        if (!height.empty() && numbers::BoxEdited(height, shownHeight_))
             v.height = storedvalue::Typed(height);
-        if (!branch.empty())
+        if (!branch.empty() && numbers::BoxEdited(branch, shownBranch_))
             v.branch = storedvalue::Typed(branch);
         if (const int code = codeOf(Densities(), density))
             v.density = std::uint8_t(code);

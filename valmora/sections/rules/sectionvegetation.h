@@ -71,6 +71,8 @@ private:
     SectionsState& sections_;
     ShellState& shell_;
     VegetationChangeHost host_;
+    // The texts Disp showed: a box still reading the same number is not written.
+    std::string shownWidth_, shownHeight_, shownBranch_;
 };
 
 } // namespace sections

@@ -78,9 +78,9 @@ TEST_F(VegetationChangeTest, AMoveOfThreeMetresLeftFromOneIsStoredAsMinusTwo)
     // A query of the dialog's old name, left behind by an earlier failure, blocks nothing.
     work->createQueryDef("Update Tbl1", "UPDATE 植生テーブル SET 植生幅 = 0");
     pickPresent();
-    EXPECT_EQ(dialog->width, "12.000");
-    EXPECT_EQ(dialog->height, "6.000");
-    EXPECT_EQ(dialog->branch, "2.000");
+    EXPECT_EQ(dialog->width, "12");
+    EXPECT_EQ(dialog->height, "6");
+    EXPECT_EQ(dialog->branch, "2");
     EXPECT_EQ(dialog->density, "密");
     EXPECT_EQ(dialog->treeType, "高木");
 
@@ -109,6 +109,36 @@ TEST_F(VegetationChangeTest, AMoveOfThreeMetresLeftFromOneIsStoredAsMinusTwo)
     EXPECT_DOUBLE_EQ(row.field(1).toDouble(), 200) << "植生長さ is never written";
     EXPECT_DOUBLE_EQ(row.field(2).toDouble(), 12);
     EXPECT_TRUE(work->queryDefExists("Update Tbl1"));
+}
+
+// Sizes with more digits than any format: changing the tree type alone stores every other
+// value of the row as it was, to the bit.
+TEST_F(VegetationChangeTest, AChangeOfOneChoiceKeepsEveryOtherStoredValue)
+{
+    msg::ScriptedMessages boxes;
+    work->execute("UPDATE 植生テーブル SET 植生幅 = ?, 植生高さ = ?, 枝下高さ = ?, 樹タイプ = 3 WHERE レコード情報 = ?",
+                  {12.3456, 4.0625, 0.0004, vegetationId});
+    const char* const columns = "横断位置 * 1, 植生長さ * 1, 植生幅 * 1, 植生高さ * 1, 枝下高さ * 1, 繁茂タイプ";
+    auto stored = [&] {
+        std::vector<double> out;
+        for (auto c = work->openCursor(std::string("SELECT ") + columns + " FROM 植生テーブル WHERE レコード情報 = ?",
+                                       {vegetationId});
+             c.next();)
+            for (int i = 0; i < 6; ++i)
+                out.push_back(c.toDouble(i));
+        return out;
+    };
+    const auto before = stored();
+    pickPresent();
+    EXPECT_EQ(dialog->width, "12.3456");
+    EXPECT_EQ(dialog->branch, "0.0004");
+    dialog->treeType = "低木";
+    dialog->changed = true;
+    ASSERT_TRUE(dialog->Ok());
+    ASSERT_EQ(present->Save(), SaveResult::Saved);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(work->scalar("SELECT 樹タイプ FROM 植生テーブル WHERE レコード情報 = ?", {vegetationId}).toInt(), 1);
 }
 
 // The fixture's section at 4.0 km spans 0 to 100 m: a move that takes the patch off it is
