@@ -567,7 +567,7 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(rm[4], "\"" + cp932::fromUtf8("比較") + "\"");
     EXPECT_EQ(rm[5], "1") << "present sections";
     EXPECT_EQ(rm[6], "2");
-    EXPECT_FLOAT_EQ(float(numbers::Val(rm[7])), comm->Dist(*index, 7, true));
+    EXPECT_FLOAT_EQ(float(numbers::Val(rm[7])), *comm->Dist(*index, 7, true));
     const auto inp = fileLines(root + "/simulate/VISTEL.INP");
     ASSERT_EQ(inp.size(), 10u);
     EXPECT_EQ(inp[2], cp932::fromUtf8(caseDir(3) + "/data7311.dat"));

@@ -78,10 +78,13 @@ std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, co
     const std::optional<runoutcome::Ended> ended = comm.CapacityResult(std::filesystem::path(hqDsk).parent_path().string());
     if (!ended)
         return 0;
+    const std::optional<clsKadoComm::Range> range = comm.CaseRange(index, caseNo);
+    if (!range)
+        return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
         plot.Plot_Ryuka(*ended, hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
-                        comm.Dist(index, caseNo, true), comm.Dist(index, caseNo, false));
+                        range->begin, range->end);
     if (started != 0 && DrawingSplash)
         DrawingSplash(PlotSplashMs::Profile);
     return started;
