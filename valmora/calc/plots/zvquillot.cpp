@@ -136,19 +136,19 @@ bool clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
         break;
     case PrintAreaFile::CrossSection:
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu()); // its box has warned
         break;
     case PrintAreaFile::FlowCapacity:
-        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu()); // its box has warned
         break;
     case PrintAreaFile::Characteristics:
-        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu());
+        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu()); // its box has warned
         break;
     }
-    static_cast<void>(QuilletIni_WriteAutoScale_True());
+    static_cast<void>(QuilletIni_WriteAutoScale_True()); // its box has warned
     return true;
 }
 
