@@ -614,20 +614,29 @@ TEST_F(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
         honsen->Command1->click();
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
+    // The capacity run makes its own flow runs: once the case is saved it goes ahead, though
+    // the save removed the flow run's results; the list, which takes its levels from them,
+    // says so and opens nothing.
     const std::size_t started = engines.runner.started.size();
-    std::vector<std::string> refused;
     {
         msg::ScriptedMessages messages;
         messages.answer(msg::Ok);
+        ModalScript script;
+        script.on<fdlgRyukaUnitParam>([](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); });
         window.RunCommand("menuCalcRKUnit");
-        refused = messages.prompts();
+        const std::vector<std::string> shown = messages.prompts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind("ケース番号1を保存した後に変更されたデータがあります。", 0), 0u) << shown[0];
     }
-    ASSERT_EQ(refused.size(), 2u);
-    EXPECT_EQ(refused[0].rfind("ケース番号1を保存した後に変更されたデータがあります。", 0), 0u) << refused[0];
-    EXPECT_EQ(refused[1], "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 1 の不等流計算の結果から"
-                          "求めます。不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は"
-                          "削除されました。不等流計算を実行し直してください。");
-    EXPECT_EQ(engines.runner.started.size(), started) << "nothing started";
+    EXPECT_GT(engines.runner.started.size(), started);
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuKekaRyuka");
+        EXPECT_EQ(messages.prompts(),
+                  std::vector<std::string>{"計算リストを開けません。流下能力計算結果リストの計算水位は、ケース 1 の不等流計算の"
+                                           "結果から求めます。不等流計算は終了しましたが、その後ケースが保存されて入力が変わった"
+                                           "ため、その結果は削除されました。不等流計算を実行し直してください。"});
+    }
 
     EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
     {

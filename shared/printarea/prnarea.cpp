@@ -92,18 +92,12 @@ private:
     std::ifstream in_;
 };
 
-// Unformat6_3: the two 10-column reals of a range line.
+// Unformat6_3: the two 10-column reals of a range line. A value that does not convert is the
+// reader's failure, in its one box.
 void unformatRange(const std::string& line, float& first, float& second)
 {
-    try {
-        const float a = toSingle(line.substr(0, std::min<std::size_t>(10, line.size())));
-        const float b = toSingle(line.size() > 10 ? line.substr(10, 10) : std::string());
-        first = a;
-        second = b;
-    } catch (...) {
-        clszvErr().MsgBox_ErrMsg("clsPrnArea.Unformat6_3");
-        throw;
-    }
+    first = toSingle(line.substr(0, std::min<std::size_t>(10, line.size())));
+    second = toSingle(line.size() > 10 ? line.substr(10, 10) : std::string());
 }
 
 const char* readerName(PrintAreaFile file)
@@ -230,11 +224,16 @@ std::int16_t writeReporting(const clsPrnArea& area, PrintAreaFile file)
 
 std::int16_t readReporting(clsPrnArea& area, PrintAreaFile file)
 {
+    // Read whole or not at all: half-read values written back would lose the engineer's
+    // settings that followed the fault.
+    clsPrnArea read = area;
     try {
-        area.Read(file);
+        read.Read(file);
     } catch (...) {
         mdlMsgBox::MsgWarning(std::string("clsPrnArea.") + readerName(file));
+        return 1;
     }
+    area = read;
     return 0;
 }
 

@@ -53,8 +53,8 @@ public:
     [[nodiscard]] std::int16_t PrnAreaWrite_SuiiOudanZu();
     [[nodiscard]] std::int16_t PrnAreaWrite_DanmenTokuseiZu();
     [[nodiscard]] std::int16_t PrnAreaWrite_RyukaNouryokuZu();
-    // Each reads its file into the values, in the order read; after a failure the values read
-    // so far are kept, the warning box shows it, and the result is still 0.
+    // Each reads its file into the values: 0, or 1 after the warning box, the values as they
+    // were (a plot does not start on a print area it could not read).
     [[nodiscard]] std::int16_t PrnAreaRead_SuiiJyuudanZu();
     [[nodiscard]] std::int16_t PrnAreaRead_SuiiOudanZu();
     [[nodiscard]] std::int16_t PrnAreaRead_DanmenTokuseiZu();

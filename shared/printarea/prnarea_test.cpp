@@ -130,34 +130,38 @@ TEST(PrintArea, Real10FieldsAndValuesTooWideForThem)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(PrintArea, AFailedReadKeepsWhatWasReadAndWarns)
+TEST(PrintArea, AFailedReadFailsAndKeepsTheValuesAsTheyWere)
 {
     testsupport::ScratchDir dir;
     clsPrnArea area(dir.str());
+    area.gsngDistEnd = 7;
+    area.gsngRyuuryouMin = 7;
     area.gintKeisanSuii = 7;
     area.gintAutoScale = 7;
     msg::ScriptedMessages messages;
 
     // Missing file: warning, nothing changed.
-    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 0);
+    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaRead_SuiiJyuudanZu\r\n53 : ", 0), 0u);
     EXPECT_EQ(area.gintKeisanSuii, 7);
 
-    // Ranges read, then a flag line too short: the ranges stay read, the flags as they were.
+    // Ranges read, then a flag line too short: nothing of the file is taken, so a writer that
+    // followed could not store half of it.
     WriteFile(dir / "prnarea1.dat", "     1.000     2.000\n    10.000     5.000\n11\n1\n");
-    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 0);
+    EXPECT_EQ(area.PrnAreaRead_SuiiJyuudanZu(), 1);
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_FLOAT_EQ(area.gsngDistEnd, 2.0f);
-    EXPECT_FLOAT_EQ(area.gsngRyuuryouMin, 5.0f);
+    EXPECT_FLOAT_EQ(area.gsngDistEnd, 7.0f);
+    EXPECT_FLOAT_EQ(area.gsngRyuuryouMin, 7.0f);
+    EXPECT_EQ(area.gintKeisanSuii, 7);
     EXPECT_EQ(area.gintAutoScale, 7);
 
-    // A range line that does not convert: the error box first, then the read's warning.
+    // A range line that does not convert: one box, the read's warning with the cause.
     WriteFile(dir / "prnarea4.dat", "     abc       2.000\r\n1\r\n");
-    EXPECT_EQ(area.PrnAreaRead_DanmenTokuseiZu(), 0);
-    ASSERT_EQ(messages.shown().size(), 4u);
-    EXPECT_NE(messages.shown()[2].prompt.find("clsPrnArea.Unformat6_3"), std::string::npos);
-    EXPECT_EQ(messages.shown()[3].prompt.rfind("clsPrnArea.PrnAreaRead_DanmenTokuseiZu", 0), 0u);
+    EXPECT_EQ(area.PrnAreaRead_DanmenTokuseiZu(), 1);
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaRead_DanmenTokuseiZu\r\n13 : ", 0), 0u);
+    EXPECT_EQ(area.gintAutoScale, 7);
 }
 
 TEST(PageFile, OnePagePerRiverOfTheCaseAndSearch)

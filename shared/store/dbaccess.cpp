@@ -175,18 +175,18 @@ std::string FieldValues(const jet::Recordset& rs)
 
 namespace mdlIndexMdb {
 
-std::optional<SectionKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
+std::optional<RegisteredKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo)
 {
     try {
         jet::Recordset rs = index.openRecordset("select 断面種類 from バックアップテーブル where ケース番号 = ?",
                                                 jet::RecordsetType::Snapshot, {caseNo});
         const int code = int(rs["断面種類"].toLong());
         if (!sectionkind::IsCaseCode(code))
-            return std::nullopt;
-        return sectionkind::FromCaseCode(code);
+            return RegisteredKind{};
+        return RegisteredKind{sectionkind::FromCaseCode(code)};
     } catch (...) {
         mdlMsgBox::MsgWarning("IdxDanmenKindInt.IdxDanmenKindInt");
-        return SectionKind::Planned;
+        return std::nullopt;
     }
 }
 

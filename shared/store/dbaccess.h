@@ -58,9 +58,13 @@ std::string FieldValues(const jet::Recordset& rs);
 // The index database's register of saved cases.
 namespace mdlIndexMdb {
 
-// The case's section kind in the register; none for a code of neither kind. A case missing
-// from the register reads as planned after its warning.
-std::optional<SectionKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
+// A case's section kind as the register holds it: `kind` none for a code of neither kind.
+struct RegisteredKind {
+    std::optional<SectionKind> kind;
+};
+// The case's section kind in the register; none after the warning when the row cannot be
+// read (a case missing from the register, the database held by another program).
+std::optional<RegisteredKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
 bool CaseExists(jet::Database& index, std::int16_t caseNo);
 float IdxDistBegin(jet::Database& index, const std::string& river);
 float IdxDistEnd(jet::Database& index, const std::string& river);

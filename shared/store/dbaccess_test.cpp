@@ -120,10 +120,15 @@ TEST_F(DbTest, IndexDatabaseReaders)
     EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "無い川"), 0.0f);
     EXPECT_TRUE(mdlIndexMdb::CaseExists(*index, 3));
     EXPECT_FALSE(mdlIndexMdb::CaseExists(*index, 4));
+    index->execute("INSERT INTO バックアップテーブル (ケース番号, 断面種類) VALUES (5, 7)");
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 3), SectionKind::Present);
+    ASSERT_TRUE(mdlIndexMdb::IdxDanmenKindInt(*index, 3));
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 3)->kind, SectionKind::Present);
+    ASSERT_TRUE(mdlIndexMdb::IdxDanmenKindInt(*index, 5));
+    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 5)->kind, std::nullopt);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(mdlIndexMdb::IdxDanmenKindInt(*index, 4), SectionKind::Planned);
+    // A row that cannot be read is no kind at all: never the planned kind a caller would use.
+    EXPECT_FALSE(mdlIndexMdb::IdxDanmenKindInt(*index, 4));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "IdxDanmenKindInt.IdxDanmenKindInt\r\n3021 : カレント レコードがありません。");
 }

@@ -314,15 +314,16 @@ void MainCommands::RiverDataPlot(bool crossSections)
     if (!host_.PickCase(caseNo))
         return;
     jet::Database& index = *shell_.dbIndex;
-    const float begin = shell_.gclsKadoComm->Dist(index, caseNo, true);
-    const float end = shell_.gclsKadoComm->Dist(index, caseNo, false);
+    const std::optional<clsKadoComm::Range> range = shell_.gclsKadoComm->CaseRange(index, caseNo);
+    if (!range)
+        return;
     clsZvQuillot plot(index, shell_.gstrRootDir());
     // A start that failed has shown its own box; the splash follows either way.
     if (crossSections) {
-        static_cast<void>(plot.Plot_WendarOudan(caseNo, begin, end));
+        static_cast<void>(plot.Plot_WendarOudan(caseNo, range->begin, range->end));
         host_.DrawingSplash(PlotSplashMs::Sections);
     } else {
-        static_cast<void>(plot.Plot_WendarJyudan(caseNo, begin, end)); // its own box has told
+        static_cast<void>(plot.Plot_WendarJyudan(caseNo, range->begin, range->end)); // its own box has told
         host_.DrawingSplash(PlotSplashMs::Profile);
     }
 }

@@ -98,7 +98,7 @@ std::string clsKadoComm::Valid_CurCaseNo() const
 
 std::string clsKadoComm::Valid_FutoCaseNo() const { return validCase(gintFutoCaseNo, "不等流計算を行っていません。"); }
 
-float clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
+std::optional<float> clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
 {
     try {
         jet::Recordset rs = db.openRecordset(std::string("select ") + (begin ? "区間始点" : "区間終点") +
@@ -109,14 +109,22 @@ float clsKadoComm::Dist(jet::Database& db, std::int16_t caseNo, bool begin)
         return rs.field(0).toSingle();
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.Dist");
-        return 0;
+        return std::nullopt;
     }
 }
 
-float clsKadoComm::CurCaseDistBegin() { return Dist(host_.Index(), gintCurCaseNo, true); }
-float clsKadoComm::CurCaseDistEnd() { return Dist(host_.Index(), gintCurCaseNo, false); }
+std::optional<clsKadoComm::Range> clsKadoComm::CaseRange(jet::Database& db, std::int16_t caseNo)
+{
+    const std::optional<float> begin = Dist(db, caseNo, true);
+    if (!begin)
+        return std::nullopt;
+    const std::optional<float> end = Dist(db, caseNo, false);
+    if (!end)
+        return std::nullopt;
+    return Range{*begin, *end};
+}
 
-std::optional<SectionKind> clsKadoComm::DanmenKindInt(jet::Database& db, std::int16_t caseNo)
+std::optional<mdlIndexMdb::RegisteredKind> clsKadoComm::DanmenKindInt(jet::Database& db, std::int16_t caseNo)
 {
     return mdlIndexMdb::IdxDanmenKindInt(db, caseNo);
 }
@@ -124,8 +132,8 @@ std::optional<SectionKind> clsKadoComm::DanmenKindInt(jet::Database& db, std::in
 std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
 {
     try {
-        const auto kind = DanmenKindInt(host_.Index(), caseNo);
-        return kind ? sectionkind::ToLetter(*kind) : "";
+        const auto registered = DanmenKindInt(host_.Index(), caseNo);
+        return registered && registered->kind ? sectionkind::ToLetter(*registered->kind) : "";
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.DanmenKindStr");
         return {};
@@ -240,7 +248,11 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
 
 std::int16_t clsKadoComm::KasyoCalcValid(std::int16_t caseNo, clsDoc& doc)
 {
-    return riverbedrun::KasyoCalcValid(host_.RootDir(), caseNo, DanmenKindInt(host_.Index(), caseNo), doc);
+    // The reader's box has said why: the run would read the sections of another kind.
+    const auto registered = DanmenKindInt(host_.Index(), caseNo);
+    if (!registered)
+        return -1;
+    return riverbedrun::KasyoCalcValid(host_.RootDir(), caseNo, registered->kind, doc);
 }
 
 std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
@@ -249,8 +261,11 @@ std::int16_t clsKadoComm::KasyoCalc(std::int16_t caseNo, clsDoc& doc)
         clsKasenMasterMdb& kasen = *riverbedrun::KasenOf(doc);
         clsKasyoCond& cond = *doc.KasyoCond;
         jet::Database& work = Database(doc);
-        riverbedrun::RiverbedRun run{caseDir(caseNo), host_.RootDir() + "/simulate", caseNo,
-                                     DanmenKindInt(host_.Index(), caseNo)};
+        // Read before anything is removed or written; the reader's box has said why.
+        const auto registered = DanmenKindInt(host_.Index(), caseNo);
+        if (!registered)
+            return -1;
+        riverbedrun::RiverbedRun run{caseDir(caseNo), host_.RootDir() + "/simulate", caseNo, registered->kind};
         riverbedrun::DeletePreviousRiverbedFiles(run, cond);
         riverbedrun::WriteRiverbedControlFiles(run, cond, kasen);
         if (riverbedrun::KasyoCalcReady(run, cond, kasen, work) == 0 &&

@@ -10,6 +10,7 @@
 #include "valmora/calc/capacity/ryukamulti.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "shared/common/runoutcome.h"
+#include "shared/store/dbaccess.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,12 +76,17 @@ public:
     std::string Valid_CurCaseNo() const;
     std::string Valid_FutoCaseNo() const;
 
-    // The range start (begin true) or end of a case; 0 after the error box.
-    float Dist(jet::Database& db, std::int16_t caseNo, bool begin);
-    float CurCaseDistBegin();
-    float CurCaseDistEnd();
-    // The case's kind in the register.
-    std::optional<SectionKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
+    // The range start (begin true) or end of a case; none after the error box.
+    std::optional<float> Dist(jet::Database& db, std::int16_t caseNo, bool begin);
+    // Both ends of a case's range, as a plot of the case takes them; none after the one
+    // error box.
+    struct Range {
+        float begin = 0;
+        float end = 0;
+    };
+    std::optional<Range> CaseRange(jet::Database& db, std::int16_t caseNo);
+    // The case's kind in the register; none after the reader's box.
+    std::optional<mdlIndexMdb::RegisteredKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
     // "K", "G" or "".
     std::string DanmenKindStr(std::int16_t caseNo);
     std::string GetCaseData() const;

@@ -52,8 +52,9 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
     comm->MenuEnabled_KasyoCond(true);
     EXPECT_TRUE(menus.Enabled("mnuCalcKasyo"));
     EXPECT_EQ(comm->DanmenKindStr(2), "G");
-    EXPECT_FLOAT_EQ(comm->Dist(*index, 2, true), comm->CurCaseDistBegin());
-    EXPECT_LT(comm->CurCaseDistBegin(), comm->CurCaseDistEnd());
+    ASSERT_TRUE(comm->CaseRange(*index, 2));
+    EXPECT_FLOAT_EQ(*comm->Dist(*index, 2, true), comm->CaseRange(*index, 2)->begin);
+    EXPECT_LT(comm->CaseRange(*index, 2)->begin, comm->CaseRange(*index, 2)->end);
 
     // A save keeps the last flow run's case; opening a case forgets it.
     comm->gintFutoCaseNo = 2;

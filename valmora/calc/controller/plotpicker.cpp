@@ -37,8 +37,11 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
     const std::optional<runoutcome::Ended> ended = comm.FlowResult(caseNo);
     if (!ended)
         return 0;
-    const float begin = comm.Dist(index, caseNo, true);
-    const float end = comm.Dist(index, caseNo, false);
+    // A range that cannot be read has said why; a plot over 0 to 0 would follow.
+    const std::optional<clsKadoComm::Range> range = comm.CaseRange(index, caseNo);
+    if (!range)
+        return 0;
+    const float begin = range->begin, end = range->end;
     clsZvQuillot plot(index, rootDir);
     // A start that failed has shown its own box; the splash follows either way.
     switch (kind) {

@@ -33,8 +33,13 @@ std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
     ownCaseNumber_ = caseNo;
     updated_ = false;
     if (caseNo != 0) {
-        if (!open_)
-            ownKind_ = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
+        if (!open_) {
+            // The reader's box has said why; a list of another kind's sections would follow.
+            const auto registered = mdlIndexMdb::IdxDanmenKindInt(index_, caseNo);
+            if (!registered)
+                return -1;
+            ownKind_ = registered->kind;
+        }
         if (mdlZvCommon::FileExists(Result.Path())) {
             std::ifstream in(files::resolve(Result.Path()), std::ios::binary);
             Result.SerializeIn(in);

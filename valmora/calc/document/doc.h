@@ -74,7 +74,7 @@ public:
     // Loads the case's run options (a bad Result.prm throws to the caller), the river
     // database and, for a saved case's document, its number and section kind: the open
     // document loads the open case, whose number and kind the open itself set. 0 success,
-    // -1 failure.
+    // -1 failure (a saved case's kind that cannot be read loads nothing).
     [[nodiscard]] std::int16_t SerializeIn(std::int16_t caseNo);
     // Saves the river database into the folder of case caseNo. A saved case's document
     // takes the number also after a failure; the open document's stays the open case's

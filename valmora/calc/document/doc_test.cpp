@@ -111,10 +111,13 @@ TEST_F(Document, SerializeInTakesKindAndOptionsOfTheCase)
     EXPECT_EQ(doc.Result.FutouParam.PlantDeadAreaEnabled, 0);
     EXPECT_EQ(doc.Result.RyukaUnitParam.HyokaTakasa, 1);
 
+    // Not registered: the reader's one warning, and the document loads nothing rather than
+    // take a kind it did not read.
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(doc.SerializeIn(7), 0); // not registered: the warning, then planned
-    EXPECT_EQ(doc.DanmenKind, SectionKind::Planned);
-    EXPECT_FALSE(boxes.shown().empty());
+    const std::size_t loads = kasen->calls.size();
+    EXPECT_EQ(doc.SerializeIn(7), -1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(kasen->calls.size(), loads);
 }
 
 TEST_F(Document, SerializeOutAndTheChangedFlag)

@@ -134,9 +134,5 @@ std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::
 
 std::string Path_SimHqDsk(const std::string& root) { return apppaths::FillFolders(root).gstrSimulateDir + "/hq.dsk"; }
 
-std::optional<SectionKind> CaseDanmenKind(jet::Database& index, std::int16_t caseNo)
-{
-    return mdlIndexMdb::IdxDanmenKindInt(index, caseNo);
-}
 
 } // namespace mdlZvCommon

@@ -57,6 +57,5 @@ std::string Path_Fig4Plt(const std::string& root, std::int16_t caseNo);
 std::string Path_HqDsk(const std::string& root, std::int16_t caseNo, const std::string& currentSetHqDsk = {});
 // <root>/simulate/hq.dsk
 std::string Path_SimHqDsk(const std::string& root);
-std::optional<SectionKind> CaseDanmenKind(jet::Database& index, std::int16_t caseNo);
 
 } // namespace mdlZvCommon

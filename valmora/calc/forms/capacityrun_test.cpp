@@ -223,22 +223,43 @@ TEST_F(KadoCommTest, FlowCapacityListCommandsSayWhatIsMissing)
     EXPECT_FALSE(commands.List());
 }
 
-// The run's list takes its levels from the case's flow run: a case whose flow run has not
-// ended since its inputs changed is refused before anything is asked or written, naming the
-// flow run.
-TEST_F(KadoCommTest, ACapacityRunWithoutTheFlowRunsLevelsDoesNotStart)
+// The run makes its own flow runs: a saved case without a flow run of its own runs to its end
+// and its plot starts, while its list, which takes its levels from the case's flow run, keeps
+// its refusal naming that run.
+TEST_F(KadoCommTest, ACapacityRunAndItsPlotGoAheadWithoutTheCasesFlowRun)
 {
+    installEngines();
     readAndSave(1);
-    msg::ScriptedMessages boxes;
-    bool asked = false;
-    EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [&](clsDoc&) { return asked = true; }));
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算を開始しません。流下能力計算結果リストの計算水位は、"
-                                                        "ケース 1 の不等流計算の結果から求めます。ケース 1 の不等流計算の結果が"
-                                                        "ありません。不等流計算を実行してください。"});
-    EXPECT_TRUE(launcher.started().empty());
-    EXPECT_FALSE(fs::exists(root + "/simulate/VISTEL.INP"));
-    EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+    {
+        msg::ScriptedMessages boxes;
+        bool asked = false;
+        EXPECT_TRUE(RyukaCommands::menuCalcRKUnit(*comm, [&](clsDoc&) { return asked = true; }));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    }
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const std::string simulate = root + "/simulate";
+    const std::string run = "cd '" + simulate + "' && '" + launcher.started().back().program +
+                            "' /c VistelM.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << testapp::ReadFile(simulate + "/run.txt");
+    ASSERT_TRUE(fs::exists(caseDir(1) + "/hq.dsk")) << testapp::ReadFile(simulate + "/run.txt");
+    EXPECT_FALSE(fs::exists(runoutcome::Data7311Dat(caseDir(1)))) << "the case still has no flow run of its own";
+
+    RyukaCommands commands;
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_NE(commands.PlotCase(*comm, *index, root, 1, caseDir(1) + "/hq.dsk"), 0);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    }
+    ASSERT_EQ(launcher.started().size(), 2u);
+    EXPECT_EQ(launcher.started().back().arguments.at(1), simulate + "/ryuka.bat");
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+        EXPECT_TRUE(!commands.List() || !commands.List()->isVisible());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.last().prompt.find("ケース 1 の不等流計算の結果がありません。"), std::string::npos) << boxes.last().prompt;
+    }
 }
 
 // A capacity run removes the case's earlier capacity results before its batch starts: until
@@ -572,7 +593,7 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(rm[4], "\"" + cp932::fromUtf8("比較") + "\"");
     EXPECT_EQ(rm[5], "1") << "present sections";
     EXPECT_EQ(rm[6], "2");
-    EXPECT_FLOAT_EQ(float(numbers::Val(rm[7])), comm->Dist(*index, 7, true));
+    EXPECT_FLOAT_EQ(float(numbers::Val(rm[7])), *comm->Dist(*index, 7, true));
     const auto inp = fileLines(root + "/simulate/VISTEL.INP");
     ASSERT_EQ(inp.size(), 10u);
     EXPECT_EQ(inp[2], cp932::fromUtf8(caseDir(3) + "/data7311.dat"));

@@ -2,11 +2,14 @@
 
 #include "shared/common/apppaths.h"
 #include "shared/common/runoutcome.h"
+#include "shared/printarea/prnarea.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/document/testing/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/schema.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/otherprogram.h"
+#include "platform/jet/testing/heldelsewhere.h"
 #include "platform/settings/settings.h"
 #include "shared/testing/testapp.h"
 
@@ -39,6 +42,11 @@ protected:
     {
         fs::create_directories(root + "/simulate");
         fs::create_directories(root + "/Bin");
+        // The print areas a data root is installed with.
+        clsPrnArea areas(root + "/simulate");
+        for (auto write : {&clsPrnArea::PrnAreaWrite_SuiiJyuudanZu, &clsPrnArea::PrnAreaWrite_SuiiOudanZu,
+                           &clsPrnArea::PrnAreaWrite_RyukaNouryokuZu, &clsPrnArea::PrnAreaWrite_DanmenTokuseiZu})
+            ASSERT_EQ((areas.*write)(), 0);
         fs::create_directories(apppaths::FillFolders(root).gstrWorkDataDir);
         store::createDatabase(store::DbKind::Index, apppaths::GetIndexMdbPath(root));
         index = jet::Database::open(apppaths::GetIndexMdbPath(root));
@@ -113,7 +121,7 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
     };
     form.List1->setCurrentRow(1);
     for (const Row& r : rows) {
-        msg::ScriptedMessages messages; // the missing print areas are reported
+        msg::ScriptedMessages messages;
         form.SetSyoriKind(r.kind);
         form.Command1->click();
         ASSERT_FALSE(launcher.started().empty()) << r.batch;
@@ -130,6 +138,30 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
 
     form.Command2->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+// The case's range cannot be read while another program holds the index database: one box
+// says so, and no plot starts over a made-up range of 0 to 0 km.
+TEST_F(PlotPicker, ARangeThatCannotBeReadStartsNoPlot)
+{
+    testsupport::WriteFile(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 3)), "results\r\n");
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", index->path(), true));
+    ASSERT_GT(other.pid(), 0);
+    for (FutouPlot kind : {FutouPlot::Profile, FutouPlot::CrossSections, FutouPlot::Characteristics}) {
+        msg::ScriptedMessages messages;
+        messages.cancelWait();
+        EXPECT_EQ(StartFutouPlot(*comm, *index, root, kind, 3), 0);
+        std::vector<std::string> boxes;
+        for (const auto& shown : messages.shown())
+            if (!shown.isWait)
+                boxes.push_back(shown.prompt);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("pellock (PID " + std::to_string(other.pid()) + ")"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("clsKadoComm.Dist"), std::string::npos) << boxes[0];
+    }
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_FALSE(fs::exists(root + "/Bin/Quillet.prm"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root + "/simulate"), fs::directory_iterator()), 4);
 }
 
 TEST_F(PlotPicker, WithoutSavedCasesTheListIsEmptyAndOkOnlyWarns)

@@ -1,6 +1,9 @@
 #include "valmora/calc/forms/testing/kadocommtest.h"
 #include "platform/testing/scratch.h"
 #include "platform/testing/synccalls.h"
+#include "platform/testing/otherprogram.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "shared/testing/heldactions.h"
 
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
@@ -134,6 +137,44 @@ TEST_F(RiverbedRunTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
 
 // What the riverbed engine would stop on is named, with its river and distance, before the
 // batch starts: a section without its bed-material record, then a bed sill.
+// The case's section kind cannot be read while another program holds the index database:
+// its one box names the holder, and neither the check nor the run (should the hold begin
+// between them) removes the set's earlier results, writes a control file for sections of
+// another kind or starts the batch.
+TEST_F(RiverbedRunTest, ARunWhoseCaseKindCannotBeReadTouchesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(saveCaseTwoWithANewConditionSet());
+    for (int i = 1; i <= 5; ++i)
+        testsupport::WriteFile(cond->Path_KasyoresDat(i), "an earlier run's results\r\n");
+    const std::string setDir = fs::path(cond->Path_KasyoresDat(1)).parent_path().string();
+    const auto folders = [&] { return std::vector{tree(caseDir(2)), tree(root + "/simulate"), tree(setDir)}; };
+    const auto before = folders();
+    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const struct {
+        const char* step;
+        std::function<std::int16_t()> run;
+    } steps[] = {{"check", [&] { return comm->KasyoCalcValid(2, *comm->gclsDoc); }},
+                 {"run", [&] { return comm->KasyoCalc(2, *comm->gclsDoc); }}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        msg::ScriptedMessages boxes;
+        testsupport::OtherProgram other(testapp::HoldDatabase(index->path(), testapp::kHeldLocks[1]));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        boxes.cancelWait();
+        EXPECT_NE(s.run(), 0);
+        other.End();
+        std::vector<std::string> shown;
+        for (const auto& box : boxes.shown())
+            if (!box.isWait)
+                shown.push_back(box.prompt);
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_NE(shown[0].find(holder), std::string::npos) << shown[0];
+        EXPECT_EQ(folders(), before);
+    }
+    jet::setLockWaitLimit(std::chrono::minutes(10));
+    EXPECT_TRUE(launcher.started().empty());
+}
+
 TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
 {
     struct Case {

@@ -14,14 +14,10 @@
 
 bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions)
 {
+    // The run makes its own flow runs and its plot reads only what it writes: it needs no
+    // flow run of the case (the list, which takes its levels from one, refuses without it).
     if (FlowCommands::Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
-    // The run's list takes its evaluation levels from the case's flow run: without them it
-    // could list nothing but -999.
-    if (const std::string missing = RyukaLevelsMissing(comm.gintCurCaseNo, comm.FlowOutcome(comm.gintCurCaseNo)); !missing.empty()) {
-        msg::box("流下能力計算を開始しません。" + missing, msg::Exclamation, std::string("警告"));
-        return false;
-    }
     if (!askOptions(*comm.gclsDoc))
         return false;
     if (comm.RyukaCalcUnit(*comm.gclsDoc, comm.gintCurCaseNo) == 0)
@@ -78,10 +74,13 @@ std::int64_t RyukaCommands::PlotCase(clsKadoComm& comm, jet::Database& index, co
     const std::optional<runoutcome::Ended> ended = comm.CapacityResult(std::filesystem::path(hqDsk).parent_path().string());
     if (!ended)
         return 0;
+    const std::optional<clsKadoComm::Range> range = comm.CaseRange(index, caseNo);
+    if (!range)
+        return 0;
     clsZvQuillot plot(index, root);
     const std::int64_t started =
         plot.Plot_Ryuka(*ended, hqDsk, mdlZvCommon::Path_Data716Dat(root, caseNo), mdlZvCommon::Path_Fig3Plt(root, caseNo),
-                        comm.Dist(index, caseNo, true), comm.Dist(index, caseNo, false));
+                        range->begin, range->end);
     if (started != 0 && DrawingSplash)
         DrawingSplash(PlotSplashMs::Profile);
     return started;

@@ -72,7 +72,7 @@ TEST_F(PrintRange, TheFlowCapacityRangeIsTheOneLineOfItsOwnFile)
 
     WriteFile(simulate + "/RyukaRang.dat", "     abc\r\n");
     EXPECT_EQ(range.FileIn_Ryuka(begin, end), 1);
-    EXPECT_EQ(messages.prompts().size(), 2u) << "the line's box, then the reader's";
+    EXPECT_EQ(messages.prompts().size(), 1u) << "the reader's one box";
     EXPECT_NE(messages.last().prompt.find("clsPrintRange.FileIn_Ryuka"), std::string::npos);
     EXPECT_FLOAT_EQ(end, 20) << "a failed read changes nothing";
 }

@@ -113,36 +113,43 @@ std::optional<std::int16_t> clsZvQuillot::TakeHeldEnergyLine()
     return std::int16_t(numbers::Val(held) != 0 ? 1 : 0);
 }
 
-void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine)
+bool clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine)
 {
-    // Each writer and reader has shown its warning; the plot starts with what was written.
+    // A print area that cannot be read ends the plot before anything is written: written
+    // back, it would lose the engineer's settings.
+    const auto read = [&]() -> std::int16_t {
+        switch (kind) {
+        case PrintAreaFile::Profile: return prnArea_.PrnAreaRead_SuiiJyuudanZu();
+        case PrintAreaFile::CrossSection: return prnArea_.PrnAreaRead_SuiiOudanZu();
+        case PrintAreaFile::FlowCapacity: return prnArea_.PrnAreaRead_RyukaNouryokuZu();
+        case PrintAreaFile::Characteristics: return prnArea_.PrnAreaRead_DanmenTokuseiZu();
+        }
+        return 1;
+    };
+    if (read() != 0)
+        return false;
+    // Each writer has shown its warning; the plot starts with what was written.
     static_cast<void>(Param_Write(begin, end));
+    prnArea_.gintAutoScale = 1;
     switch (kind) {
     case PrintAreaFile::Profile:
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
-        prnArea_.gintAutoScale = 1;
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
         static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
         break;
     case PrintAreaFile::CrossSection:
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu()); // its box has warned
-        prnArea_.gintAutoScale = 1;
         static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu()); // its box has warned
         break;
     case PrintAreaFile::FlowCapacity:
-        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu()); // its box has warned
-        prnArea_.gintAutoScale = 1;
         static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu()); // its box has warned
         break;
     case PrintAreaFile::Characteristics:
-        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu()); // its box has warned
-        prnArea_.gintAutoScale = 1;
         static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu()); // its box has warned
         break;
     }
     static_cast<void>(QuilletIni_WriteAutoScale_True()); // its box has warned
+    return true;
 }
 
 std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
@@ -161,7 +168,8 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
         std::optional<std::int16_t> energyLine;
         if (source == PlotSource::FlowRun)
             reported([&] { energyLine = TakeHeldEnergyLine(); });
-        PrepareKind(PrintAreaFile::Profile, begin, end, energyLine);
+        if (!PrepareKind(PrintAreaFile::Profile, begin, end, energyLine))
+            return 1;
         reported([&] { writeKeys(ini_, IniSection, {{"KeisanSuii", "1"}}); });
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
@@ -178,20 +186,21 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
 std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
 {
     try {
-        PrepareKind(PrintAreaFile::CrossSection, begin, end);
-        // The option and the intervals of the saved case, read through a document of its
-        // own so that the open document's river database stays as it is.
+        // The option of the saved case, read through a document of its own so that the open
+        // document's river database stays as it is; a reader that fails has said why.
+        auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
+        clsDoc doc(index_, root_, nullptr);
+        doc.db = caseDb;
+        if (doc.SerializeIn(caseNo) != 0)
+            return 1;
+        if (!PrepareKind(PrintAreaFile::CrossSection, begin, end))
+            return 1;
         writeControlFile(SimulatePath("oudan.inp"),
                          {runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)),
                           InCase(caseNo, source == PlotSource::Wendar ? WendarOudanWrk : "oudan.wrk"),
                           InCase(caseNo, "fig2.plt"),
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
                          [&](std::ostream& out) {
-                             auto caseDb = jet::Database::open(apppaths::GetCaseMdbPath(root_, caseNo));
-                             clsDoc doc(index_, root_, nullptr);
-                             doc.db = caseDb;
-                             if (doc.SerializeIn(caseNo) != 0)
-                                 throw msg::error(msg::ErrObjectNotSet);
                              out << doc.Result.FutouParam.PlantDeadAreaEnabled << "\r\n";
                              mdlWorkMdb::PutDanmenNaisoKukan(*caseDb, out);
                          });
@@ -210,12 +219,14 @@ std::vector<std::string> clsZvQuillot::WendarOutputs(std::int16_t caseNo) const
 std::int16_t clsZvQuillot::WendarCalcReady(std::int16_t caseNo)
 {
     try {
-        const std::string caseLine = mdlZvCommon::BackupDbListStr2(index_, caseNo);
+        // The case line and kind in one read: a register that cannot be read ends here, in
+        // this one box.
+        const mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(index_, caseNo);
         // Wendar reads a register code of neither kind as present.
-        const SectionKind kind = mdlZvCommon::CaseDanmenKind(index_, caseNo).value_or(SectionKind::Present);
+        const SectionKind kind = entry.kind.value_or(SectionKind::Present);
         filewrite::replace(SimulatePath("WENDAR.INP"), [&](std::ostream& out) {
             for (const std::string& line :
-                 {caseLine, std::to_string(sectionkind::ToCaseCode(kind)), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
+                 {entry.line, std::to_string(sectionkind::ToCaseCode(kind)), InCase(caseNo, "data712.dat"), InCase(caseNo, "data713.dat"),
                   InCase(caseNo, WendarOudanWrk), InCase(caseNo, WendarFlowDsk), InCase(caseNo, "dbinf.dat")})
                 out << cp932::fromUtf8(line) << "\r\n";
         });
@@ -277,7 +288,8 @@ std::int64_t clsZvQuillot::Plot_Tokusei(const runoutcome::Ended& ended, std::int
         return 0;
     try {
         RemoveEarlierPlot("yarlow.bat", "YARLOW.INP", InCase(caseNo, "fig4.plt"));
-        PrepareKind(PrintAreaFile::Characteristics, begin, end);
+        if (!PrepareKind(PrintAreaFile::Characteristics, begin, end))
+            return 0;
         writeControlFile(SimulatePath("YARLOW.INP"), {InCase(caseNo, "pavlek.wrk"), InCase(caseNo, "oudan.wrk"),
                                                       InCase(caseNo, "fig4.plt"),
                                                       prnArea_.Path(PrintAreaFile::Characteristics)});
@@ -296,7 +308,8 @@ std::int64_t clsZvQuillot::Plot_Ryuka(const runoutcome::Ended& ended, const std:
     try {
         // An hq.dsk left in simulate by an earlier run must not be taken for this plot's.
         RemoveEarlierPlot("ryuka.bat", "RYUKA.INP", plotFile, {mdlZvCommon::Path_SimHqDsk(root_)});
-        PrepareKind(PrintAreaFile::FlowCapacity, begin, end);
+        if (!PrepareKind(PrintAreaFile::FlowCapacity, begin, end))
+            return 0;
         writeControlFile(SimulatePath("RYUKA.INP"),
                          {hqDsk, plotFile, data716, prnArea_.Path(PrintAreaFile::FlowCapacity)});
         return StartBatch("ryuka.bat", plotFile);
@@ -311,12 +324,12 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
     try {
         RemoveEarlierPlot("DoJyudan.bat", "JYUDAN.INP", InCase(caseNo, "fig1.plt"), WendarOutputs(caseNo));
         // The settings and the print area's writers have shown their warnings; the plot
-        // starts with what was written.
-        static_cast<void>(QuilletIni_Write_WendarJyudan());
+        // starts with what was written. The viewer's settings change only once the print
+        // area has been read.
         if (JyudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
-        // Sections alone: no computed water level and no energy line.
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
+        // Sections alone: no computed water level and no energy line, over what was just
+        // read and written.
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
         static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned

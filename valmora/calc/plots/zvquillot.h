@@ -59,9 +59,10 @@ private:
     [[nodiscard]] std::int16_t Param_Write(float begin, float end);
     [[nodiscard]] std::int16_t QuilletIni_WriteAutoScale_True();
     [[nodiscard]] std::int16_t QuilletIni_Write_WendarJyudan();
-    // Param_Write, the print area read with auto-scale on (the profile's computed water
-    // level on too, and its energy line as given) and written back, AutoScale in Quillet.ini.
-    void PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine = {});
+    // The print area read, then Param_Write, the print area written back with auto-scale on
+    // (the profile's computed water level on too, and its energy line as given), AutoScale in
+    // Quillet.ini. False, writing nothing, after the box of a print area that cannot be read.
+    [[nodiscard]] bool PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine = {});
     // The user's energy-line setting that a river-data profile held: put back into
     // Quillet.ini and returned, and no longer held. None when nothing is held.
     std::optional<std::int16_t> TakeHeldEnergyLine();

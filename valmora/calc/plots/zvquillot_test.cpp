@@ -54,8 +54,15 @@ protected:
             db->execute("INSERT INTO 断面内挿区間テーブル VALUES ('白沢川', 0.1, 3.2, 0.5, 0)");
         }
         std::ofstream(caseDir + "/Result.prm", std::ios::binary) << "0\r\n1\r\n0\r\n0\r\n0\r\n";
-
+        // The print areas as the data root's set-up installs them.
+        for (const auto& [name, text] : installedPrintAreas)
+            std::ofstream(simulate + "/" + name, std::ios::binary) << text;
     }
+    const std::map<std::string, std::string> installedPrintAreas = {
+        {"prnarea1.dat", "     0.000     0.000\r\n  9999.000     0.000\r\n1111111111\r\n1\r\n"},
+        {"prnarea2.dat", "     0.000     0.000\r\n1\r\n1\r\n"},
+        {"prnarea3.dat", "     0.000     0.000\r\n  9999.000     0.000\r\n1\r\n1\r\n"},
+        {"prnarea4.dat", "     0.000     0.000\r\n1\r\n"}};
     std::string inCase(const char* name) const { return caseDir + "/" + name; }
     // The owner's word for the results of a folder (case 3's when none is given): a flow
     // result there, and no batch naming it.
@@ -81,6 +88,13 @@ protected:
         return text;
     }
     // Every name in simulate, so that a left temporary shows.
+    std::vector<std::string> installedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, text] : installedPrintAreas)
+            names.push_back(name);
+        return names;
+    }
     std::vector<std::string> simulateNames() const
     {
         std::vector<std::string> names;
@@ -112,11 +126,8 @@ TEST_F(PlotStart, ProfileOfCase3WritesRangeSettingsControlFilePageFileAndStartsI
     EXPECT_EQ(ReadFile(simulate + "/JYUDAN.INP"),
               lines({inCase("flow.dsk"), inCase("data7311.dat"), inCase("fig1.plt"), inCase("data717.dat"),
                      inCase("data716.dat"), simulate + "/prnarea1.dat"}));
-    // No print area yet: its read is reported, and it is written with the computed water
-    // level and auto-scale on.
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_NE(messages.last().prompt.find("clsPrnArea.PrnAreaRead_SuiiJyuudanZu"), std::string::npos);
-    EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), "     0.000     0.000\r\n     0.000     0.000\r\n1000000000\r\n1\r\n");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), installedPrintAreas.at("prnarea1.dat"));
     EXPECT_EQ(ReadFile(simulate + "/page"), "1,0,12.6\r\n2,0.1,3.2\r\n3,1,2.5\r\n");
     float b = -1, e = -1;
     EXPECT_EQ(clsPage(root).Search(4, b, e), 2);
@@ -284,7 +295,54 @@ TEST_F(PlotStart, AMissingCaseDatabaseLeavesNoCrossSectionControlFileAndStartsNo
         EXPECT_FALSE(fs::exists(simulate + "/oudan.inp"));
         EXPECT_FALSE(fs::exists(simulate + "/WENDAR.INP"));
     }
-    EXPECT_EQ(simulateNames(), (std::vector<std::string>{"prnarea2.dat"}));
+    EXPECT_EQ(simulateNames(), installedNames());
+    EXPECT_EQ(ReadFile(simulate + "/prnarea2.dat"), installedPrintAreas.at("prnarea2.dat"));
+    EXPECT_TRUE(launcher.started().empty());
+}
+
+// A print area that cannot be read ends the plot in its one box: neither the print area
+// (the engineer's settings), the viewer's settings nor a control file is written, and no
+// batch starts.
+TEST_F(PlotStart, ADamagedPrintAreaStartsNothingAndWritesNothing)
+{
+    // The profile's levels and display items as the engineer set them, then a flag line cut
+    // short; each other kind's file cut before its flags.
+    const std::map<std::string, std::string> damaged = {
+        {"prnarea1.dat", "     0.000    12.600\r\n    30.000     5.000\r\n10111\r\n"},
+        {"prnarea2.dat", "     0.000    12.600\r\n"},
+        {"prnarea3.dat", "     abc       2.000\r\n"},
+        {"prnarea4.dat", ""}};
+    struct Row {
+        const char* file;
+        std::function<std::int64_t(clsZvQuillot&)> start;
+        const char* reader;
+    } rows[] = {
+        {"prnarea1.dat", [this](clsZvQuillot& q) { return q.Plot_Jyudan(word(), 3, 0, 12.6f); }, "PrnAreaRead_SuiiJyuudanZu"},
+        {"prnarea1.dat", [](clsZvQuillot& q) { return q.Plot_WendarJyudan(3, 0, 12.6f); }, "PrnAreaRead_SuiiJyuudanZu"},
+        {"prnarea2.dat", [this](clsZvQuillot& q) { return q.Plot_Oudan(word(), 3, 0, 12.6f); }, "PrnAreaRead_SuiiOudanZu"},
+        {"prnarea2.dat", [](clsZvQuillot& q) { return q.Plot_WendarOudan(3, 0, 12.6f); }, "PrnAreaRead_SuiiOudanZu"},
+        {"prnarea3.dat",
+         [this](clsZvQuillot& q) { return q.Plot_Ryuka(word(), inCase("hq.dsk"), inCase("data716.dat"), inCase("fig3.plt"), 0, 12.6f); },
+         "PrnAreaRead_RyukaNouryokuZu"},
+        {"prnarea4.dat", [this](clsZvQuillot& q) { return q.Plot_Tokusei(word(), 3, 0, 12.6f); }, "PrnAreaRead_DanmenTokuseiZu"},
+    };
+    word();
+    std::ofstream(inCase("hq.dsk")) << "hq\r\n";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.reader);
+        for (const auto& [name, text] : damaged)
+            std::ofstream(simulate + "/" + name, std::ios::binary) << text;
+        const std::vector<std::string> before = simulateNames();
+        msg::ScriptedMessages messages;
+        clsZvQuillot plot(*index, root);
+        EXPECT_EQ(r.start(plot), 0);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt.rfind(std::string("clsPrnArea.") + r.reader, 0), 0u) << messages.last().prompt;
+        EXPECT_EQ(ReadFile(simulate + "/" + r.file), damaged.at(r.file));
+        EXPECT_EQ(simulateNames(), before);
+        EXPECT_FALSE(fs::exists(root + "/Bin/Quillet.prm"));
+        EXPECT_FALSE(fs::exists(root + "/Bin/Quillet.ini"));
+    }
     EXPECT_TRUE(launcher.started().empty());
 }
 
@@ -319,7 +377,7 @@ TEST_F(PlotStart, NoPlotStartsWithoutTheWordForItsResults)
     for (const auto& start : starts)
         EXPECT_EQ(start(), 0);
     EXPECT_TRUE(launcher.started().empty());
-    EXPECT_TRUE(simulateNames().empty());
+    EXPECT_EQ(simulateNames(), installedNames());
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -344,7 +402,7 @@ TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWend
         EXPECT_EQ(c.window, process::Window::Normal);
         EXPECT_EQ(c.workingDir, simulate);
     }
-    EXPECT_TRUE(simulateNames().empty()) << "no engine runs, so nothing is prepared for one";
+    EXPECT_EQ(simulateNames(), installedNames()) << "no engine runs, so nothing is prepared for one";
 
     std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
     EXPECT_NE(plot.WendarCalc(3), 0);

@@ -106,8 +106,12 @@ bool KasyoFileRules::saveNew(const std::string& title)
 bool KasyoFileRules::OK()
 {
     const std::string title = text::Trim(TitleBox, text::SpacesAndTabs);
-    if (title.empty() || !Selected)
+    if (!Selected)
         return false;
+    if (title.empty()) {
+        warn("タイトルが入力されていません。条件のタイトルを入力してください。");
+        return false;
+    }
     const int found = find(title);
     switch (mode_) {
     case Mode::New:

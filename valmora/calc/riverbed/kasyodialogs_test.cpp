@@ -60,12 +60,13 @@ TEST_F(KasyoDialogsTest, NewSetsTakeTheNextFolderAndTitlesAreUnique)
     ASSERT_EQ(dialog.Rows().size(), 2u);
     EXPECT_EQ(dialog.Rows()[0].title, "T1");
     EXPECT_EQ(dialog.Caption(), "新規作成");
+    // An empty title makes nothing and says what is missing.
     dialog.TitleBox = "  ";
-    EXPECT_FALSE(dialog.OK()) << "an empty title does nothing";
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(dialog.OK());
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"タイトルが入力されていません。条件のタイトルを入力してください。"});
     dialog.TitleBox = "T2";
     EXPECT_FALSE(dialog.OK());
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"重複するタイトルが存在します。"});
+    EXPECT_EQ(boxes.last().prompt, "重複するタイトルが存在します。");
     EXPECT_FALSE(fs::exists(calctest::SetDir(caseDir(2), number + 2)));
 }
 

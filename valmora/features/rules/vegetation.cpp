@@ -249,8 +249,10 @@ bool Form19Rules::New()
         mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
         return false;
     }
-    if (!source)
+    if (!source) {
+        refuse("河川「" + river + "」は読み込んだ区間にありません。河川名を確かめてください。");
         return false;
+    }
     const bool added = mdlDb::RunAction(ws(), "Fm19 Cmd2", [&] {
         const std::int32_t id = features::NextRecordId(db_);
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",

@@ -142,9 +142,13 @@ TEST_F(VegetationTest, NewAddsARecordWithItsMasterRowOnceOnly)
     EXPECT_EQ(boxes.last().prompt, "この情報は既に存在しています。");
     EXPECT_EQ(vegetation().size(), before + 1);
 
-    // A river without its row in 河川情報テーブル writes nothing at all.
-    f.river = "無名川";
+    // A river the reach does not hold (typed into the search) writes nothing at all and
+    // names the river.
+    f.river = kMainRiver + "5";
+    const std::size_t shown = boxes.shown().size();
     EXPECT_FALSE(f.New());
+    ASSERT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_EQ(boxes.last().prompt, "河川「" + kMainRiver + "5」は読み込んだ区間にありません。河川名を確かめてください。");
     EXPECT_EQ(vegetation().size(), before + 1);
     EXPECT_TRUE(dump(work(), "SELECT * FROM 植生テーブル WHERE レコード情報 NOT IN (SELECT レコード情報 FROM "
                              "河川マスターテーブル)")
