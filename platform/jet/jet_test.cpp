@@ -1192,6 +1192,52 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
     EXPECT_EQ(count(*a, "河川"), 2);
 }
 
+// Only the guard begins and ends transactions: a statement of the caller's that would do it is
+// refused however it is spelt or built, by every way of running SQL, inside a guard or not.
+TEST_F(JetTest, TransactionStatementsOutsideTheGuardAreRefused)
+{
+    auto db = riverDb("a.mdb");
+    const std::string statements[] = {
+        "BEGIN", "\nBEGIN", "BEGIN -- x", "begin immediate transaction", "BEGIN EXCLUSIVE", "/* */ COMMIT", "END",
+        "ROLLBACK", "SAVEPOINT s", "RELEASE s", "RELEASE SAVEPOINT s", "ROLLBACK TO s",
+        std::string("BEG") + "IN; INSERT INTO 河川 (レコード情報) VALUES (9)",
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
+        {"execute", [&](const std::string& sql) { db->execute(sql); }},
+        {"executeNamed", [&](const std::string& sql) { db->executeNamed(sql, {}); }},
+        {"scalar", [&](const std::string& sql) { db->scalar(sql); }},
+        {"openCursor", [&](const std::string& sql) { db->openCursor(sql).next(); }},
+        {"prepare", [&](const std::string& sql) { db->prepare(sql).execute({}); }},
+        {"queryDef", [&](const std::string& sql) { db->createQueryDef("", sql).execute(); }},
+        {"openRecordset", [&](const std::string& sql) { db->openRecordset(sql); }},
+    };
+    auto other = Database::open(file("a.mdb"));
+    for (const auto& sql : statements)
+        for (const auto& [way, run] : ways) {
+            SCOPED_TRACE(std::string(way) + ": " + sql);
+            try {
+                run(sql);
+                ADD_FAILURE() << "ran";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), ErrNotSupported) << e.what();
+            }
+            // Nothing was left open: a write outside a guard is on the file at once.
+            EXPECT_EQ(db->transactionDepth(), 0);
+            addRiver(*db, 1, "outside", 0);
+            EXPECT_EQ(count(*other, "河川"), 1);
+            db->execute("DELETE FROM 河川");
+
+            // Inside a guard, the guard's rollback still undoes what it wrote.
+            {
+                Transaction trans(*db);
+                addRiver(*db, 2, "inside", 0);
+                EXPECT_THROW(run(sql), Error);
+                EXPECT_EQ(db->transactionDepth(), 1);
+            }
+            EXPECT_EQ(count(*db, "河川"), 0);
+        }
+}
+
 TEST_F(JetTest, CompactionReplacesTheFileUnlessItIsOpenElsewhere)
 {
     std::string path = thinnedRiverDb("index.mdb", 100, 10);

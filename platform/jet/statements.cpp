@@ -117,6 +117,9 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
         return Error(ErrEngine, files::notWrittenText(file, db && sqlite3_system_errno(db) ? sqlite3_system_errno(db) : EIO));
     else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
         return Error(ErrEngine, kLostTransaction);
+    else if (primary == SQLITE_AUTH)
+        // The authorizer refuses only transaction statements that the guard did not issue.
+        return Error(ErrNotSupported, "トランザクションの開始と終了は jet::Transaction だけが行います。 (" + context + ")");
     else if (primary == SQLITE_READONLY)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)
