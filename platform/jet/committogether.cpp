@@ -3,8 +3,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "platform/jet/fileshim.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/fileshim.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,10 +31,10 @@ namespace detail {
 const char* const kCommitSuffix = ".commit";
 const char* const kHeldSuffix = "-journal.held";
 
+namespace {
+
 std::mutex heldMutex;
 std::set<std::string> heldJournals; // journals whose deletion is held
-
-namespace {
 
 // Takes a file of a commit over several from RESERVED (a write under way) up to EXCLUSIVE without
 // waiting; on SQLITE_BUSY it may be left at PENDING, which lets no new reader in.
@@ -120,14 +120,17 @@ void finishCommit(const std::string& file)
     static_cast<void>(files::remove(file + kCommitSuffix));
 }
 
+bool journalHeld(const std::string& journal)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    return heldJournals.count(journal) > 0;
+}
+
 void finishCutCommit(const std::string& file)
 {
-    {
-        // This program's own commit of the file is under way, not cut.
-        const std::lock_guard<std::mutex> lock(heldMutex);
-        if (heldJournals.count(file + "-journal"))
-            return;
-    }
+    // This program's own commit of the file is under way, not cut.
+    if (journalHeld(file + "-journal"))
+        return;
     if (::access((file + kCommitSuffix).c_str(), F_OK) == 0)
         finishCommit(file);
 }

@@ -3,10 +3,10 @@
 #include "platform/msg/errors.h"
 
 #include "platform/files/files.h"
-#include "platform/jet/fileshim.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/fileshim.h"
+#include "platform/jet/internal/jet_internal.h"
 #include "platform/files/replace.h"
-#include "platform/jet/translate.h"
+#include "platform/jet/internal/translate.h"
 
 #include <sqlite3.h>
 

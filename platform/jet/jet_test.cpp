@@ -622,14 +622,13 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
 
     // The second file cannot be had (a reader holds it past the wait): neither changes.
     {
-        setLockWaitLimit(std::chrono::milliseconds(300));
+        const jet::testing::LockWaitLimit shortWait(std::chrono::milliseconds(300));
         Workspace readers;
         auto reader = readers.openDatabase(file("result.MDB"));
         Transaction reading(readers);
         EXPECT_EQ(count(*reader, "河川"), 0);
         Workspace ws;
         EXPECT_THROW(change(ws, 2), Error);
-        setLockWaitLimit(std::chrono::minutes(10));
     }
     EXPECT_EQ(rows("Master.MDB"), 0);
     EXPECT_EQ(rows("result.MDB"), 0);
@@ -749,15 +748,22 @@ TEST_F(JetTest, AWriteTransactionWaitsOutAnotherProgramsWriteUntilCancelledOrThe
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
         EXPECT_EQ(boxes.shown().size(), 1u);
 
-        // Nobody there to cancel: the limit ends the wait for a holder that never lets go.
-        setLockWaitLimit(std::chrono::milliseconds(800));
+        // Nobody there to cancel: the limit ends the wait for a holder that never lets go. A
+        // shorter one a scope left early set (a failed assertion) is gone with its scope.
+        const jet::testing::LockWaitLimit shortWait(std::chrono::milliseconds(800));
+        try {
+            const jet::testing::LockWaitLimit shorter(std::chrono::milliseconds(1));
+            throw std::runtime_error("left early");
+        } catch (const std::runtime_error&) {
+        }
+        const auto waited = std::chrono::steady_clock::now();
         try {
             writeAfter();
             ADD_FAILURE() << "written past the limit";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), lockedError(other));
         }
-        setLockWaitLimit(std::chrono::minutes(10));
+        EXPECT_GE(std::chrono::steady_clock::now() - waited, std::chrono::milliseconds(800));
         ::kill(other, SIGKILL);
         ::waitpid(other, &status, 0);
     }
@@ -894,7 +900,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
 {
     riverDb("Master.MDB")->close();
     riverDb("result.MDB")->close();
-    setLockWaitLimit(std::chrono::seconds(8));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(8));
     int rows = 0;
     for (const auto& [first, second] : {std::pair{"Master.MDB", "result.MDB"}, std::pair{"result.MDB", "Master.MDB"}}) {
         SCOPED_TRACE(first);
@@ -946,7 +952,6 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
         ::waitpid(reader, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader waited out, saw a mix or read nothing: " << status;
     }
-    setLockWaitLimit(std::chrono::minutes(10));
     EXPECT_EQ(count(*Database::open(file("Master.MDB")), "河川"), 40);
     EXPECT_EQ(count(*Database::open(file("result.MDB")), "河川"), 40);
 }

@@ -3,7 +3,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <algorithm>
 #include <cctype>
