@@ -964,7 +964,7 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
     riverDb("result.MDB")->close();
     // Started before this program opens the files: SQLite's record of this process's locks
     // would otherwise go with the fork.
-    const std::string go = file("go"), through = file("through");
+    const std::string go = file("go"), waiting = file("waiting"), through = file("through");
     const pid_t reader = testsupport::HoldInAnotherProgram("valmora", [&](const std::function<void()>& held) {
         held();
         while (!fs::exists(go))
@@ -973,7 +973,16 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
         std::ifstream(go) >> committed;
         sqlite3* db = nullptr;
         sqlite3_open_v2(file(committed).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_busy_timeout(db, 10000);
+        // Tells the commit that the read is kept waiting.
+        sqlite3_busy_handler(
+            db,
+            [](void* flag, int tries) {
+                if (tries == 0)
+                    std::ofstream(*static_cast<const std::string*>(flag)).put('x');
+                ::usleep(1000);
+                return tries < 10000 ? 1 : 0;
+            },
+            const_cast<std::string*>(&waiting));
         ::_exit(rawScalar(db, "SELECT COUNT(*) FROM 河川") == 1 && fs::exists(through) ? 0 : 2);
     });
     ASSERT_GT(reader, 0);
@@ -981,20 +990,24 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
     auto master = ws.openDatabase(file("Master.MDB"));
     auto result = ws.openDatabase(file("result.MDB"));
     std::string committedFirst;
+    int status = 0;
+    bool ended = false;
     setAfterEachCommit(ws, [&](const std::string& path) {
         if (!committedFirst.empty())
             return;
         committedFirst = fs::path(path).filename().string();
         std::ofstream(go) << committedFirst;
-        ::usleep(500 * 1000); // time enough for the reader to read, were it let in
+        // Until the reader is kept waiting, or has read (let in, it reads before the commit is through).
+        while (!fs::exists(waiting) && !(ended = ::waitpid(reader, &status, WNOHANG) == reader))
+            ::usleep(1000);
         std::ofstream(through).put('x');
     });
     Transaction trans(ws);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
     trans.commit();
-    int status = 0;
-    ::waitpid(reader, &status, 0);
+    if (!ended)
+        ::waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read " << committedFirst << " before the commit was through";
 }
 
