@@ -32,8 +32,9 @@ depfiles ninja keeps) of every object the build compiled:
   subfolders alone;
 - every header sits in a listed folder, fixtures/ or a testing/ folder: one in a folder no
   library owns escapes the rules above;
-- every discard of a result in production code ((void), static_cast<void>, std::ignore =)
-  carries its reason in a comment on its line or right above it.
+- production code drops a result only by discard(result, reason) (platform/files/discard.h),
+  whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
+  [[maybe_unused]].
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
@@ -493,44 +494,28 @@ def symbol_problems(g, build):
 
 
 TOKENS = re.compile(
-    r'(?P<line>//[^\n]*)|(?P<block>/\*.*?(?:\*/|\Z))'
-    r'|(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\((?P<raw>.*?)\)(?P=delim)"'
-    r'|(?<![\w])(?:u8|[uUL])?"(?P<text>(?:\\.|[^"\\\n])*)"'
+    r'//[^\n]*|/\*.*?(?:\*/|\Z)'
+    r'|(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"'
+    r'|(?<![\w])(?:u8|[uUL])?"(?:\\.|[^"\\\n])*"'
     r"|(?<![\w'])(?:u8|[uUL])?'(?:\\.|[^'\\\n])*'", re.S)
 
 
 def code_only(text):
-    """`text` with comments blanked and string and character literals emptied, lines kept; the
-    text of each string literal with the offset of its quotes in the code; and the lines (from
-    0) on which a comment ends."""
-    literals, commented = [], set()
-    shift = [0, 0]  # the code's length less the text's so far, the lines so far
-
+    """`text` with comments blanked and string and character literals emptied, lines kept."""
     def blank(m):
         piece = m.group()
-        lines = piece.count("\n")
-        if m.group("line") is not None or m.group("block") is not None:
-            out = "\n" * lines
-            commented.add(text.count("\n", 0, m.start()) + lines)
-        elif m.group("delim") is not None or m.group("text") is not None:
-            literals.append((m.start() + shift[0], m.group("raw") if m.group("text") is None else m.group("text")))
-            out = '""' + "\n" * lines
-        else:
-            out = "''"
-        shift[0] += len(out) - len(piece)
-        return out
-
-    return TOKENS.sub(blank, text), literals, commented
+        lines = "\n" * piece.count("\n")
+        return lines if piece.startswith("/") else piece[0] * 2 + lines if piece[0] in "\"'" else '""' + lines
+    return TOKENS.sub(blank, text)
 
 
-HEAD = re.compile(r"\s*(?:\}\s*)?(?:else\b|(?:if|for|while|switch)\s*\(|case\b|default\s*:|try\b|do\b).*(?<![;\s])\s*$")
-DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)")
+# Every way to drop a result but the one call that says why (platform/files/discard.h).
+DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)|\[\[\s*maybe_unused\s*\]\]")
 
 
 def discards_without_reason(build, g, source):
-    """Discards in production code ((void) casts, static_cast<void>, std::ignore =) with no
-    comment on their line nor right above them: above the discard, or above the run of
-    discards and the heads of if, else, for, while, switch, case, try and do it belongs to."""
+    """Discards in production code other than discard(result, reason): (void) casts,
+    static_cast<void>, std::ignore = and [[maybe_unused]], which carry no reason the build sees."""
     production = g.production()
     paths = set()
     for target in build.objects:
@@ -538,20 +523,15 @@ def discards_without_reason(build, g, source):
             paths |= build.files_of(target, source)
     out = []
     for path in sorted(paths):
-        code, _, commented = build.code_of(path)
-        code_lines = code.split("\n")
-        discards = {}
+        code = build.code_of(path)
+        lines = set()
         for match in DISCARD.finditer(code):
             before = code[:match.start()].rstrip()
             if match.group().startswith("(") and before and (before[-1].isalnum() or before[-1] in "_)"):
                 continue  # a parameter list: f(void)
-            discards.setdefault(code.count("\n", 0, match.start()), match)
-        for line in sorted(discards):
-            above = line
-            while above not in commented and (above - 1 in discards or HEAD.match(code_lines[above - 1])):
-                above -= 1
-            if above not in commented and not (above - 1 in commented and not code_lines[above - 1].strip()):
-                out.append(f"{os.path.relpath(path, source)}:{line + 1} discards a result without its reason")
+            lines.add(code.count("\n", 0, match.start()) + 1)
+        out += [f"{os.path.relpath(path, source)}:{line} discards a result without its reason: "
+                "use discard(result, reason)" for line in sorted(lines)]
     return out
 
 

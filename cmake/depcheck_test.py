@@ -112,16 +112,18 @@ private:
 };
 }
 """
-DISCARDS = """[[nodiscard]] bool Done();
+DISCARD_H = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "platform/files/discard.h")
+DISCARDS = """#include "platform/files/discard.h"
+[[nodiscard]] bool Done();
 void Discards(int (*f)(void))
 {
-    static_cast<void>(Done());
+    static_cast<void>(Done()); // the procedure tells its own failure
     std::ignore = Done();
-    // Nothing to add: the procedure tells its own failure.
-    static_cast<void>(Done());
-    (void)Done(); // a second try finds it done
-    int kept = f();
-    (void)kept;
+    // A second try finds it done.
+    (void)Done();
+    [[maybe_unused]] bool kept = Done();
+    discard(Done(), "the procedure tells its own failure");
+    discard(f(), "a count only the debugger reads");
 }
 """
 TREE = {
@@ -180,8 +182,9 @@ TREE = {
                                      "    db.beginTrans();\n"
                                      '    return db.execute("BEGIN IMMEDIATE") + Shim();\n}\n',
     # Discards with and without their reasons.
-    **library("valmora/discards/rules", ["discards.cpp"]),
+    **library("valmora/discards/rules", ["discards.cpp"], ["platform_files"]),
     "valmora/discards/rules/discards.cpp": "#include <tuple>\n" + DISCARDS + "bool Done() { return true; }\n",
+    "platform/files/discard.h": open(DISCARD_H, encoding="utf-8").read(),
     # What keeps the rules: the layers' calls, SQL that is no transaction, a message.
     **library("valmora/clean/rules", ["clean.cpp"], ["platform_jet", "platform_files"]),
     "valmora/clean/rules/clean.cpp": '#include "platform/jet/jet.h"\nbool Remove(const char* p);\n'
@@ -257,9 +260,10 @@ class BuildOutput(unittest.TestCase):
             ("valmora_begin_rules", "includes platform/jet/internal/shim.h, internal to platform/jet"),
             ("buildsql/sql.h", "sits in a folder no library owns"),
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
-            ("valmora/discards/rules/discards.cpp:5", "discards a result without its reason"),
-            ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
-            ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
+            ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:10", "discards a result without its reason: use discard("),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
@@ -267,6 +271,17 @@ class BuildOutput(unittest.TestCase):
             with self.subTest(where=where, what=what):
                 self.assertTrue([p for p in self.found if p.startswith(where) and what in p], self.found)
         self.assertEqual(len(self.found), len(cases), self.found)
+
+    def test_a_discard_says_why(self):
+        # The reason is the compiler's to check: an empty or one-word one does not build.
+        for reason, builds in [("the procedure tells its own failure", True), ("", False), ("ignored", False),
+                               ("          ", False)]:
+            with self.subTest(reason=reason):
+                code = f'#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n' \
+                       f'void Use() {{ discard(Done(), "{reason}"); }}\n'
+                compiled = subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", os.path.join(self.tmp, "src"),
+                                           "-x", "c++", "-"], input=code, capture_output=True, text=True)
+                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
 
     def test_unbuilt(self):
         self.assertEqual(len(self.unbuilt), 1, self.unbuilt)

@@ -1,6 +1,7 @@
 // The commit over several databases of a workspace, and its finishing after a kill.
 #include "platform/jet/jet.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/jet/internal/fileshim.h"
@@ -69,7 +70,7 @@ std::string heldJournal(const std::string& file)
 // failed flush leaves the decision to the next open, as a kill would.
 void flushFolderOf(const std::string& file)
 {
-    static_cast<void>(files::flushFolderOf(file)); // the next open decides, as after a kill
+    discard(files::flushFolderOf(file), "the next open decides, as after a kill");
 }
 
 // The files of a commit are named from the record's folder, so that a root moved or copied
@@ -93,7 +94,7 @@ void finishCommit(const std::string& file)
 {
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        static_cast<void>(files::remove(left)); // else tried again at the next open
+        discard(files::remove(left), "else tried again at the next open");
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
@@ -108,16 +109,16 @@ void finishCommit(const std::string& file)
                 continue;
             // A rename or unlink that fails leaves the held journal for the next open to decide on.
             if (undo)
-                static_cast<void>(files::rename(held, *it + "-journal"));
+                discard(files::rename(held, *it + "-journal"), "the next open decides on a held journal that stays");
             else
-                static_cast<void>(files::remove(held));
+                discard(files::remove(held), "the next open decides on a held journal that stays");
             flushFolderOf(*it);
         }
     }
     // A record that stays is decided on again at the next open, the same way.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        static_cast<void>(files::remove(*it + kCommitSuffix));
-    static_cast<void>(files::remove(file + kCommitSuffix));
+        discard(files::remove(*it + kCommitSuffix), "the next open decides on a record that stays");
+    discard(files::remove(file + kCommitSuffix), "the next open decides on a record that stays");
 }
 
 bool journalHeld(const std::string& journal)
@@ -147,7 +148,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            static_cast<void>(files::remove(*it + kCommitSuffix)); // the next open finds it done
+            discard(files::remove(*it + kCommitSuffix), "the next open finds it done");
     };
     // Every file is locked for writing before the first commits, and stays so until the last
     // has and the records are gone: a program reading meanwhile waits, and one that reads after
@@ -177,7 +178,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     }
     takeInTurn(
         locked.size(), [&](std::size_t i) { return takeExclusive(locked[i]); },
-        [&](std::size_t i) { static_cast<void>(giveBackExclusive(locked[i])); }, // else kept, as SQLite would
+        [&](std::size_t i) { discard(giveBackExclusive(locked[i]), "else kept, as SQLite would"); }, // else kept, as SQLite would
         [&](std::size_t i) { return dbs[i]->handle(); },
         [&](std::size_t i, int rc) {
             return rc == SQLITE_BUSY ? Error(ErrLocked, detail::lockedText(dbs[i]->handle(), dbs[i]->path())) : notLocked(i);
@@ -239,7 +240,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         release();
         for (std::size_t j = 0; j < committed; ++j)
             try {
-                static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master")); // a read puts the file back now
+                discard(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"), "a read puts the file back now");
             } catch (...) {
             }
         std::rethrow_exception(failed);

@@ -1,5 +1,6 @@
 #include "platform/jet/jet.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 
 #include "platform/files/files.h"
@@ -1013,7 +1014,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
     auto cleanUp = [&] {
         sqlite3_close(db);
         if (!temp.empty())
-            static_cast<void>(files::remove(temp)); // the next open removes what stays
+            discard(files::remove(temp), "the next open removes what stays");
         ::close(lockFd);
     };
     try {

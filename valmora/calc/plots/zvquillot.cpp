@@ -2,6 +2,7 @@
 
 #include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/msg/errors.h"
@@ -115,34 +116,34 @@ std::optional<std::int16_t> clsZvQuillot::TakeHeldEnergyLine()
 
 void clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::optional<std::int16_t> energyLine)
 {
-    // Each writer and reader has shown its warning; the plot starts with what was written.
-    static_cast<void>(Param_Write(begin, end));
+    discard(Param_Write(begin, end), "Each writer and reader has shown its warning; the plot starts with what was "
+                                     "written.");
     switch (kind) {
     case PrintAreaFile::Profile:
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
+        discard(prnArea_.PrnAreaRead_SuiiJyuudanZu(), "a reader has shown its warning");
         prnArea_.gintAutoScale = 1;
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
         break;
     case PrintAreaFile::CrossSection:
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiOudanZu()); // its box has warned
+        discard(prnArea_.PrnAreaRead_SuiiOudanZu(), "its box has warned");
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiOudanZu(), "its box has warned");
         break;
     case PrintAreaFile::FlowCapacity:
-        static_cast<void>(prnArea_.PrnAreaRead_RyukaNouryokuZu()); // its box has warned
+        discard(prnArea_.PrnAreaRead_RyukaNouryokuZu(), "its box has warned");
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_RyukaNouryokuZu(), "its box has warned");
         break;
     case PrintAreaFile::Characteristics:
-        static_cast<void>(prnArea_.PrnAreaRead_DanmenTokuseiZu()); // its box has warned
+        discard(prnArea_.PrnAreaRead_DanmenTokuseiZu(), "its box has warned");
         prnArea_.gintAutoScale = 1;
-        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_DanmenTokuseiZu(), "its box has warned");
         break;
     }
-    static_cast<void>(QuilletIni_WriteAutoScale_True()); // its box has warned
+    discard(QuilletIni_WriteAutoScale_True(), "its box has warned");
 }
 
 std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float end, PlotSource source)
@@ -310,17 +311,15 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
 {
     try {
         RemoveEarlierPlot("DoJyudan.bat", "JYUDAN.INP", InCase(caseNo, "fig1.plt"), WendarOutputs(caseNo));
-        // The settings and the print area's writers have shown their warnings; the plot
-        // starts with what was written.
-        static_cast<void>(QuilletIni_Write_WendarJyudan());
+        discard(QuilletIni_Write_WendarJyudan(), "The settings and the print area's writers have shown their "
+                                                 "warnings; the plot starts with what was written.");
         if (JyudanReady(caseNo, begin, end, PlotSource::Wendar) != 0)
             return 0;
-        // Sections alone: no computed water level and no energy line.
-        static_cast<void>(prnArea_.PrnAreaRead_SuiiJyuudanZu());
+        discard(prnArea_.PrnAreaRead_SuiiJyuudanZu(), "Sections alone: no computed water level and no energy line.");
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
-        static_cast<void>(QuilletIni_Write_WendarJyudan()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
+        discard(QuilletIni_Write_WendarJyudan(), "its box has warned");
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));

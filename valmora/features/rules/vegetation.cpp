@@ -4,6 +4,7 @@
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void Form19Rules::fillMirror(double km)
 {
     const auto at = store::WindowAt(km);
     // A mirror that could not be filled has shown its box; the form shows the record read.
-    static_cast<void>(mdlDb::RunAction(ws(), "Fm19_Read", [&] {
+    discard(mdlDb::RunAction(ws(), "Fm19_Read", [&] {
         result().execute("DELETE FROM 植生テーブル");
         auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -125,7 +126,7 @@ void Form19Rules::fillMirror(double km)
                 insert.execute(row);
             }
         }
-    }));
+    }), "a mirror that could not be filled has shown its box");
 }
 
 bool Form19Rules::ChkSyoHyo() const
