@@ -28,11 +28,13 @@ depfiles ninja keeps) of every object the build compiled:
 - no rules library includes a header of Qt Widgets, however the include is spelt;
 - no object of the main window library but the window's own (fmdiMain.cpp, a unit of its
   own) reads the window's header: its parts reach it through an interface it implements;
-- the sources and headers compiled into a target that links platform/jet spell no statement
-  that begins or ends a transaction outside platform/jet: jet::Transaction does, so that
-  every path out of a user action ends it;
-- every discard of a result in production code ((void), static_cast<void>, std::ignore =)
-  carries its reason in a comment on its line or right above it.
+- a layer's internal headers (in an internal/ folder) are included by its own folder and its
+  subfolders alone;
+- every header sits in a listed folder, fixtures/ or a testing/ folder: one in a folder no
+  library owns escapes the rules above;
+- production code drops a result only by discard(result, reason) (platform/files/discard.h),
+  whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
+  [[maybe_unused]].
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
@@ -41,6 +43,10 @@ On the objects' symbols (nm):
   files::replaceFile do, so that links are not
   followed, what stays is reported and the crash-state tests see each change; tests,
   benchmarks and test support may set up states with raw calls;
+- no production object outside platform/process starts a program (exec*, posix_spawn*,
+  QProcess's starts; the console window of the main window runs its program with QProcess),
+  and none but the viewer's binding of the rendering library looks a function up by name
+  (dlsym), which would pass every rule on symbols;
 - no object outside platform/jet calls SQLite or the database's own transaction calls;
 - no production object syncs a whole file system (syncfs, sync): an action syncs what it
   wrote, and does not wait for every other program's writes;
@@ -203,6 +209,8 @@ MAIN_PROGRAM_FOLDER = "valmora"
 FILES = "platform/files"
 JET = "platform/jet"
 JET_LIBRARY = library_name(JET)
+# A layer's headers that are no part of its interface sit in its folder of this name.
+INTERNAL = "internal"
 OBJECT_OF = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
 
 
@@ -326,10 +334,20 @@ def folder_index(g):
     return {f: i for i, f in enumerate(g.folders)}
 
 
+def is_header(rel):
+    return rel.endswith((".h", ".hpp"))
+
+
+def internal_to(rel):
+    """The folder whose internal/ folder holds `rel`; None for a file of no internal/ folder."""
+    parts = rel.split("/")[:-1]
+    return "/".join(parts[:parts.index(INTERNAL)]) if INTERNAL in parts else None
+
+
 def include_problems(g, build, source):
-    """What the compiler's include lists show: headers of folders a target does not link, the
-    main program's headers outside it, test support outside its places and in production,
-    Qt Widgets in a rules library."""
+    """What the compiler's include lists show: headers of folders a target does not link, of
+    folders no library owns and internal to another folder, the main program's headers outside
+    it, test support outside its places and in production, Qt Widgets in a rules library."""
     position = folder_index(g)
     production = g.production()
     out = set()
@@ -346,9 +364,14 @@ def include_problems(g, build, source):
             theirs = listed_folder(os.path.dirname(rel), position)
             if theirs is not None and theirs not in allowed:
                 out.add(f"{target} includes {rel}, of {theirs}, which it does not link")
+            if theirs is None and is_header(rel) and not in_test_support_place(rel):
+                out.add(f"{rel} sits in a folder no library owns: move it to the folder of the library it belongs to")
+            layer = internal_to(rel)
+            if layer is not None and folder != layer and not folder.startswith(layer + "/"):
+                out.add(f"{target} includes {rel}, internal to {layer}")
             if theirs and in_main_program(theirs) and not in_main_program(folder) and target in production:
                 out.add(f"{target} includes {rel} of the main program")
-            if target in production and in_test_support_place(rel) and rel.endswith((".h", ".hpp")) \
+            if target in production and in_test_support_place(rel) and is_header(rel) \
                     and not in_test_support_place(folder + "/"):
                 out.add(f"{target}, production code, includes {rel}, test support")
         if target in g.libraries and is_rules(folder):
@@ -360,7 +383,7 @@ def include_problems(g, build, source):
         if in_test_support_place(g.folder_of[target] + "/"):
             out.add(f"{target}, test support, is linked into the programs")
     for rel, targets in sorted(includers.items()):
-        if rel.endswith((".h", ".hpp")) and not in_test_support_place(rel) and not targets & production:
+        if is_header(rel) and not in_test_support_place(rel) and not targets & production:
             out.add(f"{rel} is test support (only tests include it) outside a testing/ folder")
     return sorted(out)
 
@@ -387,6 +410,19 @@ RAW_MEMBERS = re.compile(
     r"|QFile::(?:remove|rename|moveToTrash)\(|QSaveFile::commit\("
     r"|QDir::(?:remove|rename|rmdir|rmpath|removeRecursively)\("
     r"|QTemporaryDir::(?:remove\(|~QTemporaryDir\()|QTemporaryFile::~QTemporaryFile\(")
+# What starts a program: only the launcher does (platform/process), so that what runs is
+# seen in one place and a command of a shell cannot remove what the file layer would keep.
+STARTS = {"execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "execveat", "fexecve",
+          "posix_spawn", "posix_spawnp"}
+QT_STARTS = re.compile(r"QProcess::(?:start|startDetached|startCommand|execute)\(")
+PROCESS = "platform/process"
+# The console window of the main window runs a visible console program through QProcess, its
+# output shown as it comes.
+QT_STARTS_ALSO = {"valmora/app"}
+# A function looked up by name (dlsym) is no symbol of the object: it could be any of those
+# refused here. Only the binding of the rendering library's own exports looks one up.
+BY_NAME = {"dlsym", "dlvsym"}
+BINDS_BY_NAME = {"viewer/rules"}
 # Every function of the SQLite library starts so.
 SQLITE_PREFIX = "sqlite3_"
 SQLITE = re.compile(re.escape(SQLITE_PREFIX) + r"\w+$")
@@ -404,7 +440,7 @@ def instead_of(name):
 
 
 # A cheap look at a mangled name before it is demangled.
-SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|3jet")
+SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|QProcess|3jet")
 
 
 def symbol_problems(g, build):
@@ -428,6 +464,12 @@ def symbol_problems(g, build):
             name = names.get(symbol, symbol)
             if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: use {instead_of(name)}")
+            if target in production and own != PROCESS and (name in STARTS or QT_STARTS.match(name)) \
+                    and not (own in QT_STARTS_ALSO and QT_STARTS.match(name)):
+                out.append(f"{target} ({obj}) calls {name}: start programs through platform/process's launcher")
+            if target in production and own not in BINDS_BY_NAME and name in BY_NAME:
+                out.append(f"{target} ({obj}) calls {name}: a function looked up by name escapes this check; "
+                           "call it by its name")
             if target in production and name in WHOLE_SYNCS:
                 out.append(f"{target} ({obj}) calls {name}, a sync of a whole file system: "
                            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)")
@@ -452,74 +494,28 @@ def symbol_problems(g, build):
 
 
 TOKENS = re.compile(
-    r'(?P<line>//[^\n]*)|(?P<block>/\*.*?(?:\*/|\Z))'
-    r'|(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\((?P<raw>.*?)\)(?P=delim)"'
-    r'|(?<![\w])(?:u8|[uUL])?"(?P<text>(?:\\.|[^"\\\n])*)"'
+    r'//[^\n]*|/\*.*?(?:\*/|\Z)'
+    r'|(?<![\w])(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"'
+    r'|(?<![\w])(?:u8|[uUL])?"(?:\\.|[^"\\\n])*"'
     r"|(?<![\w'])(?:u8|[uUL])?'(?:\\.|[^'\\\n])*'", re.S)
 
 
 def code_only(text):
-    """`text` with comments blanked and string and character literals emptied, lines kept; the
-    text of each string literal with the offset of its quotes in the code; and the lines (from
-    0) on which a comment ends."""
-    literals, commented = [], set()
-    shift = [0, 0]  # the code's length less the text's so far, the lines so far
-
+    """`text` with comments blanked and string and character literals emptied, lines kept."""
     def blank(m):
         piece = m.group()
-        lines = piece.count("\n")
-        if m.group("line") is not None or m.group("block") is not None:
-            out = "\n" * lines
-            commented.add(text.count("\n", 0, m.start()) + lines)
-        elif m.group("delim") is not None or m.group("text") is not None:
-            literals.append((m.start() + shift[0], m.group("raw") if m.group("text") is None else m.group("text")))
-            out = '""' + "\n" * lines
-        else:
-            out = "''"
-        shift[0] += len(out) - len(piece)
-        return out
-
-    return TOKENS.sub(blank, text), literals, commented
+        lines = "\n" * piece.count("\n")
+        return lines if piece.startswith("/") else piece[0] * 2 + lines if piece[0] in "\"'" else '""' + lines
+    return TOKENS.sub(blank, text)
 
 
-# The statements that begin or end a transaction, as SQLite reads them.
-TRANSACTION_SQL = re.compile(
-    r"\s*(?:BEGIN(?:\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE))?|COMMIT|END)(?:\s+TRANSACTION)?\s*(?:;|$)"
-    r"|\s*ROLLBACK(?:\s+TRANSACTION)?(?:\s*(?:;|$)|\s+TO\b)"
-    r"|\s*(?:SAVEPOINT|RELEASE(?:\s+SAVEPOINT)?)(?:\s+\w+)?\s*(?:;|$)", re.I)
-def transaction_sql(build, g, source):
-    """Literals of the files compiled into production targets that link the database layer,
-    outside it, that hold a statement beginning or ending a transaction (adjacent literals
-    joined). Tests may set up states with raw statements."""
-    out = set()
-    position, production = folder_index(g), g.production()
-    paths = set()
-    for target in sorted(production & set(build.objects)):
-        if JET_LIBRARY in reachable(g.links, target) and listed_folder(g.folder_of[target], position) != JET:
-            paths |= build.files_of(target, source)
-    for path in paths:
-        code, literals, _ = build.code_of(path)
-        joined = []  # adjacent literals make one
-        for offset, text in literals:
-            if joined and not code[joined[-1][2]:offset].strip():
-                joined[-1] = (joined[-1][0], joined[-1][1] + text, offset + 2)
-            else:
-                joined.append((offset, text, offset + 2))
-        for offset, text, _ in joined:
-            if TRANSACTION_SQL.match(text):
-                line = code.count("\n", 0, offset) + 1
-                out.add(f"{os.path.relpath(path, source)}:{line} runs \"{text.strip()}\": use jet::Transaction")
-    return sorted(out)
-
-
-HEAD = re.compile(r"\s*(?:\}\s*)?(?:else\b|(?:if|for|while|switch)\s*\(|case\b|default\s*:|try\b|do\b).*(?<![;\s])\s*$")
-DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)")
+# Every way to drop a result but the one call that says why (platform/files/discard.h).
+DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)|\[\[\s*maybe_unused\s*\]\]")
 
 
 def discards_without_reason(build, g, source):
-    """Discards in production code ((void) casts, static_cast<void>, std::ignore =) with no
-    comment on their line nor right above them: above the discard, or above the run of
-    discards and the heads of if, else, for, while, switch, case, try and do it belongs to."""
+    """Discards in production code other than discard(result, reason): (void) casts,
+    static_cast<void>, std::ignore = and [[maybe_unused]], which carry no reason the build sees."""
     production = g.production()
     paths = set()
     for target in build.objects:
@@ -527,20 +523,15 @@ def discards_without_reason(build, g, source):
             paths |= build.files_of(target, source)
     out = []
     for path in sorted(paths):
-        code, _, commented = build.code_of(path)
-        code_lines = code.split("\n")
-        discards = {}
+        code = build.code_of(path)
+        lines = set()
         for match in DISCARD.finditer(code):
             before = code[:match.start()].rstrip()
             if match.group().startswith("(") and before and (before[-1].isalnum() or before[-1] in "_)"):
                 continue  # a parameter list: f(void)
-            discards.setdefault(code.count("\n", 0, match.start()), match)
-        for line in sorted(discards):
-            above = line
-            while above not in commented and (above - 1 in discards or HEAD.match(code_lines[above - 1])):
-                above -= 1
-            if above not in commented and not (above - 1 in commented and not code_lines[above - 1].strip()):
-                out.append(f"{os.path.relpath(path, source)}:{line + 1} discards a result without its reason")
+            lines.add(code.count("\n", 0, match.start()) + 1)
+        out += [f"{os.path.relpath(path, source)}:{line} discards a result without its reason: "
+                "use discard(result, reason)" for line in sorted(lines)]
     return out
 
 
@@ -557,7 +548,7 @@ def check(g, directory, source):
     source = os.path.abspath(source)
     return (found + include_problems(g, build, source) + main_window_problems(build, source)
             + symbol_problems(g, build)
-            + transaction_sql(build, g, source) + discards_without_reason(build, g, source))
+            + discards_without_reason(build, g, source))
 
 
 def main():

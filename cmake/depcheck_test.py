@@ -112,16 +112,18 @@ private:
 };
 }
 """
-DISCARDS = """[[nodiscard]] bool Done();
+DISCARD_H = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "platform/files/discard.h")
+DISCARDS = """#include "platform/files/discard.h"
+[[nodiscard]] bool Done();
 void Discards(int (*f)(void))
 {
-    static_cast<void>(Done());
+    static_cast<void>(Done()); // the procedure tells its own failure
     std::ignore = Done();
-    // Nothing to add: the procedure tells its own failure.
-    static_cast<void>(Done());
-    (void)Done(); // a second try finds it done
-    int kept = f();
-    (void)kept;
+    // A second try finds it done.
+    (void)Done();
+    [[maybe_unused]] bool kept = Done();
+    discard(Done(), "the procedure tells its own failure");
+    discard(f(), "a count only the debugger reads");
 }
 """
 TREE = {
@@ -129,11 +131,13 @@ TREE = {
     "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n",
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
-    "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n'
+    "platform/jet/internal/shim.h": "#pragma once\ninline int Shim() { return 6; }\n",
+    "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n#include "platform/jet/internal/shim.h"\n'
                             "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
     **library("shared/store", ["store.cpp"]),
-    "shared/store/store.cpp": "int Store() { return 1; }\n",
+    "shared/store/store.cpp": '#include "buildsql/sql.h"\nint Store() { return Sql(); }\n',
+    "buildsql/sql.h": "#pragma once\ninline int Sql() { return 1; }\n",
     "shared/store/sample.h": "#pragma once\ninline int Sample() { return 2; }\n",  # only the test includes it
     **library("shared/store/testing", ["testdb.cpp"]),
     "shared/store/testing/testdb.h": "#pragma once\nint TestDb();\n",
@@ -169,15 +173,18 @@ TREE = {
     # A production file including a test-only header, its library linking test support.
     **library("valmora/testheader/rules", ["testheader.cpp"], ["shared_store_testing"]),
     "valmora/testheader/rules/testheader.cpp": '#include "shared/store/testing/testdb.h"\nint Uses() { return TestDb(); }\n',
-    # A transaction begun in SQL text and by the layer's own call made public.
+    # A transaction begun by the layer's own call made public (one begun in SQL text the layer
+    # refuses as it runs), and the layer's internal header.
     **library("valmora/begin/rules", ["begin.cpp"], ["platform_jet"]),
     "valmora/begin/rules/begin.cpp": '#include <string>\n#define private public\n#include "platform/jet/jet.h"\n'
+                                     '#include "platform/jet/internal/shim.h"\n'
                                      "long Begin(jet::Database& db)\n{\n"
                                      "    db.beginTrans();\n"
-                                     '    return db.execute("BEGIN "\n        "IMMEDIATE");\n}\n',
+                                     '    return db.execute("BEGIN IMMEDIATE") + Shim();\n}\n',
     # Discards with and without their reasons.
-    **library("valmora/discards/rules", ["discards.cpp"]),
+    **library("valmora/discards/rules", ["discards.cpp"], ["platform_files"]),
     "valmora/discards/rules/discards.cpp": "#include <tuple>\n" + DISCARDS + "bool Done() { return true; }\n",
+    "platform/files/discard.h": open(DISCARD_H, encoding="utf-8").read(),
     # What keeps the rules: the layers' calls, SQL that is no transaction, a message.
     **library("valmora/clean/rules", ["clean.cpp"], ["platform_jet", "platform_files"]),
     "valmora/clean/rules/clean.cpp": '#include "platform/jet/jet.h"\nbool Remove(const char* p);\n'
@@ -250,11 +257,13 @@ class BuildOutput(unittest.TestCase):
             ("valmora_called_rules, a rules library", "names a class of Qt Widgets: Raise(QWidget&)"),
             ("valmora_testheader_rules, production code,", "includes shared/store/testing/testdb.h"),
             ("shared_store_testing, test support,", "is linked into the programs"),
-            ("valmora/begin/rules/begin.cpp:7", 'runs "BEGIN IMMEDIATE": use jet::Transaction'),
+            ("valmora_begin_rules", "includes platform/jet/internal/shim.h, internal to platform/jet"),
+            ("buildsql/sql.h", "sits in a folder no library owns"),
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
-            ("valmora/discards/rules/discards.cpp:5", "discards a result without its reason"),
-            ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason"),
-            ("valmora/discards/rules/discards.cpp:11", "discards a result without its reason"),
+            ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:10", "discards a result without its reason: use discard("),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
@@ -262,6 +271,17 @@ class BuildOutput(unittest.TestCase):
             with self.subTest(where=where, what=what):
                 self.assertTrue([p for p in self.found if p.startswith(where) and what in p], self.found)
         self.assertEqual(len(self.found), len(cases), self.found)
+
+    def test_a_discard_says_why(self):
+        # The reason is the compiler's to check: an empty or one-word one does not build.
+        for reason, builds in [("the procedure tells its own failure", True), ("", False), ("ignored", False),
+                               ("          ", False)]:
+            with self.subTest(reason=reason):
+                code = f'#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n' \
+                       f'void Use() {{ discard(Done(), "{reason}"); }}\n'
+                compiled = subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", os.path.join(self.tmp, "src"),
+                                           "-x", "c++", "-"], input=code, capture_output=True, text=True)
+                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
 
     def test_unbuilt(self):
         self.assertEqual(len(self.unbuilt), 1, self.unbuilt)
@@ -319,6 +339,43 @@ class SymbolRules(unittest.TestCase):
             "valmora_begin_rules (valmora_begin_rules.o) calls sync, a sync of a whole file system: "
             "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
         ])
+
+    def test_starts_and_lookups_by_name(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "libraries.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("folders\tplatform/files;platform/process;shared/store;viewer/rules;valmora/app\n")
+                f.write("programs\tvalmora\n")
+                for lib, folder in [("platform_files", "platform/files"), ("platform_process", "platform/process"),
+                                    ("shared_store", "shared/store"), ("viewer_rules", "viewer/rules"),
+                                    ("valmora_app", "valmora/app")]:
+                    f.write(f"{lib}\tSTATIC_LIBRARY\t{folder}\t\n")
+                f.write("valmora\tEXECUTABLE\tvalmora\tplatform_files;platform_process;shared_store;"
+                        "viewer_rules;valmora_app\n")
+                f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
+            g = depcheck.Graph(path)
+            found = depcheck.symbol_problems(g, self.Objects({
+                "platform_process": ["execvp", "execv", "posix_spawn"],
+                "viewer_rules": ["dlsym"],  # the rendering library's exports
+                "valmora_app": ["QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "execl"],
+                "shared_store": ["dlsym", "dlvsym", "execl", "execv", "execve", "posix_spawn", "posix_spawnp",
+                                 "QProcess::execute(QString const&, QList<QString> const&)",
+                                 "QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)",
+                                 "QProcess::startDetached(long long*)"],
+                "platform_files": ["dlsym"],
+                "test_store": ["dlsym", "execv"],  # a test may start a program of its own
+            }))
+        starts = "start programs through platform/process's launcher"
+        by_name = "a function looked up by name escapes this check; call it by its name"
+        self.assertEqual(sorted(found), sorted([
+            f"platform_files (platform_files.o) calls dlsym: {by_name}",
+            f"valmora_app (valmora_app.o) calls execl: {starts}",
+            f"shared_store (shared_store.o) calls dlsym: {by_name}",
+            f"shared_store (shared_store.o) calls dlvsym: {by_name}",
+        ] + [f"shared_store (shared_store.o) calls {name}: {starts}" for name in [
+            "execl", "execv", "execve", "posix_spawn", "posix_spawnp",
+            "QProcess::execute(QString const&, QList<QString> const&)",
+            "QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "QProcess::startDetached(long long*)"]]))
 
 
 if __name__ == "__main__":

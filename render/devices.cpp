@@ -1,5 +1,6 @@
 #include "render/quillet.h"
 
+#include "platform/files/discard.h"
 #include "platform/print/printtarget.h"
 
 #include <QBuffer>
@@ -102,8 +103,8 @@ bool PrinterDevice::abortDoc()
 ReferencePrinter::ReferencePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     if (printTarget::HasPrinter()) {
-        // With a printer there the target needs no name from the user: it cannot fail.
-        static_cast<void>(printTarget::Configure(*printer_));
+        discard(printTarget::Configure(*printer_), "With a printer there the target needs no name from the user: it "
+                                                   "cannot fail.");
     } else {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setPageSize(QPageSize(QPageSize::A4));

@@ -1,5 +1,6 @@
 #include "render/printdialog.h"
 
+#include "platform/files/discard.h"
 #include "platform/print/printtarget.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ bool PrintDialogBox(QWidget* owner, std::unique_ptr<PrinterDevice>& chosen)
         return false;
     // The PDF target stands for every printer, whatever the dialog chose.
     if (!printTarget::pdfFile().isEmpty())
-        static_cast<void>(printTarget::Configure(*printer)); // a named PDF cannot fail
+        discard(printTarget::Configure(*printer), "a named PDF cannot fail");
     chosen = std::make_unique<PrinterDevice>(std::move(printer));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "render/plotproc.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/replace.h"
 #include "platform/msg/msg.h"
 #include "platform/print/printtarget.h"
@@ -102,8 +103,8 @@ std::unique_ptr<PrinterDevice> GetPrinterDC()
     if (!HostHasApplication("GetPrinterDC") || !printTarget::HasPrinter())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // With a printer there the target needs no name from the user: it cannot fail.
-    static_cast<void>(printTarget::Configure(*printer));
+    discard(printTarget::Configure(*printer), "With a printer there the target needs no name from the user: it cannot "
+                                              "fail.");
     return std::make_unique<PrinterDevice>(std::move(printer));
 }
 

@@ -3,6 +3,7 @@
 #include "pellock/rules/registration/importfile.h"
 #include "pellock/rules/registration/kanjinames.h"
 #include "pellock/rules/registration/modulemain.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/rules/registration/riversettings.h"
@@ -164,7 +165,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     fs::create_directories(root.parent_path(), ec);
     // New roots a kill stopped before they took their name: no program was given them.
     for (const std::string& made : files::reservedWith(options.root + kMaking, true))
-        static_cast<void>(files::removeAll(made));
+        discard(files::removeAll(made), "the next set-up removes what stays");
     // A root that an earlier set-up left with its mark in place may hold what a program
     // stored into it since: it is kept under another name, never removed.
     if (fs::exists(root / kUnfinished, ec)) {
@@ -201,7 +202,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
-        static_cast<void>(files::removeAll(making)); // the failure thrown is the one told
+        discard(files::removeAll(making), "the failure thrown is the one told");
         throw;
     }
     nameInSettings(options, report);

@@ -1,5 +1,6 @@
 #include "engines/hq/vistel.h"
 #include "engines/hq/sectionfit.h"
+#include "platform/files/discard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,7 +188,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         if (fit != SectionFit::Fits)
             continue;
         float c[2] = {0.0f, 0.0f};
-        static_cast<void>(LineOf(y, q, c)); // FitOf found no zero pivot in these very points
+        discard(LineOf(y, q, c), "FitOf found no zero pivot in these very points");
         m.CurveSlope[j] = c[1];
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);

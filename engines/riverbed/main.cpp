@@ -2,10 +2,11 @@
 #include "engines/riverbed/durnel.h"
 
 #include "engines/common/runframe.h"
+#include "platform/files/discard.h"
 
 int main()
 {
-    // Every end has status 0, so that the batch goes on; the error marker tells a stop.
-    static_cast<void>(eng::runEngine(durnel::kTraits, durnel::RunDurnel));
+    discard(eng::runEngine(durnel::kTraits, durnel::RunDurnel), "Every end has status 0, so that the batch goes on; "
+                                                                "the error marker tells a stop.");
     return eng::kExitNormal;
 }

@@ -1,4 +1,5 @@
 #include "pellock/forms/fdlgJacicConvert.h"
+#include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 
 #include "shared/widgets/MSFlexGrid.h"
@@ -212,8 +213,8 @@ void fdlgJacicConvert::Convert()
 {
     grid_->GridRemoveAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A check or question that stopped the run has shown its box; the grid lists the errors.
-    static_cast<void>(rules_.Convert(Fields()));
+    discard(rules_.Convert(Fields()), "A check or question that stopped the run has shown its box; the grid lists the "
+                                      "errors.");
     fillGrid();
     QApplication::restoreOverrideCursor();
 }

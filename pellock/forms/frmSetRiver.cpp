@@ -1,6 +1,7 @@
 #include "pellock/forms/frmSetRiver.h"
 
 #include "pellock/forms/formsupport.h"
+#include "platform/files/discard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -80,8 +81,8 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
         auto* river = ListShiryu->currentItem();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // A refusal has shown its box; the boxes stay for another try.
-        static_cast<void>(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()), S(Text6->text()),
-                            S(Text7->text()), S(Text2->text()), S(Text3->text())}));
+        discard(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()), S(Text6->text()),
+                            S(Text7->text()), S(Text2->text()), S(Text3->text())}), "a refusal has shown its box");
         QApplication::restoreOverrideCursor();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

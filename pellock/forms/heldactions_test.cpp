@@ -35,7 +35,7 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
 
     std::vector<std::string> before = testapp::DatabaseFiles(databases);
     for (const testapp::HeldLock& lock : testapp::kHeldLocks) {
-        jet::setLockWaitLimit(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
+        const jet::testing::LockWaitLimit shortWait(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
         for (const std::string& held : databases)
             for (const auto& [caption, action] : commands) {
                 if (!action->isEnabled())
@@ -55,5 +55,4 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
                 before = std::move(after);
             }
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
 }

@@ -16,7 +16,6 @@
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -471,23 +470,13 @@ void Interpreter::runProgram(const std::vector<Word>& words, Frame* frame, bool 
     }
     out_.flush();
     err_.flush();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (auto& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) < 0) {
+    const int exitCode = process::runAndWait(program, arguments);
+    if (exitCode < 0) {
         err_ << program << " を起動できませんでした。\n";
         errorLevel_ = 1;
         return;
     }
-    errorLevel_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    errorLevel_ = exitCode;
 }
 
 void Interpreter::copy(const std::vector<std::string>& words)

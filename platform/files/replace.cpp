@@ -1,5 +1,6 @@
 #include "platform/files/replace.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ public:
         const int cause = errno;
         // One that stays carries the replacing suffix, which the next start's sweep removes.
         if (!name_.empty())
-            static_cast<void>(files::remove(name_));
+            discard(files::remove(name_), "the next start's sweep removes one that stays");
         errno = cause;
     }
     TempFile(const TempFile&) = delete;
@@ -101,7 +102,7 @@ void startWriting(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
-    static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE)); // only a start: the flush after it reports
+    discard(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), "only a start: the flush after it reports");
     ::close(fd);
 }
 
@@ -491,15 +492,13 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
         // A failure the user is told of leaves the old set: marked to be undone first, so
         // that a kill meanwhile is undone at the next read too, then put back.
         if (i > 0) {
-            // A record that cannot be marked still goes below, with the set put back.
-            static_cast<void>(writeRecord(kUndo));
+            discard(writeRecord(kUndo), "A record that cannot be marked still goes below, with the set put back.");
             for (std::size_t j = 0; j < i; ++j)
-                static_cast<void>(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]));
+                discard(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]), "what cannot be put back stays for the next read");
             for (const std::string& folder : folders)
-                static_cast<void>(flushToDisk(folder));
+                discard(flushToDisk(folder), "the set put back is undone again at the next read");
         }
-        // A record that stays is read next time as the undo it already is.
-        static_cast<void>(files::remove(record));
+        discard(files::remove(record), "A record that stays is read next time as the undo it already is.");
         errno = cause;
         return Replaced::NotRenamed;
     }
@@ -507,8 +506,7 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
     for (const std::string& folder : folders)
         if (!flushToDisk(folder))
             return Replaced::Done; // the record finishes it at the next read
-    // A record that stays finds every file placed at the next read, and goes then.
-    static_cast<void>(files::remove(record));
+    discard(files::remove(record), "A record that stays finds every file placed at the next read, and goes then.");
     return Replaced::Done;
 }
 
@@ -553,18 +551,18 @@ void finishReplacing(const std::vector<std::string>& paths)
             if (!flushFolderOf(target))
                 return;
     }
-    // The set is whole now; a record or leftover that stays is done and goes at the next read.
-    static_cast<void>(files::remove(record));
+    discard(files::remove(record), "The set is whole now; a record or leftover that stays is done and goes at the "
+                                   "next read.");
     // What a kill left: the new files and old ones' links of the set, and the record's own
     // temporary file.
     for (const std::string& left : reservedWith(record + kReplacingSuffix))
-        static_cast<void>(files::remove(left));
+        discard(files::remove(left), "a leftover that stays goes at the next read");
     for (const std::string& path : paths)
         for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
-            static_cast<void>(files::remove(left));
+            discard(files::remove(left), "a leftover that stays goes at the next read");
     for (const std::string& target : targets)
         for (const std::string& left : reservedWith(target + kReplacingSuffix))
-            static_cast<void>(files::remove(left));
+            discard(files::remove(left), "a leftover that stays goes at the next read");
 }
 
 void finishReplacingIn(const std::string& folder)
@@ -587,7 +585,7 @@ void finishReplacingIn(const std::string& folder)
         if (isReplacing(it->path().filename().string()) &&
             it->symlink_status(e).type() == std::filesystem::file_type::regular &&
             std::filesystem::last_write_time(it->path(), e) < startedAt && !e)
-            static_cast<void>(files::remove(it->path().string())); // else tried again at the next start
+            discard(files::remove(it->path().string()), "else tried again at the next start");
     }
 }
 

@@ -1,10 +1,11 @@
 // The commit over several databases of a workspace, and its finishing after a kill.
 #include "platform/jet/jet.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "platform/jet/fileshim.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/fileshim.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,10 +32,10 @@ namespace detail {
 const char* const kCommitSuffix = ".commit";
 const char* const kHeldSuffix = "-journal.held";
 
+namespace {
+
 std::mutex heldMutex;
 std::set<std::string> heldJournals; // journals whose deletion is held
-
-namespace {
 
 // Takes a file of a commit over several from RESERVED (a write under way) up to EXCLUSIVE without
 // waiting; on SQLITE_BUSY it may be left at PENDING, which lets no new reader in.
@@ -69,7 +70,7 @@ std::string heldJournal(const std::string& file)
 // failed flush leaves the decision to the next open, as a kill would.
 void flushFolderOf(const std::string& file)
 {
-    static_cast<void>(files::flushFolderOf(file)); // the next open decides, as after a kill
+    discard(files::flushFolderOf(file), "the next open decides, as after a kill");
 }
 
 // The files of a commit are named from the record's folder, so that a root moved or copied
@@ -93,7 +94,7 @@ void finishCommit(const std::string& file)
 {
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        static_cast<void>(files::remove(left)); // else tried again at the next open
+        discard(files::remove(left), "else tried again at the next open");
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
@@ -108,26 +109,29 @@ void finishCommit(const std::string& file)
                 continue;
             // A rename or unlink that fails leaves the held journal for the next open to decide on.
             if (undo)
-                static_cast<void>(files::rename(held, *it + "-journal"));
+                discard(files::rename(held, *it + "-journal"), "the next open decides on a held journal that stays");
             else
-                static_cast<void>(files::remove(held));
+                discard(files::remove(held), "the next open decides on a held journal that stays");
             flushFolderOf(*it);
         }
     }
     // A record that stays is decided on again at the next open, the same way.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        static_cast<void>(files::remove(*it + kCommitSuffix));
-    static_cast<void>(files::remove(file + kCommitSuffix));
+        discard(files::remove(*it + kCommitSuffix), "the next open decides on a record that stays");
+    discard(files::remove(file + kCommitSuffix), "the next open decides on a record that stays");
+}
+
+bool journalHeld(const std::string& journal)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    return heldJournals.count(journal) > 0;
 }
 
 void finishCutCommit(const std::string& file)
 {
-    {
-        // This program's own commit of the file is under way, not cut.
-        const std::lock_guard<std::mutex> lock(heldMutex);
-        if (heldJournals.count(file + "-journal"))
-            return;
-    }
+    // This program's own commit of the file is under way, not cut.
+    if (journalHeld(file + "-journal"))
+        return;
     if (::access((file + kCommitSuffix).c_str(), F_OK) == 0)
         finishCommit(file);
 }
@@ -144,7 +148,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            static_cast<void>(files::remove(*it + kCommitSuffix)); // the next open finds it done
+            discard(files::remove(*it + kCommitSuffix), "the next open finds it done");
     };
     // Every file is locked for writing before the first commits, and stays so until the last
     // has and the records are gone: a program reading meanwhile waits, and one that reads after
@@ -174,7 +178,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     }
     takeInTurn(
         locked.size(), [&](std::size_t i) { return takeExclusive(locked[i]); },
-        [&](std::size_t i) { static_cast<void>(giveBackExclusive(locked[i])); }, // else kept, as SQLite would
+        [&](std::size_t i) { discard(giveBackExclusive(locked[i]), "else kept, as SQLite would"); }, // else kept, as SQLite would
         [&](std::size_t i) { return dbs[i]->handle(); },
         [&](std::size_t i, int rc) {
             return rc == SQLITE_BUSY ? Error(ErrLocked, detail::lockedText(dbs[i]->handle(), dbs[i]->path())) : notLocked(i);
@@ -236,7 +240,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
         release();
         for (std::size_t j = 0; j < committed; ++j)
             try {
-                static_cast<void>(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master")); // a read puts the file back now
+                discard(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"), "a read puts the file back now");
             } catch (...) {
             }
         std::rethrow_exception(failed);

@@ -1,14 +1,12 @@
 // The file shim: every file SQLite opens is seen through it.
-#include "platform/jet/fileshim.h"
+#include "platform/jet/internal/fileshim.h"
 
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -140,13 +138,10 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
 
 int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
 {
-    {
-        std::lock_guard<std::mutex> lock(heldMutex);
-        if (heldJournals.count(path)) {
-            // The journal held is on the disk under its new name before the commit goes on.
-            return files::rename(path, std::string(path) + ".held") && files::flushFolderOf(path) ? SQLITE_OK
-                                                                                              : SQLITE_IOERR_DELETE;
-        }
+    if (journalHeld(path)) {
+        // The journal held is on the disk under its new name before the commit goes on.
+        return files::rename(path, std::string(path) + ".held") && files::flushFolderOf(path) ? SQLITE_OK
+                                                                                          : SQLITE_IOERR_DELETE;
     }
     if (!files::mayChange(files::Change::Removed, path))
         return SQLITE_IOERR_DELETE;

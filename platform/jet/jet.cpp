@@ -1,12 +1,13 @@
 #include "platform/jet/jet.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 
 #include "platform/files/files.h"
-#include "platform/jet/fileshim.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/fileshim.h"
+#include "platform/jet/internal/jet_internal.h"
 #include "platform/files/replace.h"
-#include "platform/jet/translate.h"
+#include "platform/jet/internal/translate.h"
 
 #include <sqlite3.h>
 
@@ -699,9 +700,42 @@ void Database::noteRowChange(void* self, int op, const char* schema, const char*
 
 int Database::noteAction(void* self, int action, const char*, const char*, const char* schema, const char*)
 {
+    auto* db = static_cast<Database*>(self);
+    // A transaction begun or ended by a statement of a caller's would escape the guard's
+    // rollback on every path out of a user action.
+    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !db->guardSpeaking_)
+        return SQLITE_DENY;
     if (action == SQLITE_DELETE && schema)
-        static_cast<Database*>(self)->deleting_.emplace_back(schema);
+        db->deleting_.emplace_back(schema);
     return SQLITE_OK;
+}
+
+namespace {
+
+// Marks the statements run in its scope as the guard's own.
+class GuardSpeaking {
+public:
+    explicit GuardSpeaking(bool& flag) : flag_(flag) { flag_ = true; }
+    ~GuardSpeaking() { flag_ = false; }
+    GuardSpeaking(const GuardSpeaking&) = delete;
+    GuardSpeaking& operator=(const GuardSpeaking&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+long Database::executeForGuard(const std::string& sql)
+{
+    GuardSpeaking speaking(guardSpeaking_);
+    return execute(sql);
+}
+
+int Database::execForGuard(const char* sql)
+{
+    GuardSpeaking speaking(guardSpeaking_);
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
 void Database::noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes)
@@ -769,7 +803,7 @@ void Database::beginTrans()
     if (depth_ > 0) {
         if (lost_)
             throw Error(ErrEngine, detail::kLostTransaction);
-        execute("SAVEPOINT jet_trans" + std::to_string(depth_ + 1));
+        executeForGuard("SAVEPOINT jet_trans" + std::to_string(depth_ + 1));
         ++depth_;
     } else
         beginOutermost({this});
@@ -781,7 +815,7 @@ void Database::beginOutermost(const std::vector<Database*>& dbs)
         dbs.size(), [&](std::size_t i) { return dbs[i]->tryBegin(); },
         [&](std::size_t i) {
             dbs[i]->depth_ = 0; // rolled back by this layer, not lost
-            sqlite3_exec(dbs[i]->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            dbs[i]->execForGuard("ROLLBACK");
         },
         [&](std::size_t i) { return dbs[i]->db_; },
         [&](std::size_t i, int rc) {
@@ -805,18 +839,18 @@ int Database::tryBegin()
     // refuses a read transaction's later turn to writing at once, without a wait, whenever
     // another program writes the file. A file opened read-only is never written.
     sqlite3_busy_handler(db_, nullptr, nullptr);
-    const int rc = sqlite3_exec(db_, sqlite3_db_readonly(db_, "main") ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int rc = execForGuard(sqlite3_db_readonly(db_, "main") ? "BEGIN" : "BEGIN IMMEDIATE");
     sqlite3_busy_handler(db_, &detail::waitForLock, db_);
     if (rc == SQLITE_OK)
         depth_ = 1;
     else if (!sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        execForGuard("ROLLBACK");
     return rc;
 }
 
 void Database::beginReading()
 {
-    const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    const int rc = execForGuard("BEGIN");
     if (rc != SQLITE_OK)
         throw detail::engineError(db_, rc, "BEGIN");
     depth_ = 1;
@@ -828,7 +862,7 @@ void Database::commitTrans()
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     if (lost_)
         throw Error(ErrEngine, detail::kLostTransaction);
-    execute(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
+    executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
     --depth_;
     detachIdle();
 }
@@ -843,12 +877,12 @@ void Database::rollback()
             // Nothing of the transaction is left to undo.
         } else if (depth_ > 1) {
             const std::string name = "jet_trans" + std::to_string(depth_);
-            execute("ROLLBACK TO " + name);
-            execute("RELEASE " + name);
+            executeForGuard("ROLLBACK TO " + name);
+            executeForGuard("RELEASE " + name);
         } else if (!sqlite3_get_autocommit(db_)) {
             // The outermost level ends the transaction without a commit, so that the file is
             // left byte for byte as it was.
-            execute("ROLLBACK");
+            executeForGuard("ROLLBACK");
         }
     } catch (...) {
         rollingBack_ = false;
@@ -1062,7 +1096,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
     auto cleanUp = [&] {
         sqlite3_close(db);
         if (!temp.empty())
-            static_cast<void>(files::remove(temp)); // the next open removes what stays
+            discard(files::remove(temp), "the next open removes what stays");
         ::close(lockFd);
     };
     try {

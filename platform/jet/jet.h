@@ -351,8 +351,17 @@ private:
     std::vector<Written> written_;
     bool roundingWritten_ = false;
     void roundWrittenSingles();
+    // The authorizer: notes the schemas a statement deletes from, and refuses every statement
+    // that begins or ends a transaction or a savepoint but the guard's own, however it is spelt.
     static int noteAction(void* self, int action, const char* object, const char* detail, const char* schema,
                           const char* trigger);
+    // Runs one of the guard's own transaction statements, the only ones noteAction lets through.
+    long executeForGuard(const std::string& sql);
+    int execForGuard(const char* sql);
+    bool guardSpeaking_ = false;
+    // The held-elsewhere tests' hook (platform/jet/testing/heldelsewhere.cpp): a transaction left
+    // open as another program's own statements leave it.
+    friend void beginAsOtherProgram(Database& db, bool exclusive);
     // After a statement: the tables it emptied whole, of the schemas it deletes from.
     void noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes);
     // A statement that changed rows: heard of now when it committed by itself, else at the commit.

@@ -1,9 +1,10 @@
 // What a kill leaves beside a database: compaction temporaries and stale super-journals.
 #include "platform/jet/jet.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,7 +49,7 @@ void sweepSuperJournals(const std::string& file)
             }
         }
         if (!named)
-            static_cast<void>(files::remove(it->path().string())); // else tried again at the next open
+            discard(files::remove(it->path().string()), "else tried again at the next open");
     }
 }
 
@@ -75,7 +76,7 @@ void sweepTemporaries(const std::string& file, fs::file_time_type openedAt)
         std::error_code e;
         if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
             fs::last_write_time(it->path(), e) < openedAt && !e)
-            static_cast<void>(files::remove(it->path().string())); // else tried at the next open
+            discard(files::remove(it->path().string()), "else tried at the next open");
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/msg/msg.h"
 
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/jet_internal.h"
 
 #include <sqlite3.h>
 
@@ -17,11 +17,21 @@
 #include <unistd.h>
 
 namespace jet {
-namespace detail {
+namespace {
 
 // The longest import, reach read or compaction of the largest data the programs support holds
 // a file for seconds; a holder that keeps it past this has hung or is left open by a person.
+// Only tests shorten it (platform/jet/testing/lockwaitlimit.h).
 std::atomic<long long> lockWaitLimitMs{10 * 60 * 1000};
+
+} // namespace
+
+namespace detail {
+
+long long exchangeLockWaitLimit(long long limitMs)
+{
+    return lockWaitLimitMs.exchange(limitMs);
+}
 
 namespace {
 

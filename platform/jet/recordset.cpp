@@ -1,7 +1,7 @@
 #include "platform/jet/jet.h"
 
-#include "platform/jet/jet_internal.h"
-#include "platform/jet/translate.h"
+#include "platform/jet/internal/jet_internal.h"
+#include "platform/jet/internal/translate.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 #include "platform/jet/jet.h"
 
 #include "platform/files/replace.h"
-#include "platform/jet/jet_internal.h"
-#include "platform/jet/translate.h"
+#include "platform/jet/internal/jet_internal.h"
+#include "platform/jet/internal/translate.h"
 
 #include <sqlite3.h>
 
@@ -121,6 +121,9 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
     }
     else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
         return Error(ErrEngine, kLostTransaction);
+    else if (primary == SQLITE_AUTH)
+        // The authorizer refuses only transaction statements that the guard did not issue.
+        return Error(ErrNotSupported, "トランザクションの開始と終了は jet::Transaction だけが行います。 (" + context + ")");
     else if (primary == SQLITE_READONLY)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)

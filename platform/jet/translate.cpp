@@ -1,4 +1,4 @@
-#include "platform/jet/translate.h"
+#include "platform/jet/internal/translate.h"
 
 #include "platform/jet/jet.h"
 

@@ -28,7 +28,7 @@ TEST(WriteLocks, ATransactionWaitsOnlyForTheFilesItWrites)
     auto work = ws.openDatabase((dir / "work.mdb").string());
     testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", master->path(), false));
     ASSERT_GT(other.pid(), 0);
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     msg::ScriptedMessages boxes;
     {
         jet::Transaction trans(ws, {work.get()});
@@ -39,6 +39,5 @@ TEST(WriteLocks, ATransactionWaitsOnlyForTheFilesItWrites)
     EXPECT_EQ(work->scalar("SELECT n FROM t").toLong(), 2);
     boxes.cancelWait();
     EXPECT_THROW(jet::Transaction every(ws), jet::Error);
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     other.End();
 }

@@ -128,6 +128,27 @@ ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start)
     return previous;
 }
 
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0)
+        return -1;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 std::int64_t SystemLauncher::start(const Command& command)
 {
     if (command.program.empty())

@@ -53,6 +53,11 @@ private:
     bool failNext_ = false;
 };
 
+// Runs `program` (a path) with `arguments` in this folder and waits for it, its output the
+// caller's: its exit code, 1 when it did not exit of itself, -1 when it could not be started
+// (127 when it could not be run).
+int runAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 // The launcher in use: the system one unless another was installed.
 Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.

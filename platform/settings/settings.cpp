@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
@@ -156,8 +157,8 @@ bool writeString(const std::string& file, const std::string& section, const std:
 bool writeStrings(const std::string& file, const std::string& section, const std::vector<KeyValue>& keys)
 {
     if (file.find('/') == std::string::npos)
-        // A folder that cannot be made fails the write below, which reports it.
-        static_cast<void>(files::makeDirectories(windowsDirectory()));
+        discard(files::makeDirectories(windowsDirectory()), "A folder that cannot be made fails the write below, "
+                                                            "which reports it.");
     const std::string path = profilePath(file);
     std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
     for (const auto& [key, value] : keys) {

@@ -3,6 +3,7 @@
 #include "setup/dataroot/batchfiles.h"
 
 #include "shared/store/dbaccess.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/jet/jet.h"
@@ -127,7 +128,7 @@ void createWhole(store::DbKind kind, const std::string& path)
     store::createDatabase(kind, temporary);
     if (files::putInPlace(temporary, path) != files::Replaced::Done) {
         const std::string why = files::notWrittenText(path, errno);
-        static_cast<void>(files::remove(temporary)); // the next set-up removes it first
+        discard(files::remove(temporary), "the next set-up removes it first");
         throw std::runtime_error(why);
     }
 }

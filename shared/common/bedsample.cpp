@@ -15,20 +15,30 @@ storedvalue::Range Allowed(int index)
     return index == kDensity ? quantities::Density.range : quantities::GrainSize.range;
 }
 
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string BlankMessage(storedvalue::Style style, int index)
+std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes)
 {
-    const std::string column = kColumns[std::size_t(index)];
-    return style == storedvalue::Style::Valmora ? column + "が入力されていません。" : column + "が未入力です";
-}
-
-std::string FallingSize(storedvalue::Style style, const std::array<double, kCurveSizes>& curve)
-{
-    for (std::size_t i = 1; i < curve.size(); ++i)
-        if (curve[i] < curve[i - 1])
-            return std::string(kColumns[i]) + "が" + kColumns[i - 1] + "より小さくなっています" +
-                   (style == storedvalue::Style::Valmora ? "。" : "");
+    const bool valmora = style == storedvalue::Style::Valmora;
+    std::array<double, kValues> values{};
+    for (int i = 0; i < kValues; ++i) {
+        const std::string& text = boxes[std::size_t(i)];
+        const std::string column = kColumns[std::size_t(i)];
+        if (text.find_first_not_of(' ') == std::string::npos)
+            return column + (valmora ? "が入力されていません。" : "が未入力です");
+        values[std::size_t(i)] = storedvalue::Typed(text);
+        storedvalue::Fault fault =
+            storedvalue::Check(values[std::size_t(i)], storedvalue::Column::Single, storedvalue::Range::FromZero());
+        if (fault == storedvalue::Fault::None)
+            fault = storedvalue::Check(values[std::size_t(i)], storedvalue::Column::Single, Allowed(i));
+        if (fault != storedvalue::Fault::None)
+            return storedvalue::Message(style, column, fault) +
+                   (valmora && i == kDensity && fault != storedvalue::Fault::NotNumber &&
+                            fault != storedvalue::Fault::BeyondColumn
+                        ? "\r\n\r\n入力できる範囲：" + std::string(quantities::Density.rangeText)
+                        : "");
+    }
+    for (std::size_t i = 1; i < kCurveSizes; ++i)
+        if (values[i] < values[i - 1])
+            return std::string(kColumns[i]) + "が" + kColumns[i - 1] + "より小さくなっています" + (valmora ? "。" : "");
     return {};
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace bedsample {
 
@@ -21,14 +20,11 @@ extern const std::array<const char*, kValues> kColumns;
 // What value `index` allows: the range of a grain size or of a density.
 storedvalue::Range Allowed(int index);
 
-// An emptied box is no size of 0: the grading curve the engines read would take it as one.
-bool Blank(std::string_view text);
-// "<column>が入力されていません。" (Valmora), "<column>が未入力です" (Pellock).
-std::string BlankMessage(storedvalue::Style style, int index);
-
-// The refusal of the first curve size below the one before it (the sizes rise or stay with
-// the share passing), "<dN>が<dN-10>より小さくなっています" in the program's words; "" when
-// none falls.
-std::string FallingSize(storedvalue::Style style, const std::array<double, kCurveSizes>& curve);
+// The first fault of a sample as typed (its boxes in kColumns' order), in the program's words;
+// "" when it may be stored. One order for every program: box after box, a blank box (an
+// emptied box is no size of 0: the grading curve the engines read would take it as one), a
+// value that is no number or is negative, one its kind does not allow; then the first grading
+// size below the one before it (the sizes rise or stay with the share passing).
+std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes);
 
 } // namespace bedsample

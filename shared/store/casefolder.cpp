@@ -1,5 +1,6 @@
 #include "shared/store/casefolder.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
@@ -140,12 +141,11 @@ void Stage::Rollback()
     std::error_code ec;
     if (!aside_.empty() && !fs::exists(aside_, ec))
         return;
-    // What cannot be removed or put back stays for the next start, under the name recorded.
-    static_cast<void>(files::removeAll(folder_));
+    discard(files::removeAll(folder_), "What cannot be removed or put back stays for the next start, under the name "
+                                       "recorded.");
     if (!aside_.empty())
-        static_cast<void>(files::rename(aside_, folder_));
-    // Put back on the disk before the record that names it goes.
-    static_cast<void>(files::flushFolderOf(folder_));
+        discard(files::rename(aside_, folder_), "one that stays is put back at the next start");
+    discard(files::flushFolderOf(folder_), "Put back on the disk before the record that names it goes.");
 }
 
 } // namespace casefolder

@@ -1,6 +1,7 @@
 #include "shared/store/casejournal.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/jet/jet.h"
@@ -118,8 +119,8 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    // A record that stays names a step already done: the next start finishes it again.
-    static_cast<void>(files::remove(PathOf(rootDir, caseNo)));
+    discard(files::remove(PathOf(rootDir, caseNo)), "A record that stays names a step already done: the next start "
+                                                    "finishes it again.");
 }
 
 void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -138,10 +139,9 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
     trans.commit();
-    // SQLite removes its journal at the commit without flushing the folder: the registration is
-    // on the disk before the record that would make it again goes. The commit stands whatever
-    // the flush meets.
-    static_cast<void>(files::flushFolderOf(index.path()));
+    discard(files::flushFolderOf(index.path()), "SQLite removes its journal at the commit without flushing the "
+                                                "folder: the registration is on the disk before the record that would "
+                                                "make it again goes. The commit stands whatever the flush meets.");
 }
 
 namespace {
@@ -151,8 +151,7 @@ void unregister(jet::Database& index, std::int16_t caseNo)
     jet::Transaction trans(index);
     index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
     trans.commit();
-    // As for a registration: on the disk before the record goes.
-    static_cast<void>(files::flushFolderOf(index.path()));
+    discard(files::flushFolderOf(index.path()), "As for a registration: on the disk before the record goes.");
 }
 
 // The steps of a delete after its record, again from the start as often as needed: the
@@ -255,7 +254,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
-            static_cast<void>(files::remove(entry.path().string())); // else tried again at the next start
+            discard(files::remove(entry.path().string()), "else tried again at the next start");
     }
     std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
@@ -283,7 +282,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
                     errno = EACCES;
             }
             if (done)
-                static_cast<void>(files::remove(path.string())); // a finished step, finished again next time
+                discard(files::remove(path.string()), "a finished step, finished again next time");
             else {
                 stillNamed.push_back(entry.asideName);
                 notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
@@ -299,7 +298,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
     };
     for (const fs::path& path : leftovers)
         if (!named(path))
-            static_cast<void>(files::removeAll(path.string())); // else left for the next start
+            discard(files::removeAll(path.string()), "else left for the next start");
     // A previous folder that no record names any more (its save was registered while it
     // could not be cleared) is cleared as that save would have: its condition sets join
     // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
@@ -309,9 +308,10 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
             continue;
         if (!fs::is_directory(caseFolder, ec))
-            static_cast<void>(files::removeAll(path.string())); // else tried again at the next start
+            discard(files::removeAll(path.string()), "else tried again at the next start");
         else
-            static_cast<void>(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit()); // else tried again at the next start
+            discard(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit(),
+                    "else tried again at the next start");
     }
     // Files replaced as one (a run's result pair) that a kill cut short are whole before any
     // program reads them.

@@ -1,5 +1,6 @@
 #include "shared/store/workcopy.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
@@ -20,8 +21,7 @@ std::string Keep(const std::string& workPath)
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
     if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
-        // A part copy that stays is a leftover the next start removes.
-        static_cast<void>(files::remove(kept));
+        discard(files::remove(kept), "A part copy that stays is a leftover the next start removes.");
         throw msg::error(msg::ErrDeviceIO, " " + kept);
     }
     return kept;
@@ -30,7 +30,7 @@ std::string Keep(const std::string& workPath)
 void sweepLeftovers(const std::string& workPath)
 {
     for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
-        static_cast<void>(files::remove(left)); // tried again at the next start
+        discard(files::remove(left), "tried again at the next start");
 }
 
 } // namespace workcopy

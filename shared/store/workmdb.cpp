@@ -2,6 +2,7 @@
 
 #include "shared/common/basString2.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "shared/store/dbaccess.h"
 
@@ -100,9 +101,9 @@ void WKZokuseiVersion(jet::Database& db, int mode, const Version& version)
         return;
     bool on = mode == -1;
     // Each row that cannot be written has shown its box; the others are still written.
-    static_cast<void>(WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0)));
-    static_cast<void>(WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0)));
-    static_cast<void>(WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0)));
+    discard(WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0)), "a row that cannot be written has shown its box");
+    discard(WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0)), "a row that cannot be written has shown its box");
+    discard(WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0)), "a row that cannot be written has shown its box");
 }
 
 std::string WKZokuseiValue(jet::Database& db, const std::string& key)

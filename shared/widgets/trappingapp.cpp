@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -31,16 +30,23 @@ TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(
 
 bool TrappingApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The last resort: our own handlers trap what they throw before it reaches Qt's frames.
+    return Trap(receiver, [&] { return QApplication::notify(receiver, event); });
+}
+
+bool TrappingApplication::Trap(const QObject* receiver, const std::function<bool()>& deliver)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
+        const std::string label = trapLabel(receiver);
         try {
-            mdlMsgBox::RunErrorBox(trapLabel(receiver), "エラー", err);
-        } catch (const std::exception& e) {
+            mdlMsgBox::RunErrorBox(label, "エラー", err);
+        } catch (...) {
             // No box can be shown (no message service): the error is not lost all the same.
-            std::fprintf(stderr, "実行中にエラー (No.%d) が発生しました。%s\n%s\n(%s)\n", int(err.number),
-                         trapLabel(receiver).c_str(), err.description.c_str(), e.what());
+            std::fprintf(stderr, "実行中にエラー (No.%d) が発生しました。%s\n%s\n", int(err.number), label.c_str(),
+                         err.description.c_str());
         }
         return false;
     }

@@ -4,8 +4,13 @@
 // on, so that no error ends a program and its unsaved work with it.
 #include <QApplication>
 
+#include <functional>
+
 class TrappingApplication : public QApplication {
 public:
     TrappingApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // Runs `deliver`; whatever it throws is shown in the error-trap box labelled by `receiver`'s
+    // window and name, and false returned. Nothing leaves it, not even what the box throws.
+    static bool Trap(const QObject* receiver, const std::function<bool()>& deliver);
 };

@@ -6,6 +6,7 @@
 #include "valmora/calc/document/doc.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 #include "valmora/interp/forms/fdlgSyaryu.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "valmora/interp/forms/frmInsertDanmen.h"
@@ -276,9 +277,9 @@ void MainCommands::PickedFutouList(int list)
         return;
     // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        static_cast<void>(shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo));
+        discard(shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo), "a list that cannot be shown has said why");
     else
-        static_cast<void>(shell_.gclsKadoComm->DispFutouList(caseNo));
+        discard(shell_.gclsKadoComm->DispFutouList(caseNo), "a list that cannot be shown has said why");
 }
 
 bool MainCommands::PlotCommand(const std::string& itemId)
@@ -320,10 +321,10 @@ void MainCommands::RiverDataPlot(bool crossSections)
     clsZvQuillot plot(index, shell_.gstrRootDir());
     // A start that failed has shown its own box; the splash follows either way.
     if (crossSections) {
-        static_cast<void>(plot.Plot_WendarOudan(caseNo, range->begin, range->end));
+        discard(plot.Plot_WendarOudan(caseNo, range->begin, range->end), "a start that failed has shown its own box");
         host_.DrawingSplash(PlotSplashMs::Sections);
     } else {
-        static_cast<void>(plot.Plot_WendarJyudan(caseNo, range->begin, range->end)); // its own box has told
+        discard(plot.Plot_WendarJyudan(caseNo, range->begin, range->end), "its own box has told");
         host_.DrawingSplash(PlotSplashMs::Profile);
     }
 }

@@ -13,6 +13,7 @@
 #include "valmora/app/sectionscreens.h"
 #include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "shared/common/messages.h"
 #include "valmora/shell/rules/treemenu.h"
@@ -404,8 +405,8 @@ bool fmdiMain::IsVisible(const std::string& form)
 
 void fmdiMain::HardCopy()
 {
-    // A failed hard copy has shown its box; the window goes on.
-    static_cast<void>(ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())));
+    discard(ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())),
+            "A failed hard copy has shown its box; the window goes on.");
 }
 
 int fmdiMain::OpenSelect()

@@ -43,7 +43,7 @@ TEST_P(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
     const std::string& held = databases[databaseIndex];
 
     std::vector<std::string> before = testapp::DatabaseFiles(databases);
-    jet::setLockWaitLimit(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
+    const jet::testing::LockWaitLimit shortWait(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
     for (const MenuNode& node : MenuTree()) {
         if (!swept(node) || !program.shell.menus.Enabled(node.id))
             continue;
@@ -61,7 +61,6 @@ TEST_P(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
         testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
         before = std::move(after);
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     process::install(previousLauncher);
 }
 

@@ -1,6 +1,7 @@
 #include "valmora/app/kadocommhost.h"
 
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/shell/rules/shell.h"
@@ -22,8 +23,8 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
     facts.caseNo = caseNo;
     float start = 0, end = 0;
     std::int16_t year = 0;
-    // Without a reach the box has said so and the caption shows no main river.
-    static_cast<void>(clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year));
+    discard(clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year),
+            "Without a reach the box has said so and the caption shows no main river.");
     facts.begin = start;
     facts.end = end;
     facts.year = std::to_string(year);

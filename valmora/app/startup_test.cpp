@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -236,20 +237,30 @@ TEST(Startup, ADatabaseAnotherProgramHoldsEndsStartUpNamingIt)
     TestRoot root("locked");
     const std::string master = files::resolve(apppaths::GetMasterMdbPath(root.root.string()));
     const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
+    // The other connection, and its write under way when it has one.
+    struct Held {
+        std::shared_ptr<jet::Database> db;
+        std::optional<jet::Transaction> writing;
+    };
     struct Holder {
         std::string held;
         std::string reason;
-        std::function<std::shared_ptr<jet::Database>()> hold;
+        std::function<std::unique_ptr<Held>()> hold;
     };
     const Holder holders[] = {
-        {master, "を使用できません。既に使用中です。", [&] { return jet::Database::open(master, jet::Database::Mode::Exclusive); }},
+        {master, "を使用できません。既に使用中です。",
+         [&] {
+             auto held = std::make_unique<Held>();
+             held->db = jet::Database::open(master, jet::Database::Mode::Exclusive);
+             return held;
+         }},
         {index, "は別のプログラムがロックしています。",
          [&] {
-             // A write under way in another connection.
-             auto db = jet::Database::open(index);
-             db->execute("SAVEPOINT held");
-             db->execute("DELETE FROM 計算区間テーブル");
-             return db;
+             auto held = std::make_unique<Held>();
+             held->db = jet::Database::open(index);
+             held->writing.emplace(*held->db);
+             held->db->execute("DELETE FROM 計算区間テーブル");
+             return held;
          }},
     };
     for (const auto& [held, reason, hold] : holders) {

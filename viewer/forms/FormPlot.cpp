@@ -3,6 +3,7 @@
 #include "viewer/forms/fdlgPrintRange.h"
 #include "shared/common/messages.h"
 #include "shared/widgets/forms.h"
+#include "platform/files/discard.h"
 #include "platform/print/printtarget.h"
 #include "render/quillet.h"
 #include "viewer/rules/renderlib.h"
@@ -205,14 +206,14 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
     setBusy(true);
     const DrawRequest request = rules_.Printing(iPage);
     quillet::Device& device = printer_->device();
-    // A library that cannot be bound fails the print below, which says so.
-    static_cast<void>(library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle));
+    discard(library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle),
+            "A library that cannot be bound fails the print below, which says so.");
     // The library reports a print that failed in its own box.
     if (library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0, request.scale,
                            request.scale) == 0 &&
         !library_.Error().empty())
         mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.PrintoutPlot", 0, {});
-    static_cast<void>(library_.hDC_EndDoc(handle(device))); // a print that failed has said so above
+    discard(library_.hDC_EndDoc(handle(device)), "a print that failed has said so above");
     setBusy(false);
 }
 

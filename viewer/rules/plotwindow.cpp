@@ -3,6 +3,7 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/printarea/page.h"
+#include "platform/files/discard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +75,8 @@ void PlotWindowRules::ApplyPage(std::int16_t page)
     if (settings_.gintPlotFileKind != 2 && settings_.gintPlotFileKind != 5)
         return;
     float begin = 0, end = 0;
-    // A page the file lacks, or a file that cannot be read (after its box), gives 0 to 0.
-    static_cast<void>(clsPage(rootDir_).Search(page, begin, end));
+    discard(clsPage(rootDir_).Search(page, begin, end), "A page the file lacks, or a file that cannot be read (after "
+                                                        "its box), gives 0 to 0.");
     settings_.gsngDistBeginMin = settings_.gsngDistEndMin = settings_.gsngDistBegin = begin;
     settings_.gsngDistBeginMax = settings_.gsngDistEndMax = settings_.gsngDistEnd = end;
 }

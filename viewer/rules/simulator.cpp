@@ -1,6 +1,7 @@
 #include "viewer/rules/simulator.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
@@ -116,8 +117,8 @@ clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths, const Host
 
 clsSimulator::~clsSimulator()
 {
-    // A settings file that could not be written has shown its warning as the viewer ends.
-    static_cast<void>(WriteIni(paths_.ini, form_));
+    discard(WriteIni(paths_.ini, form_), "A settings file that could not be written has shown its warning as the "
+                                         "viewer ends.");
 }
 
 bool clsSimulator::DispPlot(const std::string& strPath)
@@ -149,8 +150,7 @@ bool clsSimulator::DispPlot(const std::string& strPath)
 
 std::int16_t clsSimulator::Param_Write()
 {
-    // A failure has shown its warning; the plot still starts.
-    static_cast<void>(WriteParam(paths_.prm, form_));
+    discard(WriteParam(paths_.prm, form_), "A failure has shown its warning; the plot still starts.");
     return 0;
 }
 
@@ -187,9 +187,8 @@ Viewer::Started Viewer::Main(const std::vector<std::string>& args, const std::st
         MsgWarning(programName_ + "は既に表示されています。");
         return Started::AlreadyRunning;
     }
-    // A command line that cannot be read has shown its warning; the start goes on with what
-    // was taken, and a kind left 0 ends the viewer at DispPlot.
-    static_cast<void>(ChkArg(args, kind_, plotPath_));
+    discard(ChkArg(args, kind_, plotPath_), "A command line that cannot be read has shown its warning; the start goes "
+                                            "on with what was taken, and a kind left 0 ends the viewer at DispPlot.");
     paths_ = InitPaths(rootDir, programName_);
     simulator_ = std::make_unique<clsSimulator>(settings_, paths_, host_);
     simulator_->SyoriKind = kind_;
@@ -215,8 +214,8 @@ void Viewer::ReStart()
             throw msg::error(msg::ErrInvalidCall);
         const std::vector<std::string> command{files::resolve(paths_.simulate + "/" + kind->batch), plotPath_};
         // Each file that could not be written has shown its warning; the rerun goes on.
-        static_cast<void>(simulator_->Param_Write());
-        static_cast<void>(simulator_->PrnAreaWrite());
+        discard(simulator_->Param_Write(), "a file not written has shown its warning");
+        discard(simulator_->PrnAreaWrite(), "a file not written has shown its warning");
         // The batch starts the next viewer: this one must not hold the lock by then.
         lock_.reset();
         host_.ShellInDir(command, 0, paths_.simulate);

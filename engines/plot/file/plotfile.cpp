@@ -115,8 +115,8 @@ double fieldReal(std::string_view line, int col, int width)
         }
     }
     double v = 0.0;
-    auto [ptr, ec] = std::from_chars(f.data(), f.data() + end, v, std::chars_format::general);
-    (void)ptr; // the error code alone tells how the number read
+    // The error code alone tells how the number read.
+    const std::errc ec = std::from_chars(f.data(), f.data() + end, v, std::chars_format::general).ec;
     if (ec == std::errc::result_out_of_range)
         v = std::numeric_limits<double>::max(); // the C library gives HUGE_VAL; keep it finite
     else if (ec != std::errc())

@@ -1,5 +1,6 @@
 #include "pellock/rules/convert/jacicconvert.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
 #include "shared/common/profile.h"
@@ -40,7 +41,7 @@ struct TemporaryFile {
     std::string path;
     // A private temporary that stays harms nothing the run made; the system's temporary
     // folder is cleared by the system.
-    ~TemporaryFile() { static_cast<void>(files::remove(path)); }
+    ~TemporaryFile() { discard(files::remove(path), "a private temporary that stays harms nothing"); }
 };
 
 } // namespace

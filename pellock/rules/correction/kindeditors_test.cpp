@@ -43,14 +43,14 @@ TEST(ZairyoEditor, SamplesByDistanceWithTheBankAsSign)
     EXPECT_FALSE(editor.New(sample("2.0", 0, "1")));
     EXPECT_EQ(boxes.last().prompt, "同じ距離標の情報が存在します。この情報は追加できません。");
 
-    // New tests each field's sign after its number; Modify every number first.
+    // New and Modify check in one order: each field's sign after its number, field by field.
     auto faulty = sample("6", 0, "1");
     faulty.grains[0] = "-1", faulty.grains[2] = "x";
     EXPECT_FALSE(editor.New(faulty));
     EXPECT_EQ(boxes.last().prompt, "粒径加積(d10)が負の値です");
     faulty.distance = "5";
     EXPECT_FALSE(editor.Modify(faulty));
-    EXPECT_EQ(boxes.last().prompt, "粒径加積(d30)が数値ではありません");
+    EXPECT_EQ(boxes.last().prompt, "粒径加積(d10)が負の値です");
     // Its own distance is no duplicate.
     auto falling = editor.Boxes();
     falling.grains[9] = "2";

@@ -41,45 +41,25 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
 {
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    // The position, then the material in the order of its columns.
-    std::vector<std::string*> boxes = {&b.position};
-    for (std::string& grain : b.grains)
-        boxes.push_back(&grain);
-    for (std::string* box : {&b.mean, &b.representative, &b.density})
-        boxes.push_back(box);
-    const auto name = [](std::size_t i) { return i == 0 ? std::string("採取位置") : std::string(bedsample::kColumns[i - 1]); };
     // A 修正 that leaves the box empty over a Null keeps it; it is checked as 0.
     const bool keepsPosition = KeepsNull(model_, command == Command::Modify, "採取位置", b.position);
     ZeroIfEmpty({&b.position});
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
     if (!distance)
         return std::nullopt;
-    const bool numbersFirst = command == Command::Modify;
-    std::vector<double> values;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (i > 0 && bedsample::Blank(*boxes[i]))
-            return ModuleMain::Refuse(bedsample::BlankMessage(storedvalue::Style::Pellock, int(i - 1))), std::nullopt;
-        auto value = NumberOrRefuse(*boxes[i], name(i) + "が数値ではありません");
-        if (!value)
-            return std::nullopt;
-        if (!numbersFirst && *value < 0)
-            return ModuleMain::Refuse(name(i) + "が負の値です"), std::nullopt;
-        values.push_back(*value);
-    }
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] < 0)
-            return ModuleMain::Refuse(name(i) + "が負の値です"), std::nullopt;
-    // What the material allows beyond its sign: a density above water's, a curve that does not fall.
-    const std::string density = storedvalue::FirstFault(
-        storedvalue::Style::Pellock,
-        {{"密度", values[1 + bedsample::kDensity], storedvalue::Column::Single, bedsample::Allowed(bedsample::kDensity)}});
-    if (!density.empty())
-        return ModuleMain::Refuse(density), std::nullopt;
-    std::array<double, bedsample::kCurveSizes> curve{};
-    std::copy_n(values.begin() + 1, curve.size(), curve.begin());
-    const std::string falling = bedsample::FallingSize(storedvalue::Style::Pellock, curve);
-    if (!falling.empty())
-        return ModuleMain::Refuse(falling), std::nullopt;
+    const auto position = NumberOrRefuse(b.position, "採取位置が数値ではありません", storedvalue::Range::FromZero());
+    if (!position)
+        return std::nullopt;
+    // The material in the order of its columns.
+    std::array<std::string, bedsample::kValues> material;
+    std::copy(b.grains.begin(), b.grains.end(), material.begin());
+    material[10] = b.mean, material[11] = b.representative, material[12] = b.density;
+    const std::string fault = bedsample::Fault(storedvalue::Style::Pellock, material);
+    if (!fault.empty())
+        return ModuleMain::Refuse(fault), std::nullopt;
+    std::vector<double> values{*position};
+    for (const std::string& box : material)
+        values.push_back(storedvalue::Typed(box));
     BedSample s;
     s.division = riverCode();
     if (!s.division)

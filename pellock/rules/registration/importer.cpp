@@ -1,5 +1,6 @@
 #include "pellock/rules/registration/importer.h"
 
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
@@ -174,8 +175,8 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
 
 void ImportDialogRules::RunImport(const std::string& path, const std::string& river)
 {
-    // An import stopped early has shown its box; the log of faults found is still offered.
-    static_cast<void>(readDataFile(path, river));
+    discard(readDataFile(path, river), "An import stopped early has shown its box; the log of faults found is still "
+                                       "offered.");
     if (checked_ && log_.ErrFound()) {
         std::string text = log_.Found() + "\r";
         // Warnings alone: the file is stored and the log shows them.

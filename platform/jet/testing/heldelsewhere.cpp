@@ -4,16 +4,25 @@
 
 #include <unistd.h>
 
-namespace jet::testing {
+namespace jet {
+
+// Another program's transaction is no guard's: it is begun as that program's own SQL begins it.
+void beginAsOtherProgram(Database& db, bool exclusive)
+{
+    db.executeForGuard(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+}
+
+namespace testing {
 
 pid_t HoldElsewhere(const char* program, const std::string& path, bool exclusive)
 {
     return testsupport::HoldInAnotherProgram(program, [&](const std::function<void()>& held) {
         auto db = jet::Database::open(path);
-        db->execute(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+        beginAsOtherProgram(*db, exclusive);
         held();
         ::pause();
     });
 }
 
-} // namespace jet::testing
+} // namespace testing
+} // namespace jet

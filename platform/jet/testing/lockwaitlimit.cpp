@@ -1,12 +1,16 @@
 #include "platform/jet/testing/lockwaitlimit.h"
 
-#include "platform/jet/jet_internal.h"
+#include "platform/jet/internal/jet_internal.h"
 
-namespace jet {
+namespace jet::testing {
 
-void setLockWaitLimit(std::chrono::milliseconds limit)
+LockWaitLimit::LockWaitLimit(std::chrono::milliseconds limit) : previousMs_(detail::exchangeLockWaitLimit(limit.count()))
 {
-    detail::lockWaitLimitMs = limit.count();
 }
 
-} // namespace jet
+LockWaitLimit::~LockWaitLimit()
+{
+    detail::exchangeLockWaitLimit(previousMs_);
+}
+
+} // namespace jet::testing

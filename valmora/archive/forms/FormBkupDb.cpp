@@ -2,6 +2,7 @@
 
 #include "valmora/cases/forms/caselist.h"
 #include "shared/widgets/hourglass.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/savefile.h"
 
@@ -86,8 +87,8 @@ void FormBkupDb::Delete_Click()
 {
     {
         const Hourglass hourglass;
-        // A refusal or a failed delete has shown its box; the list is shown again either way.
-        static_cast<void>(rules_.Delete_Click(List1->currentRow()));
+        discard(rules_.Delete_Click(List1->currentRow()), "A refusal or a failed delete has shown its box; the list "
+                                                          "is shown again either way.");
     }
     ShowLines();
 }

@@ -3,6 +3,7 @@
 #include "shared/common/apppaths.h"
 #include "shared/store/casefolder.h"
 #include "shared/store/casejournal.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
@@ -188,7 +189,7 @@ struct Leftovers {
     ~Leftovers()
     {
         for (const auto& p : paths)
-            static_cast<void>(files::removeAll(p)); // a destructor has no one left to tell
+            discard(files::removeAll(p), "a destructor has no one left to tell");
     }
 };
 
@@ -335,7 +336,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         casejournal::Write(rootDir_, written);
         journal = written;
         UpdateBkupDb(caseNo, values);
-        static_cast<void>(files::flushFolderOf(index_.path())); // else the record registers it again
+        discard(files::flushFolderOf(index_.path()), "else the record registers it again");
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
         return ImportOutcome::Imported;

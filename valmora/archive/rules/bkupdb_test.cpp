@@ -413,7 +413,7 @@ TEST_F(BkupDbTest, ADeleteWhoseWaitIsCancelledLeavesTheCaseAndTheList)
     testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", indexPath, true));
     ASSERT_GT(other.pid(), 0);
     // A second wait that nobody cancels ends soon, and fails the test as it used to end the program.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes);
@@ -425,7 +425,6 @@ TEST_F(BkupDbTest, ADeleteWhoseWaitIsCancelledLeavesTheCaseAndTheList)
         EXPECT_NE(boxes.last().prompt.find("pellock (PID " + std::to_string(other.pid()) + ")"), std::string::npos)
             << boxes.last().prompt;
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     other.End();
     EXPECT_EQ(rules->lines, lines);
     EXPECT_EQ(registryRow(5), row);

@@ -1,6 +1,7 @@
 #include "valmora/calc/capacity/ryukaryuryo.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "shared/common/filewrite.h"
@@ -131,10 +132,10 @@ std::string clsSampleCond::MakeDir(const std::string& root)
 void clsSampleCond::Del() const
 {
     if (!gstrDirResult.empty())
-        static_cast<void>(files::removeAll(gstrDirResult)); // one that stays keeps its number from later samples
+        discard(files::removeAll(gstrDirResult), "one that stays keeps its number from later samples");
     // A condition file that stays is named by no later batch and read by nothing.
     if (!gstrCondPath.empty())
-        static_cast<void>(files::remove(gstrCondPath));
+        discard(files::remove(gstrCondPath), "no later batch names a condition file that stays");
 }
 
 bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,

@@ -2,6 +2,7 @@
 
 #include "shared/common/apppaths.h"
 #include "shared/store/dbaccess.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
@@ -236,8 +237,8 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
         if (runfiles::FutouCalcReady(run, work) != 0)
             return 1;
         // A failed start has shown its own box; the run counts as started.
-        static_cast<void>(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
-                                                  host_.RootDir() + "/Simulate"));
+        discard(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
+                                                  host_.RootDir() + "/Simulate"), "a failed start has shown its own box");
         gintFutoCaseNo = caseNo;
         return 0;
     } catch (const std::exception&) {

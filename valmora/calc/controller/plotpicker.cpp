@@ -1,6 +1,7 @@
 #include "valmora/calc/controller/plotpicker.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "valmora/calc/plots/zvquillot.h"
 
@@ -46,13 +47,13 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
     // A start that failed has shown its own box; the splash follows either way.
     switch (kind) {
     case FutouPlot::Profile:
-        static_cast<void>(plot.Plot_Jyudan(*ended, caseNo, begin, end));
+        discard(plot.Plot_Jyudan(*ended, caseNo, begin, end), "a start that failed has shown its own box");
         return PlotSplashMs::Profile;
     case FutouPlot::CrossSections:
-        static_cast<void>(plot.Plot_Oudan(*ended, caseNo, begin, end)); // its own box has told
+        discard(plot.Plot_Oudan(*ended, caseNo, begin, end), "its own box has told");
         return PlotSplashMs::Sections;
     case FutouPlot::Characteristics:
-        static_cast<void>(plot.Plot_Tokusei(*ended, caseNo, begin, end)); // its own box has told
+        discard(plot.Plot_Tokusei(*ended, caseNo, begin, end), "its own box has told");
         return PlotSplashMs::Sections;
     case FutouPlot::None:
         break;

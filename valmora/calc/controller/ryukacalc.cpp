@@ -2,6 +2,7 @@
 
 #include "shared/common/apppaths.h"
 #include "valmora/calc/document/casefiles.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
@@ -84,8 +85,8 @@ void SetAsideBeforeBatch(const std::string& simulateDir)
         const std::string regular = simulateDir + "/" + f.regular;
         if (!f.beforeBatch || !files::exists(regular))
             continue;
-        // The rename below replaces what stays, and throws when it cannot.
-        static_cast<void>(files::remove(simulateDir + "/" + f.aside));
+        discard(files::remove(simulateDir + "/" + f.aside), "The rename below replaces what stays, and throws when it "
+                                                            "cannot.");
         if (!files::rename(files::resolve(regular), simulateDir + "/" + f.aside))
             throw msg::error(msg::ErrPathFileAccess, " " + regular);
     }
@@ -405,8 +406,8 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         // the run with its one box.
         mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         // Both are written anew below, which fails loudly when it cannot.
-        static_cast<void>(files::remove(simulate + "/VISTEL.INP"));
-        static_cast<void>(files::remove(simulate + "/VistelM.bat"));
+        discard(files::remove(simulate + "/VISTEL.INP"), "written anew below, which fails loudly");
+        discard(files::remove(simulate + "/VistelM.bat"), "written anew below, which fails loudly");
         runoutcome::RemoveEarlier(capacityRemovals(simulate, dir + "/hq.dsk", dir + "/ryuka.dat"));
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
@@ -454,7 +455,7 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
         return 1;
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
-        static_cast<void>(files::remove(simulate + "/VISTEL.INP")); // written anew below, loudly
+        discard(files::remove(simulate + "/VISTEL.INP"), "written anew below, loudly");
         runoutcome::RemoveEarlier(capacityRemovals(simulate, set.HqDskFileName(), set.RyukaDatFileName()));
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -466,9 +467,8 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
                                     mdlZvCommon::WindowNormal, simulate) == 0)
             return 1;
         SetRyukaMultiCur(set);
-        // The run has started: a set file that failed has shown its box, and the set is
-        // left out of the stored sets.
-        static_cast<void>(set.SerializeOut());
+        discard(set.SerializeOut(), "The run has started: a set file that failed has shown its box, and the set is "
+                                    "left out of the stored sets.");
         return 0;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalcMulti");

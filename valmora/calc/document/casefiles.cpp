@@ -4,6 +4,7 @@
 #include "valmora/interp/rules/autodanmen.h"
 #include "shared/common/basString2.h"
 #include "shared/casefields/casefields.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "engines/common/fixed.h"
 #include "platform/files/files.h"
@@ -39,8 +40,8 @@ template <class Body> bool guarded(eng::LineWriter& out, const std::string& labe
     } catch (...) {
         out.close();
         writerError(label);
-        // A part file that stays is replaced by the next save; the box has told of the failure.
-        static_cast<void>(files::remove(out.path()));
+        discard(files::remove(out.path()), "A part file that stays is replaced by the next save; the box has told of "
+                                           "the failure.");
         return false;
     }
 }
@@ -91,7 +92,7 @@ bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, Section
     } catch (...) {
         if (out) {
             out->close();
-            static_cast<void>(files::remove(out->path())); // replaced by the next save; the box tells
+            discard(files::remove(out->path()), "replaced by the next save; the box tells");
         }
         mdlMsgBox::MsgWarning("KadoComm.Put71WithCase");
         return false;
@@ -357,8 +358,8 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
             const bool noConnections = info.isEOF() || (ownMain && info["本流名"].toString() != info["支流名"].toString());
             if (dist.RecordCount() == 0) {
                 out->close();
-                // The caller stops on the failure; a part file that stays is written anew next time.
-                static_cast<void>(files::remove(path));
+                discard(files::remove(path), "The caller stops on the failure; a part file that stays is written anew "
+                                             "next time.");
                 mdlMsgBox::MsgWarning(river.toString() + " の流量配分データがありません & \r\n支流条件データファイルの作成を中止します",
                                       0, msg::TrappedError{});
                 stopped = true;

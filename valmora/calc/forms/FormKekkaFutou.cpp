@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "valmora/shell/forms/dialogs.h"
@@ -59,8 +60,7 @@ void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
         return;
     repaint();
     Hourglass wait;
-    // A file that could not be written has shown its box; the list stays as it is.
-    static_cast<void>(grid.SerializeOutCSV(path));
+    discard(grid.SerializeOutCSV(path), "A file that could not be written has shown its box; the list stays as it is.");
 }
 
 void FormKekkaFutouBase::PrintList(clsFGrd& grid)
@@ -82,8 +82,7 @@ FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         Hourglass wait;
-        // A failed save has shown its box and left both files as they were.
-        static_cast<void>(List.Save(paths_));
+        discard(List.Save(paths_), "A failed save has shown its box and left both files as they were.");
     });
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
@@ -107,7 +106,7 @@ bool FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, 
 {
     paths_ = paths;
     Hourglass wait;
-    (void)owner; // kept for the lists' shared signature
+    discard(owner, "kept for the lists' shared signature");
     if (!List.DocToView(ended, paths))
         return false;
     ShowTitle(List.Title);
@@ -129,8 +128,8 @@ void FormKekkaFutou2::EditCell(int row, int col)
                      QString::fromStdString(MSFlexGrid1->TextMatrix(0, col)));
     if (dialog.blnOK == 0)
         return;
-    // An edit stopped on an error has shown its box and left the row as it was.
-    static_cast<void>(List.Edit(row, col, dialog.mDoc1));
+    discard(List.Edit(row, col, dialog.mDoc1), "An edit stopped on an error has shown its box and left the row as it "
+                                               "was.");
 }
 
 FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "断面流速リスト"), List(*MSFlexGrid1)
@@ -143,7 +142,7 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
 bool FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
 {
     Hourglass wait;
-    (void)owner; // kept for the lists' shared signature
+    discard(owner, "kept for the lists' shared signature");
     if (!List.DocToView(ended, data7313))
         return false;
     ShowTitle(List.Title);

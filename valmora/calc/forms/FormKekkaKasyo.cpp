@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 
+#include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/widgets/hourglass.h"
@@ -91,8 +92,8 @@ void FormKekkaKasyo::ChooseStep(int row)
     if (row < 0 || row >= int(List.Steps.size()))
         return;
     Hourglass wait;
-    // A step that could not be read whole has shown its box; the rows read are listed.
-    static_cast<void>(List.Seek(List.Steps[std::size_t(row)].step));
+    discard(List.Seek(List.Steps[std::size_t(row)].step), "A step that could not be read whole has shown its box; the "
+                                                          "rows read are listed.");
     MSFlexGrid1->Redraw(false);
     SetupGrid();
     MSFlexGrid1->Rows(int(List.Rows.size()) + 1);
@@ -106,8 +107,7 @@ void FormKekkaKasyo::ChooseStep(int row)
 void FormKekkaKasyo::WriteCsv(const std::string& path)
 {
     Hourglass wait;
-    // A file that could not be written has shown its box; the list stays as it is.
-    static_cast<void>(Grid.SerializeOutCSV(path));
+    discard(Grid.SerializeOutCSV(path), "A file that could not be written has shown its box; the list stays as it is.");
 }
 
 void FormKekkaKasyo::ExportCsv()

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 
 #include "shared/widgets/MSFlexGrid.h"
@@ -175,8 +176,7 @@ void FormKekkaRyuka::EditCell(int row, int col)
     }
     // The dialog deletes itself as it closes (its exec ends with that): it lives on the heap.
     auto* editor = new ListEditForm(this, [this](int r, int c, const QString& text) {
-        // A text that is no number leaves the row's α as it was.
-        static_cast<void>(List.SetAlpha(c, r, r, text.toStdString()));
+        discard(List.SetAlpha(c, r, r, text.toStdString()), "A text that is no number leaves the row's α as it was.");
     });
     editor->Col_Pos = std::int16_t(col);
     editor->Row_Pos = std::int16_t(row);
@@ -202,7 +202,7 @@ void FormKekkaRyuka::ExportCsv(const std::string& path)
 void FormKekkaRyuka::PrintList()
 {
     // Without a printer the warning box has said so.
-    trapped(this, "Command6_Click", [&] { static_cast<void>(listPrint::PrintPages(List.PrintPages())); });
+    trapped(this, "Command6_Click", [&] { discard(listPrint::PrintPages(List.PrintPages()), "the warning box has said there is no printer"); });
 }
 
 void FormKekkaRyuka::PlotCapacity()

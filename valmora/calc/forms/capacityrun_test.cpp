@@ -408,7 +408,7 @@ TEST_F(KadoCommTest, ARunWhoseCaseRowCannotBeReadStartsNothing)
     readAndSave(1);
     testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(1)), "the flow run's levels\r\n");
     // A read that waited again would otherwise hang the test for the whole limit.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     const struct {
         const char* run;
         std::function<bool()> start;
@@ -439,7 +439,6 @@ TEST_F(KadoCommTest, ARunWhoseCaseRowCannotBeReadStartsNothing)
         EXPECT_EQ(tree(caseDir(1)), caseFiles);
         EXPECT_EQ(tree(root + "/simulate"), simulateFiles);
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     EXPECT_EQ(comm->gintFutoCaseNo, 0);
     EXPECT_EQ(comm->gintRyukaCaseNo, 0);
 }

@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/flowcommands.h"
 
 #include "valmora/calc/forms/fdlgFutouParam.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "shared/store/workmdb.h"
 
@@ -50,9 +51,9 @@ void menuKekaFutou(clsKadoComm& comm, int list)
         return;
     // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        static_cast<void>(comm.DispFutouDanmenRyusokuList(caseNo));
+        discard(comm.DispFutouDanmenRyusokuList(caseNo), "a list that cannot be shown has said why");
     else
-        static_cast<void>(comm.DispFutouList(caseNo));
+        discard(comm.DispFutouList(caseNo), "a list that cannot be shown has said why");
 }
 
 bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
@@ -66,8 +67,8 @@ bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
     // refused or not started has said why; the menu has nothing to add.
     if (itemId == "menuCalcFlow") {
         if (comm.SavedForRun())
-            static_cast<void>(menuCalcFlow(
-                comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }));
+            discard(menuCalcFlow(
+                comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }), "a run refused or not started has said why");
     } else if (itemId == "menuKekaFutou")
         menuKekaFutou(comm, 2);
     else if (itemId == "menuKekaFutouDanmenRyusoku")

@@ -64,6 +64,21 @@ TEST_F(KadoCommTest, ARunOnAChangedCaseAsksToSaveItFirst)
         EXPECT_FALSE(state.openCase.Changed());
         EXPECT_EQ(comm->gintCurCaseNo, 1);
     }
+    // A condition screen holding unstored changes refuses the run before anything is asked or
+    // saved, on a changed case and an unchanged one alike.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        if (changed) {
+            work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 888.5 WHERE 支流名 = ? AND 区間始点 = 6", {fixture::kMainRiver});
+            state.openCase.WorkChanged();
+        }
+        unstoredConditions = true;
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(comm->SavedForRun());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"条件の変更が保存されていません。"});
+        EXPECT_EQ(testsupport::ReadFile(data721).find("   888.500"), std::string::npos);
+        unstoredConditions = false;
+    }
     openReach();
     {
         msg::ScriptedMessages boxes;

@@ -6,6 +6,7 @@
 #include "valmora/calc/riverbed/riverbedrun.h"
 #include "valmora/shell/rules/menus.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 
 
 namespace {
@@ -143,7 +144,7 @@ void KasyoCommands::Calc()
     Hourglass wait;
     // A refusal or a failed start has shown its boxes; the command has nothing to add.
     if (comm_.KasyoCalcValid(comm_.gintCurCaseNo, *comm_.gclsDoc) == 0)
-        static_cast<void>(comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc));
+        discard(comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc), "a failed start has shown its boxes");
 }
 
 std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()

@@ -149,7 +149,7 @@ TEST_F(RiverbedRunTest, ARunWhoseCaseKindCannotBeReadTouchesNothing)
     const std::string setDir = fs::path(cond->Path_KasyoresDat(1)).parent_path().string();
     const auto folders = [&] { return std::vector{tree(caseDir(2)), tree(root + "/simulate"), tree(setDir)}; };
     const auto before = folders();
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     const struct {
         const char* step;
         std::function<std::int16_t()> run;
@@ -171,7 +171,6 @@ TEST_F(RiverbedRunTest, ARunWhoseCaseKindCannotBeReadTouchesNothing)
         EXPECT_NE(shown[0].find(holder), std::string::npos) << shown[0];
         EXPECT_EQ(folders(), before);
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     EXPECT_TRUE(launcher.started().empty());
 }
 

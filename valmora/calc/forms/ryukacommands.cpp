@@ -4,6 +4,7 @@
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "shared/store/workmdb.h"
@@ -109,9 +110,9 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
         // The run reads the case's saved files: it asks first for a changed case to be saved.
         // One refused or not started has said why; the menu has nothing to add.
         if (comm.SavedForRun())
-            static_cast<void>(menuCalcRKUnit(comm, [&](clsDoc& doc) {
+            discard(menuCalcRKUnit(comm, [&](clsDoc& doc) {
                 return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
-            }));
+            }), "a run refused or not started has said why");
     } else if (itemId == "menuCalcRKMulti") {
         const bool made = !picker_;
         if (made)

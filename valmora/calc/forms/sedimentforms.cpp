@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/sedimentforms.h"
 
 #include "valmora/calc/forms/buttonrow.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "shared/common/numbers.h"
 
@@ -416,10 +417,10 @@ void ShowHydro(QWidget* owner, clsKasenMasterMdb& kasen, const std::string& dbPa
                float max)
 {
     // A river without a hydrograph has been told; nothing opens.
-    static_cast<void>(OpenHydroEditor(kasen, dbPath, river, min, max, [&](HydroRules& rules) {
+    discard(OpenHydroEditor(kasen, dbPath, river, min, max, [&](HydroRules& rules) {
         fdlgHydro dialog(owner, rules, min, max);
         dialog.exec();
-    }));
+    }), "a river without a hydrograph has been told");
 }
 
 void ShowRanges(QWidget* owner, RangeTable table, clsKasenMasterMdb& kasen, const std::string& dbPath, float min,

@@ -1,6 +1,7 @@
 #include "valmora/calc/plots/prnrange.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
@@ -71,8 +72,8 @@ bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(c
         begin = area.gsngDistBegin;
         end = area.gsngDistEnd;
     } else if (files::exists(RyukaRangPath())) {
-        // A stored range that cannot be read has shown its box; the dialog starts from 0 to 0.
-        static_cast<void>(FileIn_Ryuka(begin, end));
+        discard(FileIn_Ryuka(begin, end), "A stored range that cannot be read has shown its box; the dialog starts "
+                                          "from 0 to 0.");
     }
     txtDistBegin = numbers::SingleText(begin);
     txtDistEnd = numbers::SingleText(end);

@@ -2,6 +2,7 @@
 
 #include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/msg/errors.h"
@@ -128,27 +129,26 @@ bool clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::
     };
     if (read() != 0)
         return false;
-    // Each writer has shown its warning; the plot starts with what was written.
-    static_cast<void>(Param_Write(begin, end));
+    discard(Param_Write(begin, end), "Each writer has shown its warning; the plot starts with what was written.");
     prnArea_.gintAutoScale = 1;
     switch (kind) {
     case PrintAreaFile::Profile:
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
         break;
     case PrintAreaFile::CrossSection:
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiOudanZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiOudanZu(), "its box has warned");
         break;
     case PrintAreaFile::FlowCapacity:
-        static_cast<void>(prnArea_.PrnAreaWrite_RyukaNouryokuZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_RyukaNouryokuZu(), "its box has warned");
         break;
     case PrintAreaFile::Characteristics:
-        static_cast<void>(prnArea_.PrnAreaWrite_DanmenTokuseiZu()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_DanmenTokuseiZu(), "its box has warned");
         break;
     }
-    static_cast<void>(QuilletIni_WriteAutoScale_True()); // its box has warned
+    discard(QuilletIni_WriteAutoScale_True(), "its box has warned");
     return true;
 }
 
@@ -332,8 +332,8 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
         // read and written.
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
-        static_cast<void>(prnArea_.PrnAreaWrite_SuiiJyuudanZu()); // its box has warned
-        static_cast<void>(QuilletIni_Write_WendarJyudan()); // its box has warned
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
+        discard(QuilletIni_Write_WendarJyudan(), "its box has warned");
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));

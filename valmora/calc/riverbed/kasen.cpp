@@ -3,6 +3,7 @@
 #include "valmora/calc/riverbed/calcstatus.h"
 
 #include "shared/store/dbaccess.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
@@ -336,8 +337,8 @@ clsKasenMasterMdb::clsKasenMasterMdb(ProgramEnv env) : env_(std::move(env)) {}
 clsKasenMasterMdb::~clsKasenMasterMdb()
 {
     DBClose();
-    // The working copy is made afresh from the case at each open; one that stays is replaced.
-    static_cast<void>(files::remove(env_.app.Path_Kasen()));
+    discard(files::remove(env_.app.Path_Kasen()), "The working copy is made afresh from the case at each open; one "
+                                                  "that stays is replaced.");
 }
 
 std::string clsKasenMasterMdb::caseFile(std::int16_t caseNo, const std::string& name) const

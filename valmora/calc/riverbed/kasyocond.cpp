@@ -3,6 +3,7 @@
 #include "valmora/calc/riverbed/calcstatus.h"
 
 #include "shared/common/apppaths.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "valmora/calc/document/filecopy.h"
 #include "platform/files/files.h"
@@ -55,7 +56,7 @@ clsKasyoCond::~clsKasyoCond()
 {
     // A private temporary copy; one that stays lies in the system's temporary folder.
     if (!PathWork_.empty())
-        static_cast<void>(files::remove(PathWork_));
+        discard(files::remove(PathWork_), "a private temporary copy that stays harms nothing");
 }
 
 std::string clsKasyoCond::Path_KasyoresDat(int i) const
@@ -97,8 +98,7 @@ std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& t
 std::string clsKasyoCond::itemText(const std::string& name)
 {
     std::string text;
-    // An item the set lacks, or one that cannot be read, is "".
-    static_cast<void>(AttrGet(name, text));
+    discard(AttrGet(name, text), "An item the set lacks, or one that cannot be read, is \"\".");
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "shared/common/quantities.h"
 
 #include "valmora/calc/document/editvalues.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
@@ -94,9 +95,8 @@ bool KasyoFileRules::saveNew(const std::string& title)
 {
     const std::string previous = Selected->Title();
     if (Selected->Title(title) != 0 || Selected->DBSaveNew(caseNo_) != 0) {
-        // The working copy keeps its own title when the new set could not be made; the
-        // failure's warning follows whether or not the title could be put back.
-        static_cast<void>(Selected->Title(previous));
+        discard(Selected->Title(previous), "The working copy keeps its own title when the new set could not be made; "
+                                           "the failure's warning follows whether or not the title could be put back.");
         warn(SaveFailed);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "valmora/calc/riverbed/riverbedrun.h"
 
 #include "engines/riverbed/structurefit.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "shared/casefields/casefields.h"
 #include "platform/files/lines.h"
@@ -521,7 +522,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
     });
     // The run stops on the failure, and the next one removes a file that stays before it writes.
     if (result != 0)
-        static_cast<void>(files::remove(path));
+        discard(files::remove(path), "the next run removes a file that stays");
     return result;
 }
 

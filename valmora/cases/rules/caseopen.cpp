@@ -4,6 +4,7 @@
 #include "engines/common/fixed.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "shared/common/messages.h"
@@ -174,11 +175,11 @@ bool fdlgOpenBkupRules::Ok()
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
         // A copy that stays is a leftover the next start removes; it changes nothing open.
         if (!before.empty())
-            static_cast<void>(files::remove(before));
+            discard(files::remove(before), "the next start removes a copy that stays");
         return false;
     }
     if (WokRestor() != 0) {
-        static_cast<void>(files::remove(before)); // removed at the next start if it stays
+        discard(files::remove(before), "removed at the next start if it stays");
         return false;
     }
     try {
@@ -199,11 +200,11 @@ bool fdlgOpenBkupRules::Ok()
             writeAll(db_.index, "計算区間測量年度テーブル", ranges);
         } catch (...) {
         }
-        static_cast<void>(files::remove(before)); // removed at the next start if it stays
+        discard(files::remove(before), "removed at the next start if it stays");
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click", err);
         return false;
     }
-    static_cast<void>(files::remove(before)); // removed at the next start if it stays
+    discard(files::remove(before), "removed at the next start if it stays");
 
     // The case is open: the shared state follows it.
     state_.openCase.Opened(n, sectionkind::FromCaseCode(kind));

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 #include <fcntl.h>
@@ -430,9 +431,9 @@ TEST_F(CaseSave, ASaveThatReportsAnErrorRegistersNothing)
     const auto registered = registry(3);
 
     auto other = jet::Database::open(work->path());
-    other->execute("SAVEPOINT held");
+    std::optional<jet::Transaction> held(std::in_place, *other);
     other->execute("DELETE FROM 属性テーブル");
-    boxes.letGo = [&] { other->execute("ROLLBACK TO held"), other->execute("RELEASE held"); };
+    boxes.letGo = [&] { held.reset(); };
     boxes.answer(msg::Yes).answer(msg::Yes);
     boxes.cancelWait();
     EXPECT_EQ(save("3", "second"), Form6Rules::Outcome::StaysOpen);

@@ -3,6 +3,7 @@
 #include "valmora/chart/forms/frmQdChart.h"
 #include "valmora/calc/riverbed/kasyoresult.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 
 #include <QApplication>
 
@@ -65,8 +66,8 @@ void ShowKasyoChart(State& state, QWidget* owner, const runoutcome::Ended& ended
         mdlMsgBox::MsgWarning(absent);
         return;
     }
-    // A chart that cannot be drawn has shown its box; the menu has nothing to add.
-    static_cast<void>(Main_Durnel(state, owner, ended, resultsPath, data716Path, title, mainRiver, menuIndex + 1));
+    discard(Main_Durnel(state, owner, ended, resultsPath, data716Path, title, mainRiver, menuIndex + 1),
+            "A chart that cannot be drawn has shown its box; the menu has nothing to add.");
 }
 
 } // namespace mdlQdChartMain

@@ -1,5 +1,6 @@
 #include "valmora/chart/rules/mdlQdChartMain.h"
 
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
 #include "platform/files/lines.h"
@@ -212,8 +213,8 @@ void SetupChart(State& state, clsQdChart& chart, const std::string& title, const
 void AddChartLabels(State& state, clsQdChart& chart, const std::string& mainRiver)
 {
     if (state.Mode == 1)
-        // A file that cannot be read whole has shown its box; the labels read are drawn.
-        static_cast<void>(Data716DatRead(state, state.Data716Path, chart));
+        discard(Data716DatRead(state, state.Data716Path, chart), "A file that cannot be read whole has shown its box; "
+                                                                 "the labels read are drawn.");
     const std::int32_t u = chart.Unit;
     clsQdChartLabel& label = chart.ChartLabels.Add(mainRiver, "");
     label.AttachCoord = {static_cast<float>(chart.Legend.Location.Left),

@@ -50,23 +50,9 @@ bool Form18Rules::ChkKasyo() const
     if (!features::CheckBoxes({features::DistanceBox(distance, work(), river),
                                {&position, "採取位置", storedvalue::Range::FromZero()}}))
         return false;
-    for (int i = 0; i < kBoxes; ++i) {
-        const std::string& text = material[std::size_t(i)];
-        if (bedsample::Blank(text)) {
-            msg::box(bedsample::BlankMessage(storedvalue::Style::Valmora, i), msg::OkOnly, std::string(10, ' '));
-            return false;
-        }
-        if (!features::CheckBoxes({{&text, bedsample::kColumns[std::size_t(i)], bedsample::Allowed(i),
-                                    storedvalue::Column::Single,
-                                    i == kDensityBox ? "\r\n\r\n入力できる範囲：" + std::string(quantities::Density.rangeText) : ""}}))
-            return false;
-    }
-    std::array<double, kCurveBoxes> curve{};
-    for (int i = 0; i < kCurveBoxes; ++i)
-        curve[std::size_t(i)] = BoxValue(material[std::size_t(i)]);
-    const std::string falling = bedsample::FallingSize(storedvalue::Style::Valmora, curve);
-    if (!falling.empty()) {
-        msg::box(falling, msg::OkOnly, std::string(10, ' '));
+    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material);
+    if (!fault.empty()) {
+        msg::box(fault, msg::OkOnly, std::string(10, ' '));
         return false;
     }
     return true;

@@ -20,7 +20,6 @@ public:
     // sample was taken, and the material in the order of the table's columns: d10 … d100,
     // mean and representative grain size, density.
     static constexpr int kBoxes = bedsample::kValues;
-    static constexpr int kCurveBoxes = bedsample::kCurveSizes; // d10 … d100
     static constexpr int kDensityBox = bedsample::kDensity;
     std::string river, distance, position, bank = "左岸";
     std::array<std::string, kBoxes> material;

@@ -160,7 +160,7 @@ TEST_F(StructuresTest, TheFormsWritesDoNotWaitForAProgramWritingTheMasterDatabas
     testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", shell->gdbMaster->path(), false));
     ASSERT_GT(other.pid(), 0);
     // A wait that nobody cancels ends soon, failing the write.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     e.entries[0] = "堰'改";
     e.Changed();
     const bool saved = e.Close();
@@ -168,7 +168,6 @@ TEST_F(StructuresTest, TheFormsWritesDoNotWaitForAProgramWritingTheMasterDatabas
     const bool added = e.New();
     boxes.answer(msg::Yes);
     const bool deleted = open(Weir()).Delete();
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     other.End();
     EXPECT_TRUE(saved && added && deleted) << saved << added << deleted;
     EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt; // the delete's question alone

@@ -5,6 +5,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void Form19Rules::fillMirror(double km)
 {
     const auto at = store::WindowAt(km);
     // A mirror that could not be filled has shown its box; the form shows the record read.
-    static_cast<void>(mdlDb::RunAction(ws(), "Fm19_Read", [&] {
+    discard(mdlDb::RunAction(ws(), "Fm19_Read", [&] {
         result().execute("DELETE FROM 植生テーブル");
         auto insert = result().prepare(std::string("INSERT INTO 植生テーブル (") + kColumns +
                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -127,7 +128,7 @@ void Form19Rules::fillMirror(double km)
                 insert.execute(row);
             }
         }
-    }, {&result()}));
+    }, {&result()}), "a mirror that could not be filled has shown its box");
 }
 
 bool Form19Rules::ChkSyoHyo() const

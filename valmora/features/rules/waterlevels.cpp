@@ -4,6 +4,7 @@
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
 
@@ -168,7 +169,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
 
         std::vector<std::string> values;
         // A mirror that could not be filled has shown its box; the grid shows the series read.
-        static_cast<void>(mdlDb::RunAction(ws(), "Fm25_Read", [&] {
+        discard(mdlDb::RunAction(ws(), "Fm25_Read", [&] {
             index().execute("DELETE FROM 水位編集テーブル");
             auto insert = index().prepare("INSERT INTO 水位編集テーブル (水位) VALUES (?)");
             for (auto s = work().openCursor("SELECT 水位 FROM 水位時系列テーブル WHERE レコード情報 = ? ORDER BY 順序",
@@ -177,7 +178,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
                 insert.execute({s.value(0)});
                 values.push_back(features::BoxText(s.value(0).toDouble()));
             }
-        }, {&index()}));
+        }, {&index()}), "a mirror that could not be filled has shown its box");
         grid = values;
         grid.resize(std::max<std::size_t>(values.size(), 10));
     } catch (...) {

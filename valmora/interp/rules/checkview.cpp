@@ -5,6 +5,7 @@
 #include "shared/common/numbers.h"
 #include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
+#include "platform/files/discard.h"
 
 #include <cmath>
 
@@ -275,8 +276,8 @@ void SelectSyokusei::Form_Load(bool savedCaseOpen)
     const AutoDanmen::Databases dbs{db_.work(), db_.result()};
     const auto kind = kind_();
     if (kind && AutoDanmen::App_GetSyokuKyoriDB(dbs))
-        // A failed rebuild has shown its message; the selector lists what the tables hold.
-        static_cast<void>(AutoDanmen::App_SetWorkDB(dbs, *kind, insertMode_()));
+        discard(AutoDanmen::App_SetWorkDB(dbs, *kind, insertMode_()), "A failed rebuild has shown its message; the "
+                                                                      "selector lists what the tables hold.");
 }
 
 std::vector<std::string> SelectSyokusei::Rivers() const

@@ -1,6 +1,7 @@
 #include "valmora/interp/rules/syaryu.h"
 
 #include "shared/common/basString2.h"
+#include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "shared/store/dbaccess.h"
 #include "shared/store/distance.h"
@@ -80,8 +81,8 @@ std::optional<bool> fdlgSyaryuRules::resultHas(const char* table)
 void fdlgSyaryuRules::Closed()
 {
     // Best-effort cleanup: each drop shows its own box, and the next opening reloads anyway.
-    static_cast<void>(WKDropTableKadoDanmenTbl());
-    static_cast<void>(WKDropTable7312Tbl(result_));
+    discard(WKDropTableKadoDanmenTbl(), "each drop shows its own box");
+    discard(WKDropTable7312Tbl(result_), "each drop shows its own box");
 }
 
 bool fdlgSyaryuRules::SyaryuListDisp()
@@ -97,8 +98,7 @@ bool fdlgSyaryuRules::SyaryuListDisp()
     if (!*loaded) {
         if (!WKCreateTable7312Tbl(result_))
             return false;
-        // A file that cannot be read whole has shown its box; the lines read are listed.
-        static_cast<void>(Data7312Dat_Seek2());
+        discard(Data7312Dat_Seek2(), "A file that cannot be read whole has shown its box; the lines read are listed.");
     }
     const std::optional<bool> sections = resultHas(kKadoDanmen);
     if (!sections || (*sections && !WKDropTableKadoDanmenTbl()))
@@ -245,8 +245,7 @@ void fdlgSyaryuRules::NaisoExec(int first, int last)
         return;
     }
     trans.commit();
-    // The rows are stored; a list that cannot be shown again has shown its box.
-    static_cast<void>(SyaryuListDisp());
+    discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
 }
 
 void fdlgSyaryuRules::NaisoKaijo(int first, int last)
@@ -266,8 +265,7 @@ void fdlgSyaryuRules::NaisoKaijo(int first, int last)
         return;
     }
     trans.commit();
-    // The rows are stored; a list that cannot be shown again has shown its box.
-    static_cast<void>(SyaryuListDisp());
+    discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
 }
 
 bool fdlgSyaryuRules::findSection(const Row& row, Section& s)

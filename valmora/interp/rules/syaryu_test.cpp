@@ -165,7 +165,7 @@ TEST_F(Syaryu, WithoutAFlowResultTheDialogDoesNotOpen)
 TEST_F(Syaryu, AHeldResultDatabaseIsNamedNotTakenForAMissingRun)
 {
     // A read that waited again would otherwise hang the test for the whole limit.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     for (const bool ran : {false, true}) {
         SCOPED_TRACE(ran ? "with Data7312.Dat" : "without Data7312.Dat");
         const std::string path = ran ? data7312({{river, fields("10.000", "0.950")}}) : file("Data7312.Dat");
@@ -184,7 +184,6 @@ TEST_F(Syaryu, AHeldResultDatabaseIsNamedNotTakenForAMissingRun)
         EXPECT_NE(error.find(result->path()), std::string::npos) << error;
         EXPECT_NE(error.find(holder), std::string::npos) << error;
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(PositionSearch, OkChecksItsFieldsThenOpensTheKindAtThePlace)
 TEST_F(PositionSearch, ARefusedReadEndsTheSearchWithItsOneBox)
 {
     // A read that waited again would otherwise hang the test for the whole limit.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     for (const std::string& path : {work->path(), index->path()}) {
         msg::ScriptedMessages boxes;
         testsupport::OtherProgram other(testapp::HoldDatabase(path, testapp::kHeldLocks[1]));
@@ -110,5 +110,4 @@ TEST_F(PositionSearch, ARefusedReadEndsTheSearchWithItsOneBox)
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(holder), std::string::npos) << error;
     }
-    jet::setLockWaitLimit(std::chrono::minutes(10));
 }

@@ -8,6 +8,7 @@
 #include "shared/widgets/listprint.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 
 #include <QCloseEvent>
@@ -289,8 +290,7 @@ void FormDanmenList::Print()
             for (std::size_t at = 0, end; (end = page.find("\r\n", at)) != std::string::npos; at = end + 2)
                 lines.push_back(page.substr(at, end - at));
         }
-        // Without a printer the warning box has said so.
-        static_cast<void>(listPrint::PrintPages(pages));
+        discard(listPrint::PrintPages(pages), "Without a printer the warning box has said so.");
     } catch (...) {
         mdlMsgBox::RunErrorBox("Commana1_Click", "警告");
     }

@@ -1,6 +1,7 @@
 #include "valmora/sections/forms/sectionvegetationform.h"
 
 #include "shared/widgets/hourglass.h"
+#include "platform/files/discard.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -124,8 +125,7 @@ void Form10::ok()
     rules_.treeType = Combo3->currentText().toStdString();
     {
         const Hourglass hourglass;
-        // The dialog stays open whether or not a patch changed; a refusal has said why.
-        static_cast<void>(rules_.Ok());
+        discard(rules_.Ok(), "The dialog stays open whether or not a patch changed; a refusal has said why.");
     }
     Text1->setText(QString::fromStdString(rules_.move));
 }

@@ -390,7 +390,7 @@ TEST_F(SectionEditorTest, ASaveAndADeleteDoNotWaitForAProgramWritingTheMasterDat
     testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", master->path(), false));
     ASSERT_GT(other.pid(), 0);
     // A wait that nobody cancels ends soon, failing the save.
-    jet::setLockWaitLimit(std::chrono::seconds(2));
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
     present->panel.attributes[4] = "7.5";
     present->PanelEdited();
     const SaveResult saved = present->Save();
@@ -399,7 +399,6 @@ TEST_F(SectionEditorTest, ASaveAndADeleteDoNotWaitForAProgramWritingTheMasterDat
     EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 7.5f);
     boxes.answer(msg::Yes);
     EXPECT_EQ(present->Delete(), DeleteResult::Deleted) << boxes.last().prompt;
-    jet::setLockWaitLimit(std::chrono::minutes(10));
     other.End();
     EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt; // the question alone
     EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toLong(), 0);

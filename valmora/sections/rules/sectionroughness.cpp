@@ -3,6 +3,7 @@
 
 #include "shared/common/basString2.h"
 #include "shared/common/messages.h"
+#include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
 #include "valmora/sections/rules/sectiondraw.h"
@@ -138,8 +139,8 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
         end();
         // One transaction: a failed row has shown its box and left the section and its
         // scratch rows as they were.
-        static_cast<void>(
-            editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"));
+        discard(
+            editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"), "a failed row has shown its box");
     }
     shell_.OpenViewFlags &= ~flagBit();
     return true;

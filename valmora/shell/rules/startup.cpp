@@ -1,5 +1,6 @@
 #include "shared/store/casejournal.h"
 #include "shared/store/dbaccess.h"
+#include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
@@ -124,8 +125,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std
         refusal = files::notWrittenText(path, errno);
         return nullptr;
     }
-    // Every user who works on the root takes the same file.
-    static_cast<void>(::fchmod(fd, 0666));
+    discard(::fchmod(fd, 0666), "Every user who works on the root takes the same file.");
     // A lock of the open file description: refused to another open of the file in this
     // process as in any other, and over a network file system to another machine.
     struct flock whole {};
@@ -140,8 +140,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std
     }
     const bool named = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, holderText().data(), holderText().size(), 0) ==
                                                       ssize_t(holderText().size());
-    // Unnamed, the lock holds all the same: the next start is refused without a name.
-    static_cast<void>(named);
+    discard(named, "Unnamed, the lock holds all the same: the next start is refused without a name.");
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }
 
@@ -246,7 +245,7 @@ Started Main(Shell& shell, StartupHost& host)
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));
             // Nothing reads the file: one that stays is only an old program's leftover.
             if (files::exists(simEnd))
-                static_cast<void>(files::remove(simEnd));
+                discard(files::remove(simEnd), "one that stays is an old program's leftover");
         },
         [&] {
             shell.state.ActiveSectionEditor.reset();
@@ -300,7 +299,7 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     const std::string root = shell.gstrRootDir();
     // A compaction that fails is reported there and leaves its file as it was.
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
-        static_cast<void>(mdlDb::DB_Compact(files::resolve(path)));
+        discard(mdlDb::DB_Compact(files::resolve(path)), "a failed compaction is reported there");
     return true;
 }
 

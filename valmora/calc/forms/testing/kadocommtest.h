@@ -98,6 +98,15 @@ protected:
         ASSERT_EQ(outcome, Form6Rules::Outcome::Saved);
         comm->CaseSave();
     }
+    // A condition screen holding changes its ＯＫ has not stored, as the main window tells it:
+    // a warning, and the run refused.
+    bool unstoredConditions = false;
+    bool RefusedForUnstoredConditions() override
+    {
+        if (unstoredConditions)
+            msg::box("条件の変更が保存されていません。", msg::Exclamation);
+        return unstoredConditions;
+    }
     // The save the controller asks for before a run on a changed case, with the real writers.
     bool SaveOpenCase() override
     {

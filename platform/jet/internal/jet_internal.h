@@ -2,28 +2,18 @@
 // Pieces shared by the layer's sources; not part of its interface.
 #include "platform/jet/jet.h"
 
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string_view>
 
 struct sqlite3_stmt;
 
 namespace jet::detail {
 
+// Values and statements (statements.cpp).
 bool isSingleType(const char* declared);
-// The busy handler of every connection (`handle` its sqlite3*): another program's lock is
-// waited out, shown after a moment with that program's name and a キャンセル button; 0 (give
-// up) after キャンセル or once the holder has kept it past lockWaitLimitMs.
-int waitForLock(void* handle, int count);
-// How long a wait may last, in milliseconds; tests shorten it (platform/jet/testing).
-extern std::atomic<long long> lockWaitLimitMs;
-// Closes the box of a wait that is over.
-void endWait();
 Error engineError(sqlite3* db, int rc, const std::string& context);
 // What a statement meets once the engine has rolled back its transaction itself.
 extern const char* const kLostTransaction;
@@ -31,6 +21,15 @@ extern const char* const kLostTransaction;
 std::string schemaFile(sqlite3* db, const std::string& schema);
 
 // The lock wait (lockwait.cpp).
+// The busy handler of every connection (`handle` its sqlite3*): another program's lock is
+// waited out, shown after a moment with that program's name and a キャンセル button; 0 (give
+// up) after キャンセル or once the holder has kept it past the limit.
+int waitForLock(void* handle, int count);
+// Sets how long a wait may last, in milliseconds, and returns what it was: the tests' seam
+// (platform/jet/testing/lockwaitlimit.h).
+long long exchangeLockWaitLimit(long long limitMs);
+// Closes the box of a wait that is over.
+void endWait();
 // Which file of the connection another program holds and who holds it, as a message.
 std::string lockedText(sqlite3* db, const std::string& written);
 // The other program that holds `file` open ("valmora (PID 123)"); empty when only this one does.
@@ -40,8 +39,8 @@ void takeInTurn(std::size_t count, const std::function<int(std::size_t)>& take, 
                 const std::function<sqlite3*(std::size_t)>& handle, const std::function<Error(std::size_t, int)>& failed);
 
 // The commit over several files (committogether.cpp).
-extern std::mutex heldMutex;
-extern std::set<std::string> heldJournals; // journals whose deletion is held
+// Whether the deletion of `journal` is held by a commit over several files under way.
+bool journalHeld(const std::string& journal);
 // Finishes the commit over several databases that `file` took part in, when one was cut short.
 void finishCommit(const std::string& file);
 // The same, on a read of `file`, unless this program's own commit of it is under way.

@@ -1,0 +1,335 @@
+#include "platform/jet/testing/jettest.h"
+#include "platform/testing/synccalls.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fs = std::filesystem;
+using jettest::JetTest;
+using testsupport::ReadFile;
+using namespace jet;
+
+TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    riverDb("c.mdb")->close();
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = ws.openDatabase(file("b.mdb"));
+    std::string c = file("c.mdb");
+    {
+        Transaction outer(ws);
+        addRiver(*a, 1, "kept", 0);
+        addRiver(*b, 1, "kept", 0);
+        a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
+        {
+            Transaction inner(ws);
+            EXPECT_EQ(ws.depth(), 2);
+            addRiver(*a, 2, "dropped", 0);
+            addRiver(*b, 3, "dropped", 0);
+            a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川 WHERE レコード情報 = 2");
+            inner.rollback();
+        }
+        addRiver(*b, 4, "kept", 0);
+        outer.commit();
+        EXPECT_THROW(outer.commit(), Error);
+    }
+    EXPECT_EQ(ws.depth(), 0);
+    EXPECT_EQ(count(*a, "河川"), 1);
+    EXPECT_EQ(count(*b, "河川"), 2);
+    EXPECT_EQ(b->scalar("SELECT COUNT(*) FROM 河川 WHERE 支流名 = 'dropped'").toInt(), 0);
+    EXPECT_EQ(count(*Database::open(c), "河川"), 1);
+
+    // A rollback of the outer transaction takes the inner committed work with it.
+    {
+        Transaction outer(*a);
+        addRiver(*a, 5, "gone", 0);
+        Transaction inner(*a);
+        addRiver(*a, 6, "gone", 0);
+        inner.commit();
+    }
+    EXPECT_EQ(count(*a, "河川"), 1);
+
+    // A rolled-back outermost transaction leaves the file byte for byte as it was.
+    const std::string bytes = ReadFile(file("a.mdb"));
+    {
+        Transaction trans(ws);
+        a->execute("DELETE FROM 河川");
+        addRiver(*a, 7, "gone", 0);
+    }
+    EXPECT_TRUE(ReadFile(file("a.mdb")) == bytes);
+    EXPECT_EQ(count(*a, "河川"), 1);
+
+    // Closing ends the transaction: a later rollback has none to end.
+    {
+        Transaction trans(*a);
+        addRiver(*a, 8, "gone", 0);
+        a->close();
+        EXPECT_THROW(trans.rollback(), Error);
+    }
+    EXPECT_EQ(count(*Database::open(file("a.mdb")), "河川"), 1);
+}
+
+// A disk that fills up inside a transaction: the engine rolls the whole transaction back,
+// and nothing the program does after the error is kept outside it; the error names the file
+// and the cause.
+TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
+{
+    auto db = riverDb("work.mdb");
+    addRiver(*db, 1, "kept", 0);
+    const long pages = long(db->scalar("PRAGMA page_count").toLong());
+    db->execute("PRAGMA max_page_count = " + std::to_string(pages + 2));
+    {
+        Transaction trans(*db);
+        try {
+            for (int id = 2; id < 100000; ++id)
+                addRiver(*db, id, std::string(200, 'x'), id);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル '" + file("work.mdb") + "' に書き込めません。ディスクの空き領域が不足しています。");
+        }
+        EXPECT_THROW(addRiver(*db, 200000, "after", 0), Error);
+        EXPECT_THROW(db->execute("DELETE FROM 河川"), Error);
+        EXPECT_THROW(trans.commit(), Error);
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(count(*db, "河川"), 1);
+    addRiver(*db, 2, "next", 0);
+    EXPECT_EQ(count(*db, "河川"), 2) << "the next transaction works as ever";
+}
+
+// Only the guard opens a transaction: one left open by a forgotten commit or rollback could
+// not happen.
+template <typename T>
+concept OpensTransactions = requires(T& t) { t.beginTrans(); } || requires(T& t) { t.commitTrans(); } ||
+                            requires(T& t) { t.rollback(); };
+static_assert(!OpensTransactions<Database>);
+static_assert(!OpensTransactions<Workspace>);
+
+TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
+{
+    riverDb("work.MDB")->close();
+    riverDb("result.MDB")->close();
+    Workspace ws;
+    auto work = ws.openDatabase(file("work.MDB"));
+    auto result = ws.openDatabase(file("result.MDB"));
+    std::vector<std::vector<std::string>> heard;
+    ws.onCommit([&](const std::vector<std::string>& files) {
+        std::vector<std::string> names;
+        for (const auto& f : files)
+            names.push_back(fs::path(f).filename().string());
+        heard.push_back(names);
+    });
+    const std::string resultIn = " IN " + quoteFile(file("result.MDB"));
+    using Names = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {"a row added outside a transaction", [&] { addRiver(*work, 1, "a", 1); }, {{"work.MDB"}}},
+        {"a read", [&] { work->openRecordset("SELECT * FROM 河川", RecordsetType::Snapshot); }, {}},
+        {"a transaction that took the write lock and wrote nothing",
+         [&] {
+             Transaction trans(*work);
+             count(*work, "河川");
+             trans.commit();
+         },
+         {}},
+        {"an update that matched no row", [&] { work->execute("UPDATE 河川 SET 標高 = 1 WHERE レコード情報 = 99"); }, {}},
+        {"a transaction rolled back", [&] {
+             Transaction trans(*work);
+             addRiver(*work, 2, "b", 2);
+         }, {}},
+        {"a copy into another file through this connection",
+         [&] { work->execute("INSERT INTO 河川" + resultIn + " SELECT * FROM 河川"); }, {{"result.MDB"}}},
+        {"a copy into this file through another connection",
+         [&] { result->execute("INSERT INTO 河川 IN " + quoteFile(file("work.MDB")) + " (レコード情報, 支流名) VALUES (3, 'c')"); },
+         {{"work.MDB"}}},
+        {"a workspace transaction over both",
+         [&] {
+             Transaction trans(ws);
+             addRiver(*work, 4, "d", 4);
+             addRiver(*result, 4, "d", 4);
+             trans.commit();
+         },
+         {{"work.MDB"}, {"result.MDB"}}},
+        {"every row deleted", [&] { work->execute("DELETE * FROM 河川"); }, {{"work.MDB"}}},
+        {"every row of another file deleted in a transaction",
+         [&] {
+             Transaction trans(*work);
+             work->execute("DELETE * FROM 河川" + resultIn);
+             trans.commit();
+         },
+         {{"result.MDB"}}},
+        {"an empty table emptied", [&] { work->execute("DELETE * FROM 河川"); }, {}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        c.act();
+        Names got = heard;
+        std::sort(got.begin(), got.end());
+        Names expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.what;
+    }
+    // A database reopened through the workspace still reports; one opened alone does not.
+    work->close();
+    work = ws.openDatabase(file("work.MDB"));
+    heard.clear();
+    addRiver(*work, 5, "e", 5);
+    EXPECT_EQ(heard, Names{{"work.MDB"}});
+    heard.clear();
+    addRiver(*Database::open(file("work.MDB")), 6, "f", 6);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = ws.openDatabase(file("b.mdb"));
+    // A failure midway: the guard unwinds and both databases are as they were.
+    try {
+        Transaction trans(ws);
+        addRiver(*a, 1, "gone", 0);
+        addRiver(*b, 1, "gone", 0);
+        addRiver(*b, 1, "duplicate", 0);
+        trans.commit();
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrDuplicateKey);
+    }
+    EXPECT_EQ(ws.depth(), 0);
+    EXPECT_EQ(count(*a, "河川") + count(*b, "河川"), 0);
+
+    // Nested guards: an inner one left without commit undoes its own writes only, and an
+    // early return leaves nothing open.
+    auto write = [&](bool keepInner) {
+        Transaction outer(*a);
+        addRiver(*a, 2, "kept", 0);
+        {
+            Transaction inner(*a);
+            addRiver(*a, 3, "inner", 0);
+            EXPECT_EQ(a->transactionDepth(), 2);
+            if (keepInner)
+                inner.commit();
+        }
+        outer.commit();
+        EXPECT_FALSE(outer.open());
+        EXPECT_THROW(outer.commit(), Error);
+    };
+    write(false);
+    EXPECT_EQ(count(*a, "河川"), 1);
+    a->execute("DELETE FROM 河川");
+    write(true);
+    EXPECT_EQ(count(*a, "河川"), 2);
+    {
+        Transaction early(*a);
+        a->execute("DELETE FROM 河川");
+    }
+    EXPECT_EQ(a->transactionDepth(), 0);
+    EXPECT_EQ(count(*a, "河川"), 2);
+    // An explicit rollback ends it at once.
+    Transaction now(*a);
+    a->execute("DELETE FROM 河川");
+    now.rollback();
+    EXPECT_EQ(a->transactionDepth(), 0);
+    EXPECT_EQ(count(*a, "河川"), 2);
+}
+
+// Only the guard begins and ends transactions: a statement of the caller's that would do it is
+// refused however it is spelt or built, by every way of running SQL, inside a guard or not.
+TEST_F(JetTest, TransactionStatementsOutsideTheGuardAreRefused)
+{
+    auto db = riverDb("a.mdb");
+    const std::string statements[] = {
+        "BEGIN", "\nBEGIN", "BEGIN -- x", "begin immediate transaction", "BEGIN EXCLUSIVE", "/* */ COMMIT", "END",
+        "ROLLBACK", "SAVEPOINT s", "RELEASE s", "RELEASE SAVEPOINT s", "ROLLBACK TO s",
+        std::string("BEG") + "IN; INSERT INTO 河川 (レコード情報) VALUES (9)",
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
+        {"execute", [&](const std::string& sql) { db->execute(sql); }},
+        {"executeNamed", [&](const std::string& sql) { db->executeNamed(sql, {}); }},
+        {"scalar", [&](const std::string& sql) { db->scalar(sql); }},
+        {"openCursor", [&](const std::string& sql) { db->openCursor(sql).next(); }},
+        {"prepare", [&](const std::string& sql) { db->prepare(sql).execute({}); }},
+        {"queryDef", [&](const std::string& sql) { db->createQueryDef("", sql).execute(); }},
+        {"openRecordset", [&](const std::string& sql) { db->openRecordset(sql); }},
+    };
+    auto other = Database::open(file("a.mdb"));
+    for (const auto& sql : statements)
+        for (const auto& [way, run] : ways) {
+            SCOPED_TRACE(std::string(way) + ": " + sql);
+            try {
+                run(sql);
+                ADD_FAILURE() << "ran";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), ErrNotSupported) << e.what();
+            }
+            // Nothing was left open: a write outside a guard is on the file at once.
+            EXPECT_EQ(db->transactionDepth(), 0);
+            addRiver(*db, 1, "outside", 0);
+            EXPECT_EQ(count(*other, "河川"), 1);
+            db->execute("DELETE FROM 河川");
+
+            // Inside a guard, the guard's rollback still undoes what it wrote.
+            {
+                Transaction trans(*db);
+                addRiver(*db, 2, "inside", 0);
+                EXPECT_THROW(run(sql), Error);
+                EXPECT_EQ(db->transactionDepth(), 1);
+            }
+            EXPECT_EQ(count(*db, "河川"), 0);
+        }
+}
+
+// A transaction that rewrites far more pages than the page cache holds (a reach read over
+// the previous one) syncs its journal at its commit only, as a small one does: pages written
+// out before the commit would each time wait for the journal on the disk first.
+TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit)
+{
+    auto db = riverDb("large.mdb");
+    const auto fill = [&](int rows) {
+        Transaction trans(*db);
+        db->execute("DELETE FROM 河川");
+        for (int id = 1; id <= rows; ++id)
+            addRiver(*db, id, std::string(200, 'x'), id);
+        trans.commit();
+    };
+    fill(40000); // about 10 MB, five times the page cache
+    const auto journalSyncs = [&](int rows) {
+        int syncs = 0;
+        const std::string journal = fs::canonical(db->path()).string() + "-journal";
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall& call) { syncs += call.path == journal; });
+        fill(rows);
+        return syncs;
+    };
+    const int small = journalSyncs(10);
+    fill(40000);
+    EXPECT_EQ(journalSyncs(40000), small);
+}
+
+// The commits of a database in a tree that goes to the disk in one pass wait for no flush.
+TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
+{
+    fs::create_directories(dir / "root.making-Ab12cD");
+    const auto commitRow = [&](Database& db) {
+        int syncs = 0;
+        const testsupport::SyncCalls calls([&](const testsupport::SyncCall&) { ++syncs; });
+        Transaction trans(db);
+        addRiver(db, 1, "本川", 1);
+        trans.commit();
+        return syncs;
+    };
+    auto making = riverDb("root.making-Ab12cD/making.mdb");
+    EXPECT_EQ(commitRow(*making), 0);
+    EXPECT_EQ(count(*making, "河川"), 1);
+    auto elsewhere = riverDb("elsewhere.mdb");
+    EXPECT_GT(commitRow(*elsewhere), 0);
+}
