@@ -39,6 +39,16 @@ std::string CaseName(const ::testing::TestParamInfo<fs::path>& info)
     return name;
 }
 
+std::filesystem::path ProgramOf(const std::string& programs, const std::string& engine)
+{
+    std::istringstream list(programs);
+    for (std::string entry; std::getline(list, entry, '|');)
+        if (entry.substr(0, entry.find('=')) == engine)
+            return entry.substr(entry.find('=') + 1);
+    ADD_FAILURE() << "no program for " << engine;
+    return {};
+}
+
 Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFrame&)> body)
 {
     return [traits, body = std::move(body)](const fs::path& work, const std::string& input) {

@@ -34,6 +34,10 @@ struct Outcome {
 // Runs an engine in the folder `work` with `input` as its standard input.
 using Engine = std::function<Outcome(const std::filesystem::path& work, const std::string& input)>;
 
+// The program of `engine` in `programs`, "name=path|name=path..." as a test target's build
+// writes the engines it depends on.
+std::filesystem::path ProgramOf(const std::string& programs, const std::string& engine);
+
 // The engine body on the run frame, in this process.
 Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFrame&)> body);
 

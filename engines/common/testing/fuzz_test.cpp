@@ -27,17 +27,6 @@ constexpr int kRuns = 200;
 // A run that takes longer is taken for a hang.
 constexpr int kTimeoutSeconds = 60;
 
-// "name=path|name=path..." as the build writes it.
-fs::path ProgramOf(const std::string& engine)
-{
-    std::istringstream list(ENGINE_PROGRAMS);
-    for (std::string entry; std::getline(list, entry, '|');)
-        if (entry.substr(0, entry.find('=')) == engine)
-            return entry.substr(entry.find('=') + 1);
-    ADD_FAILURE() << "no program for " << engine;
-    return {};
-}
-
 // A case that ends normally as it stands: only those say what a changed number changes.
 bool EndsNormally(const fs::path& caseDir)
 {
@@ -176,7 +165,7 @@ class EngineFuzz : public ::testing::TestWithParam<std::string> {};
 TEST_P(EngineFuzz, NoCrashNoSanitizerReportNoNonFiniteResult)
 {
     const std::string engine = GetParam();
-    const fs::path exe = ProgramOf(engine);
+    const fs::path exe = enginecase::ProgramOf(ENGINE_PROGRAMS, engine);
     const std::vector<std::vector<fs::path>> seeds = SeedsOf(engine);
     ASSERT_FALSE(seeds.empty()) << "no fixture of " << engine << " ends normally";
     std::seed_seq seed(engine.begin(), engine.end());

@@ -14,22 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "name=path|name=path..." as the build writes it.
-fs::path ProgramOf(const std::string& engine)
-{
-    std::istringstream list(ENGINE_PROGRAMS);
-    for (std::string entry; std::getline(list, entry, '|');)
-        if (entry.substr(0, entry.find('=')) == engine)
-            return entry.substr(entry.find('=') + 1);
-    ADD_FAILURE() << "no program for " << engine;
-    return {};
-}
-
 class EngineStop : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(EngineStop, LeavesNoOutputOfAnEarlierRun)
 {
-    enginecase::RunCase(GetParam(), enginecase::Program(ProgramOf(GetParam().filename().string())));
+    const fs::path program = enginecase::ProgramOf(ENGINE_PROGRAMS, GetParam().filename().string());
+    enginecase::RunCase(GetParam(), enginecase::Program(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineStop, ::testing::ValuesIn(enginecase::Cases("stops")), enginecase::CaseName);
@@ -39,7 +29,8 @@ class ValueTooWide : public ::testing::TestWithParam<fs::path> {};
 TEST_P(ValueTooWide, StopsTheRunAndLeavesNoOutput)
 {
     const std::string name = GetParam().filename().string();
-    enginecase::RunCase(GetParam(), enginecase::Program(ProgramOf(name.substr(0, name.find('-')))));
+    const fs::path program = enginecase::ProgramOf(ENGINE_PROGRAMS, name.substr(0, name.find('-')));
+    enginecase::RunCase(GetParam(), enginecase::Program(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValueTooWide, ::testing::ValuesIn(enginecase::Cases("overflows")),
