@@ -7,6 +7,7 @@
 #include "valmora/app/featurescreens.h"
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/forms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/app/maindocument.h"
@@ -57,10 +58,11 @@ private:
     QMdiSubWindow* frame_;
 };
 
-// Esc that no control of a dialog inside the client area took closes it, as its close box does.
-class EscClosesDialog : public QObject {
+// Esc that no control of a dialog inside the client area took closes it, as its close box does;
+// Return presses its ＯＫ, as in a dialog of its own.
+class DialogKeys : public QObject {
 public:
-    EscClosesDialog(QMdiSubWindow* frame, std::function<bool()> isDialog)
+    DialogKeys(QMdiSubWindow* frame, std::function<bool()> isDialog)
         : QObject(frame), frame_(frame), isDialog_(std::move(isDialog))
     {
         frame->installEventFilter(this);
@@ -69,10 +71,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isDialog_()) {
-            frame_->close();
-            return true;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape && isDialog_()) {
+                frame_->close();
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && frame_->widget() && isDialog_())
+                if (QAbstractButton* ok = keyboard::OkButton(*frame_->widget()); ok && ok->isEnabled()) {
+                    ok->click();
+                    return true;
+                }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -548,7 +557,7 @@ QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {
     QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
     new FrameFollowsForm(form, frame);
-    new EscClosesDialog(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
+    new DialogKeys(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
     return frame;
 }
 
@@ -569,7 +578,9 @@ screens::Layer fmdiMain::layerOf(const QMdiSubWindow* frame) const
         return screens::Layer::Map;
     if (std::find(keptOnTop_.begin(), keptOnTop_.end(), frame) != keptOnTop_.end())
         return screens::Layer::Kept;
-    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_)
+    // A screen that asks and closes with ＯＫ/キャンセル is a dialog, whatever it is built as.
+    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_ ||
+        (frame->widget() && keyboard::AsksOkCancel(*frame->widget())))
         return screens::Layer::Dialog;
     for (const auto& [code, screen] : screens_)
         if (screen == frame)
@@ -608,6 +619,9 @@ void fmdiMain::bringForward(QMdiSubWindow* frame)
     frame->show();
     frame->raise();
     mdi_->setActiveSubWindow(frame);
+    // Shown again while it was the active screen, it has not taken the keys back by itself.
+    if (frame->widget())
+        keyboard::GiveKeysWithin(*frame->widget());
 }
 
 void fmdiMain::closeEvent(QCloseEvent* event)

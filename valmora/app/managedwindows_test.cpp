@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -626,6 +627,9 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
+public:
+    QWidget* last() const { return taker_; }
+
 private:
     QPointer<QWidget> taker_;
 };
@@ -686,6 +690,130 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
     }
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
+
+// 係数設定 asks with ＯＫ/キャンセル: stacked as a dialog over 保存データ処理 while an editor takes
+// the keys, closed by Esc, and taking the keys again when it is opened again from the menu.
+TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
+{
+    testapp::StartedWithReach program("managedcoefficients");
+    program.start(true);
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    window.RunCommand("menuDataSyori");
+    QMdiSubWindow* archives = frameOf(window.mdiArea()->findChild<QWidget*>("FormBkupDb"));
+    window.RunCommand("mnuKeisuSettei");
+    QMdiSubWindow* coefficients = frameOf(window.Screen(5412));
+    ASSERT_TRUE(archives && coefficients);
+    QWidget* editor = testapp::OpenThroughSearch(program, "menuKeikaku", "fdlgDanmenKeikakuEdit");
+    ASSERT_TRUE(editor && testapp::WaitUntil([&] { return inFront(window) == frameOf(editor); }));
+    Settle();
+    const auto order = window.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(order.indexOf(coefficients), order.indexOf(archives)) << "係数設定 fell behind 保存データ処理";
+    for (int opened = 0; opened < 2; ++opened) {
+        window.RunCommand("mnuKeisuSettei");
+        ASSERT_TRUE(testapp::WaitUntil([&] { return inFront(window) == coefficients; }));
+        Settle();
+        QWidget* taker = keys.type("5");
+        EXPECT_TRUE(taker && coefficients->isAncestorOf(taker)) << "opening " << opened;
+    }
+    ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return !window.Screen(5412) || !window.Screen(5412)->isVisible(); }))
+        << "Esc left 係数設定 open";
+}
+
+// The ways a screen of the client area closes.
+enum class ScreenClosing { Button, Esc, CloseBox };
+
+struct ClosedScreen {
+    const char* name;
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+    std::vector<ScreenClosing> ways;
+};
+
+QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const char* form)
+{
+    program.window.RunCommand(command);
+    return program.window.mdiArea()->findChild<QWidget*>(form);
+}
+
+const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox};
+const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox};
+
+const ClosedScreen kClosedScreens[] = {
+    {"PositionSearch", [](testapp::StartedWithReach& p) { return shownBy(p, "menuGenkyo", "Form7"); }, kDialogWays},
+    {"Save", [](testapp::StartedWithReach& p) { return shownBy(p, "menuWrite", "Form6"); }, kDialogWays},
+    {"RiverConditions", [](testapp::StartedWithReach& p) { return shownBy(p, "mnuCondKasen", "frmCondSelect"); }, kDialogWays},
+    {"Others", [](testapp::StartedWithReach& p) { return shownBy(p, "menuSonotaDisp", "fdlgSonota"); }, kDialogWays},
+    {"Archives", [](testapp::StartedWithReach& p) { return shownBy(p, "menuDataSyori", "FormBkupDb"); }, kScreenWays},
+    {"ChannelRoughness", [](testapp::StartedWithReach& p) { return shownBy(p, "menuSodoCalc", "FormSodoTeiSuiro"); }, kScreenWays},
+    {"PresentEditor", [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }, kScreenWays},
+};
+
+const char* screenClosingName(ScreenClosing way)
+{
+    switch (way) {
+    case ScreenClosing::Button: return "button";
+    case ScreenClosing::Esc: return "Esc";
+    case ScreenClosing::CloseBox: return "close box";
+    }
+    return "";
+}
+
+// The form's button that closes it without acting: 閉じる, else キャンセル (an editor's キャンセル
+// only drops its edits).
+QAbstractButton* closeButton(const QWidget& form)
+{
+    for (const char* caption : {"閉じる", "キャンセル", "ｷｬﾝｾﾙ"})
+        for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            if (button->text() == QString::fromUtf8(caption) && button->isVisible())
+                return button;
+    return nullptr;
+}
+
+class KeysAfterClosing : public ManagedMainWindow, public ::testing::WithParamInterface<ClosedScreen> {};
+
+// 係数設定 used first, then the screen, closed every way it closes: a digit typed afterwards
+// lands in a box of 係数設定.
+TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    window.RunCommand("mnuKeisuSettei");
+    const QPointer<QWidget> before = window.Screen(5412);
+    ASSERT_TRUE(before && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == before->parentWidget(); }));
+    for (ScreenClosing way : GetParam().ways) {
+        const std::string name = std::string(GetParam().name) + " by " + screenClosingName(way);
+        const QPointer<QWidget> screen = GetParam().open(program);
+        ASSERT_TRUE(screen && screen->isVisible()) << name;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); })) << name;
+        Settle();
+        switch (way) {
+        case ScreenClosing::Button:
+            ASSERT_TRUE(closeButton(*screen)) << name;
+            closeButton(*screen)->click();
+            break;
+        case ScreenClosing::Esc:
+            ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+            break;
+        case ScreenClosing::CloseBox:
+            frameOf(screen)->close();
+            break;
+        }
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << ": still open";
+        Settle();
+        auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
+        ASSERT_TRUE(before);
+        EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
+            << name << ": the key went to " << (keys.last() ? keys.last()->objectName().toStdString() : "nothing");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedScreens),
+                         [](const ::testing::TestParamInfo<ClosedScreen>& info) { return std::string(info.param.name); });
 
 // ctrl+F4 closes the screen that has the keyboard, Esc a dialog inside the main window, and
 // alt+F4, as the window manager takes it or as the program does, asks to quit and closes no

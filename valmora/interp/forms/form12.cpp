@@ -70,7 +70,8 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
+    formparts::FixedBorder(*this);
+    scrolledform::ScrollWhenSmall(*this, Pic1);
 }
 
 Form12::~Form12() { rules_.shown = nullptr; }

@@ -79,7 +79,8 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
             closed_();
     });
     rules_.shown = [this] { Disp(); };
-    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
+    formparts::FixedBorder(*this);
+    scrolledform::ScrollWhenSmall(*this, Pic1);
 }
 
 PlanViewForm::~PlanViewForm() { rules_.shown = nullptr; }
