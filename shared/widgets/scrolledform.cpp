@@ -50,6 +50,8 @@ void ScrollWhenSmall(QWidget& form, const QWidget* picture)
     strip->setFixedSize(whole.width(), whole.height() - stripTop);
     auto* area = new WholeContent(&form);
     area->setFrameShape(QFrame::NoFrame);
+    // A frame around the controls, not one of them: the keys go to its first box.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     auto* layout = new QVBoxLayout(&form);
     layout->setContentsMargins(0, 0, 0, 0);

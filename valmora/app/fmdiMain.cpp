@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -57,6 +58,18 @@ protected:
 private:
     QMdiSubWindow* frame_;
 };
+
+// The frame's own Close claims ctrl+F4 as well, and a key two shortcuts claim fires neither:
+// ctrl+F4 is left to the main window, which closes the screen that has the keyboard.
+void leaveCtrlF4ToTheWindow(QMdiSubWindow& frame)
+{
+    if (QMenu* menu = frame.systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                action->setShortcuts(keys);
+        }
+}
 
 // Esc that no control of a dialog inside the client area took closes it, as its close box does;
 // Return presses its ＯＫ, as in a dialog of its own.
@@ -370,6 +383,7 @@ void fmdiMain::ShowIndexMap()
     if (!form3_) {
         form3_ = new Form3(nullptr, shell_);
         form3Window_ = mdi_->addSubWindow(form3_, Qt::FramelessWindowHint);
+        leaveCtrlF4ToTheWindow(*form3Window_);
         new MapFollowsClientArea(mdi_->viewport(), form3_, form3Window_);
     }
     const QSize client = mdi_->viewport()->size();
@@ -435,6 +449,7 @@ void fmdiMain::ShowTreeMenu()
         treeMenuWindow_ =
             mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        leaveCtrlF4ToTheWindow(*treeMenuWindow_);
         treeMenuWindow_->show();
         const int frame = treeMenuWindow_->height() - treeMenu_->height();
         treeMenuWindow_->resize(treeMenuWindow_->width(),
@@ -556,6 +571,7 @@ FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkup
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {
     QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
+    leaveCtrlF4ToTheWindow(*frame);
     new FrameFollowsForm(form, frame);
     new DialogKeys(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
     return frame;

@@ -393,6 +393,39 @@ const OwnedTool kOwnedTools[] = {
      "4.0", false},
 };
 
+// The widget that takes the next key pressed, first of those the key reaches.
+class KeyTaker : public QObject {
+public:
+    KeyTaker() { qApp->installEventFilter(this); }
+    ~KeyTaker() override { qApp->removeEventFilter(this); }
+    // Presses the X key on the display; the widget that took it.
+    QWidget* type(const char* key)
+    {
+        taker_ = nullptr;
+        EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
+        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
+        return taker_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !taker_)
+            taker_ = static_cast<QWidget*>(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+public:
+    // The class and name of the widget that took the last key, for a failure's message.
+    std::string last() const
+    {
+        return taker_ ? taker_->metaObject()->className() + (" " + taker_->objectName().toStdString()) : "nothing";
+    }
+
+private:
+    QPointer<QWidget> taker_;
+};
+
 class OwnerGivenBack : public ::testing::TestWithParam<OwnedTool> {
 protected:
     static void SetUpTestSuite()
@@ -407,6 +440,7 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     testapp::StartedWithReach program(GetParam().name);
     program.start();
     msg::ScriptedMessages messages;
+    KeyTaker keys;
     const OwnedTool& kind = GetParam();
     // Every bit a tool sets for the menus while it is open: the grids, the excavation
     // dialogs and 植生変更.
@@ -453,6 +487,11 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         EXPECT_EQ(program.shell.state.OpenViewFlags & toolBits, 0) << way;
         EXPECT_EQ(program.shell.state.SectionEditMode, -1) << way;
         EXPECT_TRUE(program.window.Item("menuSyoku")->isEnabled()) << way;
+        if (closing != Closing::OwnerCloses) {
+            auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
+            EXPECT_TRUE(taker && editor->isAncestorOf(taker) && taker->text().contains('7'))
+                << way << ": the key went to " << keys.last();
+        }
     }
 }
 
@@ -605,35 +644,6 @@ TEST_F(ManagedMainWindow, KeptScreensStayAboveEditorsButNotAboveTheScreenWithThe
     EXPECT_TRUE(onScreen(window).save(QString::fromStdString(testsupport::PictureFile("screens_kept_on_top.png"))));
 }
 
-// The widget that takes the next key pressed, first of those the key reaches.
-class KeyTaker : public QObject {
-public:
-    KeyTaker() { qApp->installEventFilter(this); }
-    ~KeyTaker() override { qApp->removeEventFilter(this); }
-    // Presses the X key on the display; the widget that took it.
-    QWidget* type(const char* key)
-    {
-        taker_ = nullptr;
-        EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
-        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
-        return taker_;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !taker_)
-            taker_ = static_cast<QWidget*>(watched);
-        return QObject::eventFilter(watched, event);
-    }
-
-public:
-    QWidget* last() const { return taker_; }
-
-private:
-    QPointer<QWidget> taker_;
-};
-
 // The dialogs of the menus inside the main window, by the screen each shows.
 const std::pair<const char*, std::int32_t> kScreenDialogs[] = {
     {"menuGenkyo", 525}, {"menuWrite", 512}, {"mnuCondKasen", 5411}, {"mnuKeisuSettei", 5412}, {"menuSonotaDisp", 523}};
@@ -722,13 +732,17 @@ TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
         << "Esc left 係数設定 open";
 }
 
-// The ways a screen of the client area closes.
-enum class ScreenClosing { Button, Esc, CloseBox };
+// The ways a screen of the client area closes; the last is ctrl+F4 followed by alt+F4 with its
+// quit question answered いいえ.
+enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined };
 
 struct ClosedScreen {
     const char* name;
     std::function<QWidget*(testapp::StartedWithReach&)> open;
     std::vector<ScreenClosing> ways;
+    // The screen used just before it, which takes the keys back: 係数設定 unless opening it
+    // goes through another screen.
+    std::int32_t usedBefore = 5412;
 };
 
 QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const char* form)
@@ -737,8 +751,10 @@ QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const 
     return program.window.mdiArea()->findChild<QWidget*>(form);
 }
 
-const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox};
-const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox};
+const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox,
+                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined};
+const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox, ScreenClosing::CtrlF4,
+                                                ScreenClosing::CtrlF4AndQuitDeclined};
 
 const ClosedScreen kClosedScreens[] = {
     {"PositionSearch", [](testapp::StartedWithReach& p) { return shownBy(p, "menuGenkyo", "Form7"); }, kDialogWays},
@@ -748,6 +764,8 @@ const ClosedScreen kClosedScreens[] = {
     {"Archives", [](testapp::StartedWithReach& p) { return shownBy(p, "menuDataSyori", "FormBkupDb"); }, kScreenWays},
     {"ChannelRoughness", [](testapp::StartedWithReach& p) { return shownBy(p, "menuSodoCalc", "FormSodoTeiSuiro"); }, kScreenWays},
     {"PresentEditor", [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }, kScreenWays},
+    {"Interpolation", testapp::OpenNaiso, kScreenWays, 5262},
+    {"PlanView", [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }, kScreenWays},
 };
 
 const char* screenClosingName(ScreenClosing way)
@@ -756,8 +774,28 @@ const char* screenClosingName(ScreenClosing way)
     case ScreenClosing::Button: return "button";
     case ScreenClosing::Esc: return "Esc";
     case ScreenClosing::CloseBox: return "close box";
+    case ScreenClosing::CtrlF4: return "ctrl+F4";
+    case ScreenClosing::CtrlF4AndQuitDeclined: return "ctrl+F4 and alt+F4 declined";
     }
     return "";
+}
+
+// alt+F4 through the window manager, the quit question answered いいえ in a real box.
+void declineQuit(fmdiMain& window)
+{
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    bool asked = false;
+    testapp::OnActiveModal([&](QWidget& shown) {
+        if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    msg::install(before);
+    EXPECT_TRUE(asked) << "alt+F4 did not ask";
+    EXPECT_TRUE(window.isVisible());
 }
 
 // The form's button that closes it without acting: 閉じる, else キャンセル (an editor's キャンセル
@@ -783,12 +821,13 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
     msg::ScriptedMessages messages;
     KeyTaker keys;
     window.RunCommand("mnuKeisuSettei");
-    const QPointer<QWidget> before = window.Screen(5412);
-    ASSERT_TRUE(before && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == before->parentWidget(); }));
+    ASSERT_TRUE(window.Screen(5412) &&
+                testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == window.Screen(5412)->parentWidget(); }));
     for (ScreenClosing way : GetParam().ways) {
         const std::string name = std::string(GetParam().name) + " by " + screenClosingName(way);
         const QPointer<QWidget> screen = GetParam().open(program);
-        ASSERT_TRUE(screen && screen->isVisible()) << name;
+        const QPointer<QWidget> before = window.Screen(GetParam().usedBefore);
+        ASSERT_TRUE(screen && screen->isVisible() && before) << name;
         ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); })) << name;
         Settle();
         switch (way) {
@@ -802,14 +841,55 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
         case ScreenClosing::CloseBox:
             frameOf(screen)->close();
             break;
+        case ScreenClosing::CtrlF4:
+        case ScreenClosing::CtrlF4AndQuitDeclined:
+            ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
+            break;
         }
         ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << ": still open";
+        // A screen closed by its frame goes as the event loop would let it, to be made afresh.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (way == ScreenClosing::CtrlF4AndQuitDeclined)
+            declineQuit(window);
         Settle();
         auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
         ASSERT_TRUE(before);
         EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
-            << name << ": the key went to " << (keys.last() ? keys.last()->objectName().toStdString() : "nothing");
+            << name << ": the key went to " << keys.last();
     }
+}
+
+// ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
+// closed: 保存データ処理 after the section editor closed by ctrl+F4 and the quit question was
+// declined, the section editor after 内挿断面 closed by its 閉じる.
+TEST_F(ManagedMainWindow, CtrlF4ClosesTheScreenUsedBefore)
+{
+    testapp::StartedWithReach program("managedctrlf4");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    const auto ctrlF4Closes = [&](const QPointer<QWidget>& screen, const char* name) {
+        ASSERT_TRUE(screen && screen->isVisible()) << name;
+        Settle();
+        ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
+        EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }, 5000)) << name << " stayed open";
+    };
+    window.RunCommand("menuDataSyori");
+    const QPointer<QWidget> archives = window.mdiArea()->findChild<QWidget*>("FormBkupDb");
+    const QPointer<QWidget> editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == editor->parentWidget(); }));
+    ctrlF4Closes(editor, "the section editor");
+    declineQuit(window);
+    ctrlF4Closes(archives, "保存データ処理");
+
+    const QPointer<QWidget> tool = testapp::OpenNaiso(program);
+    const QPointer<QWidget> present = window.Screen(5262);
+    ASSERT_TRUE(tool && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == tool->parentWidget(); }));
+    Settle();
+    static_cast<Form12*>(tool.data())->Command2->click();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return !tool || !tool->isVisible(); }));
+    ctrlF4Closes(present, "the section editor under 内挿断面");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedScreens),
