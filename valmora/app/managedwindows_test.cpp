@@ -9,6 +9,7 @@
 #include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "shared/common/runoutcome.h"
@@ -857,6 +858,23 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
         EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
             << name << ": the key went to " << keys.last();
     }
+}
+
+// Return in 河川名選択 presses its ＯＫ, as in a dialog of its own.
+TEST_F(ManagedMainWindow, ReturnPressesOkInTheRiverPicker)
+{
+    testapp::StartedWithReach program("managedreturn");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    window.RunCommand("mnuCondKasen");
+    auto* picker = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+    ASSERT_TRUE(picker && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == picker->parentWidget(); }));
+    Settle();
+    bool pressed = false;
+    QObject::connect(picker->Command1, &QPushButton::clicked, [&] { pressed = true; });
+    ASSERT_TRUE(testapp::PressKeys({"Return"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; }, 5000));
 }
 
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -188,6 +189,35 @@ TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
         << noteEnd << " beyond " << header.width() << " in a window narrower than the screen";
     QTest::keyClick(form.Grid1, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+// A large 係数A is shown whole: no column is narrower than the values it holds.
+TEST_F(RyukaFormsTest, TheListCutsNoValue)
+{
+    const std::string case1 = caseDir(1);
+    ryukatest::WriteCapacityCase(case1, 3);
+    std::string dat = testapp::ReadFile(case1 + "/ryuka.dat");
+    const std::string small = "Q=       2.0";
+    dat.replace(dat.find(small), small.size(), "Q=  144020.5");
+    testsupport::WriteFile(case1 + "/ryuka.dat", dat);
+    msg::ScriptedMessages boxes;
+    FormKekkaRyuka form(nullptr, root);
+    ASSERT_TRUE(form.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
+    form.show();
+    QApplication::processEvents();
+    bool large = false;
+    for (int row = 1; row < form.Grid1->Rows(); ++row)
+        large = large || form.Grid1->TextMatrix(row, RyukaCol::A).find("14402") != std::string::npos;
+    ASSERT_TRUE(large) << "the large value is not in the list";
+    // The text of a cell with the margins the style draws around it.
+    const int margins = 2 * (form.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.Grid1) + 1);
+    for (int row = 1; row < form.Grid1->Rows(); ++row)
+        for (int column = 0; column < RyukaCol::Count; ++column) {
+            const QString text = QString::fromStdString(form.Grid1->TextMatrix(row, column));
+            EXPECT_LE(form.Grid1->fontMetrics().horizontalAdvance(text) + margins, form.Grid1->columnWidth(column))
+                << text.toStdString() << " in row " << row << ", column " << column;
+        }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(RyukaFormsTest, AMissingResultClosesTheList)
