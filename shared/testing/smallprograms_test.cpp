@@ -131,8 +131,8 @@ TEST_P(SmallScreenProgram, OpensInsideTheScreenWithEveryButton)
 INSTANTIATE_TEST_SUITE_P(Programs, SmallScreenProgram, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
-// 表示設定 closed with Esc gives the keys back to the plot window, to a box: a digit typed
-// afterwards lands in it.
+// 表示設定, opened by a click on its button and closed with Esc, gives the keys back to the plot
+// window's box, not to the button: a digit typed afterwards lands in the box.
 TEST_F(SmallScreenProgram, TheViewerTakesTheKeysBackAfterItsSettingsCloseWithEsc)
 {
     msg::ScriptedMessages messages;
@@ -146,7 +146,8 @@ TEST_F(SmallScreenProgram, TheViewerTakesTheKeysBackAfterItsSettingsCloseWithEsc
         if (!closed)
             static_cast<QDialog&>(dialog).reject();
     });
-    program.form->cmdOption->click();
+    QPushButton& settings = *program.form->cmdOption;
+    ASSERT_TRUE(testapp::Click(settings.mapToGlobal(settings.rect().center()))) << "no test extension on the display";
     ASSERT_TRUE(closed) << "Esc left 表示設定 open";
     ASSERT_TRUE(testapp::WaitUntil([&] { return program.form->isActiveWindow(); }));
     testapp::Settle();

@@ -1,13 +1,18 @@
 #include "shared/widgets/keyboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace keyboard {
@@ -35,6 +40,39 @@ bool takesKeys(const QWidget& control, const QWidget& container)
 {
     return control.isVisible() && control.isEnabled() && (control.focusPolicy() & Qt::TabFocus) &&
            container.isAncestorOf(&control) && control.window() == container.window();
+}
+
+// A box typed into: a line, a spin box, an editable list or a text.
+bool isBox(const QWidget& control)
+{
+    if (const auto* list = qobject_cast<const QComboBox*>(&control))
+        return list->isEditable();
+    return qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QAbstractSpinBox*>(&control) ||
+           qobject_cast<const QPlainTextEdit*>(&control) || qobject_cast<const QTextEdit*>(&control);
+}
+
+// The boxes that took the keys, the latest last.
+QList<QPointer<QWidget>>& boxesTypedIn()
+{
+    static QList<QPointer<QWidget>> boxes;
+    return boxes;
+}
+
+void typedIn(QWidget& box)
+{
+    QList<QPointer<QWidget>>& boxes = boxesTypedIn();
+    boxes.removeIf([&box](const QPointer<QWidget>& b) { return !b || b == &box; });
+    boxes.append(&box);
+}
+
+// The box of `container` that took the keys last, null when none of them did.
+QWidget* lastBoxWithin(const QWidget& container)
+{
+    const QList<QPointer<QWidget>>& boxes = boxesTypedIn();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        if (*it && takesKeys(**it, container))
+            return *it;
+    return nullptr;
 }
 
 // The screen of the client area used last that is still open; a frameless one is a background.
@@ -99,6 +137,10 @@ protected:
             if (qobject_cast<QMdiSubWindow*>(widget))
                 later(widget->window());
             break;
+        case QEvent::FocusIn:
+            if (isBox(*widget))
+                typedIn(*widget);
+            break;
         case QEvent::Show:
             if (qobject_cast<QDialog*>(widget) || qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
                 defaultOk(*widget);
@@ -146,9 +188,16 @@ bool AsksOkCancel(const QWidget& form) { return OkButton(form) && captioned(form
 void GiveKeysWithin(QWidget& container)
 {
     const QWidget* focused = QApplication::focusWidget();
+    QWidget* last = container.focusWidget();
+    // A button clicked to open another window keeps no keys once that closes: they go back to
+    // the box typed into last.
+    if (qobject_cast<const QPushButton*>(last) && takesKeys(*last, container))
+        if (QWidget* box = lastBoxWithin(container)) {
+            box->setFocus(Qt::TabFocusReason);
+            return;
+        }
     if (focused && (focused == &container || container.isAncestorOf(focused)) && focused->isVisible())
         return;
-    QWidget* last = container.focusWidget();
     if (last && last != &container && takesKeys(*last, container)) {
         last->setFocus(Qt::TabFocusReason);
         return;

@@ -12,7 +12,8 @@ QAbstractButton* OkButton(const QWidget& form);
 // Whether the form asks and closes with ＯＫ and キャンセル: a dialog, whatever it is built as.
 bool AsksOkCancel(const QWidget& form);
 // Gives the keys to the control of `container` that had them last, else to its first control
-// that takes them, unless they are inside it already.
+// that takes them, unless they are inside it already; a push button that had them (clicked
+// to open another window) gives them to the box of `container` typed into last.
 void GiveKeysWithin(QWidget& container);
 // From now on, whenever a window is activated or a screen of a client area closes, the keys
 // go to the window used last that is still open, to the control that had them there, else
