@@ -81,6 +81,7 @@ const testapp::MenuScreen kScreens[] = {
          }
          return riverConditions(p, 1, 54111);
      }},
+    {"DeadWaterList", true, [](testapp::StartedWithReach& p) { return byCommand(p, "menuShisui", "FormShisuiList"); }},
     {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
     {"PlotCases", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); }},
