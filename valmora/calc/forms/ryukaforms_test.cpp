@@ -5,6 +5,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/shell/forms/dialogs.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/settings/settings.h"
 #include "shared/testing/testapp.h"
@@ -69,6 +70,27 @@ TEST_F(RyukaFormsTest, SettingsDialogKeepsItsValuesUntilOkPasses)
     EXPECT_EQ(rates.List1->item(1)->text(), "  85%");
     rates.Command1->click();
     EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), "80,85,90,100,110,120");
+}
+
+// A value that is not a number is refused the same way wherever it is typed: a sample rate
+// added as a value of the capacity list's α editor.
+TEST_F(RyukaFormsTest, ANonNumericValueIsRefusedUnderOneTitle)
+{
+    msg::ScriptedMessages boxes;
+    FormSetRyukaCase rates(nullptr, root);
+    rates.Rates.SetIniData();
+    rates.SetListData();
+    rates.Text1->setText("x");
+    rates.Command3->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(rates.List1->count(), 5);
+    ListEditForm alpha(nullptr, [](int, int, const QString&) {});
+    alpha.Text1->setText("x");
+    alpha.Accept();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt, boxes.shown()[1].prompt);
+    EXPECT_EQ(boxes.shown()[0].title, "警告");
+    EXPECT_EQ(boxes.shown()[1].title, "警告");
 }
 
 TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
