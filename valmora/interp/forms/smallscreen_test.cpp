@@ -1,5 +1,6 @@
-// 射流 and 死水域 on a screen of 1000 x 700 under a real window manager: each window opens inside
+// 射流, 死水域 and the insertion check views on a screen of 1000 x 700 under a real window manager: each window opens inside
 // the available area with every button and entry box in view.
+#include "valmora/interp/forms/checkviewforms.h"
 #include "valmora/interp/forms/fdlgSyaryu.h"
 #include "valmora/interp/forms/shisuiforms.h"
 #include "valmora/interp/rules/testing/interptest.h"
@@ -59,5 +60,22 @@ TEST_F(SmallInterpScreens, TheDeadWaterListAndSettingFitTheScreen)
     list.Command1->click();
     ASSERT_TRUE(screens.Set()->isVisible());
     testapp::ExpectFitsTheScreen(*screens.Set(), "DeadWaterSetting");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// 植生選択画面 and the present sections' check view: their frames do not depend on what they show.
+TEST_F(SmallInterpScreens, TheInsertionCheckViewsFitTheScreen)
+{
+    msg::ScriptedMessages messages;
+    const checkview::Databases dbs{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *result; }};
+    checkview::CheckView planned(SectionKind::Planned, dbs), present(SectionKind::Present, dbs);
+    checkview::SelectSyokusei rules(dbs, [this]() -> jet::Database& { return *index; },
+                                    [] { return std::optional(SectionKind::Present); }, [] { return 3; });
+    frmSelectSyokusei select(rules, planned, present, [](checkview::CheckView&) {});
+    select.show();
+    testapp::ExpectFitsTheScreen(select, "InsertionCheckSelection");
+    SyokuHeimenForm view(present, [] {});
+    view.show();
+    testapp::ExpectFitsTheScreen(view, "PresentInsertionCheck");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
