@@ -131,6 +131,32 @@ TEST_P(SmallScreenProgram, OpensInsideTheScreenWithEveryButton)
 INSTANTIATE_TEST_SUITE_P(Programs, SmallScreenProgram, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
+// 表示設定, opened by a click on its button and closed with Esc, gives the keys back to the plot
+// window's box, not to the button: a digit typed afterwards lands in the box.
+TEST_F(SmallScreenProgram, TheViewerTakesTheKeysBackAfterItsSettingsCloseWithEsc)
+{
+    msg::ScriptedMessages messages;
+    Viewer program;
+    ASSERT_TRUE(program.form);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*program.form); }));
+    bool closed = false;
+    testapp::OnActiveModal([&](QWidget& dialog) {
+        EXPECT_TRUE(testapp::PressKeys({"Escape"}));
+        closed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
+        if (!closed)
+            static_cast<QDialog&>(dialog).reject();
+    });
+    QPushButton& settings = *program.form->cmdOption;
+    ASSERT_TRUE(testapp::Click(settings.mapToGlobal(settings.rect().center()))) << "no test extension on the display";
+    ASSERT_TRUE(closed) << "Esc left 表示設定 open";
+    ASSERT_TRUE(testapp::WaitUntil([&] { return program.form->isActiveWindow(); }));
+    testapp::Settle();
+    ASSERT_TRUE(testapp::PressKeys({"7"}));
+    EXPECT_TRUE(program.form->TextPage->text().contains('7') || program.form->TextRate->text().contains('7'))
+        << "the key went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 // A form of the data program reached from a menu, and the forms it leads to: the selectors
 // pick the main river's first record, the editors open their point, berm and folder forms.
 struct PellockForm {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -324,15 +327,25 @@ QRect OnScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0
 std::string UnreachableButtons(const QWidget& form, const QRect& visible)
 {
     std::string names;
-    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&form) || button->window() != form.window())
+    for (const QWidget* control : form.findChildren<QWidget*>()) {
+        const bool entry = qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+                           (qobject_cast<const QComboBox*>(control) && control->isEnabled());
+        if ((!qobject_cast<const QAbstractButton*>(control) && !entry) || !control->isVisibleTo(&form) ||
+            control->window() != form.window())
             continue;
-        const QWidget* shown = button;
-        for (const QWidget* p = button->parentWidget(); p && p != &form; p = p->parentWidget())
+        // A box of a grid's cell editor or a spin box's own line edit is not one of the form's.
+        if (qobject_cast<const QLineEdit*>(control) && (qobject_cast<const QAbstractSpinBox*>(control->parentWidget()) ||
+                                                        qobject_cast<const QComboBox*>(control->parentWidget())))
+            continue;
+        QRect seen = visible;
+        for (const QWidget* p = control->parentWidget(); p && p != &form; p = p->parentWidget())
             if (const auto* area = qobject_cast<const QScrollArea*>(p))
-                shown = area->viewport();
-        if (!visible.contains(OnScreen(*shown)))
-            names += " " + (button->text().isEmpty() ? button->objectName() : button->text()).toStdString();
+                seen = seen.intersected(OnScreen(*area->viewport()));
+        if (!seen.contains(OnScreen(*control))) {
+            const auto* button = qobject_cast<const QAbstractButton*>(control);
+            const QString caption = button && !button->text().isEmpty() ? button->text() : control->objectName();
+            names += " " + (caption.isEmpty() ? QString(control->metaObject()->className()) : caption).toStdString();
+        }
     }
     return names;
 }

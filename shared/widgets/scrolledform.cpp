@@ -1,8 +1,11 @@
 #include "shared/widgets/scrolledform.h"
 
+#include <QList>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace scrolledform {
 
@@ -21,22 +24,43 @@ public:
 
 } // namespace
 
-void ScrollWhenSmall(QWidget& form)
+void ScrollWhenSmall(QWidget& form, const QWidget* picture)
 {
     const QSize whole = form.size();
+    // Where the strip under the picture starts: the top of the highest control wholly below it.
+    int stripTop = whole.height();
+    QList<QWidget*> controls;
+    for (QObject* child : form.children())
+        if (auto* control = qobject_cast<QWidget*>(child); control && !control->isWindow()) {
+            controls.append(control);
+            if (picture && control != picture && control->y() > picture->geometry().bottom())
+                stripTop = std::min(stripTop, control->y());
+        }
     auto* content = new QWidget;
     content->setObjectName("content");
-    const QObjectList children = form.children();
-    for (QObject* child : children)
-        if (auto* control = qobject_cast<QWidget*>(child); control && !control->isWindow())
-            control->setParent(content);
-    content->setFixedSize(whole);
+    auto* strip = new QWidget;
+    strip->setObjectName("strip");
+    for (QWidget* control : controls) {
+        const QPoint at = control->pos();
+        const bool below = control->y() >= stripTop;
+        control->setParent(below ? strip : content);
+        control->move(below ? at - QPoint(0, stripTop) : at);
+    }
+    content->setFixedSize(whole.width(), stripTop);
+    strip->setFixedSize(whole.width(), whole.height() - stripTop);
     auto* area = new WholeContent(&form);
     area->setFrameShape(QFrame::NoFrame);
+    // A frame around the controls, not one of them: the keys go to its first box.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(content);
     auto* layout = new QVBoxLayout(&form);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(area);
+    layout->setSpacing(0);
+    layout->addWidget(area, 1);
+    if (stripTop < whole.height())
+        layout->addWidget(strip);
+    else
+        delete strip;
     form.setMinimumSize(0, 0);
     form.setMaximumSize(whole);
     form.resize(whole);

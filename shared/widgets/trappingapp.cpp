@@ -1,6 +1,7 @@
 #include "shared/widgets/trappingapp.h"
 
 #include "shared/common/messages.h"
+#include "shared/widgets/keyboard.h"
 
 #include <QWidget>
 
@@ -26,7 +27,8 @@ std::string trapLabel(const QObject* receiver)
 
 } // namespace
 
-TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// Every program's keys follow its windows the same way.
+TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv) { keyboard::FollowWindows(*this); }
 
 bool TrappingApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The application object of the desktop programs: an error that leaves any event handler (a
 // button, a timer, a dialog's own loop) is shown in the error-trap box and the event loop goes
-// on, so that no error ends a program and its unsaved work with it.
+// on, so that no error ends a program and its unsaved work with it; the keys follow the windows
+// (keyboard::FollowWindows).
 #include <QApplication>
 
 #include <functional>

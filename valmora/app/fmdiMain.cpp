@@ -7,6 +7,7 @@
 #include "valmora/app/featurescreens.h"
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/forms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/app/maindocument.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -58,10 +60,23 @@ private:
     QMdiSubWindow* frame_;
 };
 
-// Esc that no control of a dialog inside the client area took closes it, as its close box does.
-class EscClosesDialog : public QObject {
+// The frame's own Close claims ctrl+F4 as well, and a key two shortcuts claim fires neither:
+// ctrl+F4 is left to the main window, which closes the screen that has the keyboard.
+void leaveCtrlF4ToTheWindow(QMdiSubWindow& frame)
+{
+    if (QMenu* menu = frame.systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                action->setShortcuts(keys);
+        }
+}
+
+// Esc that no control of a dialog inside the client area took closes it, as its close box does;
+// Return presses its ＯＫ, as in a dialog of its own.
+class DialogKeys : public QObject {
 public:
-    EscClosesDialog(QMdiSubWindow* frame, std::function<bool()> isDialog)
+    DialogKeys(QMdiSubWindow* frame, std::function<bool()> isDialog)
         : QObject(frame), frame_(frame), isDialog_(std::move(isDialog))
     {
         frame->installEventFilter(this);
@@ -70,10 +85,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isDialog_()) {
-            frame_->close();
-            return true;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape && isDialog_()) {
+                frame_->close();
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && frame_->widget() && isDialog_())
+                if (QAbstractButton* ok = keyboard::OkButton(*frame_->widget()); ok && ok->isEnabled()) {
+                    ok->click();
+                    return true;
+                }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -362,6 +384,7 @@ void fmdiMain::ShowIndexMap()
     if (!form3_) {
         form3_ = new Form3(nullptr, shell_);
         form3Window_ = mdi_->addSubWindow(form3_, Qt::FramelessWindowHint);
+        leaveCtrlF4ToTheWindow(*form3Window_);
         new MapFollowsClientArea(mdi_->viewport(), form3_, form3Window_);
     }
     const QSize client = mdi_->viewport()->size();
@@ -427,6 +450,7 @@ void fmdiMain::ShowTreeMenu()
         treeMenuWindow_ =
             mdi_->addSubWindow(treeMenu_, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         treeMenuWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        leaveCtrlF4ToTheWindow(*treeMenuWindow_);
         treeMenuWindow_->show();
         const int frame = treeMenuWindow_->height() - treeMenu_->height();
         treeMenuWindow_->resize(treeMenuWindow_->width(),
@@ -548,8 +572,9 @@ FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkup
 QMdiSubWindow* fmdiMain::addChild(QWidget* form, Qt::WindowFlags flags)
 {
     QMdiSubWindow* frame = mdi_->addSubWindow(form, flags);
+    leaveCtrlF4ToTheWindow(*frame);
     new FrameFollowsForm(form, frame);
-    new EscClosesDialog(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
+    new DialogKeys(frame, [this, frame] { return layerOf(frame) == screens::Layer::Dialog; });
     return frame;
 }
 
@@ -570,7 +595,9 @@ screens::Layer fmdiMain::layerOf(const QMdiSubWindow* frame) const
         return screens::Layer::Map;
     if (std::find(keptOnTop_.begin(), keptOnTop_.end(), frame) != keptOnTop_.end())
         return screens::Layer::Kept;
-    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_)
+    // A screen that asks and closes with ＯＫ/キャンセル is a dialog, whatever it is built as.
+    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_ ||
+        (frame->widget() && keyboard::AsksOkCancel(*frame->widget())))
         return screens::Layer::Dialog;
     for (const auto& [code, screen] : screens_)
         if (screen == frame)
@@ -609,6 +636,9 @@ void fmdiMain::bringForward(QMdiSubWindow* frame)
     frame->show();
     frame->raise();
     mdi_->setActiveSubWindow(frame);
+    // Shown again while it was the active screen, it has not taken the keys back by itself.
+    if (frame->widget())
+        keyboard::GiveKeysWithin(*frame->widget());
 }
 
 void fmdiMain::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 #include "valmora/app/consolewindow.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "shared/common/runoutcome.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -392,6 +394,39 @@ const OwnedTool kOwnedTools[] = {
      "4.0", false},
 };
 
+// The widget that takes the next key pressed, first of those the key reaches.
+class KeyTaker : public QObject {
+public:
+    KeyTaker() { qApp->installEventFilter(this); }
+    ~KeyTaker() override { qApp->removeEventFilter(this); }
+    // Presses the X key on the display; the widget that took it.
+    QWidget* type(const char* key)
+    {
+        taker_ = nullptr;
+        EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
+        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
+        return taker_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !taker_)
+            taker_ = static_cast<QWidget*>(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+public:
+    // The class and name of the widget that took the last key, for a failure's message.
+    std::string last() const
+    {
+        return taker_ ? taker_->metaObject()->className() + (" " + taker_->objectName().toStdString()) : "nothing";
+    }
+
+private:
+    QPointer<QWidget> taker_;
+};
+
 class OwnerGivenBack : public ::testing::TestWithParam<OwnedTool> {
 protected:
     static void SetUpTestSuite()
@@ -406,6 +441,7 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     testapp::StartedWithReach program(GetParam().name);
     program.start();
     msg::ScriptedMessages messages;
+    KeyTaker keys;
     const OwnedTool& kind = GetParam();
     // Every bit a tool sets for the menus while it is open: the grids, the excavation
     // dialogs and 植生変更.
@@ -452,6 +488,11 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         EXPECT_EQ(program.shell.state.OpenViewFlags & toolBits, 0) << way;
         EXPECT_EQ(program.shell.state.SectionEditMode, -1) << way;
         EXPECT_TRUE(program.window.Item("menuSyoku")->isEnabled()) << way;
+        if (closing != Closing::OwnerCloses) {
+            auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
+            EXPECT_TRUE(taker && editor->isAncestorOf(taker) && taker->text().contains('7'))
+                << way << ": the key went to " << keys.last();
+        }
     }
 }
 
@@ -604,32 +645,6 @@ TEST_F(ManagedMainWindow, KeptScreensStayAboveEditorsButNotAboveTheScreenWithThe
     EXPECT_TRUE(onScreen(window).save(QString::fromStdString(testsupport::PictureFile("screens_kept_on_top.png"))));
 }
 
-// The widget that takes the next key pressed, first of those the key reaches.
-class KeyTaker : public QObject {
-public:
-    KeyTaker() { qApp->installEventFilter(this); }
-    ~KeyTaker() override { qApp->removeEventFilter(this); }
-    // Presses the X key on the display; the widget that took it.
-    QWidget* type(const char* key)
-    {
-        taker_ = nullptr;
-        EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
-        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
-        return taker_;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !taker_)
-            taker_ = static_cast<QWidget*>(watched);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> taker_;
-};
-
 // The dialogs of the menus inside the main window, by the screen each shows.
 const std::pair<const char*, std::int32_t> kScreenDialogs[] = {
     {"menuGenkyo", 525}, {"menuWrite", 512}, {"mnuCondKasen", 5411}, {"mnuKeisuSettei", 5412}, {"menuSonotaDisp", 523}};
@@ -686,6 +701,217 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
     }
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
+
+// 係数設定 asks with ＯＫ/キャンセル: stacked as a dialog over 保存データ処理 while an editor takes
+// the keys, closed by Esc, and taking the keys again when it is opened again from the menu.
+TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
+{
+    testapp::StartedWithReach program("managedcoefficients");
+    program.start(true);
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    window.RunCommand("menuDataSyori");
+    QMdiSubWindow* archives = frameOf(window.mdiArea()->findChild<QWidget*>("FormBkupDb"));
+    window.RunCommand("mnuKeisuSettei");
+    QMdiSubWindow* coefficients = frameOf(window.Screen(5412));
+    ASSERT_TRUE(archives && coefficients);
+    QWidget* editor = testapp::OpenThroughSearch(program, "menuKeikaku", "fdlgDanmenKeikakuEdit");
+    ASSERT_TRUE(editor && testapp::WaitUntil([&] { return inFront(window) == frameOf(editor); }));
+    Settle();
+    const auto order = window.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(order.indexOf(coefficients), order.indexOf(archives)) << "係数設定 fell behind 保存データ処理";
+    for (int opened = 0; opened < 2; ++opened) {
+        window.RunCommand("mnuKeisuSettei");
+        ASSERT_TRUE(testapp::WaitUntil([&] { return inFront(window) == coefficients; }));
+        Settle();
+        QWidget* taker = keys.type("5");
+        EXPECT_TRUE(taker && coefficients->isAncestorOf(taker)) << "opening " << opened;
+    }
+    ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return !window.Screen(5412) || !window.Screen(5412)->isVisible(); }))
+        << "Esc left 係数設定 open";
+}
+
+// The ways a screen of the client area closes; the last is ctrl+F4 followed by alt+F4 with its
+// quit question answered いいえ.
+enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined };
+
+struct ClosedScreen {
+    const char* name;
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+    std::vector<ScreenClosing> ways;
+    // The screen used just before it, which takes the keys back: 係数設定 unless opening it
+    // goes through another screen.
+    std::int32_t usedBefore = 5412;
+};
+
+QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const char* form)
+{
+    program.window.RunCommand(command);
+    return program.window.mdiArea()->findChild<QWidget*>(form);
+}
+
+const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox,
+                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined};
+const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox, ScreenClosing::CtrlF4,
+                                                ScreenClosing::CtrlF4AndQuitDeclined};
+
+const ClosedScreen kClosedScreens[] = {
+    {"PositionSearch", [](testapp::StartedWithReach& p) { return shownBy(p, "menuGenkyo", "Form7"); }, kDialogWays},
+    {"Save", [](testapp::StartedWithReach& p) { return shownBy(p, "menuWrite", "Form6"); }, kDialogWays},
+    {"RiverConditions", [](testapp::StartedWithReach& p) { return shownBy(p, "mnuCondKasen", "frmCondSelect"); }, kDialogWays},
+    {"Others", [](testapp::StartedWithReach& p) { return shownBy(p, "menuSonotaDisp", "fdlgSonota"); }, kDialogWays},
+    {"Archives", [](testapp::StartedWithReach& p) { return shownBy(p, "menuDataSyori", "FormBkupDb"); }, kScreenWays},
+    {"ChannelRoughness", [](testapp::StartedWithReach& p) { return shownBy(p, "menuSodoCalc", "FormSodoTeiSuiro"); }, kScreenWays},
+    {"PresentEditor", [](testapp::StartedWithReach& p) -> QWidget* { return p.openPresent("5.0"); }, kScreenWays},
+    {"Interpolation", testapp::OpenNaiso, kScreenWays, 5262},
+    {"PlanView", [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuHeimanG", "Form30"); }, kScreenWays},
+};
+
+const char* screenClosingName(ScreenClosing way)
+{
+    switch (way) {
+    case ScreenClosing::Button: return "button";
+    case ScreenClosing::Esc: return "Esc";
+    case ScreenClosing::CloseBox: return "close box";
+    case ScreenClosing::CtrlF4: return "ctrl+F4";
+    case ScreenClosing::CtrlF4AndQuitDeclined: return "ctrl+F4 and alt+F4 declined";
+    }
+    return "";
+}
+
+// alt+F4 through the window manager, the quit question answered いいえ in a real box.
+void declineQuit(fmdiMain& window)
+{
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    bool asked = false;
+    testapp::OnActiveModal([&](QWidget& shown) {
+        if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    msg::install(before);
+    EXPECT_TRUE(asked) << "alt+F4 did not ask";
+    EXPECT_TRUE(window.isVisible());
+}
+
+// The form's button that closes it without acting: 閉じる, else キャンセル (an editor's キャンセル
+// only drops its edits).
+QAbstractButton* closeButton(const QWidget& form)
+{
+    for (const char* caption : {"閉じる", "キャンセル", "ｷｬﾝｾﾙ"})
+        for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            if (button->text() == QString::fromUtf8(caption) && button->isVisible())
+                return button;
+    return nullptr;
+}
+
+class KeysAfterClosing : public ManagedMainWindow, public ::testing::WithParamInterface<ClosedScreen> {};
+
+// 係数設定 used first, then the screen, closed every way it closes: a digit typed afterwards
+// lands in a box of 係数設定.
+TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    window.RunCommand("mnuKeisuSettei");
+    ASSERT_TRUE(window.Screen(5412) &&
+                testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == window.Screen(5412)->parentWidget(); }));
+    for (ScreenClosing way : GetParam().ways) {
+        const std::string name = std::string(GetParam().name) + " by " + screenClosingName(way);
+        const QPointer<QWidget> screen = GetParam().open(program);
+        const QPointer<QWidget> before = window.Screen(GetParam().usedBefore);
+        ASSERT_TRUE(screen && screen->isVisible() && before) << name;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); })) << name;
+        Settle();
+        switch (way) {
+        case ScreenClosing::Button:
+            ASSERT_TRUE(closeButton(*screen)) << name;
+            closeButton(*screen)->click();
+            break;
+        case ScreenClosing::Esc:
+            ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+            break;
+        case ScreenClosing::CloseBox:
+            frameOf(screen)->close();
+            break;
+        case ScreenClosing::CtrlF4:
+        case ScreenClosing::CtrlF4AndQuitDeclined:
+            ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
+            break;
+        }
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << ": still open";
+        // A screen closed by its frame goes as the event loop would let it, to be made afresh.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (way == ScreenClosing::CtrlF4AndQuitDeclined)
+            declineQuit(window);
+        Settle();
+        auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
+        ASSERT_TRUE(before);
+        EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
+            << name << ": the key went to " << keys.last();
+    }
+}
+
+// Return in 河川名選択 presses its ＯＫ, as in a dialog of its own.
+TEST_F(ManagedMainWindow, ReturnPressesOkInTheRiverPicker)
+{
+    testapp::StartedWithReach program("managedreturn");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    window.RunCommand("mnuCondKasen");
+    auto* picker = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+    ASSERT_TRUE(picker && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == picker->parentWidget(); }));
+    Settle();
+    bool pressed = false;
+    QObject::connect(picker->Command1, &QPushButton::clicked, [&] { pressed = true; });
+    ASSERT_TRUE(testapp::PressKeys({"Return"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; }, 5000));
+}
+
+// ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
+// closed: 保存データ処理 after the section editor closed by ctrl+F4 and the quit question was
+// declined, the section editor after 内挿断面 closed by its 閉じる.
+TEST_F(ManagedMainWindow, CtrlF4ClosesTheScreenUsedBefore)
+{
+    testapp::StartedWithReach program("managedctrlf4");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    const auto ctrlF4Closes = [&](const QPointer<QWidget>& screen, const char* name) {
+        ASSERT_TRUE(screen && screen->isVisible()) << name;
+        Settle();
+        ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
+        EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }, 5000)) << name << " stayed open";
+    };
+    window.RunCommand("menuDataSyori");
+    const QPointer<QWidget> archives = window.mdiArea()->findChild<QWidget*>("FormBkupDb");
+    const QPointer<QWidget> editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == editor->parentWidget(); }));
+    ctrlF4Closes(editor, "the section editor");
+    declineQuit(window);
+    ctrlF4Closes(archives, "保存データ処理");
+
+    const QPointer<QWidget> tool = testapp::OpenNaiso(program);
+    const QPointer<QWidget> present = window.Screen(5262);
+    ASSERT_TRUE(tool && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == tool->parentWidget(); }));
+    Settle();
+    static_cast<Form12*>(tool.data())->Command2->click();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return !tool || !tool->isVisible(); }));
+    ctrlF4Closes(present, "the section editor under 内挿断面");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedScreens),
+                         [](const ::testing::TestParamInfo<ClosedScreen>& info) { return std::string(info.param.name); });
 
 // ctrl+F4 closes the screen that has the keyboard, Esc a dialog inside the main window, and
 // alt+F4, as the window manager takes it or as the program does, asks to quit and closes no

@@ -11,12 +11,17 @@
 #include "valmora/calc/forms/ryukaforms.h"
 #include "shared/common/runoutcome.h"
 #include "valmora/interp/forms/form12.h"
+#include "valmora/sodo/forms/sodoforms.h"
+#include "valmora/calc/forms/fdlgSisenSel.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -76,6 +81,7 @@ const testapp::MenuScreen kScreens[] = {
          }
          return riverConditions(p, 1, 54111);
      }},
+    {"DeadWaterList", true, [](testapp::StartedWithReach& p) { return byCommand(p, "menuShisui", "FormShisuiList"); }},
     {"Coefficients", false, [](testapp::StartedWithReach& p) { return byCommand(p, "mnuKeisuSettei", "Form29"); }},
     {"Others", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }},
     {"PlotCases", false, [](testapp::StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); }},
@@ -130,6 +136,42 @@ TEST_F(SmallScreen, TheCapacityListFitsTheScreen)
     FormKekkaRyuka list(&program.window, root);
     ASSERT_TRUE(list.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
     testapp::ExpectFitsTheScreen(list, "CapacityList");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// 河道断面一括変更 on each of its tabs, the taller one included.
+TEST_F(SmallScreen, TheBatchChangeFitsTheScreenOnEveryTab)
+{
+    testapp::StartedWithReach program("smallbatchchange");
+    program.start();
+    msg::ScriptedMessages messages;
+    bool shown = false;
+    const auto batchChange = [&](QWidget& modal) {
+        auto* dialog = dynamic_cast<fdlgSodo*>(&modal);
+        shown = dialog;
+        if (!dialog) {
+            static_cast<QDialog&>(modal).reject();
+            return;
+        }
+        for (int tab = 0; tab < dialog->tbsOptions->count(); ++tab) {
+            dialog->tbsOptions->setCurrentIndex(tab);
+            testapp::ExpectFitsTheScreen(*dialog, "BatchChange" + std::to_string(tab));
+        }
+        dialog->reject();
+    };
+    // The main river picked first.
+    testapp::OnActiveModal([&](QWidget& modal) {
+        auto* picker = dynamic_cast<fdlgSisenSel*>(&modal);
+        if (!picker || picker->List1->count() == 0) {
+            static_cast<QDialog&>(modal).reject();
+            return;
+        }
+        picker->List1->setCurrentRow(0);
+        testapp::OnActiveModal(batchChange);
+        picker->cmdOK->click();
+    });
+    program.window.RunCommand("mnuSodoChg");
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 

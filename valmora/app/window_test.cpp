@@ -24,12 +24,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -297,6 +299,26 @@ void registerCase(Shell& shell, int n)
 bool frameVisible(QWidget* form) { return form->parentWidget() && form->parentWidget()->isVisible(); }
 
 } // namespace
+
+// ctrl+F4 has one meaning whatever keys the platform gives a frame's own Close: it closes the
+// screen that has the keyboard (a key two shortcuts claim would fire neither).
+TEST(MainWindow, CtrlF4ClosesTheScreenWithTheKeyboard)
+{
+    Started s("ctrlf4");
+    ASSERT_TRUE(s.ok);
+    msg::ScriptedMessages messages;
+    s.window.show();
+    s.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window));
+    s.window.RunCommand("menuDataSyori");
+    FormBkupDb* form = s.window.Archives();
+    ASSERT_TRUE(form && form->isVisible());
+    QApplication::processEvents();
+    ASSERT_EQ(static_cast<QWidget*>(s.window.ScreenWithKeyboard()), form->parentWidget());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(frameVisible(form));
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
 
 TEST(MainWindow, SavedDataOpensTheArchiveScreenRefilledAtEachOpening)
 {

@@ -153,6 +153,13 @@ void FormKekkaRyuka::toGrid()
         }
     for (int c : {RyukaCol::River, RyukaCol::Note})
         Grid1->resizeColumnToContents(c);
+    // A number column widens for a value wider than its heading (a large 係数A), never cutting it.
+    for (int c = 0; c < RyukaCol::Count; ++c)
+        if (c != RyukaCol::River && c != RyukaCol::Note) {
+            const int heading = Grid1->columnWidth(c);
+            Grid1->resizeColumnToContents(c);
+            Grid1->setColumnWidth(c, std::max(heading, Grid1->columnWidth(c)));
+        }
 }
 
 void FormKekkaRyuka::fromGridAlphas()

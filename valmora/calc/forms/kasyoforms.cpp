@@ -63,6 +63,9 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
     connect(cmdOK, &QPushButton::clicked, this, &fdlgKasyoFile::OK);
+    // A new set is named before anything else; the list is for picking one to open.
+    if (rules.mode() != KasyoFileRules::Mode::Open)
+        txtTitle->setFocus();
 }
 
 void fdlgKasyoFile::OK()

@@ -7,6 +7,7 @@
 #include "valmora/calc/forms/sedimentforms.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/windowmanager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,6 +94,22 @@ TEST_F(KasyoFormsTest, ConditionDialogsShowTheSetAndKeepTheirRules)
     fdlgRyukeiEdit range(nullptr, 1, 0.05f, 0.1f);
     EXPECT_EQ(range.windowTitle().toStdString(), "粒径範囲 編集");
     EXPECT_EQ(range.txtTo->text().toStdString(), "0.1");
+}
+
+// 新規作成 and 名前を付けて保存 name the set first: their title box takes what is typed.
+TEST_F(KasyoFormsTest, ANewOrSavedSetOpensWithTheTitleBoxTakingTheKeys)
+{
+    for (const bool save : {false, true}) {
+        KasyoFileRules rules(env(), 2);
+        rules.Selected = set;
+        save ? rules.ShowSave() : rules.ShowNew();
+        fdlgKasyoFile file(nullptr, rules);
+        file.show();
+        file.activateWindow();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return file.isActiveWindow(); }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), file.txtTitle) << (save ? "save" : "new");
+    }
 }
 
 TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)

@@ -133,7 +133,8 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (!Rates.Add(Text1->text().toStdString()) && !numbers::IsNumeric(Text1->text().toStdString()))
-            msg::box("数値を入力してください。", msg::Exclamation);
+            // Refused as every other box refuses a value that is not a number.
+            msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
         SetListData();
     });
     connect(Command4, &QPushButton::clicked, this, [this] {

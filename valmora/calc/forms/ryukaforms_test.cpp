@@ -5,6 +5,7 @@
 #include "valmora/cases/testing/casestest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/ryukaforms.h"
+#include "valmora/shell/forms/dialogs.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/settings/settings.h"
 #include "shared/testing/modalscript.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -70,6 +72,27 @@ TEST_F(RyukaFormsTest, SettingsDialogKeepsItsValuesUntilOkPasses)
     EXPECT_EQ(rates.List1->item(1)->text(), "  85%");
     rates.Command1->click();
     EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), "80,85,90,100,110,120");
+}
+
+// A value that is not a number is refused the same way wherever it is typed: a sample rate
+// added as a value of the capacity list's α editor.
+TEST_F(RyukaFormsTest, ANonNumericValueIsRefusedUnderOneTitle)
+{
+    msg::ScriptedMessages boxes;
+    FormSetRyukaCase rates(nullptr, root);
+    rates.Rates.SetIniData();
+    rates.SetListData();
+    rates.Text1->setText("x");
+    rates.Command3->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(rates.List1->count(), 5);
+    ListEditForm alpha(nullptr, [](int, int, const QString&) {});
+    alpha.Text1->setText("x");
+    alpha.Accept();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt, boxes.shown()[1].prompt);
+    EXPECT_EQ(boxes.shown()[0].title, "警告");
+    EXPECT_EQ(boxes.shown()[1].title, "警告");
 }
 
 TEST_F(RyukaFormsTest, OptionsDialogShowsTheOrdinaryFlowOptions)
@@ -213,6 +236,34 @@ TEST_F(RyukaFormsTest, TheCellsEditDialogGoesWithEitherButton)
         form.EditCell(1, RyukaCol::AlphaL);
         EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::AlphaL), "1") << ok;
     }
+}
+
+// A large 係数A is shown whole: no column is narrower than the values it holds.
+TEST_F(RyukaFormsTest, TheListCutsNoValue)
+{
+    const std::string case1 = caseDir(1);
+    ryukatest::WriteCapacityCase(case1, 3);
+    std::string dat = testapp::ReadFile(case1 + "/ryuka.dat");
+    const std::string small = "Q=       2.0";
+    dat.replace(dat.find(small), small.size(), "Q=  144020.5");
+    testsupport::WriteFile(case1 + "/ryuka.dat", dat);
+    msg::ScriptedMessages boxes;
+    FormKekkaRyuka form(nullptr, root);
+    ASSERT_TRUE(form.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
+    form.show();
+    QApplication::processEvents();
+    bool large = false;
+    for (int row = 1; row < form.Grid1->Rows(); ++row)
+        large = large || form.Grid1->TextMatrix(row, RyukaCol::A).find("14402") != std::string::npos;
+    ASSERT_TRUE(large) << "the large value is not in the list";
+    // The text of a cell with the margins the style draws around it.
+    const int margins = 2 * (form.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.Grid1) + 1);
+    for (int row = 1; row < form.Grid1->Rows(); ++row)
+        for (int column = 0; column < RyukaCol::Count; ++column) {
+            const QString text = QString::fromStdString(form.Grid1->TextMatrix(row, column));
+            EXPECT_LE(form.Grid1->fontMetrics().horizontalAdvance(text) + margins, form.Grid1->columnWidth(column))
+                << text.toStdString() << " in row " << row << ", column " << column;
+        }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 

@@ -71,7 +71,8 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
             closed_();
     });
     rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
-    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
+    formparts::FixedBorder(*this);
+    scrolledform::ScrollWhenSmall(*this, Pic1);
 }
 
 void Form12::Disp()

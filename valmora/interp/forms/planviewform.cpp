@@ -80,7 +80,8 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
             closed_();
     });
     rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
-    formparts::FixedBorder(*this);    scrolledform::ScrollWhenSmall(*this);
+    formparts::FixedBorder(*this);
+    scrolledform::ScrollWhenSmall(*this, Pic1);
 }
 
 void PlanViewForm::Disp()

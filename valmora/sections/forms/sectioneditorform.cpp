@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "valmora/shell/forms/dialogs.h"
 
 #include "valmora/shell/rules/formrules.h"
 #include "valmora/shell/rules/menus.h"
@@ -565,7 +566,8 @@ RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
     setModal(false);
     auto* grid = new QGridLayout(this);
     Label1 = new QLabel("粗度係数:");
-    Text1 = new QLineEdit;
+    // Selected whenever it takes the keys: a value typed replaces the one shown.
+    Text1 = new basControlTool::SelectAllLineEdit;
     Text1->setMaxLength(10);
     Text1->setAlignment(Qt::AlignRight);
     grid->addWidget(Label1, 0, 0);

@@ -11,11 +11,13 @@
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/windowmanager.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +211,20 @@ TEST_F(ToolFormsTest, CoordinateGridWindowEditsAndCloses)
     EXPECT_NEAR(scratchRows(9001)[3][2], -1.25, 1e-6);
     EXPECT_NEAR(present->Section().points[3].height, -1.25, 1e-6);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// The 粗度係数 box opens with its value selected: a digit typed replaces the value.
+TEST_F(ToolFormsTest, TheRoughnessBoxOpensWithItsValueSelected)
+{
+    RoughnessDialog dialog(nullptr);
+    dialog.Text1->setText("0.040");
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return QApplication::focusWidget() == dialog.Text1; }, 5000));
+    QApplication::processEvents();
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+    QApplication::sendEvent(dialog.Text1, &five);
+    EXPECT_EQ(dialog.Text1->text().toStdString(), "5");
 }
 
 TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)

@@ -14,11 +14,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -154,6 +156,9 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
     MSFlexGrid2->setHorizontalHeaderLabels({"距離標", "メッセージ"});
     MSFlexGrid2->setColumnWidth(1, 420);
     MSFlexGrid2->ColAlignmentLeft(1, true);
+    // A few rows in view, the rest scrolled: the dialog keeps its buttons on a small screen.
+    MSFlexGrid2->setFixedHeight(MSFlexGrid2->horizontalHeader()->sizeHint().height() +
+                                3 * MSFlexGrid2->verticalHeader()->defaultSectionSize() + 2 * MSFlexGrid2->frameWidth());
     Command4 = new QPushButton("ｴﾗｰを印刷");
     errorLayout->addWidget(MSFlexGrid2);
     errorLayout->addWidget(Command4, 0, Qt::AlignRight);
@@ -165,9 +170,13 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
     layout->addLayout(rivers);
     layout->addWidget(range);
     layout->addWidget(tbsOptions);
-    layout->addWidget(picOptions[0]);
-    layout->addWidget(picOptions[1]);
-    layout->addWidget(errors);
+    // One place for both panels, as tall as the taller: a tab turned does not make the dialog
+    // grow past the screen.
+    options_ = new QStackedWidget;
+    options_->addWidget(picOptions[0]);
+    options_->addWidget(picOptions[1]);
+    layout->addWidget(options_);
+    layout->addWidget(errors, 1);
     layout->addWidget(ProgressBar1);
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
 
@@ -218,10 +227,9 @@ void fdlgSodo::ShowModal(QWidget* owner, jet::Database& work, const std::string&
 
 void fdlgSodo::selectTab(int index)
 {
-    for (int i = 0; i < 2; ++i) {
-        picOptions[i]->setVisible(i == index);
+    options_->setCurrentIndex(index);
+    for (int i = 0; i < 2; ++i)
         picOptions[i]->setEnabled(i == index);
-    }
 }
 
 void fdlgSodo::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTabBar;
 class clsFGrd;
 
@@ -56,6 +57,7 @@ protected:
 
 private:
     void selectTab(int index);
+    QStackedWidget* options_ = nullptr;
     sodo::fdlgSodoRules& rules_;
     std::unique_ptr<clsFGrd> grid_;
 };
