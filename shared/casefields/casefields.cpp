@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <ostream>
 
 namespace casefiles {
 
@@ -285,6 +286,25 @@ LineFields& LineFields::Text(const std::string& text)
 {
     line_ += text;
     return *this;
+}
+
+void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out)
+{
+    jet::Recordset rs = db.openRecordset("select * from [断面内挿区間テーブル]", jet::RecordsetType::Snapshot);
+    auto line = [&](const std::string& utf8) { out << cp932::fromUtf8(utf8) << "\r\n"; };
+    line(std::to_string(rs.RecordCount()));
+    LineFields f("断面内挿区間");
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        f.setRow(rs["河川名"].toString(), rs["区間始め"].toDouble());
+        // A name cut before a double-byte character is padded back to 19 bytes, so the
+        // distance fields stay in the columns that Ruvane reads.
+        f.K(rs["河川名"], 19)
+            .C3(rs["区間始め"], "区間始め")
+            .C3(rs["区間終わり"], "区間終わり")
+            .C3(rs["内挿距離"], "内挿距離")
+            .I(rs["死水域を考慮する"].toLong(), 10, "死水域を考慮する");
+        line(f.take());
+    }
 }
 
 } // namespace casefiles

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ private:
     std::optional<std::int64_t> record_;
     StoredText stored_;
 };
+
+// The insertion intervals as lines of the flow engines' control files (CP932, CR LF): the
+// river in the 19 bytes the engines read, then the interval's fields, each refused as a
+// case file's field is when it does not fit.
+void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out);
 
 // Throws the Null error naming the field when the value is Null.
 const jet::Value& required(const jet::Value& v, const char* field);
