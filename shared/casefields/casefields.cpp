@@ -97,13 +97,17 @@ bool readsAsZero(std::string_view text) { return text.find_first_not_of(" -+.0")
 
 } // namespace
 
+bool FieldHolds(double value, std::string_view text, int width)
+{
+    return std::isfinite(value) && int(text.size()) <= width && (value == 0 || !readsAsZero(text));
+}
+
 void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
 {
-    if (std::isfinite(value) && int(text.size()) <= width) {
-        if (value != 0 && readsAsZero(text))
-            WrittenAsZero(field, value, width);
+    if (FieldHolds(value, text, width))
         return;
-    }
+    if (std::isfinite(value) && int(text.size()) <= width)
+        WrittenAsZero(field, value, width);
     // A value that is not finite has no text of its own: the database's is shown.
     if (!std::isfinite(value) && stored_)
         TooWide(field, stored_(field), width);

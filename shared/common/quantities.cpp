@@ -8,6 +8,7 @@ const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), 
 const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1"};
 const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)"};
 const Quantity GrainSize{"粒径", storedvalue::Range::Between(0, 10000), true, "0 ≦ (粒径) ≦ 10000 (mm)"};
+const Quantity GrainClass{"粒径範囲", GrainSize.range, false, "0 ≦ (粒径範囲) ≦ 10000 (mm)"};
 const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000"};
 const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999"};
 const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999"};

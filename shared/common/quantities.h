@@ -32,6 +32,9 @@ extern const Quantity Porosity;
 extern const Quantity ExchangeLayer;
 // A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m.
 extern const Quantity GrainSize;
+// A boundary of the riverbed run's grain classes in mm: a grain size, so its range. Its
+// engine file writes the text of its single in 10 columns, which its box also requires.
+extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;

@@ -30,6 +30,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false}};
     if (&q == &quantities::GrainSize)
         return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::GrainClass)
+        return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
