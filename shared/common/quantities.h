@@ -44,9 +44,12 @@ extern const Quantity Discharge;
 // on an interval below its step of a minute.
 extern const Quantity Interval;
 
+// A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
+extern const Quantity Year;
+
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
-bool Accepts(const Quantity& quantity, double value);
+bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 
 } // namespace quantities

@@ -4,6 +4,7 @@
 #include "pellock/rules/correction/kouzou.h"
 #include "pellock/rules/correction/levels.h"
 #include "pellock/rules/correction/ryuryo.h"
+#include "pellock/rules/correction/selectors.h"
 #include "pellock/rules/correction/syokusei.h"
 #include "pellock/rules/correction/zairyo.h"
 #include "pellock/rules/sections/sectioneditor.h"
@@ -12,6 +13,7 @@
 
 #include "pellock/rules/registration/importfile.h"
 #include "pellock/rules/registration/kindsupport.h"
+#include "pellock/rules/registration/vegetation.h"
 #include "shared/common/numbers.h"
 #include "shared/common/testing/quantityprobes.h"
 #include "pellock/testing/kindfiles.h"
@@ -632,6 +634,26 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.flow = v;
         return e.Modify(b);
     };
+    const Takes presentSection = [&](const std::string& v) {
+        pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
+        e.Open("5");
+        auto b = section(distance());
+        b.year = v;
+        return e.New(b);
+    };
+    const Takes vegetationYear = [&](const std::string& v) {
+        pellock::SyokuseiEditor e(state, river, river, 2004);
+        e.Open(0);
+        auto b = patch(distance());
+        b.year = v;
+        return e.New(b);
+    };
+    const auto shownYear = [&](std::int16_t editKind) -> Takes {
+        return [&, editKind](const std::string& v) {
+            state.gintEditKind = editKind;
+            return pellock::SelectorRules(state).CheckDispDataForm3(river, river, "1", v);
+        };
+    };
     struct Quantity {
         const quantities::Quantity& quantity;
         std::vector<std::pair<const char*, Takes>> editors;
@@ -646,6 +668,12 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
         {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+        {quantities::Year,
+         {{"現況断面 測量年度", presentSection},
+          {"植生 測量年度", vegetationYear},
+          {"植生 取込の年度", [](const std::string& v) { return pellock::VegetationImport::YearAcceptable(v); }},
+          {"表示 計画年度", shownYear(1)},
+          {"表示 測量年度", shownYear(2)}}},
     };
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity))
