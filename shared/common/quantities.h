@@ -44,6 +44,11 @@ extern const Quantity Discharge;
 // on an interval below its step of a minute.
 extern const Quantity Interval;
 
+// The riverbed run's fixed time step dt in seconds: from a minute, as far as its whole-number
+// item holds (the engine file gives it 10 columns).
+extern const Quantity TimeStep;
+// The years (hydrograph cycles) of a riverbed run: from 1, as far as its 16-bit item holds.
+extern const Quantity RunYears;
 // A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
 extern const Quantity Year;
 

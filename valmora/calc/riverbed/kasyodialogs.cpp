@@ -352,11 +352,11 @@ bool KasyoTimeRules::OK()
         warn("dt が不正です。");
         return false;
     }
-    if (dt < 60) {
-        warn("(dt ≧ 60)  の範囲で入力して下さい。");
+    if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
+        warn("(" + std::string(quantities::TimeStep.rangeText) + ")  の範囲で入力して下さい。");
         return false;
     }
-    if (!editvalues::ReadWhole(Nen, nen, INT16_MIN, INT16_MAX) || nen <= 0) {
+    if (!editvalues::ReadWhole(Nen, nen) || !quantities::Accepts(quantities::RunYears, nen, storedvalue::Column::Integer)) {
         warn("計算年(ハイドロサイクル回数)  が不正です。");
         return false;
     }

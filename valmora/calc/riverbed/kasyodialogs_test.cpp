@@ -363,6 +363,16 @@ TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheModeAndAnyFracti
         EXPECT_FALSE(dialog.OK()) << c.dt;
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
     }
+    // dt and the years take their quantities' ranges.
+    for (const auto& [box, quantity] : {std::pair{&KasyoTimeRules::Dt, &quantities::TimeStep},
+                                        std::pair{&KasyoTimeRules::Nen, &quantities::RunYears}})
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            KasyoTimeRules probed(*set);
+            probed.Dt = "60", probed.Nen = "1", probed.Step = "1";
+            probed.*box = text;
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(probed.OK(), taken) << quantity->name << " " << text;
+        }
     KasyoTimeRules dialog(*set);
     dialog.TimeStep = 2;
     dialog.Dt = "60";
