@@ -44,6 +44,11 @@ extern const Quantity Discharge;
 // on an interval below its step of a minute.
 extern const Quantity Interval;
 
+// A distance mark in km: wide enough for every river, narrow enough that no value a single
+// holds by accident passes. A box of a river's records takes the river's own range within it.
+extern const Quantity Distance;
+// A level or height in m, from below the deepest channel to above the highest source.
+extern const Quantity Level;
 // The riverbed run's fixed time step dt in seconds: from a minute, as far as its whole-number
 // item holds (the engine file gives it 10 columns).
 extern const Quantity TimeStep;

@@ -606,6 +606,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.roughness = v;
         return e.Update(b);
     };
+    const Takes pointHeight = [&](const std::string& v) {
+        const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+        pellock::sections::PointEditor e(state, SectionKind::Planned, id);
+        e.Open();
+        auto b = e.Boxes();
+        b.height = v;
+        return e.Update(b);
+    };
     const auto levee = [&](std::string pellock::KeiTeibouBoxes::*box) -> Takes {
         return [&, box](const std::string& v) {
             pellock::KeiTeibouEditor e(state, river, river);
@@ -668,6 +676,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
         {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+        {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
+        {quantities::Level, {{"計画断面 座標 高さ", pointHeight}, {"取込 水位", imported(pellock::FieldKind::Level)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},

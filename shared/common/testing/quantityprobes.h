@@ -32,6 +32,11 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::GrainClass)
         return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::Distance)
+        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false}};
+    if (&q == &quantities::Level)
+        return {{"-1000", true}, {"0", true}, {"35.25", true}, {"10000", true}, {"-1001", false}, {"10001", false},
+                {"1e30", false}};
     if (&q == &quantities::TimeStep)
         return {{"60", true}, {"3600", true}, {"2147483647", true}, {"59", false}, {"0", false}, {"-60", false}};
     if (&q == &quantities::RunYears)

@@ -199,7 +199,8 @@ bool fdlgKansokuSuiiRules::ChkKanso()
     using storedvalue::Range;
     // An untouched box keeps what is stored, a Null interval included.
     const Range interval = numbers::BoxEdited(entries[3], shownEntries_[3]) ? quantities::Interval.range : Range::Any();
-    return features::CheckBoxes({{&entries[1], "ピーク水位"},
+    const Range level = numbers::BoxEdited(entries[1], shownEntries_[1]) ? quantities::Level.range : Range::Any();
+    return features::CheckBoxes({{&entries[1], "ピーク水位", level},
                                  {&entries[2], "データ数", Range::FromZero(), storedvalue::Column::Integer},
                                  {&entries[3], "インターバル", interval}});
 }
