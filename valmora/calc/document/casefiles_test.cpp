@@ -436,6 +436,7 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
         {quantities::Density, "河床材料テーブル", "密度", "Data714.dat", fixed3},
         {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
         {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
+        {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
     };
     for (const Field& f : fields)
         for (const double end : {f.quantity.range.low, f.quantity.range.high}) {
