@@ -555,6 +555,16 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         f.Changed();
         return f.Close();
     };
+    const auto traceLevel = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            const auto p = pick(5);
+            fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+            EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+            f.entries[std::size_t(box)] = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
     const Takes observedPeak = [this](const std::string& v) {
         const auto p = pick(6);
         fdlgKansokuSuiiRules f(shell->state, listState, databases());
@@ -589,7 +599,9 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
         {quantities::Density, {{"河床材料 密度", sample(12)}}},
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
-        {quantities::Level, {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}}},
+        {quantities::Level,
+         {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
+          {"痕跡水位 右岸", traceLevel(1)}}},
     };
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
