@@ -635,6 +635,16 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         e.Open(0);
         return e.New({distance(), 1, "", "1", v, ""});
     };
+    const Takes traceLevel = [&](const std::string& v) {
+        pellock::KonsekiEditor e(state, river, river);
+        e.Open(0);
+        return e.New({distance(), v, "1", "2004/10/20 21:00", ""});
+    };
+    const Takes peakLevel = [&](const std::string& v) {
+        pellock::KansokuEditor e(state, river, river);
+        e.Open(0);
+        return e.New({distance(), 1, "2004/10/20 21:00", v, "60", ""});
+    };
     const Takes discharge = [&](const std::string& v) {
         pellock::RyuryoEditor e(state, river, river);
         e.Open();
@@ -677,7 +687,11 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
         {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
         {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
-        {quantities::Level, {{"計画断面 座標 高さ", pointHeight}, {"取込 水位", imported(pellock::FieldKind::Level)}}},
+        {quantities::Level,
+         {{"計画断面 座標 高さ", pointHeight},
+          {"痕跡水位 左岸痕跡水位", traceLevel},
+          {"観測水位 ピーク水位", peakLevel},
+          {"取込 水位", imported(pellock::FieldKind::Level)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},
