@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <ostream>
 
 namespace casefiles {
 
@@ -96,13 +97,17 @@ bool readsAsZero(std::string_view text) { return text.find_first_not_of(" -+.0")
 
 } // namespace
 
+bool FieldHolds(double value, std::string_view text, int width)
+{
+    return std::isfinite(value) && int(text.size()) <= width && (value == 0 || !readsAsZero(text));
+}
+
 void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
 {
-    if (std::isfinite(value) && int(text.size()) <= width) {
-        if (value != 0 && readsAsZero(text))
-            WrittenAsZero(field, value, width);
+    if (FieldHolds(value, text, width))
         return;
-    }
+    if (std::isfinite(value) && int(text.size()) <= width)
+        WrittenAsZero(field, value, width);
     // A value that is not finite has no text of its own: the database's is shown.
     if (!std::isfinite(value) && stored_)
         TooWide(field, stored_(field), width);
@@ -285,6 +290,25 @@ LineFields& LineFields::Text(const std::string& text)
 {
     line_ += text;
     return *this;
+}
+
+void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out)
+{
+    jet::Recordset rs = db.openRecordset("select * from [断面内挿区間テーブル]", jet::RecordsetType::Snapshot);
+    auto line = [&](const std::string& utf8) { out << cp932::fromUtf8(utf8) << "\r\n"; };
+    line(std::to_string(rs.RecordCount()));
+    LineFields f("断面内挿区間");
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        f.setRow(rs["河川名"].toString(), rs["区間始め"].toDouble());
+        // A name cut before a double-byte character is padded back to 19 bytes, so the
+        // distance fields stay in the columns that Ruvane reads.
+        f.K(rs["河川名"], 19)
+            .C3(rs["区間始め"], "区間始め")
+            .C3(rs["区間終わり"], "区間終わり")
+            .C3(rs["内挿距離"], "内挿距離")
+            .I(rs["死水域を考慮する"].toLong(), 10, "死水域を考慮する");
+        line(f.take());
+    }
 }
 
 } // namespace casefiles

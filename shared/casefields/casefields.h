@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace casefiles {
@@ -94,6 +96,15 @@ private:
     std::optional<std::int64_t> record_;
     StoredText stored_;
 };
+
+// Whether a field of `width` columns holds the text of a value: the text fits and is not
+// read as 0 when the value is not 0. A box checks its value with it before any file does.
+bool FieldHolds(double value, std::string_view text, int width);
+
+// The insertion intervals as lines of the flow engines' control files (CP932, CR LF): the
+// river in the 19 bytes the engines read, then the interval's fields, each refused as a
+// case file's field is when it does not fit.
+void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out);
 
 // Throws the Null error naming the field when the value is Null.
 const jet::Value& required(const jet::Value& v, const char* field);

@@ -32,6 +32,9 @@ extern const Quantity Porosity;
 extern const Quantity ExchangeLayer;
 // A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m.
 extern const Quantity GrainSize;
+// A boundary of the riverbed run's grain classes in mm: a grain size, so its range. Its
+// engine file writes the text of its single in 10 columns, which its box also requires.
+extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;
@@ -41,9 +44,22 @@ extern const Quantity Discharge;
 // on an interval below its step of a minute.
 extern const Quantity Interval;
 
+// A distance mark in km: wide enough for every river, narrow enough that no value a single
+// holds by accident passes. A box of a river's records takes the river's own range within it.
+extern const Quantity Distance;
+// A level or height in m, from below the deepest channel to above the highest source.
+extern const Quantity Level;
+// The riverbed run's fixed time step dt in seconds: from a minute, as far as its whole-number
+// item holds (the engine file gives it 10 columns).
+extern const Quantity TimeStep;
+// The years (hydrograph cycles) of a riverbed run: from 1, as far as its 16-bit item holds.
+extern const Quantity RunYears;
+// A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
+extern const Quantity Year;
+
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
-bool Accepts(const Quantity& quantity, double value);
+bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 
 } // namespace quantities

@@ -1,9 +1,7 @@
 #include "shared/store/workmdb.h"
 
-#include "shared/common/basString2.h"
 #include "shared/common/messages.h"
 #include "platform/files/discard.h"
-#include "platform/text/cp932.h"
 #include "shared/store/dbaccess.h"
 
 #include <array>
@@ -210,20 +208,6 @@ CodeRanges ZahyoCodeRanges(jet::Database& db, const std::string& table, std::int
     default: r = {-1, -1, -1, -1, -1, -1, "座標コードの順番が未対応です。"};
     }
     return r;
-}
-
-void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out)
-{
-    jet::Recordset rs = db.openRecordset("select * from [断面内挿区間テーブル]", jet::RecordsetType::Snapshot);
-    auto line = [&](const std::string& utf8) { out << cp932::fromUtf8(utf8) << "\r\n"; };
-    line(std::to_string(rs.RecordCount()));
-    for (; !rs.isEOF(); rs.MoveNext())
-        // A name cut before a double-byte character is padded back to 19 bytes, so the
-        // distance fields stay in the columns that Ruvane reads.
-        line(cp932::padRight(rs["河川名"].toString(), 19) +
-             basString2::Format10Col3(rs["区間始め"].toDouble()) + basString2::Format10Col3(rs["区間終わり"].toDouble()) +
-             basString2::Format10Col3(rs["内挿距離"].toDouble()) +
-             basString2::AlignRight(std::to_string(rs["死水域を考慮する"].toLong()), 10));
 }
 
 } // namespace mdlWorkMdb

@@ -6,7 +6,6 @@
 #include "shared/store/sectionkind.h"
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 // The work database: its making, versions and upgrades.
@@ -48,9 +47,6 @@ struct CodeRanges {
     std::string message;
 };
 CodeRanges ZahyoCodeRanges(jet::Database& db, const std::string& table, std::int32_t id);
-
-// The insertion intervals as lines of an engine control file (CP932, CR LF).
-void PutDanmenNaisoKukan(jet::Database& db, std::ostream& out);
 
 } // namespace mdlWorkMdb
 

@@ -2,10 +2,6 @@
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/testing/testdb.h"
 
-#include "platform/text/cp932.h"
-
-#include <sstream>
-
 using namespace store;
 using namespace mdlWorkMdb;
 using storetest::DbTest;
@@ -149,21 +145,4 @@ TEST_F(DbTest, SupercriticalInterpolationRows)
     EXPECT_FALSE(ExistsPlantZero(*work));
     work->execute("INSERT INTO 支流条件テーブル (支流河川名, 植生) VALUES ('A', 0)");
     EXPECT_TRUE(ExistsPlantZero(*work));
-}
-
-TEST_F(DbTest, InsertionIntervalsForTheControlFile)
-{
-    auto work = make(DbKind::Work, "work.mdb");
-    std::ostringstream none;
-    PutDanmenNaisoKukan(*work, none);
-    EXPECT_EQ(none.str(), "0\r\n");
-    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 1.5, 4.25, 0.2, 1)", {"ABCDEFGHIJKLMNOPQRSTUV"});
-    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 0, 12, 0.05, 0)", {"あいうえおかきくけ"});
-    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 0, 12, 0.05, 0)", {"あいうえおかきくけこ"});
-    std::ostringstream out;
-    PutDanmenNaisoKukan(*work, out);
-    EXPECT_EQ(out.str(), "3\r\n"
-                         "ABCDEFGHIJKLMNOPQRS     1.500     4.250     0.200         1\r\n" +
-                             cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n") +
-                             cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n"));
 }

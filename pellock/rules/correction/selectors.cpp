@@ -1,8 +1,8 @@
 #include "pellock/rules/correction/selectors.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
-#include "pellock/rules/registration/surveyyear.h"
 
 #include <algorithm>
 #include <map>
@@ -141,7 +141,7 @@ bool SelectorRules::CheckDispDataForm3(const std::string& mainRiver, const std::
     if (!typed)
         return ModuleMain::Refuse(yearWord() + "の値が数値ではありません");
     const double value = *typed;
-    if (value < 1900 || value > LastSurveyYear)
+    if (!quantities::Accepts(quantities::Year, value, storedvalue::Column::Integer))
         return ModuleMain::Refuse(yearWord() + "が有効範囲から外れています");
     return true;
 }

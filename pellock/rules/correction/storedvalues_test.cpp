@@ -4,6 +4,7 @@
 #include "pellock/rules/correction/kouzou.h"
 #include "pellock/rules/correction/levels.h"
 #include "pellock/rules/correction/ryuryo.h"
+#include "pellock/rules/correction/selectors.h"
 #include "pellock/rules/correction/syokusei.h"
 #include "pellock/rules/correction/zairyo.h"
 #include "pellock/rules/sections/sectioneditor.h"
@@ -12,6 +13,7 @@
 
 #include "pellock/rules/registration/importfile.h"
 #include "pellock/rules/registration/kindsupport.h"
+#include "pellock/rules/registration/vegetation.h"
 #include "shared/common/numbers.h"
 #include "shared/common/testing/quantityprobes.h"
 #include "pellock/testing/kindfiles.h"
@@ -604,6 +606,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.roughness = v;
         return e.Update(b);
     };
+    const Takes pointHeight = [&](const std::string& v) {
+        const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+        pellock::sections::PointEditor e(state, SectionKind::Planned, id);
+        e.Open();
+        auto b = e.Boxes();
+        b.height = v;
+        return e.Update(b);
+    };
     const auto levee = [&](std::string pellock::KeiTeibouBoxes::*box) -> Takes {
         return [&, box](const std::string& v) {
             pellock::KeiTeibouEditor e(state, river, river);
@@ -625,12 +635,42 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         e.Open(0);
         return e.New({distance(), 1, "", "1", v, ""});
     };
+    const Takes traceLevel = [&](const std::string& v) {
+        pellock::KonsekiEditor e(state, river, river);
+        e.Open(0);
+        return e.New({distance(), v, "1", "2004/10/20 21:00", ""});
+    };
+    const Takes peakLevel = [&](const std::string& v) {
+        pellock::KansokuEditor e(state, river, river);
+        e.Open(0);
+        return e.New({distance(), 1, "2004/10/20 21:00", v, "60", ""});
+    };
     const Takes discharge = [&](const std::string& v) {
         pellock::RyuryoEditor e(state, river, river);
         e.Open();
         auto b = e.Boxes();
         b.flow = v;
         return e.Modify(b);
+    };
+    const Takes presentSection = [&](const std::string& v) {
+        pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
+        e.Open("5");
+        auto b = section(distance());
+        b.year = v;
+        return e.New(b);
+    };
+    const Takes vegetationYear = [&](const std::string& v) {
+        pellock::SyokuseiEditor e(state, river, river, 2004);
+        e.Open(0);
+        auto b = patch(distance());
+        b.year = v;
+        return e.New(b);
+    };
+    const auto shownYear = [&](std::int16_t editKind) -> Takes {
+        return [&, editKind](const std::string& v) {
+            state.gintEditKind = editKind;
+            return pellock::SelectorRules(state).CheckDispDataForm3(river, river, "1", v);
+        };
     };
     struct Quantity {
         const quantities::Quantity& quantity;
@@ -646,6 +686,18 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
         {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+        {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
+        {quantities::Level,
+         {{"計画断面 座標 高さ", pointHeight},
+          {"痕跡水位 左岸痕跡水位", traceLevel},
+          {"観測水位 ピーク水位", peakLevel},
+          {"取込 水位", imported(pellock::FieldKind::Level)}}},
+        {quantities::Year,
+         {{"現況断面 測量年度", presentSection},
+          {"植生 測量年度", vegetationYear},
+          {"植生 取込の年度", [](const std::string& v) { return pellock::VegetationImport::YearAcceptable(v); }},
+          {"表示 計画年度", shownYear(1)},
+          {"表示 測量年度", shownYear(2)}}},
     };
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity))

@@ -1,10 +1,10 @@
 #include "pellock/rules/correction/syokusei.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/registration/bedmaterial.h"
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
-#include "pellock/rules/registration/surveyyear.h"
 
 #include <cmath>
 
@@ -75,7 +75,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
     if (v[1] && *v[1] <= 0)
         return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
     // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-    if (*v[2] <= 1899 || *v[2] > LastSurveyYear)
+    if (!quantities::Accepts(quantities::Year, *v[2], storedvalue::Column::Integer))
         return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
     for (std::size_t i : {3, 4, 5})
         if (v[i] && *v[i] <= 0)

@@ -78,13 +78,17 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Roughness;
     case FieldKind::Interval:
         return &quantities::Interval;
+    case FieldKind::Distance:
+        return &quantities::Distance;
+    case FieldKind::Level:
+        return &quantities::Level;
     default:
         return nullptr;
     }
 }
 
 // The import compares the Single it stores, so the high end is that Single too: 0.2 passes
-// where 0.2 passes a box. (The low ends, 0, 0.1 and 1, take no Single below them.)
+// where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
     return {q.range.low, double(float(q.range.high)), q.range.aboveLow, false, q.importWarnsBelow};
@@ -99,8 +103,8 @@ const FieldRange& RangeOf(FieldKind kind)
     // A low end that warns is a check of a value its column holds: below it, down to the
     // high end's negative, the value is stored as it stands and the log shows it.
     static const FieldRange ranges[] = {
-        /* Distance  */ {-1000, 1000, false, false, false},
-        /* Level     */ {-1000, 10000, false, false, false},
+        /* Distance  */ RangeOfQuantity(quantities::Distance),
+        /* Level     */ RangeOfQuantity(quantities::Level),
         /* Size      */ {0, 100000, true, false, true},
         /* Offset    */ {0, 100000, false, false, true},
         /* Grain     */ RangeOfQuantity(quantities::GrainSize),

@@ -1,4 +1,5 @@
 #include "pellock/rules/registration/surveyyear.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -15,7 +16,7 @@ std::optional<std::int16_t> NendoFormRules::cmdOK_Click(const std::string& text,
     const double year = *typed;
     if (year > currentYear)
         return ModuleMain::Refuse("現在より未来の数値は無効です。"), std::nullopt;
-    if (year < 1900)
+    if (year < quantities::Year.range.low)
         return ModuleMain::Refuse("1900年以前は有効範囲外です。"), std::nullopt;
     return std::int16_t(year);
 }

@@ -8,9 +8,6 @@
 
 namespace pellock {
 
-// The last year a record can hold, a 16-bit one: later years are out of range like early ones.
-constexpr double LastSurveyYear = 32767;
-
 // NendoForm's rules: the year typed, checked against the current year.
 struct NendoFormRules {
     // OK: the year, or nothing after the refusal box (the form stays).

@@ -1,4 +1,5 @@
 #include "pellock/rules/registration/vegetation.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/registration/bedmaterial.h"
 #include "pellock/rules/registration/exporter.h"
@@ -66,7 +67,7 @@ bool VegetationImport::YearAcceptable(const std::string& year)
     if (year.empty())
         return true;
     const auto typed = numbers::Convert(year);
-    return typed && year.find('.') == std::string::npos && *typed >= 1900 && *typed <= LastSurveyYear;
+    return typed && year.find('.') == std::string::npos && quantities::Accepts(quantities::Year, *typed, storedvalue::Column::Integer);
 }
 
 bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
@@ -105,7 +106,7 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
             log.Fault(n, "行目 ,測量年度が有効範囲外です");
         else if (year.numeric && year.value != std::trunc(year.value))
             log.Fault(n, "行目 ,測量年度が整数ではありません");
-        else if (year.numeric && year.value < 1900)
+        else if (year.numeric && year.value < quantities::Year.range.low)
             log.Warn(n, "行目 ,測量年度が有効範囲外です");
         CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
         CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Offset, "横断位置");

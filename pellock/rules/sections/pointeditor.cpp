@@ -90,6 +90,8 @@ bool PointEditor::heightAndRoughness(const PointBoxes& b, SectionPoint& p) const
     const auto height = NumberOrRefuse(b.height, "高さが数値ではありません");
     if (!height)
         return false;
+    if (!quantities::Accepts(quantities::Level, *height))
+        return ModuleMain::Refuse("高さが有効範囲外です");
     const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません");
     if (!roughness)
         return false;

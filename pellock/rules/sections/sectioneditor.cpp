@@ -1,4 +1,5 @@
 #include "pellock/rules/sections/sectioneditor.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/modulemain.h"
@@ -124,7 +125,7 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         if (!typed)
             return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
         auto year = Integer16(*typed);
-        if (!year || *year < 1900)
+        if (!year || !quantities::Accepts(quantities::Year, *year, storedvalue::Column::Integer))
             return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
         c.year = *year;
     }

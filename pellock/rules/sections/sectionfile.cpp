@@ -1,4 +1,5 @@
 #include "pellock/rules/sections/sectionfile.h"
+#include "shared/common/quantities.h"
 
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
@@ -122,7 +123,7 @@ public:
             // An early year is stored as it stands; one beyond 16 bits cannot be.
             if (!Integer16(year.value))
                 fault(std::string(layout_.yearName) + "が有効範囲外です");
-            else if (year.value < 1900)
+            else if (year.value < quantities::Year.range.low)
                 warn(std::string(layout_.yearName) + "が有効範囲外です");
             record.yearText = year.value == 0 ? "0" : ModuleMain::Trimmed(cp932::toUtf8(lineText(line1, 81, 10)));
         }

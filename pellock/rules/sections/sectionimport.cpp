@@ -1,4 +1,5 @@
 #include "pellock/rules/sections/sectionimport.h"
+#include "shared/common/quantities.h"
 
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -111,7 +112,8 @@ void SectionImportDialogRules::cmdOK_Click(const std::string& path, const std::s
     }
     const auto typedYear = numbers::Convert(year);
     if (replace && !year.empty() &&
-        (!typedYear || year.find('.') != std::string::npos || *typedYear < 1900 || !Integer16(*typedYear))) {
+        (!typedYear || year.find('.') != std::string::npos ||
+         !quantities::Accepts(quantities::Year, *typedYear, storedvalue::Column::Integer))) {
         ModuleMain::Refuse(std::string(Layout(kind_).yearName) + "が不正です。");
         return;
     }

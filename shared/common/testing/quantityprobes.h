@@ -30,6 +30,19 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false}};
     if (&q == &quantities::GrainSize)
         return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::GrainClass)
+        return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::Distance)
+        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false}};
+    if (&q == &quantities::Level)
+        return {{"-1000", true}, {"0", true}, {"35.25", true}, {"10000", true}, {"-1001", false}, {"10001", false},
+                {"1e30", false}};
+    if (&q == &quantities::TimeStep)
+        return {{"60", true}, {"3600", true}, {"2147483647", true}, {"59", false}, {"0", false}, {"-60", false}};
+    if (&q == &quantities::RunYears)
+        return {{"1", true}, {"50", true}, {"32767", true}, {"0", false}, {"-1", false}, {"32768", false}};
+    if (&q == &quantities::Year)
+        return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false}};
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)

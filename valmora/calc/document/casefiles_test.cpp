@@ -371,6 +371,49 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
 }
 
+// The insertion intervals of the flow engines' control files: the river's 19 bytes (a name
+// cut before a double-byte character padded back), then the fields; a value a field cannot
+// hold is refused naming the river and the interval, as in the case save.
+TEST_F(CaseFilesTest, InsertionIntervalsForTheControlFile)
+{
+    work->execute("DELETE FROM 断面内挿区間テーブル");
+    std::ostringstream none;
+    casefiles::PutDanmenNaisoKukan(*work, none);
+    EXPECT_EQ(none.str(), "0\r\n");
+    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 1.5, 4.25, 0.2, 1)", {"ABCDEFGHIJKLMNOPQRSTUV"});
+    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 0, 12, 0.05, 0)", {"あいうえおかきくけ"});
+    work->execute("INSERT INTO 断面内挿区間テーブル VALUES (?, 0, 12, 0.05, 0)", {"あいうえおかきくけこ"});
+    std::ostringstream out;
+    casefiles::PutDanmenNaisoKukan(*work, out);
+    EXPECT_EQ(out.str(), "3\r\n"
+                         "ABCDEFGHIJKLMNOPQRS     1.500     4.250     0.200         1\r\n" +
+                             cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n") +
+                             cp932::fromUtf8("あいうえおかきくけ      0.000    12.000     0.050         0\r\n"));
+
+    const struct {
+        const char* column;
+        double value;
+        const char* message;
+    } refused[] = {
+        {"区間始め", 12345678901.0, "区間始め の値 12345678848.000 が 10 桁に収まりません。河川 A川 距離標 12345678848.000 入力画面 断面内挿区間"},
+        {"区間終わり", -1e10, "区間終わり の値 -10000000000.000 が 10 桁に収まりません。河川 A川 距離標 0.000 入力画面 断面内挿区間"},
+        {"内挿距離", 0.0004, "内挿距離 の値 0.0004 は 10 桁の欄に 0 と書かれます。河川 A川 距離標 0.000 入力画面 断面内挿区間"},
+    };
+    for (const auto& c : refused) {
+        work->execute("DELETE FROM 断面内挿区間テーブル");
+        work->execute("INSERT INTO 断面内挿区間テーブル VALUES ('A川', 0, 12, 0.05, 0)");
+        work->execute(std::string("UPDATE 断面内挿区間テーブル SET ") + c.column + " = ?", {c.value});
+        std::ostringstream line;
+        try {
+            casefiles::PutDanmenNaisoKukan(*work, line);
+            ADD_FAILURE() << c.column << " was written as " << line.str();
+        } catch (const msg::NumberedError& e) {
+            EXPECT_EQ(e.number(), casefiles::FieldOverflowError);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 // Every engine-file field against the quantity that feeds it: the ends of the quantity's
 // range are written as themselves, so no value a screen takes is refused or changed here.
 TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
@@ -393,6 +436,7 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
         {quantities::Density, "河床材料テーブル", "密度", "Data714.dat", fixed3},
         {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
         {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
+        {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
     };
     for (const Field& f : fields)
         for (const double end : {f.quantity.range.low, f.quantity.range.high}) {

@@ -5,7 +5,7 @@
 #include "platform/text/cp932.h"
 #include "shared/common/messages.h"
 #include "shared/common/runoutcome.h"
-#include "shared/store/workmdb.h"
+#include "shared/casefields/casefields.h"
 #include "valmora/calc/document/runfile.h"
 
 #include <filesystem>
@@ -28,7 +28,7 @@ void endFlowControlFile(runfile::TextFile& f, const FlowRun& run, std::initializ
     for (const char* name : caseFiles)
         f.line(inCase(run, name));
     f.line(std::to_string(run.plantDeadAreaEnabled));
-    mdlWorkMdb::PutDanmenNaisoKukan(work, f.raw());
+    casefiles::PutDanmenNaisoKukan(work, f.raw());
     f.close();
 }
 

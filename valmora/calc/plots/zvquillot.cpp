@@ -11,7 +11,7 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/common/profile.h"
-#include "shared/store/workmdb.h"
+#include "shared/casefields/casefields.h"
 #include "valmora/calc/document/runfile.h"
 #include "valmora/calc/document/zvcommon.h"
 
@@ -202,7 +202,7 @@ std::int16_t clsZvQuillot::OudanReady(std::int16_t caseNo, float begin, float en
                           InCase(caseNo, "data715.dat"), prnArea_.Path(PrintAreaFile::CrossSection)},
                          [&](std::ostream& out) {
                              out << doc.Result.FutouParam.PlantDeadAreaEnabled << "\r\n";
-                             mdlWorkMdb::PutDanmenNaisoKukan(*caseDb, out);
+                             casefiles::PutDanmenNaisoKukan(*caseDb, out);
                          });
         return 0;
     } catch (...) {

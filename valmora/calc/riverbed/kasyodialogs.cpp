@@ -1,5 +1,6 @@
 #include "valmora/calc/riverbed/kasyodialogs.h"
 #include "shared/common/quantities.h"
+#include "shared/casefields/casefields.h"
 
 #include "valmora/calc/document/editvalues.h"
 #include "platform/files/discard.h"
@@ -174,6 +175,18 @@ bool RyukeiEditRules::OK(const std::string& fromText, const std::string& toText,
         warn("0 <= From(mm): < To(mm):を満たす必要があります。");
         return false;
     }
+    // Kasyojou01.Dat writes each boundary as the text of its single in 10 columns.
+    for (auto [box, value] : {std::pair{"From(mm):", f}, std::pair{"To(mm):", t}}) {
+        if (!quantities::Accepts(quantities::GrainClass, value)) {
+            warn(std::string(box) + " は " + quantities::GrainClass.rangeText + " を満たす必要があります。");
+            return false;
+        }
+        const std::string written = SingleText(value);
+        if (!casefiles::FieldHolds(value, written, 10)) {
+            warn(std::string(box) + " の値 " + written + " が 10 桁に収まりません。");
+            return false;
+        }
+    }
     from = f;
     to = t;
     return true;
@@ -339,11 +352,11 @@ bool KasyoTimeRules::OK()
         warn("dt が不正です。");
         return false;
     }
-    if (dt < 60) {
-        warn("(dt ≧ 60)  の範囲で入力して下さい。");
+    if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
+        warn("(" + std::string(quantities::TimeStep.rangeText) + ")  の範囲で入力して下さい。");
         return false;
     }
-    if (!editvalues::ReadWhole(Nen, nen, INT16_MIN, INT16_MAX) || nen <= 0) {
+    if (!editvalues::ReadWhole(Nen, nen) || !quantities::Accepts(quantities::RunYears, nen, storedvalue::Column::Integer)) {
         warn("計算年(ハイドロサイクル回数)  が不正です。");
         return false;
     }

@@ -306,6 +306,12 @@ TEST_F(KasyoDialogsTest, RangeEditorNeedsTwoNumbersInOrder)
         {"-1", "2", {order}},
         {"2", "1", {order}},
         {"0", "0.5", {}},
+        // A boundary Kasyojou01.Dat cannot hold in its 10 columns is refused at its box, not
+        // only when the run writes the file; one of 1/256 mm still fits.
+        {"0.0009765625", "0.5", {"From(mm): の値 0.0009765625 が 10 桁に収まりません。"}},
+        {"0", "0.001953125", {"To(mm): の値 0.001953125 が 10 桁に収まりません。"}},
+        {"0.00390625", "0.5", {}},
+        {"0", "10001", {"To(mm): は 0 ≦ (粒径範囲) ≦ 10000 (mm) を満たす必要があります。"}},
     };
     for (const Case& c : cases) {
         msg::ScriptedMessages boxes;
@@ -315,6 +321,13 @@ TEST_F(KasyoDialogsTest, RangeEditorNeedsTwoNumbersInOrder)
         if (c.messages.empty()) {
             EXPECT_EQ(to, 0.5f);
         }
+    }
+    // Each box takes what the quantity takes.
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::GrainClass)) {
+        msg::ScriptedMessages boxes;
+        float from = 0, to = 0;
+        EXPECT_EQ(RyukeiEditRules::OK("0", text, from, to), taken && std::string(text) != "0") << "To " << text;
+        EXPECT_EQ(RyukeiEditRules::OK(text, "10000", from, to), taken && std::string(text) != "10000") << "From " << text;
     }
 }
 
@@ -350,6 +363,16 @@ TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheModeAndAnyFracti
         EXPECT_FALSE(dialog.OK()) << c.dt;
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
     }
+    // dt and the years take their quantities' ranges.
+    for (const auto& [box, quantity] : {std::pair{&KasyoTimeRules::Dt, &quantities::TimeStep},
+                                        std::pair{&KasyoTimeRules::Nen, &quantities::RunYears}})
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            KasyoTimeRules probed(*set);
+            probed.Dt = "60", probed.Nen = "1", probed.Step = "1";
+            probed.*box = text;
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(probed.OK(), taken) << quantity->name << " " << text;
+        }
     KasyoTimeRules dialog(*set);
     dialog.TimeStep = 2;
     dialog.Dt = "60";

@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/riverbedrun.h"
+#include "shared/common/quantities.h"
 
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
@@ -185,6 +186,24 @@ TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
     EXPECT_EQ(lines[3], "   121.000   122.000   123.000   124.000   125.000");
     EXPECT_EQ(cp932::fromUtf8(lines[4]).substr(20, 10), "    14.000");
     EXPECT_EQ(lines[6].substr(90), "   220.000");
+}
+
+// The ends of the ranges the riverbed settings' boxes take are written as themselves.
+TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
+{
+    ASSERT_EQ(cond->Ryukei(1, float(quantities::GrainClass.range.low)), 0);
+    ASSERT_EQ(cond->Ryukei(2, float(quantities::GrainClass.range.high)), 0);
+    ASSERT_EQ(cond->Ryukei(3, -1.0f), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.high)), 0);
+    ASSERT_EQ(cond->KeisanNen(std::int16_t(quantities::RunYears.range.high)), 0);
+    ASSERT_EQ(cond->KekkaSyuturyokuStep(std::int16_t(quantities::RunYears.range.low)), 0);
+    riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
+    EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou01Dat())[1], " 1         0     10000");
+    EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat()),
+              (std::vector<std::string>{"110       12147483647              32767         1         2         0"}));
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
+    riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
+    EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");
 }
 
 // Every field of the riverbed run's condition files against the value that feeds it: a value

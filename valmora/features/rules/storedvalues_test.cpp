@@ -517,6 +517,12 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         g.comboText = "0不明", g.distanceText = "1", g.heightText = "2", g.roughnessText = v;
         return g.Check();
     };
+    const Takes gridHeight = [&](const std::string& v) {
+        auto e = editor(SectionKind::Present);
+        sections::CoordinateGrid g(*e, [this]() -> jet::Database& { return index(); });
+        g.comboText = "0不明", g.distanceText = "1", g.heightText = v, g.roughnessText = "0.03";
+        return g.Check();
+    };
     const Takes roughnessDialog = [&](const std::string& v) {
         auto e = editor(SectionKind::Present);
         sections::RoughnessEdit edit(*e);
@@ -549,6 +555,24 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         f.Changed();
         return f.Close();
     };
+    const auto traceLevel = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            const auto p = pick(5);
+            fdlgKonsekiSuiiRules f(shell->state, listState, databases());
+            EXPECT_EQ(f.Fm24_Read(p.river, p.distance), 0);
+            f.entries[std::size_t(box)] = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const Takes observedPeak = [this](const std::string& v) {
+        const auto p = pick(6);
+        fdlgKansokuSuiiRules f(shell->state, listState, databases());
+        EXPECT_EQ(f.Fm25_Read(p.river, p.distance), 0);
+        f.entries[1] = v;
+        f.Changed();
+        return f.Close();
+    };
     const auto sample = [this](int box) -> Takes {
         return [this, box](const std::string& v) {
             Form18Rules f(shell->state, databases());
@@ -575,6 +599,9 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
         {quantities::Density, {{"河床材料 密度", sample(12)}}},
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
+        {quantities::Level,
+         {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
+          {"痕跡水位 右岸", traceLevel(1)}}},
     };
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {

@@ -1,7 +1,7 @@
 #include "valmora/interp/rules/insertdanmen.h"
 #include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/store/workmdb.h"
+#include "shared/casefields/casefields.h"
 
 #include <sstream>
 
@@ -67,7 +67,7 @@ TEST_F(InsertDanmen, WorkedExamplePlacesSteppedAndStretchEndSections)
 
     // The interval reaches the cross-section builder's control file.
     std::ostringstream ruvane;
-    mdlWorkMdb::PutDanmenNaisoKukan(*work, ruvane);
+    casefiles::PutDanmenNaisoKukan(*work, ruvane);
     EXPECT_NE(ruvane.str().find("1\r\n"), std::string::npos);
     EXPECT_NE(ruvane.str().find("     1.000     3.000   200.000         0\r\n"), std::string::npos);
 }

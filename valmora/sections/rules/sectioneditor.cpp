@@ -535,19 +535,21 @@ std::vector<PointRow> SectionEditor::ScratchRows()
     return rows;
 }
 
-bool SectionEditor::WriteRoughness(const std::vector<double>& values, const std::string& tag)
+bool SectionEditor::WriteRoughness(const std::vector<std::optional<double>>& values, const std::string& tag)
 {
     const KindInfo& k = Info(kind_);
     OpenSection& s = Section();
     const bool ok = ScratchTransaction(tag, [&](jet::Database& result) {
         for (std::size_t i = 0; i < values.size(); ++i)
-            result.execute("UPDATE " + jet::quoteName(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
-                           {values[i], s.recordId, int(i + 1)});
+            if (values[i])
+                result.execute("UPDATE " + jet::quoteName(k.pointTable) + " SET 粗度係数 = ? WHERE レコード情報 = ? AND 順序 = ?",
+                               {*values[i], s.recordId, int(i + 1)});
     });
     if (!ok)
         return false;
     for (std::size_t i = 0; i < values.size() && i < s.points.size(); ++i)
-        s.points[i].roughness = values[i];
+        if (values[i])
+            s.points[i].roughness = *values[i];
     s.pointsChanged = true;
     return true;
 }

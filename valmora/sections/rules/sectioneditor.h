@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,10 @@ public:
     // no number leaves it as it was.
     void ComputeArea();
 
-    // The roughness of every point into the scratch rows in one transaction; only when it
-    // committed do the points take the values and count as changed; `tag` names the step in
-    // the error box.
-    [[nodiscard]] bool WriteRoughness(const std::vector<double>& values, const std::string& tag);
+    // The roughness of the points that have a value into the scratch rows in one transaction
+    // (the others keep theirs, a Null included); only when it committed do the points take
+    // the values and count as changed; `tag` names the step in the error box.
+    [[nodiscard]] bool WriteRoughness(const std::vector<std::optional<double>>& values, const std::string& tag);
     // Runs `work` on the scratch database in one transaction; on failure it is rolled back,
     // the error box names `tag`, and the answer is false.
     [[nodiscard]] bool ScratchTransaction(const std::string& tag, const std::function<void(jet::Database& result)>& work);

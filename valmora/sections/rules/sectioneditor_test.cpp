@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace sections;
 using casetest::CaseTest;
 
@@ -816,6 +818,50 @@ TEST_F(SectionEditorTest, RoughnessPickOrderRightClickAndCancel)
     EXPECT_EQ(pointRoughness(present->Section()), before);
     EXPECT_FALSE(present->Section().pointsChanged);
     expectValues(scratchRoughness(*result, id), before);
+}
+
+TEST_F(SectionEditorTest, RoughnessWritesOnlyTheRunsThatChangeAndKeepsNulls)
+{
+    // Points 3 and 4 hold no roughness. A run whose box is left as shown keeps them so; a
+    // declined change writes nothing at all.
+    struct Case {
+        msg::Answer answer;
+        std::vector<std::optional<double>> rows; // the scratch rows after the final OK
+    };
+    for (const Case& c : {Case{msg::Yes, {0.05, 0.05, std::nullopt, std::nullopt}},
+                          Case{msg::No, {0.03, 0.03, std::nullopt, std::nullopt}}}) {
+        msg::ScriptedMessages boxes;
+        for (const char* table : {"現況横断面図座標テーブル", "現況河道断面テーブル", "河川マスターテーブル"})
+            work->execute(std::string("DELETE FROM ") + table + " WHERE レコード情報 = 9001");
+        addSection(9001, 1.0f, 0);
+        work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = NULL WHERE レコード情報 = 9001 AND 順序 >= 3");
+        present->Read(kRiver, "1.0", ReadFlag::Fresh);
+        RoughnessEdit edit(*present);
+        surface::DisplayList list;
+        edit.Start(list);
+        const auto& pts = present->Section().points;
+        ASSERT_TRUE(edit.Press());
+        ASSERT_EQ(edit.TimerElapsed(pts[2].x, pts[2].y, list), RoughnessEdit::Pick::Open);
+        ASSERT_TRUE(edit.Ok("0.05", list));
+        ASSERT_TRUE(edit.Press());
+        edit.DoubleClick();
+        const std::string shown = edit.DialogFor(RoughnessEdit::DialogKind::Final).text;
+        EXPECT_EQ(shown, "0.00000");
+        boxes.answer(c.answer);
+        ASSERT_TRUE(edit.Ok(shown, list));
+        std::vector<std::optional<double>> rows;
+        for (auto r = result->openCursor("SELECT 粗度係数 FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001 ORDER BY 順序");
+             r.next();)
+            rows.push_back(r.value(0).isNull() ? std::nullopt : std::optional<double>(r.value(0).toDouble()));
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].has_value(), c.rows[i].has_value()) << "point " << i;
+            if (rows[i]) {
+                EXPECT_NEAR(*rows[i], *c.rows[i], 1e-6) << "point " << i;
+            }
+        }
+        EXPECT_EQ(present->Section().pointsChanged, c.answer == msg::Yes);
+    }
 }
 
 TEST_F(SectionEditorTest, RoughnessFinalWriteIsOneTransaction)

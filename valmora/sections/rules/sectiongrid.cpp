@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sections {
 
@@ -113,9 +114,11 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    for (const auto& [text, name] : {std::pair{&distanceText, "距離"}, std::pair{&heightText, "高さ"}}) {
+    for (const auto& [text, name, range] : {std::tuple{&distanceText, "距離", storedvalue::Range::Any()},
+                                            std::tuple{&heightText, "高さ", quantities::Level.range}}) {
         const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{name, storedvalue::Typed(numbers::EmptyToZero(*text)), storedvalue::Column::Single}});
+            storedvalue::Style::Valmora,
+            {{name, storedvalue::Typed(numbers::EmptyToZero(*text)), storedvalue::Column::Single, range}});
         if (!message.empty())
             return fail(message);
     }

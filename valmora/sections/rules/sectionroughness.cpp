@@ -10,6 +10,7 @@
 #include "platform/text/trim.h"
 
 #include <cmath>
+#include <optional>
 
 namespace sections {
 
@@ -37,6 +38,7 @@ void RoughnessEdit::Start(surface::DisplayList& list)
     marks_.clear();
     for (const auto& p : editor_.Section().points)
         marks_.push_back({p.x, p.y, p.roughness});
+    assigned_.assign(marks_.size(), false);
     drawBare(list);
 }
 
@@ -101,11 +103,17 @@ void RoughnessEdit::RightClick(surface::DisplayList& list)
     clickState_ = 0;
 }
 
+int RoughnessEdit::dialogMark(DialogKind kind) const
+{
+    const int mark = kind == DialogKind::Single ? picked_ - 1 : rangeStart_ + 1;
+    return mark >= 0 && mark < int(marks_.size()) ? mark : -1;
+}
+
 RoughnessEdit::Dialog RoughnessEdit::DialogFor(DialogKind kind) const
 {
     const std::string prefix = editor_.Kind() == SectionKind::Planned ? "計画河道粗度係数" : "現況河道粗度係数";
-    const int mark = kind == DialogKind::Single ? picked_ - 1 : rangeStart_ + 1;
-    const double value = mark >= 0 && mark < int(marks_.size()) ? marks_[std::size_t(mark)].roughness : 0;
+    const int mark = dialogMark(kind);
+    const double value = mark >= 0 ? marks_[std::size_t(mark)].roughness : 0;
     return {kind == DialogKind::Single ? prefix : prefix + "－最終点", text::Trim(basString2::Format10Col5(value))};
 }
 
@@ -121,26 +129,43 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
         CheckMessageBox("粗度係数 数値有効範囲エラー");
         return false;
     }
+    // A box left as shown gives its mark's value to the digit, not the five decimals shown.
+    const DialogKind kind = Picking() ? DialogKind::Single : DialogKind::Final;
+    const int mark = dialogMark(kind);
+    const bool edited = numbers::BoxEdited(text, DialogFor(kind).text);
+    const double value = edited || mark < 0 ? v : marks_[std::size_t(mark)].roughness;
+    auto give = [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            RoughnessMark& m = marks_[std::size_t(i)];
+            if (edited || m.roughness != value) {
+                m.roughness = value;
+                assigned_[std::size_t(i)] = true;
+            }
+        }
+    };
     clickState_ = 0;
     if (Picking()) {
-        for (int i = rangeStart_ + 1; i <= picked_ - 1; ++i)
-            marks_[std::size_t(i)].roughness = v;
+        give(rangeStart_ + 1, picked_ - 1);
         rangeStart_ = rangeStartBackup_ = picked_ - 1;
         const RoughnessMark& m = marks_[std::size_t(picked_)];
         changedMarks_.push_back({m.x, m.y});
         DrawRoughnessMark(m.x, m.y, colours::Blue, list);
     } else {
-        for (int i = rangeStart_ + 1; i < int(marks_.size()); ++i)
-            marks_[std::size_t(i)].roughness = v;
-        std::vector<double> values;
+        give(rangeStart_ + 1, int(marks_.size()) - 1);
         const bool apply = mdlMsgBox::Confirm("粗度係数の変更を実行します。");
+        std::vector<std::optional<double>> values(marks_.size());
+        bool any = false;
         for (std::size_t i = 0; i < marks_.size(); ++i)
-            values.push_back(apply ? marks_[i].roughness : editor_.Section().points[i].roughness);
+            if (apply && assigned_[i]) {
+                values[i] = marks_[i].roughness;
+                any = true;
+            }
         end();
         // One transaction: a failed row has shown its box and left the section and its
         // scratch rows as they were.
-        discard(
-            editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"), "a failed row has shown its box");
+        if (any)
+            discard(editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"),
+                    "a failed row has shown its box");
     }
     shell_.OpenViewFlags &= ~flagBit();
     return true;
@@ -170,6 +195,7 @@ void RoughnessEdit::end()
     clickState_ = 0;
     picked_ = -1;
     changedMarks_.clear();
+    assigned_.assign(marks_.size(), false);
 }
 
 } // namespace sections

@@ -2,6 +2,7 @@
 // The roughness edit of a section editor: the user picks, one click at a time, the point
 // where the next roughness begins and gives the value of the run ending before it; a
 // double click gives the final run. Values stay on the marks until the final OK.
+// A run whose box is left as shown keeps the points that already hold its value.
 #include "valmora/sections/rules/sectioneditor.h"
 
 #include "valmora/ground/surface/displaylist.h"
@@ -55,6 +56,8 @@ public:
     int ClickState() const { return clickState_; }
 
 private:
+    // The mark whose roughness the dialog of the kind shows, -1 when none.
+    int dialogMark(DialogKind kind) const;
     int pickMode() const;
     int finalMode() const;
     std::int32_t flagBit() const;
@@ -64,6 +67,9 @@ private:
     SectionEditor& editor_;
     ShellState& shell_;
     std::vector<RoughnessMark> marks_;
+    // The marks a run of this edit gave a value: only those are written, so that a point
+    // without roughness keeps none.
+    std::vector<bool> assigned_;
     int picked_ = -1, rangeStart_ = -1, rangeStartBackup_ = -1, clickState_ = 0;
     std::vector<surface::Point> changedMarks_;
 };
