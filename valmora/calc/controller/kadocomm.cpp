@@ -220,16 +220,19 @@ bool clsKadoComm::SavedForRun()
     return host_.SaveOpenCase();
 }
 
-std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
+std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskOptions& askOptions)
 {
     try {
+        // A case row that cannot be read refuses the run with its one box, before the
+        // options are asked and stored.
+        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
+        if (askOptions && !askOptions(doc))
+            return 1;
         const clsFutoParam& options = doc.Result.FutouParam;
         jet::Database& work = Database(doc);
         runfiles::FlowRun run;
         run.caseDir = caseDir(caseNo);
         run.simulateDir = host_.RootDir() + "/simulate";
-        // A case row that cannot be read refuses the run with its one box.
-        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         run.caseLine = std::move(entry.line);
         run.adjustQuantity = options.AdjustQuantity;
         run.plantDeadAreaEnabled = options.PlantDeadAreaEnabled;

@@ -19,9 +19,7 @@ bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOpti
 {
     if (Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
-    if (!askOptions(*comm.gclsDoc))
-        return false;
-    return comm.FutouCalc(comm.gintCurCaseNo, *comm.gclsDoc) == 0;
+    return comm.FutouCalc(comm.gintCurCaseNo, *comm.gclsDoc, askOptions) == 0;
 }
 
 std::int16_t FutouListCase(const clsKadoComm& comm)
