@@ -1,4 +1,5 @@
 #include "valmora/calc/capacity/ryukamulti.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
@@ -327,11 +328,11 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
         const std::string caseDir = apppaths::GetCaseDir(root_, caseNo);
         const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir);
         if (caseNo == cases.front()) {
-            if (const std::string missing = RyukaLevelsMissing(caseNo, flow); !missing.empty())
+            if (const std::string missing = RyukaLevelsMissing(caseNo, caseDir, flow); !missing.empty())
                 return refuse("流下能力計算を開始しません。" + missing);
-        } else if (flow.lastRun && !flow.ended) {
+        } else if (!flow.ended && (flow.lastRun || !stoppedrun::Text(caseDir).empty())) {
             return refuse("流下能力計算を開始しません。ケース " + std::to_string(caseNo) + " の" +
-                          runoutcome::Refusal(runoutcome::Batch::Flow, flow));
+                          stoppedrun::Refusal(caseDir, flow));
         }
     }
     if (!RyukaAnySectionFits(root_, cases))

@@ -1,4 +1,5 @@
 #include "valmora/calc/controller/kadocomm.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/apppaths.h"
 #include "shared/store/dbaccess.h"
@@ -181,14 +182,14 @@ runoutcome::Outcome clsKadoComm::FlowOutcome(std::int16_t caseNo) const
 
 std::string clsKadoComm::FlowRefusal(std::int16_t caseNo) const
 {
-    return runoutcome::Refusal(runoutcome::Batch::Flow, FlowOutcome(caseNo));
+    return stoppedrun::Refusal(caseDir(caseNo), FlowOutcome(caseNo));
 }
 
 std::optional<runoutcome::Ended> clsKadoComm::FlowResult(std::int16_t caseNo) const
 {
     runoutcome::Outcome outcome = FlowOutcome(caseNo);
     if (!outcome.ended)
-        msg::box(runoutcome::Refusal(runoutcome::Batch::Flow, outcome), msg::Exclamation, std::string("警告"));
+        msg::box(stoppedrun::Refusal(caseDir(caseNo), outcome), msg::Exclamation, std::string("警告"));
     return outcome.ended;
 }
 

@@ -8,6 +8,7 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/forms/ryukacommands.h"
+#include "valmora/calc/capacity/ryukamulti.h"
 #include "valmora/calc/controller/plotpicker.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
@@ -385,4 +386,42 @@ TEST_F(KadoCommTest, AFlowRunWhoseEngineStoppedShowsNoResultInListsOrPlots)
     // Every engine ended: the same files are the run's results.
     fs::remove(simulate + "/Ruvane.err");
     EXPECT_NE(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+}
+
+// A flow run that stopped, then another case's run, which removes the engines' files that
+// told where: the case reopened still names its run as stopped, in its flow list and as the
+// first case of a capacity run over several cases, until it runs again.
+TEST_F(KadoCommTest, AStoppedFlowRunIsNamedAsStoppedAfterAnotherCaseRan)
+{
+    const auto startFlow = [&] {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    };
+    readAndSave(1);
+    startFlow();
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Ruvane.err"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    readAndSave(2);
+    startFlow();
+    openSavedCase(1);
+    ASSERT_EQ(comm->gintFutoCaseNo, 0);
+
+    const std::string stopped = "前回の計算で Ruvane が途中で止まりました。";
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+    RyukaCasePicker picker(*index, root);
+    for (std::int16_t n = 1; n <= 3; ++n)
+        picker.rows.push_back({n, SectionKind::Present, "case"});
+    picker.selected.assign(3, true);
+    EXPECT_EQ(picker.Ok([] { return std::string("t"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_NE(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+    EXPECT_TRUE(listsShown.empty());
+
+    // Its own run again, under way: the list names this run, no longer the one before.
+    startFlow();
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_EQ(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
 }
