@@ -54,11 +54,15 @@ void clsRyukaMulti::SetParam(SectionKind danmenKind, std::int16_t hyouka)
     gintHyouka = hyouka;
 }
 
-std::string clsRyukaMulti::Memo(jet::Database& index) const
+std::optional<std::string> clsRyukaMulti::Memo(jet::Database& index) const
 {
     std::string memo;
-    for (std::int16_t caseNo : gcolCaseSel)
-        memo += mdlZvCommon::BackupDbListStr2(index, caseNo) + "\r\n";
+    for (std::int16_t caseNo : gcolCaseSel) {
+        const std::optional<std::string> line = mdlZvCommon::BackupDbListStr2(index, caseNo);
+        if (!line)
+            return std::nullopt;
+        memo += *line + "\r\n";
+    }
     return memo;
 }
 
@@ -376,7 +380,7 @@ std::string RyukaResultSel::Click(int index, jet::Database& indexDb)
     if (index < 0 || index >= int(sets.size()))
         return {};
     current = index;
-    return sets[std::size_t(index)].Memo(indexDb);
+    return sets[std::size_t(index)].Memo(indexDb).value_or("");
 }
 
 bool RyukaResultSel::Rename(int index, const std::string& title)

@@ -131,17 +131,6 @@ std::optional<mdlIndexMdb::RegisteredKind> clsKadoComm::DanmenKindInt(jet::Datab
     return mdlIndexMdb::IdxDanmenKindInt(db, caseNo);
 }
 
-std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
-{
-    try {
-        const auto registered = DanmenKindInt(host_.Index(), caseNo);
-        return registered && registered->kind ? sectionkind::ToLetter(*registered->kind) : "";
-    } catch (const std::exception&) {
-        clszvErr().MsgBox_ErrMsg("clsKadoComm.DanmenKindStr");
-        return {};
-    }
-}
-
 jet::Database& clsKadoComm::Database(clsDoc& doc) { return doc.db ? *doc.db : host_.Work(); }
 
 std::string clsKadoComm::caseDir(std::int16_t caseNo) const { return apppaths::GetCaseDir(host_.RootDir(), caseNo); }

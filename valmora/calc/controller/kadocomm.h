@@ -89,8 +89,6 @@ public:
     std::optional<Range> CaseRange(jet::Database& db, std::int16_t caseNo);
     // The case's kind in the register; none after the reader's box.
     std::optional<mdlIndexMdb::RegisteredKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
-    // "K", "G" or "".
-    std::string DanmenKindStr(std::int16_t caseNo);
     std::string GetCaseData() const;
     std::string Data721DatFileName(std::int16_t caseNo) const;
 

@@ -387,6 +387,18 @@ TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
     }
 }
 
+// A set whose case lines cannot all be read: the one box, and no memo short of a case.
+TEST_F(KadoCommTest, ASetsMemoStopsAtTheFirstCaseItCannotRead)
+{
+    readAndSave(1);
+    clsRyukaMulti set(root);
+    for (std::int16_t n : {1, 7, 8})
+        set.AddCase(n);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(set.Memo(*index), std::nullopt);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 // A sample's condition file that cannot be written stops the run with the one box naming
 // what is missing.
 TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
