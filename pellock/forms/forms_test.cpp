@@ -360,6 +360,45 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
     EXPECT_TRUE(names.Text1->text().isEmpty());
 }
 
+// A river chosen shows what is stored for it: an OK that changes only the datum code keeps
+// its connection.
+TEST(PellockForms, RiverSettingsShowTheStoredOnesAndAnOkKeepsWhatWasNotTyped)
+{
+    Program p;
+    {
+        pellock::RiverSettingsRules rules(p.r.state);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
+        ASSERT_TRUE(rules.Load());
+        ASSERT_TRUE(rules.cmdOk_Click({fixture::kTributary, fixture::kMainRiver, "3", fixture::kMainRiver, "8", "", ""}));
+    }
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<frmSetRiver*>(&dialog);
+        ASSERT_TRUE(form);
+        pick(form->ListShiryu, fixture::kTributary);
+        EXPECT_EQ(form->Text1->text().toStdString(), fixture::kMainRiver);
+        EXPECT_EQ(form->Text6->text().toStdString(), fixture::kMainRiver);
+        EXPECT_EQ(form->Text7->text().toStdString(), "8");
+        EXPECT_TRUE(form->Text2->text().isEmpty());
+        form->Text5->setText("7");
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Ok);
+        form->cmdOk->click();
+    };
+    p.window.SetRiverCommand();
+    auto& master = *p.r.state.gdbMaster;
+    for (const char* table : {"河川情報テーブル", "河川マスターテーブル"}) {
+        SCOPED_TRACE(table);
+        auto rs = master.openRecordset(std::string("SELECT * FROM ") + table + " WHERE 支流名 = ?",
+                                       jet::RecordsetType::Snapshot, {fixture::kTributary});
+        ASSERT_FALSE(rs.isEOF());
+        EXPECT_EQ(rs["基本水準面コード"].toLong(), 7);
+        EXPECT_EQ(rs["本流名"].toString(), fixture::kMainRiver);
+        EXPECT_EQ(rs["下流端接続河川名"].toString(), fixture::kMainRiver);
+        EXPECT_EQ(rs["下流側接続地点"].toSingle(), 8.0f);
+    }
+}
+
 TEST(PellockForms, NendoFormTakesAYearOrKeeps9999)
 {
     testapp::Application();

@@ -2,6 +2,7 @@
 
 #include "pellock/forms/formsupport.h"
 #include "platform/files/discard.h"
+#include "shared/common/messages.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -71,7 +72,7 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
 
     for (QLineEdit* named : {Text1, Text6, Text2})
         new DoubleClick(this, named);
-    connect(ListShiryu, &QListWidget::currentRowChanged, this, [this] { emptyBoxes(); });
+    connect(ListShiryu, &QListWidget::currentRowChanged, this, [this] { showStored(); });
     connect(ListKanji, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (listOwner_)
             listOwner_->setText(item->text());
@@ -94,6 +95,29 @@ void frmSetRiver::emptyBoxes()
 {
     for (QLineEdit* b : {Text1, Text5, Text6, Text7, Text2, Text3})
         b->clear();
+}
+
+void frmSetRiver::showStored()
+{
+    auto* river = ListShiryu->currentItem();
+    if (!river) {
+        emptyBoxes();
+        return;
+    }
+    try {
+        const auto stored = rules_.Stored(S(river->text()));
+        Text1->setText(Q(stored.mainRiver));
+        Text5->setText(Q(stored.code));
+        Text6->setText(Q(stored.downRiver));
+        Text7->setText(Q(stored.downPoint));
+        Text2->setText(Q(stored.upRiver));
+        Text3->setText(Q(stored.upPoint));
+    } catch (...) {
+        // Empty boxes would store blanks over what is stored: the river is not taken.
+        emptyBoxes();
+        ListShiryu->setCurrentRow(-1);
+        mdlMsgBox::RunErrorBox("frmSetRiver.ListShiryu_Click", "警告");
+    }
 }
 
 void frmSetRiver::OpenNameList(QLineEdit* box)

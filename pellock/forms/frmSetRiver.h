@@ -31,6 +31,8 @@ public:
 
 private:
     void emptyBoxes();
+    // The chosen river's stored settings in the six boxes.
+    void showStored();
     pellock::RiverSettingsRules& rules_;
     QLineEdit* listOwner_ = nullptr;
 };

@@ -12,7 +12,6 @@ SectionKind FromCaseCode(int code) { return code == 0 ? SectionKind::Planned : S
 
 bool IsCaseCode(int code) { return code == 0 || code == 1; }
 
-const char* ToLetter(SectionKind kind) { return kind == SectionKind::Planned ? "K" : "G"; }
 
 const char* ToText(SectionKind kind) { return kind == SectionKind::Planned ? "計画" : "現況"; }
 

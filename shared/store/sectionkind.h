@@ -17,9 +17,6 @@ int ToCaseCode(SectionKind kind);
 SectionKind FromCaseCode(int code);
 bool IsCaseCode(int code);
 
-// The letter of the flow files and the controller's kind string: "K" planned, "G" present.
-const char* ToLetter(SectionKind kind);
-
 // The kind as captions and labels show it: "計画", "現況".
 const char* ToText(SectionKind kind);
 

@@ -9,18 +9,17 @@ TEST(SectionKindCodes, EachKindToEveryCodeAndBack)
     struct Case {
         SectionKind kind;
         int flag, caseCode;
-        std::string letter, text;
+        std::string text;
     };
     const Case cases[] = {
-        {SectionKind::Planned, 2, 0, "K", "計画"},
-        {SectionKind::Present, 3, 1, "G", "現況"},
+        {SectionKind::Planned, 2, 0, "計画"},
+        {SectionKind::Present, 3, 1, "現況"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sectionkind::ToFlag(c.kind), c.flag);
         EXPECT_EQ(sectionkind::ToCaseCode(c.kind), c.caseCode);
         EXPECT_EQ(sectionkind::FromCaseCode(c.caseCode), c.kind);
         EXPECT_TRUE(sectionkind::IsCaseCode(c.caseCode));
-        EXPECT_EQ(sectionkind::ToLetter(c.kind), c.letter);
         EXPECT_EQ(sectionkind::ToText(c.kind), c.text);
         EXPECT_NE(sectionkind::Other(c.kind), c.kind);
         EXPECT_EQ(sectionkind::Other(sectionkind::Other(c.kind)), c.kind);

@@ -65,6 +65,34 @@ std::optional<std::vector<std::string>> RiverSettingsRules::ConnectionList(const
     return nameList(river, false);
 }
 
+RiverSettingsRules::Boxes RiverSettingsRules::Stored(const std::string& river) const
+{
+    Boxes b{river, "", "", "", "", "", ""};
+    jet::Database& master = *state_.gdbMaster;
+    auto query = master.queryDef("Q_河川情報");
+    query.setParameter("kasenmei", river);
+    jet::Recordset rs = query.openRecordset(jet::RecordsetType::Snapshot);
+    if (rs.isEOF())
+        rs = master.openRecordset("SELECT * FROM 河川マスターテーブル WHERE 支流名 = ? ORDER BY rowid",
+                                  jet::RecordsetType::Snapshot, {river});
+    if (rs.isEOF())
+        return b;
+    const auto name = [&](const char* column) {
+        const std::string text = rs[column].isNull() ? std::string() : rs[column].toString();
+        return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
+    };
+    const auto point = [&](const char* column) {
+        return rs[column].isNull() ? std::string() : numbers::ShortestText(rs[column].toSingle());
+    };
+    b.mainRiver = name("本流名");
+    b.code = rs["基本水準面コード"].isNull() ? "" : std::to_string(rs["基本水準面コード"].toLong());
+    b.downRiver = name("下流端接続河川名");
+    b.downPoint = point("下流側接続地点");
+    b.upRiver = name("上流端接続河川名");
+    b.upPoint = point("上流側接続地点");
+    return b;
+}
+
 bool RiverSettingsRules::cmdOk_Click(Boxes b)
 {
     if (b.river.empty() || b.mainRiver.empty())

@@ -30,6 +30,10 @@ public:
         std::string upRiver;   // Text2
         std::string upPoint;   // Text3
     };
+    // What the boxes show for a chosen river: its stored settings (its information row, else
+    // its first master row), so that an OK keeps what was not typed over; a blank name and
+    // an unset value show empty.
+    Boxes Stored(const std::string& river) const;
     // OK: checks, the question, then the store. True when stored.
     [[nodiscard]] bool cmdOk_Click(Boxes boxes);
 

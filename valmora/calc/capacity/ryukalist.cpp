@@ -1,4 +1,5 @@
 #include "valmora/calc/capacity/ryukalist.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
@@ -80,14 +81,15 @@ std::string RyukaCapacityText(float level, float alpha, float a, float b, float 
     return numbers::Format(q, "####.");
 }
 
-std::string RyukaLevelsMissing(std::int16_t caseNo, const runoutcome::Outcome& flow)
+std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow)
 {
     if (flow.ended)
         return {};
     const std::string n = std::to_string(caseNo);
     return "流下能力計算結果リストの計算水位は、ケース " + n + " の不等流計算の結果から求めます。" +
-           (flow.lastRun ? runoutcome::Refusal(runoutcome::Batch::Flow, flow)
-                         : "ケース " + n + " の不等流計算の結果がありません。不等流計算を実行してください。");
+           (flow.lastRun || !stoppedrun::Text(caseDir).empty()
+                ? stoppedrun::Refusal(caseDir, flow)
+                : "ケース " + n + " の不等流計算の結果がありません。不等流計算を実行してください。");
 }
 
 KekkaRyukaList::KekkaRyukaList(std::string root, std::string ryukaDatPath)
@@ -218,7 +220,7 @@ bool KekkaRyukaList::Set_Value2()
     const std::string caseDir = apppaths::GetCaseDir(root_, intCaseNoTmp);
     const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir);
     if (!flow.ended) {
-        warning("計算リストを開けません。" + RyukaLevelsMissing(intCaseNoTmp, flow));
+        warning("計算リストを開けません。" + RyukaLevelsMissing(intCaseNoTmp, caseDir, flow));
         return false;
     }
     const std::string data7311 = runoutcome::Data7311Dat(caseDir);

@@ -22,7 +22,7 @@ std::string RyukaCapacityText(float level, float alpha, float a, float b, float 
 
 // Why the list gets no evaluation levels from case n's flow run of that outcome (the run has
 // not ended, its results were removed, it never ran), in the engineer's words; "" when it ended.
-std::string RyukaLevelsMissing(std::int16_t caseNo, const runoutcome::Outcome& flow);
+std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow);
 
 class KekkaRyukaList {
 public:

@@ -1,4 +1,5 @@
 #include "valmora/calc/capacity/ryukamulti.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/runoutcome.h"
 #include "shared/common/apppaths.h"
@@ -53,11 +54,15 @@ void clsRyukaMulti::SetParam(SectionKind danmenKind, std::int16_t hyouka)
     gintHyouka = hyouka;
 }
 
-std::string clsRyukaMulti::Memo(jet::Database& index) const
+std::optional<std::string> clsRyukaMulti::Memo(jet::Database& index) const
 {
     std::string memo;
-    for (std::int16_t caseNo : gcolCaseSel)
-        memo += mdlZvCommon::BackupDbListStr2(index, caseNo) + "\r\n";
+    for (std::int16_t caseNo : gcolCaseSel) {
+        const std::optional<std::string> line = mdlZvCommon::BackupDbListStr2(index, caseNo);
+        if (!line)
+            return std::nullopt;
+        memo += *line + "\r\n";
+    }
     return memo;
 }
 
@@ -327,11 +332,11 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
         const std::string caseDir = apppaths::GetCaseDir(root_, caseNo);
         const runoutcome::Outcome flow = runoutcome::Flow(runoutcome::SimulateOfCase(caseDir), caseDir);
         if (caseNo == cases.front()) {
-            if (const std::string missing = RyukaLevelsMissing(caseNo, flow); !missing.empty())
+            if (const std::string missing = RyukaLevelsMissing(caseNo, caseDir, flow); !missing.empty())
                 return refuse("流下能力計算を開始しません。" + missing);
-        } else if (flow.lastRun && !flow.ended) {
+        } else if (!flow.ended && (flow.lastRun || !stoppedrun::Text(caseDir).empty())) {
             return refuse("流下能力計算を開始しません。ケース " + std::to_string(caseNo) + " の" +
-                          runoutcome::Refusal(runoutcome::Batch::Flow, flow));
+                          stoppedrun::Refusal(caseDir, flow));
         }
     }
     if (!RyukaAnySectionFits(root_, cases))
@@ -375,7 +380,7 @@ std::string RyukaResultSel::Click(int index, jet::Database& indexDb)
     if (index < 0 || index >= int(sets.size()))
         return {};
     current = index;
-    return sets[std::size_t(index)].Memo(indexDb);
+    return sets[std::size_t(index)].Memo(indexDb).value_or("");
 }
 
 bool RyukaResultSel::Rename(int index, const std::string& title)

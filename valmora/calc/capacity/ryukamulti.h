@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
 
     void AddCase(std::int16_t caseNo) { gcolCaseSel.push_back(caseNo); }
     void SetParam(SectionKind danmenKind, std::int16_t hyouka);
-    // One saved-case line per case, each ended by CR LF.
-    std::string Memo(jet::Database& index) const;
+    // One saved-case line per case, each ended by CR LF; none after the reader's one box
+    // (a memo short of a case would misname the set).
+    std::optional<std::string> Memo(jet::Database& index) const;
     std::string HqDskFileName() const { return gstrDir + "/hq.dsk"; }
     std::string RyukaDatFileName() const { return gstrDir + "/ryuka.dat"; }
     std::string Path_Fig3Plt() const { return gstrDir + "/fig3.plt"; }
@@ -97,7 +99,7 @@ public:
     std::vector<clsRyukaMulti> sets; // the stored sets, in listed order
     int current = -1;                // the set last clicked
 
-    // The set's cases, one line each (shown in the detail box).
+    // The set's cases, one line each (shown in the detail box); empty after the reader's box.
     std::string Click(int index, jet::Database& index_db);
     // A new title for a set: false (nothing changes) after the warning when another set
     // holds it or it cannot be stored.

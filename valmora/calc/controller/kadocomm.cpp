@@ -1,4 +1,5 @@
 #include "valmora/calc/controller/kadocomm.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/apppaths.h"
 #include "shared/store/dbaccess.h"
@@ -130,17 +131,6 @@ std::optional<mdlIndexMdb::RegisteredKind> clsKadoComm::DanmenKindInt(jet::Datab
     return mdlIndexMdb::IdxDanmenKindInt(db, caseNo);
 }
 
-std::string clsKadoComm::DanmenKindStr(std::int16_t caseNo)
-{
-    try {
-        const auto registered = DanmenKindInt(host_.Index(), caseNo);
-        return registered && registered->kind ? sectionkind::ToLetter(*registered->kind) : "";
-    } catch (const std::exception&) {
-        clszvErr().MsgBox_ErrMsg("clsKadoComm.DanmenKindStr");
-        return {};
-    }
-}
-
 jet::Database& clsKadoComm::Database(clsDoc& doc) { return doc.db ? *doc.db : host_.Work(); }
 
 std::string clsKadoComm::caseDir(std::int16_t caseNo) const { return apppaths::GetCaseDir(host_.RootDir(), caseNo); }
@@ -181,14 +171,14 @@ runoutcome::Outcome clsKadoComm::FlowOutcome(std::int16_t caseNo) const
 
 std::string clsKadoComm::FlowRefusal(std::int16_t caseNo) const
 {
-    return runoutcome::Refusal(runoutcome::Batch::Flow, FlowOutcome(caseNo));
+    return stoppedrun::Refusal(caseDir(caseNo), FlowOutcome(caseNo));
 }
 
 std::optional<runoutcome::Ended> clsKadoComm::FlowResult(std::int16_t caseNo) const
 {
     runoutcome::Outcome outcome = FlowOutcome(caseNo);
     if (!outcome.ended)
-        msg::box(runoutcome::Refusal(runoutcome::Batch::Flow, outcome), msg::Exclamation, std::string("警告"));
+        msg::box(stoppedrun::Refusal(caseDir(caseNo), outcome), msg::Exclamation, std::string("警告"));
     return outcome.ended;
 }
 
@@ -220,16 +210,19 @@ bool clsKadoComm::SavedForRun()
     return host_.SaveOpenCase();
 }
 
-std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc)
+std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskOptions& askOptions)
 {
     try {
+        // A case row that cannot be read refuses the run with its one box, before the
+        // options are asked and stored.
+        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
+        if (askOptions && !askOptions(doc))
+            return 1;
         const clsFutoParam& options = doc.Result.FutouParam;
         jet::Database& work = Database(doc);
         runfiles::FlowRun run;
         run.caseDir = caseDir(caseNo);
         run.simulateDir = host_.RootDir() + "/simulate";
-        // A case row that cannot be read refuses the run with its one box.
-        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         run.caseLine = std::move(entry.line);
         run.adjustQuantity = options.AdjustQuantity;
         run.plantDeadAreaEnabled = options.PlantDeadAreaEnabled;

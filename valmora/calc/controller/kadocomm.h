@@ -4,6 +4,7 @@
 // batches, the flow result lists, the open document across reach reads and case opens and
 // saves, and the calculation menu groups. Runs are started and never waited for.
 #include "valmora/calc/document/doc.h"
+#include "valmora/calc/document/zvcommon.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/menus.h"
 #include "valmora/shell/rules/shellstate.h"
@@ -13,6 +14,7 @@
 #include "shared/store/dbaccess.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -87,8 +89,6 @@ public:
     std::optional<Range> CaseRange(jet::Database& db, std::int16_t caseNo);
     // The case's kind in the register; none after the reader's box.
     std::optional<mdlIndexMdb::RegisteredKind> DanmenKindInt(jet::Database& db, std::int16_t caseNo);
-    // "K", "G" or "".
-    std::string DanmenKindStr(std::int16_t caseNo);
     std::string GetCaseData() const;
     std::string Data721DatFileName(std::int16_t caseNo) const;
 
@@ -114,8 +114,12 @@ public:
     // True when the run may start: all three runs then compute the same inputs.
     [[nodiscard]] bool SavedForRun();
 
-    // The flow run: control files, then the flow batch. 0 started, 1 failed.
-    [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc);
+    // Options of a run, asked once the case's row is read and before anything is written;
+    // false when cancelled.
+    using AskOptions = std::function<bool(clsDoc&)>;
+    // The flow run: the case's row, the options when asked, control files, then the flow
+    // batch. 0 started, 1 failed or cancelled.
+    [[nodiscard]] std::int16_t FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskOptions& askOptions = {});
     // 0 when the riverbed run may start (the messages of a refusal are shown).
     [[nodiscard]] std::int16_t KasyoCalcValid(std::int16_t caseNo, clsDoc& doc);
     // 0 started, -1 failed.
@@ -142,17 +146,19 @@ public:
     std::optional<runoutcome::Ended> CapacityResult(const std::string& resultDir) const;
     // One run over the samples of the case: 0 when its batch was started. Nothing is
     // written while another batch runs or when there are more samples than the H-Q
-    // engine reads; a failure before the start leaves no sample behind.
-    [[nodiscard]] std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo);
-    // One sample's condition file; false when the river table is empty or a river has no
-    // distribution rows.
+    // engine reads; a failure before the start leaves no sample behind. Each refusal shows
+    // its one box; a cancel of the options shows none.
+    [[nodiscard]] std::int16_t RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo, const AskOptions& askOptions = {});
+    // One sample's condition file; false, after the box naming what is missing, when the
+    // river table is empty or a river has no distribution rows.
     [[nodiscard]] bool Put_RyuryoCond(jet::Database& work, float ratio, const std::string& path);
     // The H-Q run over a set of saved cases: 0 when started.
     [[nodiscard]] std::int16_t RyukaCalcMulti(clsRyukaMulti& set);
     void SetRyukaMultiCur(const clsRyukaMulti& set);
 
 private:
-    [[nodiscard]] std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples);
+    [[nodiscard]] std::int16_t RyukaCalc(clsDoc& doc, std::int16_t caseNo, mdlZvCommon::CaseEntry entry,
+                                         const std::vector<clsSampleCond>& samples);
     std::unique_ptr<clsRyukaRyuryo> gclsRR;
     [[nodiscard]] std::int16_t dispList(std::int16_t caseNo, int list, const char* tag);
     std::shared_ptr<clsDoc> newDocument();

@@ -51,7 +51,8 @@ TEST_F(KadoCommTest, MenuGroupsAndCaseStateFollowTheDocument)
     EXPECT_FALSE(menus.Enabled("mnuCalcKasyo")) << "needs a condition set";
     comm->MenuEnabled_KasyoCond(true);
     EXPECT_TRUE(menus.Enabled("mnuCalcKasyo"));
-    EXPECT_EQ(comm->DanmenKindStr(2), "G");
+    ASSERT_TRUE(comm->DanmenKindInt(*index, 2));
+    EXPECT_EQ(comm->DanmenKindInt(*index, 2)->kind, SectionKind::Present);
     ASSERT_TRUE(comm->CaseRange(*index, 2));
     EXPECT_FLOAT_EQ(*comm->Dist(*index, 2, true), comm->CaseRange(*index, 2)->begin);
     EXPECT_LT(comm->CaseRange(*index, 2)->begin, comm->CaseRange(*index, 2)->end);

@@ -367,22 +367,34 @@ bool clsKadoComm::Put_RyuryoCond(jet::Database& work, float ratio, const std::st
     jet::Recordset rivers = work.openRecordset("SELECT * FROM 支流条件テーブル", jet::RecordsetType::Snapshot);
     if (rivers.isEOF()) {
         ryuka::WriteLines(path, {});
+        mdlMsgBox::MsgWarning("河川条件の支流条件データがありません。\r\n流下能力計算の流量条件ファイルを作成できません。", 0, {});
         return false;
     }
     return casefiles::WriteData721(work, path, ratio, "clsKadoComm.Put_RyuryoCond");
 }
 
-std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo)
+std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo, const AskOptions& askOptions)
 {
     if (!ryukaRunMayStart(host_.RootDir()))
         return 1;
     clsRyukaRyuryo& settings = RR();
     if (refuseCount(settings.Ratios().size(), "流下能力計算の流量ケース数"))
         return 1;
+    // Read before the options are asked and stored, and before anything is removed or
+    // written: a case row that cannot be read refuses the run with its one box.
+    mdlZvCommon::CaseEntry entry;
+    try {
+        entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
+        if (askOptions && !askOptions(doc))
+            return 1;
+    } catch (...) {
+        clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalc");
+        return 1;
+    }
     std::vector<clsSampleCond> samples;
     if (!MkRyuryoCol(settings, host_.RootDir(), caseNo, samples))
         return 1;
-    const std::int16_t result = RyukaCalc(doc, caseNo, samples);
+    const std::int16_t result = RyukaCalc(doc, caseNo, std::move(entry), samples);
     // A run that did not start leaves no samples; a started batch removes its own.
     if (result != 0)
         for (const auto& sample : samples)
@@ -390,7 +402,8 @@ std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo)
     return result;
 }
 
-std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std::vector<clsSampleCond>& samples)
+std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, mdlZvCommon::CaseEntry entry,
+                                    const std::vector<clsSampleCond>& samples)
 {
     const std::string root = host_.RootDir();
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
@@ -402,9 +415,6 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, const std:
         return std::int16_t(1);
     };
     try {
-        // Read before anything is removed or written: a case row that cannot be read refuses
-        // the run with its one box.
-        mdlZvCommon::CaseEntry entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         // Both are written anew below, which fails loudly when it cannot.
         discard(files::remove(simulate + "/VISTEL.INP"), "written anew below, which fails loudly");
         discard(files::remove(simulate + "/VistelM.bat"), "written anew below, which fails loudly");

@@ -61,13 +61,13 @@ CaseEntry ReadCaseEntry(jet::Database& index, std::int16_t caseNo)
     return entry;
 }
 
-std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo)
+std::optional<std::string> BackupDbListStr2(jet::Database& index, std::int16_t caseNo)
 {
     try {
         return ReadCaseEntry(index, caseNo).line;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("mdlZvCommon.BackupDbListStr2");
-        return {};
+        return std::nullopt;
     }
 }
 

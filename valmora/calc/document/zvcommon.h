@@ -22,8 +22,8 @@ struct CaseEntry {
 // Throws when the row cannot be read or lacks a value.
 CaseEntry ReadCaseEntry(jet::Database& index, std::int16_t caseNo);
 
-// The case line of ReadCaseEntry; "" after the error box.
-std::string BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
+// The case line of ReadCaseEntry; none after the error box.
+std::optional<std::string> BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
 
 // A new numbered folder parent/prefix<n>, n counting on from the previous call of the run;
 // `start` receives the counter at entry. "" when every number is taken or on error.

@@ -92,8 +92,8 @@ TEST_F(ZvCommon, CaseLine)
     EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 3),
               "   3  2026/12/13  2010   　　　　　青葉川         12.3   10.5     現況    メモ                     ");
     msg::ScriptedMessages boxes;
-    EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 4), "") << "a Null memo";
-    EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 5), "");
+    EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 4), std::nullopt) << "a Null memo";
+    EXPECT_EQ(mdlZvCommon::BackupDbListStr2(*index, 5), std::nullopt);
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(mdlZvCommon::BatMoveLine("a", "b"), "copy \"a\" \"b\"\r\ndel \"a\"\r\n");
 }

@@ -7,6 +7,7 @@
 #include "shared/common/runoutcome.h"
 #include "shared/casefields/casefields.h"
 #include "valmora/calc/document/runfile.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,7 @@ void removeEarlier(const Earlier& earlier)
 void addFlowResults(Earlier& earlier, const FlowRun& run)
 {
     earlier.marks.push_back(runoutcome::Data7311Dat(run.caseDir));
+    earlier.rest.push_back(stoppedrun::Path(run.caseDir));
     for (const char* name : {"selmar.wrk", "pavlek.wrk", "table.wrk", "oudan.wrk", "riv.jkn", "flow.dsk", "data7312.dat",
                              "data7313.dat", "fig1.plt", "fig2.plt", "fig4.plt"})
         earlier.rest.push_back(inCase(run, name));
@@ -61,26 +63,52 @@ std::vector<std::string> controlFiles(const std::string& simulateDir)
     return {simulateDir + "/SELMAR.INP", simulateDir + "/RUVANE.INP", simulateDir + "/PAVLEK.INP"};
 }
 
-// The files of the last flow batch that go before the next (ForgetPreviousFlowRun).
-Earlier previousFlowRunFiles(const std::string& simulateDir)
+// The last flow batch: SELMAR.INP names its case, and its engines' files are the only trace
+// of where it stopped.
+struct Previous {
+    std::string caseDir;
+    runoutcome::Outcome outcome;
+};
+
+// The files of the last flow batch that go before the next (ForgetPreviousFlowRun): a run
+// that did not end loses its outputs with its engines' files.
+Earlier previousFlowRunFiles(const std::string& simulateDir, std::optional<Previous>& previous)
 {
     Earlier earlier;
-    // SELMAR.INP names the case of the last flow batch; its engines' files are the only
-    // trace of where that run stopped, so a run that did not end loses its outputs with them.
     std::ifstream control(files::resolve(simulateDir + "/SELMAR.INP"), std::ios::binary);
     std::string line;
     if (files::ReadLine(control, line)) {
-        FlowRun previous;
-        previous.caseDir = std::filesystem::path(cp932::toUtf8(line)).parent_path().string();
-        previous.simulateDir = simulateDir;
-        if (!runoutcome::Flow(simulateDir, previous.caseDir).ended)
-            addFlowResults(earlier, previous);
+        FlowRun run;
+        run.caseDir = std::filesystem::path(cp932::toUtf8(line)).parent_path().string();
+        run.simulateDir = simulateDir;
+        previous = Previous{run.caseDir, runoutcome::Flow(simulateDir, run.caseDir)};
+        if (!previous->outcome.ended)
+            addFlowResults(earlier, run);
     }
     for (std::string& path : runoutcome::EngineFiles(simulateDir, runoutcome::Batch::Flow))
         earlier.rest.push_back(std::move(path));
     for (std::string& path : controlFiles(simulateDir))
         earlier.rest.push_back(std::move(path));
     return earlier;
+}
+
+// Once its engines' files are gone, a last run that did not end is named by its case's own
+// record, unless the case runs again now.
+void keepStop(const std::optional<Previous>& previous, const std::string& nextCaseDir)
+{
+    if (previous && previous->outcome.lastRun && !previous->outcome.ended &&
+        !files::sameIgnoringCase(files::resolve(previous->caseDir), files::resolve(nextCaseDir)))
+        stoppedrun::Keep(previous->caseDir, previous->outcome);
+}
+
+void forgetPreviousFlowRun(const std::string& simulateDir, const std::string& nextCaseDir, Earlier more = {})
+{
+    std::optional<Previous> previous;
+    Earlier earlier = previousFlowRunFiles(simulateDir, previous);
+    earlier.marks.insert(earlier.marks.end(), more.marks.begin(), more.marks.end());
+    earlier.rest.insert(earlier.rest.end(), more.rest.begin(), more.rest.end());
+    removeEarlier(earlier);
+    keepStop(previous, nextCaseDir);
 }
 
 // The three control files, written anew.
@@ -93,18 +121,15 @@ void writeControlFiles(const FlowRun& run, jet::Database& work)
 
 } // namespace
 
-void ForgetPreviousFlowRun(const std::string& simulateDir)
-{
-    removeEarlier(previousFlowRunFiles(simulateDir));
-}
+void ForgetPreviousFlowRun(const std::string& simulateDir) { forgetPreviousFlowRun(simulateDir, {}); }
 
 void DeletePreviousFlowFiles(const FlowRun& run)
 {
     // One clean-up, on the disk before the control files are written.
-    Earlier earlier = previousFlowRunFiles(run.simulateDir);
-    earlier.rest.push_back(inSimulate(run, "selmar.chk"));
-    addFlowResults(earlier, run);
-    removeEarlier(earlier);
+    Earlier own;
+    own.rest.push_back(inSimulate(run, "selmar.chk"));
+    addFlowResults(own, run);
+    forgetPreviousFlowRun(run.simulateDir, run.caseDir, std::move(own));
 }
 
 void WriteSelmarInp(const FlowRun& run)
@@ -151,7 +176,8 @@ std::int16_t FutouCalcReady(const FlowRun& run, jet::Database& work)
 std::int16_t WriteFlowControlFiles(const FlowRun& run, jet::Database& work, const std::string& procedure)
 {
     try {
-        runoutcome::RemoveEarlier(controlFiles(run.simulateDir));
+        // The samples' runs replace the last flow batch's engine files.
+        forgetPreviousFlowRun(run.simulateDir, run.caseDir);
         writeControlFiles(run, work);
         return 0;
     } catch (const std::exception&) {

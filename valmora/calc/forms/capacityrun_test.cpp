@@ -8,8 +8,10 @@
 #include "platform/text/cp932.h"
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/controller/ryukacalc.h"
+#include "valmora/calc/document/runoptions.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/forms/flowcommands.h"
 #include "valmora/calc/forms/ryukacommands.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/cases/forms/caselist.h"
@@ -372,12 +374,11 @@ TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
         msg::ScriptedMessages boxes;
         EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
         files::observeChanges({});
-        ASSERT_EQ(boxes.shown().size(), 2u);
+        ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_NE(boxes.shown()[0].prompt.find("前回の計算のファイル '" + stays + "' を削除できません。このフォルダーに書き込む"
                                                "権限がありません。"),
                   std::string::npos)
             << boxes.shown()[0].prompt;
-        EXPECT_EQ(boxes.last().prompt, "流下能力計算に失敗しました。");
         EXPECT_TRUE(launcher.started().empty());
         EXPECT_TRUE(named(caseDir(1), "con").empty());
         EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
@@ -386,35 +387,82 @@ TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)
     }
 }
 
+// A set whose case lines cannot all be read: the one box, and no memo short of a case.
+TEST_F(KadoCommTest, ASetsMemoStopsAtTheFirstCaseItCannotRead)
+{
+    readAndSave(1);
+    clsRyukaMulti set(root);
+    for (std::int16_t n : {1, 7, 8})
+        set.AddCase(n);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(set.Memo(*index), std::nullopt);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// A sample's condition file that cannot be written stops the run with the one box naming
+// what is missing.
 TEST_F(KadoCommTest, AFailedConditionFileStopsTheRunAndLeavesNoSamples)
 {
-    readAndSave(2);
-    testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(2)), "the flow run's levels\r\n");
-    work->execute("DELETE FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {fixture::kTributary});
-    msg::ScriptedMessages boxes;
-    EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
-    EXPECT_EQ(boxes.last().prompt, "流下能力計算に失敗しました。");
-    EXPECT_TRUE(launcher.started().empty());
-    EXPECT_TRUE(named(caseDir(2), "con").empty());
-    EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
-    EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
-    EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+    const struct {
+        const char* missing;
+        std::string statement;
+        const char* named;
+    } cases[] = {
+        {"a river's distribution", "DELETE FROM 支流条件流量配分テーブル WHERE 支流名 = '" + fixture::kTributary + "'",
+         "の流量配分データがありません"},
+        {"every river's conditions", "DELETE FROM 支流条件テーブル", "支流条件データがありません"},
+    };
+    std::int16_t n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        readAndSave(n);
+        testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(n)), "the flow run's levels\r\n");
+        work->execute(c.statement);
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }));
+        ASSERT_EQ(boxes.shown().size(), 1u) << testing::PrintToString(boxes.prompts());
+        EXPECT_NE(boxes.last().prompt.find(c.named), std::string::npos) << boxes.last().prompt;
+        EXPECT_TRUE(launcher.started().empty());
+        EXPECT_TRUE(named(caseDir(n), "con").empty());
+        EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
+        EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+        EXPECT_EQ(comm->gintRyukaCaseNo, 0);
+        ++n;
+    }
 }
 
 // Both runs with the case register held by another program: the run is refused with the one
-// box naming the file and its holder before it removes, writes or starts anything.
+// box naming the file and its holder before it asks its options, removes, writes or starts
+// anything.
 TEST_F(KadoCommTest, ARunWhoseCaseRowCannotBeReadStartsNothing)
 {
     readAndSave(1);
     testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(1)), "the flow run's levels\r\n");
     // A read that waited again would otherwise hang the test for the whole limit.
     const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
+    bool asked = false;
     const struct {
         const char* run;
         std::function<bool()> start;
     } runs[] = {
-        {"flow", [&] { return comm->FutouCalc(1, *comm->gclsDoc) == 0; }},
-        {"capacity", [&] { return RyukaCommands::menuCalcRKUnit(*comm, [](clsDoc&) { return true; }); }},
+        {"flow",
+         [&] {
+             return FlowCommands::menuCalcFlow(*comm, [&](clsDoc& doc) {
+                 asked = true;
+                 FutouParamDialog options(doc.Result, false);
+                 options.Ok();
+                 return true;
+             });
+         }},
+        {"capacity",
+         [&] {
+             return RyukaCommands::menuCalcRKUnit(*comm, [&](clsDoc& doc) {
+                 asked = true;
+                 RyukaUnitParamDialog options(doc.Result, false);
+                 options.Ok();
+                 return true;
+             });
+         }},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.run);
@@ -435,6 +483,7 @@ TEST_F(KadoCommTest, ARunWhoseCaseRowCannotBeReadStartsNothing)
         const auto waits = std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& shown) { return shown.isWait; });
         EXPECT_EQ(naming, 1) << testing::PrintToString(boxes.prompts());
         EXPECT_EQ(waits, 1);
+        EXPECT_FALSE(asked);
         EXPECT_TRUE(launcher.started().empty());
         EXPECT_EQ(tree(caseDir(1)), caseFiles);
         EXPECT_EQ(tree(root + "/simulate"), simulateFiles);

@@ -1,9 +1,12 @@
 #include "valmora/calc/forms/flowcommands.h"
 
 #include "valmora/calc/forms/fdlgFutouParam.h"
+#include "valmora/calc/flow/stoppedrun.h"
 #include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "shared/store/workmdb.h"
+
+#include <filesystem>
 
 namespace FlowCommands {
 
@@ -19,18 +22,18 @@ bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOpti
 {
     if (Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
-    if (!askOptions(*comm.gclsDoc))
-        return false;
-    return comm.FutouCalc(comm.gintCurCaseNo, *comm.gclsDoc) == 0;
+    return comm.FutouCalc(comm.gintCurCaseNo, *comm.gclsDoc, askOptions) == 0;
 }
 
 std::int16_t FutouListCase(const clsKadoComm& comm)
 {
     // Opening a case forgets the last run; the case's own run stands in for it, whether it
-    // ended or the list is to say where it stopped.
+    // ended or the list is to say where it stopped (told by the engines, or recorded in the
+    // case once other runs replaced their files).
     if (comm.gintFutoCaseNo == 0 && comm.gintCurCaseNo != 0 && comm.gclsDoc) {
         const runoutcome::Outcome own = comm.FlowOutcome(comm.gintCurCaseNo);
-        if (own.ended || own.lastRun)
+        const std::string caseDir = std::filesystem::path(comm.Data721DatFileName(comm.gintCurCaseNo)).parent_path().string();
+        if (own.ended || own.lastRun || !stoppedrun::Text(caseDir).empty())
             return comm.gintCurCaseNo;
     }
     return comm.gintFutoCaseNo;

@@ -13,7 +13,8 @@ namespace FlowCommands {
 // exclamation box: true when there was one.
 bool Refused(const std::string& text);
 // 計算実行: a case must be open; `askOptions` shows the run options dialog on the open
-// document (false when cancelled); then the flow run. False when nothing was started.
+// document (false when cancelled) once the case's row is read; then the flow run. False
+// when nothing was started.
 [[nodiscard]] bool menuCalcFlow(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
 // The case the flow lists show: the last flow run's, or when none ran since the case was
 // opened, the opened case's when it holds flow results; 0 when neither.

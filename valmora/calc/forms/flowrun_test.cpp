@@ -8,11 +8,16 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/forms/ryukacommands.h"
+#include "valmora/calc/capacity/ryukamulti.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/otherprogram.h"
+#include "shared/testing/heldactions.h"
 #include "valmora/calc/controller/plotpicker.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
 #include "valmora/interp/rules/insertdanmen.h"
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -385,4 +390,77 @@ TEST_F(KadoCommTest, AFlowRunWhoseEngineStoppedShowsNoResultInListsOrPlots)
     // Every engine ended: the same files are the run's results.
     fs::remove(simulate + "/Ruvane.err");
     EXPECT_NE(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+}
+
+// A flow run that stopped, then another case's run, which removes the engines' files that
+// told where: the case reopened still names its run as stopped, in its flow list and as the
+// first case of a capacity run over several cases, until it runs again.
+TEST_F(KadoCommTest, AStoppedFlowRunIsNamedAsStoppedAfterAnotherCaseRan)
+{
+    const auto startFlow = [&] {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    };
+    readAndSave(1);
+    startFlow();
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Ruvane.err"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    readAndSave(2);
+    startFlow();
+    openSavedCase(1);
+    ASSERT_EQ(comm->gintFutoCaseNo, 0);
+
+    const std::string stopped = "前回の計算で Ruvane が途中で止まりました。";
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+    RyukaCasePicker picker(*index, root);
+    for (std::int16_t n = 1; n <= 3; ++n)
+        picker.rows.push_back({n, SectionKind::Present, "case"});
+    picker.selected.assign(3, true);
+    EXPECT_EQ(picker.Ok([] { return std::string("t"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
+              RyukaCasePicker::Outcome::Refused);
+    EXPECT_NE(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+    EXPECT_TRUE(listsShown.empty());
+
+    // Its own run again, under way: the list names this run, no longer the one before.
+    startFlow();
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_EQ(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+}
+
+// The flow list of a run that ended, with the case register held by another program: the
+// one box naming the file and its holder, and no list.
+TEST_F(KadoCommTest, TheFlowListOnAHeldRegisterShowsOneBoxAndNoList)
+{
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, "levels\r\n");
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    ASSERT_TRUE(comm->FlowOutcome(1).ended);
+    // A read that waited again would otherwise hang the test for the whole limit.
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
+    for (int list : {2, 3}) {
+        SCOPED_TRACE(list);
+        msg::ScriptedMessages boxes;
+        testsupport::OtherProgram other(testapp::HoldDatabase(index->path(), testapp::kHeldLocks[1]));
+        const std::string holder = testapp::HolderNamed(other.pid());
+        boxes.cancelWait();
+        FlowCommands::menuKekaFutou(*comm, list);
+        other.End();
+        std::vector<std::string> told;
+        for (const auto& shown : boxes.shown())
+            if (!shown.isWait)
+                told.push_back(shown.prompt);
+        ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+        EXPECT_NE(told[0].find(holder), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(index->path()), std::string::npos) << told[0];
+        EXPECT_TRUE(listsShown.empty());
+    }
 }

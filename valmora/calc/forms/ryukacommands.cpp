@@ -19,12 +19,8 @@ bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(c
     // flow run of the case (the list, which takes its levels from one, refuses without it).
     if (FlowCommands::Refused(comm.Valid_CurCaseNo()) || !comm.gclsDoc)
         return false;
-    if (!askOptions(*comm.gclsDoc))
-        return false;
-    if (comm.RyukaCalcUnit(*comm.gclsDoc, comm.gintCurCaseNo) == 0)
-        return true;
-    msg::box("流下能力計算に失敗しました。", msg::Exclamation);
-    return false;
+    // A run that does not start has said why in its one box.
+    return comm.RyukaCalcUnit(*comm.gclsDoc, comm.gintCurCaseNo, askOptions) == 0;
 }
 
 FormKekkaRyuka* RyukaCommands::List() const { return list_; }

@@ -17,7 +17,7 @@ public:
     using PickCase = std::function<bool(std::int16_t&)>;
 
     // 現在のケースに対して計算: a case must be open; `askOptions` shows the options dialog
-    // (false when cancelled); a run that does not start says "流下能力計算に失敗しました。".
+    // (false when cancelled) once the run may start; a run that does not start has said why.
     [[nodiscard]] static bool menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(clsDoc&)>& askOptions);
     // The list of a ryuka.dat, when the run that wrote its folder's results ended (else the
     // box that says where it stopped); its 流下能力図 plots the edited capacities.

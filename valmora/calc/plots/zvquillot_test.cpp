@@ -170,7 +170,7 @@ TEST_F(PlotStart, EachStarterWritesItsControlFileAndStartsItsBatchWithItsPlotFil
          inCase("fig2.plt"), "WENDAR.INP", {}},
         {"river-data profile", [](clsZvQuillot& q) { return q.Plot_WendarJyudan(3, 0, 12.6f); }, "DoJyudan.bat",
          inCase("fig1.plt"), "WENDAR.INP",
-         lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1",
+         lines({*mdlZvCommon::BackupDbListStr2(*index, 3), "1",
                 inCase("data712.dat"), inCase("data713.dat"), inCase("dboudan.wrk"), inCase("dbflow.dsk"),
                 inCase("dbinf.dat")})},
     };
@@ -407,7 +407,7 @@ TEST_F(PlotStart, ThePlotOnlyStartsShowACasesPlotFileAsItIsAndWendarCalcRunsWend
     std::ofstream(inCase("dboudan.wrk")) << "old\r\n";
     EXPECT_NE(plot.WendarCalc(3), 0);
     EXPECT_EQ(ReadFile(simulate + "/WENDAR.INP"),
-              lines({mdlZvCommon::BackupDbListStr2(*index, 3), "1", inCase("data712.dat"), inCase("data713.dat"),
+              lines({*mdlZvCommon::BackupDbListStr2(*index, 3), "1", inCase("data712.dat"), inCase("data713.dat"),
                      inCase("dboudan.wrk"), inCase("dbflow.dsk"), inCase("dbinf.dat")}));
     EXPECT_FALSE(fs::exists(inCase("dboudan.wrk")));
     const process::Command& wendar = launcher.started().back();

@@ -178,16 +178,37 @@ bool fdlgOpenBkupRules::Ok()
             discard(files::remove(before), "the next start removes a copy that stays");
         return false;
     }
+    // The open rewrites the work database before the state follows it; a failure puts back
+    // the previous state with the files, whatever the commits meanwhile marked.
+    const OpenCase openBefore = state_.openCase;
     if (WokRestor() != 0) {
         discard(files::remove(before), "removed at the next start if it stays");
         return false;
     }
+    const SectionKind sectionKind = sectionkind::FromCaseCode(kind);
+    std::int16_t dataLoaded = 0, insertDone = 0, insertMode = 0;
     try {
         const std::string mainRiver =
             db_.work->scalar("SELECT 本流名 FROM 河川マスターテーブル ORDER BY rowid").toString();
         mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Update 1", "UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {n, mainRiver});
+        // The case's database is brought up to this program's layout before it counts as open.
+        if (!mdlDb::TableExists(*db_.work, "河川情報テーブル")) {
+            mdlWorkMdb::WKCreateTableKasenJohoTbl(*db_.work);
+            RebuildRiverInfo(n);
+        }
+        mdlWorkMdb::WKCreateTableZokuseiTbl(*db_.work);
+        mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(*db_.work);
+        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, sectionKind);
+        if (db_.work->scalar("SELECT COUNT(*) FROM 河川マスター保存テーブル").toLong() > 0) {
+            insertDone = -1;
+            insertMode = 1;
+        } else if (db_.work->scalar("SELECT COUNT(*) FROM マスター未挿入保存テーブル").toLong() == 0) {
+            insertDone = -1;
+            insertMode = 3;
+        }
         // The index's ranges are replaced in one transaction: never left empty.
         writeAll(db_.index, "計算区間測量年度テーブル", readAll(*db_.work, "計算区間測量年度テーブル"));
+        dataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         try {
@@ -200,38 +221,25 @@ bool fdlgOpenBkupRules::Ok()
             writeAll(db_.index, "計算区間測量年度テーブル", ranges);
         } catch (...) {
         }
+        state_.openCase = openBefore;
         discard(files::remove(before), "removed at the next start if it stays");
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click", err);
         return false;
     }
     discard(files::remove(before), "removed at the next start if it stays");
 
-    // The case is open: the shared state follows it.
-    state_.openCase.Opened(n, sectionkind::FromCaseCode(kind));
+    // The case is open: the shared state and the document follow it.
+    state_.openCase.Opened(n, sectionKind);
+    state_.gintDataLoaded = dataLoaded;
+    state_.DanmenInsertDone = insertDone;
+    state_.DanmenInsertMode = insertMode;
     try {
-        state_.gintDataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
         doc_.RedrawIndexMap();
-        if (db_.work->scalar("SELECT COUNT(*) FROM 河川マスター保存テーブル").toLong() > 0) {
-            state_.DanmenInsertDone = -1;
-            state_.DanmenInsertMode = 1;
-        } else if (db_.work->scalar("SELECT COUNT(*) FROM マスター未挿入保存テーブル").toLong() == 0) {
-            state_.DanmenInsertDone = -1;
-            state_.DanmenInsertMode = 3;
-        } else {
-            state_.DanmenInsertDone = 0;
-            state_.DanmenInsertMode = 0;
-        }
         doc_.CaseOpen();
         // After the controller, which enables the case's commands whatever was loaded.
         doc_.SetMenuState();
-        if (!mdlDb::TableExists(*db_.work, "河川情報テーブル")) {
-            mdlWorkMdb::WKCreateTableKasenJohoTbl(*db_.work);
-            RebuildRiverInfo(n);
-        }
-        mdlWorkMdb::WKCreateTableZokuseiTbl(*db_.work);
-        mdlWorkMdb::WKTblDanmenNaisoKukanFieldAdd(*db_.work);
-        mdlWorkMdb::WKCreateTableSyaryuNaisoTbl(*db_.work, *state_.DanmenKind());
     } catch (...) {
+        // The databases hold the case whole; only its display is short.
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
     }
     state_.openCase.OpenCompleted();

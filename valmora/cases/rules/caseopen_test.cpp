@@ -129,6 +129,36 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
 }
 
+// The case's database needs bringing up to date from a file of its folder that is gone:
+// the open fails after the index was written, and puts everything back.
+TEST_F(CaseOpen, OpenFailingWhileTheCaseIsBroughtUpToDateLeavesEverythingAsItWas)
+{
+    saveCase(3);
+    {
+        auto older = jet::Database::open(files::resolve(apppaths::GetCaseMdbPath(root, 3)));
+        older->execute("DROP TABLE 河川情報テーブル");
+    }
+    fs::remove(caseDir(3) + "/Data721.dat");
+    readReach(2004, SectionKind::Planned, true);
+    const auto workBefore = tables(*work);
+    const auto indexBefore = indexTables();
+    const auto kind = danmenKind;
+    ASSERT_TRUE(state.openCase.Changed());
+
+    msg::ScriptedMessages boxes;
+    EXPECT_FALSE(open(3));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("fdlgOpenBkup.Command1_Click"), std::string::npos);
+    EXPECT_EQ(tables(*work), workBefore);
+    EXPECT_EQ(indexTables(), indexBefore);
+    EXPECT_EQ(caseOpened(), 0);
+    EXPECT_EQ(openedCaseNo(), 0);
+    EXPECT_EQ(danmenKind, kind);
+    // The reach read is still unsaved: a run asks for the save first.
+    EXPECT_TRUE(state.openCase.Changed());
+    EXPECT_TRUE(doc->calls.empty());
+}
+
 // Opens killed at random moments (a child process per open, SIGKILL): the index keeps
 // the ranges of before or of after the open, never none, and what the open kept of the
 // work database is private while it lasts and gone once work.MDB is opened again.

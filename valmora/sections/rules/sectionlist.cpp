@@ -90,7 +90,11 @@ bool SectionList::Fill(jet::Database& index, const std::string& caseDatabase, st
         msg::box("河道断面データが存在しません。", msg::Exclamation, std::string("警告"));
         return false;
     }
-    label = mdlZvCommon::BackupDbListStr2(index, caseNo);
+    // A case line that cannot be read has shown its box: no list under a made-up heading.
+    std::optional<std::string> caseLine = mdlZvCommon::BackupDbListStr2(index, caseNo);
+    if (!caseLine)
+        return false;
+    label = std::move(*caseLine);
     rows = std::move(read);
     return true;
 }

@@ -148,6 +148,21 @@ TEST_F(SectionListTest, MissingCaseDatabaseIndexRowOrSections)
     EXPECT_EQ(list.label, "kept");
 }
 
+// A registry row whose case line cannot be made (a value missing) fills no list after the box.
+TEST_F(SectionListTest, ACaseLineThatCannotBeReadFillsNoList)
+{
+    saveCase(1);
+    index->execute("UPDATE バックアップテーブル SET メモ = NULL WHERE ケース番号 = 1");
+    msg::ScriptedMessages boxes;
+    SectionList list;
+    list.label = "kept";
+    EXPECT_FALSE(list.Fill(*index, caseDb(), 1));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("BackupDbListStr2"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(list.label, "kept");
+    EXPECT_TRUE(list.rows.empty());
+}
+
 TEST(SectionListPages, PagesBreakAtTheirRowLimitAndAtEachRiver)
 {
     EXPECT_EQ(linesPerPage(listOf(1, 35)), (std::vector<int>{34, 1}));
