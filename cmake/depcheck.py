@@ -472,7 +472,7 @@ def symbol_problems(g, build):
                            "call it by its name")
             if target in production and name in WHOLE_SYNCS:
                 out.append(f"{target} ({obj}) calls {name}, a sync of a whole file system: "
-                           "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)")
+                           "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)")
             if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
                 out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
         if target in g.libraries and is_rules(folder):

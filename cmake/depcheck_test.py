@@ -333,11 +333,11 @@ class SymbolRules(unittest.TestCase):
             }))
         self.assertEqual(sorted(found), [
             "platform_files (platform_files.o) calls syncfs, a sync of a whole file system: "
-            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+            "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)",
             f"shared_store (shared_store.o) calls {database_call} outside platform/jet: "
             "use jet::Transaction and jet's calls",
             "valmora_begin_rules (valmora_begin_rules.o) calls sync, a sync of a whole file system: "
-            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+            "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)",
         ])
 
     def test_starts_and_lookups_by_name(self):
