@@ -370,6 +370,7 @@ class SymbolRules(unittest.TestCase):
         self.assertEqual(sorted(found), sorted([
             f"platform_files (platform_files.o) calls dlsym: {by_name}",
             f"valmora_app (valmora_app.o) calls execl: {starts}",
+            f"valmora_app (valmora_app.o) calls QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>): {starts}",
             f"shared_store (shared_store.o) calls dlsym: {by_name}",
             f"shared_store (shared_store.o) calls dlvsym: {by_name}",
         ] + [f"shared_store (shared_store.o) calls {name}: {starts}" for name in [
