@@ -181,9 +181,14 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
     return Replaced::Done;
 }
 
-Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer, BatchedFlushes* batch)
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
-    return replaceTakingMode(path, writer, {}, batch);
+    return replaceTakingMode(path, writer, {}, nullptr);
+}
+
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer, BatchedFlushes& batch)
+{
+    return replaceTakingMode(path, writer, {}, &batch);
 }
 
 void copyInto(std::ostream& out, const std::string& from)
@@ -198,15 +203,20 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes* batch)
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
 {
     return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
-                             mode == CopyMode::OfSource ? resolve(from) : std::string(), batch);
+                             mode == CopyMode::OfSource ? resolve(from) : std::string(), nullptr);
 }
 
-Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch)
+Replaced putInPlace(const std::string& made, const std::string& target)
 {
-    return placeTakingMode(made, target, {}, batch);
+    return placeTakingMode(made, target, {}, nullptr);
+}
+
+Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes& batch)
+{
+    return placeTakingMode(made, target, {}, &batch);
 }
 
 namespace {

@@ -55,10 +55,11 @@ enum class Replaced {
 // failure the old file stays as it was, no temporary file is left and errno tells why (for
 // notWrittenText); an exception from the writer is passed on after that clean-up. The write
 // is checked as writeWhole checks it. Every file the programs replace or place whole goes
-// through here, copyFile or putInPlace. With a `batch`, what the batch takes to the disk
-// later is left to it.
+// through here, copyFile or putInPlace. Its flushes are done before it returns, or, handed an
+// action's `batch`, left to that batch.
+[[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
 [[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
-                                   BatchedFlushes* batch = nullptr);
+                                   BatchedFlushes& batch);
 
 // Writes the file at `path` in place through `writer`, for a file no one else reads (a
 // private copy). Done only when every byte reached the file: the stream stayed good through
@@ -77,13 +78,13 @@ void copyInto(std::ostream& out, const std::string& from);
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
 // be read to its end or the copy fell short.
-[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget,
-                                BatchedFlushes* batch = nullptr);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On
-// failure `made` stays for its maker to remove and errno tells why.
-[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch = nullptr);
+// failure `made` stays for its maker to remove and errno tells why. Flushed as replaceFile is.
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target);
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes& batch);
 
 // What a later step may rely on after a power cut, each taken to the disk by one call; false,
 // with errno set, when it cannot be opened or its flush fails:

@@ -479,9 +479,9 @@ TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskEachFileOnce)
     {
         files::BatchedFlushes batch((dir / "data_01").string());
         for (const char* name : {"Result.prm", "Kasen.mdb"})
-            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }, &batch),
+            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }, batch),
                       files::Replaced::Done);
-        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }, &batch),
+        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }, batch),
                   files::Replaced::Done);
         // WorkData/Kasen.mdb's bytes, under their temporary name before the rename.
         ASSERT_EQ(syncs.paths.size(), 1u);
@@ -514,7 +514,7 @@ TEST(FlushFolder, ABatchTakesOnlyTheWritesHandedToItAndReturnsItsFailureWithItsC
     }
     {
         Syncs syncs;
-        ASSERT_EQ(files::replaceFile((folder / "batched.txt").string(), write, &batch), files::Replaced::Done);
+        ASSERT_EQ(files::replaceFile((folder / "batched.txt").string(), write, batch), files::Replaced::Done);
         EXPECT_TRUE(syncs.paths.empty());
     }
     const std::string failing = fs::weakly_canonical(folder).string();
@@ -539,8 +539,8 @@ TEST(FlushFolder, ABatchFlushedAgainAfterAFailureTakesWhatFailedAgain)
     fs::create_directories(dir / "WorkData");
     const auto write = [](std::ostream& out) { out << "new"; };
     files::BatchedFlushes batch(folder.string());
-    ASSERT_EQ(files::replaceFile((folder / "data711.dat").string(), write, &batch), files::Replaced::Done);
-    ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), write, &batch), files::Replaced::Done);
+    ASSERT_EQ(files::replaceFile((folder / "data711.dat").string(), write, batch), files::Replaced::Done);
+    ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), write, batch), files::Replaced::Done);
     const std::string failing = fs::weakly_canonical(dir / "WorkData").string();
     files::observeChanges({[&](const files::ChangeEvent& e) {
                                return e.what == files::Change::Flushed && fs::weakly_canonical(e.path).string() == failing ? EIO : 0;
