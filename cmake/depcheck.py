@@ -44,7 +44,7 @@ On the objects' symbols (nm):
   followed, what stays is reported and the crash-state tests see each change; tests,
   benchmarks and test support may set up states with raw calls;
 - no production object outside platform/process starts a program (exec*, posix_spawn*,
-  QProcess's starts; the console window of the main window runs its program with QProcess),
+  QProcess's starts; the console window reads its program's output through the launcher),
   and none but the viewer's binding of the rendering library looks a function up by name
   (dlsym), which would pass every rule on symbols;
 - no object outside platform/jet calls SQLite or the database's own transaction calls;
@@ -416,9 +416,6 @@ STARTS = {"execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "
           "posix_spawn", "posix_spawnp"}
 QT_STARTS = re.compile(r"QProcess::(?:start|startDetached|startCommand|execute)\(")
 PROCESS = "platform/process"
-# The console window of the main window runs a visible console program through QProcess, its
-# output shown as it comes.
-QT_STARTS_ALSO = {"valmora/app"}
 # A function looked up by name (dlsym) is no symbol of the object: it could be any of those
 # refused here. Only the binding of the rendering library's own exports looks one up.
 BY_NAME = {"dlsym", "dlvsym"}
@@ -464,15 +461,14 @@ def symbol_problems(g, build):
             name = names.get(symbol, symbol)
             if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: use {instead_of(name)}")
-            if target in production and own != PROCESS and (name in STARTS or QT_STARTS.match(name)) \
-                    and not (own in QT_STARTS_ALSO and QT_STARTS.match(name)):
+            if target in production and own != PROCESS and (name in STARTS or QT_STARTS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: start programs through platform/process's launcher")
             if target in production and own not in BINDS_BY_NAME and name in BY_NAME:
                 out.append(f"{target} ({obj}) calls {name}: a function looked up by name escapes this check; "
                            "call it by its name")
             if target in production and name in WHOLE_SYNCS:
                 out.append(f"{target} ({obj}) calls {name}, a sync of a whole file system: "
-                           "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)")
+                           "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)")
             if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
                 out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
         if target in g.libraries and is_rules(folder):

@@ -333,11 +333,11 @@ class SymbolRules(unittest.TestCase):
             }))
         self.assertEqual(sorted(found), [
             "platform_files (platform_files.o) calls syncfs, a sync of a whole file system: "
-            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+            "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)",
             f"shared_store (shared_store.o) calls {database_call} outside platform/jet: "
             "use jet::Transaction and jet's calls",
             "valmora_begin_rules (valmora_begin_rules.o) calls sync, a sync of a whole file system: "
-            "sync what the action wrote (files::flushToDisk, files::BatchedFlushes)",
+            "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)",
         ])
 
     def test_starts_and_lookups_by_name(self):
@@ -370,6 +370,7 @@ class SymbolRules(unittest.TestCase):
         self.assertEqual(sorted(found), sorted([
             f"platform_files (platform_files.o) calls dlsym: {by_name}",
             f"valmora_app (valmora_app.o) calls execl: {starts}",
+            f"valmora_app (valmora_app.o) calls QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>): {starts}",
             f"shared_store (shared_store.o) calls dlsym: {by_name}",
             f"shared_store (shared_store.o) calls dlvsym: {by_name}",
         ] + [f"shared_store (shared_store.o) calls {name}: {starts}" for name in [

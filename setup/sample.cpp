@@ -97,7 +97,7 @@ std::string setAside(const std::string& root)
         if (fs::exists(fs::symlink_status(aside, ec)))
             continue;
         // On the disk before the new root can take the name, so a power cut never loses the old one.
-        if (!files::rename(root, aside) || !files::flushFolderOf(aside))
+        if (!files::rename(root, aside) || !files::flushNameOf(aside))
             throw std::runtime_error(files::notWrittenText(root, errno));
         return aside;
     }
@@ -193,13 +193,14 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         for (std::string& line : layOut(inParts))
             report.push_back(underRoot(line, making, options.root));
         importSample(making, sampleDir, report);
-        // Every folder of the new root and what is in it is on the disk before the mark goes,
-        // and the root under its name before the settings name it.
+        // Every folder of the new root and what is in it, the mark's removal included, is on
+        // the disk before the root takes its name (until then a power cut leaves a tree being
+        // made, which is thrown away), and the root under its name before the settings name it.
+        if (!files::remove(mark.string()))
+            throw std::runtime_error("cannot remove " + mark.string());
         if (!files::flushTree(making))
             throw std::runtime_error(files::notWrittenText(making, errno));
-        if (!files::remove(mark.string()) || !files::flushFolder(making))
-            throw std::runtime_error("cannot remove " + mark.string());
-        if (!files::rename(making, options.root) || !files::flushFolderOf(options.root))
+        if (!files::rename(making, options.root) || !files::flushNameOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
         discard(files::removeAll(making), "the failure thrown is the one told");

@@ -181,9 +181,14 @@ Replaced writeWhole(const std::string& path, const std::function<void(std::ostre
     return Replaced::Done;
 }
 
-Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer, BatchedFlushes* batch)
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer)
 {
-    return replaceTakingMode(path, writer, {}, batch);
+    return replaceTakingMode(path, writer, {}, nullptr);
+}
+
+Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer, BatchedFlushes& batch)
+{
+    return replaceTakingMode(path, writer, {}, &batch);
 }
 
 void copyInto(std::ostream& out, const std::string& from)
@@ -198,15 +203,20 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes* batch)
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
 {
     return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
-                             mode == CopyMode::OfSource ? resolve(from) : std::string(), batch);
+                             mode == CopyMode::OfSource ? resolve(from) : std::string(), nullptr);
 }
 
-Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch)
+Replaced putInPlace(const std::string& made, const std::string& target)
 {
-    return placeTakingMode(made, target, {}, batch);
+    return placeTakingMode(made, target, {}, nullptr);
+}
+
+Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes& batch)
+{
+    return placeTakingMode(made, target, {}, &batch);
 }
 
 namespace {
@@ -230,7 +240,17 @@ bool inTreeBeingMade(const std::string& path)
     return false;
 }
 
-bool flushToDisk(const std::string& name)
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const std::filesystem::path name(path);
+    return name.has_parent_path() ? name.parent_path().lexically_normal().string() : std::string(".");
+}
+
+// Syncs one file's bytes or one folder's entries; what lies in a tree being made is left to
+// its maker.
+bool syncOne(const std::string& name)
 {
     if (inTreeBeingMade(name))
         return true;
@@ -245,8 +265,6 @@ bool flushToDisk(const std::string& name)
     changed(Change::Flushed, name);
     return true;
 }
-
-namespace {
 
 // Lists the regular files of `folder` (and of the folders below it when `deep`), then the
 // folders themselves, innermost first; the errno of a folder that cannot be read, else 0.
@@ -276,10 +294,8 @@ int listForFlush(const std::string& folder, bool deep, std::vector<std::string>&
 // disk. The syncs run side by side, so that the file system commits many of them together
 // (an archive of thousands of files would otherwise wait on the disk once a file). An entry
 // removed meanwhile has nothing left to flush.
-NotFlushed flushEach(std::vector<std::string> entries, bool makersPass = false)
+NotFlushed syncAll(const std::vector<std::string>& entries)
 {
-    if (!makersPass)
-        entries.erase(std::remove_if(entries.begin(), entries.end(), inTreeBeingMade), entries.end());
     for (const std::string& entry : entries)
         if (!mayChange(Change::Flushed, entry))
             return {entry, errno};
@@ -336,7 +352,58 @@ NotFlushed flushEach(std::vector<std::string> entries, bool makersPass = false)
     return {};
 }
 
+// The entries listed but those left to the maker of a tree being made.
+std::vector<std::string> notLeftToAMaker(std::vector<std::string> entries)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(), inTreeBeingMade), entries.end());
+    return entries;
+}
+
+// The new folder's files and entries first, then the folders whose names changed.
+NotFlushed flushBatched(const std::string& newFolder, const std::vector<std::string>& folders)
+{
+    std::vector<std::string> entries;
+    if (!newFolder.empty() && std::filesystem::exists(newFolder))
+        if (const int error = listForFlush(newFolder, false, entries))
+            return {newFolder, error};
+    for (const std::string& folder : folders)
+        if (std::find(entries.begin(), entries.end(), folder) == entries.end())
+            entries.push_back(folder);
+    return syncAll(notLeftToAMaker(std::move(entries)));
+}
+
 } // namespace
+
+bool flushFile(const std::string& file)
+{
+    return syncOne(file);
+}
+
+bool flushFolder(const std::string& folder)
+{
+    return syncOne(folder);
+}
+
+bool flushNameOf(const std::string& path)
+{
+    return syncOne(folderOf(path));
+}
+
+bool flushTree(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    NotFlushed failed;
+    if (const int error = listForFlush(folder, true, entries))
+        failed = {folder, error};
+    // From a tree being made's own folder this is its maker's pass, which takes everything in it.
+    else if (namesTreeBeingMade(std::filesystem::path(folder).lexically_normal().filename().string()))
+        failed = syncAll(entries);
+    else
+        failed = syncAll(notLeftToAMaker(std::move(entries)));
+    if (failed)
+        errno = failed.error;
+    return !failed;
+}
 
 BatchedFlushes::BatchedFlushes(const std::string& newFolder)
     : newFolder_(newFolder.empty() ? std::string() : std::filesystem::path(resolve(newFolder)).lexically_normal().string())
@@ -345,33 +412,27 @@ BatchedFlushes::BatchedFlushes(const std::string& newFolder)
 
 NotFlushed BatchedFlushes::flush()
 {
-    std::vector<std::string> entries;
+    // The new folder is taken once: a file placed in it while the flush runs, or after it
+    // succeeded, is flushed as any other.
+    std::string newFolder;
+    std::vector<std::string> folders;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        // The new folder's files and entries first, then the folders whose names changed. The
-        // new folder is taken once: a file placed in it later is flushed as any other.
-        std::string whole;
-        whole.swap(newFolder_);
-        if (!whole.empty() && std::filesystem::exists(whole))
-            if (const int error = listForFlush(whole, false, entries))
-                return {whole, error};
-        for (const std::string& folder : folders_)
-            if (std::find(entries.begin(), entries.end(), folder) == entries.end())
-                entries.push_back(folder);
-        folders_.clear();
+        newFolder.swap(newFolder_);
+        folders.swap(folders_);
     }
-    return entries.empty() ? NotFlushed{} : flushEach(entries);
+    const NotFlushed failed = flushBatched(newFolder, folders);
+    if (failed) {
+        // Nothing of it is known to be on the disk: a flush again takes it all again.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (newFolder_.empty())
+            newFolder_ = newFolder;
+        for (const std::string& folder : folders)
+            if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+                folders_.push_back(folder);
+    }
+    return failed;
 }
-
-namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const std::filesystem::path name(path);
-    return name.has_parent_path() ? name.parent_path().lexically_normal().string() : std::string(".");
-}
-
-} // namespace
 
 bool BatchedFlushes::inNewFolder(const std::string& path) const
 {
@@ -385,41 +446,6 @@ void BatchedFlushes::flushFolderLater(const std::string& path)
     const std::lock_guard<std::mutex> lock(mutex_);
     if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
         folders_.push_back(folder);
-}
-
-bool flushFolderOf(const std::string& path)
-{
-    const std::filesystem::path name(path);
-    return flushToDisk(name.has_parent_path() ? name.parent_path().string() : std::string("."));
-}
-
-namespace {
-
-// flushEach of what listForFlush lists, its failure's cause in errno. A tree being made
-// flushed from its own folder is its maker's one pass, which takes everything in it.
-bool flushListed(const std::string& folder, bool deep)
-{
-    std::vector<std::string> entries;
-    NotFlushed failed;
-    if (const int error = listForFlush(folder, deep, entries))
-        failed = {folder, error};
-    else
-        failed = flushEach(entries, namesTreeBeingMade(std::filesystem::path(folder).lexically_normal().filename().string()));
-    if (failed)
-        errno = failed.error;
-    return !failed;
-}
-
-} // namespace
-
-bool flushFolder(const std::string& folder)
-{
-    return flushListed(folder, false);
-}
-
-bool flushTree(const std::string& folder)
-{
-    return flushListed(folder, true);
 }
 
 Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
@@ -466,7 +492,7 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
             folders.push_back(folderOf(target));
     // The new files and the old ones' links are on the disk before the record names them.
     for (const std::string& folder : folders)
-        if (failing = folder; !flushToDisk(folder))
+        if (failing = folder; !flushFolder(folder))
             return Replaced::NotWritten;
     const std::string record = targets.front() + kRecordSuffix;
     failing = record;
@@ -496,7 +522,7 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
             for (std::size_t j = 0; j < i; ++j)
                 discard(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]), "what cannot be put back stays for the next read");
             for (const std::string& folder : folders)
-                discard(flushToDisk(folder), "the set put back is undone again at the next read");
+                discard(flushFolder(folder), "the set put back is undone again at the next read");
         }
         discard(files::remove(record), "A record that stays is read next time as the undo it already is.");
         errno = cause;
@@ -504,7 +530,7 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
     }
     // The set is new on the disk before the record that could undo it goes.
     for (const std::string& folder : folders)
-        if (!flushToDisk(folder))
+        if (!flushFolder(folder))
             return Replaced::Done; // the record finishes it at the next read
     discard(files::remove(record), "A record that stays finds every file placed at the next read, and goes then.");
     return Replaced::Done;
@@ -548,7 +574,7 @@ void finishReplacing(const std::vector<std::string>& paths)
                     return; // the record and its files stay for the next time
             }
         for (const std::string& target : targets)
-            if (!flushFolderOf(target))
+            if (!flushNameOf(target))
                 return;
     }
     discard(files::remove(record), "The set is whole now; a record or leftover that stays is done and goes at the "
@@ -703,12 +729,12 @@ Replaced placeTakingMode(const std::string& made, const std::string& target, con
         batch->flushFolderLater(target);
         return Replaced::Done;
     }
-    return flushFolderOf(target) ? Replaced::Done : Replaced::NotWritten;
+    return flushNameOf(target) ? Replaced::Done : Replaced::NotWritten;
 }
 
 Replaced readyToPlace(const std::string& made, const std::string& target, const std::string& modeOf, bool flushed)
 {
-    if (flushed && !flushToDisk(made))
+    if (flushed && !flushFile(made))
         return Replaced::NotWritten;
     // One left to its batch starts on its way to the disk now, so that the batch's one flush
     // finds little left to write (the copy of a case's database is tens of megabytes).

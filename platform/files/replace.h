@@ -31,8 +31,8 @@ std::vector<std::string> reservedWith(const std::string& prefix, bool folders = 
 // the tree to the disk in one pass (flushTree) before the rename. A power cut meanwhile
 // leaves a tree that is thrown away.
 inline constexpr const char* kMakingSuffix = ".making-";
-// True for a path that lies in such a tree (or names one). flushFolder and flushTree from the
-// tree's own folder are its maker's pass, which takes everything in it.
+// True for a path that lies in such a tree (or names one). flushTree and flushFolder of the
+// tree's own folder are its maker's, which take it to the disk.
 bool inTreeBeingMade(const std::string& path);
 
 class BatchedFlushes;
@@ -55,10 +55,11 @@ enum class Replaced {
 // failure the old file stays as it was, no temporary file is left and errno tells why (for
 // notWrittenText); an exception from the writer is passed on after that clean-up. The write
 // is checked as writeWhole checks it. Every file the programs replace or place whole goes
-// through here, copyFile or putInPlace. With a `batch`, what the batch takes to the disk
-// later is left to it.
+// through here, copyFile or putInPlace. Its flushes are done before it returns, or, handed an
+// action's `batch`, left to that batch.
+[[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer);
 [[nodiscard]] Replaced replaceFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
-                                   BatchedFlushes* batch = nullptr);
+                                   BatchedFlushes& batch);
 
 // Writes the file at `path` in place through `writer`, for a file no one else reads (a
 // private copy). Done only when every byte reached the file: the stream stayed good through
@@ -77,17 +78,25 @@ void copyInto(std::ostream& out, const std::string& from);
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
 // be read to its end or the copy fell short.
-[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget,
-                                BatchedFlushes* batch = nullptr);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On
-// failure `made` stays for its maker to remove and errno tells why.
-[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes* batch = nullptr);
+// failure `made` stays for its maker to remove and errno tells why. Flushed as replaceFile is.
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target);
+[[nodiscard]] Replaced putInPlace(const std::string& made, const std::string& target, BatchedFlushes& batch);
 
-// Flushes one file, or a folder's own entries (what was created, renamed or removed in it),
-// to the disk. False when it cannot be opened or the flush fails.
-[[nodiscard]] bool flushToDisk(const std::string& name);
+// What a later step may rely on after a power cut, each taken to the disk by one call; false,
+// with errno set, when it cannot be opened or its flush fails:
+// - the bytes of one file;
+[[nodiscard]] bool flushFile(const std::string& file);
+// - a folder's own entries: the names made, renamed or removed in it, not the files' bytes;
+[[nodiscard]] bool flushFolder(const std::string& folder);
+// - the name `path` has in its folder (made, renamed or removed): flushFolder of its folder;
+[[nodiscard]] bool flushNameOf(const std::string& path);
+// - a tree of files written in place: every file's bytes in and below `folder`, then every
+//   folder's entries, each synced once, side by side; nothing else on the disk is waited for.
+[[nodiscard]] bool flushTree(const std::string& folder);
 
 // The flushes of one action that writes many files, taken to the disk together: the action
 // owns the batch and hands it to each replaceFile, copyFile and putInPlace it makes (from any
@@ -107,8 +116,9 @@ public:
     bool inNewFolder(const std::string& path) const;
     // Leaves the flush of the folder holding `path` (resolved), renamed into, to flush().
     void flushFolderLater(const std::string& path);
-    // Takes the batch to the disk; what failed and why when a flush fails. The new folder is
-    // taken once: what is placed in it afterwards is flushed as anywhere else.
+    // Takes the batch to the disk; what failed and why when a flush fails, and then the batch
+    // keeps all it held, so that a flush again tries it again. The new folder is taken once:
+    // what is placed in it after a flush that succeeded is flushed as anywhere else.
     [[nodiscard]] NotFlushed flush();
 
 private:
@@ -116,19 +126,6 @@ private:
     std::string newFolder_;
     std::vector<std::string> folders_;
 };
-
-// Flushes the entries of the folder holding `path` (what was made, renamed or removed in
-// it) to the disk, so that a later step may rely on them after a power cut.
-[[nodiscard]] bool flushFolderOf(const std::string& path);
-
-// Flushes every file directly in `folder`, and the folder's own entries, to the disk, so that
-// files written in place are whole on the disk before a record says they are: each file
-// synced once, side by side, the folder after them; nothing else on the disk is waited for.
-// False, with errno set, when the folder cannot be read or a flush fails.
-[[nodiscard]] bool flushFolder(const std::string& folder);
-
-// flushFolder for `folder` and every folder below it, for a tree of files written in place.
-[[nodiscard]] bool flushTree(const std::string& folder);
 
 // Files that belong together (the two of one result) replaced as one: every new file is
 // written whole beside its target, and each old one linked under a name of its own, first;

@@ -403,14 +403,19 @@ TEST(ReplaceFiles, TheSweepOfAFolderRemovesTemporariesNoRecordNames)
     EXPECT_EQ(names(dir.path()), expected);
 }
 
-TEST(FlushFolder, FlushesAFolderOfFilesAndFailsOnOneThatIsNotThere)
+TEST(FlushFolder, EachVerbFailsOnWhatIsNotThere)
 {
     testsupport::ScratchDir dir("replace");
     std::filesystem::create_directories(dir / "case" / "ZvC00001");
     std::ofstream(dir / "case" / "data711.dat") << "1\r\n";
-    std::ofstream(dir / "case" / "data712.dat") << "2\r\n";
+    EXPECT_TRUE(files::flushTree((dir / "case").string()));
     EXPECT_TRUE(files::flushFolder((dir / "case").string()));
+    EXPECT_TRUE(files::flushFile((dir / "case" / "data711.dat").string()));
+    EXPECT_TRUE(files::flushNameOf((dir / "case" / "data711.dat").string()));
+    EXPECT_FALSE(files::flushTree((dir / "none").string()));
     EXPECT_FALSE(files::flushFolder((dir / "none").string()));
+    EXPECT_FALSE(files::flushFile((dir / "none.dat").string()));
+    EXPECT_FALSE(files::flushNameOf((dir / "none" / "data711.dat").string()));
 }
 
 // A tree of files written in place (an extracted archive) goes to the disk file by file,
@@ -474,9 +479,9 @@ TEST(FlushFolder, ABatchTakesItsNewFolderToTheDiskEachFileOnce)
     {
         files::BatchedFlushes batch((dir / "data_01").string());
         for (const char* name : {"Result.prm", "Kasen.mdb"})
-            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }, &batch),
+            ASSERT_EQ(files::replaceFile((dir / "data_01" / name).string(), [](std::ostream& out) { out << "new"; }, batch),
                       files::Replaced::Done);
-        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }, &batch),
+        ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), [](std::ostream& out) { out << "new"; }, batch),
                   files::Replaced::Done);
         // WorkData/Kasen.mdb's bytes, under their temporary name before the rename.
         ASSERT_EQ(syncs.paths.size(), 1u);
@@ -509,7 +514,7 @@ TEST(FlushFolder, ABatchTakesOnlyTheWritesHandedToItAndReturnsItsFailureWithItsC
     }
     {
         Syncs syncs;
-        ASSERT_EQ(files::replaceFile((folder / "batched.txt").string(), write, &batch), files::Replaced::Done);
+        ASSERT_EQ(files::replaceFile((folder / "batched.txt").string(), write, batch), files::Replaced::Done);
         EXPECT_TRUE(syncs.paths.empty());
     }
     const std::string failing = fs::weakly_canonical(folder).string();
@@ -521,4 +526,36 @@ TEST(FlushFolder, ABatchTakesOnlyTheWritesHandedToItAndReturnsItsFailureWithItsC
     files::observeChanges({});
     EXPECT_EQ(fs::weakly_canonical(failed.entry).string(), failing);
     EXPECT_EQ(failed.error, EIO);
+}
+
+// A batch whose flush failed still holds what it could not take to the disk: flushed again
+// while the fault lasts it fails again, never reporting the save durable, and once the fault
+// is gone it takes the new folder and the folders renamed into.
+TEST(FlushFolder, ABatchFlushedAgainAfterAFailureTakesWhatFailedAgain)
+{
+    testsupport::ScratchDir dir("replace");
+    const fs::path folder = dir / "data_01";
+    fs::create_directories(folder);
+    fs::create_directories(dir / "WorkData");
+    const auto write = [](std::ostream& out) { out << "new"; };
+    files::BatchedFlushes batch(folder.string());
+    ASSERT_EQ(files::replaceFile((folder / "data711.dat").string(), write, batch), files::Replaced::Done);
+    ASSERT_EQ(files::replaceFile((dir / "WorkData" / "Kasen.mdb").string(), write, batch), files::Replaced::Done);
+    const std::string failing = fs::weakly_canonical(dir / "WorkData").string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && fs::weakly_canonical(e.path).string() == failing ? EIO : 0;
+                           },
+                           {}});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const files::NotFlushed failed = batch.flush();
+        EXPECT_EQ(fs::weakly_canonical(failed.entry).string(), failing) << "attempt " << attempt;
+        EXPECT_EQ(failed.error, EIO) << "attempt " << attempt;
+    }
+    files::observeChanges({});
+    Syncs syncs;
+    const files::NotFlushed failed = batch.flush();
+    EXPECT_FALSE(failed) << failed.entry;
+    EXPECT_EQ(syncs.count(folder / "data711.dat"), 1);
+    EXPECT_EQ(syncs.count(folder), 1);
+    EXPECT_EQ(syncs.count(dir / "WorkData"), 1);
 }

@@ -68,9 +68,9 @@ std::string heldJournal(const std::string& file)
 
 // A journal made, renamed or removed is on the disk only once its folder's entries are: a
 // failed flush leaves the decision to the next open, as a kill would.
-void flushFolderOf(const std::string& file)
+void flushJournalName(const std::string& file)
 {
-    discard(files::flushFolderOf(file), "the next open decides, as after a kill");
+    discard(files::flushNameOf(file), "the next open decides, as after a kill");
 }
 
 // The files of a commit are named from the record's folder, so that a root moved or copied
@@ -112,7 +112,7 @@ void finishCommit(const std::string& file)
                 discard(files::rename(held, *it + "-journal"), "the next open decides on a held journal that stays");
             else
                 discard(files::remove(held), "the next open decides on a held journal that stays");
-            flushFolderOf(*it);
+            flushJournalName(*it);
         }
     }
     // A record that stays is decided on again at the next open, the same way.
@@ -226,7 +226,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     // takes effect in every file, and that moment is on the disk before the commit is done.
     if (!failed)
         for (const std::string& path : paths)
-            if (!files::flushFolderOf(path)) {
+            if (!files::flushNameOf(path)) {
                 failed = std::make_exception_ptr(Error(ErrEngine, files::notWrittenText(path, errno)));
                 break;
             }
@@ -245,7 +245,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
             }
         std::rethrow_exception(failed);
     }
-    flushFolderOf(paths.front());
+    flushJournalName(paths.front());
     finishCommit(paths.front());
 }
 

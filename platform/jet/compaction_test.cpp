@@ -92,6 +92,7 @@ TEST_F(JetTest, CompactionOntoAFullDiskLeavesTheDatabaseAsItWas)
 // was, the target is replaced only whole, also when the disk fills up midway.
 TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
 {
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
     std::string path = thinnedRiverDb("work.mdb", 200, 1000);
     const std::string target = file("case.mdb");
     std::ofstream(target, std::ios::binary) << "the previous case";
@@ -99,10 +100,10 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
     const std::string source = ReadFile(path);
     {
         testsupport::FileSizeLimit nearlyFull(64 * 1024);
-        EXPECT_THROW(compactCopy(path, target), Error);
+        EXPECT_THROW(compactCopy(path, target, batch), Error);
     }
     EXPECT_TRUE(ReadFile(target) == "the previous case");
-    compactCopy(path, target);
+    compactCopy(path, target, batch);
     EXPECT_TRUE(ReadFile(path) == source);
     EXPECT_EQ(count(*open, "河川"), 1000);
     EXPECT_LT(fs::file_size(target), source.size());
@@ -117,12 +118,13 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
 // A copy that cannot be put in place says why, and the previous target stays.
 TEST_F(JetTest, ACompactedCopyThatCannotBePlacedNamesTheCause)
 {
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
     std::string path = thinnedRiverDb("work.mdb", 200, 1000);
     const std::string target = file("data_01.MDB");
     std::ofstream(target, std::ios::binary) << "the previous case";
     files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Renamed && e.to == target ? EIO : 0; }, {}});
     try {
-        compactCopy(path, target);
+        compactCopy(path, target, batch);
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' を置き換えられません。デバイス I/O エラーです。");
@@ -135,6 +137,7 @@ TEST_F(JetTest, ACompactedCopyThatCannotBePlacedNamesTheCause)
 // bytes, and a full disk still leaves the previous target.
 TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
 {
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
     std::string path = thinnedRiverDb("work.mdb", 200, 2000);
     const std::string target = file("case.mdb");
     std::ofstream(target, std::ios::binary) << "the previous case";
@@ -143,14 +146,14 @@ TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
     {
         testsupport::FileSizeLimit nearlyFull(64 * 1024);
         try {
-            compactCopy(path, target);
+            compactCopy(path, target, batch);
             ADD_FAILURE();
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' に書き込めません。ディスクの空き領域が不足しています。");
         }
     }
     EXPECT_TRUE(ReadFile(target) == "the previous case");
-    compactCopy(path, target);
+    compactCopy(path, target, batch);
     EXPECT_TRUE(ReadFile(target) == ReadFile(path));
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
         EXPECT_TRUE(entry.path() == path || entry.path() == target) << entry.path();

@@ -140,7 +140,7 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
 {
     if (journalHeld(path)) {
         // The journal held is on the disk under its new name before the commit goes on.
-        return files::rename(path, std::string(path) + ".held") && files::flushFolderOf(path) ? SQLITE_OK
+        return files::rename(path, std::string(path) + ".held") && files::flushNameOf(path) ? SQLITE_OK
                                                                                           : SQLITE_IOERR_DELETE;
     }
     if (!files::mayChange(files::Change::Removed, path))

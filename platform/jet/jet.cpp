@@ -1089,7 +1089,8 @@ std::int64_t freePagesHeld(sqlite3* db)
 // as small as a rebuild would make it: compacted in place it stays as it is, and a copy takes
 // its bytes as they stand (rebuilding every table and index of a long reach takes ten times
 // as long). Otherwise VACUUM INTO rebuilds it.
-void compactInto(const std::string& source, const std::string& target, int lockFd, files::BatchedFlushes* batch = nullptr)
+// With a `batch`, the copy's flush is left to it.
+void compactInto(const std::string& source, const std::string& target, int lockFd, files::BatchedFlushes* batch)
 {
     sqlite3* db = nullptr;
     std::string temp;
@@ -1139,7 +1140,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         }
         sqlite3_close(db);
         db = nullptr;
-        if (files::putInPlace(temp, target, batch) != files::Replaced::Done)
+        if ((batch ? files::putInPlace(temp, target, *batch) : files::putInPlace(temp, target)) != files::Replaced::Done)
             throw Error(ErrCannotOpen, "ファイル '" + target + "' を置き換えられません。" + files::causeText(target, errno));
     } catch (const Error&) {
         cleanUp();
@@ -1160,10 +1161,10 @@ void compact(const std::string& path)
     int fd = lockFile(file, true);
     if (fd < 0)
         throw inUse(file);
-    compactInto(file, file, fd);
+    compactInto(file, file, fd, nullptr);
 }
 
-void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes* batch)
+void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes& batch)
 {
     std::string source = files::resolve(from);
     checkDatabaseFile(source);
@@ -1171,7 +1172,7 @@ void compactCopy(const std::string& from, const std::string& to, files::BatchedF
     int fd = lockFile(source, false);
     if (fd < 0)
         throw inUse(source);
-    compactInto(source, files::resolve(to), fd, batch);
+    compactInto(source, files::resolve(to), fd, &batch);
 }
 
 

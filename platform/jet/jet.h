@@ -482,8 +482,8 @@ void compact(const std::string& path);
 // The same compaction written to `to` instead, the source left as it is: a compacted copy in
 // one pass (the source's bytes when it holds no free pages). `to` is replaced only once the
 // copy is whole.
-// With a `batch`, what the batch takes to the disk later is left to it.
-void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes* batch = nullptr);
+// What `batch` takes to the disk later is left to it.
+void compactCopy(const std::string& from, const std::string& to, files::BatchedFlushes& batch);
 // Removes what a compaction or a copy killed before its rename left beside `file`
 // (<file>.replacing-XXXXXX, and the journal of a compaction's copy), as the next open of
 // the file does; for a file that no program is writing now, whether it exists or not.

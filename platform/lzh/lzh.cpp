@@ -382,7 +382,7 @@ void Extract(const std::string& archive, const std::string& folder)
     // Written in place: on the disk, names and bytes, before anyone relies on them.
     if (!files::flushTree(folder)) throw Error(files::notWrittenText(folder, errno));
     for (const std::string& name : made)
-        if (!files::flushFolderOf(name)) throw Error(files::notWrittenText(fs::path(name).parent_path().string(), errno));
+        if (!files::flushNameOf(name)) throw Error(files::notWrittenText(fs::path(name).parent_path().string(), errno));
 }
 
 bool Archiver::SetBackGroundMode(int mode)

@@ -1,7 +1,9 @@
 #include "platform/process/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,8 +47,9 @@ bool writeAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
-// Runs in the detached grandchild: only async-signal-safe calls until exec.
-[[noreturn]] void execInChild(char* const* argv, bool ownOutput, const Command& command, int reportFd)
+// Runs in the started child: only async-signal-safe calls until exec. Its output goes to
+// `piped` when that is open, else to the log when `ownOutput`, else where this process's goes.
+[[noreturn]] void execInChild(char* const* argv, bool ownOutput, const Command& command, int reportFd, int piped)
 {
     if (!command.workingDir.empty() && ::chdir(command.workingDir.c_str()) != 0) {
         int err = errno;
@@ -58,7 +61,10 @@ bool writeAll(int fd, const void* data, std::size_t size)
         ::dup2(in, 0);
         ::close(in);
     }
-    if (ownOutput) {
+    if (piped >= 0) {
+        ::dup2(piped, 1);
+        ::dup2(piped, 2);
+    } else if (ownOutput) {
         int out = command.logFile.empty() ? ::open("/dev/null", O_WRONLY)
                                           : ::open(command.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
@@ -121,11 +127,50 @@ std::vector<std::string> commandLine(const Command& command, const std::string& 
     return argv;
 }
 
-ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start)
+ConsoleWindowStart setConsoleWindow(ConsoleWindowStart show)
 {
     ConsoleWindowStart previous = std::move(consoleWindowStart());
-    consoleWindowStart() = std::move(start);
+    consoleWindowStart() = std::move(show);
     return previous;
+}
+
+PipedProgram::~PipedProgram()
+{
+    ::close(output_);
+    if (waited_)
+        return;
+    ::kill(pid_t(id_), SIGKILL);
+    while (::waitpid(pid_t(id_), nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool PipedProgram::read(std::string& text)
+{
+    char buffer[1 << 14];
+    for (;;) {
+        const ssize_t n = ::read(output_, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, std::size_t(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+int PipedProgram::wait()
+{
+    if (!waited_) {
+        int status = 0;
+        while (::waitpid(pid_t(id_), &status, 0) < 0)
+            if (errno != EINTR) {
+                status = -1;
+                break;
+            }
+        waited_ = true;
+        code_ = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code_;
 }
 
 int runAndWait(const std::string& program, const std::vector<std::string>& arguments)
@@ -155,8 +200,13 @@ std::int64_t SystemLauncher::start(const Command& command)
         return 0;
     // The program's own window shows the output in a Japanese font, which a terminal emulator
     // may lack: it is the engineer's only report of a failed run.
-    if (command.console && command.window == Window::Normal && consoleWindowStart())
-        return consoleWindowStart()(command);
+    if (command.console && command.window == Window::Normal && consoleWindowStart()) {
+        std::string error;
+        std::unique_ptr<PipedProgram> program = startPiped(command, error);
+        const std::int64_t id = program ? program->id() : 0;
+        consoleWindowStart()(command, std::move(program), error);
+        return id;
+    }
     const std::string terminal = command.console ? terminalEmulator() : std::string();
     return startArgv(command, commandLine(command, terminal));
 }
@@ -188,7 +238,7 @@ std::int64_t SystemLauncher::startArgv(const Command& command, const std::vector
         ::setsid();
         pid_t grandchild = ::fork();
         if (grandchild == 0)
-            execInChild(args.data(), ownOutput, command, errPipe[1]);
+            execInChild(args.data(), ownOutput, command, errPipe[1], -1);
         std::int64_t id = grandchild > 0 ? grandchild : 0;
         writeAll(pidPipe[1], &id, sizeof id);
         ::_exit(0);
@@ -211,6 +261,53 @@ std::int64_t SystemLauncher::startArgv(const Command& command, const std::vector
     ::close(pidPipe[0]);
     ::close(errPipe[0]);
     return id;
+}
+
+std::unique_ptr<PipedProgram> SystemLauncher::startPiped(const Command& command, std::string& error)
+{
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(command.program.c_str()));
+    for (const auto& a : command.arguments)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The output's pipe, and one that brings back an exec failure (closed on exec).
+    int output[2];
+    int errPipe[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        ::close(output[0]);
+        ::close(output[1]);
+        return nullptr;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+        execInChild(args.data(), false, command, errPipe[1], output[1]);
+    const int forkError = errno;
+    ::close(output[1]);
+    ::close(errPipe[1]);
+    int err = child < 0 ? forkError : 0;
+    if (child > 0) {
+        ssize_t n;
+        while ((n = ::read(errPipe[0], &err, sizeof err)) < 0 && errno == EINTR) {
+        }
+        if (n <= 0)
+            err = 0;
+        else
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    ::close(errPipe[0]);
+    if (child < 0 || err != 0) {
+        ::close(output[0]);
+        error = std::strerror(err);
+        return nullptr;
+    }
+    ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+    return std::make_unique<PipedProgram>(child, output[0]);
 }
 
 std::int64_t RecordingLauncher::start(const Command& command)

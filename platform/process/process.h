@@ -3,6 +3,7 @@
 // Callers hold a Launcher; the program installs the system one, tests a recording one.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,32 @@ struct Command {
     std::string logFile;
 };
 
+// A program whose output (standard output and error together) its starter reads as it
+// comes, its standard input empty: for the console window, which shows a batch's output. Ended
+// with its object: a program still running then is killed, as a window closed on it ends it.
+class PipedProgram {
+public:
+    PipedProgram(std::int64_t id, int output) : id_(id), output_(output) {}
+    ~PipedProgram();
+    PipedProgram(const PipedProgram&) = delete;
+    PipedProgram& operator=(const PipedProgram&) = delete;
+
+    std::int64_t id() const { return id_; }
+    // The output's read end, which does not block: for a watcher of the caller's event loop.
+    int output() const { return output_; }
+    // Appends what the program has written so far to `text`; false once its output has ended.
+    bool read(std::string& text);
+    // After the output's end, waits for the program: its exit code, or -1 when it did not exit
+    // of itself (killed by a signal).
+    int wait();
+
+private:
+    std::int64_t id_;
+    int output_;
+    bool waited_ = false;
+    int code_ = -1;
+};
+
 class Launcher {
 public:
     virtual ~Launcher() = default;
@@ -39,6 +66,9 @@ public:
 
 private:
     std::int64_t startArgv(const Command& command, const std::vector<std::string>& argv);
+    // `command`'s program, arguments and folder, its output piped to this process; nullptr,
+    // with `error` saying why, when it could not be started.
+    std::unique_ptr<PipedProgram> startPiped(const Command& command, std::string& error);
 };
 
 // Records every command and starts nothing; answers with 1, 2, 3, ... (or 0 when failing).
@@ -63,11 +93,13 @@ Launcher& launcher();
 // Installs a launcher (not owned) and returns the previous one; nullptr restores the system one.
 Launcher* install(Launcher* launcher);
 
-// The program's console window, where the system launcher starts every visible console
-// program: returns the identifier, 0 on failure. Installs `start` (empty: none, a terminal
-// emulator or the log takes the output) and returns the previous one.
-using ConsoleWindowStart = std::function<std::int64_t(const Command&)>;
-ConsoleWindowStart setConsoleWindow(ConsoleWindowStart start);
+// The program's console window, which shows every visible console program the system
+// launcher starts: the launcher starts it with its output piped and hands it over (nullptr,
+// with why, when it could not be started). Installs `show` (empty: none, a terminal emulator
+// or the log takes the output) and returns the previous one.
+using ConsoleWindowStart =
+    std::function<void(const Command&, std::unique_ptr<PipedProgram> program, const std::string& error)>;
+ConsoleWindowStart setConsoleWindow(ConsoleWindowStart show);
 
 // The argument vector the system launcher runs for a command: the program and its
 // arguments, wrapped in "<terminal> -e" for a visible console program when `terminal` is

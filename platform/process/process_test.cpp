@@ -162,17 +162,21 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
     ::setenv("DISPLAY", ":99", 1);
 
     std::vector<process::Command> windowed;
-    auto previous = process::setConsoleWindow([&windowed](const process::Command& c) {
-        windowed.push_back(c);
-        return std::int64_t(42);
-    });
+    std::int64_t shownId = 0;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command& c, std::unique_ptr<process::PipedProgram> program, const std::string&) {
+            windowed.push_back(c);
+            shownId = program ? program->id() : 0;
+        });
     process::Command console = cmd("/bin/true", {"/k", "Flowbat.bat"}, dir.string());
     console.console = true;
     StartedPrograms started;
     for (const char* path : {"none", "broken", "working"}) {
         const testsupport::ScopedPath searched((dir / path).string());
         windowed.clear();
-        EXPECT_EQ(process::SystemLauncher().start(console), 42) << path;
+        const std::int64_t id = process::SystemLauncher().start(console);
+        EXPECT_GT(id, 0) << path;
+        EXPECT_EQ(shownId, id) << path;
         ASSERT_EQ(windowed.size(), 1u) << path;
         EXPECT_EQ(windowed[0].arguments, console.arguments);
     }
@@ -190,4 +194,45 @@ TEST(Process, AVisibleConsoleProgramGoesToTheProgramsWindowWhateverTerminalExist
         ::setenv("DISPLAY", savedDisplay.c_str(), 1);
     else
         ::unsetenv("DISPLAY");
+}
+
+// The console window is handed the program it shows, started by the launcher in its folder with
+// nothing to read: all it writes on either stream, as it comes, then how it ended. One that
+// cannot be started comes with why, and the launcher answers 0.
+TEST(Process, TheConsoleWindowReadsWhatItsProgramWritesAndHowItEnded)
+{
+    testsupport::ScratchDir scratch("vprocess_piped");
+    std::string output;
+    std::string error;
+    int code = -2;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command&, std::unique_ptr<process::PipedProgram> program, const std::string& why) {
+            error = why;
+            if (!program)
+                return;
+            while (true) {
+                pollfd p{program->output(), POLLIN, 0};
+                if (::poll(&p, 1, 30000) <= 0 || !program->read(output))
+                    break;
+            }
+            code = program->wait();
+        });
+    process::Command run = cmd("/bin/sh", {"-c", "pwd; echo 流下能力計算; read line || echo 入力なし >&2; exit 3"},
+                               scratch.path().string());
+    run.console = true;
+    EXPECT_GT(process::SystemLauncher().start(run), 0);
+    EXPECT_EQ(output, fs::canonical(scratch.path()).string() + "\n流下能力計算\n入力なし\n");
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(error, "");
+
+    run.arguments = {"-c", "kill -9 $$"};
+    EXPECT_GT(process::SystemLauncher().start(run), 0);
+    EXPECT_EQ(code, -1);
+
+    code = -2;
+    run.program = (scratch.path() / "none").string();
+    EXPECT_EQ(process::SystemLauncher().start(run), 0);
+    EXPECT_EQ(code, -2);
+    EXPECT_NE(error, "");
+    process::setConsoleWindow(std::move(previous));
 }

@@ -113,7 +113,7 @@ void makeFolder(const std::string& path)
         throw std::runtime_error("cannot make the folder " + path);
     const fs::path made = fs::path(files::resolve(path));
     for (fs::path at = made; at != existing && at.has_parent_path() && at != at.parent_path(); at = at.parent_path())
-        if (!files::flushFolderOf(at.string()))
+        if (!files::flushNameOf(at.string()))
             throw std::runtime_error(files::notWrittenText(at.string(), errno));
 }
 

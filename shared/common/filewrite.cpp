@@ -7,9 +7,12 @@
 
 namespace filewrite {
 
-void replace(const std::string& path, const std::function<void(std::ostream&)>& writer, files::BatchedFlushes* batch)
+namespace {
+
+// Raises the numbered error of a replacement that failed.
+void raiseUnless(files::Replaced replaced, const std::string& path)
 {
-    switch (files::replaceFile(path, writer, batch)) {
+    switch (replaced) {
     case files::Replaced::Done:
         return;
     case files::Replaced::NotWritten:
@@ -19,6 +22,18 @@ void replace(const std::string& path, const std::function<void(std::ostream&)>& 
         break;
     }
     throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(path, errno));
+}
+
+} // namespace
+
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer)
+{
+    raiseUnless(files::replaceFile(path, writer), path);
+}
+
+void replace(const std::string& path, const std::function<void(std::ostream&)>& writer, files::BatchedFlushes& batch)
+{
+    raiseUnless(files::replaceFile(path, writer, batch), path);
 }
 
 } // namespace filewrite

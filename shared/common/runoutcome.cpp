@@ -147,7 +147,7 @@ void RemoveEarlier(const std::vector<std::string>& paths)
             folders.push_back(folder);
     }
     for (const std::string& folder : folders)
-        if (!files::flushToDisk(folder))
+        if (!files::flushFolder(folder))
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder, errno));
 }
 

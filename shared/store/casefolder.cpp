@@ -86,7 +86,7 @@ void Stage::Begin()
     }
     // The folder set aside and the new one are on the disk before the record says the new
     // one is whole.
-    if (!files::flushFolderOf(folder_))
+    if (!files::flushNameOf(folder_))
         throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
 }
 
@@ -94,7 +94,7 @@ void Stage::SetAside()
 {
     if (!aside_.empty() && !files::rename(folder_, aside_))
         throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(folder_, errno));
-    if (!files::flushFolderOf(folder_))
+    if (!files::flushNameOf(folder_))
         throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder_, errno));
 }
 
@@ -122,18 +122,18 @@ files::Removal Stage::Commit()
         return left;
     // The condition sets are in the new folder on the disk before the folder that held them
     // goes, and that is gone on the disk before the record that names it.
-    if (!files::flushToDisk(folder_))
+    if (!files::flushFolder(folder_))
         return {folder_, errno};
     if (files::Removal removed = files::removeAll(aside_); !removed)
         return removed;
-    if (!files::flushFolderOf(aside_))
+    if (!files::flushNameOf(aside_))
         return {fs::path(aside_).parent_path().string(), errno};
     return {};
 }
 
 bool Stage::DropAside()
 {
-    return aside_.empty() || (files::removeAll(aside_) && files::flushFolderOf(aside_));
+    return aside_.empty() || (files::removeAll(aside_) && files::flushNameOf(aside_));
 }
 
 void Stage::Rollback()
@@ -145,7 +145,7 @@ void Stage::Rollback()
                                        "recorded.");
     if (!aside_.empty())
         discard(files::rename(aside_, folder_), "one that stays is put back at the next start");
-    discard(files::flushFolderOf(folder_), "Put back on the disk before the record that names it goes.");
+    discard(files::flushNameOf(folder_), "Put back on the disk before the record that names it goes.");
 }
 
 } // namespace casefolder

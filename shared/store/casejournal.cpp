@@ -139,7 +139,7 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
     trans.commit();
-    discard(files::flushFolderOf(index.path()), "SQLite removes its journal at the commit without flushing the "
+    discard(files::flushNameOf(index.path()), "SQLite removes its journal at the commit without flushing the "
                                                 "folder: the registration is on the disk before the record that would "
                                                 "make it again goes. The commit stands whatever the flush meets.");
 }
@@ -151,7 +151,7 @@ void unregister(jet::Database& index, std::int16_t caseNo)
     jet::Transaction trans(index);
     index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
     trans.commit();
-    discard(files::flushFolderOf(index.path()), "As for a registration: on the disk before the record goes.");
+    discard(files::flushNameOf(index.path()), "As for a registration: on the disk before the record goes.");
 }
 
 // The steps of a delete after its record, again from the start as often as needed: the
@@ -192,7 +192,7 @@ files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int
         const std::string n = "ケース番号" + std::to_string(caseNo) + "の削除";
         if (files::exists(record))
             throw msg::NumberedError(failed.number(), n + "は次回の起動時に完了します。\r\n" + failed.what());
-        if (!files::flushFolderOf(record))
+        if (!files::flushNameOf(record))
             throw msg::NumberedError(failed.number(), n + "を取り消しましたが、その取り消しをディスクに書き込めません。電源が切れると、"
                                                           "次回の起動時に削除が完了することがあります。\r\n" + failed.what());
         throw;

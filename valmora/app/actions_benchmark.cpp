@@ -285,14 +285,14 @@ Timed durableSave(const std::string& root, jet::Database& work, const std::strin
         for (const fs::path& other : others)
             fs::copy_file(other, folder / other.filename());
         for (const auto& entry : fs::directory_iterator(folder))
-            if (!files::flushToDisk(entry.path().string()))
+            if (!files::flushFile(entry.path().string()))
                 fail("cannot flush " + entry.path().string());
-        if (!files::flushToDisk(folder.string()) || !files::flushToDisk(scratch.string()))
+        if (!files::flushFolder(folder.string()) || !files::flushFolder(scratch.string()))
             fail("cannot flush " + folder.string());
         jet::Transaction commit(registry);
         registry.execute("UPDATE registry SET memo = ? WHERE n = 1", {"run " + std::to_string(run)});
         commit.commit();
-        if (!files::removeAll(replaced.string()) || !files::flushToDisk(scratch.string()))
+        if (!files::removeAll(replaced.string()) || !files::flushFolder(scratch.string()))
             fail("cannot remove " + replaced.string());
     });
 }

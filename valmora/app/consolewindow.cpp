@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -24,21 +24,26 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     Output->setMaximumBlockCount(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Output);
-    process_ = new QProcess(this);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
-        pending_ += process_->readAllStandardOutput().toStdString();
+}
+
+ConsoleWindow::~ConsoleWindow()
+{
+    delete output_;
+}
+
+void ConsoleWindow::readOutput()
+{
+    if (program_->read(pending_)) {
         append(false);
-    });
-    connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        pending_ += process_->readAllStandardOutput().toStdString();
-        append(true);
-        Output->appendPlainText(status == QProcess::NormalExit
-                                    ? QString::fromUtf8("――― 終了しました（終了コード %1）―――").arg(code)
-                                    : QString::fromUtf8("――― 異常終了しました ―――"));
-        setWindowTitle(windowTitle() + QString::fromUtf8(" - 終了"));
-        finished_ = true;
-    });
+        return;
+    }
+    output_->setEnabled(false);
+    append(true);
+    const int code = program_->wait();
+    Output->appendPlainText(code >= 0 ? QString::fromUtf8("――― 終了しました（終了コード %1）―――").arg(code)
+                                      : QString::fromUtf8("――― 異常終了しました ―――"));
+    setWindowTitle(windowTitle() + QString::fromUtf8(" - 終了"));
+    finished_ = true;
 }
 
 void ConsoleWindow::append(bool all)
@@ -77,28 +82,21 @@ QRect ConsoleWindow::Placement(const QRect& available, const QRect& owner)
     return frame;
 }
 
-std::int64_t ConsoleWindow::Start(const process::Command& command, QWidget* owner)
+void ConsoleWindow::Show(const process::Command& command, std::unique_ptr<process::PipedProgram> program,
+                         const std::string& error, QWidget* owner)
 {
     auto* window = new ConsoleWindow(owner);
     window->setWindowTitle(QFileInfo(QString::fromStdString(command.program)).fileName() + " " +
                            QString::fromStdString(command.arguments.empty() ? std::string() : command.arguments.back()));
-    QStringList arguments;
-    for (const auto& a : command.arguments)
-        arguments << QString::fromStdString(a);
-    window->process_->setProgram(QString::fromStdString(command.program));
-    window->process_->setArguments(arguments);
-    if (!command.workingDir.empty())
-        window->process_->setWorkingDirectory(QString::fromStdString(command.workingDir));
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     ownedwindow::ShowFramedAt(*window, Placement(available, owner ? owner->window()->frameGeometry() : available));
-    window->process_->start();
-    if (!window->process_->waitForStarted()) {
-        window->Output->appendPlainText(QString::fromUtf8("起動できませんでした: ") + window->process_->errorString());
+    if (!program) {
+        window->Output->appendPlainText(QString::fromUtf8("起動できませんでした: ") + QString::fromStdString(error));
         window->finished_ = true;
-        return 0;
+        return;
     }
-    // Nothing to type: a batch that waits for input ends instead.
-    window->process_->closeWriteChannel();
-    return window->process_->processId();
+    window->program_ = std::move(program);
+    window->output_ = new QSocketNotifier(window->program_->output(), QSocketNotifier::Read, window);
+    connect(window->output_, &QSocketNotifier::activated, window, [window] { window->readOutput(); });
 }

@@ -7,16 +7,19 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QPlainTextEdit;
-class QProcess;
+class QSocketNotifier;
 
 class ConsoleWindow : public QWidget {
 public:
-    // Starts the command (its standard input empty) in a new window over `owner`; the
-    // process's identifier, 0 when it could not be started (the window then says so).
-    static std::int64_t Start(const process::Command& command, QWidget* owner);
+    // Shows in a new window over `owner` the output of `program`, which the launcher started
+    // for `command`; without a program, the window says why it could not be started (`error`).
+    // Closing the window ends the program.
+    static void Show(const process::Command& command, std::unique_ptr<process::PipedProgram> program,
+                     const std::string& error, QWidget* owner);
 
     QPlainTextEdit* Output;
     bool Finished() const { return finished_; }
@@ -27,10 +30,15 @@ public:
 
 private:
     explicit ConsoleWindow(QWidget* owner);
+    // The watcher of the output goes before the program closes it.
+    ~ConsoleWindow() override;
     // Appends the complete lines of the pending bytes; the rest waits for more.
     void append(bool all);
+    // Takes what the program wrote; at its output's end, its last line and how it ended.
+    void readOutput();
 
-    QProcess* process_;
+    std::unique_ptr<process::PipedProgram> program_;
+    QSocketNotifier* output_ = nullptr;
     std::string pending_;
     bool finished_ = false;
 };

@@ -329,8 +329,10 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
                 Restack();
         },
         Qt::QueuedConnection);
-    previousConsole_ =
-        process::setConsoleWindow([this](const process::Command& command) { return ConsoleWindow::Start(command, this); });
+    previousConsole_ = process::setConsoleWindow(
+        [this](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
+            ConsoleWindow::Show(command, std::move(program), error, this);
+        });
 }
 
 // The controller works through this window, and the screens' closing touches its members:

@@ -1077,7 +1077,8 @@ TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)
     process::Command run;
     run.program = "/bin/sh";
     run.arguments = {"-c", "for i in $(seq 1 20000); do echo 流下能力計算 $i; done"};
-    ASSERT_NE(ConsoleWindow::Start(run, &program.window), 0);
+    run.console = true;
+    ASSERT_NE(process::SystemLauncher().start(run), 0);
     ConsoleWindow* console = program.window.findChild<ConsoleWindow*>("ConsoleWindow");
     ASSERT_TRUE(console);
     for (int i = 0; i < 50 && !console->Finished(); ++i)

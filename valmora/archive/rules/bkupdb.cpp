@@ -308,7 +308,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         }
 
         // The names changed in the folder are on the disk before the record names it.
-        if (!files::flushToDisk(stage))
+        if (!files::flushFolder(stage))
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(stage, errno));
         // The swap is recorded first, so that a kill from here on is finished or undone at
         // the next start and the case list never names a folder that holds another case.
@@ -327,7 +327,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
             throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(target, errno));
         // The swap is on the disk before the record says it is done, and the row before the
         // record goes.
-        if (!files::flushFolderOf(target))
+        if (!files::flushNameOf(target))
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(target, errno));
         // The phase kept is the one on the disk: a record that could not be marked (a full
         // disk) still says building.
@@ -336,7 +336,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         casejournal::Write(rootDir_, written);
         journal = written;
         UpdateBkupDb(caseNo, values);
-        discard(files::flushFolderOf(index_.path()), "else the record registers it again");
+        discard(files::flushNameOf(index_.path()), "else the record registers it again");
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
         return ImportOutcome::Imported;

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/testing/kadocommtest.h"
+#include "platform/files/replace.h"
 
 #include "platform/files/files.h"
 #include "valmora/cases/rules/caseopen.h"
@@ -184,7 +185,8 @@ TEST_F(KadoCommTest, ACaseWhoseRiverDatabaseDoesNotLoadOpensWithoutIt)
         msg::ScriptedMessages boxes;
         EXPECT_NE(comm->KasyoCalcValid(2, *comm->gclsDoc), 0);
     }
-    EXPECT_EQ(comm->gclsDoc->SerializeOut(2), 0);
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
+    EXPECT_EQ(comm->gclsDoc->SerializeOut(2, batch), 0);
     std::ifstream in(kept, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a database");
 }

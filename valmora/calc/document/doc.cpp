@@ -48,7 +48,7 @@ std::int16_t clsDoc::SerializeIn(std::int16_t caseNo)
     return kasen_ ? kasen_->DBLoad(caseNumber_) : 0;
 }
 
-std::int16_t clsDoc::SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch)
+std::int16_t clsDoc::SerializeOut(std::int16_t caseNo, files::BatchedFlushes& batch)
 {
     updated_ = false;
     std::int16_t r = kasen_ ? kasen_->DBSave(caseNo, batch) : 0;

@@ -24,7 +24,7 @@ public:
     // 0 success, -1 failure.
     [[nodiscard]] virtual std::int16_t DBLoad(std::int16_t caseNo) = 0;
     // `batch`: a save's flushes, which the copy into the case folder leaves to it.
-    [[nodiscard]] virtual std::int16_t DBSave(std::int16_t caseNo, files::BatchedFlushes* batch) = 0;
+    [[nodiscard]] virtual std::int16_t DBSave(std::int16_t caseNo, files::BatchedFlushes& batch) = 0;
     [[nodiscard]] virtual bool Updated() const = 0;
     // Why the last DBSave failed (the file and the cause), for its caller's box.
     msg::TrappedError SaveFailure;
@@ -79,7 +79,7 @@ public:
     // Saves the river database into the folder of case caseNo. A saved case's document
     // takes the number also after a failure; the open document's stays the open case's
     // until the save is registered.
-    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch = nullptr);
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes& batch);
     // Why the last SerializeOut failed; nothing pending after a success.
     msg::TrappedError SaveFailure() const { return kasen_ ? kasen_->SaveFailure : msg::TrappedError(); }
 

@@ -1,4 +1,5 @@
 #include "valmora/calc/document/doc.h"
+#include "platform/files/replace.h"
 
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/testing/testdb.h"
@@ -16,7 +17,7 @@ struct FakeKasen : clsKasenMaster {
         calls.push_back("load " + std::to_string(n));
         return 0;
     }
-    std::int16_t DBSave(std::int16_t n, files::BatchedFlushes*) override
+    std::int16_t DBSave(std::int16_t n, files::BatchedFlushes&) override
     {
         calls.push_back("save " + std::to_string(n));
         return saveResult;
@@ -125,7 +126,8 @@ TEST_F(Document, SerializeOutAndTheChangedFlag)
     clsDoc doc(*index, dir.string(), kasen);
     doc.setUpdated(true);
     kasen->saveResult = -1;
-    EXPECT_EQ(doc.SerializeOut(5), -1);
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
+    EXPECT_EQ(doc.SerializeOut(5, batch), -1);
     EXPECT_EQ(doc.CaseNumber(), 5) << "taken also after a failure";
     EXPECT_FALSE(doc.Updated());
     kasen->changed = true;
@@ -145,9 +147,10 @@ TEST_F(Document, TheOpenDocumentWritesAnotherCaseWithoutBecomingIt)
     OpenCase open;
     open.Opened(2, SectionKind::Present);
     clsDoc doc(*index, dir.string(), kasen, &open);
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
     for (const std::int16_t result : {0, -1}) {
         kasen->saveResult = result;
-        EXPECT_EQ(doc.SerializeOut(5), result);
+        EXPECT_EQ(doc.SerializeOut(5, batch), result);
         EXPECT_EQ(doc.CaseNumber(), 2) << result;
     }
     EXPECT_EQ(kasen->calls, (std::vector<std::string>{"save 5", "save 5"}));

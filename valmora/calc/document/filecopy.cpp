@@ -8,11 +8,28 @@
 
 namespace filecopy {
 
-void copyOver(const std::string& from, const std::string& to, files::BatchedFlushes* batch)
+namespace {
+
+// The source, resolved; error 53 when it is not there.
+std::string existingSource(const std::string& from)
 {
     const std::string source = files::resolve(from);
     if (!mdlZvCommon::FileExists(source))
         throw msg::error(msg::ErrFileNotFound, " " + from);
+    return source;
+}
+
+} // namespace
+
+void copyOver(const std::string& from, const std::string& to)
+{
+    const std::string source = existingSource(from);
+    filewrite::replace(to, [&](std::ostream& out) { files::copyInto(out, source); });
+}
+
+void copyOver(const std::string& from, const std::string& to, files::BatchedFlushes& batch)
+{
+    const std::string source = existingSource(from);
     filewrite::replace(to, [&](std::ostream& out) { files::copyInto(out, source); }, batch);
 }
 

@@ -11,7 +11,9 @@ namespace filecopy {
 
 // Copies `from` over `to` (names resolved without regard to case); throws
 // msg::NumberedError 53 (file not found), 75 (path/file access error) or 57 (I/O error)
-// naming the file. With a `batch`, what the batch takes to the disk later is left to it.
-void copyOver(const std::string& from, const std::string& to, files::BatchedFlushes* batch = nullptr);
+// naming the file. Handed an action's `batch`, what the batch takes to the disk later is left
+// to it.
+void copyOver(const std::string& from, const std::string& to);
+void copyOver(const std::string& from, const std::string& to, files::BatchedFlushes& batch);
 
 } // namespace filecopy

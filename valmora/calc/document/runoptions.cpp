@@ -70,7 +70,12 @@ void clsResult::SerializeOut(std::ostream& out) const
     RyukaUnitParam.SerializeOut(out);
 }
 
-void clsResult::Write(std::int16_t caseNo, files::BatchedFlushes* batch) const
+void clsResult::Write(std::int16_t caseNo) const
+{
+    filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); });
+}
+
+void clsResult::Write(std::int16_t caseNo, files::BatchedFlushes& batch) const
 {
     filewrite::replace(inCase("Result.prm", caseNo), [&](std::ostream& out) { SerializeOut(out); }, batch);
 }

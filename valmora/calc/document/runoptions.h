@@ -52,8 +52,10 @@ public:
     // The same into the folder of case caseNo: a save writes the case before it is open.
     void SerializeOut2(std::int16_t caseNo) const;
     // Writes Result.prm of case caseNo, as every case file is written: throws, naming the
-    // file and the cause, when it cannot, and the previous file stays.
-    void Write(std::int16_t caseNo, files::BatchedFlushes* batch = nullptr) const;
+    // file and the cause, when it cannot, and the previous file stays. Handed a save's batch,
+    // its flush is left to the batch.
+    void Write(std::int16_t caseNo) const;
+    void Write(std::int16_t caseNo, files::BatchedFlushes& batch) const;
 
     std::string Path() const;
     std::string PathData7311Dat() const;

@@ -514,7 +514,7 @@ std::int16_t clsKasenMasterMdb::HydroInport(clsHydro& hydro)
     }
 }
 
-std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo, files::BatchedFlushes* batch)
+std::int16_t clsKasenMasterMdb::DBSave(std::int16_t caseNo, files::BatchedFlushes& batch)
 {
     SaveFailure = {};
     try {

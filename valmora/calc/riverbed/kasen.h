@@ -159,7 +159,7 @@ public:
     [[nodiscard]] std::int16_t DBLoad(std::int16_t caseNo) override;
     [[nodiscard]] std::int16_t HydroInport(clsHydro& hydro);
     // Copies the working copy into the case folder, then compacts the working copy.
-    [[nodiscard]] std::int16_t DBSave(std::int16_t caseNo, files::BatchedFlushes* batch = nullptr) override;
+    [[nodiscard]] std::int16_t DBSave(std::int16_t caseNo, files::BatchedFlushes& batch) override;
     std::string SeekKasenmei(std::int32_t kasenId);
     std::int32_t SeekKasenID(const std::string& name);
     // Throws when the river has no hydrograph.

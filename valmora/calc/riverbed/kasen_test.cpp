@@ -1,4 +1,5 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
+#include "platform/files/replace.h"
 #include "valmora/calc/riverbed/kasen.h"
 #include "platform/msg/testing/msg_script.h"
 
@@ -269,6 +270,7 @@ TEST(HappenFormated, DatesAsTheRiverbedEngineReadsThem)
 
 TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
 {
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
     addRiver("青葉川");
     {
         // Case 4 has no Kasen.mdb: a fresh copy as for case 0.
@@ -283,7 +285,7 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
         kasen.DBClose();
         const auto before = std::filesystem::file_size(app->Path_Kasen());
         std::filesystem::create_directories(caseDir(4));
-        ASSERT_EQ(kasen.DBSave(4), 0);
+        ASSERT_EQ(kasen.DBSave(4, batch), 0);
         EXPECT_EQ(std::filesystem::file_size(kasen.CasePath(4)), before);
         EXPECT_LT(std::filesystem::file_size(app->Path_Kasen()), before);
     }
@@ -295,7 +297,7 @@ TEST_F(KasenTest, CaseCopyIsLoadedAndSavedBeforeCompaction)
     EXPECT_EQ(count(reopened.DBOpen(), "交換層厚"), 1);
     reopened.DBClose();
     // A case folder that does not exist: nothing to save into.
-    EXPECT_EQ(reopened.DBSave(9), -1);
+    EXPECT_EQ(reopened.DBSave(9, batch), -1);
 }
 
 TEST_F(KasenTest, LookupsNeedTheOpenWorkingCopy)

@@ -100,12 +100,12 @@ public:
     // clsDoc.SerializeOut: saves the river database of sediment inputs into the case
     // folder; 0 or nonzero.
     // `batch`: the save's flushes, which the copy into the case folder leaves to it.
-    [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch) = 0;
+    [[nodiscard]] virtual std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes& batch) = 0;
     // Why the last SerializeOut failed (the file and the cause).
     virtual msg::TrappedError SaveFailure() const = 0;
     // Writes the document's run options into the case folder (Result.prm); throws, naming
     // the file and the cause, when it cannot.
-    virtual void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch) = 0;
+    virtual void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes& batch) = 0;
     // clsKadoComm.CaseSave and CaseOpen, once the shell state's open case is the saved or
     // opened one: menus and caption follow; CaseOpen makes a new open document loaded for
     // the case.
@@ -124,9 +124,9 @@ class clsDoc;
 class DocumentCase : public CaseDocument {
 public:
     explicit DocumentCase(std::function<clsDoc*()> document) : document_(std::move(document)) {}
-    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t caseNo, files::BatchedFlushes& batch) override;
     msg::TrappedError SaveFailure() const override;
-    void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch) override;
+    void SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes& batch) override;
 
 private:
     std::function<clsDoc*()> document_;

@@ -69,7 +69,7 @@ WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::stri
 {
 }
 
-std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo, files::BatchedFlushes* batch)
+std::int16_t DocumentCase::SerializeOut(std::int16_t caseNo, files::BatchedFlushes& batch)
 {
     return document_()->SerializeOut(caseNo, batch);
 }
@@ -79,7 +79,7 @@ msg::TrappedError DocumentCase::SaveFailure() const
     return document_()->SaveFailure();
 }
 
-void DocumentCase::SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes* batch)
+void DocumentCase::SaveRunOptions(std::int16_t caseNo, files::BatchedFlushes& batch)
 {
     document_()->Result.Write(caseNo, batch);
 }
@@ -255,7 +255,7 @@ void Form6Rules::CopyWorkDatabase(std::int16_t n, files::BatchedFlushes& batch)
     db_.work->close();
     std::exception_ptr failed;
     try {
-        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n), &batch);
+        filecopy::copyOver(workPath, apppaths::GetCaseMdbPath(db_.rootDir, n), batch);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -277,7 +277,7 @@ void Form6Rules::FullSave(std::int16_t n, files::BatchedFlushes& batch)
     // The copy goes to the disk with the save's other files.
     std::future<void> copy = std::async(std::launch::async, [&batch, from = db_.work->path(),
                                                              to = apppaths::GetCaseMdbPath(db_.rootDir, n)] {
-        jet::compactCopy(from, to, &batch);
+        jet::compactCopy(from, to, batch);
     });
     const std::pair<const char*, std::function<bool()>> writers[] = {
         {"支流条件を保存しています...", [&] { return writers_.Put711WithCase(n); }},
@@ -302,9 +302,9 @@ void Form6Rules::FullSave(std::int16_t n, files::BatchedFlushes& batch)
     StatusSet("ﾊﾞｯｸｱｯﾌﾟﾃﾞｰﾀﾍﾞｰｽを作成しています...");
     copy.get();
     StatusSet("ハイドロ/空隙率/交換層厚を保存しています...");
-    if (doc_.SerializeOut(n, &batch) != 0)
+    if (doc_.SerializeOut(n, batch) != 0)
         RiverbedInputsFailed(n);
-    doc_.SaveRunOptions(n, &batch);
+    doc_.SaveRunOptions(n, batch);
     StatusSet("");
 }
 
@@ -337,8 +337,8 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target, files::Batch
         const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
         const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
         for (const char* name : kRiverFiles)
-            filecopy::copyOver(from + name, to + name, &batch);
-        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb", &batch);
+            filecopy::copyOver(from + name, to + name, batch);
+        filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb", batch);
         written = writers_.Put721(target) && writers_.Put722(target) && writers_.Put715(target);
     } catch (...) {
         mdlMsgBox::RunErrorBox("CondCopy", "エラー");

@@ -337,7 +337,7 @@ TEST_F(CaseSave, ACaseWithoutItsRiverbedInputsIsNotSaved)
     const auto registered = registry(3);
     ASSERT_EQ(before.count("Kasen.mdb"), 1u);
 
-    doc->beforeSerializeOut = [&](std::int16_t n, files::BatchedFlushes*) {
+    doc->beforeSerializeOut = [&](std::int16_t n, files::BatchedFlushes&) {
         fs::create_directories(caseDir(n) + "/Kasen.mdb/in the way");
     };
     boxes.answer(msg::Yes).answer(msg::Yes);
@@ -748,7 +748,7 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
         if (step == 1)
             std::ofstream(caseDir(n) + "/memo.txt", std::ios::binary) << dialog->f.memo;
     };
-    doc->beforeSerializeOut = [&](std::int16_t, files::BatchedFlushes* batch) {
+    doc->beforeSerializeOut = [&](std::int16_t, files::BatchedFlushes& batch) {
         ASSERT_EQ(files::replaceFile(outside, [&](std::ostream& out) { out << dialog->f.memo; }, batch), files::Replaced::Done);
     };
     msg::ScriptedMessages boxes;

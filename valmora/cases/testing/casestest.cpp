@@ -40,7 +40,7 @@ void Document::Make()
         throw std::runtime_error("the document of case " + std::to_string(open_.CurCaseNo()) + " did not load");
 }
 
-std::int16_t Document::SerializeOut(std::int16_t n, files::BatchedFlushes* batch)
+std::int16_t Document::SerializeOut(std::int16_t n, files::BatchedFlushes& batch)
 {
     calls.push_back("SerializeOut " + std::to_string(n));
     if (beforeSerializeOut)
@@ -48,7 +48,7 @@ std::int16_t Document::SerializeOut(std::int16_t n, files::BatchedFlushes* batch
     return DocumentCase::SerializeOut(n, batch);
 }
 
-void Document::SaveRunOptions(std::int16_t n, files::BatchedFlushes* batch)
+void Document::SaveRunOptions(std::int16_t n, files::BatchedFlushes& batch)
 {
     calls.push_back("SaveRunOptions " + std::to_string(n));
     DocumentCase::SaveRunOptions(n, batch);

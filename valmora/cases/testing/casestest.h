@@ -67,10 +67,10 @@ public:
     std::string caption;
     // Runs before the document saves its river database into case `n`, with the save's
     // flushes (a test spoils the target there, or writes a file of its own in the save).
-    std::function<void(std::int16_t n, files::BatchedFlushes* batch)> beforeSerializeOut;
+    std::function<void(std::int16_t n, files::BatchedFlushes& batch)> beforeSerializeOut;
 
-    [[nodiscard]] std::int16_t SerializeOut(std::int16_t n, files::BatchedFlushes* batch) override;
-    void SaveRunOptions(std::int16_t n, files::BatchedFlushes* batch) override;
+    [[nodiscard]] std::int16_t SerializeOut(std::int16_t n, files::BatchedFlushes& batch) override;
+    void SaveRunOptions(std::int16_t n, files::BatchedFlushes& batch) override;
     void CaseSave() override;
     void CaseOpen() override;
     void RedrawIndexMap() override { calls.push_back("RedrawIndexMap"); }
