@@ -159,7 +159,13 @@ const StructureKind& Pier()
 
 const StructureKind& DropStructure()
 {
-    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ", storedvalue::Range::Any(), &quantities::Level}, {"項目２", "幅", false, "幅", "ｍ", kSize}}};
+    static const StructureKind k{"落差工",
+                                 4,
+                                 3,
+                                 0x20,
+                                 "Fm22",
+                                 {{"項目１", "落差工", false, "段差", "ｍ", storedvalue::Range::Any(), &quantities::Level},
+                                  {"項目２", "幅", false, "幅", "ｍ", kSize}}};
     return k;
 }
 

@@ -104,9 +104,10 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
+    using quantities::RangeIfEdited;
     return features::CheckBoxes({features::DistanceBox(distance, work(), river),
-                                 {&entries[0], "左岸痕跡水位", quantities::RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
-                                 {&entries[1], "右岸痕跡水位", quantities::RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
+                                 {&entries[0], "左岸痕跡水位", RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
+                                 {&entries[1], "右岸痕跡水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
 }
 
 bool fdlgKonsekiSuiiRules::Close()
@@ -197,9 +198,10 @@ bool fdlgKansokuSuiiRules::ChkKanso()
         warnBlank("発生日時 日付チェックエラー");
         return false;
     }
-    return features::CheckBoxes({{&entries[1], "ピーク水位", quantities::RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])},
+    using quantities::RangeIfEdited;
+    return features::CheckBoxes({{&entries[1], "ピーク水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])},
                                  {&entries[2], "データ数", storedvalue::Range::FromZero(), storedvalue::Column::Integer},
-                                 {&entries[3], "インターバル", quantities::RangeIfEdited(quantities::Interval, entries[3], shownEntries_[3])}});
+                                 {&entries[3], "インターバル", RangeIfEdited(quantities::Interval, entries[3], shownEntries_[3])}});
 }
 
 bool fdlgKansokuSuiiRules::Close()
