@@ -1,5 +1,7 @@
 #include "shared/common/quantities.h"
 
+#include "shared/common/numbers.h"
+
 namespace quantities {
 
 const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2"};
@@ -32,6 +34,11 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)
 {
     return Check(quantity, value, column) == storedvalue::Fault::None;
+}
+
+storedvalue::Range RangeIfEdited(const Quantity& quantity, const std::string& typed, const std::string& shown)
+{
+    return numbers::BoxEdited(typed, shown) ? quantity.range : storedvalue::Range::Any();
 }
 
 } // namespace quantities

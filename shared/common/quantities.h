@@ -61,5 +61,9 @@ extern const Quantity Year;
 // given type; None when it may be stored.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
+// The range a box of the quantity takes, given the text it was opened with: an edited box
+// the quantity's; an untouched one any, so a stored odd value or a Null never blocks a save
+// of another box.
+storedvalue::Range RangeIfEdited(const Quantity& quantity, const std::string& typed, const std::string& shown);
 
 } // namespace quantities

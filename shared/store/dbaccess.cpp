@@ -197,20 +197,23 @@ bool CaseExists(jet::Database& index, std::int16_t caseNo)
 
 namespace {
 
-float rangeOf(jet::Database& index, const std::string& column, const std::string& river)
+std::optional<float> rangeOf(jet::Database& index, const std::string& column, const std::string& river)
 {
-    return index.scalar("select [" + column + "] from 計算区間測量年度テーブル where 支流河川名 = ? ORDER BY rowid", {river})
-        .toSingle();
+    const jet::Value v =
+        index.scalar("select [" + column + "] from 計算区間測量年度テーブル where 支流河川名 = ? ORDER BY rowid", {river});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toSingle();
 }
 
 } // namespace
 
-float IdxDistBegin(jet::Database& index, const std::string& river)
+std::optional<float> IdxDistBegin(jet::Database& index, const std::string& river)
 {
     return rangeOf(index, "区間始点", river);
 }
 
-float IdxDistEnd(jet::Database& index, const std::string& river)
+std::optional<float> IdxDistEnd(jet::Database& index, const std::string& river)
 {
     return rangeOf(index, "区間終点", river);
 }

@@ -66,8 +66,10 @@ struct RegisteredKind {
 // read (a case missing from the register, the database held by another program).
 std::optional<RegisteredKind> IdxDanmenKindInt(jet::Database& index, std::int16_t caseNo);
 bool CaseExists(jet::Database& index, std::int16_t caseNo);
-float IdxDistBegin(jet::Database& index, const std::string& river);
-float IdxDistEnd(jet::Database& index, const std::string& river);
+// The river's 区間始点 / 区間終点 in the calculation section; none when it has no row there
+// (or the row holds none): no limit is invented.
+std::optional<float> IdxDistBegin(jet::Database& index, const std::string& river);
+std::optional<float> IdxDistEnd(jet::Database& index, const std::string& river);
 
 } // namespace mdlIndexMdb
 

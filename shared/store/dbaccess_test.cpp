@@ -116,8 +116,8 @@ TEST_F(DbTest, IndexDatabaseReaders)
     index->execute("INSERT INTO 計算区間測量年度テーブル VALUES (?, 2.5, 3.5, 2004, 0, 0)", {"本川"});
     EXPECT_EQ(mdlIndexMdb::IdxDistBegin(*index, "本川"), 1.5f);
     EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "本川"), 9.25f);
-    EXPECT_EQ(mdlIndexMdb::IdxDistBegin(*index, "無い川"), 0.0f);
-    EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "無い川"), 0.0f);
+    EXPECT_EQ(mdlIndexMdb::IdxDistBegin(*index, "無い川"), std::nullopt);
+    EXPECT_EQ(mdlIndexMdb::IdxDistEnd(*index, "無い川"), std::nullopt);
     EXPECT_TRUE(mdlIndexMdb::CaseExists(*index, 3));
     EXPECT_FALSE(mdlIndexMdb::CaseExists(*index, 4));
     index->execute("INSERT INTO バックアップテーブル (ケース番号, 断面種類) VALUES (5, 7)");

@@ -548,6 +548,29 @@ TEST(StoredValues, APresentSectionKeepsItsBlanksUntilTyped)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A level box takes the level's range once edited: a levee crest stored above it, left
+// alone, stays as stored through a 修正 of another box.
+TEST(StoredValues, AStoredOddLevelLeftAloneNeverBlocksAModify)
+{
+    Imported root(3);
+    msg::ScriptedMessages boxes;
+    root.f.master().execute("UPDATE 現況河道断面テーブル SET 左岸堤防天端高 = 20000");
+    pellock::sections::SectionEditor e(root.f.state(), SectionKind::Present, "AOBA", "AOBA", "2004");
+    e.Open("2");
+    const std::int32_t id = e.Model().CurrentId();
+    const auto crest = [&] {
+        return root.f.master().scalar("SELECT 左岸堤防天端高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id});
+    };
+    auto b = e.Boxes();
+    b.values[5] = "2.25"; // 現況河床高
+    ASSERT_TRUE(e.Modify(b)) << boxes.last().prompt;
+    EXPECT_EQ(crest().toSingle(), 20000.0f);
+    b = e.Boxes();
+    b.values[9] = "10001"; // 左岸堤防天端高
+    EXPECT_FALSE(e.Modify(b));
+    EXPECT_EQ(crest().toSingle(), 20000.0f);
+}
+
 // A new record takes the code of its river as the root knows it: from the river's records
 // of any kind before 河川設定 has run (the selector offers every river as its own main
 // river then), else from the kanji name table's main river; where nothing says, the editor
@@ -659,6 +682,23 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.year = v;
         return e.New(b);
     };
+    const auto sectionLevel = [&](SectionKind kind, std::size_t box) -> Takes {
+        return [&, kind, box](const std::string& v) {
+            pellock::sections::SectionEditor e(state, kind, river, river, "2004");
+            e.Open("5");
+            auto b = section(distance());
+            b.values.assign(pellock::sections::SectionEditor::BoxesOf(kind).size(), "1");
+            b.values[box] = v;
+            return e.New(b);
+        };
+    };
+    const Takes modifiedLevel = [&](const std::string& v) {
+        pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
+        e.Open("5");
+        auto b = e.Boxes();
+        b.values[9] = v; // 左岸堤防天端高
+        return e.Modify(b);
+    };
     const Takes vegetationYear = [&](const std::string& v) {
         pellock::SyokuseiEditor e(state, river, river, 2004);
         e.Open(0);
@@ -691,6 +731,11 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"計画断面 座標 高さ", pointHeight},
           {"痕跡水位 左岸痕跡水位", traceLevel},
           {"観測水位 ピーク水位", peakLevel},
+          {"現況断面 現況計算水位", sectionLevel(SectionKind::Present, 0)},
+          {"現況断面 現況河床高", sectionLevel(SectionKind::Present, 5)},
+          {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},
+          {"計画断面 計画堤防天端高", sectionLevel(SectionKind::Planned, 2)},
+          {"現況断面 修正 左岸堤防天端高", modifiedLevel},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},

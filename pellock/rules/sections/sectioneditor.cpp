@@ -91,6 +91,12 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
     };
     const auto& boxes = BoxesOf(kind_);
     b.values.resize(boxes.size());
+    // A level box takes the level's range once edited: a stored odd value left alone never
+    // blocks 修正 of another box. A new record's boxes are all typed.
+    const SectionBoxes shown = command == Command::Modify ? Boxes() : SectionBoxes{};
+    std::vector<storedvalue::Range> levelRanges(boxes.size(), quantities::Level.range);
+    for (std::size_t i = 0; i < boxes.size() && i < shown.values.size(); ++i)
+        levelRanges[i] = quantities::RangeIfEdited(quantities::Level, b.values[i], shown.values[i]);
     std::vector<bool> nulls(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         nulls[i] = keepsNull(boxes[i].column, b.values[i].empty());
@@ -134,11 +140,14 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             c.values.emplace_back();
             continue;
         }
-        // Widths (…幅) and areas (…積) are never negative.
+        // Widths (…幅) and areas (…積) are never negative; levels and heights (…高, …水位) are levels.
         const std::string_view column = boxes[i].column;
         const bool size = column.ends_with("幅") || column.ends_with("積");
+        const bool level = column.ends_with("高") || column.ends_with("水位");
         auto value = NumberOrRefuse(b.values[i], std::string(boxes[i].name) + "が数値ではありません",
-                                    size ? storedvalue::Range::FromZero() : storedvalue::Range::Any());
+                                    size    ? storedvalue::Range::FromZero()
+                                    : level ? levelRanges[i]
+                                            : storedvalue::Range::Any());
         if (!value)
             return std::nullopt;
         c.values.push_back(float(*value));

@@ -565,6 +565,24 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
             return f.Close();
         };
     };
+    const auto panelLevel = [&](SectionKind kind, int box) -> Takes {
+        return [&, kind, box](const std::string& v) {
+            auto e = editor(kind);
+            e->panel.attributes[std::size_t(box)] = v;
+            e->PanelEdited();
+            return e->Save() == sections::SaveResult::Saved;
+        };
+    };
+    const auto structureHeight = [this](const StructureKind& kind) -> Takes {
+        return [this, &kind](const std::string& v) {
+            const auto p = pick(kind.listKind);
+            StructureEditorRules e(kind, shell->state, listState, databases());
+            EXPECT_EQ(e.Read(p.river, p.distance), 0);
+            e.entries[1] = v;
+            e.Changed();
+            return e.Close();
+        };
+    };
     const Takes observedPeak = [this](const std::string& v) {
         const auto p = pick(6);
         fdlgKansokuSuiiRules f(shell->state, listState, databases());
@@ -601,7 +619,13 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
-          {"痕跡水位 右岸", traceLevel(1)}}},
+          {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
+          {"現況断面 左岸堤防天端高", panelLevel(SectionKind::Present, 8)},
+          {"現況断面 計画高水位", panelLevel(SectionKind::Present, 20)},
+          {"計画断面 計画高水位", panelLevel(SectionKind::Planned, 1)},
+          {"計画断面 計画堤防天端高", panelLevel(SectionKind::Planned, 3)},
+          {"計画断面 計画右岸高水敷高", panelLevel(SectionKind::Planned, 13)}, {"堰 堰天端高", structureHeight(Weir())},
+          {"落差工 段差", structureHeight(DropStructure())}}},
     };
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
@@ -612,6 +636,26 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
                 EXPECT_EQ(boxes.shown().empty(), taken) << screen.name << " " << text;
             }
         }
+}
+
+// A height box takes the level's range once edited: a weir crest stored above it, left
+// alone, saves with another box and stays as stored.
+TEST_F(StoredValuesTest, AStoredOddHeightLeftAloneNeverBlocksASave)
+{
+    msg::ScriptedMessages boxes;
+    const auto p = pick(Weir().listKind);
+    StructureEditorRules e(Weir(), shell->state, listState, databases());
+    ASSERT_EQ(e.Read(p.river, p.distance), 0);
+    const std::int32_t id = listState.ListRecInfo[std::size_t(Weir().listKind)];
+    work().execute("UPDATE 河川構造物テーブル SET 項目１ = 20000 WHERE レコード情報 = ?", {id});
+    ASSERT_EQ(e.Read(p.river, p.distance), 0);
+    e.entries[3] = "7.5"; // 堰幅
+    e.Changed();
+    ASSERT_TRUE(e.Close()) << boxes.last().prompt;
+    EXPECT_EQ(work().scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toSingle(), 20000.0f);
+    e.entries[1] = "10001";
+    e.Changed();
+    EXPECT_FALSE(e.Close());
 }
 
 } // namespace

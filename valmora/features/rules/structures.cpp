@@ -134,7 +134,7 @@ const StructureKind& Weir()
                                  0,
                                  0x10,
                                  "Fm20",
-                                 {{"項目１", "堰天端高", false, "堰天端高", "ｍ"},
+                                 {{"項目１", "堰天端高", false, "堰天端高", "ｍ", storedvalue::Range::Any(), &quantities::Level},
                                   {"項目２", "堰天端幅", false, "堰天端幅", "ｍ", kSize},
                                   {"項目５", "堰幅", false, "堰幅", "ｍ", kSize},
                                   {"項目３", "上流側勾配", false, "上流側勾配", ""},
@@ -159,7 +159,13 @@ const StructureKind& Pier()
 
 const StructureKind& DropStructure()
 {
-    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {{"項目１", "落差工", false, "段差", "ｍ"}, {"項目２", "幅", false, "幅", "ｍ", kSize}}};
+    static const StructureKind k{"落差工",
+                                 4,
+                                 3,
+                                 0x20,
+                                 "Fm22",
+                                 {{"項目１", "落差工", false, "段差", "ｍ", storedvalue::Range::Any(), &quantities::Level},
+                                  {"項目２", "幅", false, "幅", "ｍ", kSize}}};
     return k;
 }
 
@@ -242,7 +248,9 @@ bool StructureEditorRules::Check() const
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];
         const auto& item = kind.items[i];
-        if (!features::CheckBoxes({{&text, item.field, item.range,
+        const storedvalue::Range range =
+            item.quantity ? quantities::RangeIfEdited(*item.quantity, text, shownEntries_[i + 1]) : item.range;
+        if (!features::CheckBoxes({{&text, item.field, range,
                                     item.count ? storedvalue::Column::Integer : storedvalue::Column::Single}}))
             return false;
         // The count goes into an integer column: a fraction would be cut silently.

@@ -2,6 +2,7 @@
 // The structure and water-level list "一覧表表示" (Form17, built in 一覧表テーブル of the
 // index database) and the structure record forms (Form20 weir, Form21 pier, Form22 drop
 // structure, Form23 submerged bridge) without their windows.
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 #include "valmora/features/rules/featurecommon.h"
 #include "platform/jet/jet.h"
@@ -78,6 +79,8 @@ struct StructureKind {
         const char* unit;  // "" for none
         // What the item allows: widths, lengths and counts are never negative.
         storedvalue::Range range = storedvalue::Range::Any();
+        // A height's quantity, whose range the box takes once edited; none for the others.
+        const quantities::Quantity* quantity = nullptr;
     };
     std::vector<Item> items;
 };

@@ -35,13 +35,6 @@ std::optional<std::string> compose(int year, int yearDigits, int month, int day,
 
 void warnBlank(const std::string& text) { msg::box(text, msg::OkOnly, std::string(10, ' ')); }
 
-// The quantity's range for a box that was edited; an untouched box keeps what is stored, a
-// Null included.
-storedvalue::Range rangeIfEdited(const std::string& typed, const std::string& shown, const quantities::Quantity& quantity)
-{
-    return numbers::BoxEdited(typed, shown) ? quantity.range : storedvalue::Range::Any();
-}
-
 } // namespace
 
 std::optional<std::string> NormalizeDate(const std::string& text)
@@ -111,9 +104,10 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
+    using quantities::RangeIfEdited;
     return features::CheckBoxes({features::DistanceBox(distance, work(), river),
-                                 {&entries[0], "左岸痕跡水位", rangeIfEdited(entries[0], shownEntries_[0], quantities::Level)},
-                                 {&entries[1], "右岸痕跡水位", rangeIfEdited(entries[1], shownEntries_[1], quantities::Level)}});
+                                 {&entries[0], "左岸痕跡水位", RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
+                                 {&entries[1], "右岸痕跡水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
 }
 
 bool fdlgKonsekiSuiiRules::Close()
@@ -204,9 +198,10 @@ bool fdlgKansokuSuiiRules::ChkKanso()
         warnBlank("発生日時 日付チェックエラー");
         return false;
     }
-    return features::CheckBoxes({{&entries[1], "ピーク水位", rangeIfEdited(entries[1], shownEntries_[1], quantities::Level)},
+    using quantities::RangeIfEdited;
+    return features::CheckBoxes({{&entries[1], "ピーク水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])},
                                  {&entries[2], "データ数", storedvalue::Range::FromZero(), storedvalue::Column::Integer},
-                                 {&entries[3], "インターバル", rangeIfEdited(entries[3], shownEntries_[3], quantities::Interval)}});
+                                 {&entries[3], "インターバル", RangeIfEdited(quantities::Interval, entries[3], shownEntries_[3])}});
 }
 
 bool fdlgKansokuSuiiRules::Close()

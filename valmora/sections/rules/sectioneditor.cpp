@@ -204,7 +204,7 @@ SaveResult SectionEditor::Save()
     if (!Changed())
         return SaveResult::NothingChanged;
     const std::string area = panel.area;
-    if (s.panelChanged && !CheckPanel(kind_, panel))
+    if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
         return SaveResult::CheckFailed;
     if (!write(s.panelChanged, s.pointsChanged))
         return SaveResult::Failed;
@@ -289,7 +289,7 @@ bool SectionEditor::SaveQuestion()
     if (!Changed())
         return true;
     if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
-        if (s.panelChanged && !CheckPanel(kind_, panel))
+        if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
             return false;
         if (!write(s.panelChanged, s.pointsChanged))
             return false;
@@ -402,7 +402,7 @@ bool SectionEditor::Close()
     OpenSection& s = Section();
     if (Changed()) {
         if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
-            if (s.panelChanged && !CheckPanel(kind_, panel))
+            if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
                 return false;
             if (!write(s.panelChanged, s.pointsChanged))
                 return false;

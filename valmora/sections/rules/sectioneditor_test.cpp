@@ -144,6 +144,24 @@ TEST_F(SectionEditorTest, ASlopeShowsWhatIsStored)
                     float(1.0 / 1200));
 }
 
+// A level box takes the level's range once edited; a stored level outside it, left alone,
+// saves with another box and stays as stored.
+TEST_F(SectionEditorTest, AStoredOddLevelLeftAloneNeverBlocksASave)
+{
+    msg::ScriptedMessages boxes;
+    const std::int32_t id = idAt(fixture::kMainRiver, 5.0f);
+    work->execute("UPDATE 現況河道断面テーブル SET 計画高水位 = 20000 WHERE レコード情報 = ?", {id});
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    present->panel.attributes[4] = "7.5";
+    present->PanelEdited();
+    ASSERT_EQ(present->Save(), SaveResult::Saved) << boxes.last().prompt;
+    EXPECT_EQ(work->scalar("SELECT 計画高水位 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 20000.0f);
+    present->panel.attributes[20] = "10001";
+    present->PanelEdited();
+    EXPECT_EQ(present->Save(), SaveResult::CheckFailed);
+    EXPECT_EQ(boxes.last().prompt, "計画高水位 数値有効範囲エラー");
+}
+
 // Every real field shows the shortest text that reads back as its stored single, whatever
 // its digits; 保存 writes only the box the user changed, and a number typed again in another
 // spelling ("1.50" for 1.5) is no change.
@@ -320,15 +338,16 @@ TEST_F(SectionEditorTest, PanelCheckCoversEveryNumericField)
                           Case{SectionKind::Planned, 4, "w", "計画川幅 数値チェックエラー"},
                           Case{SectionKind::Planned, 20, "w", "計画堤防天端幅 数値チェックエラー"},
                           Case{SectionKind::Planned, -1, "w", "区間距離 数値チェックエラー"}}) {
-        Panel panel;
-        panel.attributes.assign(PanelSize(c.kind), "1.0");
+        Panel shown;
+        shown.attributes.assign(PanelSize(c.kind), "1.0");
+        Panel panel = shown;
         (c.index < 0 ? panel.interval : panel.attributes[std::size_t(c.index)]) = c.text;
-        EXPECT_EQ(PanelCheckMessage(c.kind, panel), c.message) << c.index << " " << c.text;
+        EXPECT_EQ(PanelCheckMessage(c.kind, panel, shown), c.message) << c.index << " " << c.text;
     }
     // The first failing field wins.
     Panel panel;
     panel.attributes.assign(24, "a");
-    EXPECT_EQ(PanelCheckMessage(SectionKind::Present, panel), "現況計算水位 数値チェックエラー");
+    EXPECT_EQ(PanelCheckMessage(SectionKind::Present, panel, panel), "現況計算水位 数値チェックエラー");
 }
 
 TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)

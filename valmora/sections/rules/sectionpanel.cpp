@@ -43,39 +43,49 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
     // The last checks cover fields whose letters were once saved as 0. Widths, areas and the
     // span may be 0 (an empty box stands for 0) but never negative.
     const storedvalue::Range size = storedvalue::Range::FromZero();
+    const storedvalue::Range any = storedvalue::Range::Any();
+    const quantities::Quantity* const level = &quantities::Level;
     static const std::vector<PanelCheck> present = {
-        {{1}, "現況計算水位"},         {{2}, "現況川幅", size},         {{3}, "現況堤水路幅", size},
-        {{4}, "現況河床高"},           {{5}, "現況河床勾配"},           {{6}, "現況河積", size},
-        {{7}, "現況流下能力", size},   {{8, 9}, "堤防天端高"},          {{10, 11}, "堤内地盤高"},
-        {{12, 13}, "現況高水敷高"},    {{14, 15}, "現況高水敷幅", size}, {{20}, "計画高水位"},
-        {{21}, "余裕高"},              {{22, 23}, "堤防天端幅", size},  {{-1}, "区間距離", size},
+        {{1}, "現況計算水位", any, level},   {{2}, "現況川幅", size},         {{3}, "現況堤水路幅", size},
+        {{4}, "現況河床高", any, level},     {{5}, "現況河床勾配"},           {{6}, "現況河積", size},
+        {{7}, "現況流下能力", size},         {{8, 9}, "堤防天端高", any, level}, {{10, 11}, "堤内地盤高", any, level},
+        {{12, 13}, "現況高水敷高", any, level}, {{14, 15}, "現況高水敷幅", size}, {{20}, "計画高水位", any, level},
+        {{21}, "余裕高", any, level},        {{22, 23}, "堤防天端幅", size},  {{-1}, "区間距離", size},
     };
     static const std::vector<PanelCheck> planned = {
-        {{1}, "計画高水位"},         {{2}, "余裕高"},                 {{3}, "計画堤防天端高"},
-        {{4}, "計画川幅", size},     {{5}, "計画低水路幅", size},     {{6}, "計画河床高"},
-        {{7}, "計画河床勾配"},       {{8}, "計画河積", size},         {{9}, "平均流速"},
-        {{10, 11}, "堤内地比高"},    {{12, 13}, "計画高水敷高"},      {{14, 15}, "計画高水敷幅", size},
+        {{1}, "計画高水位", any, level},     {{2}, "余裕高", any, level},     {{3}, "計画堤防天端高", any, level},
+        {{4}, "計画川幅", size},             {{5}, "計画低水路幅", size},     {{6}, "計画河床高", any, level},
+        {{7}, "計画河床勾配"},               {{8}, "計画河積", size},         {{9}, "平均流速"},
+        {{10, 11}, "堤内地比高", any, level}, {{12, 13}, "計画高水敷高", any, level}, {{14, 15}, "計画高水敷幅", size},
         {{19, 20}, "計画堤防天端幅", size}, {{-1}, "区間距離", size},
     };
     return kind == SectionKind::Planned ? planned : present;
 }
 
-std::string PanelCheckMessage(SectionKind kind, const Panel& panel)
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown)
 {
+    const auto textOf = [](const Panel& p, int index) -> const std::string& {
+        static const std::string none;
+        if (index < 0)
+            return p.interval;
+        return std::size_t(index) < p.attributes.size() ? p.attributes[std::size_t(index)] : none;
+    };
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
-            const std::string& text = index < 0 ? panel.interval : panel.attributes.at(std::size_t(index));
+            const std::string& text = textOf(panel, index);
+            const storedvalue::Range range =
+                check.quantity ? quantities::RangeIfEdited(*check.quantity, text, textOf(shown, index)) : check.range;
             const storedvalue::Fault fault = storedvalue::Check(
-                storedvalue::Typed(numbers::EmptyToZero(text)), storedvalue::Column::Single, check.range);
+                storedvalue::Typed(numbers::EmptyToZero(text)), storedvalue::Column::Single, range);
             if (fault != storedvalue::Fault::None)
                 return storedvalue::Message(storedvalue::Style::Valmora, check.field, fault);
         }
     return {};
 }
 
-bool CheckPanel(SectionKind kind, const Panel& panel)
+bool CheckPanel(SectionKind kind, const Panel& panel, const Panel& shown)
 {
-    const std::string message = PanelCheckMessage(kind, panel);
+    const std::string message = PanelCheckMessage(kind, panel, shown);
     if (message.empty())
         return true;
     CheckMessageBox(message);

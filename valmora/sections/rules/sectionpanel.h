@@ -2,6 +2,7 @@
 // The attribute panel of a section editor: which text box shows which column, in what
 // format, which fields the numeric check tests, and the bank structure codes.
 #include "valmora/sections/rules/sectionstate.h"
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 
 #include <array>
@@ -40,14 +41,16 @@ struct PanelCheck {
     std::vector<int> indexes; // attribute indexes; -1 is 区間距離
     const char* field;
     storedvalue::Range range = storedvalue::Range::Any();
+    // A level's or height's quantity, whose range a box takes once edited; none for the others.
+    const quantities::Quantity* quantity = nullptr;
 };
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
 
 // The first failing check's message, "" when every field is a number (an empty text is 0)
-// that its column holds and its kind allows.
-std::string PanelCheckMessage(SectionKind kind, const Panel& panel);
+// that its column holds and its kind allows; `shown` is the panel as opened.
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown);
 // ChkGenDan / ChkKeiDan: shows the message in the check box and returns false.
-[[nodiscard]] bool CheckPanel(SectionKind kind, const Panel& panel);
+[[nodiscard]] bool CheckPanel(SectionKind kind, const Panel& panel, const Panel& shown);
 // The box of the section editors' input checks: the message, OK, a title of ten blanks.
 void CheckMessageBox(const std::string& message);
 

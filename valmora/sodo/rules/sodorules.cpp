@@ -77,8 +77,8 @@ fdlgSodoRules::fdlgSodoRules(jet::Database& work, jet::Database& index, std::str
 Input fdlgSodoRules::Initial() const
 {
     Input input;
-    input.from = numbers::SingleText(lower);
-    input.to = numbers::SingleText(upper);
+    input.from = lower ? numbers::SingleText(*lower) : "";
+    input.to = upper ? numbers::SingleText(*upper) : "";
     return input;
 }
 
@@ -97,7 +97,8 @@ int fdlgSodoRules::Valid_Input(Mode mode, const Input& input) const
     if (Valid_SmallBig(input.from, input.to, FromCaption, ToCaption, "区間") != 0)
         return -1;
     const float from = *single(input.from), to = *single(input.to);
-    if (!(lower <= from && to <= upper)) {
+    // A river without limits takes no range.
+    if (!lower || !upper || !(*lower <= from && to <= *upper)) {
         warn(std::string("距離標最小(km): ≦ ") + FromCaption + " < " + ToCaption + " ≦ 距離標最大(km): を満たしていません。");
         return -1;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,10 @@ public:
 
     const std::string& MainRiver() const { return mainRiver_; }
     const std::string& River() const { return river_; }
-    // The river's limits in the calculation section (0 when it has no row there).
-    float lower = 0, upper = 0;
-    // The dialog's starting values: the range is the river's limits.
+    // The river's limits in the calculation section; none when it has no row there.
+    std::optional<float> lower, upper;
+    // The dialog's starting values: the range is the river's limits, left empty where a limit
+    // is unknown.
     Input Initial() const;
 
     // The captions that the messages quote.

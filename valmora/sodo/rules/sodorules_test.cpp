@@ -96,10 +96,19 @@ TEST_F(SodoTest, TheChecksRefuseWithTheirMessages)
             EXPECT_TRUE(boxes.shown().empty());
         }
     }
-    // A river outside the calculation section has both limits 0: every run is refused.
+    // A river outside the calculation section has no limits: the range starts empty rather
+    // than at an invented 0, and every run is refused.
     auto outside = rules("無い川");
-    msg::ScriptedMessages boxes;
-    EXPECT_EQ(outside.Valid_Input(sodo::Mode::Roughness, range("0", "1")), -1);
+    EXPECT_EQ(outside.lower, std::nullopt);
+    EXPECT_EQ(outside.upper, std::nullopt);
+    EXPECT_EQ(outside.Initial().from, "");
+    EXPECT_EQ(outside.Initial().to, "");
+    for (const auto& [from, to] : {std::pair{"0", "1"}, std::pair{"-1", "0"}}) {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(outside.Valid_Input(sodo::Mode::Roughness, range(from, to)), -1) << from;
+        EXPECT_EQ(boxes.last().prompt,
+                  "距離標最小(km): ≦ 区間 From(km): < 区間 To(km): ≦ 距離標最大(km): を満たしていません。");
+    }
 }
 
 TEST_F(SodoTest, AHeightOffsetRaisesThePointsFromTheLeftPileToTheOneBeforeTheRightPile)
