@@ -1,4 +1,5 @@
 #include "valmora/cases/forms/caseforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/shell/rules/formrules.h"
@@ -92,7 +93,7 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
         rules_.SpinDown();
         Text1->setText(QString::fromStdString(rules_.f.caseNumber));
     });
-    connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form6.Command1_Click", [this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/structureforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -175,9 +176,9 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         hide();
         back();
     };
-    connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);
 }
 
