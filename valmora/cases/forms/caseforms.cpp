@@ -182,10 +182,10 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
             Grid1->clearSelection();
         filling_ = false;
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        if (rules_.Ok())
-            hide();
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
+                if (rules_.Ok())
+                    hide();
+            }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -239,10 +239,10 @@ fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        if (rules_.Ok(lstBkup->currentRow(), caseNo_))
-            accept();
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgBkupSel.Command1_Click", [this] {
+                if (rules_.Ok(lstBkup->currentRow(), caseNo_))
+                    accept();
+            }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -38,10 +38,11 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
-        if (rules_.Ok(isVisible))
-            ok(rules_.Chosen());
-    });
+    connect(Command1, &QPushButton::clicked, this,
+            trappedslot::Trapped("Form15.Command1_Click", [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
+                if (rules_.Ok(isVisible))
+                    ok(rules_.Chosen());
+            }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Disp();
     formparts::FixedBorder(*this);
@@ -94,15 +95,15 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
         rules_.SelectRow(row);
         showSelection();
     });
-    connect(Command1, &QPushButton::clicked, this, [this, open = std::move(open)] {
-        std::optional<Form17Rules::Pick> pick;
-        busy([&] {
-            pick = rules_.Ok();
-            return true;
-        });
-        if (pick)
-            open(*pick);
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form17.Command1_Click", [this, open = std::move(open)] {
+                std::optional<Form17Rules::Pick> pick;
+                busy([&] {
+                    pick = rules_.Ok();
+                    return true;
+                });
+                if (pick)
+                    open(*pick);
+            }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     formparts::FixedBorder(*this);
 }
